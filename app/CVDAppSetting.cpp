@@ -1,0 +1,474 @@
+#include "CVDAppSetting.h"
+
+#include "CPlatformAPI.h"
+#include "FileUtil.h"
+#include "PlatformRegistry.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSysInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTextCodec>
+
+namespace {
+CVDAppSetting *theInstance = nullptr;
+
+// Loopback stand-ins for the service addresses: nothing reaches outside this machine.
+const char *const DefaultServer = "http://127.0.0.1:8610";
+
+const char *const ServerKeys[] = {"serverip", "url", "downloadappurl", "BackEndUrl", "OfficialWebsite",
+                                  "AccountCenterUrl", "AhelpUrl", "AOrreryUrl", "CloudPrinting"};
+
+void restrictToOwner(const QString &path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+} // namespace
+
+CVDAppSetting *CVDAppSetting::GetInstance()
+{
+    if (!theInstance)
+        theInstance = new CVDAppSetting;
+    return theInstance;
+}
+
+void CVDAppSetting::ReleaseInstance()
+{
+    delete theInstance;
+    theInstance = nullptr;
+}
+
+CVDAppSetting::CVDAppSetting()
+{
+    const QStringList folders = CPlatformAPI::queryAppFolders();
+    m_appPath = folders.value(0);
+    m_skinBasePath = folders.value(1);
+    m_langPath = folders.value(2);
+    m_soundPath = folders.value(3);
+    m_userDataPath = folders.value(4);
+    m_fontsPath = m_appPath + QStringLiteral("fonts");
+
+    m_autoLogin = QStringLiteral("y");
+    QDir().mkpath(m_userDataPath);
+    m_customDataPath = m_userDataPath;
+    m_docDataPath = derivedDocDataPath();
+    QDir().mkpath(m_docDataPath);
+
+    loadSetting();
+
+    m_qmlImageCachePath = m_userDataPath + QStringLiteral("QmlImageCache");
+    m_tempCachePath = m_userDataPath + QStringLiteral("tmp/");
+    QDir().mkpath(m_qmlImageCachePath);
+    QDir().mkpath(m_tempCachePath);
+}
+
+CVDAppSetting::~CVDAppSetting()
+{
+    saveSetting();
+}
+
+QString CVDAppSetting::getSettingPath() const
+{
+    QString settingFolder = m_soundPath;
+    settingFolder.replace(QStringLiteral("/sound/"), QStringLiteral("/setting/"));
+    return settingFolder + QStringLiteral("setting.ini");
+}
+
+QString CVDAppSetting::getUserSettingPath() const
+{
+    return m_userDataPath + QStringLiteral("config.ini");
+}
+
+void CVDAppSetting::loadSetting()
+{
+    loadInstallationSettings();
+    loadUserSettings();
+    updateSkinPaths();
+    if (m_registerVdtFile)
+        m_registerVdtFile = false;
+}
+
+void CVDAppSetting::loadInstallationSettings()
+{
+    const QString path = getSettingPath();
+    qDebug() << "LoadSetting setting path:" << path;
+    if (!QFileInfo::exists(path)) {
+        m_fontFamilySetting = QStringLiteral("Microsoft YaHei Ui");
+        for (const char *key : ServerKeys)
+            m_serverSet.insert(QLatin1String(key), QLatin1String(DefaultServer));
+        m_serverSet.insert(QStringLiteral("serverip"), QStringLiteral("127.0.0.1"));
+        m_serverSet.insert(QStringLiteral("serverport"), 80);
+        return;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    ini.beginGroup(QStringLiteral("HomePage"));
+    m_enableWebview = true;
+    m_enablePuzzle = ini.value(QStringLiteral("enablePuzzle"), false).toBool();
+    m_appGuid = ini.value(QStringLiteral("appguid"), QStringLiteral("{6E1F6C1A-3C1D-4B0E-9F43-6A9C5E1D2B70}")).toString();
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("FontSetting"));
+    m_fontFamilySetting = ini.value(QStringLiteral("font.family"), QStringLiteral("Microsoft YaHei Ui")).toString();
+    m_fontPaths = ini.value(QStringLiteral("font.paths"), QStringLiteral("/usr/share/fonts")).toString();
+    m_fontSuffix = ini.value(QStringLiteral("font.suffix"), QStringLiteral("ttf;TTF")).toString();
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("VDSetting"));
+    m_onlineMode = ini.value(QStringLiteral("OnlineMode"), true).toBool();
+    m_channelCode = ini.value(QStringLiteral("ChannelCode"), QStringLiteral("000")).toString();
+    m_embeddedApp = ini.value(QStringLiteral("EmbeddedApp"), false).toBool();
+    m_showSkinSettings = ini.value(QStringLiteral("ShowSkinSettings"), false).toBool();
+    m_showClassroomVersion = ini.value(QStringLiteral("ShowClassroomVersion"), false).toBool();
+    m_vorezLocalCheck = ini.value(QStringLiteral("VorezLocalCheck"), false).toBool();
+    m_vorezLocalVEName = ini.value(QStringLiteral("VorezLocalVEName")).toString();
+    ini.endGroup();
+
+    m_channelCode = PlatformRegistry::value(QStringLiteral("inkvane"), QStringLiteral("SETTINGS/CHANNELCODE"),
+                                            QStringLiteral("000")).toString();
+
+    ini.beginGroup(QStringLiteral("transfer"));
+    for (const char *key : ServerKeys)
+        m_serverSet.insert(QLatin1String(key), ini.value(QLatin1String(key), QLatin1String(DefaultServer)).toString());
+    m_serverSet.insert(QStringLiteral("serverport"), ini.value(QStringLiteral("serverport"), 80).toInt());
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("PlaySetting"));
+    m_playRange = ini.value(QStringLiteral("playRange"), 0).toInt();
+    m_playMode = ini.value(QStringLiteral("playMode"), 0).toInt();
+    m_autoType = ini.value(QStringLiteral("autoType"), 0).toInt();
+    m_customizedSec = ini.value(QStringLiteral("customizedSec"), 5).toInt();
+    ini.endGroup();
+}
+
+void CVDAppSetting::loadUserSettings()
+{
+    const QString path = getUserSettingPath();
+    qDebug() << "LoadSetting setting path:" << path;
+    if (!QFileInfo::exists(path)) {
+        setNoFileUserDefaults();
+        return;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    ini.beginGroup(QStringLiteral("VDSetting"));
+    m_languageIndex = ini.value(QStringLiteral("SelectedLangIndex"), -1).toInt();
+    m_showStartUp = ini.value(QStringLiteral("ShowStartUp"), QStringLiteral("y")).toString();
+    m_loginModel = ini.value(QStringLiteral("LoginModel"), QStringLiteral("vcode")).toString();
+    m_userToken = ini.value(QStringLiteral("UserToken")).toString();
+    m_autoLogin = ini.value(QStringLiteral("AutoLogin"), QStringLiteral("y")).toString();
+    m_fontPlusSize = ini.value(QStringLiteral("FontPlusSize"), 0).toInt();
+    m_registerVdtFile = ini.value(QStringLiteral("registerVdtFile"), true).toBool();
+    m_showRuler = ini.value(QStringLiteral("ShowRuler"), QStringLiteral("n")).toString();
+    m_vorezLocalModelDir = ini.value(QStringLiteral("VorezLocalModelDir")).toString();
+    m_showDeformBox = ini.value(QStringLiteral("ShowDeformBox"), QStringLiteral("y")).toString();
+    m_autoSave = ini.value(QStringLiteral("AutoSave"), QStringLiteral("y")).toString();
+    m_autoSaveTime = ini.value(QStringLiteral("AutoSaveTime"), 5).toInt();
+    m_undoLimit = ini.value(QStringLiteral("UndoLimit"), 50).toInt();
+    m_autoSelect = ini.value(QStringLiteral("AutoSelect"), QStringLiteral("y")).toString();
+    m_showTopMenuText = ini.value(QStringLiteral("ShowTopMenuText"), true).toBool();
+    m_rulerUnit = ini.value(QStringLiteral("RulerUnit"), QStringLiteral("px")).toString();
+    m_userRecord = ini.value(QStringLiteral("UserRecord"), QStringLiteral("{\"key\":\"value\"}")).toString();
+    m_preservePassword = ini.value(QStringLiteral("PreservePassword"), false).toBool();
+    m_customDataPath = ini.value(QStringLiteral("CustomDataPath"), m_customDataPath).toString();
+    // The working folder is always derived from the data folder, so that a wrong or
+    // tampered DocDataPath can never point the shutdown's delete at user data.
+    m_docDataPath = derivedDocDataPath();
+    checkCustomDataPath();
+    m_theme = m_showSkinSettings ? ini.value(QStringLiteral("theme"), QStringLiteral("dark")).toString()
+                                 : QStringLiteral("dark");
+    m_addObjSelected = ini.value(QStringLiteral("addObjSelected"), true).toBool();
+    m_addObjKeepPrint = ini.value(QStringLiteral("addObjKeepPrint"), false).toBool();
+    m_classroomMode = ini.value(QStringLiteral("classroomMode"), false).toBool();
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("PlaySetting"));
+    m_playRange = ini.value(QStringLiteral("playRange"), 0).toInt();
+    m_playMode = ini.value(QStringLiteral("playMode"), 0).toInt();
+    m_autoType = ini.value(QStringLiteral("autoType"), 0).toInt();
+    m_customizedSec = ini.value(QStringLiteral("customizedSec"), 5).toInt();
+    ini.endGroup();
+
+    m_aiSchedulerMode = ini.value(QStringLiteral("AIScheduler/AISchedulerMode"), 1).toInt();
+    m_aiAutoSchedulerPolicy = ini.value(QStringLiteral("AIScheduler/AIAutoSchedulerPolicy"), 0).toInt();
+    m_aiTimerInterval = ini.value(QStringLiteral("AIScheduler/AITimerInterval"), 3).toInt();
+    m_enabledHardAcc = ini.value(QStringLiteral("Pict2Video/EnabledHardAcc"), true).toBool();
+    m_openBottomToolBar = ini.value(QStringLiteral("OpenBottomToolBar/OpenBottomToolBar"), true).toBool();
+    m_replacedDefFileRecord = ini.value(QStringLiteral("ReplacedDefFileRecord/ReplacedDefFileRecord"), false).toBool();
+    m_shapeType = ini.value(QStringLiteral("ShapeTool/ShapeType"), 0).toInt();
+    QJsonParseError error{};
+    const QJsonDocument shapeAttrs = QJsonDocument::fromJson(
+        ini.value(QStringLiteral("ShapeTool/ShapeAttrs")).toString().toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError)
+        m_shapeAttributes = shapeAttrs.object().toVariantMap();
+    m_allowReadClipboard = ini.value(QStringLiteral("PrivacySetting/allowReadClipboard"), true).toBool();
+    m_allowPersonalizedRecommend =
+        ini.value(QStringLiteral("PrivacySetting/allowPersonalizedRecommend"), true).toBool();
+}
+
+void CVDAppSetting::setNoFileUserDefaults()
+{
+    m_showStartUp = QStringLiteral("y");
+    m_loginModel = QStringLiteral("vcode");
+    m_userToken.clear();
+    m_autoLogin = QStringLiteral("y");
+    m_fontPlusSize = 0;
+    m_registerVdtFile = true;
+    m_showRuler = QStringLiteral("n");
+    m_showDeformBox = QStringLiteral("y");
+    m_autoSave = QStringLiteral("y");
+    m_autoSaveTime = 5;
+    m_undoLimit = 50;
+    m_autoSelect = QStringLiteral("y");
+    m_showTopMenuText = true;
+    m_rulerUnit = QStringLiteral("px");
+    m_userRecord = QStringLiteral("{\"key\":\"value\"}");
+    m_theme = QStringLiteral("dark");
+    m_addObjSelected = true;
+    m_addObjKeepPrint = false;
+    m_classroomMode = false;
+    m_preservePassword = false;
+    m_aiSchedulerMode = 1;
+    m_aiAutoSchedulerPolicy = 0;
+    m_aiTimerInterval = 3;
+    m_enabledHardAcc = true;
+    m_openBottomToolBar = true;
+    m_replacedDefFileRecord = false;
+    m_shapeType = 0;
+    m_shapeAttributes.clear();
+    m_allowReadClipboard = true;
+    m_allowPersonalizedRecommend = true;
+}
+
+void CVDAppSetting::updateSkinPaths()
+{
+    m_fullSkinPath = withHeader(m_skinBasePath + m_theme + QLatin1Char('/'), true);
+    if (m_saveWhenModify)
+        saveSetting();
+    emit fullSkinPathChanged();
+    setCommonSkinPath(withHeader(m_skinBasePath + QStringLiteral("common/"), true));
+}
+
+void CVDAppSetting::saveSetting()
+{
+    const QString path = getUserSettingPath();
+    if (!QFileInfo::exists(path)) {
+        QFile create(path);
+        if (create.open(QIODevice::WriteOnly))
+            create.close();
+    }
+    // The file holds the user token.
+    restrictToOwner(path);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        ini.beginGroup(QStringLiteral("VDSetting"));
+        ini.setValue(QStringLiteral("SelectedRegionIndex"), m_selectedRegionIndex);
+        ini.setValue(QStringLiteral("ResetRegion"), m_resetRegion);
+        ini.setValue(QStringLiteral("SelectedLangIndex"), m_languageIndex);
+        ini.setValue(QStringLiteral("ShowStartUp"), m_showStartUp);
+        ini.setValue(QStringLiteral("LoginModel"), m_loginModel);
+        ini.setValue(QStringLiteral("UserToken"), m_userToken);
+        ini.setValue(QStringLiteral("AutoLogin"), m_autoLogin);
+        ini.setValue(QStringLiteral("FontPlusSize"), m_fontPlusSize);
+        ini.setValue(QStringLiteral("registerVdtFile"), m_registerVdtFile);
+        ini.setValue(QStringLiteral("ShowRuler"), m_showRuler);
+        ini.setValue(QStringLiteral("RulerUnit"), m_rulerUnit);
+        ini.setValue(QStringLiteral("theme"), m_theme);
+        ini.setValue(QStringLiteral("addObjSelected"), m_addObjSelected);
+        ini.setValue(QStringLiteral("addObjKeepPrint"), m_addObjKeepPrint);
+        ini.setValue(QStringLiteral("classroomMode"), m_classroomMode);
+        ini.setValue(QStringLiteral("AutoSave"), m_autoSave);
+        ini.setValue(QStringLiteral("AutoSaveTime"), m_autoSaveTime);
+        ini.setValue(QStringLiteral("UndoLimit"), m_undoLimit);
+        ini.setValue(QStringLiteral("AutoSelect"), m_autoSelect);
+        ini.setValue(QStringLiteral("ShowDeformBox"), m_showDeformBox);
+        ini.setValue(QStringLiteral("ShowTopMenuText"), m_showTopMenuText);
+        ini.setValue(QStringLiteral("PreservePassword"), m_preservePassword);
+        ini.setValue(QStringLiteral("CustomDataPath"), m_customDataPath);
+        ini.setValue(QStringLiteral("DocDataPath"), m_docDataPath);
+        ini.setValue(QStringLiteral("VorezLocalModelDir"), m_vorezLocalModelDir);
+        ini.setValue(QStringLiteral("UserRecord"), m_userRecord);
+        ini.endGroup();
+        ini.setValue(QStringLiteral("PlaySetting/playRange"), m_playRange);
+        ini.setValue(QStringLiteral("PlaySetting/playMode"), m_playMode);
+        ini.setValue(QStringLiteral("PlaySetting/autoType"), m_autoType);
+        ini.setValue(QStringLiteral("PlaySetting/customizedSec"), m_customizedSec);
+        ini.setValue(QStringLiteral("AIScheduler/AISchedulerMode"), m_aiSchedulerMode);
+        ini.setValue(QStringLiteral("AIScheduler/AIAutoSchedulerPolicy"), m_aiAutoSchedulerPolicy);
+        ini.setValue(QStringLiteral("AIScheduler/AITimerInterval"), m_aiTimerInterval);
+        ini.setValue(QStringLiteral("Pict2Video/EnabledHardAcc"), m_enabledHardAcc);
+        ini.setValue(QStringLiteral("OpenBottomToolBar/OpenBottomToolBar"), m_openBottomToolBar);
+        ini.setValue(QStringLiteral("RightAIGCWindowStatus/RightAIGCWindowStatus"), m_rightAigcWindowStatus);
+        ini.setValue(QStringLiteral("ReplacedDefFileRecord/ReplacedDefFileRecord"), m_replacedDefFileRecord);
+        ini.setValue(QStringLiteral("ShapeTool/ShapeType"), m_shapeType);
+        ini.setValue(QStringLiteral("ShapeTool/ShapeAttrs"),
+                     QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_shapeAttributes))
+                                           .toJson(QJsonDocument::Compact)));
+        ini.setValue(QStringLiteral("PrivacySetting/allowReadClipboard"), m_allowReadClipboard);
+        ini.setValue(QStringLiteral("PrivacySetting/allowPersonalizedRecommend"), m_allowPersonalizedRecommend);
+        ini.sync();
+    }
+    restrictToOwner(path);
+}
+
+QVariant CVDAppSetting::value(const QString &key, const QVariant &defaultValue) const
+{
+    QSettings ini(getUserSettingPath(), QSettings::IniFormat);
+    const QVariant result = ini.value(key, defaultValue);
+    if (result.type() == QVariant::String) {
+        const QString lower = result.toString().toLower();
+        if (lower == QLatin1String("true") || lower == QLatin1String("false"))
+            return QVariant(lower == QLatin1String("true"));
+    }
+    return result;
+}
+
+void CVDAppSetting::setValue(const QString &key, const QVariant &value)
+{
+    const QString path = getUserSettingPath();
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(key, value);
+        ini.sync();
+    }
+    restrictToOwner(path);
+}
+
+QVariantMap CVDAppSetting::jsonToVariantMap(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().nospace() << "parse error offset = " << error.offset
+                           << ",error str=" << QString::fromUtf8(json.mid(error.offset));
+        return {};
+    }
+    return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
+}
+
+void CVDAppSetting::setVorezLocalModelDir(const QString &path)
+{
+    if (path == m_vorezLocalModelDir)
+        return;
+    m_vorezLocalModelDir = path;
+    if (m_saveWhenModify)
+        saveSetting();
+}
+
+void CVDAppSetting::setShowStartUp(const QString &value)
+{
+    m_showStartUp = value;
+    if (m_saveWhenModify)
+        saveSetting();
+}
+
+void CVDAppSetting::setAutoplayType(int value)
+{
+    if (value == m_autoType)
+        return;
+    m_autoType = value;
+    emit autoplayTypeChanged();
+}
+
+void CVDAppSetting::setCustomizedSec(int value)
+{
+    if (value == m_customizedSec)
+        return;
+    m_customizedSec = value;
+    emit customizedSecChanged();
+}
+
+void CVDAppSetting::setThemeColor(const QVariantMap &colors)
+{
+    m_themeColor = colors;
+    emit themeColorChanged();
+}
+
+bool CVDAppSetting::supportFileFormat(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return false;
+    static const QString list = QStringLiteral(
+        ".pvd .pvt .pnd .pnt .jpg .jpeg .png .tif .tiff .bmp .psd .pvg .pdf .gif .eps .webp *.crw *.nef *.raf "
+        "*.orf *.mrw *.dcr *.mos *.raw *.pef *.srf *.dng *.x3f *.cr2 *.erf *.sr2 *.kdc *.mfw *.mef *.arw *.nrw "
+        "*.rw2 *.rwl *.iiq *.3fr *.fff *.srw *.gpr *.dxo *.arq *.cr3 .pcx .tga .dds .svg.svg ");
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = (dot < 0 ? fileName : fileName.mid(dot)).toLower();
+    return list.contains(suffix);
+}
+
+QVariant CVDAppSetting::getSettingValue(const QString &key) const
+{
+    if (key == QLatin1String("auto_save"))
+        return m_autoSave;
+    if (key == QLatin1String("auto_save_time"))
+        return m_autoSaveTime;
+    if (key == QLatin1String("auto_select"))
+        return m_autoSelect;
+    return {};
+}
+
+void CVDAppSetting::setLanguageIndex(int index)
+{
+    m_languageIndex = index;
+    if (m_saveWhenModify)
+        saveSetting();
+}
+
+void CVDAppSetting::checkFont()
+{
+    const QStringList families = QFontDatabase().families();
+    for (const QString &family : m_fontFamilySetting.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (families.contains(family, Qt::CaseInsensitive)) {
+            m_fontFamily = family;
+            return;
+        }
+    }
+    m_fontFamily = QGuiApplication::font().family();
+}
+
+void CVDAppSetting::setThemePath(const QString &theme)
+{
+    m_theme = theme;
+    updateSkinPaths();
+}
+
+void CVDAppSetting::SetDpi(double x, double y)
+{
+    m_dpi = QSizeF(x, y);
+}
+
+QString CVDAppSetting::getBackEndUrl() const
+{
+    return m_serverSet.value(QStringLiteral("BackEndUrl")).toString();
+}
+
+QString CVDAppSetting::getSoftWareVersion() const
+{
+    return QStringLiteral(INKVANE_VERSION);
+}
+
+QString CVDAppSetting::getCpuInfo() const
+{
+    QFile cpuInfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuInfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!cpuInfo.atEnd()) {
+            const QString line = QString::fromUtf8(cpuInfo.readLine());
+            if (line.startsWith(QLatin1String("model name")))
+                return line.section(QLatin1Char(':'), 1).trimmed();
+        }
+    }
+    return QSysInfo::currentCpuArchitecture();
+}
+
+QString CVDAppSetting::getSysInfo() const
+{
+    return QSysInfo::prettyProductName();
+}

@@ -1,0 +1,77 @@
+#include "FileUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+}
+
+QStringList filterFiles(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isFile())
+            files << path;
+    }
+    return files;
+}
+
+QString makePath(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        QDir().mkpath(path);
+        return path;
+    }
+    const QString last = path.mid(slash + 1);
+    const QString parent = slash == 0 ? QStringLiteral("/") : makePath(path.left(slash));
+    if (!last.isEmpty())
+        QDir(parent).mkpath(last);
+    return (parent.endsWith(QLatin1Char('/')) ? parent : parent + QLatin1Char('/')) + last;
+}
+
+bool isSafeToRemove(const QString &path)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    return clean != QLatin1String("/") && clean != QDir::cleanPath(QDir::homePath());
+}
+
+void removeFolderRecursively(const QString &path)
+{
+    if (!isSafeToRemove(path))
+        return;
+    const QFileInfo top(path);
+    if (top.isSymLink()) {
+        QFile::remove(top.absoluteFilePath());
+        return;
+    }
+    const QFileInfoList entries = QDir(path).entryInfoList(AllEntries);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            removeFolderRecursively(entry.absoluteFilePath());
+            continue;
+        }
+        if (!entry.isSymLink() && !entry.isWritable())
+            QFile::setPermissions(entry.absoluteFilePath(), QFile::WriteOwner);
+        QFile::remove(entry.absoluteFilePath());
+    }
+    QDir().rmdir(top.absoluteFilePath());
+}
+
+void removeFolder(const QString &path)
+{
+    if (!isSafeToRemove(path))
+        return;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        QFile::remove(info.absoluteFilePath());
+        return;
+    }
+    removeFolderRecursively(info.absoluteFilePath());
+}

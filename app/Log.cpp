@@ -1,0 +1,98 @@
+#include "Log.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <memory>
+
+namespace {
+
+constexpr qint64 MaxKeptSize = 100000;
+
+struct LogState {
+    QMutex mutex;
+    std::unique_ptr<QFile> file;
+    QTextStream stream;
+    QElapsedTimer clock;
+    qint64 previous = 0;
+};
+
+LogState &state()
+{
+    static LogState s;
+    return s;
+}
+
+} // namespace
+
+QString formatLogInterval(qint64 milliseconds)
+{
+    return QString::number(double(milliseconds), 'g', 3);
+}
+
+QString formatLogLine(const QString &timeStamp, qint64 milliseconds, const QString &message)
+{
+    return timeStamp + formatLogInterval(milliseconds) + QLatin1String(">>") + message;
+}
+
+QString redactSecrets(const QString &text)
+{
+    static const QRegularExpression token(QStringLiteral("token=[^&\\s\"']*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(QLatin1String("token="), Qt::CaseInsensitive))
+        return text;
+    QString out = text;
+    out.replace(token, QStringLiteral("token=<redacted>"));
+    return out;
+}
+
+void openLog(const QString &path)
+{
+    LogState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.file)
+        return;
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > MaxKeptSize)
+        QFile::remove(path);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    s.file = std::move(file);
+    s.stream.setDevice(s.file.get());
+    s.clock.restart();
+    s.previous = s.clock.elapsed();
+}
+
+void writeLog(const QString &message)
+{
+    LogState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.file)
+        return;
+    const qint64 now = s.clock.elapsed();
+    // A monotonic clock never goes back; clamp all the same.
+    const qint64 interval = qMax<qint64>(0, now - s.previous);
+    s.previous = now;
+    const QString line = formatLogLine(
+        QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss>>")), interval,
+        redactSecrets(message));
+    s.stream << line << '\n';
+    s.stream.flush();
+    qDebug().noquote() << line + QLatin1String("\r\n");
+}
+
+void closeLog()
+{
+    LogState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.file)
+        return;
+    s.stream.setDevice(nullptr);
+    s.file->close();
+    s.file.reset();
+}

@@ -1,0 +1,214 @@
+#include "StartUp.h"
+
+#include "CFramework.h"
+#include "CPeCrashHandler.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "CVDTranslator.h"
+#include "CVdCallback.h"
+#include "Framework.h"
+#include "Log.h"
+#include "PlatformPaths.h"
+#include "PlatformScreen.h"
+#include "PlatformSignals.h"
+#include "PlatformSingleInstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTextCodec>
+
+QString frameworkPathCallback(int kind)
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    if (kind == 2 || kind == 3)
+        return setting->getAiPluginPath();
+    if (kind == 100)
+        return setting->getCommonSkinPath();
+    return setting->getDocDataPath();
+}
+
+QVariant frameworkSettingCallback(const QString &key)
+{
+    return CVDAppSetting::GetInstance()->getSettingValue(key);
+}
+
+QStringList fontSuffixes(const QString &setting)
+{
+    return setting.split(QRegularExpression(QStringLiteral("[;:]")), Qt::SkipEmptyParts);
+}
+
+void scanFontFiles(const QString &folder, QStringList &files, const QStringList &suffixes)
+{
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString suffix = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
+        if (path.contains(QLatin1Char('.')) && suffixes.contains(suffix, Qt::CaseSensitive))
+            files << it.fileInfo().absoluteFilePath();
+    }
+}
+
+void initializeCustomFonts()
+{
+    qDebug() << "initializeCustomFonts enter";
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const QStringList folders{setting->getFontsPath()};
+    const QStringList suffixes = fontSuffixes(setting->getFontSuffix());
+    QStringList files;
+    for (const QString &folder : folders)
+        scanFontFiles(folder, files, suffixes);
+    qDebug() << "font size= " << files.size();
+    for (const QString &file : qAsConst(files))
+        QFontDatabase::addApplicationFont(file);
+    qDebug() << "GetInstance()->checkFont()";
+    setting->checkFont();
+    qDebug() << "initializeCustomFonts leave!";
+}
+
+void initCrashHandler()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    CPeCrashSettingInfo info;
+    info.cacheFolder = setting->getTempCachePath(false);
+    info.uploadUrl = setting->getBackEndUrl() + QStringLiteral("/api/v1/log/clientlog");
+    info.productCode = QStringLiteral("31");
+    info.productVersion = QStringLiteral("peLloryn") + setting->getSoftWareVersion();
+    info.cpuInfo = setting->getCpuInfo();
+    info.sysInfo = setting->getSysInfo();
+    CPeCrashHandler::init(info);
+}
+
+namespace {
+
+void registerQmlTypes()
+{
+    qmlRegisterType<CVDMainWindow>("com.lumaroo.mainwindow", 1, 0, "CVDMainWindow");
+}
+
+void configureFramework(int width, int height, const QSizeF &dpi)
+{
+    IFramework *framework = CreateFramework(0);
+    framework->setVersion(QStringLiteral("1.0.0"));
+    framework->setScreenSize(width, height);
+    framework->setIntSetting(16);
+    framework->setCallback(new CVdCallback); // kept by the framework for the whole run
+    framework->setPathCallback(frameworkPathCallback);
+    framework->setSettingCallback(frameworkSettingCallback);
+    const float scale = float(width) / 1024.0f;
+    framework->setScale(scale, scale);
+    framework->setHeightScale(float(height) / 768.0f);
+    framework->setRealSetting(10.0);
+    framework->setDefaultFont(CVDAppSetting::GetInstance()->getFontFamily(), 20);
+    framework->finishConfig(true, 0);
+    if (IFramework *current = GetFramework())
+        current->setScreenDpi(dpi.width(), dpi.height());
+}
+
+void placeMainWindow(CVDMainWindow &window)
+{
+    QRect geometry;
+    if (PlatformScreen::placeWindowNormally(PlatformScreen::workArea(), PlatformScreen::screenHeight(), &geometry)) {
+        window.setGeometry(geometry);
+        window.show();
+    } else {
+        window.showMaximized();
+    }
+}
+
+} // namespace
+
+int runApplication(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    QCoreApplication::setOrganizationName(QStringLiteral("tallbrook"));
+    QApplication app(argc, argv);
+    PlatformSignals::installQuitHandler();
+
+    const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/");
+    QDir().mkpath(tempFolder);
+    openLog(tempFolder + QStringLiteral("VDLog.txt"));
+    QCoreApplication::addLibraryPath(PlatformPaths::applicationDir() + QStringLiteral("/plugins"));
+    writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    writeLog(QStringLiteral("CApplication checkProcessRunning Ret=") + QStringLiteral("0") + QStringLiteral(",count=") + QStringLiteral("0"));
+
+    PlatformSingleInstance instance;
+    if (!instance.acquire()) {
+        bool handOver = false;
+        for (const QString &argument : qAsConst(arguments))
+            handOver = setting->supportFileFormat(argument) || handOver;
+        instance.handOver(arguments, handOver);
+        closeLog();
+        return 0;
+    }
+
+    registerQmlTypes();
+    initializeCustomFonts();
+
+    CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
+    appInstance->init();
+    appInstance->setArguments(arguments);
+
+    const int savedLanguage = setting->getLanguageIndex();
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    translator->InitialTranslator(&app, setting->getLangPath(false), CVDTranslator::GetOSLanguage());
+    if (savedLanguage != translator->GetLanguage())
+        setting->setLanguageIndex(translator->GetLanguage());
+    QCoreApplication::setApplicationName(
+        translator->getString(QStringLiteral("IDS_LUMAROO_NAME"), QStringLiteral("Pelloryn Image")));
+
+    initCrashHandler();
+    if (setting->getEmbeddedApp())
+        setting->setThemePath(QStringLiteral("dark"));
+    QDir::setCurrent(PlatformPaths::applicationDir());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Cleanlooks")))
+        QApplication::setStyle(style);
+
+    const QSizeF dpi = PlatformScreen::physicalDpi();
+    setting->SetDpi(dpi.width(), dpi.height());
+    const QRect available = PlatformScreen::availableGeometry();
+    configureFramework(available.width(), available.height(), dpi);
+
+    auto *mainWindow = new CVDMainWindow;
+    QObject::connect(&instance, &PlatformSingleInstance::messageReceived, mainWindow,
+                     &CVDMainWindow::onHandoverMessage);
+    placeMainWindow(*mainWindow);
+    app.installEventFilter(mainWindow);
+
+    const bool openNow = !mainWindow->isStandardVer()
+        || (setting->getAutoLogin() == QLatin1String("y") && setting->getUserLogon());
+    if (openNow && !arguments.isEmpty())
+        mainWindow->processArguments(arguments);
+    mainWindow->setStartUpComplete(true);
+    QApplication::setFont(QFont(setting->getFontFamily()));
+    if (setting->getEmbeddedApp()) {
+        mainWindow->newDocument();
+        mainWindow->notifyUserOpenNewDocument();
+        mainWindow->adjustToolBarDialogPos();
+    }
+
+    const int exitCode = app.exec();
+
+    setting->removeDocDataPath();
+    writeLog(QStringLiteral("CApplication exit"));
+    CVDAppInstance::ReleaseInstance();
+    ReleaseFramework();
+    writeLog(QStringLiteral("CApplication finish"));
+    closeLog();
+    app.removeEventFilter(mainWindow);
+    delete mainWindow;
+    instance.release();
+    return exitCode;
+}

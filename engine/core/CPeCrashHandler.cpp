@@ -1,0 +1,6 @@
+#include "CPeCrashHandler.h"
+
+void CPeCrashHandler::init(CPeCrashSettingInfo info)
+{
+    Q_UNUSED(info)
+}

@@ -1,0 +1,46 @@
+#include "PlatformPaths.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+QString &applicationDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+namespace PlatformPaths {
+
+QString applicationDir()
+{
+    if (!applicationDirOverride().isEmpty())
+        return applicationDirOverride();
+    return QCoreApplication::applicationDirPath();
+}
+
+void setApplicationDirForTesting(const QString &dir)
+{
+    applicationDirOverride() = dir;
+}
+
+QString roamingAppDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString toFileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString toLocalPath(const QString &urlOrPath)
+{
+    if (urlOrPath.startsWith(QLatin1String("file:")))
+        return QUrl(urlOrPath).toLocalFile();
+    return urlOrPath;
+}
+
+} // namespace PlatformPaths

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Special folders and the file-URL helper pair.
+namespace PlatformPaths {
+
+// The executable's folder, without a trailing "/". Tests may point it elsewhere.
+QString applicationDir();
+void setApplicationDirForTesting(const QString &dir);
+
+// The user's roaming application-data folder, without a trailing "/"; empty when unknown.
+QString roamingAppDataDir();
+
+// "file:" URL text of a local path.
+QString toFileUrl(const QString &path);
+// Local path of a "file:" URL text; any other text comes back unchanged.
+QString toLocalPath(const QString &urlOrPath);
+
+} // namespace PlatformPaths

@@ -1,0 +1,121 @@
+#include "Log.h"
+
+#include <QtTest>
+
+class TestLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void interval_data();
+    void interval();
+    void lineFormat();
+    void sizeRule_data();
+    void sizeRule();
+    void secondOpenKeepsFirstFile();
+    void closedLogDropsLines();
+    void redactsTokens();
+
+private:
+    static QString readAll(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLocal8Bit(f.readAll());
+    }
+};
+
+void TestLog::interval_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("15") << qint64(15) << "15";
+    QTest::newRow("100") << qint64(100) << "100";
+    QTest::newRow("999") << qint64(999) << "999";
+    QTest::newRow("1234") << qint64(1234) << "1.23e+03";
+    QTest::newRow("100000") << qint64(100000) << "1e+05";
+}
+
+void TestLog::interval()
+{
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    QCOMPARE(formatLogInterval(ms), text);
+}
+
+void TestLog::lineFormat()
+{
+    QCOMPARE(formatLogLine("25-07-28 09:14:03>>", 16, "CApplication exit"),
+             QString("25-07-28 09:14:03>>16>>CApplication exit"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VDLog.txt");
+    openLog(path);
+    writeLog("first");
+    writeLog("two\nlines");
+    closeLog();
+    const QStringList lines = readAll(path).split('\n');
+    QCOMPARE(lines.size(), 4); // "first", "two", "lines", ""
+    const QRegularExpression shape("^\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d>>[0-9.e+]+>>first$");
+    QVERIFY2(shape.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+    QVERIFY(lines[1].endsWith(">>two"));
+    QCOMPARE(lines[2], QString("lines"));
+}
+
+void TestLog::sizeRule_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("exactly 100000 is appended to") << 100000 << true;
+    QTest::newRow("100001 starts afresh") << 100001 << false;
+}
+
+void TestLog::sizeRule()
+{
+    QFETCH(int, size);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VDLog.txt");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+    }
+    openLog(path);
+    writeLog("next");
+    closeLog();
+    const qint64 newSize = QFileInfo(path).size();
+    QCOMPARE(newSize > size, kept);
+    QVERIFY(readAll(path).endsWith(">>next\n"));
+}
+
+void TestLog::secondOpenKeepsFirstFile()
+{
+    QTemporaryDir dir;
+    openLog(dir.filePath("a.txt"));
+    openLog(dir.filePath("b.txt"));
+    writeLog("line");
+    closeLog();
+    QVERIFY(QFileInfo::exists(dir.filePath("a.txt")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("b.txt")));
+}
+
+void TestLog::closedLogDropsLines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VDLog.txt");
+    openLog(path);
+    writeLog("kept");
+    closeLog();
+    writeLog("dropped");
+    QVERIFY(!readAll(path).contains("dropped"));
+}
+
+void TestLog::redactsTokens()
+{
+    QCOMPARE(redactSecrets("GET /api?token=abc123&x=1"), QString("GET /api?token=<redacted>&x=1"));
+    QCOMPARE(redactSecrets("no secret here"), QString("no secret here"));
+}
+
+QTEST_GUILESS_MAIN(TestLog)
+#include "tst_log.moc"

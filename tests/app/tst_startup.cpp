@@ -1,0 +1,116 @@
+#include "StartUp.h"
+#include "TestHelpers.h"
+
+#include <QtTest>
+#include <csignal>
+
+// Runs the real executable: start-up lines, hand-over to the running instance,
+// and the whole shutdown on SIGTERM.
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fontSuffixes_data();
+    void fontSuffixes();
+    void scanFontFilesIsRecursiveAndCaseSensitive();
+    void runHandOverAndTerminate();
+
+private:
+    QString logText() const;
+    bool waitForLog(const QString &text, int ms) const;
+    QString m_exe;
+    QString m_logPath;
+};
+
+void TestStartUp::initTestCase()
+{
+    m_exe = TestHelpers::runtimeDir() + "/inkvane";
+    QVERIFY2(QFileInfo(m_exe).isExecutable(), qPrintable(m_exe));
+    m_logPath = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/vdtmp/VDLog.txt";
+    QFile::remove(m_logPath);
+}
+
+void TestStartUp::fontSuffixes_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QStringList>("suffixes");
+    QTest::newRow("default") << "ttf;TTF" << QStringList{"ttf", "TTF"};
+    QTest::newRow("colon") << "ttf:otf" << QStringList{"ttf", "otf"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestStartUp::fontSuffixes()
+{
+    QFETCH(QString, setting);
+    QFETCH(QStringList, suffixes);
+    QCOMPARE(::fontSuffixes(setting), suffixes);
+}
+
+void TestStartUp::scanFontFilesIsRecursiveAndCaseSensitive()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("sub/deeper");
+    for (const QString name : {"a.ttf", "sub/b.TTF", "sub/deeper/c.ttf", "d.Ttf", "e.otf", "ttf"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    QStringList found;
+    scanFontFiles(dir.path(), found, {"ttf", "TTF"});
+    found.sort();
+    QCOMPARE(found, (QStringList{dir.filePath("a.ttf"), dir.filePath("sub/b.TTF"), dir.filePath("sub/deeper/c.ttf")}));
+}
+
+QString TestStartUp::logText() const
+{
+    QFile f(m_logPath);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromLocal8Bit(f.readAll());
+}
+
+bool TestStartUp::waitForLog(const QString &text, int ms) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        if (logText().contains(text))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void TestStartUp::runHandOverAndTerminate()
+{
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(m_exe, QStringList());
+    QVERIFY(first.waitForStarted());
+    QVERIFY2(waitForLog("CApplication checkProcessRunning Ret=0,count=0", 20000), qPrintable(logText()));
+    QVERIFY(logText().contains(">>CApplication start,argc =1\n"));
+    // The main window exists once the start-up reached the event loop.
+    QTest::qWait(1500);
+
+    const QString docData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/inkvane/vddoc/";
+    QVERIFY(QFileInfo(docData).isDir());
+    QFile(docData + "work.tmp").open(QIODevice::WriteOnly);
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(m_exe, {"a.png"});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(waitForLog("processArgument strArgument:a.png", 10000), qPrintable(logText()));
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    QVERIFY(first.waitForFinished(20000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    const QStringList lines = logText().trimmed().split('\n');
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(lines.at(lines.size() - 2).endsWith(">>CApplication exit"), qPrintable(logText()));
+    QVERIFY(lines.last().endsWith(">>CApplication finish"));
+    QVERIFY(!QFileInfo::exists(docData));
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
