@@ -1,35 +1,31 @@
 #include "CVDAppSetting.h"
 
 #include "CPlatformAPI.h"
-#include "FileUtil.h"
 #include "PlatformRegistry.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QSysInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
+#include <QScreen>
 #include <QSettings>
-#include <QTextCodec>
+#include <QThread>
 
 namespace {
 CVDAppSetting *theInstance = nullptr;
-
-// Loopback stand-ins for the service addresses: nothing reaches outside this machine.
-const char *const DefaultServer = "http://127.0.0.1:8610";
-
-const char *const ServerKeys[] = {"serverip", "url", "downloadappurl", "BackEndUrl", "OfficialWebsite",
-                                  "AccountCenterUrl", "AhelpUrl", "AOrreryUrl", "CloudPrinting"};
 
 void restrictToOwner(const QString &path)
 {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 } // namespace
+
+// Read directly by a few components instead of GetInstance(); never cleared.
+CVDAppSetting *g_appSetting = nullptr;
 
 CVDAppSetting *CVDAppSetting::GetInstance()
 {
@@ -66,6 +62,20 @@ CVDAppSetting::CVDAppSetting()
     m_tempCachePath = m_userDataPath + QStringLiteral("tmp/");
     QDir().mkpath(m_qmlImageCachePath);
     QDir().mkpath(m_tempCachePath);
+
+    getAvailableGeometry(m_screenWidth, m_screenHeight);
+    m_fontSizeRatio = m_screenWidth / 1920.0;
+    m_workArea.insert(QStringLiteral("left"), 0);
+    m_workArea.insert(QStringLiteral("top"), 45);
+    m_workArea.insert(QStringLiteral("rightPanelWidth"), 407);
+    m_workArea.insert(QStringLiteral("footBarHeight"), 0);
+    m_workArea.insert(QStringLiteral("x_offset"), 24);
+    m_workArea.insert(QStringLiteral("y_offset"), 24);
+    updateFontSizes();
+
+    g_appSetting = this;
+    connectScreen();
+    connect(this, &CVDAppSetting::userLogin, this, &CVDAppSetting::onUserLogin);
 }
 
 CVDAppSetting::~CVDAppSetting()
@@ -99,11 +109,10 @@ void CVDAppSetting::loadInstallationSettings()
     const QString path = getSettingPath();
     qDebug() << "LoadSetting setting path:" << path;
     if (!QFileInfo::exists(path)) {
+        setBuiltInServers();
+        m_appGuid = QStringLiteral("{6E1F6C1A-3C1D-4B0E-9F43-6A9C5E1D2B70}");
         m_fontFamilySetting = QStringLiteral("Microsoft YaHei Ui");
-        for (const char *key : ServerKeys)
-            m_serverSet.insert(QLatin1String(key), QLatin1String(DefaultServer));
-        m_serverSet.insert(QStringLiteral("serverip"), QStringLiteral("127.0.0.1"));
-        m_serverSet.insert(QStringLiteral("serverport"), 80);
+        qDebug() << "m_strHomepageUrl:" << m_homepageUrl;
         return;
     }
     QSettings ini(path, QSettings::IniFormat);
@@ -134,9 +143,7 @@ void CVDAppSetting::loadInstallationSettings()
                                             QStringLiteral("000")).toString();
 
     ini.beginGroup(QStringLiteral("transfer"));
-    for (const char *key : ServerKeys)
-        m_serverSet.insert(QLatin1String(key), ini.value(QLatin1String(key), QLatin1String(DefaultServer)).toString());
-    m_serverSet.insert(QStringLiteral("serverport"), ini.value(QStringLiteral("serverport"), 80).toInt());
+    readServerSet(ini, false);
     ini.endGroup();
 
     ini.beginGroup(QStringLiteral("PlaySetting"));
@@ -145,6 +152,7 @@ void CVDAppSetting::loadInstallationSettings()
     m_autoType = ini.value(QStringLiteral("autoType"), 0).toInt();
     m_customizedSec = ini.value(QStringLiteral("customizedSec"), 5).toInt();
     ini.endGroup();
+    qDebug() << "m_strHomepageUrl:" << m_homepageUrl;
 }
 
 void CVDAppSetting::loadUserSettings()
@@ -248,11 +256,11 @@ void CVDAppSetting::setNoFileUserDefaults()
 
 void CVDAppSetting::updateSkinPaths()
 {
-    m_fullSkinPath = withHeader(m_skinBasePath + m_theme + QLatin1Char('/'), true);
-    if (m_saveWhenModify)
-        saveSetting();
+    const bool header = !m_skinBasePath.contains(QLatin1String("assets:"));
+    m_fullSkinPath = withHeader(m_skinBasePath + m_theme + QLatin1Char('/'), header);
+    saveWhenModify();
     emit fullSkinPathChanged();
-    setCommonSkinPath(withHeader(m_skinBasePath + QStringLiteral("common/"), true));
+    setCommonSkinPath(withHeader(m_skinBasePath + QStringLiteral("common/"), header));
 }
 
 void CVDAppSetting::saveSetting()
@@ -269,7 +277,7 @@ void CVDAppSetting::saveSetting()
         QSettings ini(path, QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
         ini.beginGroup(QStringLiteral("VDSetting"));
-        ini.setValue(QStringLiteral("SelectedRegionIndex"), m_selectedRegionIndex);
+        ini.setValue(QStringLiteral("SelectedRegionIndex"), m_regionIndex);
         ini.setValue(QStringLiteral("ResetRegion"), m_resetRegion);
         ini.setValue(QStringLiteral("SelectedLangIndex"), m_languageIndex);
         ini.setValue(QStringLiteral("ShowStartUp"), m_showStartUp);
@@ -369,106 +377,28 @@ void CVDAppSetting::setShowStartUp(const QString &value)
         saveSetting();
 }
 
-void CVDAppSetting::setAutoplayType(int value)
+void CVDAppSetting::saveWhenModify()
 {
-    if (value == m_autoType)
-        return;
-    m_autoType = value;
-    emit autoplayTypeChanged();
-}
-
-void CVDAppSetting::setCustomizedSec(int value)
-{
-    if (value == m_customizedSec)
-        return;
-    m_customizedSec = value;
-    emit customizedSecChanged();
-}
-
-void CVDAppSetting::setThemeColor(const QVariantMap &colors)
-{
-    m_themeColor = colors;
-    emit themeColorChanged();
-}
-
-bool CVDAppSetting::supportFileFormat(const QString &fileName) const
-{
-    if (fileName.isEmpty())
-        return false;
-    static const QString list = QStringLiteral(
-        ".pvd .pvt .pnd .pnt .jpg .jpeg .png .tif .tiff .bmp .psd .pvg .pdf .gif .eps .webp *.crw *.nef *.raf "
-        "*.orf *.mrw *.dcr *.mos *.raw *.pef *.srf *.dng *.x3f *.cr2 *.erf *.sr2 *.kdc *.mfw *.mef *.arw *.nrw "
-        "*.rw2 *.rwl *.iiq *.3fr *.fff *.srw *.gpr *.dxo *.arq *.cr3 .pcx .tga .dds .svg.svg ");
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = (dot < 0 ? fileName : fileName.mid(dot)).toLower();
-    return list.contains(suffix);
-}
-
-QVariant CVDAppSetting::getSettingValue(const QString &key) const
-{
-    if (key == QLatin1String("auto_save"))
-        return m_autoSave;
-    if (key == QLatin1String("auto_save_time"))
-        return m_autoSaveTime;
-    if (key == QLatin1String("auto_select"))
-        return m_autoSelect;
-    return {};
-}
-
-void CVDAppSetting::setLanguageIndex(int index)
-{
-    m_languageIndex = index;
     if (m_saveWhenModify)
         saveSetting();
 }
 
-void CVDAppSetting::checkFont()
+bool CVDAppSetting::deferToGuiThread(std::function<void()> call)
 {
-    const QStringList families = QFontDatabase().families();
-    for (const QString &family : m_fontFamilySetting.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (families.contains(family, Qt::CaseInsensitive)) {
-            m_fontFamily = family;
-            return;
-        }
-    }
-    m_fontFamily = QGuiApplication::font().family();
+    if (QThread::currentThread() == thread())
+        return false;
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    return true;
 }
 
-void CVDAppSetting::setThemePath(const QString &theme)
+void CVDAppSetting::connectScreen()
 {
-    m_theme = theme;
-    updateSkinPaths();
-}
-
-void CVDAppSetting::SetDpi(double x, double y)
-{
-    m_dpi = QSizeF(x, y);
-}
-
-QString CVDAppSetting::getBackEndUrl() const
-{
-    return m_serverSet.value(QStringLiteral("BackEndUrl")).toString();
-}
-
-QString CVDAppSetting::getSoftWareVersion() const
-{
-    return QStringLiteral(INKVANE_VERSION);
-}
-
-QString CVDAppSetting::getCpuInfo() const
-{
-    QFile cpuInfo(QStringLiteral("/proc/cpuinfo"));
-    if (cpuInfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!cpuInfo.atEnd()) {
-            const QString line = QString::fromUtf8(cpuInfo.readLine());
-            if (line.startsWith(QLatin1String("model name")))
-                return line.section(QLatin1Char(':'), 1).trimmed();
-        }
-    }
-    return QSysInfo::currentCpuArchitecture();
-}
-
-QString CVDAppSetting::getSysInfo() const
-{
-    return QSysInfo::prettyProductName();
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return;
+    QScreen *first = screens.first();
+    connect(first, &QScreen::logicalDotsPerInchChanged, this, &CVDAppSetting::OnLogicalDotsPerInchChanged);
+    connect(first, &QScreen::geometryChanged, this, &CVDAppSetting::OnDeskTopResize);
 }

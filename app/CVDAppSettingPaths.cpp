@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -126,4 +127,22 @@ void CVDAppSetting::removeDocDataPath()
     // Only ever the folder this object derives, never a stored or outside value.
     if (m_docDataPath == derivedDocDataPath() && m_docDataPath.endsWith(QLatin1String("/vddoc/")))
         removeFolder(m_docDataPath);
+}
+
+QString CVDAppSetting::getAnroidSdcardPath() const
+{
+    return QStringLiteral("/") + QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+void CVDAppSetting::collectFilesRecursively(QStringList &files, const QString &folder)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        // A linked folder could lead back up the tree; it is not entered.
+        if (entry.isDir() && !entry.isSymLink())
+            collectFilesRecursively(files, entry.absoluteFilePath());
+        else if (entry.isFile())
+            files << entry.absoluteFilePath();
+    }
 }
