@@ -127,10 +127,11 @@ QString CVDAppSetting::getCpuInfo() const
     QFile cpuInfo(QStringLiteral("/proc/cpuinfo"));
     if (!cpuInfo.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    while (!cpuInfo.atEnd()) {
-        const QString line = QString::fromUtf8(cpuInfo.readLine());
-        if (line.startsWith(QLatin1String("model name")))
-            return line.section(QLatin1Char(':'), 1).trimmed();
+    // The kernel reports size 0, so read to the end rather than test atEnd().
+    const QList<QByteArray> lines = cpuInfo.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("model name"))
+            return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
     }
     return {};
 }

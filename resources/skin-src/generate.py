@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Generates the shipped skins, the brush catalogue and the brush presets.
+
+Everything here is our own: flat colours, simple shapes and small JSON presets.
+Run from anywhere; it writes below resources/.
+"""
+import json
+import os
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RUNTIME = os.path.join(ROOT, "runtime")
+SKIN = os.path.join(RUNTIME, "skin")
+COMMON = os.path.join(SKIN, "common")
+
+# ---------------------------------------------------------------- images
+
+def png(path, width, height, pixel):
+    """Writes an RGBA PNG; pixel(x, y) gives (r, g, b, a)."""
+    rows = b"".join(b"\x00" + b"".join(struct.pack("4B", *pixel(x, y)) for x in range(width))
+                    for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    write(path, data)
+
+
+def gif(path, size, palette, index):
+    """Writes a GIF with a 4-colour palette; each pixel is sent after a clear code,
+    so every code stays 3 bits wide and no dictionary is needed."""
+    codes = []
+    for y in range(size):
+        for x in range(size):
+            codes += [4, index(x, y)]
+    codes.append(5)
+    bits, count, out = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 3
+        while count >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        out.append(bits & 0xFF)
+    blocks = b"".join(bytes([len(out[i:i + 255])]) + bytes(out[i:i + 255]) for i in range(0, len(out), 255))
+    data = (b"GIF89a" + struct.pack("<HHBBB", size, size, 0x81, 0, 0) + b"".join(bytes(c) for c in palette)
+            + b"\x2c" + struct.pack("<HHHHB", 0, 0, size, size, 0) + b"\x02" + blocks + b"\x00\x3b")
+    write(path, data)
+
+
+def svg(path, body, size=32):
+    write(path, ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 32 32">%s</svg>\n'
+                 % (size, size, body)).encode())
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def hue(seed):
+    seed = (seed * 2654435761) & 0xFFFFFFFF
+    return (64 + seed % 160, 64 + (seed >> 8) % 160, 64 + (seed >> 16) % 160)
+
+
+def name_seed(name):
+    return sum((i + 1) * ord(c) for i, c in enumerate(name))
+
+# ---------------------------------------------------------------- brush catalogue
+
+CATALOG_ERASER = ["basic", "cartoon", "sketch", "watercolour", "oil_painting", "markpen", "eraser", "texture",
+                  "seal", "pixel", "propene_dry", "shape"]
+CATALOG_BRUSH = ["recommend", "basic", "cartoon", "sketch", "watercolour", "oil_painting", "markpen", "texture",
+                 "seal", "pixel", "propene_dry", "shape", "effect", "calligraphy"]
+ICON_NORMAL = ["image_brush_recommend.png", "image_brush_basic.svg", "image_brush_cartoon.svg",
+               "image_brush_sketch.svg", "image_brush_watercolour.svg", "image_brush_oil_painting.svg",
+               "image_brush_mark_pen.svg", "image_brush_eraser.svg", "image_brush_texture.svg",
+               "image_brush_seal.svg", "image_brush_pixel.svg", "image_brush_adjust.svg",
+               "image_brush_propene_dry.svg", "image_brush_shape.svg", "image_brush_smear.svg"]
+ICON_ACTION = [n.rsplit(".", 1)[0] + "_act.svg" for n in ICON_NORMAL]
+COMPOSITE = ["normal", "dissolve", "erase", "darken", "multiply", "burn", "linear_burn", "darker color", "lighten",
+             "screen", "dodge", "linear_dodge", "lighter color", "overlay", "hard_light", "soft_light",
+             "linear light", "vivid_light", "pin_light", "hard mix", "diff", "exclusion", "subtract", "divide", "hue",
+             "color", "saturation", "inc_luminosity"]
+
+SEAL = ["Bokeh", "Floor", "Grass", "Grass_Patch", "Hearts", "Herbals", "Leaves", "Distant", "Shoujo_Bubbles",
+        "Sparkles", "Stylised_Tree", "Vegetal", "Water"]
+TEXTURE = ["Screentone_Moire", "Screentone_Pressure", "Screentone_Regular", "Texture_Big", "Texture_Crackles",
+           "Texture_Hair", "Texture_Large_Splat", "Texture_Noise", "Texture_Ransom_Particles", "Texture_Reptile",
+           "Texture_Spines", "Texture_Snow_Pile", "Texture_Splat", "Texture_Spray", "Texture_Starfield",
+           "Texture_Wood_Fiber"]
+
+ITEMS = {
+    "recommend": ["1.10.7.Texture_Large_Splat.kpp", "1.4.3.Pencil-2B.kpp", "1.4.5.Pencil-6B.kpp",
+                  "1.4.9.Chalk_Grainy.kpp", "1.4.11.Charcoal_Pencil_Large.kpp", "experimentbrush.kpp",
+                  "1.7.4.Bristles-4_Glaze.kpp", "1.2.1.Airbrush_Soft.kpp", "1.6.2.Wet_Wide.kpp",
+                  "1.6.8.Wet_Soft.kpp", "Shufa_langhao_xi.kpp"],
+    "basic": ["1.2.2.Basic_1.kpp", "1.2.3.Basic_2_Opacity.kpp", "1.2.4.Basic-3_Flow.kpp",
+              "1.2.5.Basic-4_Flow_Opacity.kpp", "1.2.6.Basic-5_Size_Default.kpp", "1.2.7.Basic-5_Size_Opacity.kpp",
+              "1.2.8.Basic-6_Details.kpp", "1.2.1.Airbrush_Soft.kpp"],
+    "cartoon": ["1.3.1.Ink-1_Precision.kpp", "1.3.2.Ink-2_Fineliner.kpp", "1.3.3.Ink-3_Gpen.kpp",
+                "1.3.4.Ink-4_Pen_Rough.kpp", "1.3.5.Ink-7_Brush_Rough.kpp", "1.3.6.Ink-8_Sumi-e.kpp"],
+    "eraser": ["1.1.1.Eraser_Circle.kpp", "1.1.2.Eraser_Small.kpp", "1.1.3.Eraser_Soft.kpp"],
+    "markpen": ["1.8.1.Marker_Chisel_Smooth.kpp", "1.8.2.Marker_Details.kpp", "1.8.3.Marker_Dry.kpp"],
+    "oil_painting": ["1.6.1.Wet_Bristles.kpp", "1.6.2.Wet_Wide.kpp", "1.6.3.Wet_Circle.kpp", "1.6.4.Wet_Knife.kpp",
+                     "1.6.5.Wet_Paint_Details.kpp", "1.6.6.Wet_Paint.kpp", "1.6.7.Wet_Smear.kpp",
+                     "1.6.8.Wet_Soft.kpp"],
+    "pixel": ["1.12.1.Pixel_Art_Dithering.kpp", "1.12.2.Pixel_Art_Fill.kpp", "1.12.3.Pixel_Art.kpp"],
+    "propene_dry": ["1.7.1.Bristles-1_Details.kpp", "1.7.2.Bristles-2_Flat_Rough.kpp",
+                    "1.7.3.Bristles-3_Large_Smooth.kpp", "1.7.4.Bristles-4_Glaze.kpp", "1.7.5.Bristles-5_Flat.kpp",
+                    "1.7.6.Charcoal_Rock_Soft.kpp", "1.7.7.Dry_Roller.kpp"],
+    "seal": ["1.11.%d.Stamp_%s.kpp" % (i + 1, n) for i, n in enumerate(SEAL)]
+            + ["Stamp_Bubbles_vd.kpp", "Stamp_Butterflies_vd.kpp", "Stamp_Feathers_vd.kpp", "Stamp_Flowers_vd.kpp"],
+    "shape": ["1.14.1.Shapes_Fill.kpp", "1.14.2.Shapes_Mecha.kpp", "1.14.3.Shapes_Rounded.kpp",
+              "1.14.4.Shapes_Spikes.kpp", "1.14.5.Shapes_Square.kpp"],
+    "sketch": ["1.4.2.Pencil-HB.kpp", "1.4.3.Pencil-2B.kpp", "1.4.4.Pencil-4B.kpp", "1.4.5.Pencil-6B.kpp",
+               "1.4.6.Pencil_side.kpp", "1.4.7.Pencil-8B.kpp", "1.4.8.Chalk_Details.kpp", "1.4.9.Chalk_Grainy.kpp",
+               "1.4.10.Chalk_Soft.kpp", "1.4.11.Charcoal_Pencil_Large.kpp", "1.4.12.Charcoal_Pencil_Mid.kpp",
+               "1.4.13.Charcoal_Pencil_Thin.kpp"],
+    "texture": ["1.10.%d.%s.kpp" % (i + 1, n) for i, n in enumerate(TEXTURE)] + ["texture_big_cloud.kpp"],
+    "watercolour": ["1.5.1.Watercolor_Fringe.kpp", "1.5.2.Watercolor_Texture.kpp", "1.5.3.Waterpaint_Hard_Edges.kpp",
+                    "1.5.4.Waterpaint_Soft_Edges.kpp"],
+    "effect": ["curvebrush.kpp", "deformbrush.kpp", "gridbrush.kpp", "hairybrush.kpp", "particlebrush.kpp",
+               "sketchbrush.kpp", "spraybrush.kpp"],
+    "calligraphy": ["Shufa_langhao_cu.kpp", "Shufa_langhao_xi.kpp", "Shufa_yanghao_cu.kpp", "Shufa_yanghao_xi.kpp"],
+}
+
+
+def preset_name(kpp):
+    base = kpp.replace(".kpp", "")
+    dot = base.rfind(".")
+    return base[dot + 1:] if dot > 0 else base
+
+
+def preview_names():
+    pictures = {}
+    for family, kpps in ITEMS.items():
+        if family in ("recommend", "effect"):
+            continue
+        names = []
+        for i, kpp in enumerate(kpps):
+            word = preset_name(kpp).lower().replace("-", "_")
+            names.append("%s_%d_%s.png" % (family, i + 1, word))
+        pictures[family] = names
+    pictures["texture"][6] = "texture_7_splash.png"
+    pictures["texture"][16] = "seal_18_cloud.png"
+    pictures["effect"] = [kpp.replace(".kpp", ".png") for kpp in ITEMS["effect"]]
+    borrowed = []
+    for kpp in ITEMS["recommend"]:
+        source = next((f for f in CATALOG_BRUSH if f != "recommend" and kpp in ITEMS.get(f, [])), None)
+        borrowed.append(pictures[source][ITEMS[source].index(kpp)] if source else kpp.replace(".kpp", ".png"))
+    pictures["recommend"] = borrowed
+    return pictures
+
+
+def write_catalogue():
+    pictures = preview_names()
+    items = {family: {"icon": pictures[family], "kpp": kpps} for family, kpps in ITEMS.items()}
+    catalogue = {"catalog_eraser": CATALOG_ERASER, "catalog_brush": CATALOG_BRUSH, "icon_normal": ICON_NORMAL,
+                 "icon_action": ICON_ACTION, "items": items, "composite_list": COMPOSITE}
+    write(os.path.join(ROOT, "data", "painter_brush.json"),
+          (json.dumps(catalogue, indent=2, ensure_ascii=False) + "\n").encode())
+
+    for family, names in pictures.items():
+        for name in names:
+            r, g, b = hue(name_seed(name))
+            png(os.path.join(COMMON, "brush", "catalog", family, name), 48, 24,
+                lambda x, y, r=r, g=g, b=b: (r, g, b, 255 if abs(y - 12 - (x - 24) // 4) < 5 else 0))
+    for index, (normal, active) in enumerate(zip(ICON_NORMAL, ICON_ACTION)):
+        body = '<circle cx="16" cy="16" r="%d" fill="none" stroke="%s" stroke-width="3"/>'
+        if normal.endswith(".png"):
+            png(os.path.join(COMMON, "brush", "icon_normal", normal), 32, 32,
+                lambda x, y: (200, 200, 200, 255 if 8 <= ((x - 16) ** 2 + (y - 16) ** 2) ** 0.5 <= 11 else 0))
+        else:
+            svg(os.path.join(COMMON, "brush", "icon_normal", normal), body % (6 + index % 6, "#C8C8C8"))
+        svg(os.path.join(COMMON, "brush", "icon_action", active), body % (6 + index % 6, "#0297D7"))
+
+    for family, kpps in ITEMS.items():
+        folder = "defaultpresets" if family == "effect" else "presets"
+        for kpp in kpps:
+            seed = name_seed(kpp)
+            preset = {"radius": 5 + seed % 60, "hardness": round(0.3 + (seed % 70) / 100, 2),
+                      "spacing": round(0.05 + (seed % 20) / 100, 2), "flow": round(0.5 + (seed % 50) / 100, 2)}
+            write(os.path.join(RUNTIME, "share", folder, kpp), (json.dumps(preset) + "\n").encode())
+
+# ---------------------------------------------------------------- colours
+
+
+def role_colour(name, theme):
+    n = name.lower()
+    dark = theme == "dark"
+    if "shadow" in n or "mask" in n:
+        return "#80000000" if dark else "#40000000"
+    if "disable" in n or "unchecked" in n:
+        return "#797979" if dark else "#B0B0B0"
+    if any(k in n for k in ("selected", "checked", "highlight", "primary", "primaty", "active", "ok", "blue")):
+        return "#0297D7"
+    if any(k in n for k in ("text", "font", "title", "label", "nickname", "ft")):
+        return "#FFFFFF" if dark else "#222222"
+    if any(k in n for k in ("border", "bd", "divider", "line")):
+        return "#797979" if dark else "#C5C5C5"
+    if "light" in n:
+        return "#7F7F7F" if dark else "#F3F3F3"
+    return "#3C3C3C" if dark else "#EBEBEB"
+
+
+def write_colours():
+    spec = os.path.join(os.path.dirname(os.path.abspath(__file__)), "colour_roles.json")
+    with open(spec) as f:
+        roles = json.load(f)
+    for theme in ("dark", "light"):
+        colours = {}
+        for name, default in roles["defaults"]:
+            colours[name] = default if theme == "dark" else role_colour(name, theme)
+        for name, value in roles["fixed"]:
+            colours[name] = value
+        for name in roles["extra"]:
+            colours[name] = role_colour(name, theme)
+        write(os.path.join(SKIN, theme, "color.json"), (json.dumps(colours, indent=2) + "\n").encode())
+
+# ---------------------------------------------------------------- common images and cursors
+
+CURSORS = ["image_choice", "image_cursor_rotate", "cut_oblique", "cut_oblique_back", "cut_vertical", "cut_horizontal",
+           "image_magicstick", "image_shape_move", "add_cursor", "precinct_bucket", "image_zoomin", "image_zoomout",
+           "bezier_pen_create", "bezier_pen_normal", "bezier_pen_drag_1", "bezier_pen_drag_2", "bezier_pen_drag_line",
+           "bezier_pen_add", "bezier_pen_delete", "bezier_pen_arrow", "bezier_pen_close", "image_clone_selection",
+           "cursor_selection_move", "input_horizontal", "input_vertical", "type_in_horizontal", "type_in_vertical",
+           "image_clone_location", "rotate-2x", "cursor_slidding", "export_gif_straw"]
+
+
+def write_common():
+    for i in range(1, 6):
+        r, g, b = hue(i * 7)
+        png(os.path.join(COMMON, "bg0%d.png" % i), 64, 64,
+            lambda x, y, r=r, g=g, b=b: (r * (64 - y) // 64, g * (64 - y) // 64, b, 255))
+    png(os.path.join(COMMON, "bg-transparent.png"), 16, 16,
+        lambda x, y: (204, 204, 204, 255) if (x // 8 + y // 8) % 2 else (255, 255, 255, 255))
+    png(os.path.join(COMMON, "active_success.png"), 32, 32,
+        lambda x, y: (40, 180, 90, 255 if ((x - 16) ** 2 + (y - 16) ** 2) <= 196 else 0))
+    png(os.path.join(COMMON, "fill_gradient.png"), 64, 8, lambda x, y: (x * 4, x * 4, x * 4, 255))
+    svg(os.path.join(COMMON, "levels_block_white.svg"), '<path d="M16 4 L28 28 L4 28 Z" fill="#FFFFFF" stroke="#000"/>')
+    svg(os.path.join(COMMON, "levels_block_black.svg"), '<path d="M16 4 L28 28 L4 28 Z" fill="#000000" stroke="#FFF"/>')
+    gif(os.path.join(COMMON, "image_loading_mark.gif"), 16, [(0, 0, 0), (2, 151, 215), (200, 200, 200), (255, 255, 255)],
+        lambda x, y: 1 if 25 <= (x - 8) ** 2 + (y - 8) ** 2 <= 49 else 0)
+    for i, name in enumerate(CURSORS):
+        body = ('<path d="M4 4 L4 26 L10 20 L15 29 L19 27 L14 18 L22 18 Z" fill="#FFFFFF" stroke="#000" stroke-width="1.5"/>'
+                if i % 2 == 0 else
+                '<circle cx="16" cy="16" r="9" fill="none" stroke="#000" stroke-width="3"/>'
+                '<circle cx="16" cy="16" r="9" fill="none" stroke="#FFF" stroke-width="1.5"/>')
+        svg(os.path.join(COMMON, "cursor", name + ".svg"), body)
+
+
+if __name__ == "__main__":
+    write_catalogue()
+    write_colours()
+    write_common()
