@@ -24,9 +24,6 @@ void restrictToOwner(const QString &path)
 }
 } // namespace
 
-// Read directly by a few components instead of GetInstance(); never cleared.
-CVDAppSetting *g_appSetting = nullptr;
-
 CVDAppSetting *CVDAppSetting::GetInstance()
 {
     if (!theInstance)
@@ -73,7 +70,6 @@ CVDAppSetting::CVDAppSetting()
     m_workArea.insert(QStringLiteral("y_offset"), 24);
     updateFontSizes();
 
-    g_appSetting = this;
     connectScreen();
     connect(this, &CVDAppSetting::userLogin, this, &CVDAppSetting::onUserLogin);
 }

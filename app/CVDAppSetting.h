@@ -410,6 +410,7 @@ private:
     // True when the call was handed to the GUI thread (queued); the caller then returns.
     bool deferToGuiThread(std::function<void()> call);
     void saveWhenModify();
+    void setUserTypeMember(const QString &type);
     void readBrushCatalogue();
 
     // Installation settings.

@@ -50,7 +50,7 @@ void CVDAppSetting::setUserType(const QString &type)
 {
     if (deferToGuiThread([=] { setUserType(type); }))
         return;
-    m_userType = type;
+    setUserTypeMember(type);
 }
 
 void CVDAppSetting::setAccountNo(const QString &accountNo)
@@ -127,7 +127,7 @@ void CVDAppSetting::setUserLogon(bool bLogon)
     m_userAvatar.clear();
     m_accountNumber.clear();
     m_userName.clear();
-    m_userType = QStringLiteral("none");
+    setUserTypeMember(QStringLiteral("none"));
     m_userId = 0;
     emit afterUserLogout();
     // The stored token must go at log-off whatever the save-when-modify flag says.
@@ -145,7 +145,7 @@ void CVDAppSetting::setUserInfo(const QString &text)
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return;
     const QJsonObject info = doc.object();
-    m_userType = QStringLiteral("free");
+    QString userType = QStringLiteral("free");
     if (info.value(QLatin1String("token")).isString()) {
         m_userToken = info.value(QLatin1String("token")).toString();
         saveWhenModify();
@@ -163,9 +163,19 @@ void CVDAppSetting::setUserInfo(const QString &text)
     if (info.value(QLatin1String("createTime")).isString())
         m_registerTime = info.value(QLatin1String("createTime")).toString();
     if (info.value(QLatin1String("usertype")).isString())
-        m_userType = info.value(QLatin1String("usertype")).toString();
+        userType = info.value(QLatin1String("usertype")).toString();
+    setUserTypeMember(userType);
     m_userLogon = true;
     emit userLogin();
+}
+
+void CVDAppSetting::setUserTypeMember(const QString &type)
+{
+    // Bindings on userType follow logins and log-offs.
+    if (type == m_userType)
+        return;
+    m_userType = type;
+    emit userTypeChanged();
 }
 
 bool CVDAppSetting::checkUserRecord(const QString &text)

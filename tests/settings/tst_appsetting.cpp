@@ -188,12 +188,14 @@ void TestAppSetting::userInfoWithoutTypeLogsIn()
     CVDAppSetting *s = CVDAppSetting::GetInstance();
     QSignalSpy login(s, &CVDAppSetting::userLogin);
     QSignalSpy afterLogin(s, &CVDAppSetting::afterUserLogin);
+    QSignalSpy typeChanged(s, &CVDAppSetting::userTypeChanged);
     s->setUserInfo(R"({"token":"abc123","nickName":"Ann","userId":42,"account":"A7","flag":3,)"
                    R"("createTime":"2024-01-01","headimgurl":"http://127.0.0.1/a.png"})");
     QCOMPARE(s->getUserType(), QString("free"));
     QVERIFY(s->getUserLogon());
     QCOMPARE(login.count(), 1);
     QCOMPARE(afterLogin.count(), 1);
+    QCOMPARE(typeChanged.count(), 1);
     QCOMPARE(s->getUserName(), QString("Ann"));
     QCOMPARE(s->getUserId(), 42);
     QCOMPARE(s->getAccountNo(), QString("A7"));

@@ -76,6 +76,13 @@ void TestAppSettingQml::bindEveryPropertyWithoutWarning()
         QCOMPARE(setting->get_painter_advance_param("Pencil-2B", false).value("radius").toInt(), 33);
         QCOMPARE(setting->value("transfer/auto_open", false), QVariant(true));
         QVERIFY(setting->getSavePassWord());
+
+        QCOMPARE(root->property("userType").toString(), QString("none"));
+        setting->setUserInfo(R"({"nickName":"Ann","usertype":"vip"})");
+        QCOMPARE(root->property("userType").toString(), QString("vip"));
+        QCOMPARE(root->property("loginCount").toInt(), 2);
+        setting->setUserLogon(false);
+        QCOMPARE(root->property("userType").toString(), QString("none"));
     }
     qInstallMessageHandler(previous);
     QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join('\n')));
