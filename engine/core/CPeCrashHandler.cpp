@@ -163,6 +163,7 @@ void writeReport(const Record &rec, int sig)
     void *frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
     backtrace_symbols_fd(frames, count, fd);
+    writeText(fd, "\n");
     ::close(fd);
 }
 
