@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariantMap>
 
 // The effects of a layer style. Field names follow the style keys: the flat
 // other-param key of a field is the effect's prefix followed by the name its
@@ -17,6 +18,15 @@ struct GradientColorInfo
     // JSON text of [{"position", "color"}]; empty means the default gradient.
     QString stops;
     int type = 0;
+
+    // The gradient as a colour-info map ("gradient_stops", "gradient_type",
+    // "gradient_beginPos", "gradient_endPos", "gradient_action", "gradient_alpha").
+    QVariantMap colorInfo() const
+    {
+        return {{QStringLiteral("gradient_stops"), stops},       {QStringLiteral("gradient_type"), type},
+                {QStringLiteral("gradient_beginPos"), beginPos}, {QStringLiteral("gradient_endPos"), endPos},
+                {QStringLiteral("gradient_action"), action},     {QStringLiteral("gradient_alpha"), alpha}};
+    }
 
     template<class V>
     void visit(V &&v)

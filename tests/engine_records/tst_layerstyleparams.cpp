@@ -257,6 +257,8 @@ void TestLayerStyleParams::valueForms()
     QCOMPARE(style.outerGlow.fillcolor, QColor(1, 2, 3, 4));
     QCOMPARE(style.satin.fillcolor, QColor(0x10, 0x20, 0x30));
     QCOMPARE(style.gradientOverlays.first().color.stops, QStringLiteral(R"([{"color":"#00ffff","position":0.2}])"));
+    QCOMPARE(style.gradientOverlays.first().color.colorInfo().value("gradient_stops").toString(),
+             style.gradientOverlays.first().color.stops);
     QVERIFY(style.bevel.enable);
     QCOMPARE(style.dropShadows.first().size, 12.0);
     QCOMPARE(style.dropShadows.first().angle, ShadowParams().angle);
