@@ -93,6 +93,22 @@ QImage imageFromBytes(const QByteArray &bytes)
     return reader.read();
 }
 
+// Pictures arrive only in the "image" form, whose size is checked before
+// decoding; the stream form would decode them unchecked.
+bool carriesPixels(int type)
+{
+    switch (type) {
+    case QMetaType::QImage:
+    case QMetaType::QPixmap:
+    case QMetaType::QBitmap:
+    case QMetaType::QIcon:
+    case QMetaType::QCursor:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString typeName(int type)
 {
     const char *name = QMetaType::typeName(type);
@@ -217,7 +233,7 @@ QJsonValue CJsonUtil::variantToJsonValue(const QVariant &value, ResourceStore *s
     // Anything else that has stream operators travels as its stream bytes.
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    if (!QMetaType::save(out, type, value.constData())) {
+    if (carriesPixels(type) || !QMetaType::save(out, type, value.constData())) {
         qWarning() << "CJsonUtil: cannot save a value of type" << typeName(type);
         return QJsonObject{{kT, QStringLiteral("unsupported")}, {QStringLiteral("type"), typeName(type)}};
     }
@@ -342,7 +358,7 @@ QVariant CJsonUtil::jsonValueToVariant(const QJsonValue &json, ResourceStore *st
         return QUrl(v.toString(), QUrl::StrictMode);
     if (t == QLatin1String("stream")) {
         const int type = QMetaType::type(o.value(QStringLiteral("type")).toString().toLatin1().constData());
-        if (type == QMetaType::UnknownType)
+        if (type == QMetaType::UnknownType || carriesPixels(type))
             return QVariant();
         const QByteArray bytes = QByteArray::fromBase64(o.value(QStringLiteral("b64")).toString().toLatin1());
         QDataStream in(bytes);

@@ -181,6 +181,8 @@ void TestJsonUtil::malformedJson_data()
                                          << int(QMetaType::UnknownType);
     QTest::newRow("truncated stream value") << QByteArray(R"({"t":"stream","type":"QPolygonF","b64":"AAAAZA=="})")
                                             << int(QMetaType::UnknownType);
+    QTest::newRow("picture in stream form") << QByteArray(R"({"t":"stream","type":"QImage","b64":"AAAAAA=="})")
+                                            << int(QMetaType::UnknownType);
     QTest::newRow("unknown tag") << QByteArray(R"({"t":"zzz","v":1})") << int(QMetaType::UnknownType);
     QTest::newRow("point of strings") << QByteArray(R"({"t":"pt","x":"a","y":[1]})") << int(QMetaType::QPointF);
     QTest::newRow("list not array") << QByteArray(R"({"t":"list","v":5})") << int(QMetaType::QVariantList);
