@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <sys/resource.h>
 
 // The test starts its own executable again with INKVANE_CRASH_MODE set; that
 // child installs the handler and crashes the way the mode names.
@@ -34,6 +35,9 @@ const char kFolderVar[] = "INKVANE_CRASH_FOLDER";
 int runChild()
 {
     const QByteArray mode = qgetenv(kModeVar);
+    // The crashes are wanted; their core files are not.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     CPeCrashSettingInfo info;
     info.cacheFolder = QString::fromLocal8Bit(qgetenv(kFolderVar));
     info.uploadUrl = QStringLiteral("http://127.0.0.1:9/api/v1/log/clientlog");
