@@ -250,7 +250,7 @@ void TestJsonUtil::oneUtilForAllThreads()
     QMutex mutex;
     QList<QThread *> threads;
     for (int i = 0; i < 4; ++i) {
-        threads.append(QThread::create([&] {
+        threads.append(QThread::create([&, i] {
             for (int k = 0; k < 20; ++k) {
                 const QString n = GetJsonUtil()->nameFromImage(image);
                 const QVariant v = GetJsonUtil()->jsonToVariant(GetJsonUtil()->variantToJson(QPointF(k, i)));
