@@ -67,8 +67,11 @@ int rightEdge(const QWidget *widget)
 CVDMsgBox::Metrics CVDMsgBox::Metrics::fromSettings()
 {
     Metrics metrics;
-    metrics.widthRatio = settingNumber("getObjectWidthRatio", 1.0);
-    metrics.fontRatio = settingNumber("getFontSizeRatio", 1.0);
+    const double widthRatio = settingNumber("getObjectWidthRatio", 1.0);
+    const double fontRatio = settingNumber("getFontSizeRatio", 1.0);
+    // Before the screen is known the ratios may still be 0: lay out at design size then.
+    metrics.widthRatio = widthRatio > 0 ? widthRatio : 1.0;
+    metrics.fontRatio = fontRatio > 0 ? fontRatio : 1.0;
     metrics.fontFamily = CVDAppSetting::GetInstance()->getFontFamily();
     return metrics;
 }
