@@ -70,6 +70,7 @@ bool CDocument::setCurrentPageIndex(int index)
         return false;
     m_current = index;
     CNotifyDispatcher::event(20);
+    CNotifyDispatcher::documentChanged(this, 5001);
     return true;
 }
 

@@ -28,6 +28,9 @@ constexpr int kMaxClipboardObjects = 1 << 16;
 CFramework::CFramework()
     : m_toolSettings(std::make_unique<CToolSettings>()), m_penSettings(std::make_unique<CPenSettings>())
 {
+    // Fills travel in variants (tool settings) and, through them, in streams.
+    qRegisterMetaType<CPageBgProp>("CPageBgProp");
+    qRegisterMetaTypeStreamOperators<CPageBgProp>("CPageBgProp");
 }
 
 CFramework::~CFramework()

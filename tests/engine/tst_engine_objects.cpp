@@ -133,6 +133,24 @@ private slots:
         QVERIFY(!back.fromBytes(prop.toBytes().left(9)));     // short
     }
 
+    void pageBgPropTravelsInVariantStreams()
+    {
+        CPageBgProp prop;
+        prop.setFillType(CPageBgProp::FillColor);
+        prop.setColor(QColor(1, 2, 3, 4));
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << QVariantMap{{"fill", QVariant::fromValue(prop)}};
+            QCOMPARE(out.status(), QDataStream::Ok);
+        }
+        QDataStream in(bytes);
+        QVariantMap map;
+        in >> map;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(map.value("fill").value<CPageBgProp>() == prop);
+    }
+
     void brushFollowsTheFill()
     {
         CPageBgProp prop;
