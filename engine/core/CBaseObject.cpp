@@ -170,7 +170,10 @@ void CBaseObject::setCreateInfo(int createType, int createArg)
 {
     m_createType = createType;
     m_createArg = createArg;
+    m_createInfoSet = true;
 }
+
+bool CBaseObject::hasCreateInfo() const { return m_createInfoSet; }
 
 int CBaseObject::getObjId() const { return m_objId; }
 void CBaseObject::setObjId(int id) { m_objId = id; }
@@ -271,8 +274,8 @@ QString CBaseObject::getLocalDisplayInfo(const QString &what, ILocalize *localiz
 {
     if (what != QLatin1String("typename"))
         return QString();
-    const QString id = QStringLiteral("IDS_OBJTYPE_%1").arg(m_type);
-    const QString def = typeName(m_type);
+    const QString id = QStringLiteral("IDS_OBJTYPE_%1").arg(GetType());
+    const QString def = typeName(GetType());
     if (!localize)
         return def;
     const QString text = localize->getLocalizedString(id, def);
@@ -645,7 +648,7 @@ bool CBaseObject::loadJson(QJsonObject &json) { return LoadJsonBaseData(json, th
 
 void CBaseObject::SaveBaseData(QDataStream &stream)
 {
-    stream << kBaseMagic << kBaseVersion << qint32(m_type) << qint32(m_subType) << qint32(m_createType)
+    stream << kBaseMagic << kBaseVersion << qint32(GetType()) << qint32(m_subType) << qint32(m_createType)
            << qint32(m_createArg) << qint32(m_objId) << m_guid << m_pos << m_size << m_clientRect << m_rotate
            << m_mirror << m_flip << m_z << m_visible << m_showContent << m_locked << qint32(m_opacity) << m_pen
            << m_fill.toBytes() << m_otherParams << m_paramMap;
@@ -694,12 +697,13 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     bool loaded = false;
     stream >> scaleType >> scaleValue >> motion >> followers >> privateState >> loaded;
     CPageBgProp fill;
-    if (stream.status() != QDataStream::Ok || type != m_type || !fill.fromBytes(fillBytes))
+    if (stream.status() != QDataStream::Ok || type != GetType() || !fill.fromBytes(fillBytes))
         return false;
 
     m_subType = subType;
     m_createType = createType;
     m_createArg = createArg;
+    m_createInfoSet = true;
     m_objId = objId;
     reserveObjId(objId);
     m_guid = guid;
@@ -738,7 +742,7 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
 
 void CBaseObject::SaveJsonBaseData(QJsonObject &json, QGraphicsItem *)
 {
-    json.insert(QStringLiteral("type"), m_type);
+    json.insert(QStringLiteral("type"), GetType());
     json.insert(QStringLiteral("subtype"), m_subType);
     json.insert(QStringLiteral("createType"), m_createType);
     json.insert(QStringLiteral("createArg"), m_createArg);
@@ -785,7 +789,7 @@ void CBaseObject::SaveJsonBaseData(QJsonObject &json, QGraphicsItem *)
 
 bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
 {
-    if (json.value(QStringLiteral("type")).toInt(-1) != m_type)
+    if (!json.contains(QStringLiteral("type")) || json.value(QStringLiteral("type")).toInt() != GetType())
         return false;
     QVariantMap otherParams, paramMap;
     CPageBgProp fill;
@@ -795,8 +799,9 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
         return false;
 
     m_subType = json.value(QStringLiteral("subtype")).toInt();
-    m_createType = json.value(QStringLiteral("createType")).toInt(m_type);
+    m_createType = json.value(QStringLiteral("createType")).toInt(GetType());
     m_createArg = json.value(QStringLiteral("createArg")).toInt();
+    m_createInfoSet = true;
     m_objId = json.value(QStringLiteral("objId")).toInt(m_objId);
     reserveObjId(m_objId);
     m_guid = json.value(QStringLiteral("guid")).toString(m_guid);

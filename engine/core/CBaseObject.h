@@ -37,6 +37,8 @@ public:
     bool isSelectedOnPage() const { return m_selected; }
     void setSelectedFlag(bool selected) { m_selected = selected; }
     QVariantMap paramMap() const { return m_paramMap; }
+    // True once a factory or a load gave the creation id; the framework fills it otherwise.
+    bool hasCreateInfo() const;
     void setParamMap(const QVariantMap &map) { m_paramMap = map; }
 
     QGraphicsItem *GetGraphicsItemPtr() override;
@@ -213,6 +215,7 @@ protected:
     int m_subType = 0;
     int m_createType = 0;
     int m_createArg = 0;
+    bool m_createInfoSet = false;
     int m_objId = 0;
     QString m_guid;
     IVdPage *m_page = nullptr;

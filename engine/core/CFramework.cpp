@@ -270,7 +270,7 @@ CVDRootObject *CFramework::createObject(int type, int subtype, bool flag, IVdPag
     if (!obj && m_callback)
         obj = m_callback->createObject(type, subtype, flag, page);
     if (CBaseObject *base = CBaseObject::fromRoot(obj)) {
-        if (base->getCreateType() == base->GetType() && base->getCreateArg() == 0)
+        if (!base->hasCreateInfo())
             base->setCreateInfo(type, subtype);
         if (page && !base->GetPage())
             base->setBelongPage(page);
