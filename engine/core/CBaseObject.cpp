@@ -175,6 +175,15 @@ void CBaseObject::setCreateInfo(int createType, int createArg)
 
 bool CBaseObject::hasCreateInfo() const { return m_createInfoSet; }
 
+void CBaseObject::renewIdentity()
+{
+    m_guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_objId = ++objIdCounter;
+    for (CVDRootObject *child : getChildObjects(0))
+        if (CBaseObject *obj = fromRoot(child))
+            obj->renewIdentity();
+}
+
 int CBaseObject::getObjId() const { return m_objId; }
 void CBaseObject::setObjId(int id) { m_objId = id; }
 QString CBaseObject::getObjectGUID() const { return m_guid; }

@@ -39,6 +39,8 @@ public:
     QVariantMap paramMap() const { return m_paramMap; }
     // True once a factory or a load gave the creation id; the framework fills it otherwise.
     bool hasCreateInfo() const;
+    // A copy gets its own key and id (members of a group too).
+    void renewIdentity();
     void setParamMap(const QVariantMap &map) { m_paramMap = map; }
 
     QGraphicsItem *GetGraphicsItemPtr() override;

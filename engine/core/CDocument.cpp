@@ -208,8 +208,11 @@ IVdPage *CDocument::copyPage(IVdPage *source)
         CVDRootObject *obj = CObjectLoader::readEnvelope(in, copy, &framed);
         if (!framed)
             break;
-        if (obj)
-            copy->insertObject(nullptr, nullptr, obj, false, false, false);
+        if (!obj)
+            continue;
+        if (CBaseObject *base = CBaseObject::fromRoot(obj))
+            base->renewIdentity();
+        copy->insertObject(nullptr, nullptr, obj, false, false, false);
     }
     return copy;
 }

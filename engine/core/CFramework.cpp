@@ -307,8 +307,11 @@ QList<CVDRootObject *> CFramework::pasteBytes(const QByteArray &bytes, IVdPage *
         CVDRootObject *obj = CObjectLoader::readEnvelope(in, page, &framed);
         if (!framed)
             break;
-        if (obj)
+        if (obj) {
+            if (CBaseObject *base = CBaseObject::fromRoot(obj))
+                base->renewIdentity();
             created.append(obj);
+        }
     }
     if (created.isEmpty())
         return created;

@@ -315,6 +315,110 @@ private slots:
         QVERIFY(!page->getBackground()->isFillEnable());
     }
 
+    void insertIntoSelectedGroupGoesOnTop_data()
+    {
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("group is its own anchor") << "G" << "G" << "B,C,N,G,A";
+        QTest::newRow("above a member") << "G" << "B" << "B,N,C,G,A";
+        QTest::newRow("anchor elsewhere") << "G" << "A" << "B,C,N,G,A";
+        QTest::newRow("top level") << "" << "" << "B,C,G,A,N";
+    }
+
+    void insertIntoSelectedGroupGoesOnTop()
+    {
+        QFETCH(QString, container);
+        QFETCH(QString, anchor);
+        QFETCH(QString, all);
+        build(QStringLiteral("G{B,C},A"));
+        CVDRootObject *n = make("N");
+        QVERIFY(page->insertObject(container.isEmpty() ? nullptr : find(container),
+                                   anchor.isEmpty() ? nullptr : find(anchor), n, true, true, true));
+        QCOMPARE(names(page->getAllObjects()), all);
+        QCOMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{n});
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("B,C,G,A"));
+    }
+
+    void deletingAGroupAndItsMemberTogether()
+    {
+        build(QStringLiteral("A,G{B,C}"));
+        notify.reset();
+        QVERIFY(page->deleteObjects({find("B"), find("G")}, true));
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A"));
+        QCOMPARE(notify.removed.size(), 1); // the member goes with its group
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,C,G"));
+    }
+
+    void flagsWithUndoReportOnUndo()
+    {
+        build(QStringLiteral("A"));
+        CVDRootObject *a = find("A");
+        a->setLocked(true, true, false);
+        QVERIFY(a->isLocked());
+        a->setVisible(false, true);
+        QVERIFY(!a->isVisible());
+        notify.reset();
+        fw->undo();
+        QVERIFY(a->isVisible());
+        QVERIFY(notify.events.contains(QStringLiteral("event 202 0 0")));
+        fw->undo();
+        QVERIFY(!a->isLocked());
+        QVERIFY(notify.events.contains(QStringLiteral("event 202 1019 0")));
+    }
+
+    void resizeBracketIsOneStep()
+    {
+        build(QStringLiteral("A"));
+        CVDRootObject *a = find("A");
+        a->setSize(QSizeF(100, 100), false, true);
+        a->setPos(QPointF(0, 0), false);
+        const int count = CUndoRedo::GetInstance()->count();
+        a->resizeObjBegin(nullptr);
+        a->setSize(QSizeF(150, 120), false, true);
+        a->setPos(QPointF(5, 6), false);
+        a->setSize(QSizeF(200, 160), false, true);
+        a->resizeObjDone(nullptr);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), count + 1);
+        QCOMPARE(CUndoRedo::GetInstance()->command(count)->id(), 1102);
+        fw->undo();
+        QCOMPARE(a->getSize(), QSizeF(100, 100));
+        QCOMPARE(a->getPos(), QPointF(0, 0));
+        fw->redo();
+        QCOMPARE(a->getSize(), QSizeF(200, 160));
+        QCOMPARE(a->getPos(), QPointF(5, 6));
+        QCOMPARE(a->getRotateObjPos(), QRectF(5, 6, 200, 160));
+    }
+
+    void copyPasteAndCopyPage()
+    {
+        build(QStringLiteral("A,G{B}"));
+        find("A")->setPos(QPointF(0, 0), false);
+        find("A")->setSize(QSizeF(10, 10), false, true);
+        fw->copy({find("A")});
+        const int count = CUndoRedo::GetInstance()->count();
+        notify.reset();
+        QList<CVDRootObject *> pasted;
+        QVERIFY(fw->pasteObjects(page, QPoint(100, 100), pasted));
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), count + 1); // one step
+        QCOMPARE(notify.created, pasted);
+        QCOMPARE(pasted.first()->getRotateObjPos().center(), QPointF(100, 100));
+        QVERIFY(pasted.first()->getObjectGUID() != find("A")->getObjectGUID());
+        QVERIFY(pasted.first()->getObjId() != find("A")->getObjId());
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,G,A"));
+        fw->undo();
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,G"));
+
+        IVdPage *copy = doc->copyPage(page);
+        QVERIFY(copy);
+        QCOMPARE(names(copy->getAllObjects()), QStringLiteral("A,B,G"));
+        QVERIFY(doc->insertPage(1, copy));
+        QCOMPARE(doc->getPageCount(), 2);
+    }
+
     void commitLayerTreeReportsOnce()
     {
         build(QStringLiteral("A,G{B}"));
