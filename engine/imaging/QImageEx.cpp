@@ -1,0 +1,368 @@
+#include "QImageEx.h"
+
+#include <KZip>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtDebug>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kMaxPictureEntry = qint64(1) << 30;
+const char kNativeMimePrefix[] = "application/x-inkvane-";
+
+bool textTrue(const QString &value)
+{
+    const QString v = value.trimmed().toLower();
+    return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("1");
+}
+
+// Reads a zip entry completely, stopping when it inflates beyond `limit`.
+bool readEntryBounded(const KArchiveFile *file, qint64 limit, QByteArray &out)
+{
+    out.clear();
+    if (!file)
+        return false;
+    std::unique_ptr<QIODevice> device(file->createDevice());
+    if (!device)
+        return false;
+    char chunk[65536];
+    while (true) {
+        const qint64 n = device->read(chunk, sizeof chunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.size() + n > limit)
+            return false;
+        out.append(chunk, int(n));
+    }
+    return true;
+}
+
+// True when the file is a zip whose first entry is our "mimetype".
+bool looksLikeNativeContainer(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(30 + 8);
+    if (head.size() < 38 || !head.startsWith("PK\x03\x04"))
+        return false;
+    const int nameLength = uchar(head[26]) | (uchar(head[27]) << 8);
+    return nameLength == 8 && head.mid(30, 8) == "mimetype";
+}
+
+QImage readNativePagePicture(const QString &path)
+{
+    KZip zip(path);
+    if (!zip.open(QIODevice::ReadOnly))
+        return QImage();
+    const KArchiveDirectory *root = zip.directory();
+    QByteArray mime;
+    if (!readEntryBounded(root->file(QStringLiteral("mimetype")), 256, mime)
+        || !mime.startsWith(kNativeMimePrefix))
+        return QImage();
+    for (const QString &name : {QStringLiteral("page_full.png"), QStringLiteral("preview_01.png")}) {
+        QByteArray bytes;
+        if (!readEntryBounded(root->file(name), kMaxPictureEntry, bytes))
+            continue;
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "png");
+        if (!QImageEx::sizeAllowed(reader.size()))
+            continue;
+        QImage image = reader.read();
+        if (!image.isNull())
+            return image;
+    }
+    return QImage();
+}
+
+QByteArray formatFromSuffix(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jfif"))
+        return "jpeg";
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return "tiff";
+    return suffix.toLatin1();
+}
+
+// A picture over the same pixels without the option texts, so they never reach the file.
+QImage withoutTexts(const QImage &source)
+{
+    QImage bare(source.constBits(), source.width(), source.height(), source.bytesPerLine(), source.format());
+    bare.setColorTable(source.colorTable());
+    bare.setDotsPerMeterX(source.dotsPerMeterX());
+    bare.setDotsPerMeterY(source.dotsPerMeterY());
+    bare.setColorSpace(source.colorSpace());
+    return bare;
+}
+
+// Halves the picture with 2×2 averaging (premultiplied, so transparent edges stay clean).
+QImage halved(const QImage &source)
+{
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = qMax(1, src.width() / 2), h = qMax(1, src.height() / 2);
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < h; ++y) {
+        const QRgb *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y, src.height() - 1)));
+        const QRgb *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y + 1, src.height() - 1)));
+        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = qMin(2 * x, src.width() - 1), x1 = qMin(2 * x + 1, src.width() - 1);
+            const QRgb p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+            int a = 0, r = 0, g = 0, b = 0;
+            for (QRgb v : p) {
+                a += qAlpha(v);
+                r += qRed(v);
+                g += qGreen(v);
+                b += qBlue(v);
+            }
+            dst[x] = qRgba((r + 2) / 4, (g + 2) / 4, (b + 2) / 4, (a + 2) / 4);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QImageEx::QImageEx() = default;
+QImageEx::QImageEx(const QImage &image) : QImage(image) {}
+QImageEx::QImageEx(const QSize &size, QImage::Format format) : QImage(size, format) {}
+QImageEx::QImageEx(int width, int height, QImage::Format format) : QImage(width, height, format) {}
+QImageEx::QImageEx(const QImageEx &other) : QImage(other) { copyExtras(other); }
+QImageEx::~QImageEx() = default;
+
+QImageEx &QImageEx::operator=(const QImageEx &other)
+{
+    if (this != &other) {
+        QImage::operator=(other);
+        copyExtras(other);
+    }
+    return *this;
+}
+
+QImageEx &QImageEx::operator=(const QImage &image)
+{
+    QImage::operator=(image);
+    return *this;
+}
+
+void QImageEx::copyExtras(const QImageEx &other)
+{
+    progressFunc = other.progressFunc;
+    progressUser = other.progressUser;
+    m_factory = other.m_factory;
+    m_cmyk = other.m_cmyk;
+    m_icc = other.m_icc;
+    m_psd = other.m_psd;
+    m_hasPsd = other.m_hasPsd;
+    m_next.reset(other.m_next ? new QImageEx(*other.m_next) : nullptr);
+}
+
+bool QImageEx::sizeAllowed(const QSize &size)
+{
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > 32767 || size.height() > 32767)
+        return false;
+    return qint64(size.width()) * size.height() * 4 <= qint64(INT_MAX);
+}
+
+bool QImageEx::create(int width, int height, QImage::Format format)
+{
+    if (!sizeAllowed(QSize(width, height))) {
+        QImage::operator=(QImage());
+        return false;
+    }
+    QImage::operator=(QImage(width, height, format));
+    return !isNull();
+}
+
+QImageEx QImageEx::copy(const QRect &rect) const
+{
+    QImageEx out(QImage::copy(rect));
+    out.m_cmyk = m_cmyk;
+    out.m_icc = m_icc;
+    return out;
+}
+
+QImageEx QImageEx::scaled(int width, int height, Qt::AspectRatioMode aspect, Qt::TransformationMode mode) const
+{
+    if (isNull() || width <= 0 || height <= 0)
+        return QImageEx();
+    return QImageEx(QImage::scaled(width, height, aspect, mode));
+}
+
+QImageEx QImageEx::scaled(const QSize &size, Qt::AspectRatioMode aspect, Qt::TransformationMode mode) const
+{
+    return scaled(size.width(), size.height(), aspect, mode);
+}
+
+QImageEx QImageEx::scaledEx(int width, int height, Qt::AspectRatioMode aspect, Qt::TransformationMode mode) const
+{
+    if (isNull() || width <= 0 || height <= 0)
+        return QImageEx();
+    const QSize target = size().scaled(width, height, aspect);
+    if (target.isEmpty())
+        return QImageEx();
+    QImage work = *this;
+    while (work.width() >= 2 * target.width() * 2 && work.height() >= 2 * target.height() * 2)
+        work = halved(work);
+    QImage out = work.scaled(target, Qt::IgnoreAspectRatio, mode);
+    if (out.format() != format() && hasAlphaChannel())
+        out = out.convertToFormat(format());
+    return QImageEx(out);
+}
+
+QImageEx QImageEx::scaledEx(const QSize &size, Qt::AspectRatioMode aspect, Qt::TransformationMode mode) const
+{
+    return scaledEx(size.width(), size.height(), aspect, mode);
+}
+
+QImageEx QImageEx::rotated(double degrees, unsigned fill) const
+{
+    if (isNull())
+        return QImageEx();
+    QTransform t;
+    t.rotate(degrees);
+    const QRectF bounds = t.mapRect(QRectF(rect()));
+    const QSize outSize(qMax(1, int(std::ceil(bounds.width() - 1e-6))), qMax(1, int(std::ceil(bounds.height() - 1e-6))));
+    if (!sizeAllowed(outSize))
+        return QImageEx();
+    const bool grey = format() == QImage::Format_Grayscale8;
+    QImage out(outSize, QImage::Format_ARGB32_Premultiplied);
+    out.fill(fill < 0x100 ? QColor(Qt::transparent) : QColor::fromRgba(fill));
+    {
+        QPainter painter(&out);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(outSize.width() / 2.0, outSize.height() / 2.0);
+        painter.rotate(degrees);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+        painter.drawImage(0, 0, *this);
+    }
+    QImageEx result(grey ? out.convertToFormat(QImage::Format_Grayscale8) : out);
+    result.setDotsPerMeterX(dotsPerMeterX());
+    result.setDotsPerMeterY(dotsPerMeterY());
+    return result;
+}
+
+QImageEx QImageEx::mirrored(bool horizontal, bool vertical) const
+{
+    QImageEx out(QImage::mirrored(horizontal, vertical));
+    out.m_cmyk = m_cmyk;
+    out.m_icc = m_icc;
+    return out;
+}
+
+uchar *QImageEx::scanLineEx(int row)
+{
+    if (isNull() || row < 0 || row >= height())
+        return nullptr;
+    return scanLine(row);
+}
+
+bool QImageEx::isBigImage() const
+{
+    return qint64(width()) * height() > 100000000LL || width() > 16384 || height() > 16384;
+}
+
+bool QImageEx::report(int percent) const { return !progressFunc || progressFunc(progressUser, percent); }
+
+bool QImageEx::load(const QString &path, const char *format)
+{
+    QImage::operator=(QImage());
+    m_cmyk = false;
+    m_icc.clear();
+    if (!report(0))
+        return false;
+    QImage image;
+    if (!format && looksLikeNativeContainer(path)) {
+        image = readNativePagePicture(path);
+    } else {
+        QImageReader reader(path, format);
+        reader.setAutoTransform(true);
+        if (!sizeAllowed(reader.size())) {
+            qWarning() << "image: refused" << path << reader.size() << reader.errorString();
+            return false;
+        }
+        image = reader.read();
+        if (image.isNull())
+            qWarning() << "image: could not read" << path << reader.errorString();
+    }
+    if (image.isNull())
+        return false;
+    if (!report(100))
+        return false;
+    QImage::operator=(image);
+    if (m_factory && image.colorSpace().isValid())
+        m_icc = image.colorSpace().iccProfile();
+    return true;
+}
+
+bool QImageEx::save(const QString &path, const char *format, int quality, bool) const
+{
+    if (isNull() || path.isEmpty())
+        return false;
+    const bool options = textTrue(text(QStringLiteral("JpegOptions")));
+    int q = quality;
+    if (q < 0 && !text(QStringLiteral("quality")).isEmpty()) {
+        bool ok = false;
+        const int given = text(QStringLiteral("quality")).toInt(&ok);
+        if (ok)
+            q = qBound(1, given, 100);
+    }
+    const bool sizeOnly = textTrue(text(QStringLiteral("filesizeonly")));
+    const QByteArray fmt = format ? QByteArray(format).toLower() : formatFromSuffix(path);
+    const QByteArray writerFormat = fmt == "jpg" ? QByteArray("jpeg") : (fmt == "tif" ? QByteArray("tiff") : fmt);
+    if (!report(0))
+        return false;
+
+    const QImage pixels = textKeys().isEmpty() ? static_cast<const QImage &>(*this) : withoutTexts(*this);
+    auto configure = [&](QImageWriter &writer) {
+        writer.setQuality(q);
+        if (options || !text(QStringLiteral("progressive")).isEmpty())
+            writer.setProgressiveScanWrite(textTrue(text(QStringLiteral("progressive"))));
+        if (options || !text(QStringLiteral("optimize")).isEmpty())
+            writer.setOptimizedWrite(textTrue(text(QStringLiteral("optimize"))));
+    };
+
+    if (sizeOnly) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, writerFormat);
+        configure(writer);
+        if (!writer.write(pixels))
+            return false;
+        m_psd.encodedSize = bytes.size();
+        return report(100);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "image: cannot write" << path << file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, writerFormat);
+    configure(writer);
+    if (!writer.write(pixels)) {
+        qWarning() << "image: encoding failed" << path << writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!report(100)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,194 @@
+#include "ImageUtil.h"
+#include "QImageEx.h"
+#include "ZipUtil.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QImage gradient(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 7 + y) & 255, (y * 5) & 255, (x * y) & 255, 255));
+    return image;
+}
+
+struct HookState {
+    QList<int> seen;
+    int stopAt = -1;
+};
+
+bool hook(void *user, int percent)
+{
+    auto *state = static_cast<HookState *>(user);
+    state->seen.append(percent);
+    return percent != state->stopAt;
+}
+
+} // namespace
+
+class TestEngineImaging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadReportsProgressAndStops_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("runs through") << -1 << true;
+        QTest::newRow("stop at 0") << 0 << false;
+        QTest::newRow("stop at 100") << 100 << false;
+    }
+    void loadReportsProgressAndStops()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(bool, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("g.png"));
+        QVERIFY(gradient(40, 30).save(path));
+        HookState state;
+        state.stopAt = stopAt;
+        QImageEx image;
+        image.progressFunc = hook;
+        image.progressUser = &state;
+        QCOMPARE(image.load(path), expected);
+        QCOMPARE(image.isNull(), !expected);
+        QCOMPARE(state.seen.first(), 0);
+        if (expected) {
+            QCOMPARE(state.seen.last(), 100);
+            QCOMPARE(image.size(), QSize(40, 30));
+        } else {
+            QCOMPARE(state.seen.last(), stopAt);
+        }
+    }
+
+    void loadRefusesGarbage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.png"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG not really");
+        f.close();
+        QImageEx image;
+        QVERIFY(!image.load(path));
+        QVERIFY(image.isNull());
+        QVERIFY(!image.load(dir.filePath(QStringLiteral("missing.png"))));
+    }
+
+    void sizeOnlySaveWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.jpg"));
+        QImageEx image(gradient(64, 64));
+        image.setText(QStringLiteral("JpegOptions"), QStringLiteral("yes"));
+        image.setText(QStringLiteral("quality"), QStringLiteral("80"));
+        image.setText(QStringLiteral("progressive"), QStringLiteral("false"));
+        image.setText(QStringLiteral("optimize"), QStringLiteral("true"));
+        image.setText(QStringLiteral("filesizeonly"), QStringLiteral("true"));
+        QVERIFY(image.save(path));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(image.psdLayerData().encodedSize > 100);
+
+        image.setText(QStringLiteral("filesizeonly"), QStringLiteral("false"));
+        QVERIFY(image.save(path));
+        QCOMPARE(QFileInfo(path).size(), image.psdLayerData().encodedSize);
+    }
+
+    void saveQualityAndFailures()
+    {
+        QTemporaryDir dir;
+        QImageEx image(gradient(200, 150));
+        const QString low = dir.filePath(QStringLiteral("low.jpg"));
+        const QString high = dir.filePath(QStringLiteral("high.JPG"));
+        QVERIFY(image.save(low, nullptr, 30));
+        QVERIFY(image.save(high, "JPG", 95));
+        QVERIFY(QFileInfo(low).size() < QFileInfo(high).size());
+        QVERIFY(!image.save(dir.filePath(QStringLiteral("nofolder/x.png"))));
+        QVERIFY(!QImageEx().save(dir.filePath(QStringLiteral("null.png"))));
+        QVERIFY(!image.save(dir.filePath(QStringLiteral("x.unknownformat"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.unknownformat"))));
+    }
+
+    void transforms()
+    {
+        QImageEx image(gradient(40, 20));
+        const QImageEx rot = image.rotated(90, 0);
+        QCOMPARE(rot.size(), QSize(20, 40));
+        // Clockwise: the top-left corner goes to the top-right.
+        QCOMPARE(rot.pixel(19, 0), image.pixel(0, 0));
+        const QImageEx rot45 = image.rotated(45, 0xffffffff);
+        QVERIFY(rot45.width() > 40);
+        QCOMPARE(rot45.pixel(0, 0), 0xffffffffu);
+        QCOMPARE(qAlpha(image.rotated(45, 0).pixel(0, 0)), 0);
+        QImageEx grey(QImage(10, 10, QImage::Format_Grayscale8));
+        grey.fill(0);
+        QCOMPARE(grey.rotated(30, 0xffffffff).format(), QImage::Format_Grayscale8);
+
+        QCOMPARE(image.mirrored(true, false).pixel(0, 0), image.pixel(39, 0));
+        QVERIFY(image.scaled(0, 10).isNull());
+        QCOMPARE(image.scaled(QSize(20, 10)).size(), QSize(20, 10));
+        QImageEx big(gradient(800, 400));
+        QCOMPARE(big.scaledEx(50, 50, Qt::KeepAspectRatio).size(), QSize(50, 25));
+        QVERIFY(image.scanLineEx(-1) == nullptr);
+        QVERIFY(image.scanLineEx(20) == nullptr);
+        QVERIFY(image.scanLineEx(19) != nullptr);
+        QVERIFY(!QImageEx(gradient(10, 10)).isBigImage());
+        QVERIFY(!QImageEx().create(40000, 10, QImage::Format_ARGB32));
+    }
+
+    void utilities()
+    {
+        QImageEx image(gradient(30, 30));
+        const QImageEx before = image;
+        invertImagePixels(image);
+        QCOMPARE(qRed(image.pixel(3, 4)), 255 - qRed(before.pixel(3, 4)));
+        QCOMPARE(qAlpha(image.pixel(3, 4)), 255);
+
+        QImageEx grey;
+        QImage holey = gradient(4, 4);
+        holey.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        makeGrayscale8(grey, QImageEx(holey), 0xffffffff);
+        QCOMPARE(grey.format(), QImage::Format_Grayscale8);
+        QCOMPARE(grey.pixelColor(0, 0).red(), 255);
+
+        QImage mask(2, 1, QImage::Format_Grayscale8);
+        mask.setPixel(0, 0, qRgb(0, 0, 0));
+        mask.setPixel(1, 0, qRgb(255, 255, 255));
+        QImage masked;
+        QVERIFY(applyImageMask(masked, gradient(2, 1), mask));
+        QCOMPARE(qAlpha(masked.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(masked.pixel(1, 0)), 255);
+
+        QImageEx blurred(gradient(30, 30));
+        QVERIFY(ThBlurMoreEx(blurred, 0, false, false, false));
+        QCOMPARE(blurred, QImageEx(gradient(30, 30)));
+        QVERIFY(ThBlurMoreEx(blurred, 3, false, false, false));
+        QVERIFY(blurred != QImageEx(gradient(30, 30)));
+    }
+
+    void loadsNativePagePicture()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.pvg"));
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            gradient(12, 8).save(&buffer, "PNG");
+        }
+        // The map writes keys in order; "mimetype" sorts before the picture.
+        QVERIFY(zipCreate(path, {{QStringLiteral("mimetype"), "application/x-inkvane-pvg"},
+                                 {QStringLiteral("page_full.png"), png}}));
+        QImageEx image;
+        QVERIFY(image.load(path));
+        QCOMPARE(image.size(), QSize(12, 8));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineImaging)
+#include "tst_engine_imaging.moc"
