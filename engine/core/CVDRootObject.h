@@ -24,6 +24,7 @@ class QGraphicsItem;
 class QImage;
 class QImageEx;
 class QJsonObject;
+class QRect;
 struct CObjectData;
 
 // The page-object interface. Every kind derives from CBaseObject, which implements it;
@@ -163,6 +164,14 @@ public:
     virtual void clearLayerEffectCache(int reason) = 0;
     virtual void beginPaint() = 0;
     virtual void endPaint() = 0;
+    // Pixels of the kinds that hold them; null elsewhere (bodies in CVDRootObjectImages.cpp).
+    virtual QImageEx getImage();
+    virtual QImageEx getImageFromPainter();
+    virtual QImageEx getImageByName(const QString &name, void *buffer = nullptr, int bufSize = 0);
+    // The painter engine draws straight into these pixels (null: not paintable) and then
+    // reports the changed rectangle.
+    virtual QImage *editablePixels();
+    virtual void pixelsChanged(const QRect &rect);
 
     // Masks
     virtual CMaskItem *getMaskItem(int type) = 0;
