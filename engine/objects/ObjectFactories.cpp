@@ -2,6 +2,7 @@
 
 #include "CEffectLayerObject.h"
 #include "CGroupObject.h"
+#include "CImageObject.h"
 
 CVDRootObject *createObject_EffectLayer(int, int createArg, bool, IVdPage *page)
 {
@@ -17,8 +18,12 @@ CVDRootObject *createObject_group(int, int createArg, bool, IVdPage *page)
     return obj;
 }
 
+CVDRootObject *createObject_image(int, int createArg, bool flag, IVdPage *page)
+{
+    return new CImageObject(createArg, flag, page);
+}
+
 // Kinds still to come.
-CVDRootObject *createObject_image(int, int, bool, IVdPage *) { return nullptr; }
 CVDRootObject *createObject_text(int, int, bool, IVdPage *) { return nullptr; }
 CVDRootObject *createObject_arttext(int, int, bool, IVdPage *) { return nullptr; }
 CVDRootObject *createObject_smartpen(int, int, bool, IVdPage *) { return nullptr; }

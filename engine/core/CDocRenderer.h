@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+
+class CVDRootObject;
+class IVdPage;
+class QGraphicsItem;
+class QPainter;
+
+// Composites pages and objects into pictures: background, then the object tree bottom
+// first, each object with its transform and effective opacity; hidden objects and the
+// members of hidden groups are skipped. Objects draw from their own caches.
+class CDocRenderer
+{
+public:
+    // Draws the page's objects inside `area` (page pixels) with the painter already
+    // mapping page pixels to the device.
+    static void drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground);
+    static void drawObject(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool withEffects = true);
+
+    // `area` of the page into a picture of `size`; bg fills first when valid.
+    static QImage renderArea(IVdPage *page, const QRectF &area, const QSize &size, const QColor &bg,
+                             bool withBackground, bool highQuality);
+    static QImage renderPage(IVdPage *page, bool withBackground, bool highQuality);
+    // The page scaled into size, aspect kept.
+    static QImage renderPageScaled(IVdPage *page, const QSize &size, bool withBackground, bool highQuality);
+    static QImage renderObject(CVDRootObject *obj, bool withEffects);
+    // Only the included items (all visible objects when empty), minus the excluded ones.
+    static QImage renderItems(IVdPage *page, const QColor &bg, bool withBackground,
+                              const QList<QGraphicsItem *> &include, const QList<QGraphicsItem *> &exclude,
+                              const QRect &rect);
+    // The object alone, in its own frame, scaled into size.
+    static QImage objectPreview(CVDRootObject *obj, const QSize &size, bool keepAspect, int flags);
+};

@@ -1,0 +1,74 @@
+#include "CPictureObjects.h"
+
+#include "CBaseObject.h"
+#include "CObjectLoader.h"
+#include "IFramework.h"
+#include "QImageEx.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtDebug>
+
+namespace {
+
+QImage readPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!QImageEx::sizeAllowed(reader.size())) {
+        qWarning() << "engine: picture refused" << path << reader.size();
+        return QImage();
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        qWarning() << "engine: picture not readable" << path << reader.errorString();
+    return image;
+}
+
+} // namespace
+
+CVDRootObject *CPictureObjects::fromImage(IFramework *framework, int type, const QImage &image, int subtype, bool flag,
+                                          IVdPage *page)
+{
+    if (!framework || image.isNull())
+        return nullptr;
+    CVDRootObject *obj = framework->createObject(type, subtype, flag, page);
+    if (obj && !obj->loadFromImage(&image)) {
+        delete obj;
+        return nullptr;
+    }
+    return obj;
+}
+
+CVDRootObject *CPictureObjects::fromFile(IFramework *framework, int type, const QString &path, int subtype, bool flag,
+                                         IVdPage *page)
+{
+    if (!framework || path.isEmpty())
+        return nullptr;
+    if (type == 11500 && QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        CVDRootObject *obj = framework->createObject(type, subtype, flag, page);
+        if (obj && !obj->loadFromFile(path)) {
+            delete obj;
+            return nullptr;
+        }
+        return obj;
+    }
+    return fromImage(framework, type == 11500 ? 3 : type, readPicture(path), subtype, flag, page);
+}
+
+CVDRootObject *CPictureObjects::animated(IFramework *framework, const QString &path)
+{
+    const QImage first = readPicture(path);
+    if (first.isNull())
+        return nullptr;
+    CVDRootObject *obj = CObjectLoader::createEngineKind(kAnimatedCreateType, 0, nullptr);
+    if (!obj)
+        obj = framework ? framework->createObject(3, -1, true, nullptr) : nullptr;
+    if (obj && !obj->loadFromImage(&first)) {
+        delete obj;
+        return nullptr;
+    }
+    if (obj)
+        obj->setOtherParams(QStringLiteral("image_type"), QStringLiteral("animated"));
+    return obj;
+}

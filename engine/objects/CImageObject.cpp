@@ -1,0 +1,328 @@
+#include "CImageObject.h"
+
+#include "IDocument.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QImageReader>
+#include <QJsonObject>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+QByteArray toPng(const QImage &image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage premultiplied(const QImage &image)
+{
+    return image.format() == QImage::Format_ARGB32_Premultiplied
+               ? image
+               : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Area-average halving, premultiplied in and out.
+QImage halve(const QImage &src)
+{
+    const int w = qMax(1, src.width() / 2), h = qMax(1, src.height() / 2);
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        const QRgb *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y, src.height() - 1)));
+        const QRgb *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y + 1, src.height() - 1)));
+        QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int a = qMin(2 * x, src.width() - 1), b = qMin(2 * x + 1, src.width() - 1);
+            const QRgb p0 = r0[a], p1 = r0[b], p2 = r1[a], p3 = r1[b];
+            d[x] = qRgba((qRed(p0) + qRed(p1) + qRed(p2) + qRed(p3) + 2) / 4,
+                         (qGreen(p0) + qGreen(p1) + qGreen(p2) + qGreen(p3) + 2) / 4,
+                         (qBlue(p0) + qBlue(p1) + qBlue(p2) + qBlue(p3) + 2) / 4,
+                         (qAlpha(p0) + qAlpha(p1) + qAlpha(p2) + qAlpha(p3) + 2) / 4);
+        }
+    }
+    out.setDevicePixelRatio(1.0);
+    return out;
+}
+
+} // namespace
+
+CImageObject::CImageObject(int subType, bool flag, IVdPage *page) : CBaseObject(kType, flag, nullptr, page)
+{
+    m_subType = subType;
+    setCreateInfo(kType, subType);
+    m_otherParams.insert(QStringLiteral("image_type"), QStringLiteral("image"));
+}
+
+CImageObject::~CImageObject() = default;
+
+void CImageObject::setPixels(const QImage &image, bool resize)
+{
+    m_image = premultiplied(image);
+    m_preview = QImage();
+    m_cacheValid = false;
+    if (resize) {
+        m_size = QSizeF(m_image.size());
+        applyGeometry();
+    }
+    update();
+}
+
+bool CImageObject::loadFromImage(const QImage *image)
+{
+    if (!image || image->isNull() || !QImageEx::sizeAllowed(image->size()))
+        return false;
+    setPixels(*image, true);
+    return !m_image.isNull();
+}
+
+bool CImageObject::loadFromFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!QImageEx::sizeAllowed(reader.size()))
+        return false;
+    const QImage image = reader.read();
+    return loadFromImage(&image);
+}
+
+QImageEx CImageObject::getImage() { return QImageEx(m_image); }
+
+QImageEx CImageObject::getImageByName(const QString &name, void *, int)
+{
+    if (name == QLatin1String("original_no_property"))
+        return QImageEx(m_image);
+    if (name == QLatin1String("original"))
+        return QImageEx(m_mirror || m_flip ? m_image.mirrored(m_mirror, m_flip) : m_image);
+    return QImageEx();
+}
+
+QImage *CImageObject::editablePixels() { return m_image.isNull() ? nullptr : &m_image; }
+
+void CImageObject::pixelsChanged(const QRect &rect)
+{
+    m_cacheValid = false;
+    const QRectF r = m_image.isNull() ? m_clientRect
+                                      : QRectF(rect.x() * m_clientRect.width() / m_image.width(),
+                                               rect.y() * m_clientRect.height() / m_image.height(),
+                                               rect.width() * m_clientRect.width() / m_image.width(),
+                                               rect.height() * m_clientRect.height() / m_image.height());
+    update(r.adjusted(-1, -1, 1, 1));
+}
+
+void CImageObject::setPreviewPixels(const QImage &preview)
+{
+    m_preview = preview.isNull() ? QImage() : premultiplied(preview);
+    m_cacheValid = false;
+    update();
+}
+
+void CImageObject::clearLayerEffectCache(int) { m_cacheValid = false; }
+
+bool CImageObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate,
+                                bool linked, bool withUndo)
+{
+    const bool ok = CBaseObject::addMaskImage(grey8, enabled, inverted, rect, rotate, linked, withUndo);
+    m_cacheValid = false;
+    update();
+    return ok;
+}
+
+QImage CImageObject::maskedPixels() const
+{
+    const QImage &source = m_preview.isNull() ? m_image : m_preview;
+    if (m_maskImage.isNull() || !m_maskEnabled || source.isNull())
+        return source;
+    // The mask lies in page coordinates; outside its rectangle the picture stays visible.
+    QImage alpha(source.size(), QImage::Format_Alpha8);
+    alpha.fill(0xff);
+    {
+        QImage maskAlpha = m_maskImage.convertToFormat(QImage::Format_Grayscale8);
+        if (m_maskInverted)
+            maskAlpha.invertPixels();
+        maskAlpha = QImage(maskAlpha.constBits(), maskAlpha.width(), maskAlpha.height(), maskAlpha.bytesPerLine(),
+                           QImage::Format_Alpha8)
+                        .copy();
+        QPainter p(&alpha);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(source.width() / qMax(1.0, m_clientRect.width()), source.height() / qMax(1.0, m_clientRect.height()));
+        const QRectF target = m_maskRect.translated(-m_pos);
+        p.translate(target.center());
+        p.rotate(m_maskRotate);
+        p.translate(-target.center());
+        p.drawImage(target, maskAlpha);
+    }
+    QImage out = source.copy();
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, alpha);
+    return out;
+}
+
+const QImage &CImageObject::drawable(double scale)
+{
+    if (!m_cacheValid) {
+        m_masked = (m_maskImage.isNull() || !m_maskEnabled) ? QImage() : maskedPixels();
+        m_mips.clear();
+        m_cacheValid = true;
+    }
+    const QImage &base = !m_masked.isNull() ? m_masked : (m_preview.isNull() ? m_image : m_preview);
+    if (scale >= 0.5 || base.width() < 64 || base.height() < 64)
+        return base;
+    int level = 0;
+    double s = scale;
+    while (s < 0.5 && level < 8) {
+        s *= 2.0;
+        ++level;
+    }
+    while (m_mips.size() < level) {
+        const QImage &from = m_mips.isEmpty() ? base : m_mips.last();
+        if (from.width() < 2 || from.height() < 2)
+            break;
+        m_mips.append(halve(from));
+    }
+    return m_mips.isEmpty() ? base : m_mips.at(qMin(level, m_mips.size()) - 1);
+}
+
+void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!painter || !m_showContent || m_image.isNull())
+        return;
+    const QTransform t = painter->worldTransform();
+    const double scale = std::sqrt(std::abs(t.determinant())) * m_clientRect.width() / qMax(1, m_image.width());
+    const QImage &pixels = drawable(scale);
+    const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
+}
+
+bool CImageObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)
+{
+    out = QImageEx(getPreviewImage(QSize(w, h), keepAspect, flags));
+    return !out.isNull();
+}
+
+QImage CImageObject::getPreviewImage(QSize size, bool keepAspect, int flags)
+{
+    if (m_image.isNull() || size.isEmpty())
+        return QImage();
+    const QSize target = keepAspect ? m_image.size().scaled(size, Qt::KeepAspectRatio) : size;
+    if (target.isEmpty())
+        return QImage();
+    QImage out(target, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(target.width() / qMax(1.0, m_clientRect.width()), target.height() / qMax(1.0, m_clientRect.height()));
+    p.translate(-m_clientRect.topLeft());
+    if (flags != 1)
+        p.setOpacity(m_opacity / 100.0);
+    if (m_mirror || m_flip) {
+        p.translate(m_clientRect.center());
+        p.scale(m_mirror ? -1 : 1, m_flip ? -1 : 1);
+        p.translate(-m_clientRect.center());
+    }
+    paint(&p, nullptr, nullptr);
+    return out;
+}
+
+bool CImageObject::getImageCache(QImage &out, QRectF, double zoom, bool, bool, double)
+{
+    out = drawable(zoom > 0 ? zoom : 1.0);
+    return !out.isNull();
+}
+
+bool CImageObject::save(QDataStream &stream)
+{
+    SaveBaseData(stream);
+    stream << toPng(m_image) << QString();
+    return stream.status() == QDataStream::Ok;
+}
+
+bool CImageObject::load(QDataStream &stream)
+{
+    if (!LoadBaseData(stream))
+        return false;
+    QByteArray png;
+    QString extra;
+    stream >> png >> extra;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    QImage image;
+    if (!png.isEmpty() && !image.loadFromData(png, "PNG"))
+        return false;
+    setPixels(image, false);
+    return true;
+}
+
+bool CImageObject::saveJson(QJsonObject &json)
+{
+    SaveJsonBaseData(json, this);
+    if (IDocument *document = getDocument())
+        return document->saveImageJson(json, QStringLiteral("image"), m_image);
+    json.insert(QStringLiteral("image"),
+                QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(toPng(m_image).toBase64())},
+                            {QStringLiteral("extra"), QString()}});
+    return true;
+}
+
+bool CImageObject::loadJson(QJsonObject &json)
+{
+    if (!LoadJsonBaseData(json, this))
+        return false;
+    QImage image;
+    bool ok = false;
+    if (IDocument *document = getDocument()) {
+        ok = document->loadImageJson(json, QStringLiteral("image"), image);
+    } else {
+        const QJsonObject entry = json.value(QStringLiteral("image")).toObject();
+        const QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("b64")).toString().toLatin1());
+        ok = png.isEmpty() || image.loadFromData(png, "PNG");
+    }
+    if (!ok)
+        return false;
+    setPixels(image, false);
+    return true;
+}
+
+bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
+{
+    switch (code) {
+    case 112: {
+        qint32 keep = 0;
+        stream >> keep;
+        m_keepAspect = keep == 1;
+        return stream.status() == QDataStream::Ok;
+    }
+    case 1101:
+    case 1103: {
+        // A painter session starts or continues on these pixels; a blank object gets a
+        // transparent canvas of its size first.
+        if (m_image.isNull()) {
+            QImage blank(m_size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            blank.fill(Qt::transparent);
+            setPixels(blank, false);
+        }
+        Q_UNUSED(stream)
+        m_painterSession = true;
+        return true;
+    }
+    default:
+        return CBaseObject::SetSpecialProperty(code, stream, flag);
+    }
+}
+
+bool CImageObject::GetSpecialProperty(int code, QDataStream &stream)
+{
+    return CBaseObject::GetSpecialProperty(code, stream);
+}

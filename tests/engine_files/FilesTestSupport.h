@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CBaseObject.h"
+#include "IVdCallback.h"
+#include "ObjectFactories.h"
+
+#include <QDataStream>
+
+// The application's factory in small: real image objects, plain stand-ins for the other
+// kinds (with the types their creation ids give).
+class ImageCallback : public IVdCallback
+{
+public:
+    CVDRootObject *createObject(int type, int createArg, bool flag, IVdPage *page) override
+    {
+        if (type == 3)
+            return createObject_image(type, createArg, flag, page);
+        if (type == 1010)
+            return createObject_group(type, createArg, flag, page);
+        int realType = type, subType = createArg;
+        if (type == 13001) {
+            realType = 10310;
+            subType = 13001;
+        } else if (type == 13002 || type == 13003) {
+            realType = 11500;
+            subType = type;
+        } else if (type != 7 && type != 10310 && type != 11500 && type != 1020) {
+            return nullptr;
+        }
+        auto *obj = new CBaseObject(realType, flag, nullptr, page);
+        obj->setSubType(subType);
+        obj->setCreateInfo(type, createArg);
+        return obj;
+    }
+    bool createItemFromStream(int, int, QDataStream &, QGraphicsItem *&, IVdPage *) override { return false; }
+    bool setDefaultSpecialProperty(int, int, QDataStream &) override { return true; }
+    int getObjectTypeByTool(int tool) override
+    {
+        switch (tool) {
+        case 100: return 1020;
+        case 306: return 13001;
+        case 307: return 13002;
+        default: return 0;
+        }
+    }
+    bool createItemFromJson(int type, int createArg, QJsonObject &json, QGraphicsItem *&item, IVdPage *page) override
+    {
+        CVDRootObject *obj = createObject(type, createArg, true, page);
+        if (!obj)
+            return false;
+        if (!obj->loadJson(json)) {
+            delete obj;
+            return false;
+        }
+        item = obj->GetGraphicsItemPtr();
+        return true;
+    }
+    bool createObjectFromStream(int type, int createArg, QDataStream &stream, CVDRootObject *&obj,
+                                IVdPage *page) override
+    {
+        obj = createObject(type, createArg, true, page);
+        return obj && obj->load(stream);
+    }
+};
+
+inline QImage solidImage(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+inline QImage patternImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 13) & 255, (y * 7) & 255, ((x + y) * 3) & 255, 255));
+    return image;
+}

@@ -1,0 +1,161 @@
+#include "FilesTestSupport.h"
+
+#include "CImageObject.h"
+#include "CPageBgProp.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "QImageEx.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestEngineRender : public QObject
+{
+    Q_OBJECT
+
+    IFramework *m_framework = nullptr;
+    ImageCallback m_callback;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+
+    CVDRootObject *addImage(const QImage &image, QPointF pos)
+    {
+        CVDRootObject *obj = m_framework->createObjectFromImage(3, image, -1, true, m_page);
+        if (obj)
+            m_page->addObject(obj, pos, false, false);
+        return obj;
+    }
+
+private slots:
+    void init()
+    {
+        m_framework = CreateFramework(0);
+        m_framework->setCallback(&m_callback);
+        m_framework->setScreenSize(200, 100);
+        m_document = m_framework->createDocument(1, QString(), true);
+        m_page = m_document->getCurrentPage();
+    }
+    void cleanup() { ReleaseFramework(); }
+
+    void imageObjectsFromPictures()
+    {
+        QVERIFY(!m_framework->createObjectFromImage(3, QImage(), -1, true, m_page));
+        CVDRootObject *obj = m_framework->createObjectFromImage(3, solidImage(30, 20, Qt::red), -1, true, m_page);
+        QVERIFY(obj);
+        QCOMPARE(obj->GetType(), 3);
+        QCOMPARE(obj->getSize(), QSizeF(30, 20));
+        QCOMPARE(obj->getImageSize(), QSize(30, 20));
+        QCOMPARE(obj->getImageByName(QStringLiteral("original")).pixelColor(0, 0), QColor(Qt::red));
+        QVERIFY(obj->getImageByName(QStringLiteral("no such name")).isNull());
+        delete obj;
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.png"));
+        QVERIFY(patternImage(17, 9).save(path));
+        obj = m_framework->createObjectFromFile(3, path, -1, true, m_page);
+        QVERIFY(obj);
+        QCOMPARE(obj->getImageSize(), QSize(17, 9));
+        delete obj;
+        QVERIFY(!m_framework->createObjectFromFile(3, dir.filePath(QStringLiteral("none.png")), -1, true, m_page));
+
+        obj = m_framework->createAnimatedImageObject(path);
+        QVERIFY(obj);
+        QCOMPARE(obj->GetType(), 3);
+        QCOMPARE(obj->getCreateType(), 30001);
+        QCOMPARE(obj->getOtherParams(QStringLiteral("image_type")).toString(), QStringLiteral("animated"));
+        delete obj;
+    }
+
+    void compositesSourceOverWithOpacityAndVisibility()
+    {
+        CVDRootObject *red = addImage(solidImage(50, 50, Qt::red), QPointF(10, 10));
+        CVDRootObject *blue = addImage(solidImage(20, 20, Qt::blue), QPointF(50, 50));
+        QVERIFY(red && blue);
+
+        QImage page = m_page->renderPageImage(false, false);
+        QCOMPARE(page.size(), QSize(200, 100));
+        QCOMPARE(page.pixelColor(5, 5).alpha(), 0);
+        QCOMPARE(page.pixelColor(20, 20), QColor(Qt::red));
+        QCOMPARE(page.pixelColor(55, 55), QColor(Qt::blue)); // upper object wins
+        QCOMPARE(page.pixelColor(65, 65), QColor(Qt::blue));
+
+        blue->setOpacity(50);
+        page = m_page->renderPageImage(false, false);
+        const QColor mixed = page.pixelColor(55, 55);
+        QVERIFY(qAbs(mixed.red() - 128) <= 2 && qAbs(mixed.blue() - 127) <= 2);
+        QVERIFY(qAbs(page.pixelColor(65, 65).alpha() - 128) <= 2);
+
+        blue->setVisible(false, false);
+        page = m_page->renderPageImage(false, false);
+        QCOMPARE(page.pixelColor(55, 55), QColor(Qt::red));
+        QCOMPARE(page.pixelColor(65, 65).alpha(), 0);
+
+        red->setShowContent(false, false, false, false);
+        QCOMPARE(m_page->renderPageImage(false, false).pixelColor(20, 20).alpha(), 0);
+    }
+
+    void backgroundAndScaledEntryPoints()
+    {
+        addImage(solidImage(50, 50, Qt::red), QPointF(10, 10));
+        CPageBgProp background;
+        background.setFillType(CPageBgProp::FillColor);
+        background.setColor(Qt::white);
+        background.setFillEnable(true);
+        m_page->setBackground(&background, false);
+
+        QCOMPARE(m_page->renderPageImage(true, true).pixelColor(5, 5), QColor(Qt::white));
+        QCOMPARE(m_page->renderPageImage(false, true).pixelColor(5, 5).alpha(), 0);
+        const QImage thumb = m_page->getThumbnail(QSize(100, 100), true);
+        QCOMPARE(thumb.size(), QSize(100, 50));
+        QCOMPARE(thumb.pixelColor(15, 15), QColor(Qt::red));
+        QCOMPARE(m_page->renderPageImage(QSize(50, 50), false).size(), QSize(50, 25));
+        const QImage area = m_page->renderAreaToImage(QRectF(10, 10, 20, 20), Qt::blue);
+        QCOMPARE(area.size(), QSize(20, 20));
+        QCOMPARE(area.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(area.pixelColor(19, 19), QColor(Qt::red));
+    }
+
+    void groupsAndRotation()
+    {
+        CVDRootObject *a = addImage(solidImage(20, 20, Qt::red), QPointF(0, 0));
+        CVDRootObject *b = addImage(solidImage(20, 20, Qt::green), QPointF(100, 0));
+        QVERIFY(m_page->groupObjects({a, b}));
+        CVDRootObject *group = a->parentObject();
+        QVERIFY(group && group->isGroup());
+        QImage page = m_page->renderPageImage(false, false);
+        QCOMPARE(page.pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(page.pixelColor(105, 5), QColor(Qt::green));
+        group->setVisible(false, false);
+        page = m_page->renderPageImage(false, false);
+        QCOMPARE(page.pixelColor(5, 5).alpha(), 0);
+        QCOMPARE(page.pixelColor(105, 5).alpha(), 0);
+        group->setVisible(true, false);
+        group->setOpacity(50);
+        QVERIFY(qAbs(m_page->renderPageImage(false, false).pixelColor(5, 5).alpha() - 128) <= 2);
+
+        CVDRootObject *bar = addImage(solidImage(40, 10, Qt::blue), QPointF(50, 50));
+        bar->rotateObj(90, false);
+        page = m_page->renderPageImage(false, false);
+        // Rotated about its centre (70, 55): now tall and narrow.
+        QCOMPARE(page.pixelColor(70, 40), QColor(Qt::blue));
+        QCOMPARE(page.pixelColor(55, 55).alpha(), 0);
+    }
+
+    void objectPreviews()
+    {
+        CVDRootObject *obj = addImage(patternImage(80, 40), QPointF(5, 5));
+        const QImage preview = obj->getPreviewImage(QSize(40, 40), true, 0);
+        QCOMPARE(preview.size(), QSize(40, 20));
+        QImageEx ex;
+        QVERIFY(obj->getPreviewImage(ex, 20, 20, false, 1));
+        QCOMPARE(ex.size(), QSize(20, 20));
+        // A strong reduction draws from the cached smaller copy and still gives the average.
+        CVDRootObject *flat = addImage(solidImage(1000, 1000, QColor(10, 200, 30)), QPointF(0, 0));
+        QCOMPARE(flat->getPreviewImage(QSize(10, 10), true, 0).pixelColor(5, 5), QColor(10, 200, 30));
+    }
+};
+
+QTEST_MAIN(TestEngineRender)
+#include "tst_engine_render.moc"
