@@ -1,5 +1,8 @@
 #include "CBaseObject.h"
 
+#include "CDocRenderer.h"
+#include "QImageEx.h"
+
 #include "CEngineCallLog.h"
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
@@ -610,8 +613,15 @@ bool CBaseObject::hasSelectionRegion() const { return false; }
 bool CBaseObject::getObjectSelectionBouding(QImage &, QRect &) { return false; }
 
 // Pictures are drawn by the renderer; the base has none yet.
-bool CBaseObject::getPreviewImage(QImageEx &, int, int, bool, int) { return false; }
-QImage CBaseObject::getPreviewImage(QSize, bool, int) { return QImage(); }
+bool CBaseObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)
+{
+    out = QImageEx(getPreviewImage(QSize(w, h), keepAspect, flags));
+    return !out.isNull();
+}
+QImage CBaseObject::getPreviewImage(QSize size, bool keepAspect, int flags)
+{
+    return CDocRenderer::objectPreview(this, size, keepAspect, flags);
+}
 QImage CBaseObject::getImageBySpecialProperty(int, int, bool, int, const QByteArray &) { return QImage(); }
 bool CBaseObject::loadFromImage(const QImage *) { return false; }
 bool CBaseObject::loadFromFile(const QString &) { return false; }

@@ -1,5 +1,7 @@
 #include "CVdPage.h"
 
+#include "CDocRenderer.h"
+
 #include "CBaseObject.h"
 #include "CDocument.h"
 #include "CEngineCallLog.h"
@@ -722,15 +724,23 @@ void CVdPage::commitLayerTree()
     CNotifyDispatcher::updateObjectList();
 }
 
-// Pictures of the page come with the compositor; until then they are empty.
-QImage CVdPage::renderPageImage(bool, bool) { return QImage(); }
-bool CVdPage::renderPageImage(QImage &out, bool, bool)
+QImage CVdPage::renderPageImage(bool withBackground, bool highQuality)
 {
-    out = QImage();
-    return false;
+    return CDocRenderer::renderPage(this, withBackground, highQuality);
 }
-QImage CVdPage::renderPageImage(const QSize &, bool) { return QImage(); }
-QImage CVdPage::renderAreaToImage(const QRectF &, const QColor &) { return QImage(); }
+bool CVdPage::renderPageImage(QImage &out, bool withBackground, bool highQuality)
+{
+    out = CDocRenderer::renderPage(this, withBackground, highQuality);
+    return !out.isNull();
+}
+QImage CVdPage::renderPageImage(const QSize &size, bool highQuality)
+{
+    return CDocRenderer::renderPageScaled(this, size, true, highQuality);
+}
+QImage CVdPage::renderAreaToImage(const QRectF &rect, const QColor &background)
+{
+    return CDocRenderer::renderArea(this, rect, rect.size().toSize(), background, true, true);
+}
 
 void CVdPage::getRenderLists(QList<QGraphicsItem *> &include, QList<QGraphicsItem *> &exclude)
 {
@@ -742,14 +752,17 @@ void CVdPage::getRenderLists(QList<QGraphicsItem *> &include, QList<QGraphicsIte
             include.append(obj->GetGraphicsItemPtr());
 }
 
-QImage CVdPage::renderToImage(const QColor &, int, const QList<QGraphicsItem *> &, const QList<QGraphicsItem *> &,
-                              const QRect &, bool)
+QImage CVdPage::renderToImage(const QColor &background, int withBackground, const QList<QGraphicsItem *> &include,
+                              const QList<QGraphicsItem *> &exclude, const QRect &rect, bool)
 {
-    return QImage();
+    return CDocRenderer::renderItems(this, background, withBackground != 0, include, exclude, rect);
 }
 
-QImage CVdPage::renderObject(CVDRootObject *, bool) { return QImage(); }
-QImage CVdPage::getThumbnail(const QSize &, bool) { return QImage(); }
+QImage CVdPage::renderObject(CVDRootObject *obj, bool withEffects) { return CDocRenderer::renderObject(obj, withEffects); }
+QImage CVdPage::getThumbnail(const QSize &size, bool withBackground)
+{
+    return CDocRenderer::renderPageScaled(this, size, withBackground, true);
+}
 
 CPageBgProp *CVdPage::getBackground() const { return m_background.get(); }
 
