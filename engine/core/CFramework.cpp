@@ -1,5 +1,8 @@
 #include "CFramework.h"
 
+#include "CPictureObjects.h"
+#include "QImageEx.h"
+
 #include "CBaseObject.h"
 #include "CDocument.h"
 #include "CEngineCallLog.h"
@@ -278,11 +281,19 @@ CVDRootObject *CFramework::createObject(int type, int subtype, bool flag, IVdPag
     return obj;
 }
 
-// Image objects come with the image kind.
-CVDRootObject *CFramework::createObjectFromImage(int, const QImageEx *, int, bool, IVdPage *) { return nullptr; }
-CVDRootObject *CFramework::createObjectFromImage(int, const QImage &, int, bool, IVdPage *) { return nullptr; }
-CVDRootObject *CFramework::createObjectFromFile(int, const QString &, int, bool, IVdPage *) { return nullptr; }
-CVDRootObject *CFramework::createAnimatedImageObject(const QString &) { return nullptr; }
+CVDRootObject *CFramework::createObjectFromImage(int type, const QImageEx *image, int subtype, bool flag, IVdPage *page)
+{
+    return image ? CPictureObjects::fromImage(this, type, *image, subtype, flag, page) : nullptr;
+}
+CVDRootObject *CFramework::createObjectFromImage(int type, const QImage &image, int subtype, bool flag, IVdPage *page)
+{
+    return CPictureObjects::fromImage(this, type, image, subtype, flag, page);
+}
+CVDRootObject *CFramework::createObjectFromFile(int type, const QString &path, int subtype, bool flag, IVdPage *page)
+{
+    return CPictureObjects::fromFile(this, type, path, subtype, flag, page);
+}
+CVDRootObject *CFramework::createAnimatedImageObject(const QString &path) { return CPictureObjects::animated(this, path); }
 
 QByteArray CFramework::serialise(const QList<CVDRootObject *> &objs) const
 {
