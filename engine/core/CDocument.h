@@ -40,6 +40,7 @@ public:
     void attachPage(int index, std::unique_ptr<CVdPage> page);
 
     QVariant getValue(const QString &key) const override;
+    QVariantMap values() const { return m_values; }
     void setValue(const QString &key, const QVariant &value) override;
     bool isModified() const override { return m_modified; }
     void setModified(bool modified) override;
