@@ -1,0 +1,101 @@
+#include "CDocFileSaver.h"
+
+#include "CDocRenderer.h"
+#include "CDocument.h"
+#include "CNativeDocWriter.h"
+#include "CPageBgProp.h"
+#include "IVdPage.h"
+#include "QImageEx.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMaxPixels = 256.0 * 1024 * 1024;
+
+struct PictureKind {
+    QByteArray format;
+    int sideLimit;
+    bool keepsAlpha;
+};
+
+bool pictureKind(const QString &suffix, PictureKind &kind)
+{
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jfif"))
+        kind = {"jpeg", 65500, false};
+    else if (suffix == QLatin1String("png"))
+        kind = {"png", 32767, true};
+    else if (suffix == QLatin1String("bmp"))
+        kind = {"bmp", 32767, false};
+    else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        kind = {"tiff", 32767, true};
+    else if (suffix == QLatin1String("webp"))
+        kind = {"webp", 16383, true};
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex, int quality, bool optimize,
+                        bool progressive)
+{
+    if (!document || path.isEmpty())
+        return 0;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (CNativeDocWriter::isNativeKind(suffix))
+        return CNativeDocWriter::write(document, path, suffix) ? 1 : 0;
+    PictureKind kind;
+    if (!pictureKind(suffix, kind))
+        return -1;
+    IVdPage *page = document->getPage(pageIndex);
+    if (!page)
+        return 0;
+
+    // Scale down to what the format, the pixel budget and a picture in memory allow.
+    const QSizeF pageSize = page->getPageSize();
+    if (pageSize.isEmpty())
+        return 0;
+    double scale = 1.0;
+    const double side = qMin(kind.sideLimit, 32767);
+    scale = qMin(scale, side / pageSize.width());
+    scale = qMin(scale, side / pageSize.height());
+    scale = qMin(scale, std::sqrt(kMaxPixels / (pageSize.width() * pageSize.height())));
+    const QSize size(qMax(1, int(std::floor(pageSize.width() * scale))),
+                     qMax(1, int(std::floor(pageSize.height() * scale))));
+    const bool scaledDown = size.width() < qRound(pageSize.width()) || size.height() < qRound(pageSize.height());
+
+    CPageBgProp *background = page->getBackground();
+    const bool backgroundOn = background && background->isFillEnable();
+    const QColor under = kind.keepsAlpha || backgroundOn ? QColor(Qt::transparent) : QColor(Qt::white);
+    QImage pixels = CDocRenderer::renderArea(page, page->getPageRect(), size, under, true, true);
+    if (pixels.isNull()) {
+        qWarning() << "save: the page could not be rendered for" << path;
+        return 0;
+    }
+    if (!kind.keepsAlpha) {
+        // Formats without alpha get the page over white.
+        QImage flat(pixels.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, pixels);
+        pixels = flat;
+    }
+    const int dpi = document->getDpi();
+    pixels.setDotsPerMeterX(qRound(dpi / 0.0254));
+    pixels.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QImageEx out(pixels);
+    int q = quality;
+    if (kind.format == "jpeg") {
+        q = quality <= 0 ? 90 : qMin(quality, 100);
+        out.setText(QStringLiteral("optimize"), optimize ? QStringLiteral("true") : QStringLiteral("false"));
+        out.setText(QStringLiteral("progressive"), progressive ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    if (!out.save(path, kind.format.constData(), q))
+        return 0;
+    return scaledDown ? 2 : 1;
+}

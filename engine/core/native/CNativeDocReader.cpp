@@ -1,0 +1,238 @@
+#include "CNativeDocReader.h"
+
+#include "CDocument.h"
+#include "CJsonUtil.h"
+#include "CNotifyDispatcher.h"
+#include "CObjectLoader.h"
+#include "CPageBgProp.h"
+#include "CResourceStore.h"
+#include "CUndoRedo.h"
+#include "CVDRootObject.h"
+#include "CVdPage.h"
+#include "Framework.h"
+#include "GuideManager.h"
+#include "IFramework.h"
+#include "IFrameworkNotify.h"
+#include "ZipUtil.h"
+
+#include <KZip>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtDebug>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kMaxJsonBytes = qint64(256) << 20;
+constexpr int kMaxPages = 10000;
+const char kMimePrefix[] = "application/x-inkvane-";
+
+enum Status { Ok = 0, NotContainer = 1, Newer = 2, Damaged = 3 };
+
+bool readJson(const KArchiveDirectory *root, const QString &name, qint64 *inflated, QJsonObject &out)
+{
+    QByteArray bytes;
+    if (!CResourceStore::readEntry(root, name, kMaxJsonBytes, inflated, bytes))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    out = doc.object();
+    return true;
+}
+
+// Restores the registered notify interface when the load ends, whatever way it ends.
+class NotifySilence
+{
+public:
+    NotifySilence() : m_framework(GetFramework()), m_notify(m_framework ? m_framework->getNotify() : nullptr)
+    {
+        if (m_notify)
+            m_framework->registerNotify(nullptr);
+    }
+    ~NotifySilence()
+    {
+        if (m_notify)
+            m_framework->registerNotify(m_notify);
+    }
+
+private:
+    IFramework *m_framework;
+    IFrameworkNotify *m_notify;
+};
+
+bool entryNamesSafe(const QString &path, bool &isZip)
+{
+    QList<ZipRawEntry> raw;
+    isZip = zipReadRawEntries(path, raw);
+    if (!isZip)
+        return false;
+    for (const ZipRawEntry &entry : qAsConst(raw))
+        if (entry.symlink || entry.name.toUtf8().size() > 255 || !zipEntryNameSafe(entry.name))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray CNativeDocReader::readIdentity(const QString &path)
+{
+    bool isZip = false;
+    if (!entryNamesSafe(path, isZip))
+        return QByteArray();
+    KZip zip(path);
+    if (!zip.open(QIODevice::ReadOnly))
+        return QByteArray();
+    qint64 inflated = 0;
+    QByteArray mime;
+    QJsonObject json;
+    if (!CResourceStore::readEntry(zip.directory(), QStringLiteral("mimetype"), 256, &inflated, mime)
+        || !mime.startsWith(kMimePrefix) || !readJson(zip.directory(), QStringLiteral("document.json"), &inflated, json))
+        return QByteArray();
+    const QByteArray identity = QByteArray::fromHex(json.value(QStringLiteral("identity")).toString().toLatin1());
+    return identity.size() == 16 ? identity : QByteArray();
+}
+
+bool CNativeDocReader::read(CDocument *document, const QString &path, int *status, QImage *preview)
+{
+    int dummy = 0;
+    int &result = status ? *status : dummy;
+    result = NotContainer;
+    if (preview)
+        *preview = QImage();
+    if (!document)
+        return false;
+    bool ok = false;
+    {
+        NotifySilence silence;
+        ok = readInto(document, path, result, preview);
+    }
+    if (ok) {
+        CNotifyDispatcher::documentChanged(document, 5001);
+        CNotifyDispatcher::event(20);
+    }
+    return ok;
+}
+
+bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &result, QImage *preview)
+{
+
+    bool isZip = false;
+    if (!entryNamesSafe(path, isZip)) {
+        result = isZip ? Damaged : NotContainer;
+        return false;
+    }
+    KZip zip(path);
+    if (!zip.open(QIODevice::ReadOnly))
+        return false;
+    const KArchiveDirectory *root = zip.directory();
+    qint64 inflated = 0;
+    QByteArray mime;
+    if (!CResourceStore::readEntry(root, QStringLiteral("mimetype"), 256, &inflated, mime)
+        || !mime.startsWith(kMimePrefix))
+        return false;
+    result = Damaged;
+    QJsonObject docJson;
+    if (!readJson(root, QStringLiteral("document.json"), &inflated, docJson)
+        || docJson.value(QStringLiteral("format")).toString() != QLatin1String("inkvane-native"))
+        return false;
+    if (docJson.value(QStringLiteral("format_version")).toInt(1) > 1) {
+        result = Newer;
+        return false;
+    }
+    const QJsonArray pageNames = docJson.value(QStringLiteral("pages")).toArray();
+    if (pageNames.isEmpty() || pageNames.size() > kMaxPages)
+        return false;
+
+    CResourceStore store(root, &inflated);
+    CResourceStore::Scope scope(&store);
+    CJsonUtil *util = GetJsonUtil();
+    const int dpi = docJson.value(QStringLiteral("dpi")).toInt(300);
+    std::vector<std::unique_ptr<CVdPage>> pages;
+    int skipped = 0, loadedObjects = 0;
+    for (const QJsonValue &nameValue : pageNames) {
+        QJsonObject pageJson;
+        if (!readJson(root, nameValue.toString(), &inflated, pageJson))
+            return false;
+        const QJsonArray size = pageJson.value(QStringLiteral("size")).toArray();
+        const QSizeF pageSize(size.at(0).toDouble(), size.at(1).toDouble());
+        if (pageSize.isEmpty() || pageSize.width() > 1e6 || pageSize.height() > 1e6)
+            return false;
+        const int pageDpi =
+            pageJson.value(QStringLiteral("values")).toObject().value(QStringLiteral("pageDpi")).toInt(dpi);
+        auto page = std::make_unique<CVdPage>(document, pageSize, pageDpi > 0 ? pageDpi : dpi);
+        CPageBgProp background;
+        if (pageJson.contains(QStringLiteral("background"))
+            && background.fromJson(pageJson.value(QStringLiteral("background")).toObject(), document))
+            page->setBackground(&background, false);
+        for (const QJsonValue &value : pageJson.value(QStringLiteral("objects")).toArray()) {
+            QJsonObject objJson = value.toObject();
+            CVDRootObject *obj = CObjectLoader::createFromJson(objJson, page.get());
+            if (!obj) {
+                ++skipped;
+                qWarning("native: skipped an object of kind %d", objJson.value(QStringLiteral("type")).toInt());
+                continue;
+            }
+            page->addObject(obj, obj->getPos(), false, false);
+            ++loadedObjects;
+        }
+        page->commitLayerTree();
+        if (store.failed())
+            return false;
+        pages.push_back(std::move(page));
+    }
+    if (skipped > 0 && loadedObjects == 0)
+        return false;
+
+    // Everything read: the document takes the new state.
+    while (document->getPageCount() > 0)
+        document->detachPage(document->getPageCount() - 1).reset();
+    const QJsonArray docSize = docJson.value(QStringLiteral("size")).toArray();
+    if (docSize.size() == 2)
+        document->setDocumentSize(docSize.at(0).toInt(), docSize.at(1).toInt());
+    for (auto &page : pages)
+        document->attachPage(document->getPageCount(), std::move(page));
+    const QJsonObject values = docJson.value(QStringLiteral("values")).toObject();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        document->setValue(it.key(), util->jsonValueToVariant(it.value(), &store));
+    document->setDpi(dpi);
+    document->setIdentity(QByteArray::fromHex(docJson.value(QStringLiteral("identity")).toString().toLatin1()));
+    document->setColorSpace(docJson.value(QStringLiteral("color_space")).toInt());
+    document->setLoadedColorSpace(docJson.value(QStringLiteral("loaded_color_space")).toInt());
+    document->setCmykProfile(docJson.value(QStringLiteral("cmyk_profile")).toBool());
+    QByteArray icc;
+    if (docJson.contains(QStringLiteral("icc")))
+        CResourceStore::readEntry(root, QStringLiteral("icc/document.icc"), CResourceStore::kMaxEntryBytes, &inflated,
+                                  icc);
+    document->setIccProfile(icc);
+    QList<GuideManager::Guide> guides;
+    for (const QJsonValue &value : docJson.value(QStringLiteral("guides")).toArray()) {
+        const QJsonObject g = value.toObject();
+        GuideManager::Guide guide;
+        guide.id = g.value(QStringLiteral("id")).toInt();
+        guide.dir = g.value(QStringLiteral("dir")).toInt();
+        guide.pos = g.value(QStringLiteral("pos")).toDouble();
+        guide.unit = g.value(QStringLiteral("unit")).toInt(1);
+        guide.locked = g.value(QStringLiteral("locked")).toBool();
+        guide.hidden = g.value(QStringLiteral("hidden")).toBool();
+        guides.append(guide);
+    }
+    document->getGuideManager()->restore(guides);
+    const int current = docJson.value(QStringLiteral("current_page")).toInt();
+    document->setCurrentPageIndex(qBound(0, current, document->getPageCount() - 1));
+    document->clearUndo();
+    document->setModified(false);
+
+    if (preview) {
+        QByteArray bytes;
+        if (CResourceStore::readEntry(root, QStringLiteral("preview_01.png"), CResourceStore::kMaxEntryBytes,
+                                      &inflated, bytes))
+            preview->loadFromData(bytes, "PNG");
+    }
+    result = Ok;
+    return true;
+}

@@ -1,0 +1,196 @@
+#include "CNativeDocWriter.h"
+
+#include "CDocument.h"
+#include "CJsonUtil.h"
+#include "CPageBgProp.h"
+#include "CResourceStore.h"
+#include "CVDRootObject.h"
+#include "Framework.h"
+#include "GuideManager.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <KZip>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace {
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(1);
+    writer.write(image);
+    return bytes;
+}
+
+QImage fitted(const QImage &image, int box, bool enlarge)
+{
+    if (image.isNull() || (!enlarge && image.width() <= box && image.height() <= box))
+        return image;
+    return image.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QString pageEntry(int index) { return QStringLiteral("pages/page_%1.json").arg(index + 1, 4, 10, QLatin1Char('0')); }
+
+QJsonObject pageJson(IVdPage *page, IDocument *document)
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("guid"), page->getPageGuid());
+    const QSizeF size = page->getPageSize();
+    json.insert(QStringLiteral("size"), QJsonArray{size.width(), size.height()});
+    json.insert(QStringLiteral("values"),
+                QJsonObject{{QStringLiteral("pageDpi"), page->getValue(QStringLiteral("pageDpi")).toInt()}});
+    if (CPageBgProp *background = page->getBackground())
+        json.insert(QStringLiteral("background"), background->toJson(document));
+    QJsonArray objects;
+    for (CVDRootObject *obj : page->getObjects()) {
+        QJsonObject entry;
+        if (obj->saveJson(entry))
+            objects.append(entry);
+        else
+            qWarning("native: an object of kind %d could not be written", obj->GetType());
+    }
+    json.insert(QStringLiteral("objects"), objects);
+    return json;
+}
+
+QJsonObject documentJson(CDocument *document, const QString &kind, const QString &originalPath,
+                         const QStringList &pages, CResourceStore *store)
+{
+    CJsonUtil *util = GetJsonUtil();
+    IFramework *framework = GetFramework();
+    QJsonObject json;
+    json.insert(QStringLiteral("format"), QStringLiteral("inkvane-native"));
+    json.insert(QStringLiteral("format_version"), 1);
+    json.insert(QStringLiteral("engine_version"), framework ? framework->getVersion() : QString());
+    json.insert(QStringLiteral("kind"), kind);
+    json.insert(QStringLiteral("identity"), QString::fromLatin1(document->getIdentity().toHex()));
+    json.insert(QStringLiteral("name"), document->getValue(QStringLiteral("docName")).toString());
+    const QSize size = document->getDocumentSize();
+    json.insert(QStringLiteral("size"), QJsonArray{size.width(), size.height()});
+    json.insert(QStringLiteral("dpi"), document->getDpi());
+    json.insert(QStringLiteral("color_space"), document->getColorSpace());
+    json.insert(QStringLiteral("loaded_color_space"), document->getLoadedColorSpace());
+    json.insert(QStringLiteral("cmyk_profile"), document->hasCmykProfile());
+    if (!document->getIccProfile().isEmpty())
+        json.insert(QStringLiteral("icc"), QStringLiteral("icc/document.icc"));
+    json.insert(QStringLiteral("current_page"), document->getCurrentPageIndex());
+    json.insert(QStringLiteral("pages"), QJsonArray::fromStringList(pages));
+    QJsonObject values;
+    const QVariantMap all = document->values();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (it.value().userType() != QMetaType::QImage)
+            values.insert(it.key(), util->variantToJsonValue(it.value(), store));
+    json.insert(QStringLiteral("values"), values);
+    json.insert(QStringLiteral("params"),
+                QJsonObject{{QStringLiteral("pageRotationAngle"),
+                             document->getValue(QStringLiteral("pageRotationAngle")).toDouble()}});
+    QJsonArray guides;
+    for (const GuideManager::Guide &guide : document->getGuideManager()->guides())
+        guides.append(QJsonObject{{QStringLiteral("id"), guide.id},
+                                  {QStringLiteral("dir"), guide.dir},
+                                  {QStringLiteral("pos"), guide.pos},
+                                  {QStringLiteral("unit"), guide.unit},
+                                  {QStringLiteral("locked"), guide.locked},
+                                  {QStringLiteral("hidden"), guide.hidden}});
+    json.insert(QStringLiteral("guides"), guides);
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString created = document->getValue(QStringLiteral("created")).toString();
+    json.insert(QStringLiteral("created"), created.isEmpty() ? now : created);
+    json.insert(QStringLiteral("modified"), now);
+    json.insert(QStringLiteral("original_path"), originalPath);
+    return json;
+}
+
+bool addEntry(KZip &zip, const QString &name, const QByteArray &data, bool compress)
+{
+    zip.setCompression(compress ? KZip::DeflateCompression : KZip::NoCompression);
+    return zip.writeFile(name, data);
+}
+
+} // namespace
+
+bool CNativeDocWriter::isNativeKind(const QString &suffix)
+{
+    static const QStringList kinds{QStringLiteral("pvd"), QStringLiteral("pvt"), QStringLiteral("pnd"),
+                                   QStringLiteral("pnt"), QStringLiteral("pvg"), QStringLiteral("aid"),
+                                   QStringLiteral("ait")};
+    return kinds.contains(suffix.toLower());
+}
+
+bool CNativeDocWriter::write(CDocument *document, const QString &path, const QString &kind,
+                             const QString &originalPath)
+{
+    if (!document || path.isEmpty() || document->getPageCount() < 1)
+        return false;
+    CResourceStore store;
+    QByteArray bytes;
+    {
+        CResourceStore::Scope scope(&store);
+        QStringList pageNames;
+        QList<QByteArray> pageBytes;
+        for (int i = 0; i < document->getPageCount(); ++i) {
+            pageNames.append(pageEntry(i));
+            pageBytes.append(QJsonDocument(pageJson(document->getPage(i), document)).toJson(QJsonDocument::Compact));
+        }
+        const QByteArray docBytes =
+            QJsonDocument(documentJson(document, kind, originalPath, pageNames, &store)).toJson(QJsonDocument::Indented);
+
+        QBuffer buffer(&bytes);
+        KZip zip(&buffer);
+        if (!zip.open(QIODevice::WriteOnly))
+            return false;
+        zip.setExtraField(KZip::NoExtraField);
+        bool ok = addEntry(zip, QStringLiteral("mimetype"), "application/x-inkvane-" + kind.toLatin1(), false)
+            && addEntry(zip, QStringLiteral("document.json"), docBytes, true);
+        for (int i = 0; ok && i < pageNames.size(); ++i)
+            ok = addEntry(zip, pageNames.at(i), pageBytes.at(i), true);
+        for (auto it = store.entries().cbegin(); ok && it != store.entries().cend(); ++it)
+            ok = addEntry(zip, it.key(), it.value(), !it.key().endsWith(QLatin1String(".png")));
+        IVdPage *first = document->getPage(0);
+        const QImage full = first->renderPageImage(true, true);
+        if (ok)
+            ok = addEntry(zip, QStringLiteral("preview_01.png"), png(fitted(full, 2048, false)), false);
+        if (ok && kind == QLatin1String("pvg"))
+            ok = addEntry(zip, QStringLiteral("page_full.png"), png(full), false);
+        for (int i = 0; ok && i < document->getPageCount(); ++i) {
+            const QImage thumb = document->getPage(i)->getThumbnail(QSize(256, 256), true);
+            ok = addEntry(zip, QStringLiteral("thumbs/page_%1.png").arg(i + 1, 4, 10, QLatin1Char('0')), png(thumb),
+                          false);
+        }
+        if (ok && !document->getIccProfile().isEmpty())
+            ok = addEntry(zip, QStringLiteral("icc/document.icc"), document->getIccProfile(), true);
+        if (!ok || !zip.close()) {
+            qWarning() << "native: could not build the container for" << path;
+            return false;
+        }
+    }
+    // A symlinked document keeps its link: the bytes go to the file it points at.
+    const QFileInfo info(path);
+    const QString target = info.exists() && info.isSymLink() ? info.canonicalFilePath() : path;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "native: cannot write" << target << file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        qWarning() << "native: could not commit" << target << file.errorString();
+        return false;
+    }
+    return true;
+}

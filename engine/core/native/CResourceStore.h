@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CJsonUtil.h"
+
+#include <QHash>
+#include <QMap>
+
+class KArchiveDirectory;
+
+// Pictures and byte blocks of a native container, named by content. While a container
+// is written or read, the active store on this thread receives the objects' pictures.
+class CResourceStore : public CJsonUtil::ResourceStore
+{
+public:
+    static constexpr qint64 kMaxEntryBytes = qint64(1) << 30;
+    static constexpr qint64 kMaxTotalBytes = qint64(8) << 30;
+
+    // For writing.
+    CResourceStore();
+    // For reading from an open container; `inflated` counts every byte read from it.
+    CResourceStore(const KArchiveDirectory *root, qint64 *inflated);
+
+    QString putImage(const QImage &image) override;
+    QString putBytes(const QByteArray &bytes) override;
+    QString putBytes(const QByteArray &bytes, const QString &extension);
+    QByteArray getBytes(const QString &ref) override;
+    QImage getImage(const QString &ref) override;
+
+    // Written entries, by name.
+    const QMap<QString, QByteArray> &entries() const { return m_entries; }
+    // A read went past a limit or met a damaged entry.
+    bool failed() const { return m_failed; }
+
+    static CResourceStore *active();
+
+    class Scope
+    {
+    public:
+        explicit Scope(CResourceStore *store);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        CResourceStore *m_previous;
+    };
+
+    // Reads one entry completely within `limit` bytes, adding to *inflated; false past
+    // the limit, past the total, or when the entry is missing.
+    static bool readEntry(const KArchiveDirectory *root, const QString &name, qint64 limit, qint64 *inflated,
+                          QByteArray &out);
+
+private:
+    const KArchiveDirectory *m_root = nullptr;
+    qint64 *m_inflated = nullptr;
+    QMap<QString, QByteArray> m_entries;
+    QHash<QString, QImage> m_cache;
+    bool m_failed = false;
+};
