@@ -1,5 +1,9 @@
 #include "CDocument.h"
 
+#include "native/CDocFileSaver.h"
+#include "native/CNativeDocReader.h"
+#include "native/CResourceStore.h"
+
 #include "CBaseObject.h"
 #include "CEngineCallLog.h"
 #include "CNotifyDispatcher.h"
@@ -262,27 +266,25 @@ void CDocument::setIdentity(const QByteArray &identity)
         m_identity = identity;
 }
 
-// Native files and picture export come with the file stage.
 bool CDocument::loadFile(const QString &path, bool, int *status, QImage *preview)
 {
     CEngineCallLog::record(kIface, "loadFile", path);
-    if (status)
-        *status = 1;
-    if (preview)
-        *preview = QImage();
-    return false;
+    return CNativeDocReader::read(this, path, status, preview);
 }
 
-int CDocument::saveToFile(const QString &path, int, int, bool, bool)
+int CDocument::saveToFile(const QString &path, int, int jpegQuality, bool baseline, bool progressive)
 {
     CEngineCallLog::record(kIface, "saveToFile", path);
-    return 0;
+    const int result = CDocFileSaver::save(this, path, m_current, jpegQuality, baseline, progressive);
+    if (result == 1 || result == 2)
+        setModified(false);
+    return result;
 }
 
-int CDocument::exportToFile(const QString &path, int, int, int, bool, bool)
+int CDocument::exportToFile(const QString &path, int page, int quality, int, bool, bool)
 {
     CEngineCallLog::record(kIface, "exportToFile", path);
-    return 0;
+    return CDocFileSaver::save(this, path, page, quality, true, false);
 }
 
 void CDocument::setDocumentSize(int width, int height)
@@ -380,6 +382,10 @@ bool CDocument::loadImage(QDataStream &stream, QImage &image, QString *extra)
 
 bool CDocument::saveImageJson(QJsonObject &json, const QString &key, const QImage &image, const QString &extra)
 {
+    if (CResourceStore *store = CResourceStore::active(); store && !image.isNull()) {
+        json.insert(key, QJsonObject{{QStringLiteral("res"), store->putImage(image)}, {QStringLiteral("extra"), extra}});
+        return true;
+    }
     // No container is being written here: the picture travels inline.
     json.insert(key, QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(toPng(image).toBase64())},
                                  {QStringLiteral("extra"), extra}});
@@ -389,6 +395,11 @@ bool CDocument::saveImageJson(QJsonObject &json, const QString &key, const QImag
 bool CDocument::loadImageJson(const QJsonObject &json, const QString &key, QImage &image)
 {
     const QJsonObject entry = json.value(key).toObject();
+    if (entry.contains(QStringLiteral("res"))) {
+        CResourceStore *store = CResourceStore::active();
+        image = store ? store->getImage(entry.value(QStringLiteral("res")).toString()) : QImage();
+        return !image.isNull();
+    }
     if (!entry.contains(QStringLiteral("b64")))
         return false;
     const QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("b64")).toString().toLatin1());
