@@ -1,6 +1,7 @@
 #include "CFramework.h"
 
 #include "CPictureObjects.h"
+#include "native/CNativeDocReader.h"
 #include "QImageEx.h"
 
 #include "CBaseObject.h"
@@ -174,10 +175,10 @@ bool CFramework::getUnsavedDocuments(QMap<QString, QString> &restoreToRecord)
     return false;
 }
 
-QString CFramework::getGuidFromDocument(const QString &, QByteArray &identity)
+QString CFramework::getGuidFromDocument(const QString &path, QByteArray &identity)
 {
-    identity.clear();
-    return QString();
+    identity = CNativeDocReader::readIdentity(path);
+    return QString::fromLatin1(identity.toHex());
 }
 
 // Tools, values
