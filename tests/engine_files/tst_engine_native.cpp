@@ -1,0 +1,266 @@
+#include "FilesTestSupport.h"
+
+#include "CPageBgProp.h"
+#include "Framework.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IFrameworkNotify.h"
+#include "IVdPage.h"
+#include "ZipUtil.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class EventNotify : public IFrameworkNotify
+{
+public:
+    bool NotifyEvent(int type, int param, void *, int) override
+    {
+        events.append(QStringLiteral("%1 %2").arg(type).arg(param));
+        return false;
+    }
+    void OnObjectCreated(CVDRootObject *) override { ++created; }
+    QStringList events;
+    int created = 0;
+};
+
+QStringList entryNames(const QString &path)
+{
+    QList<ZipRawEntry> raw;
+    zipReadRawEntries(path, raw);
+    QStringList names;
+    for (const ZipRawEntry &e : raw)
+        names.append(e.name);
+    return names;
+}
+
+QJsonObject maskJson(CVDRootObject *obj)
+{
+    QJsonObject json;
+    obj->saveJson(json);
+    return json.value(QStringLiteral("mask")).toObject();
+}
+
+} // namespace
+
+class TestEngineNative : public QObject
+{
+    Q_OBJECT
+
+    IFramework *m_framework = nullptr;
+    ImageCallback m_callback;
+    EventNotify m_notify;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+    QTemporaryDir m_dir;
+
+    CVDRootObject *addImage(const QImage &image, QPointF pos)
+    {
+        CVDRootObject *obj = m_framework->createObjectFromImage(3, image, -1, true, m_page);
+        m_page->addObject(obj, pos, false, true);
+        return obj;
+    }
+
+    void buildScene()
+    {
+        addImage(patternImage(60, 40), QPointF(5, 5));
+        CVDRootObject *a = addImage(solidImage(20, 20, QColor(200, 30, 30, 180)), QPointF(100, 10));
+        CVDRootObject *b = addImage(solidImage(30, 10, Qt::green), QPointF(120, 50));
+        QVERIFY(m_page->groupObjects({a, b}));
+        b->rotateObj(30, false);
+        a->parentObject()->setOpacity(70);
+        CPageBgProp background;
+        background.setFillType(CPageBgProp::FillColor);
+        background.setColor(QColor(250, 240, 200));
+        background.setFillEnable(true);
+        m_page->setBackground(&background, false);
+        m_document->getGuideManager()->addGuide(
+            {{QStringLiteral("direction"), 1}, {QStringLiteral("position"), 42.0}, {QStringLiteral("unit"), 1}}, false);
+        m_document->setValue(QStringLiteral("seedKey"), QStringLiteral("abc"));
+    }
+
+private slots:
+    void init()
+    {
+        m_framework = CreateFramework(0);
+        m_framework->setCallback(&m_callback);
+        m_framework->registerNotify(&m_notify);
+        m_framework->setScreenSize(200, 100);
+        m_document = m_framework->createDocument(1, QStringLiteral("Poster"), true);
+        m_page = m_document->getCurrentPage();
+        m_notify.events.clear();
+        m_notify.created = 0;
+    }
+    void cleanup() { ReleaseFramework(); }
+
+    void saveListsEntriesAndReloadsIdentically()
+    {
+        buildScene();
+        const QImage before = m_page->renderPageImage(true, true);
+        QVERIFY(m_document->isModified());
+        m_notify.events.clear();
+        const QString path = m_dir.filePath(QStringLiteral("a.pvd"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        QVERIFY(!m_document->isModified());
+        QVERIFY(m_notify.events.contains(QStringLiteral("201 0")));
+        QCOMPARE(m_document->getFilePath(), QString());
+
+        const QStringList names = entryNames(path);
+        QCOMPARE(names.value(0), QStringLiteral("mimetype"));
+        QCOMPARE(names.value(1), QStringLiteral("document.json"));
+        QCOMPARE(names.value(2), QStringLiteral("pages/page_0001.json"));
+        QVERIFY(names.indexOf(QRegularExpression(QStringLiteral("^resources/[0-9a-f]{40}\\.png$"))) > 2);
+        QVERIFY(names.contains(QStringLiteral("preview_01.png")));
+        QVERIFY(names.indexOf(QStringLiteral("preview_01.png"))
+                > names.lastIndexOf(QRegularExpression(QStringLiteral("^resources/"))));
+        QByteArray identity;
+        QCOMPARE(m_framework->getGuidFromDocument(path, identity), QString::fromLatin1(m_document->getIdentity().toHex()));
+        QCOMPARE(identity, m_document->getIdentity());
+
+        IDocument *loaded = m_framework->createDocument(1, QString(), true);
+        m_notify.created = 0;
+        int status = -1;
+        QImage preview;
+        QVERIFY(loaded->loadFile(path, true, &status, &preview));
+        QCOMPARE(status, 0);
+        QCOMPARE(m_notify.created, 0); // quiet while loading
+        QCOMPARE(preview.size(), QSize(200, 100));
+        QCOMPARE(loaded->getPageCount(), 1);
+        QCOMPARE(loaded->getIdentity(), m_document->getIdentity());
+        QCOMPARE(loaded->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("abc"));
+        QCOMPARE(loaded->getGuideManager()->guides().size(), 1);
+        QCOMPARE(loaded->getGuideManager()->guides().first().pos, 42.0);
+        QVERIFY(!loaded->isModified());
+        IVdPage *page = loaded->getCurrentPage();
+        QCOMPARE(page->getObjects().size(), 2);
+        QVERIFY(page->getObjects().at(1)->isGroup());
+        QCOMPARE(page->renderPageImage(true, true), before);
+    }
+
+    void objectKindsAndMasksSurvive()
+    {
+        const QList<int> createIds{13002, 13003, 13001};
+        QList<QPair<int, int>> expected;
+        for (int id : createIds) {
+            CVDRootObject *obj = m_framework->createObject(id, 0, true, m_page);
+            QVERIFY(obj);
+            m_page->addObject(obj, QPointF(10, 10), false, false);
+            expected.append({obj->GetType(), obj->GetSubType()});
+        }
+        CVDRootObject *image = addImage(patternImage(50, 50), QPointF(20, 20));
+        QImage mask(25, 25, QImage::Format_Grayscale8);
+        mask.fill(128);
+        QVERIFY(image->addMaskImage(mask, true, false, QRectF(25, 30, 25, 25), 33.5, false, false));
+        const QJsonObject maskBefore = maskJson(image);
+        const QImage before = m_page->renderPageImage(false, true);
+
+        const QString path = m_dir.filePath(QStringLiteral("kinds.pvd"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        IDocument *loaded = m_framework->createDocument(1, QString(), true);
+        QVERIFY(loaded->loadFile(path, true));
+        const QList<CVDRootObject *> objs = loaded->getCurrentPage()->getObjects();
+        QCOMPARE(objs.size(), 4);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(objs.at(i)->GetType(), expected.at(i).first);
+            QCOMPARE(objs.at(i)->GetSubType(), expected.at(i).second);
+            QCOMPARE(objs.at(i)->getCreateType(), createIds.at(i));
+        }
+        const QJsonObject maskAfter = maskJson(objs.at(3));
+        QCOMPARE(maskAfter.value(QStringLiteral("rect")), maskBefore.value(QStringLiteral("rect")));
+        QCOMPARE(maskAfter.value(QStringLiteral("rotate")).toDouble(), 33.5);
+        QCOMPARE(loaded->getCurrentPage()->renderPageImage(false, true), before);
+    }
+
+    void pictureSavesAndResultCodes()
+    {
+        addImage(patternImage(180, 90), QPointF(10, 5));
+        const QString low = m_dir.filePath(QStringLiteral("q30.jpg"));
+        const QString high = m_dir.filePath(QStringLiteral("q95.jpg"));
+        QCOMPARE(m_document->saveToFile(low, 0, 30, false, false), 1);
+        QCOMPARE(m_document->saveToFile(high, 0, 95, true, true), 1);
+        QVERIFY(QFileInfo(low).size() < QFileInfo(high).size());
+        QCOMPARE(QImage(low).size(), QSize(200, 100));
+        QCOMPARE(m_document->saveToFile(m_dir.filePath(QStringLiteral("x.png")), 0, 0, false, false), 1);
+        // Background off: transparent in PNG, white in JPEG.
+        QCOMPARE(QImage(m_dir.filePath(QStringLiteral("x.png"))).pixelColor(0, 0).alpha(), 0);
+        const QColor corner = QImage(low).pixelColor(0, 0);
+        QVERIFY(corner.red() > 240 && corner.green() > 240 && corner.blue() > 240);
+
+        QCOMPARE(m_document->saveToFile(m_dir.filePath(QStringLiteral("x.xyz")), 0, 0, false, false), -1);
+        QCOMPARE(m_document->saveToFile(m_dir.filePath(QStringLiteral("no/such/folder/a.jpg")), 0, 90, false, false), 0);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no"))));
+        const QString locked = m_dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(locked).isWritable())
+            QSKIP("running with rights that ignore folder permissions");
+        QCOMPARE(m_document->saveToFile(locked + QStringLiteral("/a.jpg"), 0, 90, false, false), 0);
+        QCOMPARE(m_document->saveToFile(locked + QStringLiteral("/a.pvd"), 0, 0, false, false), 0);
+        QCOMPARE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void hugePageScalesDown()
+    {
+        m_document->setDocumentSize(70000, 20);
+        QCOMPARE(m_document->saveToFile(m_dir.filePath(QStringLiteral("wide.jpg")), 0, 80, false, false), 2);
+        QVERIFY(QImage(m_dir.filePath(QStringLiteral("wide.jpg"))).width() <= 65500);
+    }
+
+    void refusesBrokenContainers()
+    {
+        addImage(patternImage(20, 20), QPointF(0, 0));
+        const QString good = m_dir.filePath(QStringLiteral("good.pvd"));
+        QCOMPARE(m_document->saveToFile(good, 0, 0, false, false), 1);
+        QStringList all;
+        const QString unpacked = m_dir.filePath(QStringLiteral("unpacked"));
+        QVERIFY(zipExtractFile(unpacked, good, all));
+
+        auto repack = [&](const QString &name, const QMap<QString, QByteArray> &changes) {
+            QMap<QString, QByteArray> entries;
+            for (const QString &entry : all) {
+                QFile f(unpacked + QLatin1Char('/') + entry);
+                f.open(QIODevice::ReadOnly);
+                entries.insert(entry, f.readAll());
+            }
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                entries.insert(it.key(), it.value());
+            const QString path = m_dir.filePath(name);
+            zipCreate(path, entries);
+            return path;
+        };
+        QFile docFile(unpacked + QStringLiteral("/document.json"));
+        QVERIFY(docFile.open(QIODevice::ReadOnly));
+        QJsonObject docJson = QJsonDocument::fromJson(docFile.readAll()).object();
+        docJson.insert(QStringLiteral("format_version"), 2);
+        const QString newer = repack(QStringLiteral("newer.pvd"),
+                                     {{QStringLiteral("document.json"), QJsonDocument(docJson).toJson()}});
+        const QString broken = repack(QStringLiteral("broken.pvd"), {{QStringLiteral("document.json"), "{not json"}});
+        const QString text = m_dir.filePath(QStringLiteral("text.pvd"));
+        QFile t(text);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("plain text");
+        t.close();
+
+        IDocument *target = m_framework->createDocument(1, QString(), true);
+        target->setValue(QStringLiteral("seedKey"), QStringLiteral("kept"));
+        const QList<QPair<QString, int>> cases{{newer, 2}, {broken, 3}, {text, 1}};
+        for (const auto &c : cases) {
+            int status = -1;
+            QVERIFY(!target->loadFile(c.first, true, &status));
+            QCOMPARE(status, c.second);
+            QCOMPARE(target->getPageCount(), 1);
+            QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
+        }
+        QByteArray identity;
+        QCOMPARE(m_framework->getGuidFromDocument(text, identity), QString());
+        QVERIFY(identity.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEngineNative)
+#include "tst_engine_native.moc"
