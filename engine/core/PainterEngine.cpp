@@ -1,8 +1,11 @@
 #include "PainterEngine.h"
 
-IVdControllerApi *create_vdcontroller_ex(const QString &, const QString &)
+#include "CPainterEngine.h"
+
+IVdControllerApi *create_vdcontroller_ex(const QString &painterPath, const QString &appPath)
 {
-    return nullptr;
+    // Owned by the caller, which ends it with release().
+    return new CPainterEngine(painterPath, appPath);
 }
 
 IVdColorSpaceFactory *create_colorspace_factory()

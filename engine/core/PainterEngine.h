@@ -5,7 +5,7 @@
 class IVdControllerApi;
 class IVdColorSpaceFactory;
 
-// The painter engine and the colour-space factory handed to image loads. Both answer
-// null until the painter engine is built; callers then skip painter work.
+// The painter engine and the colour-space factory handed to image loads (null until
+// colour management exists; loads then keep RGB as read).
 IVdControllerApi *create_vdcontroller_ex(const QString &painterPath, const QString &appPath);
 IVdColorSpaceFactory *create_colorspace_factory();
