@@ -1,6 +1,7 @@
 #include "CBaseObject.h"
 
 #include "CEngineCallLog.h"
+#include "CJsonUtil.h"
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
@@ -45,24 +46,20 @@ QImage pngToImage(const QByteArray &bytes)
     return image;
 }
 
-// Typed variant maps travel as their stream form until the shared JSON converter is in.
+// Typed variant maps: every value keeps its exact type through the JSON form.
 QJsonValue mapToJson(const QVariantMap &map)
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << map;
-    return QJsonObject{{QStringLiteral("qds"), QString::fromLatin1(bytes.toBase64())}};
+    return GetJsonUtil()->variantToJson(QVariant(map));
 }
 
 bool mapFromJson(const QJsonValue &value, QVariantMap &map)
 {
-    const QByteArray bytes = QByteArray::fromBase64(value.toObject().value(QStringLiteral("qds")).toString().toLatin1());
-    QDataStream stream(bytes);
-    QVariantMap read;
-    stream >> read;
-    if (stream.status() != QDataStream::Ok)
+    if (!value.isObject())
         return false;
-    map = read;
+    const QVariant restored = GetJsonUtil()->jsonToVariant(value.toObject());
+    if (restored.userType() != QMetaType::QVariantMap)
+        return false;
+    map = restored.toMap();
     return true;
 }
 

@@ -196,6 +196,19 @@ private slots:
         QCOMPARE(streamBytes(fromJson.get()), stream);
     }
 
+    void loadedIdsAreNeverRepeated()
+    {
+        CBaseObject source(3, true);
+        source.setObjId(source.getObjId() + 5000);
+        QJsonObject json;
+        source.saveJson(json);
+        CBaseObject loaded(3, true);
+        QVERIFY(loaded.loadJson(json));
+        QCOMPARE(loaded.getObjId(), source.getObjId());
+        CBaseObject next(3, true);
+        QVERIFY(next.getObjId() > source.getObjId());
+    }
+
     void loadRefusesOtherKindsAndDamage()
     {
         CBaseObject image(3, true);
