@@ -7,6 +7,7 @@
 #include "IDocument.h"
 #include "IVdPage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -256,6 +257,28 @@ private slots:
         QVERIFY(fromJson.loadJson(object));
         QCOMPARE(fromJson.getChildObjects(0).size(), 3);
         QCOMPARE(jsonBytes(&fromJson), json);
+    }
+
+    void deepNestingIsRefused()
+    {
+        QJsonObject json;
+        {
+            CGroupObject leaf;
+            leaf.saveJson(json);
+        }
+        for (int i = 0; i < 100; ++i) {
+            QJsonObject outer;
+            CGroupObject level;
+            level.saveJson(outer);
+            outer.insert(QStringLiteral("children"), QJsonArray{json});
+            json = outer;
+        }
+        CGroupObject top;
+        QVERIFY(top.loadJson(json));
+        int depth = 0;
+        for (CVDRootObject *g = &top; g && !g->getChildObjects(3).isEmpty(); g = g->getChildObjects(3).first())
+            ++depth;
+        QVERIFY(depth < 100); // the levels beyond the bound are dropped, nothing overflows
     }
 
     void envelopeKeepsLaterObjectsAligned()
