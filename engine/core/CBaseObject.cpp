@@ -10,6 +10,7 @@
 #include "IFramework.h"
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
+#include "commands/CFillCmd.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
 
@@ -539,10 +540,34 @@ void CBaseObject::setMyPenWidth(int width, bool withUndo)
 
 CPageBgProp &CBaseObject::getFillProp() { return m_fill; }
 
-void CBaseObject::setFillPropEx(CPageBgProp *prop, const QString &)
+void CBaseObject::setFillPropEx(CPageBgProp *prop, const QString &action)
 {
+    if (action == QLatin1String("cancel")) {
+        if (m_fillBeforePreview) {
+            m_fill.CopyData(m_fillBeforePreview.get());
+            m_fillBeforePreview.reset();
+            update();
+        }
+        return;
+    }
     if (!prop)
         return;
+    if (action == QLatin1String("preview")) {
+        if (!m_fillBeforePreview)
+            m_fillBeforePreview = std::make_unique<CPageBgProp>(m_fill);
+        m_fill.CopyData(prop);
+        update();
+        return;
+    }
+    if (action == QLatin1String("confirm")) {
+        // The step goes from the fill before any preview to the confirmed one.
+        const CPageBgProp before = m_fillBeforePreview ? *m_fillBeforePreview : m_fill;
+        m_fillBeforePreview.reset();
+        CPageBgProp after(m_page);
+        after.CopyData(prop);
+        undoStack()->push(new CFillCmd(this, before, after));
+        return;
+    }
     m_fill.CopyData(prop);
     update();
 }

@@ -385,9 +385,13 @@ void CFramework::applyPageBackground(IVdPage *page, CPageBgProp *prop, bool with
 
 void CFramework::notifyObjectsFill(const QList<CVDRootObject *> &objs, CPageBgProp *prop)
 {
+    if (!prop || objs.isEmpty())
+        return;
+    beginUndoGroup(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
     for (CVDRootObject *obj : objs)
         if (obj)
             obj->setFillPropEx(prop, QStringLiteral("confirm"));
+    endUndoGroup();
 }
 
 void CFramework::mirrorObject(CVDRootObject *obj)
