@@ -2,6 +2,7 @@
 
 #include "CEngineCallLog.h"
 #include "CJsonUtil.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
@@ -305,13 +306,36 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_otherParams.insert(it.key(), it.value());
+    syncLayerStyle(params);
     notifyState(101);
 }
 
 void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 {
-    m_otherParams.insert(key, value);
-    notifyState(101);
+    setOtherParams(QVariantMap{{key, value}}, false);
+}
+
+void CBaseObject::syncLayerStyle(const QVariantMap &changed)
+{
+    // The whole style text is canonical; the one-key-per-setting form follows it.
+    static const QString styleKey = QStringLiteral("layerStyleData");
+    const bool hasText = changed.contains(styleKey);
+    if (!hasText && !CLSLayerStyleAllParams::containsFlatKey(changed))
+        return;
+    CLSLayerStyleAllParams style;
+    if (hasText) {
+        if (!style.jsonToParams(changed.value(styleKey).toString()))
+            return;
+        const QVariantMap flat = style.toFlatParams();
+        for (auto it = flat.cbegin(); it != flat.cend(); ++it)
+            if (!changed.contains(it.key()))
+                m_otherParams.insert(it.key(), it.value());
+        return;
+    }
+    if (m_otherParams.contains(styleKey))
+        style.jsonToParams(m_otherParams.value(styleKey).toString());
+    style.applyFlatParams(changed);
+    m_otherParams.insert(styleKey, style.paramsToJson());
 }
 
 void CBaseObject::setTempValue(const QString &key, const QVariant &value) { m_tempValues.insert(key, value); }

@@ -211,6 +211,7 @@ public:
 protected:
     virtual void applyGeometry();
     void notifyState(int code);
+    void syncLayerStyle(const QVariantMap &changed);
     CUndoRedo *undoStack() const;
     void pushGeometry(const QSizeF &oldSize, const QPointF &oldPos, const QSizeF &newSize, const QPointF &newPos);
 

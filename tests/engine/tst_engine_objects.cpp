@@ -2,6 +2,7 @@
 
 #include "CEffectLayerObject.h"
 #include "CGroupObject.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
 #include "IDocument.h"
@@ -195,6 +196,22 @@ private slots:
         QVERIFY(fromJson->loadJson(object));
         QCOMPARE(jsonBytes(fromJson.get()), json);
         QCOMPARE(streamBytes(fromJson.get()), stream);
+    }
+
+    void flatStyleKeysAndStyleTextStayInStep()
+    {
+        CBaseObject obj(3, true);
+        obj.setOtherParams(QVariantMap{{"dropshadow_enable", true}, {"dropshadow_distance", 12}}, false);
+        const QString text = obj.getOtherParams("layerStyleData").toString();
+        QVERIFY(!text.isEmpty());
+        CLSLayerStyleAllParams style;
+        QVERIFY(style.jsonToParams(text));
+        QCOMPARE(style.dropShadows.size(), 1);
+
+        CBaseObject other(3, true);
+        other.setOtherParams(QStringLiteral("layerStyleData"), text);
+        QCOMPARE(other.getOtherParams("dropshadow_distance").toInt(), 12);
+        QVERIFY(other.getOtherParams("dropshadow_enable").toBool());
     }
 
     void loadedIdsAreNeverRepeated()
