@@ -1,0 +1,550 @@
+#include "CPageInteraction.h"
+
+#include "CBaseObject.h"
+#include "CObjAction.h"
+#include "CUndoRedo.h"
+#include "CVdPage.h"
+#include "Framework.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdCallback.h"
+#include "IVdControllerApi.h"
+#include "IVdPage.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QtMath>
+
+using namespace CObjAction;
+
+namespace {
+
+// Drags of the page itself, beside the object handles.
+constexpr int ACT_MOVE_GUIDE = 50;
+constexpr int ACT_RUBBER_BAND = 51;
+constexpr int ACT_CREATE = 52;
+
+constexpr int kSelectTool = 91;
+constexpr int kBrushTool = 304;
+constexpr int kEraserTool = 305;
+constexpr double kOverlayZ = 1e12;
+
+IFramework *framework() { return GetFramework(); }
+
+int tool() { return framework() ? framework()->getCurrentTool(1) : kSelectTool; }
+
+CUndoRedo *stackOf(IVdPage *page)
+{
+    auto *cpage = dynamic_cast<CVdPage *>(page);
+    return cpage ? cpage->undoStack() : CUndoRedo::GetInstance();
+}
+
+// Draws selection frames, handles and the rubber band over the page's objects; never
+// part of a render of the page's content.
+class OverlayItem : public QGraphicsItem
+{
+public:
+    explicit OverlayItem(CPageInteraction *interaction, IVdPage *page) : m_interaction(interaction), m_page(page)
+    {
+        setZValue(kOverlayZ);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override
+    {
+        const QRectF page = m_page->getPageRect();
+        return page.adjusted(-page.width(), -page.height(), page.width(), page.height());
+    }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        if (framework() && !framework()->frameworkFlag())
+            return;
+        QPen pen(QColor(0, 120, 215));
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        for (CVDRootObject *obj : m_page->getSelectedObjects()) {
+            QGraphicsItem *item = obj->GetGraphicsItemPtr();
+            if (!item)
+                continue;
+            const QPolygonF frame = item->sceneTransform().map(QPolygonF(obj->getClientRect()));
+            painter->drawPolygon(frame);
+        }
+        if (!m_interaction->rubberBand().isEmpty()) {
+            pen.setStyle(Qt::DashLine);
+            painter->setPen(pen);
+            painter->drawRect(m_interaction->rubberBand());
+        }
+    }
+
+private:
+    CPageInteraction *m_interaction;
+    IVdPage *m_page;
+};
+
+QHash<IVdPage *, CPageInteraction *> &registry()
+{
+    static QHash<IVdPage *, CPageInteraction *> interactions;
+    return interactions;
+}
+
+} // namespace
+
+CPageInteraction *CPageInteraction::forPage(IVdPage *page)
+{
+    if (!page)
+        return nullptr;
+    if (CPageInteraction *existing = registry().value(page))
+        return existing;
+    auto *owner = dynamic_cast<QObject *>(page);
+    auto *interaction = new CPageInteraction(page, owner);
+    registry().insert(page, interaction);
+    return interaction;
+}
+
+CPageInteraction::CPageInteraction(IVdPage *page, QObject *parent) : QObject(parent), m_page(page)
+{
+    if (QGraphicsScene *scene = page->getScene()) {
+        scene->installEventFilter(this);
+        m_overlay = new OverlayItem(this, page);
+        scene->addItem(m_overlay);
+    }
+    connect(this, &QObject::destroyed, [page]() { registry().remove(page); });
+}
+
+double CPageInteraction::handleSize() const
+{
+    const double zoom = framework() ? qMax(0.01f, framework()->getViewZoom()) : 1.0;
+    const int device = framework() ? framework()->getHandleSize() : 16;
+    return qMax(1, device) / zoom;
+}
+
+QPolygonF CPageInteraction::frameOf(CVDRootObject *obj) const
+{
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    return item ? item->sceneTransform().map(QPolygonF(obj->getClientRect())) : QPolygonF();
+}
+
+int CPageInteraction::handleAt(CVDRootObject *obj, QPointF pos) const
+{
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    if (!item || obj->isLocked())
+        return ACT_NONE;
+    bool invertible = false;
+    const QTransform toLocal = item->sceneTransform().inverted(&invertible);
+    if (!invertible)
+        return ACT_NONE;
+    const QPointF p = toLocal.map(pos);
+    const QRectF r = obj->getClientRect();
+    // Handle size in the object's own units (the frame may be scaled).
+    const double scale = qMax(1e-6, std::sqrt(std::abs(item->sceneTransform().determinant())));
+    const double h = handleSize() / scale / 2.0;
+    const QPointF rotateHandle(r.center().x(), r.top() - 3.0 * h);
+    if (QLineF(p, rotateHandle).length() <= h * 1.5 && obj->codeList().contains(2003))
+        return ACT_ROTATE;
+    if (obj->codeList().contains(2002)) {
+        const struct {
+            QPointF at;
+            int act;
+        } handles[] = {{r.topLeft(), ACT_RESIZE_TOPLEFT},          {r.topRight(), ACT_RESIZE_TOPRIGHT},
+                       {r.bottomLeft(), ACT_RESIZE_BOTTOMLEFT},    {r.bottomRight(), ACT_RESIZE_BOTTOMRIGHT},
+                       {QPointF(r.center().x(), r.top()), ACT_RESIZE_TOP},
+                       {QPointF(r.center().x(), r.bottom()), ACT_RESIZE_BOTTOM},
+                       {QPointF(r.left(), r.center().y()), ACT_RESIZE_LEFT},
+                       {QPointF(r.right(), r.center().y()), ACT_RESIZE_RIGHT}};
+        for (const auto &handle : handles)
+            if (qAbs(p.x() - handle.at.x()) <= h && qAbs(p.y() - handle.at.y()) <= h)
+                return handle.act;
+    }
+    return r.contains(p) ? ACT_MOVE : ACT_NONE;
+}
+
+CVDRootObject *CPageInteraction::objectAt(QPointF pos) const
+{
+    const QList<CVDRootObject *> objs = m_page->getObjects();
+    for (int i = objs.size() - 1; i >= 0; --i) {
+        CVDRootObject *obj = objs.at(i);
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (!item || !item->isVisible() || obj->isLocked())
+            continue;
+        if (obj->isGroup()) {
+            for (CVDRootObject *member : obj->getChildObjects(0)) {
+                QGraphicsItem *memberItem = member->GetGraphicsItemPtr();
+                if (memberItem && memberItem->isVisible()
+                    && memberItem->contains(memberItem->mapFromScene(pos)))
+                    return obj;
+            }
+            continue;
+        }
+        if (frameOf(obj).containsPoint(pos, Qt::OddEvenFill))
+            return obj;
+    }
+    return nullptr;
+}
+
+void CPageInteraction::beginGeometry(const QList<CVDRootObject *> &objs)
+{
+    m_targets.clear();
+    m_before.clear();
+    for (CVDRootObject *obj : objs)
+        if (CBaseObject *base = CBaseObject::fromRoot(obj); base && !base->isLocked()) {
+            m_targets.append(base);
+            m_before.append(CGeometryCmd::stateOf(base));
+        }
+}
+
+void CPageInteraction::commitGeometry(const QString &nameId)
+{
+    CUndoRedo *stack = stackOf(m_page);
+    QList<int> changed;
+    for (int i = 0; i < m_targets.size(); ++i) {
+        const CGeometryCmd::State now = CGeometryCmd::stateOf(m_targets.at(i));
+        const CGeometryCmd::State &was = m_before.at(i);
+        if (now.pos != was.pos || now.size != was.size || now.rotate != was.rotate)
+            changed.append(i);
+    }
+    if (changed.size() > 1)
+        stack->beginUndoGroup(nameId);
+    for (int i : qAsConst(changed))
+        stack->push(new CGeometryCmd(m_targets.at(i), m_before.at(i), CGeometryCmd::stateOf(m_targets.at(i)), nameId));
+    if (changed.size() > 1)
+        stack->endUndoGroup();
+    m_targets.clear();
+    m_before.clear();
+}
+
+void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
+{
+    if (m_targets.isEmpty())
+        return;
+    CBaseObject *base = m_targets.first();
+    const CGeometryCmd::State start = m_before.first();
+    // Work in the object's unrotated frame around its starting centre.
+    const QPointF centre = start.pos + QPointF(start.size.width() / 2.0, start.size.height() / 2.0);
+    QTransform unrotate;
+    unrotate.rotate(-start.rotate);
+    const QPointF local = unrotate.map(pos - centre);
+    double left = -start.size.width() / 2.0, right = start.size.width() / 2.0;
+    double top = -start.size.height() / 2.0, bottom = start.size.height() / 2.0;
+    switch (m_action) {
+    case ACT_RESIZE_TOPLEFT: left = local.x(); top = local.y(); break;
+    case ACT_RESIZE_TOPRIGHT: right = local.x(); top = local.y(); break;
+    case ACT_RESIZE_BOTTOMLEFT: left = local.x(); bottom = local.y(); break;
+    case ACT_RESIZE_BOTTOMRIGHT: right = local.x(); bottom = local.y(); break;
+    case ACT_RESIZE_TOP: top = local.y(); break;
+    case ACT_RESIZE_BOTTOM: bottom = local.y(); break;
+    case ACT_RESIZE_LEFT: left = local.x(); break;
+    case ACT_RESIZE_RIGHT: right = local.x(); break;
+    default: return;
+    }
+    double w = qMax(1.0, right - left), h = qMax(1.0, bottom - top);
+    const bool corner = m_action == ACT_RESIZE_TOPLEFT || m_action == ACT_RESIZE_TOPRIGHT
+        || m_action == ACT_RESIZE_BOTTOMLEFT || m_action == ACT_RESIZE_BOTTOMRIGHT;
+    if (keepAspect && corner && start.size.height() > 0) {
+        const double ratio = start.size.width() / start.size.height();
+        if (w / h > ratio)
+            h = w / ratio;
+        else
+            w = h * ratio;
+        if (m_action == ACT_RESIZE_TOPLEFT || m_action == ACT_RESIZE_BOTTOMLEFT)
+            left = right - w;
+        else
+            right = left + w;
+        if (m_action == ACT_RESIZE_TOPLEFT || m_action == ACT_RESIZE_TOPRIGHT)
+            top = bottom - h;
+        else
+            bottom = top + h;
+    } else {
+        right = left + w;
+        bottom = top + h;
+    }
+    QTransform rotate;
+    rotate.rotate(start.rotate);
+    const QPointF newCentre = centre + rotate.map(QPointF((left + right) / 2.0, (top + bottom) / 2.0));
+    CGeometryCmd::State state = start;
+    state.size = QSizeF(w, h);
+    state.pos = newCentre - QPointF(w / 2.0, h / 2.0);
+    CGeometryCmd::apply(base, state);
+}
+
+bool CPageInteraction::forwardToPainter(QEvent *event)
+{
+    IVdControllerApi *engine = framework() ? framework()->getPainterEngine() : nullptr;
+    return engine && engine->handleEvent(event);
+}
+
+bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    IFramework *fw = framework();
+    if (!fw || m_action != ACT_NONE)
+        return false;
+    m_pressPos = m_lastPos = pos;
+    const int current = tool();
+    if (current == kSelectTool) {
+        // Guides first: they lie over everything.
+        if (IDocument *document = m_page->getDocument()) {
+            const QList<QVariantMap> guides = document->getGuideManager()->guidesAt(pos, 0);
+            for (const QVariantMap &guide : guides) {
+                const int id = guide.value(QStringLiteral("id")).toInt();
+                bool locked = false;
+                for (const GuideManager::Guide &g : document->getGuideManager()->guides())
+                    if (g.id == id)
+                        locked = g.locked;
+                if (locked)
+                    continue;
+                m_guideId = id;
+                m_guideStart = guide.value(QStringLiteral("pos")).toDouble();
+                m_action = ACT_MOVE_GUIDE;
+                return true;
+            }
+        }
+        const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
+        if (selected.size() == 1) {
+            const int handle = handleAt(selected.first(), pos);
+            if (handle != ACT_NONE && handle != ACT_MOVE) {
+                beginGeometry(selected);
+                m_action = handle;
+                return true;
+            }
+        }
+        CVDRootObject *hit = objectAt(pos);
+        if (!hit) {
+            if (!(modifiers & Qt::ShiftModifier))
+                m_page->clearSelection();
+            m_bandAdds = modifiers & Qt::ShiftModifier;
+            m_band = QRectF(pos, QSizeF(0, 0));
+            m_action = ACT_RUBBER_BAND;
+            return true;
+        }
+        if (modifiers & Qt::ShiftModifier) {
+            QList<CVDRootObject *> now = selected;
+            if (now.contains(hit))
+                now.removeAll(hit);
+            else
+                now.append(hit);
+            m_page->setSelection(now);
+        } else if (!selected.contains(hit)) {
+            m_page->setSelection({hit});
+        }
+        beginGeometry(m_page->getSelectedObjects());
+        m_action = ACT_MOVE;
+        return true;
+    }
+    IVdCallback *callback = fw->getCallback();
+    const int type = callback ? callback->getObjectTypeByTool(current) : 0;
+    if (type <= 0)
+        return false;
+    m_creating = fw->createObject(type, 0, true, m_page);
+    if (!m_creating)
+        return false;
+    m_creating->addTrackingPoint(qRound(pos.x()), qRound(pos.y()));
+    m_action = ACT_CREATE;
+    return true;
+}
+
+bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    if (m_action == ACT_NONE)
+        return false;
+    switch (m_action) {
+    case ACT_MOVE_GUIDE:
+        if (IDocument *document = m_page->getDocument()) {
+            const QList<GuideManager::Guide> guides = document->getGuideManager()->guides();
+            for (const GuideManager::Guide &g : guides)
+                if (g.id == m_guideId)
+                    document->getGuideManager()->moveGuideTo(m_guideId, g.dir == 0 ? pos.y() : pos.x(), false);
+        }
+        break;
+    case ACT_RUBBER_BAND:
+        m_band = QRectF(m_pressPos, pos).normalized();
+        if (m_overlay)
+            m_overlay->update();
+        break;
+    case ACT_MOVE: {
+        const QPointF delta = pos - m_pressPos;
+        for (int i = 0; i < m_targets.size(); ++i) {
+            CGeometryCmd::State state = m_before.at(i);
+            state.pos += delta;
+            CGeometryCmd::apply(m_targets.at(i), state);
+        }
+        break;
+    }
+    case ACT_ROTATE:
+        if (!m_targets.isEmpty()) {
+            const CGeometryCmd::State start = m_before.first();
+            const QPointF centre = start.pos + QPointF(start.size.width() / 2.0, start.size.height() / 2.0);
+            const double from = qRadiansToDegrees(std::atan2(m_pressPos.y() - centre.y(), m_pressPos.x() - centre.x()));
+            const double to = qRadiansToDegrees(std::atan2(pos.y() - centre.y(), pos.x() - centre.x()));
+            double angle = start.rotate + (to - from);
+            if (modifiers & Qt::ShiftModifier)
+                angle = std::round(angle / 15.0) * 15.0;
+            CGeometryCmd::State state = start;
+            state.rotate = std::fmod(angle + 360.0, 360.0);
+            CGeometryCmd::apply(m_targets.first(), state);
+        }
+        break;
+    case ACT_CREATE:
+        if (m_creating)
+            m_creating->addTrackingPoint(qRound(pos.x()), qRound(pos.y()));
+        break;
+    default:
+        applyResize(pos, modifiers & Qt::ShiftModifier || (!m_targets.isEmpty() && m_targets.first()->getScaleType() == 2));
+        break;
+    }
+    m_lastPos = pos;
+    if (m_overlay)
+        m_overlay->update();
+    return true;
+}
+
+void CPageInteraction::finishCreation(QPointF pos)
+{
+    CVDRootObject *obj = m_creating;
+    m_creating = nullptr;
+    if (!obj)
+        return;
+    obj->addTrackingPoint(qRound(pos.x()), qRound(pos.y()));
+    const QRectF drag = QRectF(m_pressPos, pos).normalized();
+    if (drag.width() < 1.0 && drag.height() < 1.0 && obj->trackingPoints().size() < 2) {
+        delete obj; // a click creates nothing
+        return;
+    }
+    QRectF bounds;
+    for (const QPoint &p : obj->trackingPoints())
+        bounds = bounds.isNull() ? QRectF(p, QSizeF(0, 0)) : bounds.united(QRectF(p, QSizeF(0, 0)));
+    bounds = bounds.united(drag);
+    obj->setPos(bounds.topLeft(), false);
+    obj->setSize(bounds.size().expandedTo(QSizeF(1, 1)), false, true);
+    obj->onCreateFinished(true);
+    m_page->addObject(obj, bounds.topLeft(), true, true);
+}
+
+bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    if (m_action == ACT_NONE)
+        return false;
+    move(pos, modifiers);
+    const int action = m_action;
+    m_action = ACT_NONE;
+    switch (action) {
+    case ACT_MOVE_GUIDE:
+        if (IDocument *document = m_page->getDocument()) {
+            GuideManager *guides = document->getGuideManager();
+            double now = m_guideStart;
+            for (const GuideManager::Guide &g : guides->guides())
+                if (g.id == m_guideId)
+                    now = g.pos;
+            if (now != m_guideStart) {
+                guides->moveGuideTo(m_guideId, m_guideStart, false);
+                guides->moveGuideTo(m_guideId, now, true);
+            }
+        }
+        m_guideId = 0;
+        break;
+    case ACT_RUBBER_BAND: {
+        QList<CVDRootObject *> picked = m_bandAdds ? m_page->getSelectedObjects() : QList<CVDRootObject *>();
+        for (CVDRootObject *obj : m_page->getObjects()) {
+            QGraphicsItem *item = obj->GetGraphicsItemPtr();
+            if (item && item->isVisible() && !obj->isLocked() && m_band.intersects(item->sceneBoundingRect())
+                && !picked.contains(obj))
+                picked.append(obj);
+        }
+        m_band = QRectF();
+        if (!picked.isEmpty() || !m_bandAdds)
+            m_page->setSelection(picked);
+        break;
+    }
+    case ACT_MOVE:
+        commitGeometry(QStringLiteral("IDS_IMAGE_ADJUST_POS"));
+        break;
+    case ACT_ROTATE:
+        commitGeometry(QStringLiteral("IDS_IMAGE_ROTATE"));
+        break;
+    case ACT_CREATE:
+        finishCreation(pos);
+        break;
+    default:
+        commitGeometry(QStringLiteral("IDS_IMAGE_RESIZE"));
+        break;
+    }
+    if (m_overlay)
+        m_overlay->update();
+    return true;
+}
+
+bool CPageInteraction::keyPress(QKeyEvent *event, bool *handled)
+{
+    if (handled)
+        *handled = false;
+    if (!event || m_action != ACT_NONE)
+        return false;
+    QPointF step;
+    const double amount = event->modifiers() & Qt::ShiftModifier ? 10.0 : 1.0;
+    switch (event->key()) {
+    case Qt::Key_Left: step = QPointF(-amount, 0); break;
+    case Qt::Key_Right: step = QPointF(amount, 0); break;
+    case Qt::Key_Up: step = QPointF(0, -amount); break;
+    case Qt::Key_Down: step = QPointF(0, amount); break;
+    default: return false;
+    }
+    const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
+    if (selected.isEmpty())
+        return false;
+    if (!m_nudging) {
+        beginGeometry(selected);
+        m_nudging = true;
+    }
+    for (CBaseObject *base : qAsConst(m_targets)) {
+        CGeometryCmd::State state = CGeometryCmd::stateOf(base);
+        state.pos += step;
+        CGeometryCmd::apply(base, state);
+    }
+    if (handled)
+        *handled = true;
+    return true;
+}
+
+bool CPageInteraction::keyRelease(QKeyEvent *event, bool *handled)
+{
+    if (handled)
+        *handled = false;
+    if (!event || !m_nudging || event->isAutoRepeat())
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        break;
+    default:
+        return false;
+    }
+    m_nudging = false;
+    commitGeometry(QStringLiteral("IDS_IMAGE_ADJUST_POS"));
+    if (handled)
+        *handled = true;
+    return true;
+}
+
+bool CPageInteraction::eventFilter(QObject *, QEvent *event)
+{
+    const int current = tool();
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMousePress:
+    case QEvent::GraphicsSceneMouseMove:
+    case QEvent::GraphicsSceneMouseRelease: {
+        if (current == kBrushTool || current == kEraserTool)
+            return forwardToPainter(event);
+        auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
+        if (event->type() == QEvent::GraphicsSceneMousePress)
+            return mouse->button() == Qt::LeftButton && press(mouse->scenePos(), mouse->modifiers());
+        if (event->type() == QEvent::GraphicsSceneMouseMove)
+            return move(mouse->scenePos(), mouse->modifiers());
+        return release(mouse->scenePos(), mouse->modifiers());
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "commands/CGeometryCmd.h"
+
+#include <QGraphicsItem>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+
+class CBaseObject;
+class CVDRootObject;
+class IVdPage;
+class QKeyEvent;
+
+// Mouse, touch and key handling on one page, by the framework's tool: select, move,
+// resize and rotate handles, rubber band, guide drags and arrow nudges under the select
+// tool; object creation by drag under drawing tools; painter strokes under 304/305.
+// Every finished drag is one undo step. Positions are page (scene) coordinates.
+class CPageInteraction : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The interaction of a page, made on first use and deleted with the page.
+    static CPageInteraction *forPage(IVdPage *page);
+
+    bool press(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    bool move(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    bool release(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    bool keyPress(QKeyEvent *event, bool *handled);
+    bool keyRelease(QKeyEvent *event, bool *handled);
+
+    // ACT_Def value of the running drag (ACT_NONE when idle).
+    int currentAction() const { return m_action; }
+    bool isBusy() const { return m_action != 0 || m_nudging; }
+    QRectF rubberBand() const { return m_band; }
+    // The handle (ACT_Def) of a selected object under pos, or ACT_NONE.
+    int handleAt(CVDRootObject *obj, QPointF pos) const;
+    // The object a click at pos picks: the topmost visible, unlocked one.
+    CVDRootObject *objectAt(QPointF pos) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit CPageInteraction(IVdPage *page, QObject *parent);
+    double handleSize() const;
+    QPolygonF frameOf(CVDRootObject *obj) const;
+    void beginGeometry(const QList<CVDRootObject *> &objs);
+    void commitGeometry(const QString &nameId);
+    void applyResize(QPointF pos, bool keepAspect);
+    void finishCreation(QPointF pos);
+    bool forwardToPainter(QEvent *event);
+
+    IVdPage *m_page;
+    QGraphicsItem *m_overlay = nullptr;
+    int m_action = 0;
+    QPointF m_pressPos;
+    QPointF m_lastPos;
+    QRectF m_band;
+    QList<CBaseObject *> m_targets;
+    QList<CGeometryCmd::State> m_before;
+    int m_guideId = 0;
+    double m_guideStart = 0.0;
+    CVDRootObject *m_creating = nullptr;
+    bool m_nudging = false;
+    bool m_bandAdds = false;
+};
