@@ -1,6 +1,7 @@
 #include "CVdPage.h"
 
 #include "CDocRenderer.h"
+#include "CPageInteraction.h"
 
 #include "CBaseObject.h"
 #include "CDocument.h"
@@ -123,6 +124,7 @@ CVdPage::CVdPage(IDocument *document, QSizeF size, int dpi, QObject *parent)
     m_values.insert(QStringLiteral("pageDpi"), dpi);
     m_values.insert(QStringLiteral("pageId"), m_guid);
     m_scene->setSceneRect(-size.width(), -size.height(), 3 * size.width(), 3 * size.height());
+    CPageInteraction::forPage(this);
 }
 
 CVdPage::~CVdPage()
@@ -790,19 +792,14 @@ void CVdPage::setBackgroundPicture(const QString &path)
 void CVdPage::setReferenceImage(const QImage *image) { m_reference = image ? *image : QImage(); }
 
 CVDRootObject *CVdPage::createBlankImage(const QString &, const QColor &, bool, bool, bool) { return nullptr; }
-bool CVdPage::handleArrowKeyPress(QKeyEvent *, bool *handled)
+bool CVdPage::handleArrowKeyPress(QKeyEvent *event, bool *handled)
 {
-    if (handled)
-        *handled = false;
-    return false;
+    return CPageInteraction::forPage(this)->keyPress(event, handled);
 }
-bool CVdPage::handleArrowKeyRelease(QKeyEvent *, bool *handled)
+bool CVdPage::handleArrowKeyRelease(QKeyEvent *event, bool *handled)
 {
-    if (handled)
-        *handled = false;
-    return false;
+    return CPageInteraction::forPage(this)->keyRelease(event, handled);
 }
-
 void CVdPage::setMode(int which, bool on) { CEngineCallLog::record(kIface, "setMode", which, on); }
 
 void CVdPage::onClosing()
