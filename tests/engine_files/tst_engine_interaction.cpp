@@ -1,0 +1,172 @@
+#include "FilesTestSupport.h"
+
+#include "CObjAction.h"
+#include "CPageInteraction.h"
+#include "Framework.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QtTest>
+
+class TestEngineInteraction : public QObject
+{
+    Q_OBJECT
+
+    IFramework *m_framework = nullptr;
+    ImageCallback m_callback;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+    CPageInteraction *m_ui = nullptr;
+    CVDRootObject *m_obj = nullptr;
+
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QVERIFY(m_ui->press(from, mods));
+        m_ui->move((from + to) / 2, mods);
+        QVERIFY(m_ui->release(to, mods));
+    }
+
+private slots:
+    void init()
+    {
+        m_framework = CreateFramework(0);
+        m_framework->setCallback(&m_callback);
+        m_framework->setScreenSize(200, 100);
+        m_document = m_framework->createDocument(1, QString(), true);
+        m_page = m_document->getCurrentPage();
+        m_ui = CPageInteraction::forPage(m_page);
+        m_obj = m_framework->createObjectFromImage(3, solidImage(50, 50, Qt::red), -1, true, m_page);
+        m_page->addObject(m_obj, QPointF(10, 10), false, false);
+        m_document->clearUndo();
+        m_framework->setCurrentTool(91, false);
+    }
+    void cleanup() { ReleaseFramework(); }
+
+    void moveSelectsAndIsOneUndoStep()
+    {
+        QVERIFY(CPageInteraction::forPage(m_page) == m_ui);
+        drag(QPointF(30, 30), QPointF(40, 35));
+        QCOMPARE(m_page->getSelectedObjects(), QList<CVDRootObject *>{m_obj});
+        QCOMPARE(m_obj->getPos(), QPointF(20, 15));
+        QVERIFY(m_framework->canUndo());
+        m_framework->undo();
+        QCOMPARE(m_obj->getPos(), QPointF(10, 10));
+        QVERIFY(!m_framework->canUndo());
+        m_framework->redo();
+        QCOMPARE(m_obj->getPos(), QPointF(20, 15));
+    }
+
+    void sceneEventsReachTheInteraction()
+    {
+        QGraphicsScene *scene = m_page->getScene();
+        auto send = [&](QEvent::Type type, QPointF pos) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setScenePos(pos);
+            event.setButton(Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            QCoreApplication::sendEvent(scene, &event);
+        };
+        send(QEvent::GraphicsSceneMousePress, QPointF(20, 20));
+        send(QEvent::GraphicsSceneMouseMove, QPointF(25, 20));
+        send(QEvent::GraphicsSceneMouseRelease, QPointF(30, 20));
+        QCOMPARE(m_obj->getPos(), QPointF(20, 10));
+    }
+
+    void resizeAndRotateHandles()
+    {
+        m_page->setSelection({m_obj});
+        QCOMPARE(m_ui->handleAt(m_obj, QPointF(60, 60)), int(CObjAction::ACT_RESIZE_BOTTOMRIGHT));
+        drag(QPointF(60, 60), QPointF(80, 70));
+        QCOMPARE(m_obj->getSize(), QSizeF(70, 60));
+        QCOMPARE(m_obj->getPos(), QPointF(10, 10));
+        // Proportional corner drag with Shift.
+        drag(QPointF(80, 70), QPointF(115, 75), Qt::ShiftModifier);
+        QCOMPARE(m_obj->getSize().width() / m_obj->getSize().height(), 70.0 / 60.0);
+        m_framework->undo();
+        m_framework->undo();
+        QCOMPARE(m_obj->getSize(), QSizeF(50, 50));
+
+        // The rotate handle sits above the top edge's middle.
+        const QPointF handle(35, 10 - 3 * 8);
+        QCOMPARE(m_ui->handleAt(m_obj, handle), int(CObjAction::ACT_ROTATE));
+        drag(handle, QPointF(100, 35));
+        QVERIFY(qAbs(m_obj->getRotate() - 90.0) < 0.01);
+        QCOMPARE(m_obj->getPos(), QPointF(10, 10));
+        m_framework->undo();
+        QCOMPARE(m_obj->getRotate(), 0.0);
+    }
+
+    void rubberBandSelects()
+    {
+        CVDRootObject *other = m_framework->createObjectFromImage(3, solidImage(10, 10, Qt::blue), -1, true, m_page);
+        m_page->addObject(other, QPointF(150, 70), false, false);
+        drag(QPointF(100, 95), QPointF(140, 65));
+        QVERIFY(m_page->getSelectedObjects().isEmpty());
+        drag(QPointF(100, 95), QPointF(155, 75));
+        QCOMPARE(m_page->getSelectedObjects(), QList<CVDRootObject *>{other});
+        drag(QPointF(5, 5), QPointF(12, 12), Qt::ShiftModifier);
+        QCOMPARE(m_page->getSelectedObjects().size(), 2);
+        QVERIFY(!m_framework->canUndo());
+    }
+
+    void drawingToolCreatesTrackedObject()
+    {
+        m_framework->setCurrentTool(100, false);
+        const int before = m_page->getObjects().size();
+        QVERIFY(m_ui->press(QPointF(100, 20)));
+        m_ui->move(QPointF(120, 40));
+        m_ui->move(QPointF(140, 50));
+        QVERIFY(m_ui->release(QPointF(150, 60)));
+        QCOMPARE(m_page->getObjects().size(), before + 1);
+        CVDRootObject *stroke = m_page->getObjects().last();
+        QCOMPARE(stroke->GetType(), 1020);
+        QVERIFY(stroke->trackingPoints().size() >= 3);
+        QCOMPARE(stroke->getPos(), QPointF(100, 20));
+        QCOMPARE(stroke->getSize(), QSizeF(50, 40));
+        m_framework->undo();
+        QCOMPARE(m_page->getObjects().size(), before);
+
+        // A tool without an object kind does nothing.
+        m_framework->setCurrentTool(109, false);
+        QVERIFY(!m_ui->press(QPointF(10, 10)));
+    }
+
+    void arrowNudgesAndGuideDrags()
+    {
+        m_page->setSelection({m_obj});
+        bool handled = false;
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QKeyEvent rightRepeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QVERIFY(m_page->handleArrowKeyPress(&right, &handled) && handled);
+        QVERIFY(m_page->handleArrowKeyPress(&rightRepeat, &handled));
+        QVERIFY(m_page->handleArrowKeyPress(&down, &handled));
+        QVERIFY(m_page->handleArrowKeyRelease(&release, &handled) && handled);
+        QCOMPARE(m_obj->getPos(), QPointF(12, 20));
+        m_framework->undo();
+        QCOMPARE(m_obj->getPos(), QPointF(10, 10));
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QVERIFY(!m_page->handleArrowKeyPress(&letter, &handled) && !handled);
+
+        GuideManager *guides = m_document->getGuideManager();
+        const int id = guides->addGuide(
+            {{QStringLiteral("direction"), 1}, {QStringLiteral("position"), 120.0}, {QStringLiteral("unit"), 1}}, false);
+        drag(QPointF(120, 50), QPointF(130, 60));
+        QCOMPARE(guides->guides().first().pos, 130.0);
+        m_framework->undo();
+        QCOMPARE(guides->guides().first().pos, 120.0);
+        guides->setGuideLocked(id, true);
+        m_page->clearSelection();
+        drag(QPointF(120, 50), QPointF(130, 60)); // a rubber band now
+        QCOMPARE(guides->guides().first().pos, 120.0);
+    }
+};
+
+QTEST_MAIN(TestEngineInteraction)
+#include "tst_engine_interaction.moc"
