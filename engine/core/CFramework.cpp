@@ -1,5 +1,6 @@
 #include "CFramework.h"
 
+#include "CClipboardBridge.h"
 #include "CPictureObjects.h"
 #include "native/CNativeDocReader.h"
 #include "QImageEx.h"
@@ -349,6 +350,7 @@ void CFramework::copy(const QList<CVDRootObject *> &objs)
 {
     CEngineCallLog::record(kIface, "copy", objs.size());
     m_clipboard = serialise(objs);
+    CClipboardBridge::publish(objs);
 }
 
 void CFramework::copyAndPaste(const QList<CVDRootObject *> &objs, IVdPage *page, QPoint target)
@@ -360,7 +362,8 @@ void CFramework::copyAndPaste(const QList<CVDRootObject *> &objs, IVdPage *page,
 bool CFramework::pasteObjects(IVdPage *page, QPoint centre, QList<CVDRootObject *> &out)
 {
     CEngineCallLog::record(kIface, "pasteObjects", centre);
-    out = pasteBytes(m_clipboard, page, centre);
+    out = m_clipboard.isEmpty() || CClipboardBridge::hasForeignImage() ? CClipboardBridge::pasteImage(this, page, centre)
+                                                                        : pasteBytes(m_clipboard, page, centre);
     return !out.isEmpty();
 }
 
