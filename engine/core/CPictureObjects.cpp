@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CObjectLoader.h"
 #include "IFramework.h"
+#include "IVdPage.h"
 #include "QImageEx.h"
 
 #include <QFileInfo>
@@ -70,5 +71,33 @@ CVDRootObject *CPictureObjects::animated(IFramework *framework, const QString &p
     }
     if (obj)
         obj->setOtherParams(QStringLiteral("image_type"), QStringLiteral("animated"));
+    return obj;
+}
+
+CVDRootObject *CPictureObjects::blankImage(IFramework *framework, IVdPage *page, const QString &name,
+                                           const QColor &color, bool withUndo, bool select, bool empty)
+{
+    if (!framework || !page)
+        return nullptr;
+    const QSize size = page->getPageSize().toSize();
+    if (!QImageEx::sizeAllowed(size))
+        return nullptr;
+    QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(empty || !color.isValid() ? QColor(Qt::transparent) : color);
+    CVDRootObject *obj = fromImage(framework, 3, pixels, -1, true, page);
+    if (!obj)
+        return nullptr;
+    obj->setOtherParams(QStringLiteral("image_type"), QStringLiteral("blank_image"));
+    if (!name.isEmpty())
+        obj->setOtherParams(QStringLiteral("object_name"), name);
+    obj->setPos(QPointF(0, 0), false);
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+    CVDRootObject *anchor = selected.isEmpty() ? nullptr : selected.first();
+    const bool placed = anchor ? page->insertObject(anchor->parentObject(), anchor, obj, select, withUndo, true)
+                               : page->addObject(obj, QPointF(0, 0), select, withUndo);
+    if (!placed) {
+        delete obj;
+        return nullptr;
+    }
     return obj;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -19,4 +20,8 @@ public:
     static CVDRootObject *fromFile(IFramework *framework, int type, const QString &path, int subtype, bool flag,
                                    IVdPage *page);
     static CVDRootObject *animated(IFramework *framework, const QString &path);
+    // An image of the page's size in one colour (transparent when empty), placed above the
+    // first selected object in its container, else on top of the page.
+    static CVDRootObject *blankImage(IFramework *framework, IVdPage *page, const QString &name, const QColor &color,
+                                     bool withUndo, bool select, bool empty);
 };

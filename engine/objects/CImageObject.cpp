@@ -60,7 +60,6 @@ CImageObject::CImageObject(int subType, bool flag, IVdPage *page) : CBaseObject(
 {
     m_subType = subType;
     setCreateInfo(kType, subType);
-    m_otherParams.insert(QStringLiteral("image_type"), QStringLiteral("image"));
 }
 
 CImageObject::~CImageObject() = default;
