@@ -2,6 +2,7 @@
 
 #include "CDocRenderer.h"
 #include "CPageInteraction.h"
+#include "CPictureObjects.h"
 
 #include "CBaseObject.h"
 #include "CDocument.h"
@@ -791,7 +792,11 @@ void CVdPage::setBackgroundPicture(const QString &path)
 
 void CVdPage::setReferenceImage(const QImage *image) { m_reference = image ? *image : QImage(); }
 
-CVDRootObject *CVdPage::createBlankImage(const QString &, const QColor &, bool, bool, bool) { return nullptr; }
+CVDRootObject *CVdPage::createBlankImage(const QString &name, const QColor &color, bool addUndo, bool select,
+                                         bool emptyImage)
+{
+    return CPictureObjects::blankImage(GetFramework(), this, name, color, addUndo, select, emptyImage);
+}
 bool CVdPage::handleArrowKeyPress(QKeyEvent *event, bool *handled)
 {
     return CPageInteraction::forPage(this)->keyPress(event, handled);
