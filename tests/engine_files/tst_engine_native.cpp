@@ -10,6 +10,8 @@
 #include "ZipUtil.h"
 
 #include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -255,6 +257,23 @@ private slots:
             QCOMPARE(status, c.second);
             QCOMPARE(target->getPageCount(), 1);
             QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
+        }
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (!python.isEmpty()) {
+            // A container with an escaping entry name is damaged as a whole.
+            const QString escaping = m_dir.filePath(QStringLiteral("escaping.pvd"));
+            QCOMPARE(QProcess::execute(python, {QStringLiteral("-c"),
+                                                QStringLiteral("import zipfile,sys\n"
+                                                               "src=zipfile.ZipFile(sys.argv[1])\n"
+                                                               "z=zipfile.ZipFile(sys.argv[2],'w')\n"
+                                                               "[z.writestr(n,src.read(n)) for n in src.namelist()]\n"
+                                                               "z.writestr('../x','evil')\nz.close()\n"),
+                                                good, escaping}),
+                     0);
+            int status = -1;
+            QVERIFY(!target->loadFile(escaping, true, &status));
+            QCOMPARE(status, 3);
+            QCOMPARE(target->getPageCount(), 1);
         }
         QByteArray identity;
         QCOMPARE(m_framework->getGuidFromDocument(text, identity), QString());

@@ -143,6 +143,40 @@ private slots:
         QCOMPARE(page.pixelColor(55, 55).alpha(), 0);
     }
 
+    void layerMaskHidesPixels()
+    {
+        CVDRootObject *obj = addImage(solidImage(20, 20, Qt::red), QPointF(10, 10));
+        QImage mask(10, 20, QImage::Format_Grayscale8);
+        mask.fill(0);
+        // The mask lies in page pixels over the left half of the object.
+        QVERIFY(obj->addMaskImage(mask, true, false, QRectF(10, 10, 10, 20), 0.0, false, false));
+        QImage page = m_page->renderPageImage(false, false);
+        QCOMPARE(page.pixelColor(12, 15).alpha(), 0);
+        QCOMPARE(page.pixelColor(25, 15), QColor(Qt::red));
+        QVERIFY(obj->addMaskImage(mask, true, true, QRectF(10, 10, 10, 20), 0.0, false, false));
+        page = m_page->renderPageImage(false, false);
+        QCOMPARE(page.pixelColor(12, 15), QColor(Qt::red));
+        QVERIFY(obj->addMaskImage(mask, false, false, QRectF(10, 10, 10, 20), 0.0, false, false));
+        QCOMPARE(m_page->renderPageImage(false, false).pixelColor(12, 15), QColor(Qt::red));
+    }
+
+    void blankImages()
+    {
+        CVDRootObject *below = addImage(solidImage(10, 10, Qt::red), QPointF(0, 0));
+        addImage(solidImage(10, 10, Qt::blue), QPointF(50, 0));
+        m_page->setSelection({below});
+        CVDRootObject *blank = m_page->createBlankImage(QStringLiteral("Layer"), Qt::green, true, false, false);
+        QVERIFY(blank);
+        QCOMPARE(blank->getImageSize(), QSize(200, 100));
+        QCOMPARE(blank->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("Layer"));
+        QCOMPARE(m_page->getObjects().indexOf(blank), 1); // right above the selected object
+        QCOMPARE(blank->getImage().pixelColor(5, 5), QColor(Qt::green));
+        m_page->clearSelection();
+        CVDRootObject *empty = m_page->createBlankImage(QString(), Qt::green, false, true, true);
+        QCOMPARE(m_page->getObjects().last(), empty);
+        QCOMPARE(empty->getImage().pixelColor(5, 5).alpha(), 0);
+    }
+
     void objectPreviews()
     {
         CVDRootObject *obj = addImage(patternImage(80, 40), QPointF(5, 5));
