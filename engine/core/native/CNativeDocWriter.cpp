@@ -29,7 +29,7 @@ QByteArray png(const QImage &image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setCompression(1);
+    writer.setCompression(25);
     writer.write(image);
     return bytes;
 }

@@ -26,7 +26,7 @@ QByteArray pngBytes(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     // Speed over size: the container stores pictures without a second deflate.
-    writer.setCompression(1);
+    writer.setCompression(25);
     writer.write(image);
     return bytes;
 }
