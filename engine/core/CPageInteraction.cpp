@@ -72,6 +72,9 @@ public:
             const QPolygonF frame = item->sceneTransform().map(QPolygonF(obj->getClientRect()));
             painter->drawPolygon(frame);
         }
+        const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
+        if (selected.size() == 1 && !selected.first()->isLocked())
+            drawHandles(painter, selected.first());
         if (!m_interaction->rubberBand().isEmpty()) {
             pen.setStyle(Qt::DashLine);
             painter->setPen(pen);
@@ -80,6 +83,32 @@ public:
     }
 
 private:
+    void drawHandles(QPainter *painter, CVDRootObject *obj)
+    {
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (!item)
+            return;
+        const QTransform toScene = item->sceneTransform();
+        const QRectF r = obj->getClientRect();
+        const double zoom = framework() ? qMax(0.01f, framework()->getViewZoom()) : 1.0;
+        const double h = (framework() ? framework()->getHandleSize() : 16) / zoom / 2.0;
+        const double scale = qMax(1e-6, std::sqrt(std::abs(toScene.determinant())));
+        painter->setBrush(Qt::white);
+        const QPointF points[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(),
+                                  QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()),
+                                  QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y())};
+        if (obj->codeList().contains(2002))
+            for (const QPointF &p : points) {
+                const QPointF at = toScene.map(p);
+                painter->drawRect(QRectF(at.x() - h / 2, at.y() - h / 2, h, h));
+            }
+        if (obj->codeList().contains(2003)) {
+            const QPointF at = toScene.map(QPointF(r.center().x(), r.top() - 3.0 * h / scale));
+            painter->drawEllipse(at, h / 2, h / 2);
+        }
+        painter->setBrush(Qt::NoBrush);
+    }
+
     CPageInteraction *m_interaction;
     IVdPage *m_page;
 };
@@ -310,6 +339,10 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
             }
         }
         CVDRootObject *hit = objectAt(pos);
+        // With automatic selection off, a click only takes hold of what is already selected.
+        if (hit && fw->callSetting(QStringLiteral("auto_select")).toString() == QLatin1String("n")
+            && !selected.contains(hit))
+            hit = nullptr;
         if (!hit) {
             if (!(modifiers & Qt::ShiftModifier))
                 m_page->clearSelection();

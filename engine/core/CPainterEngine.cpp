@@ -1,6 +1,7 @@
 #include "CPainterEngine.h"
 
 #include "CDocument.h"
+#include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 #include "CVDRootObject.h"
 #include "Framework.h"
@@ -266,7 +267,14 @@ bool CPainterEngine::handleEvent(QEvent *event)
 {
     IFramework *framework = GetFramework();
     const int tool = framework ? framework->getCurrentTool(1) : 0;
-    if (!event || (tool != kBrushTool && tool != kEraserTool) || !target())
+    if (!event || (tool != kBrushTool && tool != kEraserTool))
+        return false;
+    const bool pressing = event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::TabletPress
+        || event->type() == QEvent::MouseButtonPress;
+    // Without a layer to paint on, the window is asked for one when a stroke starts.
+    if (!target() && pressing)
+        CNotifyDispatcher::event(200);
+    if (!target())
         return false;
     QPointF pos;
     double pressure = 1.0;

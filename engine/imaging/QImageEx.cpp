@@ -304,7 +304,7 @@ bool QImageEx::load(const QString &path, const char *format)
     if (!report(100))
         return false;
     QImage::operator=(image);
-    if (m_factory && image.colorSpace().isValid())
+    if (image.colorSpace().isValid())
         m_icc = image.colorSpace().iccProfile();
     return true;
 }

@@ -77,6 +77,22 @@ private slots:
         QCOMPARE(m_obj->getPos(), QPointF(20, 10));
     }
 
+    void autoSelectOffKeepsTheActiveLayer()
+    {
+        CVDRootObject *other = m_framework->createObjectFromImage(3, solidImage(20, 20, Qt::blue), -1, true, m_page);
+        m_page->addObject(other, QPointF(100, 10), false, false);
+        m_page->setSelection({m_obj});
+        m_framework->setSettingCallback([](const QString &key) {
+            return key == QLatin1String("auto_select") ? QVariant(QStringLiteral("n")) : QVariant();
+        });
+        drag(QPointF(110, 20), QPointF(115, 20));
+        QCOMPARE(other->getPos(), QPointF(100, 10));
+        m_framework->setSettingCallback(nullptr);
+        drag(QPointF(110, 20), QPointF(115, 20));
+        QCOMPARE(other->getPos(), QPointF(105, 10));
+        QCOMPARE(m_page->getSelectedObjects(), QList<CVDRootObject *>{other});
+    }
+
     void resizeAndRotateHandles()
     {
         m_page->setSelection({m_obj});

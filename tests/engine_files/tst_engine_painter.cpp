@@ -4,6 +4,7 @@
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IFrameworkNotify.h"
 #include "IVdPage.h"
 #include "PainterEngine.h"
 #include "QImageEx.h"
@@ -98,6 +99,25 @@ private slots:
         QCOMPARE(m_canvas->getImage(), QImageEx(before));
         m_framework->redo();
         QCOMPARE(m_canvas->getImage(), QImageEx(after));
+    }
+
+    void strokeWithoutLayerAsksTheWindow()
+    {
+        struct AskNotify : IFrameworkNotify {
+            bool NotifyEvent(int type, int, void *, int) override
+            {
+                asked += type == 200;
+                return false;
+            }
+            int asked = 0;
+        } notify;
+        m_framework->registerNotify(&notify);
+        m_document->setPainterObject(nullptr);
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos(QPointF(10, 10));
+        QVERIFY(!m_engine->handleEvent(&press));
+        QCOMPARE(notify.asked, 1);
+        m_framework->registerNotify(nullptr);
     }
 
     void eraserAndPressure()
