@@ -1,0 +1,961 @@
+#include "CBaseObject.h"
+
+#include "CEngineCallLog.h"
+#include "CNotifyDispatcher.h"
+#include "CUndoRedo.h"
+#include "CVdPage.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "ILocalize.h"
+#include "commands/CAttrCmd.h"
+#include "commands/CFlagCmd.h"
+#include "commands/CGeometryCmd.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QGraphicsScene>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QUuid>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> objIdCounter{0};
+
+QByteArray imageToPng(const QImage &image)
+{
+    if (image.isNull())
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage pngToImage(const QByteArray &bytes)
+{
+    QImage image;
+    if (!bytes.isEmpty())
+        image.loadFromData(bytes, "PNG");
+    return image;
+}
+
+// Typed variant maps travel as their stream form until the shared JSON converter is in.
+QJsonValue mapToJson(const QVariantMap &map)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << map;
+    return QJsonObject{{QStringLiteral("qds"), QString::fromLatin1(bytes.toBase64())}};
+}
+
+bool mapFromJson(const QJsonValue &value, QVariantMap &map)
+{
+    const QByteArray bytes = QByteArray::fromBase64(value.toObject().value(QStringLiteral("qds")).toString().toLatin1());
+    QDataStream stream(bytes);
+    QVariantMap read;
+    stream >> read;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    map = read;
+    return true;
+}
+
+QJsonArray rectToJson(const QRectF &r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; }
+QRectF rectFromJson(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    return QRectF(a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble(), a.at(3).toDouble());
+}
+
+QByteArray pathToBytes(const QPainterPath &path)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << path;
+    return bytes;
+}
+
+QString typeName(int type)
+{
+    switch (type) {
+    case 3: return QStringLiteral("Image");
+    case 7: return QStringLiteral("Text");
+    case 8: return QStringLiteral("Adjustment layer");
+    case 1010: return QStringLiteral("Group");
+    case 1020: return QStringLiteral("Brush stroke");
+    case 1030: return QStringLiteral("Scribble");
+    case 1031: return QStringLiteral("Stamp");
+    case 1040: return QStringLiteral("Smart pen");
+    case 1100: case 1150: case 1151: return QStringLiteral("Line");
+    case 2230: return QStringLiteral("Free paint");
+    case 10211: return QStringLiteral("Art text");
+    case 10310: return QStringLiteral("Shape");
+    case 11300: return QStringLiteral("Animated portrait");
+    case 11400: return QStringLiteral("Sound");
+    case 11500: return QStringLiteral("Vector");
+    default: return QStringLiteral("Object");
+    }
+}
+
+} // namespace
+
+CBaseObject::CBaseObject(int type, bool, QGraphicsItem *parent, IVdPage *page)
+    : QGraphicsTextItem(parent),
+      m_type(type),
+      m_createType(type),
+      m_objId(++objIdCounter),
+      m_guid(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_page(page),
+      m_codeList{2001, 2002, 2003, 2050, 2051, 2100}
+{
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    if (IFramework *framework = GetFramework()) {
+        int a = 0, b = 0;
+        framework->getSizeInts(a, b);
+        m_creationBounds = QRectF(QPointF(-10.0 * a, -10.0 * b), QPointF(10.0 * a, 10.0 * b));
+    }
+}
+
+CBaseObject::~CBaseObject() = default;
+
+CBaseObject *CBaseObject::fromRoot(CVDRootObject *obj)
+{
+    return dynamic_cast<CBaseObject *>(obj);
+}
+
+CVDRootObject *CBaseObject::rootOfItem(QGraphicsItem *item)
+{
+    for (QGraphicsItem *it = item; it; it = it->parentItem()) {
+        if (auto *object = dynamic_cast<CBaseObject *>(it->toGraphicsObject()))
+            return object;
+    }
+    return nullptr;
+}
+
+void CBaseObject::reserveObjId(int id)
+{
+    int current = objIdCounter.load();
+    while (current < id && !objIdCounter.compare_exchange_weak(current, id)) {
+    }
+}
+
+void CBaseObject::setParentObjectInternal(CVDRootObject *parent) { m_parentObject = parent; }
+
+QRectF CBaseObject::boundingRect() const { return m_clientRect; }
+
+void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!painter || !m_showContent)
+        return;
+    const QBrush brush = m_fill.createBrushByProp(m_clientRect);
+    if (brush.style() != Qt::NoBrush)
+        painter->fillRect(m_clientRect, brush);
+}
+
+QGraphicsItem *CBaseObject::GetGraphicsItemPtr() { return this; }
+
+int CBaseObject::GetType() const { return m_type; }
+int CBaseObject::GetSubType() const { return m_subType; }
+void CBaseObject::setSubType(int subType) { m_subType = subType; }
+int CBaseObject::getCreateType() const { return m_createType; }
+int CBaseObject::getCreateArg() const { return m_createArg; }
+
+void CBaseObject::setCreateInfo(int createType, int createArg)
+{
+    m_createType = createType;
+    m_createArg = createArg;
+}
+
+int CBaseObject::getObjId() const { return m_objId; }
+void CBaseObject::setObjId(int id) { m_objId = id; }
+QString CBaseObject::getObjectGUID() const { return m_guid; }
+bool CBaseObject::isGroup() const { return false; }
+CVDRootObject *CBaseObject::parentObject() const { return m_parentObject; }
+QList<CVDRootObject *> CBaseObject::getChildObjects(int) const { return {}; }
+IVdPage *CBaseObject::GetPage() const { return m_page; }
+void CBaseObject::setBelongPage(IVdPage *page) { m_page = page; }
+IDocument *CBaseObject::getDocument() const { return m_page ? m_page->getDocument() : nullptr; }
+
+CUndoRedo *CBaseObject::undoStack() const
+{
+    if (auto *page = dynamic_cast<CVdPage *>(m_page))
+        if (CUndoRedo *stack = page->undoStack())
+            return stack;
+    return CUndoRedo::GetInstance();
+}
+
+void CBaseObject::notifyState(int code) { CNotifyDispatcher::objectStateChanged(this, code); }
+
+bool CBaseObject::isVisible() const { return m_visible; }
+
+void CBaseObject::setVisible(bool visible, bool withUndo)
+{
+    if (withUndo && visible != m_visible) {
+        undoStack()->push(new CFlagCmd({this}, CFlagCmd::Visible, {m_visible}, visible));
+        return;
+    }
+    m_visible = visible;
+    QGraphicsItem::setVisible(visible);
+}
+
+bool CBaseObject::isShowContent() const { return m_showContent; }
+
+void CBaseObject::setShowContent(bool show, bool withUndo, bool recurse, bool notify)
+{
+    QList<CBaseObject *> targets{this};
+    if (recurse)
+        for (CVDRootObject *child : getChildObjects(0))
+            if (CBaseObject *obj = fromRoot(child))
+                targets.append(obj);
+    if (withUndo) {
+        QList<bool> before;
+        for (CBaseObject *obj : qAsConst(targets))
+            before.append(obj->m_showContent);
+        undoStack()->push(new CFlagCmd(targets, CFlagCmd::ShowContent, before, show));
+    } else {
+        for (CBaseObject *obj : qAsConst(targets)) {
+            obj->m_showContent = show;
+            obj->update();
+        }
+    }
+    if (notify)
+        notifyState(101);
+}
+
+bool CBaseObject::groupShowContent() const
+{
+    for (CVDRootObject *p = m_parentObject; p; p = p->parentObject())
+        if (!p->isShowContent())
+            return false;
+    return m_showContent;
+}
+
+bool CBaseObject::isLocked() const { return m_locked; }
+
+void CBaseObject::setLocked(bool locked, bool withUndo, bool recurse)
+{
+    QList<CBaseObject *> targets{this};
+    if (recurse)
+        for (CVDRootObject *child : getChildObjects(0))
+            if (CBaseObject *obj = fromRoot(child))
+                targets.append(obj);
+    if (withUndo) {
+        QList<bool> before;
+        for (CBaseObject *obj : qAsConst(targets))
+            before.append(obj->m_locked);
+        undoStack()->push(new CFlagCmd(targets, CFlagCmd::Locked, before, locked));
+        return;
+    }
+    for (CBaseObject *obj : qAsConst(targets))
+        obj->m_locked = locked;
+}
+
+void CBaseObject::setEditable(bool editable) { m_editable = editable; }
+bool CBaseObject::isCreateFinished() const { return m_createFinished; }
+void CBaseObject::onCreateFinished(bool) { m_createFinished = true; }
+bool CBaseObject::canDo(int op) const { return op != 37 && op != 60; }
+bool CBaseObject::isSupportProperty(int code) const { return m_codeList.contains(code); }
+QSet<int> &CBaseObject::codeList() { return m_codeList; }
+bool CBaseObject::isPreview() const { return false; }
+bool CBaseObject::isActionResize() const { return m_resizing; }
+int CBaseObject::currentAction() const { return 0; }
+bool CBaseObject::isEmpty() const { return false; }
+
+QString CBaseObject::getLocalDisplayInfo(const QString &what, ILocalize *localize) const
+{
+    if (what != QLatin1String("typename"))
+        return QString();
+    const QString id = QStringLiteral("IDS_OBJTYPE_%1").arg(m_type);
+    const QString def = typeName(m_type);
+    if (!localize)
+        return def;
+    const QString text = localize->getLocalizedString(id, def);
+    return text.isEmpty() ? def : text;
+}
+
+void CBaseObject::destroy()
+{
+    if (auto *page = dynamic_cast<CVdPage *>(m_page))
+        page->forgetObject(this);
+    if (scene())
+        scene()->removeItem(this);
+    deleteLater();
+}
+
+QVariantMap CBaseObject::getOtherParams() const { return m_otherParams; }
+QVariant CBaseObject::getOtherParams(const QString &key) const { return m_otherParams.value(key); }
+
+void CBaseObject::setOtherParams(const QVariantMap &params, bool)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        m_otherParams.insert(it.key(), it.value());
+    notifyState(101);
+}
+
+void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
+{
+    m_otherParams.insert(key, value);
+    notifyState(101);
+}
+
+void CBaseObject::setTempValue(const QString &key, const QVariant &value) { m_tempValues.insert(key, value); }
+QVariant CBaseObject::getTempValue(const QString &key) const { return m_tempValues.value(key); }
+
+bool CBaseObject::getAllAttributes(QVariantMap &attributes)
+{
+    attributes.clear();
+    return false;
+}
+
+QVariantMap CBaseObject::getAllAttributes() { return {}; }
+bool CBaseObject::setAllAttributes(const QVariantMap &, bool) { return false; }
+bool CBaseObject::GetSettingJson(QString &) { return false; }
+bool CBaseObject::SetSettingJson(const QString &, bool, bool) { return false; }
+CObjectData &CBaseObject::getObjectData() { return m_objectData; }
+int CBaseObject::getScaleType() const { return m_scaleType; }
+void CBaseObject::setScaleType(int type) { m_scaleType = qBound(1, type, 4); }
+int CBaseObject::getScaleValue() const { return m_scaleValue; }
+void CBaseObject::setScaleValue(int value) { m_scaleValue = qBound(1, value, 10); }
+QByteArray &CBaseObject::getDataPtr() { return m_dataBuffer; }
+QVariant CBaseObject::execCommand(const QString &, const QVariantList &) { return QVariant(); }
+
+// Geometry
+
+void CBaseObject::applyGeometry()
+{
+    prepareGeometryChange();
+    m_clientRect = QRectF(QPointF(0, 0), m_size);
+    QGraphicsItem::setPos(m_pos);
+    const QPointF c(m_size.width() / 2.0, m_size.height() / 2.0);
+    QTransform t;
+    t.translate(c.x(), c.y());
+    t.rotate(m_rotate);
+    t.scale(m_mirror ? -1.0 : 1.0, m_flip ? -1.0 : 1.0);
+    t.translate(-c.x(), -c.y());
+    setTransform(t);
+}
+
+void CBaseObject::pushGeometry(const QSizeF &oldSize, const QPointF &oldPos, const QSizeF &newSize,
+                               const QPointF &newPos)
+{
+    CGeometryCmd::State before = CGeometryCmd::stateOf(this);
+    before.size = oldSize;
+    before.pos = oldPos;
+    CGeometryCmd::State after = CGeometryCmd::stateOf(this);
+    after.size = newSize;
+    after.pos = newPos;
+    undoStack()->push(new CGeometryCmd(this, before, after));
+}
+
+QPointF CBaseObject::getPos() const { return m_pos; }
+
+void CBaseObject::setPos(QPointF pos, bool withUndo)
+{
+    if (withUndo) {
+        pushGeometry(m_size, m_pos, m_size, pos);
+        return;
+    }
+    m_pos = pos;
+    applyGeometry();
+}
+
+void CBaseObject::setCenterPos(QPointF centre, QSizeF size)
+{
+    m_size = size;
+    m_pos = centre - QPointF(size.width() / 2.0, size.height() / 2.0);
+    applyGeometry();
+}
+
+QSizeF CBaseObject::getSize() const { return m_size; }
+
+void CBaseObject::setSize(QSizeF size, bool withUndo, bool)
+{
+    if (withUndo) {
+        pushGeometry(m_size, m_pos, size, m_pos);
+        return;
+    }
+    m_size = size;
+    applyGeometry();
+}
+
+QSize CBaseObject::getImageSize() const { return m_size.toSize(); }
+double CBaseObject::getRotate() const { return m_rotate; }
+
+void CBaseObject::rotateObj(double degrees, bool withUndo)
+{
+    if (withUndo) {
+        CGeometryCmd::State after = CGeometryCmd::stateOf(this);
+        after.rotate = degrees;
+        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after));
+        return;
+    }
+    setRotateByCenter(degrees);
+}
+
+void CBaseObject::setRotate(int degrees, QPointF centre, bool withUndo)
+{
+    if (!centre.isNull())
+        m_pos = centre - QPointF(m_size.width() / 2.0, m_size.height() / 2.0);
+    rotateObj(degrees, withUndo);
+}
+
+void CBaseObject::setRotateByCenter(double degrees)
+{
+    m_rotate = degrees;
+    applyGeometry();
+}
+
+QRectF CBaseObject::getRotateObjPos() const
+{
+    return sceneTransform().mapRect(QRectF(QPointF(0, 0), m_size));
+}
+
+QRectF CBaseObject::getClientRect() const { return m_clientRect; }
+
+void CBaseObject::setClientRect(QRectF rect)
+{
+    prepareGeometryChange();
+    m_clientRect = rect;
+}
+
+QPainterPath CBaseObject::getClientPath() const
+{
+    QPainterPath path;
+    path.addRect(m_clientRect);
+    return path;
+}
+
+QPainterPath CBaseObject::shapeClient() const { return sceneTransform().map(getClientPath()); }
+
+double CBaseObject::getCurZoomRate() const
+{
+    IFramework *framework = GetFramework();
+    return framework ? framework->getViewZoom() : 1.0;
+}
+
+bool CBaseObject::isMirror() const { return m_mirror; }
+
+void CBaseObject::setMirror(bool mirror, bool withUndo)
+{
+    if (withUndo) {
+        CGeometryCmd::State after = CGeometryCmd::stateOf(this);
+        after.mirror = mirror;
+        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after));
+        return;
+    }
+    m_mirror = mirror;
+    applyGeometry();
+}
+
+bool CBaseObject::isFlip() const { return m_flip; }
+
+void CBaseObject::setFlip(bool flip, bool withUndo)
+{
+    if (withUndo) {
+        CGeometryCmd::State after = CGeometryCmd::stateOf(this);
+        after.flip = flip;
+        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after));
+        return;
+    }
+    m_flip = flip;
+    applyGeometry();
+}
+
+double CBaseObject::getZorder() const { return m_z; }
+
+void CBaseObject::setZorder(double z, int, bool)
+{
+    m_z = z;
+    setZValue(z);
+}
+
+void CBaseObject::resizeObjBegin(void *)
+{
+    m_resizing = true;
+    m_resizeStartSize = m_size;
+    m_resizeStartPos = m_pos;
+}
+
+void CBaseObject::resizeObjDone(void *)
+{
+    if (!m_resizing)
+        return;
+    m_resizing = false;
+    if (m_resizeStartSize != m_size || m_resizeStartPos != m_pos) {
+        const QSizeF newSize = m_size;
+        const QPointF newPos = m_pos;
+        pushGeometry(m_resizeStartSize, m_resizeStartPos, newSize, newPos);
+    }
+}
+
+void CBaseObject::updateAfterObjRectChanged(QGraphicsItem *, bool) { update(); }
+void CBaseObject::updateEx(QRectF rect) { rect.isEmpty() ? update() : update(rect); }
+void CBaseObject::recalHandlePosData() {}
+void CBaseObject::updataHandlePosition() {}
+bool CBaseObject::motionCanBePath() const { return false; }
+QPainterPath CBaseObject::motionPath() const { return m_motionPath; }
+void CBaseObject::setMotionPath(const QPainterPath &path) { m_motionPath = path; }
+QStringList CBaseObject::motionFollowers() const { return m_motionFollowers; }
+void CBaseObject::setMotionFollowers(const QStringList &keys) { m_motionFollowers = keys; }
+
+// Pen, fill, opacity
+
+QPen CBaseObject::getMyPen() const { return m_pen; }
+
+void CBaseObject::setMyPen(const QPen &pen, bool)
+{
+    m_pen = pen;
+    update();
+}
+
+void CBaseObject::setMyPenColor(const QColor &color, bool withUndo)
+{
+    QPen pen = m_pen;
+    pen.setColor(color);
+    setMyPen(pen, withUndo);
+}
+
+void CBaseObject::setMyPenWidth(int width, bool withUndo)
+{
+    QPen pen = m_pen;
+    pen.setWidth(width);
+    setMyPen(pen, withUndo);
+}
+
+CPageBgProp &CBaseObject::getFillProp() { return m_fill; }
+
+void CBaseObject::setFillPropEx(CPageBgProp *prop, const QString &)
+{
+    if (!prop)
+        return;
+    m_fill.CopyData(prop);
+    update();
+}
+
+QBrush CBaseObject::getBackgroundBrush() const { return m_backgroundBrush; }
+void CBaseObject::setBackgroundBrush(const QBrush &brush) { m_backgroundBrush = brush; }
+
+void CBaseObject::getBorderMargin(int &horizontal, int &vertical) const
+{
+    horizontal = m_borderH;
+    vertical = m_borderV;
+}
+
+void CBaseObject::setBorderMargin(int horizontal, int vertical)
+{
+    m_borderH = horizontal;
+    m_borderV = vertical;
+}
+
+void CBaseObject::setOpacity(int percent)
+{
+    m_opacity = qBound(0, percent, 100);
+    QGraphicsItem::setOpacity(m_opacity / 100.0);
+}
+
+void CBaseObject::setOpacityEx(int percent, bool commit)
+{
+    setOpacity(percent);
+    if (commit)
+        notifyState(101);
+}
+
+int CBaseObject::getOpacityEx() const { return m_opacity; }
+
+// Selection and handles
+
+void CBaseObject::doSelected(bool select, bool notify)
+{
+    if (auto *page = dynamic_cast<CVdPage *>(m_page))
+        page->setObjectSelected(this, select, notify);
+    else
+        m_selected = select;
+}
+
+void CBaseObject::setShowHandles(QGraphicsItem *, bool, bool) {}
+
+void CBaseObject::setHandlesDisable(int handle, bool disable)
+{
+    if (disable)
+        m_disabledHandles.insert(handle);
+    else
+        m_disabledHandles.remove(handle);
+}
+
+int CBaseObject::HitTestHandle(QPointF itemPt)
+{
+    return m_clientRect.contains(itemPt) && !m_disabledHandles.contains(1) ? 1 : 0;
+}
+
+QString CBaseObject::getCurrentCursor(QPointF, Qt::KeyboardModifiers) { return QString(); }
+bool CBaseObject::hasSelectionRegion() const { return false; }
+bool CBaseObject::getObjectSelectionBouding(QImage &, QRect &) { return false; }
+
+// Pictures are drawn by the renderer; the base has none yet.
+bool CBaseObject::getPreviewImage(QImageEx &, int, int, bool, int) { return false; }
+QImage CBaseObject::getPreviewImage(QSize, bool, int) { return QImage(); }
+QImage CBaseObject::getImageBySpecialProperty(int, int, bool, int, const QByteArray &) { return QImage(); }
+bool CBaseObject::loadFromImage(const QImage *) { return false; }
+bool CBaseObject::loadFromFile(const QString &) { return false; }
+bool CBaseObject::getImageCache(QImage &, QRectF, double, bool, bool, double) { return false; }
+void CBaseObject::clearLayerEffectCache(int) {}
+void CBaseObject::beginPaint() {}
+void CBaseObject::endPaint() { update(); }
+
+// The mask item object comes with the image kind; the mask data is kept and saved already.
+CMaskItem *CBaseObject::getMaskItem(int) { return nullptr; }
+
+bool CBaseObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate,
+                               bool linked, bool)
+{
+    if (grey8.isNull())
+        return false;
+    m_maskImage = grey8;
+    m_maskEnabled = enabled;
+    m_maskInverted = inverted;
+    m_maskRect = rect;
+    m_maskRotate = rotate;
+    m_maskLinked = linked;
+    return true;
+}
+
+// Persistence
+
+bool CBaseObject::save(QDataStream &stream)
+{
+    SaveBaseData(stream);
+    return stream.status() == QDataStream::Ok;
+}
+
+bool CBaseObject::load(QDataStream &stream) { return LoadBaseData(stream); }
+
+bool CBaseObject::saveJson(QJsonObject &json)
+{
+    SaveJsonBaseData(json, this);
+    return true;
+}
+
+bool CBaseObject::loadJson(QJsonObject &json) { return LoadJsonBaseData(json, this); }
+
+void CBaseObject::SaveBaseData(QDataStream &stream)
+{
+    stream << kBaseMagic << kBaseVersion << qint32(m_type) << qint32(m_subType) << qint32(m_createType)
+           << qint32(m_createArg) << qint32(m_objId) << m_guid << m_pos << m_size << m_clientRect << m_rotate
+           << m_mirror << m_flip << m_z << m_visible << m_showContent << m_locked << qint32(m_opacity) << m_pen
+           << m_fill.toBytes() << m_otherParams << m_paramMap;
+    const bool hasMask = !m_maskImage.isNull();
+    stream << hasMask;
+    if (hasMask)
+        stream << imageToPng(m_maskImage) << m_maskRect << m_maskRotate << m_maskEnabled << m_maskInverted
+               << m_maskLinked << m_maskParam1 << m_maskParam2;
+    stream << qint32(m_scaleType) << qint32(m_scaleValue) << m_motionPath << m_motionFollowers << m_privateState
+           << m_loaded;
+}
+
+bool CBaseObject::LoadBaseData(QDataStream &stream)
+{
+    quint32 magic = 0;
+    quint16 version = 0;
+    stream >> magic >> version;
+    if (stream.status() != QDataStream::Ok || magic != kBaseMagic || version != kBaseVersion) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    qint32 type = 0, subType = 0, createType = 0, createArg = 0, objId = 0, opacity = 0;
+    QString guid;
+    QPointF pos;
+    QSizeF size;
+    QRectF clientRect;
+    double rotate = 0.0, z = 0.0;
+    bool mirror = false, flip = false, visible = true, showContent = true, locked = false, hasMask = false;
+    QPen pen;
+    QByteArray fillBytes;
+    QVariantMap otherParams, paramMap;
+    stream >> type >> subType >> createType >> createArg >> objId >> guid >> pos >> size >> clientRect >> rotate
+        >> mirror >> flip >> z >> visible >> showContent >> locked >> opacity >> pen >> fillBytes >> otherParams
+        >> paramMap >> hasMask;
+    QByteArray maskPng;
+    QRectF maskRect;
+    double maskRotate = 0.0;
+    bool maskEnabled = false, maskInverted = false, maskLinked = false;
+    qint32 maskParam1 = 0, maskParam2 = 0;
+    if (hasMask)
+        stream >> maskPng >> maskRect >> maskRotate >> maskEnabled >> maskInverted >> maskLinked >> maskParam1
+            >> maskParam2;
+    qint32 scaleType = 1, scaleValue = 1, privateState = 5;
+    QPainterPath motion;
+    QStringList followers;
+    bool loaded = false;
+    stream >> scaleType >> scaleValue >> motion >> followers >> privateState >> loaded;
+    CPageBgProp fill;
+    if (stream.status() != QDataStream::Ok || type != m_type || !fill.fromBytes(fillBytes))
+        return false;
+
+    m_subType = subType;
+    m_createType = createType;
+    m_createArg = createArg;
+    m_objId = objId;
+    reserveObjId(objId);
+    m_guid = guid;
+    m_pos = pos;
+    m_size = size;
+    m_rotate = rotate;
+    m_mirror = mirror;
+    m_flip = flip;
+    applyGeometry();
+    setClientRect(clientRect);
+    setZorder(z, 0, false);
+    setVisible(visible, false);
+    m_showContent = showContent;
+    m_locked = locked;
+    setOpacity(opacity);
+    m_pen = pen;
+    m_fill.CopyData(&fill);
+    m_otherParams = otherParams;
+    m_paramMap = paramMap;
+    m_maskImage = pngToImage(maskPng);
+    m_maskRect = maskRect;
+    m_maskRotate = maskRotate;
+    m_maskEnabled = maskEnabled;
+    m_maskInverted = maskInverted;
+    m_maskLinked = maskLinked;
+    m_maskParam1 = maskParam1;
+    m_maskParam2 = maskParam2;
+    m_scaleType = scaleType;
+    m_scaleValue = scaleValue;
+    m_motionPath = motion;
+    m_motionFollowers = followers;
+    m_privateState = privateState;
+    m_loaded = loaded;
+    return true;
+}
+
+void CBaseObject::SaveJsonBaseData(QJsonObject &json, QGraphicsItem *)
+{
+    json.insert(QStringLiteral("type"), m_type);
+    json.insert(QStringLiteral("subtype"), m_subType);
+    json.insert(QStringLiteral("createType"), m_createType);
+    json.insert(QStringLiteral("createArg"), m_createArg);
+    json.insert(QStringLiteral("objId"), m_objId);
+    json.insert(QStringLiteral("guid"), m_guid);
+    json.insert(QStringLiteral("pos"), QJsonArray{m_pos.x(), m_pos.y()});
+    json.insert(QStringLiteral("size"), QJsonArray{m_size.width(), m_size.height()});
+    json.insert(QStringLiteral("clientRect"), rectToJson(m_clientRect));
+    json.insert(QStringLiteral("rotate"), m_rotate);
+    json.insert(QStringLiteral("mirror"), m_mirror);
+    json.insert(QStringLiteral("flip"), m_flip);
+    json.insert(QStringLiteral("z"), m_z);
+    json.insert(QStringLiteral("visible"), m_visible);
+    json.insert(QStringLiteral("showContent"), m_showContent);
+    json.insert(QStringLiteral("locked"), m_locked);
+    json.insert(QStringLiteral("opacity"), m_opacity);
+    json.insert(QStringLiteral("pen"), QJsonObject{{QStringLiteral("color"), m_pen.color().name(QColor::HexArgb)},
+                                                   {QStringLiteral("width"), m_pen.widthF()},
+                                                   {QStringLiteral("style"), int(m_pen.style())}});
+    json.insert(QStringLiteral("fill"), m_fill.toJson(getDocument()));
+    json.insert(QStringLiteral("otherParams"), mapToJson(m_otherParams));
+    json.insert(QStringLiteral("paramMap"), mapToJson(m_paramMap));
+    if (m_maskImage.isNull()) {
+        json.insert(QStringLiteral("mask"), QJsonValue::Null);
+    } else {
+        json.insert(QStringLiteral("mask"),
+                    QJsonObject{{QStringLiteral("png"), QString::fromLatin1(imageToPng(m_maskImage).toBase64())},
+                                {QStringLiteral("rect"), rectToJson(m_maskRect)},
+                                {QStringLiteral("rotate"), m_maskRotate},
+                                {QStringLiteral("enabled"), m_maskEnabled},
+                                {QStringLiteral("inverted"), m_maskInverted},
+                                {QStringLiteral("linked"), m_maskLinked},
+                                {QStringLiteral("param1"), m_maskParam1},
+                                {QStringLiteral("param2"), m_maskParam2}});
+    }
+    json.insert(QStringLiteral("scaleType"), m_scaleType);
+    json.insert(QStringLiteral("scaleValue"), m_scaleValue);
+    json.insert(QStringLiteral("motion"),
+                QJsonObject{{QStringLiteral("path"), QString::fromLatin1(pathToBytes(m_motionPath).toBase64())},
+                            {QStringLiteral("followers"), QJsonArray::fromStringList(m_motionFollowers)}});
+    json.insert(QStringLiteral("privateState"), m_privateState);
+    json.insert(QStringLiteral("loaded"), m_loaded);
+}
+
+bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
+{
+    if (json.value(QStringLiteral("type")).toInt(-1) != m_type)
+        return false;
+    QVariantMap otherParams, paramMap;
+    CPageBgProp fill;
+    if (!mapFromJson(json.value(QStringLiteral("otherParams")), otherParams)
+        || !mapFromJson(json.value(QStringLiteral("paramMap")), paramMap)
+        || !fill.fromJson(json.value(QStringLiteral("fill")).toObject(), getDocument()))
+        return false;
+
+    m_subType = json.value(QStringLiteral("subtype")).toInt();
+    m_createType = json.value(QStringLiteral("createType")).toInt(m_type);
+    m_createArg = json.value(QStringLiteral("createArg")).toInt();
+    m_objId = json.value(QStringLiteral("objId")).toInt(m_objId);
+    reserveObjId(m_objId);
+    m_guid = json.value(QStringLiteral("guid")).toString(m_guid);
+    const QJsonArray pos = json.value(QStringLiteral("pos")).toArray();
+    const QJsonArray size = json.value(QStringLiteral("size")).toArray();
+    m_pos = QPointF(pos.at(0).toDouble(), pos.at(1).toDouble());
+    m_size = QSizeF(size.at(0).toDouble(), size.at(1).toDouble());
+    m_rotate = json.value(QStringLiteral("rotate")).toDouble();
+    m_mirror = json.value(QStringLiteral("mirror")).toBool();
+    m_flip = json.value(QStringLiteral("flip")).toBool();
+    applyGeometry();
+    setClientRect(rectFromJson(json.value(QStringLiteral("clientRect"))));
+    setZorder(json.value(QStringLiteral("z")).toDouble(), 0, false);
+    setVisible(json.value(QStringLiteral("visible")).toBool(true), false);
+    m_showContent = json.value(QStringLiteral("showContent")).toBool(true);
+    m_locked = json.value(QStringLiteral("locked")).toBool();
+    setOpacity(json.value(QStringLiteral("opacity")).toInt(100));
+    const QJsonObject pen = json.value(QStringLiteral("pen")).toObject();
+    m_pen = QPen(QColor(pen.value(QStringLiteral("color")).toString()));
+    m_pen.setWidthF(pen.value(QStringLiteral("width")).toDouble(1.0));
+    m_pen.setStyle(Qt::PenStyle(pen.value(QStringLiteral("style")).toInt(int(Qt::SolidLine))));
+    m_fill.CopyData(&fill);
+    m_otherParams = otherParams;
+    m_paramMap = paramMap;
+    const QJsonValue mask = json.value(QStringLiteral("mask"));
+    if (mask.isObject()) {
+        const QJsonObject m = mask.toObject();
+        m_maskImage = pngToImage(QByteArray::fromBase64(m.value(QStringLiteral("png")).toString().toLatin1()));
+        m_maskRect = rectFromJson(m.value(QStringLiteral("rect")));
+        m_maskRotate = m.value(QStringLiteral("rotate")).toDouble();
+        m_maskEnabled = m.value(QStringLiteral("enabled")).toBool();
+        m_maskInverted = m.value(QStringLiteral("inverted")).toBool();
+        m_maskLinked = m.value(QStringLiteral("linked")).toBool();
+        m_maskParam1 = m.value(QStringLiteral("param1")).toInt();
+        m_maskParam2 = m.value(QStringLiteral("param2")).toInt();
+    } else {
+        m_maskImage = QImage();
+    }
+    m_scaleType = json.value(QStringLiteral("scaleType")).toInt(1);
+    m_scaleValue = json.value(QStringLiteral("scaleValue")).toInt(1);
+    const QJsonObject motion = json.value(QStringLiteral("motion")).toObject();
+    QDataStream pathStream(QByteArray::fromBase64(motion.value(QStringLiteral("path")).toString().toLatin1()));
+    QPainterPath path;
+    pathStream >> path;
+    m_motionPath = path;
+    m_motionFollowers.clear();
+    for (const QJsonValue &v : motion.value(QStringLiteral("followers")).toArray())
+        m_motionFollowers.append(v.toString());
+    m_privateState = json.value(QStringLiteral("privateState")).toInt(5);
+    m_loaded = json.value(QStringLiteral("loaded")).toBool();
+    return true;
+}
+
+bool CBaseObject::addTrackingPoint(int x, int y)
+{
+    const QPoint pt(x, y);
+    if (!m_trackingPoints.isEmpty() && m_trackingPoints.last() == pt)
+        return false;
+    if (!m_creationBounds.isEmpty() && !m_creationBounds.contains(QPointF(pt)))
+        return false;
+    m_trackingPoints.append(pt);
+    return true;
+}
+
+QVector<QPoint> &CBaseObject::trackingPoints() { return m_trackingPoints; }
+void CBaseObject::clearTrackingPoints() { m_trackingPoints.clear(); }
+QRectF CBaseObject::creationBounds() const { return m_creationBounds; }
+void CBaseObject::setCreationBounds(QRectF bounds) { m_creationBounds = bounds; }
+void CBaseObject::regenRegionShape(QGraphicsItem *) {}
+QPainterPath CBaseObject::shape_base() const { return getClientPath(); }
+
+void CBaseObject::RecordAction(int code, const QByteArray &data)
+{
+    IDocument *document = getDocument();
+    if (!document || !document->getValue(QStringLiteral("record_playback")).toBool())
+        return;
+    CEngineCallLog::record("CBaseObject", "RecordAction", code, data.size());
+}
+
+bool CBaseObject::SavePropertyForPlayback(QDataStream &stream) { return save(stream); }
+bool CBaseObject::LoadPropertyForPlayback(QDataStream &stream) { return LoadBaseData(stream); }
+bool CBaseObject::DoPlaybackActionEx(int, QDataStream &) { return false; }
+
+// Codes
+
+bool CBaseObject::SetSpecialProperty(int code, QDataStream &stream, bool)
+{
+    switch (code) {
+    case 203: {
+        const auto before = stream.device() ? stream.device()->pos() : 0;
+        QVariantMap block;
+        stream >> block;
+        if (stream.status() != QDataStream::Ok) {
+            if (stream.device())
+                stream.device()->seek(before);
+            stream.resetStatus();
+            return false;
+        }
+        setOtherParams(block, false);
+        return true;
+    }
+    case 112: {
+        qint32 keep = 0;
+        stream >> keep;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        m_keepAspect = keep != 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CBaseObject::SetSpecialProperty(int code, const QByteArray &block, bool flag)
+{
+    QDataStream stream(block);
+    return SetSpecialProperty(code, stream, flag);
+}
+
+bool CBaseObject::GetSpecialProperty(int, QDataStream &) { return false; }
+
+bool CBaseObject::SetAttribute(int code, QDataStream &stream, bool withUndo)
+{
+    switch (code) {
+    case 2005: {
+        QSizeF oldSize, newSize;
+        QPointF oldPos, newPos;
+        stream >> oldSize >> oldPos >> newSize >> newPos;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        if (withUndo) {
+            pushGeometry(oldSize, oldPos, newSize, newPos);
+        } else {
+            m_size = newSize;
+            m_pos = newPos;
+            applyGeometry();
+        }
+        notifyState(100);
+        return true;
+    }
+    case 5:
+    case 7: {
+        QVariantMap record;
+        stream >> record;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        if (code == 7) {
+            QVariantMap origin;
+            for (const char *key : {"fromType", "objName"})
+                if (record.contains(QLatin1String(key)))
+                    origin.insert(QLatin1String(key), record.value(QLatin1String(key)));
+            setOtherParams(origin, false);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CBaseObject::GetAttribute(int, QDataStream &) { return false; }

@@ -1,0 +1,266 @@
+#pragma once
+
+#include "CObjectData.h"
+#include "CPageBgProp.h"
+#include "CVDRootObject.h"
+
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QSet>
+
+class CUndoRedo;
+
+// Common state and behaviour of every page object.
+class CBaseObject : public QGraphicsTextItem, public CVDRootObject
+{
+    Q_OBJECT
+
+public:
+    CBaseObject(int type, bool flag, QGraphicsItem *parent = nullptr, IVdPage *page = nullptr);
+    ~CBaseObject() override;
+
+    // Item data key left to the application.
+    static constexpr int kAppDataKey = 8226;
+    // Stream framing of the base data.
+    static constexpr quint32 kBaseMagic = 0x56444f42;
+    static constexpr quint16 kBaseVersion = 1;
+
+    static CBaseObject *fromRoot(CVDRootObject *obj);
+    static CVDRootObject *rootOfItem(QGraphicsItem *item);
+    // Raises the process id counter so new ids never repeat a loaded one.
+    static void reserveObjId(int id);
+
+    // Used by the page and the group to keep the tree.
+    void setParentObjectInternal(CVDRootObject *parent);
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    bool isSelectedOnPage() const { return m_selected; }
+    void setSelectedFlag(bool selected) { m_selected = selected; }
+    QVariantMap paramMap() const { return m_paramMap; }
+    void setParamMap(const QVariantMap &map) { m_paramMap = map; }
+
+    QGraphicsItem *GetGraphicsItemPtr() override;
+
+    // Identity and structure
+    int GetType() const override;
+    int GetSubType() const override;
+    void setSubType(int subType) override;
+    int getCreateType() const override;
+    int getCreateArg() const override;
+    void setCreateInfo(int createType, int createArg) override;
+    int getObjId() const override;
+    void setObjId(int id) override;
+    QString getObjectGUID() const override;
+    bool isGroup() const override;
+    CVDRootObject *parentObject() const override;
+    QList<CVDRootObject *> getChildObjects(int mode) const override;
+    IVdPage *GetPage() const override;
+    void setBelongPage(IVdPage *page) override;
+    IDocument *getDocument() const override;
+
+    // State
+    bool isVisible() const override;
+    void setVisible(bool visible, bool withUndo = false) override;
+    bool isShowContent() const override;
+    void setShowContent(bool show, bool withUndo, bool recurse, bool notify) override;
+    bool groupShowContent() const override;
+    bool isLocked() const override;
+    void setLocked(bool locked, bool withUndo, bool recurse) override;
+    void setEditable(bool editable) override;
+    bool isCreateFinished() const override;
+    void onCreateFinished(bool byUser) override;
+    bool canDo(int op) const override;
+    bool isSupportProperty(int code) const override;
+    QSet<int> &codeList() override;
+    bool isPreview() const override;
+    bool isActionResize() const override;
+    int currentAction() const override;
+    bool isEmpty() const override;
+    QString getLocalDisplayInfo(const QString &what, ILocalize *localize) const override;
+    void destroy() override;
+
+    // Parameters and attributes
+    QVariantMap getOtherParams() const override;
+    QVariant getOtherParams(const QString &key) const override;
+    void setOtherParams(const QVariantMap &params, bool fromUndo) override;
+    void setOtherParams(const QString &key, const QVariant &value) override;
+    void setTempValue(const QString &key, const QVariant &value) override;
+    QVariant getTempValue(const QString &key) const override;
+    bool getAllAttributes(QVariantMap &attributes) override;
+    QVariantMap getAllAttributes() override;
+    bool setAllAttributes(const QVariantMap &attributes, bool commit) override;
+    bool GetSettingJson(QString &json) override;
+    bool SetSettingJson(const QString &json, bool b1, bool b2) override;
+    CObjectData &getObjectData() override;
+    int getScaleType() const override;
+    void setScaleType(int type) override;
+    int getScaleValue() const override;
+    void setScaleValue(int value) override;
+    QByteArray &getDataPtr() override;
+    QVariant execCommand(const QString &cmd, const QVariantList &args) override;
+
+    // Geometry (page coordinates, unrotated frame)
+    QPointF getPos() const override;
+    void setPos(QPointF pos, bool withUndo) override;
+    void setCenterPos(QPointF centre, QSizeF size) override;
+    QSizeF getSize() const override;
+    void setSize(QSizeF size, bool withUndo, bool scaleContent) override;
+    QSize getImageSize() const override;
+    double getRotate() const override;
+    void rotateObj(double degrees, bool withUndo) override;
+    void setRotate(int degrees, QPointF centre, bool withUndo) override;
+    void setRotateByCenter(double degrees) override;
+    QRectF getRotateObjPos() const override;
+    QRectF getClientRect() const override;
+    void setClientRect(QRectF rect) override;
+    QPainterPath getClientPath() const override;
+    QPainterPath shapeClient() const override;
+    double getCurZoomRate() const override;
+    bool isMirror() const override;
+    void setMirror(bool mirror, bool withUndo) override;
+    bool isFlip() const override;
+    void setFlip(bool flip, bool withUndo) override;
+    double getZorder() const override;
+    void setZorder(double z, int reserved, bool withUndo) override;
+    void resizeObjBegin(void *reserved) override;
+    void resizeObjDone(void *reserved) override;
+    void updateAfterObjRectChanged(QGraphicsItem *item, bool flag) override;
+    void updateEx(QRectF rect) override;
+    void recalHandlePosData() override;
+    void updataHandlePosition() override;
+    bool motionCanBePath() const override;
+    QPainterPath motionPath() const override;
+    void setMotionPath(const QPainterPath &path) override;
+    QStringList motionFollowers() const override;
+    void setMotionFollowers(const QStringList &keys) override;
+
+    // Pen, fill, opacity
+    QPen getMyPen() const override;
+    void setMyPen(const QPen &pen, bool withUndo) override;
+    void setMyPenColor(const QColor &color, bool withUndo) override;
+    void setMyPenWidth(int width, bool withUndo) override;
+    CPageBgProp &getFillProp() override;
+    void setFillPropEx(CPageBgProp *prop, const QString &action) override;
+    QBrush getBackgroundBrush() const override;
+    void setBackgroundBrush(const QBrush &brush) override;
+    void getBorderMargin(int &horizontal, int &vertical) const override;
+    void setBorderMargin(int horizontal, int vertical) override;
+    void setOpacity(int percent) override;
+    void setOpacityEx(int percent, bool commit) override;
+    int getOpacityEx() const override;
+
+    // Selection, handles, hit tests
+    void doSelected(bool select, bool notify) override;
+    void setShowHandles(QGraphicsItem *item, bool show, bool flag) override;
+    void setHandlesDisable(int handle, bool disable) override;
+    int HitTestHandle(QPointF itemPt) override;
+    QString getCurrentCursor(QPointF pt, Qt::KeyboardModifiers modifiers) override;
+    bool hasSelectionRegion() const override;
+    bool getObjectSelectionBouding(QImage &mask, QRect &rect) override;
+
+    // Images
+    bool getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags) override;
+    QImage getPreviewImage(QSize size, bool keepAspect, int flags) override;
+    QImage getImageBySpecialProperty(int w, int h, bool keepAspect, int code,
+                                             const QByteArray &block) override;
+    bool loadFromImage(const QImage *image) override;
+    bool loadFromFile(const QString &path) override;
+    bool getImageCache(QImage &out, QRectF rect, double zoom, bool b1, bool b2, double d) override;
+    void clearLayerEffectCache(int reason) override;
+    void beginPaint() override;
+    void endPaint() override;
+
+    // Masks
+    CMaskItem *getMaskItem(int type) override;
+    bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect,
+                              double rotate, bool linked, bool withUndo) override;
+
+    // Persistence
+    bool save(QDataStream &stream) override;
+    bool load(QDataStream &stream) override;
+    bool saveJson(QJsonObject &json) override;
+    bool loadJson(QJsonObject &json) override;
+    void SaveBaseData(QDataStream &stream) override;
+    bool LoadBaseData(QDataStream &stream) override;
+    void SaveJsonBaseData(QJsonObject &json, QGraphicsItem *item) override;
+    bool LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *item) override;
+    bool addTrackingPoint(int x, int y) override;
+    QVector<QPoint> &trackingPoints() override;
+    void clearTrackingPoints() override;
+    QRectF creationBounds() const override;
+    void setCreationBounds(QRectF bounds) override;
+    void regenRegionShape(QGraphicsItem *item) override;
+    QPainterPath shape_base() const override;
+    void RecordAction(int code, const QByteArray &data) override;
+    bool SavePropertyForPlayback(QDataStream &stream) override;
+    bool LoadPropertyForPlayback(QDataStream &stream) override;
+    bool DoPlaybackActionEx(int code, QDataStream &stream) override;
+
+    // Codes; unknown codes answer false and leave the stream untouched
+    bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override;
+    bool SetSpecialProperty(int code, const QByteArray &block, bool flag) override;
+    bool GetSpecialProperty(int code, QDataStream &stream) override;
+    bool SetAttribute(int code, QDataStream &stream, bool flag) override;
+    bool GetAttribute(int code, QDataStream &stream) override;
+
+protected:
+    virtual void applyGeometry();
+    void notifyState(int code);
+    CUndoRedo *undoStack() const;
+    void pushGeometry(const QSizeF &oldSize, const QPointF &oldPos, const QSizeF &newSize, const QPointF &newPos);
+
+    int m_type = 0;
+    int m_subType = 0;
+    int m_createType = 0;
+    int m_createArg = 0;
+    int m_objId = 0;
+    QString m_guid;
+    IVdPage *m_page = nullptr;
+    CVDRootObject *m_parentObject = nullptr;
+    QPointF m_pos;
+    QSizeF m_size{100.0, 100.0};
+    QRectF m_clientRect{0.0, 0.0, 100.0, 100.0};
+    double m_rotate = 0.0;
+    bool m_mirror = false;
+    bool m_flip = false;
+    double m_z = 0.0;
+    bool m_visible = true;
+    bool m_showContent = true;
+    bool m_locked = false;
+    bool m_editable = true;
+    bool m_createFinished = false;
+    bool m_selected = false;
+    bool m_keepAspect = false;
+    int m_opacity = 100;
+    QPen m_pen{Qt::black, 1.0};
+    CPageBgProp m_fill;
+    QBrush m_backgroundBrush;
+    int m_borderH = 0;
+    int m_borderV = 0;
+    QVariantMap m_otherParams;
+    QVariantMap m_tempValues;
+    QVariantMap m_paramMap;
+    QImage m_maskImage;
+    QRectF m_maskRect;
+    double m_maskRotate = 0.0;
+    bool m_maskEnabled = false;
+    bool m_maskInverted = false;
+    bool m_maskLinked = false;
+    qint32 m_maskParam1 = 0;
+    qint32 m_maskParam2 = 0;
+    int m_scaleType = 1;
+    int m_scaleValue = 1;
+    QPainterPath m_motionPath;
+    QStringList m_motionFollowers;
+    qint32 m_privateState = 5;
+    bool m_loaded = false;
+    QSet<int> m_codeList;
+    QSet<int> m_disabledHandles;
+    CObjectData m_objectData;
+    QByteArray m_dataBuffer;
+    QVector<QPoint> m_trackingPoints;
+    QRectF m_creationBounds;
+    bool m_resizing = false;
+    QSizeF m_resizeStartSize;
+    QPointF m_resizeStartPos;
+};

@@ -1,0 +1,415 @@
+#include "CDocument.h"
+
+#include "CBaseObject.h"
+#include "CEngineCallLog.h"
+#include "CNotifyDispatcher.h"
+#include "CObjectLoader.h"
+#include "CUndoRedo.h"
+#include "CVdPage.h"
+#include "Framework.h"
+#include "GuideManager.h"
+#include "IFramework.h"
+#include "commands/CPageCmd.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace {
+
+const char kIface[] = "IDocument";
+constexpr int kMaxCopyObjects = 1 << 20;
+
+QByteArray toPng(const QImage &image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+CDocument::CDocument(const QSize &size, int dpi, QObject *parent)
+    : QObject(parent),
+      m_undo(std::make_unique<CUndoRedo>(this)),
+      m_guides(std::make_unique<GuideManager>(this, m_undo.get())),
+      m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_size(size)
+{
+    m_identity.resize(16);
+    for (int i = 0; i < 16; ++i)
+        m_identity[i] = char(QRandomGenerator::global()->bounded(256));
+    m_values.insert(QStringLiteral("docDpi"), dpi);
+    if (IFramework *framework = GetFramework())
+        m_undo->applyUndoLimit(framework->getUndoLimit());
+}
+
+CDocument::~CDocument()
+{
+    // Commands may hold objects and pages: they go before the pages they name.
+    if (m_undo)
+        m_undo->clear();
+    m_undo.reset();
+    m_pending.clear();
+    m_pages.clear();
+}
+
+// Pages
+
+bool CDocument::setCurrentPageIndex(int index)
+{
+    CEngineCallLog::record(kIface, "setCurrentPageIndex", index);
+    if (index < 0 || index >= getPageCount())
+        return false;
+    m_current = index;
+    CNotifyDispatcher::event(20);
+    return true;
+}
+
+IVdPage *CDocument::getPage(int index) const
+{
+    return index >= 0 && index < getPageCount() ? m_pages[size_t(index)].get() : nullptr;
+}
+
+QList<IVdPage *> CDocument::getPages() const
+{
+    QList<IVdPage *> pages;
+    for (const auto &page : m_pages)
+        pages.append(page.get());
+    return pages;
+}
+
+IVdPage *CDocument::createPage(int)
+{
+    CEngineCallLog::record(kIface, "createPage");
+    m_pending.push_back(std::make_unique<CVdPage>(this, QSizeF(m_size), getDpi()));
+    return m_pending.back().get();
+}
+
+CVdPage *CDocument::takePending(IVdPage *page)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->get() == page) {
+            CVdPage *raw = it->release();
+            m_pending.erase(it);
+            return raw;
+        }
+    }
+    return nullptr;
+}
+
+void CDocument::discardPage(IVdPage *page)
+{
+    std::unique_ptr<CVdPage> dropped(takePending(page));
+}
+
+bool CDocument::insertPage(int index, IVdPage *page)
+{
+    CEngineCallLog::record(kIface, "insertPage", index);
+    std::unique_ptr<CVdPage> owned(takePending(page));
+    if (!owned)
+        return false;
+    if (index < 0 || index > getPageCount())
+        index = getPageCount();
+    if (m_pages.empty()) {
+        // The first page is the document itself, not an edit.
+        attachPage(index, std::move(owned));
+        return true;
+    }
+    m_undo->push(new CPageCmd(this, std::move(owned), index));
+    return true;
+}
+
+void CDocument::attachPage(int index, std::unique_ptr<CVdPage> page)
+{
+    if (!page)
+        return;
+    index = qBound(0, index, getPageCount());
+    page->bindDocument(this);
+    m_pages.insert(m_pages.begin() + index, std::move(page));
+    m_current = index;
+    CNotifyDispatcher::event(22);
+    CNotifyDispatcher::event(20);
+}
+
+std::unique_ptr<CVdPage> CDocument::detachPage(int index)
+{
+    if (index < 0 || index >= getPageCount())
+        return nullptr;
+    std::unique_ptr<CVdPage> page = std::move(m_pages[size_t(index)]);
+    m_pages.erase(m_pages.begin() + index);
+    if (m_current >= getPageCount())
+        m_current = qMax(0, getPageCount() - 1);
+    CNotifyDispatcher::event(22);
+    CNotifyDispatcher::event(20);
+    return page;
+}
+
+bool CDocument::removePage(int index, bool withUndo)
+{
+    CEngineCallLog::record(kIface, "removePage", index, withUndo);
+    if (index < 0 || index >= getPageCount() || getPageCount() <= 1)
+        return false;
+    if (withUndo)
+        m_undo->push(new CPageCmd(this, index));
+    else
+        detachPage(index).reset();
+    return true;
+}
+
+bool CDocument::movePage(int from, int to)
+{
+    CEngineCallLog::record(kIface, "movePage", from, to);
+    if (from < 0 || from >= getPageCount() || to < 0 || to >= getPageCount())
+        return false;
+    if (from == to)
+        return true;
+    CVdPage *current = m_pages[size_t(m_current)].get();
+    std::unique_ptr<CVdPage> page = std::move(m_pages[size_t(from)]);
+    m_pages.erase(m_pages.begin() + from);
+    m_pages.insert(m_pages.begin() + to, std::move(page));
+    for (int i = 0; i < getPageCount(); ++i)
+        if (m_pages[size_t(i)].get() == current)
+            m_current = i;
+    CNotifyDispatcher::event(22);
+    return true;
+}
+
+IVdPage *CDocument::copyPage(IVdPage *source)
+{
+    CEngineCallLog::record(kIface, "copyPage");
+    auto *from = dynamic_cast<CVdPage *>(source);
+    if (!from)
+        return nullptr;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        const QList<CVDRootObject *> objs = from->getObjects();
+        out << qint32(objs.size());
+        for (CVDRootObject *obj : objs)
+            CObjectLoader::writeEnvelope(out, obj);
+    }
+    auto *copy = static_cast<CVdPage *>(createPage(0));
+    copy->setPageSize(from->getPageSize());
+    copy->setBackground(from->getBackground(), false);
+    QDataStream in(bytes);
+    qint32 count = 0;
+    in >> count;
+    for (qint32 i = 0; i < qBound(0, count, kMaxCopyObjects); ++i) {
+        bool framed = false;
+        CVDRootObject *obj = CObjectLoader::readEnvelope(in, copy, &framed);
+        if (!framed)
+            break;
+        if (obj)
+            copy->insertObject(nullptr, nullptr, obj, false, false, false);
+    }
+    return copy;
+}
+
+// Values
+
+QVariant CDocument::getValue(const QString &key) const
+{
+    if (key == QLatin1String("docWidth"))
+        return m_size.width();
+    if (key == QLatin1String("docHeight"))
+        return m_size.height();
+    return m_values.value(key);
+}
+
+void CDocument::setValue(const QString &key, const QVariant &value)
+{
+    CEngineCallLog::record(kIface, "setValue", key);
+    if (key == QLatin1String("docDpi")) {
+        setDpi(value.toInt());
+        return;
+    }
+    if (key == QLatin1String("docWidth")) {
+        setDocumentSize(value.toInt(), m_size.height());
+        return;
+    }
+    if (key == QLatin1String("docHeight")) {
+        setDocumentSize(m_size.width(), value.toInt());
+        return;
+    }
+    m_values.insert(key, value);
+}
+
+void CDocument::setModified(bool modified)
+{
+    if (!modified && m_undo)
+        m_undo->setClean();
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    CNotifyDispatcher::event(201, modified ? 1 : 0);
+}
+
+void CDocument::setIdentity(const QByteArray &identity)
+{
+    if (!identity.isEmpty())
+        m_identity = identity;
+}
+
+// Native files and picture export come with the file stage.
+bool CDocument::loadFile(const QString &path, bool, int *status, QImage *preview)
+{
+    CEngineCallLog::record(kIface, "loadFile", path);
+    if (status)
+        *status = 1;
+    if (preview)
+        *preview = QImage();
+    return false;
+}
+
+int CDocument::saveToFile(const QString &path, int, int, bool, bool)
+{
+    CEngineCallLog::record(kIface, "saveToFile", path);
+    return 0;
+}
+
+int CDocument::exportToFile(const QString &path, int, int, int, bool, bool)
+{
+    CEngineCallLog::record(kIface, "exportToFile", path);
+    return 0;
+}
+
+void CDocument::setDocumentSize(int width, int height)
+{
+    CEngineCallLog::record(kIface, "setDocumentSize", width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    m_size = QSize(width, height);
+    for (auto &page : m_pages)
+        page->setPageSize(QSizeF(m_size));
+    CNotifyDispatcher::event(21);
+    CNotifyDispatcher::documentChanged(this, 5001);
+}
+
+void CDocument::setDocumentSize(QSizeF size) { setDocumentSize(qRound(size.width()), qRound(size.height())); }
+
+int CDocument::getDpi() const
+{
+    const int dpi = m_values.value(QStringLiteral("docDpi")).toInt();
+    return dpi > 0 ? dpi : 300;
+}
+
+void CDocument::setDpi(int dpi)
+{
+    if (dpi > 0)
+        m_values.insert(QStringLiteral("docDpi"), dpi);
+}
+
+void CDocument::registerView(QGraphicsView *view)
+{
+    if (view && !m_views.contains(view))
+        m_views.append(view);
+}
+
+void CDocument::unregisterView(QGraphicsView *view) { m_views.removeAll(view); }
+
+void CDocument::finishPainting(bool commit)
+{
+    CEngineCallLog::record(kIface, "finishPainting", commit);
+    m_painterObject = nullptr;
+}
+
+void CDocument::beginUndoGroup(const QString &nameId) { m_undo->beginUndoGroup(nameId); }
+void CDocument::endUndoGroup() { m_undo->endUndoGroup(); }
+void CDocument::clearUndo()
+{
+    m_undo->clear();
+    if (IFramework *framework = GetFramework())
+        m_undo->applyUndoLimit(framework->getUndoLimit());
+}
+
+void CDocument::prepareShow()
+{
+    CEngineCallLog::record(kIface, "prepareShow");
+    for (auto &page : m_pages)
+        page->preparePage();
+}
+
+void CDocument::startShow()
+{
+    CEngineCallLog::record(kIface, "startShow");
+    m_showing = true;
+}
+
+void CDocument::leavePage(int index) { CEngineCallLog::record(kIface, "leavePage", index); }
+
+void CDocument::endShow()
+{
+    CEngineCallLog::record(kIface, "endShow");
+    m_showing = false;
+}
+
+// Pictures inside objects' own data
+
+bool CDocument::saveImage(QDataStream &stream, const QImage &image, const QString &extra)
+{
+    stream << toPng(image) << extra;
+    return stream.status() == QDataStream::Ok;
+}
+
+bool CDocument::loadImage(QDataStream &stream, QImage &image, QString *extra)
+{
+    QByteArray png;
+    QString text;
+    stream >> png >> text;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    image = QImage();
+    if (!png.isEmpty() && !image.loadFromData(png, "PNG"))
+        return false;
+    if (extra)
+        *extra = text;
+    return true;
+}
+
+bool CDocument::saveImageJson(QJsonObject &json, const QString &key, const QImage &image, const QString &extra)
+{
+    // No container is being written here: the picture travels inline.
+    json.insert(key, QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(toPng(image).toBase64())},
+                                 {QStringLiteral("extra"), extra}});
+    return true;
+}
+
+bool CDocument::loadImageJson(const QJsonObject &json, const QString &key, QImage &image)
+{
+    const QJsonObject entry = json.value(key).toObject();
+    if (!entry.contains(QStringLiteral("b64")))
+        return false;
+    const QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("b64")).toString().toLatin1());
+    image = QImage();
+    return png.isEmpty() || image.loadFromData(png, "PNG");
+}
+
+bool CDocument::saveImageListJson(QJsonObject &json, const QString &key, const QList<QImage> &images)
+{
+    QJsonArray list;
+    for (const QImage &image : images)
+        list.append(QString::fromLatin1(toPng(image).toBase64()));
+    json.insert(key, list);
+    return true;
+}
+
+bool CDocument::loadImageListJson(const QJsonObject &json, const QString &key, QList<QImage> &images)
+{
+    images.clear();
+    if (!json.value(key).isArray())
+        return false;
+    for (const QJsonValue &v : json.value(key).toArray()) {
+        QImage image;
+        image.loadFromData(QByteArray::fromBase64(v.toString().toLatin1()), "PNG");
+        images.append(image);
+    }
+    return true;
+}

@@ -1,0 +1,108 @@
+#include "CNotifyDispatcher.h"
+
+#include "CEngineCallLog.h"
+#include "Framework.h"
+#include "IFramework.h"
+#include "IFrameworkNotify.h"
+
+namespace {
+
+IFrameworkNotify *target()
+{
+    IFramework *framework = GetFramework();
+    return framework ? framework->getNotify() : nullptr;
+}
+
+const char kIface[] = "IFrameworkNotify";
+
+} // namespace
+
+bool CNotifyDispatcher::event(int type, int param, void *data, int code)
+{
+    IFrameworkNotify *notify = target();
+    if (!notify)
+        return false;
+    CEngineCallLog::record(kIface, "NotifyEvent", type, param, data, code);
+    return notify->NotifyEvent(type, param, data, code);
+}
+
+void CNotifyDispatcher::selectionChanged(QList<CVDRootObject *> objs)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "NotifySelectionChanged", objs.size());
+        notify->NotifySelectionChanged(objs);
+    }
+}
+
+void CNotifyDispatcher::objectCreated(CVDRootObject *obj)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "OnObjectCreated", static_cast<void *>(obj));
+        notify->OnObjectCreated(obj);
+    }
+}
+
+void CNotifyDispatcher::objectListRemoved(QList<CVDRootObject *> objs)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "OnObjectListRemoved", objs.size());
+        notify->OnObjectListRemoved(objs);
+    }
+}
+
+void CNotifyDispatcher::objectRemoved(CVDRootObject *obj)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "OnObjectRemoved", static_cast<void *>(obj));
+        notify->OnObjectRemoved(obj);
+    }
+}
+
+void CNotifyDispatcher::updateObjectList()
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "OnUpdateObjectList");
+        notify->OnUpdateObjectList();
+    }
+}
+
+void CNotifyDispatcher::objectStateChanged(CBaseObject *obj, int code, const QString &text)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "OnObjectStateChanged", static_cast<void *>(obj), code, text);
+        notify->OnObjectStateChanged(obj, code, text);
+    }
+}
+
+int CNotifyDispatcher::progressChanged(int percent, int phase)
+{
+    IFrameworkNotify *notify = target();
+    if (!notify)
+        return 0;
+    CEngineCallLog::record(kIface, "notifyProgressChanged", percent, phase);
+    return notify->notifyProgressChanged(nullptr, percent, phase);
+}
+
+void CNotifyDispatcher::undoRedoChanged(int kind, int index, int count)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "notifyUndoRedoChanged", kind, index, count);
+        notify->notifyUndoRedoChanged(kind, index, count);
+    }
+}
+
+void CNotifyDispatcher::documentChanged(void *document, int code, const QString &text)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "OnDocumentChanged", code);
+        notify->OnDocumentChanged(document, code, text);
+    }
+}
+
+void CNotifyDispatcher::eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kIface, "eventNotify", name);
+        notify->eventNotify(obj, name, params);
+    }
+}

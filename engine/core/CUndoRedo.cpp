@@ -1,0 +1,197 @@
+#include "CUndoRedo.h"
+
+#include "CEngineCallLog.h"
+#include "CNotifyDispatcher.h"
+#include "CVDRootObject.h"
+#include "CWbUndoCmd.h"
+#include "IDocument.h"
+
+#include <QPointer>
+
+namespace {
+
+CUndoRedo *currentStack = nullptr;
+
+CUndoRedo *scratchStack()
+{
+    static CUndoRedo scratch;
+    return &scratch;
+}
+
+const char kIface[] = "CUndoRedo";
+
+} // namespace
+
+CUndoRedo::CUndoRedo(IDocument *document, QObject *parent) : QUndoStack(parent), m_document(document) {}
+
+CUndoRedo::~CUndoRedo()
+{
+    if (currentStack == this)
+        currentStack = nullptr;
+    // Commands may still name retired objects in their destructors: drop them first.
+    QUndoStack::clear();
+    deleteRetired();
+}
+
+CUndoRedo *CUndoRedo::GetInstance()
+{
+    return currentStack ? currentStack : scratchStack();
+}
+
+void CUndoRedo::setCurrent(CUndoRedo *stack)
+{
+    currentStack = stack;
+    if (stack)
+        scratchStack()->clear();
+}
+
+int CUndoRedo::commandCode(const QUndoCommand *cmd)
+{
+    if (!cmd)
+        return -1;
+    if (cmd->id() != -1)
+        return cmd->id();
+    for (int i = 0; i < cmd->childCount(); ++i) {
+        const int code = commandCode(cmd->child(i));
+        if (code != -1)
+            return code;
+    }
+    return -1;
+}
+
+void CUndoRedo::markModified()
+{
+    if (m_document)
+        m_document->setModified(true);
+}
+
+void CUndoRedo::push(CWbUndoCmd *cmd)
+{
+    if (!cmd)
+        return;
+    const int code = cmd->id();
+    CEngineCallLog::record(kIface, "push", code);
+    QUndoStack::push(cmd);
+    if (m_groupDepth > 0)
+        return; // reported once when the outermost group closes
+    // A merged command is already deleted; compare the address only.
+    if (index() > 0 && command(index() - 1) == cmd)
+        cmd->setIdxCmd(index() - 1);
+    markModified();
+    CNotifyDispatcher::undoRedoChanged(0, index(), count());
+    CNotifyDispatcher::event(10, 0, nullptr, code);
+}
+
+void CUndoRedo::undo()
+{
+    if (!canUndo() || m_groupDepth > 0)
+        return;
+    const int code = commandCode(command(index() - 1));
+    CEngineCallLog::record(kIface, "undo");
+    QUndoStack::undo();
+    markModified();
+    CNotifyDispatcher::undoRedoChanged(1, index(), count());
+    CNotifyDispatcher::event(10, 1, nullptr, code);
+}
+
+void CUndoRedo::redo()
+{
+    if (!canRedo() || m_groupDepth > 0)
+        return;
+    const int code = commandCode(command(index()));
+    CEngineCallLog::record(kIface, "redo");
+    QUndoStack::redo();
+    markModified();
+    CNotifyDispatcher::undoRedoChanged(2, index(), count());
+    CNotifyDispatcher::event(10, 2, nullptr, code);
+}
+
+void CUndoRedo::undoToIndex(int target)
+{
+    if (m_groupDepth > 0 || target < 0 || target >= index())
+        return;
+    CEngineCallLog::record(kIface, "undoToIndex", target);
+    int code = -1;
+    for (int i = index() - 1; i >= target && code == -1; --i)
+        code = commandCode(command(i));
+    m_frozen = true;
+    QUndoStack::setIndex(target);
+    m_frozen = false;
+    markModified();
+    CNotifyDispatcher::undoRedoChanged(5, index(), count());
+    CNotifyDispatcher::event(10, 1, nullptr, code);
+}
+
+void CUndoRedo::redoToIndex(int target)
+{
+    if (m_groupDepth > 0 || target <= index() || target > count())
+        return;
+    CEngineCallLog::record(kIface, "redoToIndex", target);
+    const int steps = target - index();
+    int code = -1;
+    for (int i = index(); i < target && code == -1; ++i)
+        code = commandCode(command(i));
+    m_frozen = true;
+    QUndoStack::setIndex(target);
+    m_frozen = false;
+    markModified();
+    CNotifyDispatcher::undoRedoChanged(6, index(), steps);
+    CNotifyDispatcher::event(10, 2, nullptr, code);
+}
+
+void CUndoRedo::clear()
+{
+    CEngineCallLog::record(kIface, "clear");
+    while (m_groupDepth > 0) {
+        --m_groupDepth;
+        QUndoStack::endMacro();
+    }
+    QUndoStack::clear();
+    deleteRetired();
+}
+
+void CUndoRedo::beginUndoGroup(const QString &nameId)
+{
+    CEngineCallLog::record(kIface, "beginUndoGroup", nameId);
+    if (m_groupDepth++ == 0)
+        QUndoStack::beginMacro(nameId);
+}
+
+void CUndoRedo::endUndoGroup()
+{
+    if (m_groupDepth == 0)
+        return;
+    CEngineCallLog::record(kIface, "endUndoGroup");
+    if (--m_groupDepth > 0)
+        return;
+    QUndoStack::endMacro();
+    const int code = index() > 0 ? commandCode(command(index() - 1)) : -1;
+    markModified();
+    CNotifyDispatcher::undoRedoChanged(0, index(), count());
+    CNotifyDispatcher::event(10, 0, nullptr, code);
+}
+
+void CUndoRedo::retire(CVDRootObject *obj)
+{
+    if (obj && !m_retired.contains(obj))
+        m_retired.append(obj);
+}
+
+bool CUndoRedo::isRetired(const CVDRootObject *obj) const
+{
+    return std::find(m_retired.cbegin(), m_retired.cend(), obj) != m_retired.cend();
+}
+
+void CUndoRedo::applyUndoLimit(int limit)
+{
+    // Qt allows a new limit on an empty stack only.
+    if (count() == 0 && limit >= 0)
+        setUndoLimit(limit);
+}
+
+void CUndoRedo::deleteRetired()
+{
+    const QList<CVDRootObject *> retired = m_retired;
+    m_retired.clear();
+    qDeleteAll(retired);
+}

@@ -1,0 +1,792 @@
+#include "CVdPage.h"
+
+#include "CBaseObject.h"
+#include "CDocument.h"
+#include "CEngineCallLog.h"
+#include "CGroupObject.h"
+#include "CNotifyDispatcher.h"
+#include "CPageBgProp.h"
+#include "CUndoRedo.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IFrameworkNotify.h"
+#include "PsdGroupData.h"
+#include "commands/CTreeChangeCmd.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+const char kIface[] = "IVdPage";
+
+CGroupObject *asGroup(CVDRootObject *obj)
+{
+    return dynamic_cast<CGroupObject *>(CBaseObject::fromRoot(obj));
+}
+
+// A copy of the containers an operation touches, to work out where everything ends up.
+class TreeSim
+{
+public:
+    explicit TreeSim(const QList<CVDRootObject *> &top) : m_top(top) {}
+
+    QList<CVDRootObject *> &list(CVDRootObject *container)
+    {
+        auto it = m_lists.find(container);
+        if (it == m_lists.end()) {
+            QList<CVDRootObject *> initial = m_top;
+            if (container) {
+                CGroupObject *group = asGroup(container);
+                initial = group ? group->childList() : QList<CVDRootObject *>();
+            }
+            it = m_lists.insert(container, initial);
+        }
+        return it.value();
+    }
+
+    CVDRootObject *containerOf(CVDRootObject *obj) const
+    {
+        return m_container.contains(obj) ? m_container.value(obj) : obj->parentObject();
+    }
+
+    void remove(CVDRootObject *obj)
+    {
+        list(containerOf(obj)).removeOne(obj);
+        m_removed.insert(obj);
+        m_touched.append(obj);
+    }
+
+    void insert(CVDRootObject *obj, CVDRootObject *container, int index)
+    {
+        QList<CVDRootObject *> &l = list(container);
+        l.insert(qBound(0, index, l.size()), obj);
+        m_container.insert(obj, container);
+        m_removed.remove(obj);
+        m_touched.append(obj);
+    }
+
+    CVdPage::Location target(CVDRootObject *obj)
+    {
+        CVdPage::Location loc;
+        if (m_removed.contains(obj))
+            return loc;
+        loc.container = containerOf(obj);
+        loc.index = list(loc.container).indexOf(obj);
+        loc.inTree = loc.index >= 0;
+        return loc;
+    }
+
+    QList<CVdPage::Placement> placements(const CVdPage *page)
+    {
+        QList<CVdPage::Placement> out;
+        QSet<CVDRootObject *> seen;
+        for (CVDRootObject *obj : qAsConst(m_touched)) {
+            if (seen.contains(obj))
+                continue;
+            seen.insert(obj);
+            out.append({obj, page->locationOf(obj), target(obj)});
+        }
+        return out;
+    }
+
+private:
+    QList<CVDRootObject *> m_top;
+    QHash<CVDRootObject *, QList<CVDRootObject *>> m_lists;
+    QHash<CVDRootObject *, CVDRootObject *> m_container;
+    QSet<CVDRootObject *> m_removed;
+    QList<CVDRootObject *> m_touched;
+};
+
+} // namespace
+
+CVdPage::CVdPage(IDocument *document, QSizeF size, int dpi, QObject *parent)
+    : QObject(parent),
+      m_document(document),
+      m_scene(std::make_unique<QGraphicsScene>()),
+      m_guid(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_size(size),
+      m_background(std::make_unique<CPageBgProp>(this))
+{
+    m_background->setForPage(true);
+    m_background->setForPageBackground(true);
+    m_background->setFillType(CPageBgProp::FillColor);
+    m_background->setColor(Qt::white);
+    m_background->setFillEnable(false);
+    m_values.insert(QStringLiteral("pageDpi"), dpi);
+    m_values.insert(QStringLiteral("pageId"), m_guid);
+    m_scene->setSceneRect(-size.width(), -size.height(), 3 * size.width(), 3 * size.height());
+}
+
+CVdPage::~CVdPage()
+{
+    // The scene deletes the items of the tree; nothing else here owns objects.
+    m_top.clear();
+    m_selection.clear();
+}
+
+CUndoRedo *CVdPage::undoStack() const
+{
+    if (auto *document = dynamic_cast<CDocument *>(m_document))
+        return document->undoStack();
+    return CUndoRedo::GetInstance();
+}
+
+QGraphicsScene *CVdPage::getScene() const { return m_scene.get(); }
+QRectF CVdPage::getPageRect() const { return QRectF(QPointF(0, 0), m_size); }
+
+void CVdPage::setPageSize(QSizeF size)
+{
+    CEngineCallLog::record(kIface, "setPageSize", size);
+    m_size = size;
+    m_scene->setSceneRect(-size.width(), -size.height(), 3 * size.width(), 3 * size.height());
+}
+
+void CVdPage::paint(QPainter *painter, const QRectF &visible)
+{
+    if (!painter)
+        return;
+    const QRectF page = getPageRect();
+    const QBrush brush = m_background->createBrushByProp(page);
+    if (brush.style() != Qt::NoBrush)
+        painter->fillRect(page.intersected(visible), brush);
+    m_scene->render(painter, visible, visible);
+}
+
+void CVdPage::updateRect(const QRectF &rect)
+{
+    m_scene->update(rect.isEmpty() ? getPageRect() : rect);
+}
+
+// Tree primitives
+
+QList<CVDRootObject *> *CVdPage::listOf(CVDRootObject *container)
+{
+    if (!container)
+        return &m_top;
+    CGroupObject *group = asGroup(container);
+    return group ? &group->childList() : nullptr;
+}
+
+const QList<CVDRootObject *> *CVdPage::listOf(CVDRootObject *container) const
+{
+    return const_cast<CVdPage *>(this)->listOf(container);
+}
+
+CVdPage::Location CVdPage::locationOf(CVDRootObject *obj) const
+{
+    Location loc;
+    if (!obj)
+        return loc;
+    loc.container = obj->parentObject();
+    const QList<CVDRootObject *> *list = listOf(loc.container);
+    loc.index = list ? list->indexOf(obj) : -1;
+    loc.inTree = loc.index >= 0;
+    if (!loc.inTree)
+        loc.container = nullptr;
+    return loc;
+}
+
+bool CVdPage::contains(CVDRootObject *obj) const
+{
+    if (!obj)
+        return false;
+    CVDRootObject *root = obj;
+    while (CVDRootObject *parent = root->parentObject()) {
+        const QList<CVDRootObject *> *list = listOf(parent);
+        if (!list || !list->contains(root))
+            return false;
+        root = parent;
+    }
+    return m_top.contains(root);
+}
+
+bool CVdPage::isInside(CVDRootObject *obj, CVDRootObject *container) const
+{
+    for (CVDRootObject *p = container; p; p = p->parentObject())
+        if (p == obj)
+            return true;
+    return false;
+}
+
+void CVdPage::attach(CVDRootObject *obj, CVDRootObject *container, int index)
+{
+    CBaseObject *base = CBaseObject::fromRoot(obj);
+    QList<CVDRootObject *> *list = listOf(container);
+    if (!base || !list)
+        return;
+    list->insert(qBound(0, index, list->size()), obj);
+    if (CBaseObject *parent = CBaseObject::fromRoot(container))
+        base->setParentItem(parent);
+    else
+        m_scene->addItem(base);
+    base->setParentObjectInternal(container);
+    obj->setBelongPage(this);
+}
+
+void CVdPage::detach(CVDRootObject *obj)
+{
+    CBaseObject *base = CBaseObject::fromRoot(obj);
+    if (!base)
+        return;
+    const Location loc = locationOf(obj);
+    if (loc.inTree)
+        listOf(loc.container)->removeAt(loc.index);
+    base->setParentItem(nullptr);
+    if (base->scene())
+        base->scene()->removeItem(base);
+    base->setParentObjectInternal(nullptr);
+}
+
+void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
+{
+    for (const Placement &p : placements)
+        if (locationOf(p.obj).inTree)
+            detach(p.obj);
+    QList<Placement> targets;
+    for (const Placement &p : placements)
+        if ((after ? p.after : p.before).inTree)
+            targets.append(p);
+    std::stable_sort(targets.begin(), targets.end(), [after](const Placement &a, const Placement &b) {
+        return (after ? a.after : a.before).index < (after ? b.after : b.before).index;
+    });
+    for (const Placement &p : qAsConst(targets)) {
+        const Location &loc = after ? p.after : p.before;
+        attach(p.obj, loc.container, loc.index);
+    }
+    renumberAll();
+}
+
+void CVdPage::renumber(CVDRootObject *container)
+{
+    QList<CVDRootObject *> *list = listOf(container);
+    if (!list)
+        return;
+    for (int k = 0; k < list->size(); ++k) {
+        CVDRootObject *obj = list->at(k);
+        obj->setZorder(12.0 + 2.0 * k, 0, false);
+        if (obj->isGroup())
+            renumber(obj);
+    }
+}
+
+void CVdPage::renumberAll() { renumber(nullptr); }
+
+void CVdPage::forgetObject(CVDRootObject *obj)
+{
+    if (!obj)
+        return;
+    if (locationOf(obj).inTree)
+        detach(obj);
+    if (m_editing == obj)
+        m_editing = nullptr;
+    if (m_selectionObject == obj)
+        m_selectionObject = nullptr;
+    if (m_cutter == obj)
+        m_cutter = nullptr;
+    if (m_painterObject == obj)
+        m_painterObject = nullptr;
+    pruneSelection();
+}
+
+void CVdPage::runPlacement(QList<Placement> placements, int commandId, const QString &nameId, bool withUndo,
+                           int notifyMode, const QList<CVDRootObject *> &ownedIfDone,
+                           const QList<CVDRootObject *> &ownedIfUndone)
+{
+    const auto mode = CTreeChangeCmd::NotifyMode(notifyMode);
+    if (withUndo) {
+        undoStack()->push(
+            new CTreeChangeCmd(this, placements, commandId, nameId, mode, ownedIfDone, ownedIfUndone));
+        return;
+    }
+    CTreeChangeCmd::apply(this, placements, true, mode, true);
+    // Removed without undo: older commands may still name them, so they stay alive.
+    for (CVDRootObject *obj : ownedIfDone)
+        if (!contains(obj))
+            undoStack()->retire(obj);
+}
+
+// Selection
+
+void CVdPage::notifySelection()
+{
+    for (CVDRootObject *obj : getAllObjects())
+        if (CBaseObject *base = CBaseObject::fromRoot(obj))
+            base->setSelectedFlag(m_selection.contains(obj));
+    CNotifyDispatcher::selectionChanged(m_selection);
+}
+
+void CVdPage::pruneSelection()
+{
+    QList<CVDRootObject *> kept;
+    for (CVDRootObject *obj : qAsConst(m_selection))
+        if (contains(obj))
+            kept.append(obj);
+    if (kept.size() == m_selection.size())
+        return;
+    m_selection = kept;
+    notifySelection();
+}
+
+void CVdPage::setObjectSelected(CVDRootObject *obj, bool select, bool notify)
+{
+    if (!contains(obj))
+        return;
+    const bool has = m_selection.contains(obj);
+    if (select == has)
+        return;
+    if (select)
+        m_selection.append(obj);
+    else
+        m_selection.removeOne(obj);
+    if (CBaseObject *base = CBaseObject::fromRoot(obj))
+        base->setSelectedFlag(select);
+    if (notify)
+        CNotifyDispatcher::selectionChanged(m_selection);
+}
+
+void CVdPage::selectObject(CVDRootObject *obj) { setSelection(obj ? QList<CVDRootObject *>{obj} : QList<CVDRootObject *>{}); }
+
+void CVdPage::select(CVDRootObject *obj)
+{
+    if (!contains(obj))
+        return;
+    if (!m_selection.contains(obj))
+        m_selection.append(obj);
+    notifySelection();
+}
+
+void CVdPage::selectAll() { setSelection(m_top); }
+void CVdPage::clearSelection() { setSelection({}); }
+
+void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
+{
+    CEngineCallLog::record(kIface, "setSelection", objs.size());
+    QList<CVDRootObject *> kept;
+    for (CVDRootObject *obj : objs)
+        if (contains(obj) && !kept.contains(obj))
+            kept.append(obj);
+    m_selection = kept;
+    notifySelection();
+}
+
+void CVdPage::setActiveObject(CVDRootObject *obj)
+{
+    if (!contains(obj))
+        return;
+    m_selection.removeOne(obj);
+    m_selection.prepend(obj);
+    notifySelection();
+}
+
+void CVdPage::setEditingObject(CVDRootObject *obj, bool endEditing)
+{
+    m_editing = (obj || !endEditing) ? obj : nullptr;
+}
+
+void CVdPage::startEditObject(CVDRootObject *obj)
+{
+    IFramework *framework = GetFramework();
+    if (IFrameworkNotify *notify = framework ? framework->getNotify() : nullptr) {
+        CEngineCallLog::record("IFrameworkNotify", "StartEditObject", static_cast<void *>(obj));
+        notify->StartEditObject(this, obj);
+    }
+}
+
+bool CVdPage::beginImageClip(CVDRootObject *, int) { return false; }
+
+void CVdPage::setPainterObject(CVDRootObject *obj, bool endEditing)
+{
+    m_painterObject = obj;
+    if (!obj && endEditing)
+        m_editing = nullptr;
+}
+
+// Queries
+
+QList<CVDRootObject *> CVdPage::getAllObjects() const
+{
+    QList<CVDRootObject *> all;
+    for (CVDRootObject *obj : m_top) {
+        if (obj->isGroup())
+            all += obj->getChildObjects(0);
+        all.append(obj);
+    }
+    return all;
+}
+
+CVDRootObject *CVdPage::objectByKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (CVDRootObject *obj : getAllObjects())
+        if (obj->getObjectGUID() == key)
+            return obj;
+    return nullptr;
+}
+
+CVDRootObject *CVdPage::findObjectById(const QString &id) const
+{
+    // The id is the object's address as decimal text; it is only matched, never cast back.
+    if (id.isEmpty())
+        return nullptr;
+    for (CVDRootObject *obj : getAllObjects())
+        if (QString::number(reinterpret_cast<quintptr>(obj)) == id)
+            return obj;
+    return nullptr;
+}
+
+QList<CVDRootObject *> CVdPage::objectsPastedFrom(CVDRootObject *, int) const { return {}; }
+
+// Building the tree
+
+bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withUndo)
+{
+    CEngineCallLog::record(kIface, "addObject", static_cast<void *>(obj), pos, select, withUndo);
+    if (!CBaseObject::fromRoot(obj) || contains(obj))
+        return false;
+    obj->setPos(pos, false);
+    TreeSim sim(m_top);
+    sim.insert(obj, nullptr, m_top.size());
+    runPlacement(sim.placements(this), 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
+                 {obj});
+    if (select)
+        setSelection({obj});
+    return true;
+}
+
+bool CVdPage::insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDRootObject *obj, bool select,
+                           bool withUndo, bool notify)
+{
+    CEngineCallLog::record(kIface, "insertObject", static_cast<void *>(container), static_cast<void *>(anchor),
+                           static_cast<void *>(obj), select, withUndo, notify);
+    if (!CBaseObject::fromRoot(obj) || contains(obj) || (container && (!contains(container) || !container->isGroup())))
+        return false;
+    TreeSim sim(m_top);
+    QList<CVDRootObject *> &list = sim.list(container);
+    int index = list.size();
+    if (anchor && anchor != container && anchor->parentObject() == container && list.contains(anchor))
+        index = list.indexOf(anchor) + 1;
+    sim.insert(obj, container, index);
+    const QList<Placement> placements = sim.placements(this);
+    if (!notify && !withUndo)
+        applyPlacements(placements, true);
+    else
+        runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {}, {obj});
+    if (select)
+        setSelection({obj});
+    return true;
+}
+
+void CVdPage::activateNewObject(CVDRootObject *obj) { setActiveObject(obj); }
+
+bool CVdPage::deleteObject(CVDRootObject *obj, bool withUndo)
+{
+    CEngineCallLog::record(kIface, "deleteObject", static_cast<void *>(obj), withUndo);
+    if (!contains(obj))
+        return false;
+    return deleteObjects({obj}, withUndo);
+}
+
+bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
+{
+    CEngineCallLog::record(kIface, "deleteObjects", objs.size(), withUndo);
+    QList<CVDRootObject *> targets;
+    for (CVDRootObject *obj : objs) {
+        if (!contains(obj) || targets.contains(obj))
+            continue;
+        bool underOther = false;
+        for (CVDRootObject *other : objs)
+            if (other != obj && isInside(other, obj->parentObject()))
+                underOther = true;
+        if (!underOther)
+            targets.append(obj);
+    }
+    if (targets.isEmpty())
+        return false;
+    for (CVDRootObject *obj : qAsConst(targets)) {
+        for (CVDRootObject **slot : {&m_editing, &m_selectionObject, &m_cutter, &m_painterObject})
+            if (*slot && (*slot == obj || isInside(obj, (*slot)->parentObject())))
+                *slot = nullptr;
+    }
+    TreeSim sim(m_top);
+    for (CVDRootObject *obj : qAsConst(targets))
+        sim.remove(obj);
+    runPlacement(sim.placements(this), 1004, QStringLiteral("IDS_ITEM_DELETE"), withUndo, CTreeChangeCmd::AddRemove,
+                 targets, {});
+    return true;
+}
+
+CVDRootObject *CVdPage::createGroup(CVDRootObject *parent, CVDRootObject *before, const QString &name)
+{
+    CEngineCallLog::record(kIface, "createGroup", name);
+    if (parent && (!contains(parent) || !parent->isGroup()))
+        parent = nullptr;
+    auto *group = new CGroupObject(this);
+    if (!name.isEmpty())
+        group->setOtherParams(QStringLiteral("object_name"), name);
+    TreeSim sim(m_top);
+    QList<CVDRootObject *> &list = sim.list(parent);
+    int index = list.size();
+    if (before && before->parentObject() == parent && list.contains(before))
+        index = list.indexOf(before) + 1;
+    sim.insert(group, parent, index);
+    runPlacement(sim.placements(this), 1004, QString(), false, CTreeChangeCmd::AddRemove, {}, {});
+    return group;
+}
+
+CVDRootObject *CVdPage::createGroup(const PsdGroupData &data)
+{
+    CVDRootObject *group = createGroup(nullptr, nullptr, data.name);
+    if (!data.settings.isEmpty())
+        group->setOtherParams(data.settings, false);
+    return group;
+}
+
+CVDRootObject *CVdPage::createGroup(const QString &name) { return createGroup(nullptr, nullptr, name); }
+
+bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
+{
+    CEngineCallLog::record(kIface, "groupObjects", objs.size());
+    const QList<CVDRootObject *> order = getAllObjects();
+    QList<CVDRootObject *> members;
+    for (CVDRootObject *obj : order) {
+        if (!objs.contains(obj))
+            continue;
+        bool underOther = false;
+        for (CVDRootObject *other : objs)
+            if (other != obj && isInside(other, obj->parentObject()))
+                underOther = true;
+        if (!underOther)
+            members.append(obj);
+    }
+    if (members.isEmpty())
+        return false;
+    CVDRootObject *topmost = members.last();
+    CVDRootObject *container = topmost->parentObject();
+    auto *group = new CGroupObject(this);
+    TreeSim sim(m_top);
+    const QList<CVDRootObject *> original = sim.list(container);
+    int index = 0;
+    for (CVDRootObject *sibling : original) {
+        if (sibling == topmost)
+            break;
+        if (!members.contains(sibling))
+            ++index;
+    }
+    for (CVDRootObject *obj : qAsConst(members))
+        sim.remove(obj);
+    sim.insert(group, container, index);
+    for (int i = 0; i < members.size(); ++i)
+        sim.insert(members.at(i), group, i);
+    runPlacement(sim.placements(this), 1016, QStringLiteral("IDS_LAYERLIST_NEW_GROUP"), true,
+                 CTreeChangeCmd::Structure, {}, {group});
+    return true;
+}
+
+bool CVdPage::ungroupObject(QList<CVDRootObject *> &outMembers, CVDRootObject *group)
+{
+    CEngineCallLog::record(kIface, "ungroupObject", static_cast<void *>(group));
+    outMembers.clear();
+    CGroupObject *g = asGroup(group);
+    if (!g || !contains(group))
+        return false;
+    const QList<CVDRootObject *> members = g->childList();
+    CVDRootObject *container = group->parentObject();
+    TreeSim sim(m_top);
+    const int index = sim.list(container).indexOf(group);
+    sim.remove(group);
+    for (int i = 0; i < members.size(); ++i) {
+        sim.remove(members.at(i));
+        sim.insert(members.at(i), container, index + i);
+    }
+    runPlacement(sim.placements(this), 1016, QStringLiteral("IDS_UNGROUP"), true, CTreeChangeCmd::Structure, {group},
+                 {});
+    outMembers = members;
+    return true;
+}
+
+bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QList<CVDRootObject *> &objs,
+                          bool withUndo, const QString &undoNameId, bool notify)
+{
+    CEngineCallLog::record(kIface, "moveObjects", static_cast<void *>(parent), static_cast<void *>(anchor),
+                           objs.size(), withUndo, undoNameId, notify);
+    if (objs.isEmpty() || (parent && (!contains(parent) || !parent->isGroup())))
+        return false;
+    if (anchor && (objs.contains(anchor) || anchor->parentObject() != parent || !contains(anchor)))
+        return false;
+    QList<CVDRootObject *> moving;
+    for (CVDRootObject *obj : objs) {
+        if (!contains(obj) || isInside(obj, parent))
+            return false;
+        bool underOther = false;
+        for (CVDRootObject *other : objs)
+            if (other != obj && isInside(other, obj->parentObject()))
+                underOther = true;
+        if (!underOther && !moving.contains(obj))
+            moving.append(obj);
+    }
+    TreeSim sim(m_top);
+    for (CVDRootObject *obj : qAsConst(moving))
+        sim.remove(obj);
+    QList<CVDRootObject *> &list = sim.list(parent);
+    const int index = anchor ? list.indexOf(anchor) : list.size();
+    for (int i = 0; i < moving.size(); ++i)
+        sim.insert(moving.at(i), parent, index + i);
+    const QList<Placement> placements = sim.placements(this);
+    const bool useUndo = withUndo || !undoNameId.isEmpty();
+    if (!useUndo && !notify) {
+        applyPlacements(placements, true);
+        return true;
+    }
+    runPlacement(placements, 1017, undoNameId, useUndo, CTreeChangeCmd::Structure, {}, {});
+    return true;
+}
+
+// Merging and conversion need the renderer.
+bool CVdPage::mergeObjects(const QList<CVDRootObject *> &, const QList<QGraphicsItem *> &, void *, bool, void *, bool)
+{
+    return false;
+}
+
+CVDRootObject *CVdPage::convertToImageObject(const QList<CVDRootObject *> &, void *, bool) { return nullptr; }
+bool CVdPage::canMerge(const QList<CVDRootObject *> &) const { return false; }
+
+bool CVdPage::canBeClipMask(CVDRootObject *obj) const
+{
+    const Location loc = locationOf(obj);
+    if (!loc.inTree || loc.index == 0)
+        return false;
+    const QList<CVDRootObject *> *list = listOf(loc.container);
+    for (int i = loc.index - 1; i >= 0; --i)
+        if (!list->at(i)->getOtherParams(QStringLiteral("clipmask_enable")).toBool())
+            return true;
+    return false;
+}
+
+bool CVdPage::isClipMaskTop(CVDRootObject *obj) const
+{
+    const Location loc = locationOf(obj);
+    if (!loc.inTree || !obj->getOtherParams(QStringLiteral("clipmask_enable")).toBool())
+        return false;
+    const QList<CVDRootObject *> *list = listOf(loc.container);
+    return loc.index + 1 >= list->size()
+        || !list->at(loc.index + 1)->getOtherParams(QStringLiteral("clipmask_enable")).toBool();
+}
+
+void CVdPage::setClipMask(CVDRootObject *obj, bool)
+{
+    if (canBeClipMask(obj))
+        obj->setOtherParams(QStringLiteral("clipmask_enable"), true);
+}
+
+void CVdPage::releaseClipMask(CVDRootObject *obj, bool)
+{
+    if (contains(obj))
+        obj->setOtherParams(QStringLiteral("clipmask_enable"), false);
+}
+
+void CVdPage::commitLayerOrder()
+{
+    CEngineCallLog::record(kIface, "commitLayerOrder");
+    renumberAll();
+}
+
+void CVdPage::commitLayerTree()
+{
+    CEngineCallLog::record(kIface, "commitLayerTree");
+    renumberAll();
+    CNotifyDispatcher::updateObjectList();
+}
+
+// Pictures of the page come with the compositor; until then they are empty.
+QImage CVdPage::renderPageImage(bool, bool) { return QImage(); }
+bool CVdPage::renderPageImage(QImage &out, bool, bool)
+{
+    out = QImage();
+    return false;
+}
+QImage CVdPage::renderPageImage(const QSize &, bool) { return QImage(); }
+QImage CVdPage::renderAreaToImage(const QRectF &, const QColor &) { return QImage(); }
+
+void CVdPage::getRenderLists(QList<QGraphicsItem *> &include, QList<QGraphicsItem *> &exclude)
+{
+    include.clear();
+    exclude.clear();
+    const QList<CVDRootObject *> source = m_selection.isEmpty() ? getAllObjects() : m_selection;
+    for (CVDRootObject *obj : source)
+        if (obj->isVisible())
+            include.append(obj->GetGraphicsItemPtr());
+}
+
+QImage CVdPage::renderToImage(const QColor &, int, const QList<QGraphicsItem *> &, const QList<QGraphicsItem *> &,
+                              const QRect &, bool)
+{
+    return QImage();
+}
+
+QImage CVdPage::renderObject(CVDRootObject *, bool) { return QImage(); }
+QImage CVdPage::getThumbnail(const QSize &, bool) { return QImage(); }
+
+CPageBgProp *CVdPage::getBackground() const { return m_background.get(); }
+
+void CVdPage::setBackground(CPageBgProp *prop, bool refresh)
+{
+    if (!prop)
+        return;
+    m_background->CopyData(prop);
+    if (refresh)
+        updateRect(QRectF());
+}
+
+void CVdPage::setBackgroundPicture(const QString &path)
+{
+    QPixmap picture(path);
+    if (picture.isNull())
+        return;
+    m_background->setPicture(picture);
+    m_background->setPicturePath(path);
+    m_background->setFillType(CPageBgProp::FillPicture);
+    m_background->setFillEnable(true);
+    updateRect(QRectF());
+}
+
+void CVdPage::setReferenceImage(const QImage *image) { m_reference = image ? *image : QImage(); }
+
+CVDRootObject *CVdPage::createBlankImage(const QString &, const QColor &, bool, bool, bool) { return nullptr; }
+bool CVdPage::handleArrowKeyPress(QKeyEvent *, bool *handled)
+{
+    if (handled)
+        *handled = false;
+    return false;
+}
+bool CVdPage::handleArrowKeyRelease(QKeyEvent *, bool *handled)
+{
+    if (handled)
+        *handled = false;
+    return false;
+}
+
+void CVdPage::setMode(int which, bool on) { CEngineCallLog::record(kIface, "setMode", which, on); }
+
+void CVdPage::onClosing()
+{
+    CEngineCallLog::record(kIface, "onClosing");
+    m_editing = nullptr;
+    m_painterObject = nullptr;
+}
+
+void CVdPage::preparePage() { CEngineCallLog::record(kIface, "preparePage"); }
+void CVdPage::enterPage(bool forward) { CEngineCallLog::record(kIface, "enterPage", forward); }
+
+void CVdPage::setPageInactive(bool inactive)
+{
+    CEngineCallLog::record(kIface, "setPageInactive", inactive);
+    m_inactive = inactive;
+}
+
+void CVdPage::stepFrame() { CEngineCallLog::record(kIface, "stepFrame"); }

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "IVdPage.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVariantMap>
+#include <memory>
+
+class CUndoRedo;
+class CGroupObject;
+
+// A page with its scene and object tree. Containers are the top level (null) and groups;
+// each keeps its members bottom first.
+class CVdPage : public QObject, public IVdPage
+{
+    Q_OBJECT
+
+public:
+    struct Location {
+        bool inTree = false;
+        CVDRootObject *container = nullptr;
+        int index = -1;
+    };
+    struct Placement {
+        CVDRootObject *obj = nullptr;
+        Location before;
+        Location after;
+    };
+
+    explicit CVdPage(IDocument *document, QSizeF size, int dpi = 300, QObject *parent = nullptr);
+    ~CVdPage() override;
+
+    // Tree primitives used by the page's commands; none of them notifies or owns.
+    Location locationOf(CVDRootObject *obj) const;
+    bool contains(CVDRootObject *obj) const;
+    void applyPlacements(const QList<Placement> &placements, bool after);
+    void forgetObject(CVDRootObject *obj);
+    void setObjectSelected(CVDRootObject *obj, bool select, bool notify);
+    // Drops objects no longer in the tree from the selection; reports a change.
+    void pruneSelection();
+    void renumberAll();
+    CUndoRedo *undoStack() const;
+
+    // IVdPage
+    IDocument *getDocument() const override { return m_document; }
+    void bindDocument(IDocument *document) override { m_document = document; }
+    QString getPageGuid() const override { return m_guid; }
+    QGraphicsScene *getScene() const override;
+    QRectF getPageRect() const override;
+    QSizeF getPageSize() const override { return m_size; }
+    void setPageSize(QSizeF size) override;
+    QPoint centerPoint() const override { return m_viewCenter; }
+    void setViewCenter(QPoint centre) override { m_viewCenter = centre; }
+    void paint(QPainter *painter, const QRectF &visible) override;
+    void updateRect(const QRectF &rect) override;
+
+    QList<CVDRootObject *> getSelectedObjects() const override { return m_selection; }
+    QList<CVDRootObject *> getObjects() const override { return m_top; }
+    QList<CVDRootObject *> getAllObjects() const override;
+    CVDRootObject *objectByKey(const QString &key) const override;
+    CVDRootObject *findObjectById(const QString &id) const override;
+    QList<CVDRootObject *> objectsPastedFrom(CVDRootObject *source, int mode) const override;
+    void selectObject(CVDRootObject *obj) override;
+    void select(CVDRootObject *obj) override;
+    void selectAll() override;
+    void clearSelection() override;
+    void setSelection(const QList<CVDRootObject *> &objs) override;
+    void setActiveObject(CVDRootObject *obj) override;
+    CVDRootObject *getEditingObject() const override { return m_editing; }
+    void setEditingObject(CVDRootObject *obj, bool endEditing) override;
+    void startEditObject(CVDRootObject *obj) override;
+    CVDRootObject *getSelectionObject() const override { return m_selectionObject; }
+    void setSelectionObject(CVDRootObject *obj) override { m_selectionObject = obj; }
+    CVDRootObject *selectionGroup() const override { return nullptr; }
+    CVDRootObject *getCutterObject() const override { return m_cutter; }
+    void setCutterObject(CVDRootObject *obj) override { m_cutter = obj; }
+    bool isCutterShown() const override { return m_cutter != nullptr; }
+    bool isCanvasCutting() const override { return false; }
+    bool beginImageClip(CVDRootObject *obj, int mode) override;
+    void setPainterObject(CVDRootObject *obj, bool endEditing) override;
+
+    bool addObject(CVDRootObject *obj, QPointF pos, bool select = true, bool withUndo = false) override;
+    bool insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDRootObject *obj, bool select,
+                      bool withUndo, bool notify) override;
+    void activateNewObject(CVDRootObject *obj) override;
+    bool deleteObject(CVDRootObject *obj, bool withUndo) override;
+    bool deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo = true) override;
+    CVDRootObject *createGroup(CVDRootObject *parent, CVDRootObject *before, const QString &name) override;
+    CVDRootObject *createGroup(const PsdGroupData &data) override;
+    CVDRootObject *createGroup(const QString &name = QString()) override;
+    bool groupObjects(const QList<CVDRootObject *> &objs) override;
+    bool ungroupObject(QList<CVDRootObject *> &outMembers, CVDRootObject *group) override;
+    bool moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QList<CVDRootObject *> &objs, bool withUndo,
+                     const QString &undoNameId, bool notify) override;
+    bool mergeObjects(const QList<CVDRootObject *> &objs, const QList<QGraphicsItem *> &visibleOthers, void *r1,
+                      bool b1, void *r2, bool b2) override;
+    CVDRootObject *convertToImageObject(const QList<CVDRootObject *> &objs, void *reserved, bool flag) override;
+    bool canMerge(const QList<CVDRootObject *> &objs) const override;
+    bool canBeClipMask(CVDRootObject *obj) const override;
+    bool isClipMaskTop(CVDRootObject *obj) const override;
+    void setClipMask(CVDRootObject *obj, bool withUndo) override;
+    void releaseClipMask(CVDRootObject *obj, bool withUndo) override;
+    void commitLayerOrder() override;
+    void commitLayerTree() override;
+
+    QImage renderPageImage(bool withBackground, bool highQuality) override;
+    bool renderPageImage(QImage &out, bool withBackground, bool highQuality) override;
+    QImage renderPageImage(const QSize &size, bool highQuality) override;
+    QImage renderAreaToImage(const QRectF &rect, const QColor &background) override;
+    void getRenderLists(QList<QGraphicsItem *> &include, QList<QGraphicsItem *> &exclude) override;
+    QImage renderToImage(const QColor &background, int withBackground, const QList<QGraphicsItem *> &include,
+                         const QList<QGraphicsItem *> &exclude, const QRect &rect, bool clipToSelection) override;
+    QImage renderObject(CVDRootObject *obj, bool withEffects) override;
+    QImage getThumbnail(const QSize &size, bool withBackground) override;
+
+    CPageBgProp *getBackground() const override;
+    void setBackground(CPageBgProp *prop, bool refresh) override;
+    QImage getBackgroundImage() const override { return QImage(); }
+    void setBackgroundPicture(const QString &path) override;
+
+    bool isBusy() const override { return false; }
+    void setReferenceImage(const QImage *image) override;
+    void applyReferenceImage() override {}
+    QImage referenceImage() const { return m_reference; }
+    bool stateQuery() const override { return false; }
+    void panBegin() override {}
+    void panEnd() override {}
+    CVDRootObject *createBlankImage(const QString &name, const QColor &color, bool addUndo, bool select,
+                                    bool emptyImage) override;
+    void textToolStep() override {}
+    bool handleArrowKeyPress(QKeyEvent *event, bool *handled) override;
+    bool handleArrowKeyRelease(QKeyEvent *event, bool *handled) override;
+    void setMode(int which, bool on) override;
+    void setModeValue(qintptr value) override { m_modeValue = value; }
+    void onClosing() override;
+
+    void preparePage() override;
+    void enterPage(bool forward) override;
+    void setPageInactive(bool inactive) override;
+    void stepFrame() override;
+
+    QVariant getValue(const QString &key) const override { return m_values.value(key); }
+    void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
+
+private:
+    QList<CVDRootObject *> *listOf(CVDRootObject *container);
+    const QList<CVDRootObject *> *listOf(CVDRootObject *container) const;
+    void attach(CVDRootObject *obj, CVDRootObject *container, int index);
+    void detach(CVDRootObject *obj);
+    void renumber(CVDRootObject *container);
+    bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
+    // Final locations of objs placed into container at index (others keep their order).
+    QList<Placement> plan(const QList<CVDRootObject *> &objs, CVDRootObject *container, int index,
+                          const QList<CVDRootObject *> &removed = {}) const;
+    void runPlacement(QList<Placement> placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
+                      const QList<CVDRootObject *> &ownedIfDone, const QList<CVDRootObject *> &ownedIfUndone);
+    void notifySelection();
+
+    IDocument *m_document = nullptr;
+    std::unique_ptr<QGraphicsScene> m_scene;
+    QString m_guid;
+    QSizeF m_size;
+    QPoint m_viewCenter;
+    QList<CVDRootObject *> m_top;
+    QList<CVDRootObject *> m_selection;
+    CVDRootObject *m_editing = nullptr;
+    CVDRootObject *m_selectionObject = nullptr;
+    CVDRootObject *m_cutter = nullptr;
+    CVDRootObject *m_painterObject = nullptr;
+    std::unique_ptr<CPageBgProp> m_background;
+    QVariantMap m_values;
+    QImage m_reference;
+    qintptr m_modeValue = 0;
+    bool m_inactive = false;
+};

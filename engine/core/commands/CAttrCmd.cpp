@@ -1,0 +1,26 @@
+#include "CAttrCmd.h"
+
+#include "CBaseObject.h"
+#include "CNotifyDispatcher.h"
+
+CAttrCmd::CAttrCmd(CBaseObject *obj, Kind kind, const QVariantMap &before, const QVariantMap &after,
+                   const QString &nameId)
+    : m_obj(obj), m_kind(kind), m_before(before), m_after(after)
+{
+    setText(nameId);
+}
+
+void CAttrCmd::undo() { apply(m_before); }
+void CAttrCmd::redo() { apply(m_after); }
+
+void CAttrCmd::apply(const QVariantMap &values)
+{
+    if (!m_obj)
+        return;
+    if (m_kind == Attributes) {
+        m_obj->setAllAttributes(values, false);
+        CNotifyDispatcher::objectStateChanged(m_obj, 101);
+    } else {
+        m_obj->setOtherParams(values, true);
+    }
+}

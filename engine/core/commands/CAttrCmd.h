@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CWbUndoCmd.h"
+
+#include <QVariantMap>
+
+class CBaseObject;
+
+// Attribute or parameter change made by an engine interaction (id 1103).
+class CAttrCmd : public CWbUndoCmd
+{
+public:
+    enum Kind { Attributes, OtherParams };
+
+    CAttrCmd(CBaseObject *obj, Kind kind, const QVariantMap &before, const QVariantMap &after,
+             const QString &nameId = QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return 1103; }
+
+private:
+    void apply(const QVariantMap &values);
+
+    CBaseObject *m_obj;
+    Kind m_kind;
+    QVariantMap m_before;
+    QVariantMap m_after;
+};

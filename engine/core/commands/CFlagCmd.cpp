@@ -1,0 +1,44 @@
+#include "CFlagCmd.h"
+
+#include "CBaseObject.h"
+#include "CNotifyDispatcher.h"
+
+CFlagCmd::CFlagCmd(const QList<CBaseObject *> &objs, Flag flag, const QList<bool> &before, bool after)
+    : m_objs(objs), m_flag(flag), m_before(before), m_after(after)
+{
+    setText(flag == Locked ? QStringLiteral("IDS_ITEM_LOCK") : QStringLiteral("IDS_ITEM_VISIBLE"));
+}
+
+void CFlagCmd::undo()
+{
+    for (int i = 0; i < m_objs.size(); ++i)
+        apply(m_objs.at(i), m_before.value(i), true);
+}
+
+void CFlagCmd::redo()
+{
+    // The caller reports its own change; undo and redo report theirs.
+    const bool report = !m_firstRedo;
+    m_firstRedo = false;
+    for (CBaseObject *obj : qAsConst(m_objs))
+        apply(obj, m_after, report);
+}
+
+void CFlagCmd::apply(CBaseObject *obj, bool on, bool report)
+{
+    if (!obj)
+        return;
+    switch (m_flag) {
+    case Visible:
+        obj->setVisible(on, false);
+        break;
+    case Locked:
+        obj->setLocked(on, false, false);
+        break;
+    case ShowContent:
+        obj->setShowContent(on, false, false, false);
+        break;
+    }
+    if (report)
+        CNotifyDispatcher::event(202, m_flag == Locked ? 1019 : 0, static_cast<CVDRootObject *>(obj), 0);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CWbUndoCmd.h"
+
+#include <QList>
+
+class CBaseObject;
+
+// Lock, visibility or layer-eye change of objects (id 1105).
+class CFlagCmd : public CWbUndoCmd
+{
+public:
+    enum Flag { Visible, Locked, ShowContent };
+
+    CFlagCmd(const QList<CBaseObject *> &objs, Flag flag, const QList<bool> &before, bool after);
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return 1105; }
+
+private:
+    void apply(CBaseObject *obj, bool on, bool report);
+
+    QList<CBaseObject *> m_objs;
+    Flag m_flag;
+    QList<bool> m_before;
+    bool m_after;
+    bool m_firstRedo = true;
+};
