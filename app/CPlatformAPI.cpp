@@ -1,11 +1,45 @@
 #include "CPlatformAPI.h"
 
+#include "CVDAppInstance.h"
+#include "CVDMsgBox.h"
+#include "CVDTranslator.h"
+#include "PlatformAudioVolume.h"
+#include "PlatformNet.h"
 #include "PlatformPaths.h"
+#include "PlatformShell.h"
+#include "PlatformSysInfo.h"
+#include "PlatformWindow.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+
+namespace {
+constexpr int ResultInterval = 300;
+constexpr int QuestionClosed = 0x400000;
+
+QWidget *mainWindow()
+{
+    return CVDAppInstance::GetInstance()->mainWindow();
+}
+} // namespace
 
 CPlatformAPI::CPlatformAPI(QObject *parent)
     : QObject(parent)
+    , m_net(new PlatformNet(this))
 {
+    m_resultTimer.setSingleShot(true);
+    m_resultTimer.setInterval(ResultInterval);
+    connect(&m_resultTimer, &QTimer::timeout, this, &CPlatformAPI::SLOT_PlatformTimeout);
+    m_appVersion = PlatformSysInfo::appFileVersion();
+    m_net->startLookup(networkCheckHost());
 }
+
+CPlatformAPI::~CPlatformAPI() = default;
 
 QStringList CPlatformAPI::queryAppFolders()
 {
@@ -16,4 +50,225 @@ QStringList CPlatformAPI::queryAppFolders()
     userData.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return {exeDir + QLatin1Char('/'), exeDir + QStringLiteral("/skin/"),
             exeDir + QStringLiteral("/language/"), exeDir + QStringLiteral("/sound/"), userData};
+}
+
+QString CPlatformAPI::versionSpecies(const QString &version)
+{
+    const QStringList parts = version.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QStringList numbers = part.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        if (numbers.size() == 4) {
+            bool ok = false;
+            const short species = numbers.at(2).toShort(&ok);
+            return QString::number(ok ? species : 0);
+        }
+    }
+    return QStringLiteral("0");
+}
+
+QString CPlatformAPI::albumFilter(int nType)
+{
+    switch (nType) {
+    case 1: return QStringLiteral("Video Files (*.mp4)");
+    case 2: return QStringLiteral("Audio Files (*.mp3 *.wav *.wma)");
+    case 3: return QStringLiteral("App Files (*.msi *.apk)");
+    case 4: return QStringLiteral("Image/Video Files (*.jpg *.jpeg *.png *.bmp *.gif *.mp4)");
+    default: return QStringLiteral("Image Files (*.jpg *.jpeg *.png *.bmp *.gif)");
+    }
+}
+
+QWidget *CPlatformAPI::dialogParent() const
+{
+    QWidget *window = mainWindow();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+QString CPlatformAPI::networkCheckHost() const
+{
+    const QSettings ini(PlatformPaths::applicationDir() + QStringLiteral("/setting/setting.ini"), QSettings::IniFormat);
+    return ini.value(QStringLiteral("Network/CheckHost"), QStringLiteral("localhost")).toString().trimmed();
+}
+
+void CPlatformAPI::GetAlbumImage(int, const std::function<void(const QString &)> &callback)
+{
+    m_imageCallback = callback;
+    const QString path = QFileDialog::getOpenFileName(
+        dialogParent(), QStringLiteral("Load ..."), QString(),
+        QStringLiteral("Image (*.bmp *.png *.jpg *.jpeg *.gif *tif *.tiff *.psd)"));
+    if (!path.isEmpty() && m_imageCallback)
+        m_imageCallback(path);
+}
+
+void CPlatformAPI::setPendingResult(int kind, const QString &path)
+{
+    m_pendingKind = kind;
+    m_pendingPath = path;
+    m_resultTimer.start();
+}
+
+QString CPlatformAPI::getAppName() const
+{
+    return CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_LUMAROO_NAME"),
+                                                   QStringLiteral("Pelloryn Image"));
+}
+
+QString CPlatformAPI::GetAppCurrentVersion() const
+{
+    return PlatformSysInfo::appFileVersion();
+}
+
+QString CPlatformAPI::getOSVersion() const
+{
+    return QSysInfo::productVersion();
+}
+
+QString CPlatformAPI::getOsType() const
+{
+    return PlatformSysInfo::arch64() ? QStringLiteral("win64") : QStringLiteral("win32");
+}
+
+bool CPlatformAPI::networkIsOK()
+{
+    // Answers the last lookup at once and refreshes it in the background.
+    m_net->startLookup(networkCheckHost());
+    return m_net->lastResult();
+}
+
+bool CPlatformAPI::isBackground() const
+{
+    return !PlatformWindow::isForeground(mainWindow());
+}
+
+void CPlatformAPI::ShowNotification(const QString &)
+{
+    PlatformWindow::flash(mainWindow());
+}
+
+void CPlatformAPI::openUrl(const QString &strUrl)
+{
+    PlatformShell::openUrl(QUrl(strUrl, QUrl::TolerantMode));
+}
+
+int CPlatformAPI::GetVolumeValue()
+{
+    return PlatformAudioVolume::volume();
+}
+
+bool CPlatformAPI::SetVolumeValue(int nVol)
+{
+    return PlatformAudioVolume::setVolume(nVol);
+}
+
+QStringList CPlatformAPI::getAlbumImages(int nType)
+{
+    return QFileDialog::getOpenFileNames(dialogParent(), QStringLiteral("Select one or more files to open"), QString(),
+                                         albumFilter(nType));
+}
+
+void CPlatformAPI::openImagePicker(const QString &sceneType, const QString &)
+{
+    if (QWidget *window = mainWindow())
+        QMetaObject::invokeMethod(window, "openPhotoAlbum", Q_ARG(QString, sceneType));
+}
+
+QImage CPlatformAPI::getQImageByFilePath(const QString &filePath) const
+{
+    QImageReader reader(filePath);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+QString CPlatformAPI::getSdcardPath() const
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.startsWith(QLatin1Char('/')) ? pictures : QLatin1Char('/') + pictures;
+}
+
+void CPlatformAPI::showInfoMessageBox(const QString &strTitle, const QString &strContent)
+{
+    if (!m_infoBox)
+        m_infoBox = std::make_unique<QMessageBox>();
+    m_infoBox->setWindowTitle(strTitle);
+    m_infoBox->setText(strContent);
+    m_infoBox->setIcon(QMessageBox::Information);
+    m_infoBox->exec();
+}
+
+void CPlatformAPI::closeInfoMessageBox()
+{
+    if (m_infoBox)
+        m_infoBox->accept();
+}
+
+int CPlatformAPI::showQuestionBox(const QString &strTitle, const QString &strContent, int)
+{
+    if (!m_questionBox) {
+        m_questionBox = std::make_unique<QMessageBox>(QMessageBox::Question, QString(), QString(),
+                                                      QMessageBox::Yes | QMessageBox::No, nullptr,
+                                                      Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    }
+    m_questionBox->setWindowTitle(strTitle);
+    m_questionBox->setText(strContent);
+    return m_questionBox->exec();
+}
+
+void CPlatformAPI::closeQuestionBox()
+{
+    if (m_questionBox)
+        m_questionBox->done(QuestionClosed);
+}
+
+void CPlatformAPI::showAlertDialog(const QString &title, const QString &message)
+{
+    CVDMsgBox::showCentred(title, message, CVDMsgBox::ButtonsOk, 8, false);
+}
+
+void CPlatformAPI::showAlertDialog(const QString &title, const QString &message, const QString &, const QString &)
+{
+    showAlertDialog(title, message);
+}
+
+void CPlatformAPI::showAlertDialog(const QString &title, const QString &message, const QString &, const QString &,
+                                   const QString &)
+{
+    showAlertDialog(title, message);
+}
+
+void CPlatformAPI::showErrorWithText(const QString &text, const QString &detailText, int)
+{
+    if (QWidget *window = mainWindow())
+        QMetaObject::invokeMethod(window, "showMessageDialog", Q_ARG(QString, text), Q_ARG(QString, detailText),
+                                  Q_ARG(QString, QStringLiteral("OK")), Q_ARG(bool, true));
+}
+
+void CPlatformAPI::showSuccessWithText(const QString &text, const QString &detailText, int delay)
+{
+    showErrorWithText(text, detailText, delay);
+}
+
+void CPlatformAPI::uploadPublishedPict(const QString &fileSuffix, const QString &filePath)
+{
+    const auto children = CVDAppInstance::GetInstance()->findChildren<QObject *>();
+    for (QObject *child : children) {
+        if (qstrcmp(child->metaObject()->className(), "CMainController") == 0) {
+            QMetaObject::invokeMethod(child, "uploadPublishedPict", Q_ARG(QString, fileSuffix),
+                                      Q_ARG(QString, filePath));
+            return;
+        }
+    }
+}
+
+void CPlatformAPI::SLOT_PlatformTimeout()
+{
+    if (!PlatformWindow::isForeground(mainWindow())) {
+        m_resultTimer.start();
+        return;
+    }
+    const QString path = m_pendingPath;
+    switch (m_pendingKind) {
+    case 1: emit OnGetCameraImage(path); break;
+    case 2: emit OnGetAlbumImage(path); break;
+    case 3: emit OnGetCaptureImage(path); break;
+    default: break;
+    }
 }

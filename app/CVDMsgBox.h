@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+
+class QLabel;
+class QPushButton;
+
+// The application's own modal message box: a frameless dark panel with a title, a
+// text and one fixed button row. exec() answers 0 OK/Yes/Complete, 1 No, 2 Cancel
+// (also Escape and closing), 4 Open save path.
+class CVDMsgBox : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Buttons { ButtonsOk = 1, ButtonsYesNo = 4, ButtonsYesNoCancel = 8, ButtonsCompleteOpen = 16 };
+    enum Result { ResultYes = 0, ResultNo = 1, ResultCancel = 2, ResultOpen = 4 };
+
+    // Scale factors and font of the layout; by default those of the settings object.
+    struct Metrics
+    {
+        double widthRatio = 1.0;
+        double fontRatio = 1.0;
+        QString fontFamily;
+        static Metrics fromSettings();
+    };
+
+    // parent is not used: the box is a top-level window. The icon kind shows nothing.
+    CVDMsgBox(QWidget *parent, int buttons, int icon, bool scrollable);
+    CVDMsgBox(QWidget *parent, int buttons, int icon, bool scrollable, const Metrics &metrics);
+
+    void setTitle(const QString &title);
+    void setText(const QString &text);
+
+    // The process-wide flag that holds back notification boxes while a box is up.
+    static void setMessageBoxOpen(bool open);
+    static bool isMessageBoxOpen();
+
+    // Sets the flag, then runs a box of 560 x 290 design pixels centred on the screen.
+    static int showCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable);
+
+public slots:
+    void OnButtonOK();
+    void OnButtonYes();
+    void OnButtonNo();
+    void OnButtonCancel();
+    void OnButtonOpen();
+    void reject() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void buildLayout(int buttons);
+    void finish(int result);
+
+    Metrics m_metrics;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_textLabel = nullptr;
+    QPushButton *m_primaryButton = nullptr;
+    QPushButton *m_secondaryButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    bool m_dragging = false;
+    QPoint m_pressPosition;
+    QPoint m_frameOrigin;
+    bool m_scrollable = false;
+    int m_contentWidth = 0;
+};

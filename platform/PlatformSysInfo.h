@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Facts about the program and the machine.
+namespace PlatformSysInfo {
+
+// The program's file version ("1.0.1.50728"), fixed when it is built.
+QString appFileVersion();
+bool arch64();
+// The processor's model name; empty when unknown.
+QString cpuName();
+// The old-system checks of other platforms; never true here.
+bool isWin7Or8();
+// Bytes of physical memory; 0 when unknown.
+quint64 totalPhysicalMemory();
+
+} // namespace PlatformSysInfo

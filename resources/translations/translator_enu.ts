@@ -1,0 +1,1039 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>pelloryn</name>
+    <message>
+        <source>IDS_ADDED_TO_ALBUM</source>
+        <translation>Added to album</translation>
+    </message>
+    <message>
+        <source>IDS_ADD_AUDIO</source>
+        <translation>audio</translation>
+    </message>
+    <message>
+        <source>IDS_ADD_EDUOBJ</source>
+        <translation>subject</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_DEFALUT_NAME</source>
+        <translation>Aigc</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_DOWNLOAD_FILE_ERROR</source>
+        <translation>file error</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_LOCAL_MODEL_INIT_SUCCESS</source>
+        <translation>Model Loading Completed</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_LOCAL_MODEL_LOADING_LAB</source>
+        <translation>Model loading</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_NETWORK_ERRO</source>
+        <translation>network error</translation>
+    </message>
+    <message>
+        <source>IDS_AIIMG_BUTTON_NAME</source>
+        <translation>AI creation</translation>
+    </message>
+    <message>
+        <source>IDS_AIMAGICPEN_TIP1</source>
+        <translation>Please smear first.</translation>
+    </message>
+    <message>
+        <source>IDS_AIMAGICPEN_TIP3</source>
+        <translation>Please smear within the picture.</translation>
+    </message>
+    <message>
+        <source>IDS_ANIMATION_ADD</source>
+        <translation>Add animation</translation>
+    </message>
+    <message>
+        <source>IDS_ART_TEXT_PATTERNS</source>
+        <translation>Pattern fill</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_CROP_FAILED</source>
+        <translation>Crop failed, source file:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_CROP_SUCCESS</source>
+        <translation>Batch crop success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_FORMAT_NOT_SUPPORTED</source>
+        <translation>Target format not supported yet!</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_NOTSET_FILENAME</source>
+        <translation>Not set target filename yet!</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_NOTSET_ZERO</source>
+        <translation>Wide or height cannot be set to 0!</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PDF2PNG_SUCCESS</source>
+        <translation>PdfToPng success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PDF_PNG_FAILED</source>
+        <translation>PdfToPng failed:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PDF_SUCCESS</source>
+        <translation>PDF file success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PERCENTAGE</source>
+        <translation>percentage</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PROCESS_ABORTED</source>
+        <translation>Batch process aborted</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_RENAME_SUCCESS</source>
+        <translation>Rename file success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_RESOLUTION_GREATER_THAN</source>
+        <translation>Resolution cannot be greater than 300</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_RESOLUTION_LESS_THAN</source>
+        <translation>Resolution cannot be less than 72</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_ROTATE_SUCCESS</source>
+        <translation>Rotate file success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_SAME_DIRECTORY</source>
+        <translation>Target directory is identical to the source, abort!</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_SAME_FILENAME</source>
+        <translation>Target file existed, overwrite?</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_TRANSFORM_SUCCESS</source>
+        <translation>Transform file success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_VIDEO_SUCCESS</source>
+        <translation>Compose video success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_WATERMARK_EMPTY</source>
+        <translation>Watermark is empty,please add watermark!</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_WATERMARK_SUCCESS</source>
+        <translation>Add watermark file success:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_ZOOM_SUCCESS</source>
+        <translation>Scale file success:</translation>
+    </message>
+    <message>
+        <source>IDS_BMP_FILE</source>
+        <translation>BMP File</translation>
+    </message>
+    <message>
+        <source>IDS_BROWSER_LOADERROR</source>
+        <translation>Load error</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CONFIRM</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_IMPORT_SELECTED_OBJECT</source>
+        <translation>Import selected object</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_NO</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_YES</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_BEAUTY_SHAPE_STRENGTH</source>
+        <translation>Beauty shape strength</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_CHIN_TRIM</source>
+        <translation>Chin trim</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_EYE_SHAPE_MODIFICATION</source>
+        <translation>Eye shape modification</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_FACE_LENGTH_REGULATION</source>
+        <translation>Face length regulation</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_MANUAL_FACE_THINNING</source>
+        <translation>Manual face thinning</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_NOSE_TRIM</source>
+        <translation>Nose trim</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_PEOPLE</source>
+        <translation>People</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_PORTRAIT_BEAUTY</source>
+        <translation>Portrait beauty</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_SHAVE_YOUR_FACE_AND_SHAPE_IT</source>
+        <translation>Shave your face and shape it</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_SMART_FACE_THINNING</source>
+        <translation>Smart face thinning</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_SMART_SKIN</source>
+        <translation>Smart skin</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_TRIM_THE_MOUTH</source>
+        <translation>Trim the mouth</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_TRIM_YOUR_CHEEKBONES</source>
+        <translation>Trim your cheekbones</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_DOT</source>
+        <translation>point</translation>
+    </message>
+    <message>
+        <source>IDS_CLEAR_CANVAS_ASK</source>
+        <translation>Clear Canvas?</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_LOAD</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>IDS_COLOR_BALANCE</source>
+        <translation>Color balance</translation>
+    </message>
+    <message>
+        <source>IDS_CREATE_CUSTOM_MASK_FAIL</source>
+        <translation>filed for create custom mask</translation>
+    </message>
+    <message>
+        <source>IDS_CREATE_CUSTOM_MASK_SUCCESS</source>
+        <translation>successed for create custom mask</translation>
+    </message>
+    <message>
+        <source>IDS_CROPPING</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>IDS_CROP_OVERSIZE_TIPS</source>
+        <translation>Crop area exceed image size, continue?</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM_MASK_BLUE_VELUE</source>
+        <translation>blue channel</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM_MASK_CURRENT</source>
+        <translation>current mask</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM_MASK_GREEN_VALUE</source>
+        <translation>green channel</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM_MASK_GREY_VALUE</source>
+        <translation>grey value</translation>
+    </message>
+    <message>
+        <source>IDS_CUSTOM_MASK_RED_VALUE</source>
+        <translation>red channel</translation>
+    </message>
+    <message>
+        <source>IDS_DDS_FILE</source>
+        <translation>DDS File</translation>
+    </message>
+    <message>
+        <source>IDS_DECOMPRESSION_MEMORY_TIPS2</source>
+        <translation>Decompression memory</translation>
+    </message>
+    <message>
+        <source>IDS_DIALOG_CLONEBRUSH_MSG</source>
+        <translation>Unable to use a clone brush because the region to be copied is not yet defined (hold down Alt and click to define the point as the source).</translation>
+    </message>
+    <message>
+        <source>IDS_DIALOG_ORIGINAL_PICTURE</source>
+        <translation>Original picture</translation>
+    </message>
+    <message>
+        <source>IDS_DIALOG_ORRERY_SYSTEM</source>
+        <translation>Orrery System</translation>
+    </message>
+    <message>
+        <source>IDS_DIALOG_UNDEFINED</source>
+        <translation>undefined</translation>
+    </message>
+    <message>
+        <source>IDS_DOCMENT_COUNT_WARNING</source>
+        <translation>Currently only 20 documents are supported!</translation>
+    </message>
+    <message>
+        <source>IDS_DOCUMENT_PAGES_MAX</source>
+        <translation>Up to 20 files can be opened at the same time.</translation>
+    </message>
+    <message>
+        <source>IDS_DONT_USE_PRESET</source>
+        <translation>Do not use preset</translation>
+    </message>
+    <message>
+        <source>IDS_DOWNLOADING_INSTALL_MODEL</source>
+        <translation>Download the model package</translation>
+    </message>
+    <message>
+        <source>IDS_DOWNLOADING_INSTALL_MODEL_HEADBAR</source>
+        <translation>Downloading ...</translation>
+    </message>
+    <message>
+        <source>IDS_DOWNLOAD_INSTALLATION_PACKAGE</source>
+        <translation>Download installation package</translation>
+    </message>
+    <message>
+        <source>IDS_DOWNLOAD_INSTALL_MODEL</source>
+        <translation>Download and install the model package</translation>
+    </message>
+    <message>
+        <source>IDS_EDIT_BROWSE</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>IDS_EDIT_SETTING</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>IDS_EPS_EMPTY_MSG</source>
+        <translation>Invalid numeric entry.</translation>
+    </message>
+    <message>
+        <source>IDS_EPS_FILE</source>
+        <translation>EPS File</translation>
+    </message>
+    <message>
+        <source>IDS_EXPERIENCE_IMMEDIATEIY</source>
+        <translation>Experience immediately</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORTING_VIDEO</source>
+        <translation>video is being exported</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_VIDEO_ERROR</source>
+        <translation>Export Video Error</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_VIDEO_TOO_SHORT</source>
+        <translation>Video Too Short</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_AITEXT</source>
+        <translation>Ai text</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_OPEN</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_SAVE</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_SAVE_AS</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TEXT</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_WRITEABLE_INFO</source>
+        <translation>The file is not writable. Please change the file properties and try again</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_WRITE_ERROR</source>
+        <translation>File write error</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_BIAUKAI</source>
+        <translation>BiauKai</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_DFKAI-SB</source>
+        <translation>DFKai-SB</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_FANGSONG</source>
+        <translation>FangSong</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_FANGSONG_GB2312</source>
+        <translation>FangSong_GB2312</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_FZSHUTI</source>
+        <translation>FZShuTi</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_FZYAOTI</source>
+        <translation>FZYaoti</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_JHENGHEI</source>
+        <translation>Microsoft JhengHei</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_KAITI</source>
+        <translation>KaiTi</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_KAITI_GB2312</source>
+        <translation>KaiTi_GB2312</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_LIGOTHIC</source>
+        <translation>Apple LiGothic Medium</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_LIHEI</source>
+        <translation>LiHei Pro Medium</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_LISONG</source>
+        <translation>LiSong Pro Light</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_LISU</source>
+        <translation>LiSu</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_LISUNG</source>
+        <translation>Apple LiSung Light</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_MINGLIU</source>
+        <translation>MingLiU</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_NSIMSUN</source>
+        <translation>NSimSun</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_PMINGLIU</source>
+        <translation>PMingLiU</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_SIMHEI</source>
+        <translation>SimHei</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_SIMSUN</source>
+        <translation>SimSun</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STCAIYUN</source>
+        <translation>STCaiyun</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STFANGSONG</source>
+        <translation>STFangsong</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STHEITI</source>
+        <translation>STHeiti</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STHUPO</source>
+        <translation>STHupo</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STKAITI</source>
+        <translation>STKaiti</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STLITI</source>
+        <translation>STLiti</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STSONG</source>
+        <translation>STSong</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STXIHEI</source>
+        <translation>STXihei</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STXINGKAI</source>
+        <translation>STXingkai</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STXINWEI</source>
+        <translation>STXinwei</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_STZHONGSONG</source>
+        <translation>STZhongsong</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_YAHEI</source>
+        <translation>Microsoft YaHei</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_YOUYUAN</source>
+        <translation>YouYuan</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ADD</source>
+        <translation>Add frame</translation>
+    </message>
+    <message>
+        <source>IDS_FRIENDLY_REMINDER</source>
+        <translation>Friendly reminder</translation>
+    </message>
+    <message>
+        <source>IDS_GIF_FILE</source>
+        <translation>GIF File</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_FILE</source>
+        <translation>Image Files</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_INPUT_DONE</source>
+        <translation>The image has been successfully imported into the Tesmir image canvas.</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_PROCESSING</source>
+        <translation>image is processing...</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_RESOLUTION_TOO_BIG</source>
+        <translation>Image resolution is too big!</translation>
+    </message>
+    <message>
+        <source>IDS_INSTALL_PATH</source>
+        <translation>Install Path</translation>
+    </message>
+    <message>
+        <source>IDS_INVALID_DEST_DIR</source>
+        <translation>Invalid destination directory!</translation>
+    </message>
+    <message>
+        <source>IDS_INVALID_PATH</source>
+        <translation>Invalid path</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_CANDY</source>
+        <translation>Candy</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_COMPOSITION</source>
+        <translation>Composition</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_FEATHERS</source>
+        <translation>Feathers</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_LA_MUSE</source>
+        <translation>La_muse</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_MOSAIC</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_SCREAM</source>
+        <translation>Scream</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_STARRY_NIGHT</source>
+        <translation>Starry_night</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_UDNIE</source>
+        <translation>Udnie</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_WAVE</source>
+        <translation>Wave</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_FILE</source>
+        <translation>JPEG File</translation>
+    </message>
+    <message>
+        <source>IDS_JSON_FILE</source>
+        <translation>Json File</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_ANGLE</source>
+        <translation>angle</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_CENTIMETER</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_COMPLETE</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_DIRECTION</source>
+        <translation>direction:</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_HORIZONTAL</source>
+        <translation>horizontal</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_INCH</source>
+        <translation>inch</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_INFORMATION_CURVE</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_MILLIMETER</source>
+        <translation>millimeter</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PIC_MAKE_PIC</source>
+        <translation>Pictures make pictures</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PIXEL</source>
+        <translation>pixel</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_POSITION</source>
+        <translation>position:</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_ROTATE</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_SCALE</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_SUPER_POINTS_SUCCESSFUL</source>
+        <translation>Click OK button to open and jump to the super resolution picture.</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_UNSELECTED_IMAGE</source>
+        <translation>This function requires an image object to be selected, please confirm.</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_VERTICAL</source>
+        <translation>vertical</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_WATERMARK</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>IDS_LABLE_OPPOSITE</source>
+        <translation>Opposite</translation>
+    </message>
+    <message>
+        <source>IDS_LAYERLIST_COLOR_FILL</source>
+        <translation>Color fill</translation>
+    </message>
+    <message>
+        <source>IDS_LAYERLIST_GRADIENT_COLOR_FILL</source>
+        <translation>Grandient color fill</translation>
+    </message>
+    <message>
+        <source>IDS_LAYERLIST_GROUPNAME</source>
+        <translation>group</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_LEVEL_MAXIMUM_LIMIT</source>
+        <translation>layer level maximum limit.</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_LOCKED</source>
+        <translation>The selected layer is locked.</translation>
+    </message>
+    <message>
+        <source>IDS_LIKE_COUNT_EXPIRED</source>
+        <translation>The like count has exceeded.</translation>
+    </message>
+    <message>
+        <source>IDS_LOADING_PLEASE_WAIT</source>
+        <translation>Loading, please wait...</translation>
+    </message>
+    <message>
+        <source>IDS_LOCAL_INITIATING</source>
+        <translation>initiating</translation>
+    </message>
+    <message>
+        <source>IDS_LOCAL_MODE_INTRODUCE</source>
+        <translation>Local mode introduce</translation>
+    </message>
+    <message>
+        <source>IDS_LOCAL_PAINTING_MODE</source>
+        <translation>Local painting Mode</translation>
+    </message>
+    <message>
+        <source>IDS_LOGIN_BY_WECHAT_TITLE</source>
+        <translation>WeChat login</translation>
+    </message>
+    <message>
+        <source>IDS_LOWER_COST</source>
+        <translation>Lower cost</translation>
+    </message>
+    <message>
+        <source>IDS_LUMAROO_NAME</source>
+        <translation>Pelloryn Image</translation>
+    </message>
+    <message>
+        <source>IDS_MAX_IMAGE_SIZE</source>
+        <translation>Scaled image size over 32K*32K, src file : </translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_FAVORITE_PICTURE</source>
+        <translation>net favorite</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_FILTER_CUSTOM</source>
+        <translation>custom</translation>
+    </message>
+    <message>
+        <source>IDS_MOTION_SELECTPATH</source>
+        <translation>Select Path</translation>
+    </message>
+    <message>
+        <source>IDS_MP3_FILE</source>
+        <translation>MP3 File</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_FAILOPEN</source>
+        <translation>open failed</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_INFO_TITLE</source>
+        <translation>info</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_UPGRADE_INFO</source>
+        <translation>upgrade info</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_UPGRADE_RELEASENOTE</source>
+        <translation>release note</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_UPGRADE_TITLE</source>
+        <translation>upgrade title</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_UPGRADE_VERSIONNO</source>
+        <translation>version no</translation>
+    </message>
+    <message>
+        <source>IDS_MSG_NOT_SELECT_OBJECT</source>
+        <translation>not select object</translation>
+    </message>
+    <message>
+        <source>IDS_MSG_TOKEN_EXPIRED</source>
+        <translation>token has expired</translation>
+    </message>
+    <message>
+        <source>IDS_MULTIPAGE_FIRSTPAGE</source>
+        <translation>first page</translation>
+    </message>
+    <message>
+        <source>IDS_MULTIPAGE_LASTPAGE</source>
+        <translation>last page</translation>
+    </message>
+    <message>
+        <source>IDS_MULTIPAGE_LIST</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>IDS_MULTIPAGE_NEWPAGE</source>
+        <translation>new page</translation>
+    </message>
+    <message>
+        <source>IDS_MULTIPAGE_NEXTPAGE</source>
+        <translation>next page</translation>
+    </message>
+    <message>
+        <source>IDS_MULTIPAGE_PREVIOUSPAGE</source>
+        <translation>previous page</translation>
+    </message>
+    <message>
+        <source>IDS_NOT_SELECT_DEST_DIR</source>
+        <translation>Not select destination directory yet!</translation>
+    </message>
+    <message>
+        <source>IDS_NOT_SELECT_PIC</source>
+        <translation>Not select picture yet!</translation>
+    </message>
+    <message>
+        <source>IDS_NO_AUDIOINPUT_TIPS</source>
+        <translation>No Audio Input Device</translation>
+    </message>
+    <message>
+        <source>IDS_NO_CAMERA_TIPS</source>
+        <translation>No Camera</translation>
+    </message>
+    <message>
+        <source>IDS_NO_QUEUING</source>
+        <translation>No queuing</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_ADJUST_BRIGHTNESS</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_HUE_SATURATION</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_NEWGUIDE</source>
+        <translation>create guide line</translation>
+    </message>
+    <message>
+        <source>IDS_ONLINE_PUZZLE_SAVE_WARNING</source>
+        <translation>The puzzle template file needs to be downloaded. Please restart the program before saving</translation>
+    </message>
+    <message>
+        <source>IDS_ON_PAUSE</source>
+        <translation>On pause</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FILE_FAILED</source>
+        <translation>Can't open this file:</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_FILE_ICC</source>
+        <translation>ICC color properties file</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_SAVE_PATH</source>
+        <translation>Open save path</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_SELECTED_PROJECT_NO</source>
+        <translation>Cannot open the selected project because the file cannot be found.</translation>
+    </message>
+    <message>
+        <source>IDS_PAINTER_LOAD_RESOURCE</source>
+        <translation>loading resource</translation>
+    </message>
+    <message>
+        <source>IDS_PCX_FILE</source>
+        <translation>PCX File</translation>
+    </message>
+    <message>
+        <source>IDS_PELLORYN_FILE</source>
+        <translation>Pelloryn File</translation>
+    </message>
+    <message>
+        <source>IDS_PELLORYN_TEMPLATE</source>
+        <translation>Pelloryn Templete</translation>
+    </message>
+    <message>
+        <source>IDS_PHANTOM_ADD</source>
+        <translation>Add phantom</translation>
+    </message>
+    <message>
+        <source>IDS_PHOTO_ADD</source>
+        <translation>Add picture</translation>
+    </message>
+    <message>
+        <source>IDS_PLEASE_SELECT_IMAGE</source>
+        <translation>Please select one image</translation>
+    </message>
+    <message>
+        <source>IDS_PNG_FILE</source>
+        <translation>PNG File</translation>
+    </message>
+    <message>
+        <source>IDS_PSD_FILE</source>
+        <translation>PSD File</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_PIC_LOADDING</source>
+        <translation>image is loadding</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_SAVE_WARNING</source>
+        <translation>The puzzle template file is missing. Please contact customer service personnel for handling. </translation>
+    </message>
+    <message>
+        <source>IDS_RAW_FILE</source>
+        <translation>RAW File</translation>
+    </message>
+    <message>
+        <source>IDS_REMAINING_MINUTE</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>IDS_RESTORE_DOCUMENT</source>
+        <translation>restore</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE_FAILED</source>
+        <translation>Rotate file failed:</translation>
+    </message>
+    <message>
+        <source>IDS_RUN_COMMAND_TIPS</source>
+        <translation>Run Command</translation>
+    </message>
+    <message>
+        <source>IDS_SCALE_FAILED</source>
+        <translation>Scale file failed:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_CLEAN_PEN</source>
+        <translation>clean</translation>
+    </message>
+    <message>
+        <source>IDS_SETUP_MSG_TITLE</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>IDS_SETUP_SELECT_IMAGE_FILE</source>
+        <translation>Please choose an image file</translation>
+    </message>
+    <message>
+        <source>IDS_SHARPEN_EFFECT_THRESHOLD_UNIT</source>
+        <translation>Color scales</translation>
+    </message>
+    <message>
+        <source>IDS_SHORTCUTS_CLOUD_PRINT</source>
+        <translation>Cloud print</translation>
+    </message>
+    <message>
+        <source>IDS_SOUNDOBJ_PLAY</source>
+        <translation>play</translation>
+    </message>
+    <message>
+        <source>IDS_SPEECH_STATUS_CANCEL</source>
+        <translation>Release to cancel recording</translation>
+    </message>
+    <message>
+        <source>IDS_SPEECH_STATUS_STOP</source>
+        <translation>Release to stop recording</translation>
+    </message>
+    <message>
+        <source>IDS_STICKER_ADD</source>
+        <translation>Add sticker</translation>
+    </message>
+    <message>
+        <source>IDS_SUCCESSFUL_OPENING</source>
+        <translation>Successful opening</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_FILE</source>
+        <translation>SVG File</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_DEFAULT_FONT1</source>
+        <translation>song</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_DEFAULT_INPUTWORD</source>
+        <translation>please input text</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_DOWNLOAD_FAILED</source>
+        <translation>Download failed, please try again!</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_NETWORK_ERROR</source>
+        <translation>Network error, please try again!</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_SELECTION_IS_EMPTY</source>
+        <translation>selection is empty!</translation>
+    </message>
+    <message>
+        <source>IDS_TGA_FILE</source>
+        <translation>TGA File</translation>
+    </message>
+    <message>
+        <source>IDS_TIFF_FILE</source>
+        <translation>TIFF File</translation>
+    </message>
+    <message>
+        <source>IDS_TIPS_TITLE</source>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>IDS_TOTAL_MODEL</source>
+        <translation>Total model</translation>
+    </message>
+    <message>
+        <source>IDS_TRANSFORM_FAILED</source>
+        <translation>Transform file failed:</translation>
+    </message>
+    <message>
+        <source>IDS_USER_NULL_IMAGENAME</source>
+        <translation>Blank image</translation>
+    </message>
+    <message>
+        <source>IDS_VIDEO_FAILED</source>
+        <translation>Failed to generate video.</translation>
+    </message>
+    <message>
+        <source>IDS_VIDEO_RESOLUTION_TOO_BIG</source>
+        <translation>Resolution is too big, please choose resolution in list.</translation>
+    </message>
+    <message>
+        <source>IDS_WATERMARK_FAILED</source>
+        <translation>Add watermark failed, source file:</translation>
+    </message>
+    <message>
+        <source>IDS_WEBP_FILE</source>
+        <translation>WEBP File</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEFULL</source>
+        <translation>Overall display</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEHEIGHT</source>
+        <translation>Height adaptation</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEWIDE</source>
+        <translation>Width adaptation</translation>
+    </message>
+</context>
+</TS>

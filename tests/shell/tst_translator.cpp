@@ -1,0 +1,118 @@
+#include "CVDTranslator.h"
+
+#include <QtTest>
+
+class TestTranslator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { CVDTranslator::ReleaseInstance(); }
+    void beforeInitialisationGivesDefaults();
+    void lookUpsFallBackToDefaults();
+    void languageCountAndIndices();
+    void switchingLanguages();
+    void osLanguageByLocale_data();
+    void osLanguageByLocale();
+    void fontNames();
+    void shippedFiles();
+};
+
+void TestTranslator::beforeInitialisationGivesDefaults()
+{
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    QCOMPARE(t->getString("IDS_HELLO", "hi"), QString("hi"));
+    t->SetLanguage(1);
+    QCOMPARE(t->GetLanguage(), 1);
+    QCOMPARE(t->getString("IDS_HELLO", "hi"), QString("hi"));
+    QCOMPARE(t->GetLanguageCount(), 0);
+    QCOMPARE(t->GetLanguageByIndex(0), -1);
+}
+
+void TestTranslator::lookUpsFallBackToDefaults()
+{
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), TEST_LANG_DIR, 0);
+    QCOMPARE(t->getString("IDS_HELLO", "hi"), QString("Hello"));
+    QCOMPARE(t->getString("IDS_MISSING", "fallback"), QString("fallback"));
+    QCOMPARE(t->getString("IDS_MISSING"), QString());
+    ILocalize *localize = t;
+    QCOMPARE(localize->getLocalizedString("IDS_HELLO", "x"), QString("Hello"));
+}
+
+void TestTranslator::languageCountAndIndices()
+{
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), TEST_LANG_DIR, 0);
+    QCOMPARE(t->GetLanguageCount(), 2);
+    QCOMPARE(t->GetLanguageByIndex(0), 0);
+    QCOMPARE(t->GetLanguageByIndex(1), 1);
+    QCOMPARE(t->GetLanguageByIndex(2), -1);
+    QCOMPARE(t->GetLanguageByIndex(-1), -1);
+}
+
+void TestTranslator::switchingLanguages()
+{
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), TEST_LANG_DIR, 1);
+    QCOMPARE(t->GetLanguage(), 1);
+    QCOMPARE(t->getString("IDS_HELLO", "hi"), QString::fromUtf8("你好"));
+    // No traditional Chinese file: every text falls back to its default.
+    t->SetLanguage(2);
+    QCOMPARE(t->GetLanguage(), 2);
+    QCOMPARE(t->getString("IDS_HELLO", "hi"), QString("hi"));
+    t->SetLanguage(7);
+    QCOMPARE(t->getString("IDS_HELLO", "hi"), QString("hi"));
+    t->SetLanguage(-1);
+    QCOMPARE(t->GetLanguage(), CVDTranslator::GetOSLanguage());
+    t->SetLanguage(0);
+    QCOMPARE(t->getString("IDS_HELLO", "hi"), QString("Hello"));
+}
+
+void TestTranslator::osLanguageByLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("language");
+    QTest::newRow("simplified") << "zh_CN" << 1;
+    QTest::newRow("traditional region") << "zh_TW" << 1;
+    QTest::newRow("hong kong") << "zh_HK" << 1;
+    QTest::newRow("japanese") << "ja_JP" << 0;
+    QTest::newRow("english") << "en_US" << 0;
+    QTest::newRow("german") << "de_DE" << 0;
+}
+
+void TestTranslator::osLanguageByLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, language);
+    QCOMPARE(CVDTranslator::languageOfLocale(QLocale(locale)), language);
+}
+
+void TestTranslator::fontNames()
+{
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), TEST_LANG_DIR, 0);
+    QCOMPARE(CVDTranslator::GetFontName("Arial"), QString("Arial"));
+    QCOMPARE(CVDTranslator::GetFontName("SimHei"), QString("Sim Hei"));
+    QCOMPARE(CVDTranslator::GetFontName("simhei"), QString("simhei"));
+    // A table family without a translation gives the empty text.
+    QCOMPARE(CVDTranslator::GetFontName("KaiTi"), QString());
+    t->SetLanguage(1);
+    QCOMPARE(CVDTranslator::GetFontName("SimHei"), QString());
+}
+
+void TestTranslator::shippedFiles()
+{
+    const QString folder = qEnvironmentVariable("INKVANE_RUNTIME_DIR") + "/language/";
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), folder, 0);
+    QCOMPARE(t->GetLanguageCount(), 2);
+    QCOMPARE(t->getString("IDS_BTN_CONFIRM", "x"), QString("Confirm"));
+    QCOMPARE(t->getString("IDS_LUMAROO_NAME", "x"), QString("Pelloryn Image"));
+    QCOMPARE(CVDTranslator::GetFontName("SimHei"), QString("SimHei"));
+    t->SetLanguage(1);
+    QCOMPARE(t->getString("IDS_BTN_CONFIRM", "x"), QString::fromUtf8("确定"));
+    QCOMPARE(CVDTranslator::GetFontName("SimHei"), QString::fromUtf8("黑体"));
+}
+
+QTEST_GUILESS_MAIN(TestTranslator)
+#include "tst_translator.moc"
