@@ -241,6 +241,12 @@ CVDMainWindow::~CVDMainWindow()
 {
     releaseFileSystemModel();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));
+    // Normally the close handling unregisters; a framework that outlives the window must
+    // not keep calling it.
+    if (IFramework *framework = GetFramework()) {
+        if (framework->getNotify() == static_cast<IFrameworkNotify *>(this))
+            framework->registerNotify(nullptr);
+    }
     if (m_painterController)
         m_painterController->shutdown();
 

@@ -3,6 +3,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "Framework.h"
 #include "PlatformPaths.h"
 #include "TestHelpers.h"
 
@@ -109,14 +110,21 @@ public:
 struct WindowSession {
     std::unique_ptr<InspectableWindow> window;
 
-    WindowSession()
+    bool withFramework = false;
+
+    explicit WindowSession(bool framework = false)
+        : withFramework(framework)
     {
+        if (withFramework)
+            CreateFramework(0);
         CVDAppInstance::GetInstance()->init();
         window = std::make_unique<InspectableWindow>();
     }
     ~WindowSession()
     {
         CVDAppInstance::ReleaseInstance();
+        if (withFramework)
+            ReleaseFramework();
         window.reset(); // releases the settings object
     }
 };

@@ -3,6 +3,8 @@
 
 #include "CImageWorker.h"
 #include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
 
 #include <QMetaEnum>
 #include <QQmlComponent>
@@ -48,7 +50,7 @@ private slots:
         prepareApplicationFolders();
         g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
         qmlRegisterType<CVDMainWindow>("com.lumaroo.mainwindow", 1, 0, "CVDMainWindow");
-        m_session = std::make_unique<WindowSession>();
+        m_session = std::make_unique<WindowSession>(true);
     }
 
     void cleanupTestCase()
@@ -118,6 +120,21 @@ private slots:
         QCOMPARE(window()->qt_metacast("IFrameworkNotify"), static_cast<void *>(static_cast<IFrameworkNotify *>(window())));
         QCOMPARE(window()->qt_metacast("QQuickImageProvider"),
                  static_cast<void *>(static_cast<QQuickImageProvider *>(window())));
+    }
+
+    void registeredWithTheFramework()
+    {
+        IFramework *framework = GetFramework();
+        QVERIFY(framework);
+        QCOMPARE(framework->getNotify(), static_cast<IFrameworkNotify *>(window()));
+        QCOMPARE(framework->getAppSetting(), static_cast<IAppSetting *>(CVDAppSetting::GetInstance()));
+        QCOMPARE(framework->getUndoLimit(), 1000);
+        QCOMPARE(CVDAppSetting::GetInstance()->getUndoLimit(), 1000);
+        QCOMPARE(framework->option(3).toBool(), true);
+        QCOMPARE(framework->option(5).toInt(), 0);
+        // Without a canvas view there is no current page, even with a document.
+        framework->createDocument(1, QString(), true);
+        QCOMPARE(window()->GetCurrentPage(), nullptr);
     }
 
     void signalsMatchTheQmlSurface()
@@ -329,6 +346,21 @@ private slots:
         QCOMPARE(info.value("docHeight").toInt(), 720);
         window()->setDocInfo(QVariantMap{});
         QCOMPARE(window()->property("docInfo").toMap(), info);
+    }
+
+    void docInfoReachesTheDocument()
+    {
+        IFramework *framework = GetFramework();
+        IDocument *document = framework->getCurrentDocument();
+        if (!document)
+            document = framework->createDocument(1, QString(), true);
+        QVERIFY(document);
+        window()->setDocInfo(QVariantMap{{"docRatio", 150}});
+        QCOMPARE(document->getValue("docDpi").toInt(), 150);
+        document->setValue("docDpi", 0);
+        window()->setDocInfo(QVariantMap{});
+        QCOMPARE(document->getValue("docDpi").toInt(), 150);
+        window()->setDocInfo(QVariantMap{{"docRatio", 300}});
     }
 
     void removedObjectsAreForgotten()
