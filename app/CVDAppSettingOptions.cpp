@@ -2,6 +2,8 @@
 // document framework reads by key.
 #include "CVDAppSetting.h"
 
+#include "PlatformSysInfo.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -34,7 +36,7 @@ bool CVDAppSetting::isDisplayCheck() { return isOn(m_displayCheck); }
 
 QString CVDAppSetting::getVersion()
 {
-    return QStringLiteral(INKVANE_VERSION);
+    return PlatformSysInfo::appFileVersion();
 }
 
 void CVDAppSetting::setShapeType(int shapeType)

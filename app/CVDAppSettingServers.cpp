@@ -1,6 +1,8 @@
 // Server addresses, channel, language and region of the settings object.
 #include "CVDAppSetting.h"
 
+#include "PlatformSysInfo.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -112,7 +114,7 @@ void CVDAppSetting::setLanguageIndex(int index)
 
 QString CVDAppSetting::getSoftWareVersion() const
 {
-    return QStringLiteral(INKVANE_VERSION);
+    return PlatformSysInfo::appFileVersion();
 }
 
 QString CVDAppSetting::getSysInfo() const

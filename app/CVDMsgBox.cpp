@@ -3,12 +3,9 @@
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 
 namespace {
@@ -28,30 +25,6 @@ const char *const GreyButtonStyle =
     "QPushButton{background-color:#484848;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
     "QPushButton:hover{background-color:#515151;}";
 
-// A number the settings object answers by name; the fallback while it offers none.
-double settingNumber(const char *name, double fallback)
-{
-    QObject *setting = CVDAppSetting::GetInstance();
-    const QMetaObject *meta = setting->metaObject();
-    const int index = meta->indexOfMethod(QByteArray(name).append("()").constData());
-    if (index < 0)
-        return fallback;
-    const QMetaMethod method = meta->method(index);
-    if (method.returnType() == QMetaType::Float) {
-        float value = float(fallback);
-        return method.invoke(setting, Qt::DirectConnection, Q_RETURN_ARG(float, value)) ? value : fallback;
-    }
-    if (method.returnType() == QMetaType::Double) {
-        double value = fallback;
-        return method.invoke(setting, Qt::DirectConnection, Q_RETURN_ARG(double, value)) ? value : fallback;
-    }
-    if (method.returnType() == QMetaType::Int) {
-        int value = int(fallback);
-        return method.invoke(setting, Qt::DirectConnection, Q_RETURN_ARG(int, value)) ? value : fallback;
-    }
-    return fallback;
-}
-
 QString translated(const char *id, const char *text)
 {
     return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(text));
@@ -67,9 +40,13 @@ int rightEdge(const QWidget *widget)
 CVDMsgBox::Metrics CVDMsgBox::Metrics::fromSettings()
 {
     Metrics metrics;
-    metrics.widthRatio = settingNumber("getObjectWidthRatio", 1.0);
-    metrics.fontRatio = settingNumber("getFontSizeRatio", 1.0);
-    metrics.fontFamily = CVDAppSetting::GetInstance()->getFontFamily();
+    const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const double widthRatio = setting->getObjectWidthRatio();
+    const double fontRatio = setting->getFontSizeRatio();
+    // Before the screen is known the ratios may still be 0: lay out at design size then.
+    metrics.widthRatio = widthRatio > 0 ? widthRatio : 1.0;
+    metrics.fontRatio = fontRatio > 0 ? fontRatio : 1.0;
+    metrics.fontFamily = setting->getFontFamily();
     return metrics;
 }
 
@@ -222,11 +199,8 @@ bool CVDMsgBox::isMessageBoxOpen()
 int CVDMsgBox::showCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
 {
     const Metrics metrics = Metrics::fromSettings();
-    QSize screen;
-    if (const QScreen *primary = QGuiApplication::primaryScreen())
-        screen = primary->size();
-    screen.setWidth(int(settingNumber("getScreenWidth", screen.width())));
-    screen.setHeight(int(settingNumber("getScreenHeight", screen.height())));
+    const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const QSize screen(setting->getScreenWidth(), setting->getScreenHeight());
     const int w = int(metrics.widthRatio * 560);
     const int h = int(metrics.widthRatio * 290);
     CVDMsgBox box(nullptr, buttons, icon, scrollable, metrics);

@@ -9,7 +9,7 @@ namespace PlatformSysInfo {
 
 QString appFileVersion()
 {
-    return QStringLiteral(INKVANE_FILE_VERSION);
+    return QStringLiteral(INKVANE_VERSION);
 }
 
 bool arch64()

@@ -1,6 +1,8 @@
 #include "CBaseObject.h"
 
 #include "CEngineCallLog.h"
+#include "CJsonUtil.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
@@ -9,6 +11,7 @@
 #include "IFramework.h"
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
+#include "commands/CFillCmd.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
 
@@ -45,24 +48,20 @@ QImage pngToImage(const QByteArray &bytes)
     return image;
 }
 
-// Typed variant maps travel as their stream form until the shared JSON converter is in.
+// Typed variant maps: every value keeps its exact type through the JSON form.
 QJsonValue mapToJson(const QVariantMap &map)
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << map;
-    return QJsonObject{{QStringLiteral("qds"), QString::fromLatin1(bytes.toBase64())}};
+    return GetJsonUtil()->variantToJson(QVariant(map));
 }
 
 bool mapFromJson(const QJsonValue &value, QVariantMap &map)
 {
-    const QByteArray bytes = QByteArray::fromBase64(value.toObject().value(QStringLiteral("qds")).toString().toLatin1());
-    QDataStream stream(bytes);
-    QVariantMap read;
-    stream >> read;
-    if (stream.status() != QDataStream::Ok)
+    if (!value.isObject())
         return false;
-    map = read;
+    const QVariant restored = GetJsonUtil()->jsonToVariant(value.toObject());
+    if (restored.userType() != QMetaType::QVariantMap)
+        return false;
+    map = restored.toMap();
     return true;
 }
 
@@ -170,6 +169,18 @@ void CBaseObject::setCreateInfo(int createType, int createArg)
 {
     m_createType = createType;
     m_createArg = createArg;
+    m_createInfoSet = true;
+}
+
+bool CBaseObject::hasCreateInfo() const { return m_createInfoSet; }
+
+void CBaseObject::renewIdentity()
+{
+    m_guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_objId = ++objIdCounter;
+    for (CVDRootObject *child : getChildObjects(0))
+        if (CBaseObject *obj = fromRoot(child))
+            obj->renewIdentity();
 }
 
 int CBaseObject::getObjId() const { return m_objId; }
@@ -271,8 +282,8 @@ QString CBaseObject::getLocalDisplayInfo(const QString &what, ILocalize *localiz
 {
     if (what != QLatin1String("typename"))
         return QString();
-    const QString id = QStringLiteral("IDS_OBJTYPE_%1").arg(m_type);
-    const QString def = typeName(m_type);
+    const QString id = QStringLiteral("IDS_OBJTYPE_%1").arg(GetType());
+    const QString def = typeName(GetType());
     if (!localize)
         return def;
     const QString text = localize->getLocalizedString(id, def);
@@ -295,13 +306,36 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_otherParams.insert(it.key(), it.value());
+    syncLayerStyle(params);
     notifyState(101);
 }
 
 void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 {
-    m_otherParams.insert(key, value);
-    notifyState(101);
+    setOtherParams(QVariantMap{{key, value}}, false);
+}
+
+void CBaseObject::syncLayerStyle(const QVariantMap &changed)
+{
+    // The whole style text is canonical; the one-key-per-setting form follows it.
+    static const QString styleKey = QStringLiteral("layerStyleData");
+    const bool hasText = changed.contains(styleKey);
+    if (!hasText && !CLSLayerStyleAllParams::containsFlatKey(changed))
+        return;
+    CLSLayerStyleAllParams style;
+    if (hasText) {
+        if (!style.jsonToParams(changed.value(styleKey).toString()))
+            return;
+        const QVariantMap flat = style.toFlatParams();
+        for (auto it = flat.cbegin(); it != flat.cend(); ++it)
+            if (!changed.contains(it.key()))
+                m_otherParams.insert(it.key(), it.value());
+        return;
+    }
+    if (m_otherParams.contains(styleKey))
+        style.jsonToParams(m_otherParams.value(styleKey).toString());
+    style.applyFlatParams(changed);
+    m_otherParams.insert(styleKey, style.paramsToJson());
 }
 
 void CBaseObject::setTempValue(const QString &key, const QVariant &value) { m_tempValues.insert(key, value); }
@@ -530,10 +564,34 @@ void CBaseObject::setMyPenWidth(int width, bool withUndo)
 
 CPageBgProp &CBaseObject::getFillProp() { return m_fill; }
 
-void CBaseObject::setFillPropEx(CPageBgProp *prop, const QString &)
+void CBaseObject::setFillPropEx(CPageBgProp *prop, const QString &action)
 {
+    if (action == QLatin1String("cancel")) {
+        if (m_fillBeforePreview) {
+            m_fill.CopyData(m_fillBeforePreview.get());
+            m_fillBeforePreview.reset();
+            update();
+        }
+        return;
+    }
     if (!prop)
         return;
+    if (action == QLatin1String("preview")) {
+        if (!m_fillBeforePreview)
+            m_fillBeforePreview = std::make_unique<CPageBgProp>(m_fill);
+        m_fill.CopyData(prop);
+        update();
+        return;
+    }
+    if (action == QLatin1String("confirm")) {
+        // The step goes from the fill before any preview to the confirmed one.
+        const CPageBgProp before = m_fillBeforePreview ? *m_fillBeforePreview : m_fill;
+        m_fillBeforePreview.reset();
+        CPageBgProp after(m_page);
+        after.CopyData(prop);
+        undoStack()->push(new CFillCmd(this, before, after));
+        return;
+    }
     m_fill.CopyData(prop);
     update();
 }
@@ -645,7 +703,7 @@ bool CBaseObject::loadJson(QJsonObject &json) { return LoadJsonBaseData(json, th
 
 void CBaseObject::SaveBaseData(QDataStream &stream)
 {
-    stream << kBaseMagic << kBaseVersion << qint32(m_type) << qint32(m_subType) << qint32(m_createType)
+    stream << kBaseMagic << kBaseVersion << qint32(GetType()) << qint32(m_subType) << qint32(m_createType)
            << qint32(m_createArg) << qint32(m_objId) << m_guid << m_pos << m_size << m_clientRect << m_rotate
            << m_mirror << m_flip << m_z << m_visible << m_showContent << m_locked << qint32(m_opacity) << m_pen
            << m_fill.toBytes() << m_otherParams << m_paramMap;
@@ -694,12 +752,13 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     bool loaded = false;
     stream >> scaleType >> scaleValue >> motion >> followers >> privateState >> loaded;
     CPageBgProp fill;
-    if (stream.status() != QDataStream::Ok || type != m_type || !fill.fromBytes(fillBytes))
+    if (stream.status() != QDataStream::Ok || type != GetType() || !fill.fromBytes(fillBytes))
         return false;
 
     m_subType = subType;
     m_createType = createType;
     m_createArg = createArg;
+    m_createInfoSet = true;
     m_objId = objId;
     reserveObjId(objId);
     m_guid = guid;
@@ -738,7 +797,7 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
 
 void CBaseObject::SaveJsonBaseData(QJsonObject &json, QGraphicsItem *)
 {
-    json.insert(QStringLiteral("type"), m_type);
+    json.insert(QStringLiteral("type"), GetType());
     json.insert(QStringLiteral("subtype"), m_subType);
     json.insert(QStringLiteral("createType"), m_createType);
     json.insert(QStringLiteral("createArg"), m_createArg);
@@ -785,7 +844,7 @@ void CBaseObject::SaveJsonBaseData(QJsonObject &json, QGraphicsItem *)
 
 bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
 {
-    if (json.value(QStringLiteral("type")).toInt(-1) != m_type)
+    if (!json.contains(QStringLiteral("type")) || json.value(QStringLiteral("type")).toInt() != GetType())
         return false;
     QVariantMap otherParams, paramMap;
     CPageBgProp fill;
@@ -795,8 +854,9 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
         return false;
 
     m_subType = json.value(QStringLiteral("subtype")).toInt();
-    m_createType = json.value(QStringLiteral("createType")).toInt(m_type);
+    m_createType = json.value(QStringLiteral("createType")).toInt(GetType());
     m_createArg = json.value(QStringLiteral("createArg")).toInt();
+    m_createInfoSet = true;
     m_objId = json.value(QStringLiteral("objId")).toInt(m_objId);
     reserveObjId(m_objId);
     m_guid = json.value(QStringLiteral("guid")).toString(m_guid);

@@ -7,6 +7,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QSet>
+#include <memory>
 
 class CUndoRedo;
 
@@ -37,6 +38,10 @@ public:
     bool isSelectedOnPage() const { return m_selected; }
     void setSelectedFlag(bool selected) { m_selected = selected; }
     QVariantMap paramMap() const { return m_paramMap; }
+    // True once a factory or a load gave the creation id; the framework fills it otherwise.
+    bool hasCreateInfo() const;
+    // A copy gets its own key and id (members of a group too).
+    void renewIdentity();
     void setParamMap(const QVariantMap &map) { m_paramMap = map; }
 
     QGraphicsItem *GetGraphicsItemPtr() override;
@@ -206,6 +211,7 @@ public:
 protected:
     virtual void applyGeometry();
     void notifyState(int code);
+    void syncLayerStyle(const QVariantMap &changed);
     CUndoRedo *undoStack() const;
     void pushGeometry(const QSizeF &oldSize, const QPointF &oldPos, const QSizeF &newSize, const QPointF &newPos);
 
@@ -213,6 +219,7 @@ protected:
     int m_subType = 0;
     int m_createType = 0;
     int m_createArg = 0;
+    bool m_createInfoSet = false;
     int m_objId = 0;
     QString m_guid;
     IVdPage *m_page = nullptr;
@@ -234,6 +241,7 @@ protected:
     int m_opacity = 100;
     QPen m_pen{Qt::black, 1.0};
     CPageBgProp m_fill;
+    std::unique_ptr<CPageBgProp> m_fillBeforePreview;
     QBrush m_backgroundBrush;
     int m_borderH = 0;
     int m_borderV = 0;

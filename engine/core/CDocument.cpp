@@ -70,6 +70,7 @@ bool CDocument::setCurrentPageIndex(int index)
         return false;
     m_current = index;
     CNotifyDispatcher::event(20);
+    CNotifyDispatcher::documentChanged(this, 5001);
     return true;
 }
 
@@ -207,8 +208,11 @@ IVdPage *CDocument::copyPage(IVdPage *source)
         CVDRootObject *obj = CObjectLoader::readEnvelope(in, copy, &framed);
         if (!framed)
             break;
-        if (obj)
-            copy->insertObject(nullptr, nullptr, obj, false, false, false);
+        if (!obj)
+            continue;
+        if (CBaseObject *base = CBaseObject::fromRoot(obj))
+            base->renewIdentity();
+        copy->insertObject(nullptr, nullptr, obj, false, false, false);
     }
     return copy;
 }

@@ -28,6 +28,9 @@ constexpr int kMaxClipboardObjects = 1 << 16;
 CFramework::CFramework()
     : m_toolSettings(std::make_unique<CToolSettings>()), m_penSettings(std::make_unique<CPenSettings>())
 {
+    // Fills travel in variants (tool settings) and, through them, in streams.
+    qRegisterMetaType<CPageBgProp>("CPageBgProp");
+    qRegisterMetaTypeStreamOperators<CPageBgProp>("CPageBgProp");
 }
 
 CFramework::~CFramework()
@@ -263,11 +266,17 @@ void CFramework::refreshPreview(CVDRootObject *obj)
 CVDRootObject *CFramework::createObject(int type, int subtype, bool flag, IVdPage *page)
 {
     CEngineCallLog::record(kIface, "createObject", type, subtype, flag);
-    CVDRootObject *obj = CObjectLoader::createEngineKind(type, subtype, page);
-    if (!obj && m_callback)
+    // The application's factory sees every kind it knows (it announces new objects);
+    // the engine makes its own kinds, and its core kinds when no factory answers.
+    CVDRootObject *obj = nullptr;
+    if (CObjectLoader::isEngineOnlyKind(type))
+        obj = CObjectLoader::createEngineKind(type, subtype, page);
+    else if (m_callback)
         obj = m_callback->createObject(type, subtype, flag, page);
+    if (!obj && !CObjectLoader::isEngineOnlyKind(type))
+        obj = CObjectLoader::createEngineKind(type, subtype, page);
     if (CBaseObject *base = CBaseObject::fromRoot(obj)) {
-        if (base->getCreateType() == base->GetType() && base->getCreateArg() == 0)
+        if (!base->hasCreateInfo())
             base->setCreateInfo(type, subtype);
         if (page && !base->GetPage())
             base->setBelongPage(page);
@@ -304,8 +313,11 @@ QList<CVDRootObject *> CFramework::pasteBytes(const QByteArray &bytes, IVdPage *
         CVDRootObject *obj = CObjectLoader::readEnvelope(in, page, &framed);
         if (!framed)
             break;
-        if (obj)
+        if (obj) {
+            if (CBaseObject *base = CBaseObject::fromRoot(obj))
+                base->renewIdentity();
             created.append(obj);
+        }
     }
     if (created.isEmpty())
         return created;
@@ -373,9 +385,13 @@ void CFramework::applyPageBackground(IVdPage *page, CPageBgProp *prop, bool with
 
 void CFramework::notifyObjectsFill(const QList<CVDRootObject *> &objs, CPageBgProp *prop)
 {
+    if (!prop || objs.isEmpty())
+        return;
+    beginUndoGroup(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
     for (CVDRootObject *obj : objs)
         if (obj)
             obj->setFillPropEx(prop, QStringLiteral("confirm"));
+    endUndoGroup();
 }
 
 void CFramework::mirrorObject(CVDRootObject *obj)

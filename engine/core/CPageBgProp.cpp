@@ -218,3 +218,16 @@ bool CPageBgProp::operator==(const CPageBgProp &other) const
         && m_forPage == other.m_forPage && m_forPageBackground == other.m_forPageBackground
         && m_scaleToFit == other.m_scaleToFit && m_visible == other.m_visible;
 }
+
+QDataStream &operator<<(QDataStream &stream, const CPageBgProp &prop)
+{
+    prop.save(stream);
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, CPageBgProp &prop)
+{
+    if (!prop.load(stream))
+        stream.setStatus(QDataStream::ReadCorruptData);
+    return stream;
+}

@@ -89,4 +89,7 @@ private:
     int m_visible = 1;
 };
 
+QDataStream &operator<<(QDataStream &stream, const CPageBgProp &prop);
+QDataStream &operator>>(QDataStream &stream, CPageBgProp &prop);
+
 Q_DECLARE_METATYPE(CPageBgProp)

@@ -8,6 +8,7 @@
 #include "CPageBgProp.h"
 #include "CUndoRedo.h"
 #include "Framework.h"
+#include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
@@ -155,6 +156,24 @@ void CVdPage::paint(QPainter *painter, const QRectF &visible)
     if (brush.style() != Qt::NoBrush)
         painter->fillRect(page.intersected(visible), brush);
     m_scene->render(painter, visible, visible);
+
+    IFramework *framework = GetFramework();
+    GuideManager *guides = m_document ? m_document->getGuideManager() : nullptr;
+    if (!guides || (framework && !framework->frameworkFlag()))
+        return;
+    QPen pen(Qt::cyan, 1);
+    pen.setCosmetic(true);
+    painter->save();
+    painter->setPen(pen);
+    for (const GuideManager::Guide &guide : guides->guides()) {
+        if (guide.hidden)
+            continue;
+        if (guide.dir == 0)
+            painter->drawLine(QPointF(visible.left(), guide.pos), QPointF(visible.right(), guide.pos));
+        else
+            painter->drawLine(QPointF(guide.pos, visible.top()), QPointF(guide.pos, visible.bottom()));
+    }
+    painter->restore();
 }
 
 void CVdPage::updateRect(const QRectF &rect)

@@ -1,0 +1,268 @@
+#include "CCubicSplineData.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxPlotSide = 65535;
+constexpr int kMaxNodes = 1024;
+constexpr quint16 kStreamVersion = 1;
+
+// Fritsch-Carlson monotone cubic through points with strictly increasing x;
+// flat outside the first and last point.
+class MonotoneCubic
+{
+public:
+    explicit MonotoneCubic(const QVector<QPointF> &pts)
+        : m_pts(pts)
+        , m_tangents(pts.size(), 0.0)
+    {
+        const int n = m_pts.size();
+        if (n < 2)
+            return;
+        QVector<double> slopes(n - 1);
+        for (int k = 0; k < n - 1; ++k)
+            slopes[k] = (m_pts[k + 1].y() - m_pts[k].y()) / (m_pts[k + 1].x() - m_pts[k].x());
+        m_tangents[0] = slopes[0];
+        m_tangents[n - 1] = slopes[n - 2];
+        for (int k = 1; k < n - 1; ++k)
+            m_tangents[k] = slopes[k - 1] * slopes[k] <= 0.0 ? 0.0 : (slopes[k - 1] + slopes[k]) / 2.0;
+        for (int k = 0; k < n - 1; ++k) {
+            if (slopes[k] == 0.0) {
+                m_tangents[k] = 0.0;
+                m_tangents[k + 1] = 0.0;
+                continue;
+            }
+            const double a = m_tangents[k] / slopes[k];
+            const double b = m_tangents[k + 1] / slopes[k];
+            const double s = a * a + b * b;
+            if (s > 9.0) {
+                const double t = 3.0 / std::sqrt(s);
+                m_tangents[k] = t * a * slopes[k];
+                m_tangents[k + 1] = t * b * slopes[k];
+            }
+        }
+    }
+
+    double value(double x) const
+    {
+        const int n = m_pts.size();
+        if (n == 0)
+            return x;
+        if (n == 1 || x <= m_pts.first().x())
+            return m_pts.first().y();
+        if (x >= m_pts.last().x())
+            return m_pts.last().y();
+        int k = 0;
+        while (k < n - 2 && x > m_pts[k + 1].x())
+            ++k;
+        const double h = m_pts[k + 1].x() - m_pts[k].x();
+        const double s = (x - m_pts[k].x()) / h;
+        const double s2 = s * s;
+        const double s3 = s2 * s;
+        return (2 * s3 - 3 * s2 + 1) * m_pts[k].y() + (s3 - 2 * s2 + s) * h * m_tangents[k]
+               + (-2 * s3 + 3 * s2) * m_pts[k + 1].y() + (s3 - s2) * h * m_tangents[k + 1];
+    }
+
+private:
+    QVector<QPointF> m_pts;
+    QVector<double> m_tangents;
+};
+
+// Sorted by x, one node per x (the first given wins), inside [0,w] x [0,h].
+QList<QPoint> sanitized(const QList<QPointF> &nodes, int w, int h)
+{
+    QList<QPoint> out;
+    const int count = std::min<int>(nodes.size(), kMaxNodes);
+    for (int i = 0; i < count; ++i) {
+        const QPointF &p = nodes.at(i);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            continue;
+        out.append(QPoint(qBound(0, int(std::lround(qBound(-1.0, p.x(), double(w) + 1))), w),
+                          qBound(0, int(std::lround(qBound(-1.0, p.y(), double(h) + 1))), h)));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const QPoint &a, const QPoint &b) { return a.x() < b.x(); });
+    auto last = std::unique(out.begin(), out.end(), [](const QPoint &a, const QPoint &b) { return a.x() == b.x(); });
+    out.erase(last, out.end());
+    return out;
+}
+
+QVector<QPointF> toPoints(const QList<QPoint> &nodes)
+{
+    QVector<QPointF> pts;
+    pts.reserve(nodes.size());
+    for (const QPoint &p : nodes) {
+        if (pts.isEmpty() || p.x() > pts.last().x())
+            pts.append(QPointF(p));
+    }
+    return pts;
+}
+
+} // namespace
+
+CCubicSplineData::CCubicSplineData()
+{
+    init(255, 255, QPoint(0, 0), QPoint(255, 255));
+}
+
+void CCubicSplineData::init(int w, int h, QPoint start, QPoint end)
+{
+    m_width = qBound(1, w, kMaxPlotSide);
+    m_height = qBound(1, h, kMaxPlotSide);
+    const QList<QPoint> ends = sanitized({QPointF(start), QPointF(end)}, m_width, m_height);
+    if (ends.size() == 2)
+        m_nodes = ends;
+    else
+        m_nodes = {QPoint(0, 0), QPoint(m_width, m_height)};
+    updateCurve();
+}
+
+int CCubicSplineData::addKeyNode(QPoint pt)
+{
+    if (m_nodes.size() >= kMaxNodes || pt.x() < 0 || pt.y() < 0 || pt.x() > m_width || pt.y() > m_height)
+        return -1;
+    if (pt.x() <= m_nodes.first().x() || pt.x() >= m_nodes.last().x())
+        return -1;
+    int index = 0;
+    for (int i = 0; i < m_nodes.size(); ++i) {
+        if (std::abs(m_nodes.at(i).x() - pt.x()) < MinNodeDistance)
+            return -1;
+        if (m_nodes.at(i).x() < pt.x())
+            index = i + 1;
+    }
+    m_nodes.insert(index, pt);
+    updateCurve();
+    return index;
+}
+
+bool CCubicSplineData::moveKeyNode(int index, QPoint pt)
+{
+    if (index < 0 || index >= m_nodes.size())
+        return false;
+    if (pt.x() < 0 || pt.y() < 0 || pt.x() > m_width || pt.y() > m_height)
+        return false;
+    const bool isEnd = index == 0 || index == m_nodes.size() - 1;
+    if (isEnd) {
+        pt.setX(m_nodes.at(index).x());
+    } else if (pt.x() <= m_nodes.at(index - 1).x() || pt.x() >= m_nodes.at(index + 1).x()) {
+        return false;
+    }
+    m_nodes[index] = pt;
+    updateCurve();
+    return true;
+}
+
+bool CCubicSplineData::delKeyNode(int index)
+{
+    if (index <= 0 || index >= m_nodes.size() - 1)
+        return false;
+    m_nodes.removeAt(index);
+    updateCurve();
+    return true;
+}
+
+QList<QPoint> &CCubicSplineData::getKeyNodesPtr()
+{
+    return m_nodes;
+}
+
+QList<QPoint> CCubicSplineData::getKeyNodesModelMap() const
+{
+    QList<QPoint> out;
+    out.reserve(m_nodes.size());
+    for (const QPoint &p : m_nodes)
+        out.append(QPoint(int(std::lround(p.x() * 255.0 / m_width)), int(std::lround(p.y() * 255.0 / m_height))));
+    return out;
+}
+
+QMap<int, int> &CCubicSplineData::getCurlvePointsPtr()
+{
+    return m_curve;
+}
+
+void CCubicSplineData::getColorMap(QMap<int, int> &map) const
+{
+    map.clear();
+    const MonotoneCubic spline(toPoints(getKeyNodesModelMap()));
+    for (int level = 0; level < 256; ++level)
+        map.insert(level, qBound(0, int(std::lround(spline.value(level))), 255));
+}
+
+void CCubicSplineData::setKeyNodesForModel(const QList<QPoint> &nodes)
+{
+    QList<QPointF> plot;
+    plot.reserve(std::min<int>(nodes.size(), kMaxNodes));
+    for (int i = 0; i < nodes.size() && i < kMaxNodes; ++i)
+        plot.append(QPointF(nodes.at(i).x() * double(m_width) / 255.0, nodes.at(i).y() * double(m_height) / 255.0));
+    setPlotNodes(plot);
+}
+
+void CCubicSplineData::setKeyNodesForRate(const QList<QPointF> &nodes)
+{
+    QList<QPointF> plot;
+    plot.reserve(std::min<int>(nodes.size(), kMaxNodes));
+    for (int i = 0; i < nodes.size() && i < kMaxNodes; ++i)
+        plot.append(QPointF(nodes.at(i).x() * m_width, nodes.at(i).y() * m_height));
+    setPlotNodes(plot);
+}
+
+void CCubicSplineData::setPlotNodes(QList<QPointF> nodes)
+{
+    // Fewer than two usable nodes cannot make a curve: keep the current one.
+    const QList<QPoint> clean = sanitized(nodes, m_width, m_height);
+    if (clean.size() < 2)
+        return;
+    m_nodes = clean;
+    updateCurve();
+}
+
+void CCubicSplineData::updateCurve()
+{
+    m_curve.clear();
+    const MonotoneCubic spline(toPoints(m_nodes));
+    for (int x = 0; x <= m_width; ++x)
+        m_curve.insert(x, qBound(0, int(std::lround(spline.value(x))), m_height));
+}
+
+void CCubicSplineData::save(QDataStream &out) const
+{
+    out << kStreamVersion << qint32(m_width) << qint32(m_height) << qint32(m_nodes.size());
+    for (const QPoint &p : m_nodes)
+        out << p;
+}
+
+bool CCubicSplineData::load(QDataStream &in)
+{
+    quint16 version = 0;
+    qint32 w = 0;
+    qint32 h = 0;
+    qint32 count = 0;
+    in >> version >> w >> h >> count;
+    if (in.status() != QDataStream::Ok || version != kStreamVersion || w < 1 || h < 1 || w > kMaxPlotSide
+        || h > kMaxPlotSide || count < 2 || count > kMaxNodes)
+        return false;
+    // A QPoint takes two qint32 in the stream.
+    if (in.device() && !in.device()->isSequential() && in.device()->bytesAvailable() < qint64(count) * 8)
+        return false;
+    QList<QPointF> nodes;
+    for (qint32 i = 0; i < count; ++i) {
+        QPoint p;
+        in >> p;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        nodes.append(QPointF(p));
+    }
+    const QList<QPoint> clean = sanitized(nodes, w, h);
+    if (clean.size() < 2)
+        return false;
+    m_width = w;
+    m_height = h;
+    m_nodes = clean;
+    updateCurve();
+    return true;
+}

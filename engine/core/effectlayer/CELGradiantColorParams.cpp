@@ -1,0 +1,62 @@
+#include "CELGradiantColorParams.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+const QString kDefaultStops = QStringLiteral(
+    "[{\"position\":0,\"color\":\"#ff000000\"},{\"position\":1,\"color\":\"#ffffffff\"}]");
+} // namespace
+
+CELGradiantColorParams::CELGradiantColorParams()
+    : CEffectLayerParams(EL_GradiantColor, true)
+{
+    resetMembers();
+}
+
+void CELGradiantColorParams::resetMembers()
+{
+    angle = 0;
+    scale = 100;
+    opacity = 100;
+    style = 0;
+    stops = kDefaultStops;
+    type = 0;
+    beginPos = QStringLiteral("0,0.5");
+    endPos = QStringLiteral("1,0.5");
+    alpha = 255;
+}
+
+void CELGradiantColorParams::readMembers(const QJsonObject &obj)
+{
+    angle = readNumber(obj, QStringLiteral("angle"), angle);
+    scale = readNumber(obj, QStringLiteral("scale"), scale);
+    opacity = readNumber(obj, QStringLiteral("opacity"), opacity);
+    style = readInt(obj, QStringLiteral("style"), style);
+    const QJsonObject info = obj.value(QStringLiteral("colorInfos")).toObject();
+    // Editors may hand the stops over as an array instead of its text.
+    const QJsonValue stopsValue = info.value(QStringLiteral("stops"));
+    if (stopsValue.isArray())
+        stops = QString::fromUtf8(QJsonDocument(stopsValue.toArray()).toJson(QJsonDocument::Compact));
+    else
+        stops = readString(info, QStringLiteral("stops"), stops);
+    type = readInt(info, QStringLiteral("type"), style);
+    beginPos = readString(info, QStringLiteral("beginPos"), beginPos);
+    endPos = readString(info, QStringLiteral("endPos"), endPos);
+    alpha = readNumber(info, QStringLiteral("alpha"), alpha);
+}
+
+void CELGradiantColorParams::writeMembers(QJsonObject &obj) const
+{
+    obj.insert(QStringLiteral("angle"), angle);
+    obj.insert(QStringLiteral("scale"), scale);
+    obj.insert(QStringLiteral("opacity"), opacity);
+    obj.insert(QStringLiteral("style"), style);
+    QJsonObject info = obj.value(QStringLiteral("colorInfos")).toObject();
+    info.insert(QStringLiteral("stops"), stops);
+    info.insert(QStringLiteral("type"), type);
+    info.insert(QStringLiteral("beginPos"), beginPos);
+    info.insert(QStringLiteral("endPos"), endPos);
+    info.insert(QStringLiteral("alpha"), alpha);
+    obj.insert(QStringLiteral("colorInfos"), info);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CEffectLayerParams.h"
+
+// Posterize (1010).
+class CELPosterizeParams : public CEffectLayerParams
+{
+public:
+    CELPosterizeParams();
+
+    int levels = 4;
+
+protected:
+    void resetMembers() override;
+    void readMembers(const QJsonObject &obj) override;
+    void writeMembers(QJsonObject &obj) const override;
+};

@@ -1,0 +1,6 @@
+#include "CELReverseParams.h"
+
+CELReverseParams::CELReverseParams()
+    : CEffectLayerParams(EL_Reverse, true)
+{
+}

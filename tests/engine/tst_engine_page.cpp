@@ -1,0 +1,468 @@
+#include "EngineTestSupport.h"
+
+#include "CGroupObject.h"
+#include "CPageBgProp.h"
+#include "CUndoRedo.h"
+#include "CWbUndoCmd.h"
+#include "IDocument.h"
+#include "IVdPage.h"
+
+#include <QtTest>
+
+namespace {
+
+// An application-style command holding a raw, not owned object pointer.
+class RenameCmd : public CWbUndoCmd
+{
+public:
+    RenameCmd(CVDRootObject *obj, const QString &before, const QString &after)
+        : m_obj(obj), m_before(before), m_after(after)
+    {
+    }
+    void undo() override { m_obj->setOtherParams(QStringLiteral("object_name"), m_before); }
+    void redo() override { m_obj->setOtherParams(QStringLiteral("object_name"), m_after); }
+
+private:
+    CVDRootObject *m_obj;
+    QString m_before;
+    QString m_after;
+};
+
+QString nameOf(CVDRootObject *obj) { return obj->getOtherParams(QStringLiteral("object_name")).toString(); }
+
+QString names(const QList<CVDRootObject *> &objs)
+{
+    QStringList list;
+    for (CVDRootObject *obj : objs)
+        list.append(nameOf(obj));
+    return list.join(',');
+}
+
+} // namespace
+
+class tst_engine_page : public QObject
+{
+    Q_OBJECT
+
+private:
+    IFramework *fw = nullptr;
+    PlainCallback callback;
+    RecordingNotify notify;
+    IDocument *doc = nullptr;
+    IVdPage *page = nullptr;
+
+    CVDRootObject *make(const QString &name)
+    {
+        CVDRootObject *obj = fw->createObject(3, 0, true, page);
+        obj->setOtherParams(QStringLiteral("object_name"), name);
+        return obj;
+    }
+
+    // Builds "A,G{B,C}" on the page, bottom first; names are single letters.
+    void build(const QString &spec, CVDRootObject *container = nullptr)
+    {
+        int depth = 0;
+        QString token;
+        QList<QString> parts;
+        for (QChar c : spec) {
+            if (c == '{')
+                ++depth;
+            if (c == '}')
+                --depth;
+            if (c == ',' && depth == 0) {
+                parts.append(token);
+                token.clear();
+            } else {
+                token.append(c);
+            }
+        }
+        if (!token.isEmpty())
+            parts.append(token);
+        for (const QString &part : parts) {
+            const int brace = part.indexOf('{');
+            if (brace < 0) {
+                CVDRootObject *obj = make(part);
+                QVERIFY(page->insertObject(container, nullptr, obj, false, false, true));
+            } else {
+                CVDRootObject *group = page->createGroup(container, nullptr, part.left(brace));
+                build(part.mid(brace + 1, part.size() - brace - 2), group);
+            }
+        }
+    }
+
+    CVDRootObject *find(const QString &name) const
+    {
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (nameOf(obj) == name)
+                return obj;
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        fw = CreateFramework(0);
+        fw->setCallback(&callback);
+        fw->registerNotify(&notify);
+        doc = fw->createDocument(1, QString(), true);
+        page = doc->getCurrentPage();
+        notify.reset();
+    }
+
+    void cleanup()
+    {
+        fw->registerNotify(nullptr);
+        ReleaseFramework();
+    }
+
+    void listingOrder_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<QString>("top");
+        QTest::newRow("flat") << "A,B,C" << "A,B,C" << "A,B,C";
+        QTest::newRow("group over A") << "A,G{B,C}" << "A,B,C,G" << "A,G";
+        QTest::newRow("nested") << "G{B,H{D,E}},A" << "B,D,E,H,G,A" << "G,A";
+        QTest::newRow("empty group") << "A,G{}" << "A,G" << "A,G";
+    }
+
+    void listingOrder()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QString, all);
+        QFETCH(QString, top);
+        build(spec);
+        QCOMPARE(names(page->getAllObjects()), all);
+        QCOMPARE(names(page->getObjects()), top);
+        // z grows bottom to top within each container
+        const QList<CVDRootObject *> objs = page->getObjects();
+        for (int i = 1; i < objs.size(); ++i)
+            QVERIFY(objs.at(i)->getZorder() > objs.at(i - 1)->getZorder());
+    }
+
+    void childListsOfGroups()
+    {
+        build(QStringLiteral("G{B,H{D,E}}"));
+        CVDRootObject *g = find("G");
+        QCOMPARE(names(g->getChildObjects(3)), QStringLiteral("B,H"));
+        QCOMPARE(names(g->getChildObjects(2)), QStringLiteral("B,H"));
+        QCOMPARE(names(g->getChildObjects(0)), QStringLiteral("B,D,E,H"));
+        QCOMPARE(find("D")->parentObject(), find("H"));
+        QVERIFY(!g->parentObject());
+    }
+
+    void moveObjectsIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("group below A") << "A,G{B,C}" << "" << "A" << "G" << "B,C,G,A";
+        QTest::newRow("A into group top") << "A,G{B,C}" << "G" << "" << "A" << "B,C,A,G";
+        QTest::newRow("A into group below C") << "A,G{B,C}" << "G" << "C" << "A" << "B,A,C,G";
+        QTest::newRow("B out to top") << "A,G{B,C}" << "" << "" << "B" << "A,C,G,B";
+        QTest::newRow("two to bottom") << "A,B,C,D" << "" << "A" << "C,D" << "C,D,A,B";
+    }
+
+    void moveObjectsIsOneUndoStep()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QString, parent);
+        QFETCH(QString, anchor);
+        QFETCH(QString, moved);
+        QFETCH(QString, all);
+        build(spec);
+        const QString before = names(page->getAllObjects());
+        QList<CVDRootObject *> list;
+        for (const QString &name : moved.split(','))
+            list.append(find(name));
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+        const int count = stack->count();
+        notify.reset();
+        QVERIFY(page->moveObjects(parent.isEmpty() ? nullptr : find(parent), anchor.isEmpty() ? nullptr : find(anchor),
+                                  list, true, QStringLiteral("IDS_ITEM_MOVEDOWN"), true));
+        QCOMPARE(names(page->getAllObjects()), all);
+        QCOMPARE(stack->count(), count + 1);
+        QCOMPARE(stack->command(count)->id(), 1017);
+        QCOMPARE(notify.events.last(), QStringLiteral("event 10 0 1017"));
+        QVERIFY(notify.listUpdates >= 1);
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), before);
+        fw->redo();
+        QCOMPARE(names(page->getAllObjects()), all);
+    }
+
+    void moveObjectsRefusesCycles()
+    {
+        build(QStringLiteral("A,G{B,H{D}}"));
+        QVERIFY(!page->moveObjects(find("H"), nullptr, {find("G")}, true, QStringLiteral("x"), true));
+        QVERIFY(!page->moveObjects(nullptr, find("A"), {find("A")}, true, QStringLiteral("x"), true));
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,D,H,G"));
+    }
+
+    void groupAndUngroupAreUndoable()
+    {
+        build(QStringLiteral("A,B,C"));
+        QVERIFY(page->groupObjects({find("A"), find("B")}));
+        QCOMPARE(page->getObjects().size(), 2);
+        CVDRootObject *group = page->getObjects().first();
+        QVERIFY(group->isGroup());
+        QCOMPARE(names(group->getChildObjects(3)), QStringLiteral("A,B"));
+        QCOMPARE(CUndoRedo::GetInstance()->command(CUndoRedo::GetInstance()->index() - 1)->id(), 1016);
+        fw->undo();
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,B,C"));
+        fw->redo();
+        QCOMPARE(page->getObjects().first(), group);
+
+        QList<CVDRootObject *> members;
+        QVERIFY(page->ungroupObject(members, group));
+        QCOMPARE(names(members), QStringLiteral("A,B"));
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,B,C"));
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,,C"));
+    }
+
+    void addAndDeleteWithUndo()
+    {
+        CVDRootObject *a = make("A");
+        QVERIFY(page->addObject(a, QPointF(10, 20), true, true));
+        QCOMPARE(a->getPos(), QPointF(10, 20));
+        QCOMPARE(notify.created, QList<CVDRootObject *>{a});
+        QCOMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{a});
+        QVERIFY(!page->addObject(a, QPointF(), false, false)); // already there
+        build(QStringLiteral("B"));
+        notify.reset();
+
+        QVERIFY(page->deleteObject(a, true));
+        QCOMPARE(notify.removed, QList<CVDRootObject *>{a});
+        QVERIFY(page->getSelectedObjects().isEmpty());
+        QCOMPARE(names(page->getObjects()), QStringLiteral("B"));
+        fw->undo();
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,B"));
+        QCOMPARE(notify.created, QList<CVDRootObject *>{a});
+        fw->redo();
+        fw->undo();
+        fw->undo(); // the add itself
+        QVERIFY(page->getObjects().size() == 1);
+
+        QVERIFY(page->deleteObjects({find("B")}, true));
+        QVERIFY(page->getObjects().isEmpty());
+    }
+
+    void lookups()
+    {
+        build(QStringLiteral("A,G{B}"));
+        CVDRootObject *b = find("B");
+        QCOMPARE(page->objectByKey(b->getObjectGUID()), b);
+        QVERIFY(!page->objectByKey(QStringLiteral("nope")));
+        QCOMPARE(page->findObjectById(QString::number(reinterpret_cast<quintptr>(b))), b);
+        QVERIFY(!page->findObjectById(QStringLiteral("12345")));
+        QCOMPARE(fw->objectForItem(b->GetGraphicsItemPtr()), b);
+        QCOMPARE(fw->pageOf(b), page);
+        QCOMPARE(page->getPageRect(), QRectF(QPointF(0, 0), page->getPageSize()));
+    }
+
+    void selectionReports()
+    {
+        build(QStringLiteral("A,B"));
+        notify.reset();
+        page->setSelection({find("A"), find("B")});
+        QCOMPARE(notify.selectionChanges, 1);
+        page->setActiveObject(find("B"));
+        QCOMPARE(page->getSelectedObjects().first(), find("B"));
+        page->clearSelection();
+        QVERIFY(page->getSelectedObjects().isEmpty());
+        QCOMPARE(notify.selectionChanges, 3);
+    }
+
+    void removedObjectSurvivesUndoOfOlderCommand()
+    {
+        build(QStringLiteral("A,B"));
+        CVDRootObject *a = find("A");
+        CUndoRedo::GetInstance()->push(new RenameCmd(a, QStringLiteral("A"), QStringLiteral("A2")));
+        QVERIFY(page->deleteObject(a, false));
+        QCOMPARE(CUndoRedo::GetInstance()->retiredCount(), 1);
+        fw->undo(); // touches the removed object: it must still be alive
+        QCOMPARE(nameOf(a), QStringLiteral("A"));
+        fw->redo();
+        QCOMPARE(nameOf(a), QStringLiteral("A2"));
+        QCOMPARE(names(page->getObjects()), QStringLiteral("B"));
+        doc->clearUndo();
+        QCOMPARE(CUndoRedo::GetInstance()->retiredCount(), 0);
+    }
+
+    void undoOfAddAfterRemovalWithoutUndo()
+    {
+        CVDRootObject *a = make("A");
+        page->addObject(a, QPointF(), false, true);
+        page->deleteObject(a, false);
+        fw->undo(); // the add's undo leaves the retired object alone
+        fw->redo();
+        QVERIFY(page->getObjects().isEmpty());
+    }
+
+    void backgroundWithUndo()
+    {
+        CPageBgProp fill;
+        fill.setFillType(CPageBgProp::FillColor);
+        fill.setColor(Qt::red);
+        fill.setFillEnable(true);
+        fw->applyPageBackground(page, &fill, true);
+        QCOMPARE(page->getBackground()->color(), QColor(Qt::red));
+        QCOMPARE(notify.events.last(), QStringLiteral("event 10 0 1011"));
+        fw->undo();
+        QCOMPARE(page->getBackground()->color(), QColor(Qt::white));
+        QVERIFY(!page->getBackground()->isFillEnable());
+    }
+
+    void insertIntoSelectedGroupGoesOnTop_data()
+    {
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("group is its own anchor") << "G" << "G" << "B,C,N,G,A";
+        QTest::newRow("above a member") << "G" << "B" << "B,N,C,G,A";
+        QTest::newRow("anchor elsewhere") << "G" << "A" << "B,C,N,G,A";
+        QTest::newRow("top level") << "" << "" << "B,C,G,A,N";
+    }
+
+    void insertIntoSelectedGroupGoesOnTop()
+    {
+        QFETCH(QString, container);
+        QFETCH(QString, anchor);
+        QFETCH(QString, all);
+        build(QStringLiteral("G{B,C},A"));
+        CVDRootObject *n = make("N");
+        QVERIFY(page->insertObject(container.isEmpty() ? nullptr : find(container),
+                                   anchor.isEmpty() ? nullptr : find(anchor), n, true, true, true));
+        QCOMPARE(names(page->getAllObjects()), all);
+        QCOMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{n});
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("B,C,G,A"));
+    }
+
+    void deletingAGroupAndItsMemberTogether()
+    {
+        build(QStringLiteral("A,G{B,C}"));
+        notify.reset();
+        QVERIFY(page->deleteObjects({find("B"), find("G")}, true));
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A"));
+        QCOMPARE(notify.removed.size(), 1); // the member goes with its group
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,C,G"));
+    }
+
+    void flagsWithUndoReportOnUndo()
+    {
+        build(QStringLiteral("A"));
+        CVDRootObject *a = find("A");
+        a->setLocked(true, true, false);
+        QVERIFY(a->isLocked());
+        a->setVisible(false, true);
+        QVERIFY(!a->isVisible());
+        notify.reset();
+        fw->undo();
+        QVERIFY(a->isVisible());
+        QVERIFY(notify.events.contains(QStringLiteral("event 202 0 0")));
+        fw->undo();
+        QVERIFY(!a->isLocked());
+        QVERIFY(notify.events.contains(QStringLiteral("event 202 1019 0")));
+    }
+
+    void resizeBracketIsOneStep()
+    {
+        build(QStringLiteral("A"));
+        CVDRootObject *a = find("A");
+        a->setSize(QSizeF(100, 100), false, true);
+        a->setPos(QPointF(0, 0), false);
+        const int count = CUndoRedo::GetInstance()->count();
+        a->resizeObjBegin(nullptr);
+        a->setSize(QSizeF(150, 120), false, true);
+        a->setPos(QPointF(5, 6), false);
+        a->setSize(QSizeF(200, 160), false, true);
+        a->resizeObjDone(nullptr);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), count + 1);
+        QCOMPARE(CUndoRedo::GetInstance()->command(count)->id(), 1102);
+        fw->undo();
+        QCOMPARE(a->getSize(), QSizeF(100, 100));
+        QCOMPARE(a->getPos(), QPointF(0, 0));
+        fw->redo();
+        QCOMPARE(a->getSize(), QSizeF(200, 160));
+        QCOMPARE(a->getPos(), QPointF(5, 6));
+        QCOMPARE(a->getRotateObjPos(), QRectF(5, 6, 200, 160));
+    }
+
+    void copyPasteAndCopyPage()
+    {
+        build(QStringLiteral("A,G{B}"));
+        find("A")->setPos(QPointF(0, 0), false);
+        find("A")->setSize(QSizeF(10, 10), false, true);
+        fw->copy({find("A")});
+        const int count = CUndoRedo::GetInstance()->count();
+        notify.reset();
+        QList<CVDRootObject *> pasted;
+        QVERIFY(fw->pasteObjects(page, QPoint(100, 100), pasted));
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), count + 1); // one step
+        QCOMPARE(notify.created, pasted);
+        QCOMPARE(pasted.first()->getRotateObjPos().center(), QPointF(100, 100));
+        QVERIFY(pasted.first()->getObjectGUID() != find("A")->getObjectGUID());
+        QVERIFY(pasted.first()->getObjId() != find("A")->getObjId());
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,G,A"));
+        fw->undo();
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,G"));
+
+        IVdPage *copy = doc->copyPage(page);
+        QVERIFY(copy);
+        QCOMPARE(names(copy->getAllObjects()), QStringLiteral("A,B,G"));
+        QVERIFY(doc->insertPage(1, copy));
+        QCOMPARE(doc->getPageCount(), 2);
+    }
+
+    void fillPreviewCancelConfirm()
+    {
+        build(QStringLiteral("A,B"));
+        CVDRootObject *a = find("A");
+        const QColor original = a->getFillProp().color();
+        CPageBgProp red;
+        red.setFillType(CPageBgProp::FillColor);
+        red.setColor(Qt::red);
+        CPageBgProp blue = red;
+        blue.setColor(Qt::blue);
+        const int count = CUndoRedo::GetInstance()->count();
+
+        a->setFillPropEx(&red, QStringLiteral("preview"));
+        a->setFillPropEx(&blue, QStringLiteral("preview"));
+        QCOMPARE(a->getFillProp().color(), QColor(Qt::blue));
+        a->setFillPropEx(nullptr, QStringLiteral("cancel"));
+        QCOMPARE(a->getFillProp().color(), original);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), count);
+
+        a->setFillPropEx(&red, QStringLiteral("preview"));
+        a->setFillPropEx(&blue, QStringLiteral("confirm"));
+        QCOMPARE(a->getFillProp().color(), QColor(Qt::blue));
+        fw->undo();
+        QCOMPARE(a->getFillProp().color(), original); // back past the preview
+
+        fw->notifyObjectsFill({a, find("B")}, &red);
+        QCOMPARE(CUndoRedo::GetInstance()->index(), count + 1); // one step for both
+        QCOMPARE(find("B")->getFillProp().color(), QColor(Qt::red));
+        fw->undo();
+        QCOMPARE(find("B")->getFillProp().color(), original);
+        QCOMPARE(a->getFillProp().color(), original);
+    }
+
+    void commitLayerTreeReportsOnce()
+    {
+        build(QStringLiteral("A,G{B}"));
+        notify.reset();
+        page->commitLayerOrder();
+        QCOMPARE(notify.listUpdates, 0);
+        page->commitLayerTree();
+        QCOMPARE(notify.listUpdates, 1);
+    }
+};
+
+QTEST_MAIN(tst_engine_page)
+#include "tst_engine_page.moc"

@@ -1,0 +1,181 @@
+#include "EngineTestSupport.h"
+
+#include "CUndoRedo.h"
+#include "CWbUndoCmd.h"
+#include "CVDLocalizeManager.h"
+#include "IDocument.h"
+#include "ILocalize.h"
+#include "IVdPage.h"
+
+#include <QtTest>
+
+namespace {
+
+class CountingCmd : public CWbUndoCmd
+{
+public:
+    CountingCmd(int id, int *redos, int *undos) : m_id(id), m_redos(redos), m_undos(undos)
+    {
+        setText(QStringLiteral("IDS_TEST"));
+    }
+    void redo() override { ++*m_redos; }
+    void undo() override { ++*m_undos; }
+    int id() const override { return m_id; }
+
+private:
+    int m_id;
+    int *m_redos;
+    int *m_undos;
+};
+
+class Translator : public ILocalize
+{
+public:
+    QString getLocalizedString(const QString &id, const QString &def) override
+    {
+        return id == QLatin1String("IDS_TEST") ? QStringLiteral("Test step") : def;
+    }
+};
+
+} // namespace
+
+class tst_engine_undo : public QObject
+{
+    Q_OBJECT
+
+private:
+    IFramework *fw = nullptr;
+    RecordingNotify notify;
+    IDocument *doc = nullptr;
+    int redos = 0;
+    int undos = 0;
+
+    CUndoRedo *stack() const { return CUndoRedo::GetInstance(); }
+
+private slots:
+    void init()
+    {
+        fw = CreateFramework(0);
+        fw->registerNotify(&notify);
+        doc = fw->createDocument(1, QString(), true);
+        notify.reset();
+        redos = undos = 0;
+        CEngineCallLog::clear();
+    }
+
+    void cleanup()
+    {
+        fw->registerNotify(nullptr);
+        ReleaseFramework();
+        CEngineCallLog::setEnabled(false);
+    }
+
+    void pushRunsRedoExactlyOnce()
+    {
+        stack()->push(new CountingCmd(1004, &redos, &undos));
+        QCOMPARE(redos, 1);
+        QCOMPARE(undos, 0);
+        QCOMPARE(stack()->count(), 1);
+        QVERIFY(doc->isModified());
+        auto *cmd = static_cast<const CWbUndoCmd *>(stack()->command(0));
+        QCOMPARE(cmd->getIdxCmd(), 0);
+    }
+
+    void reportsOfPushUndoRedoInOrder()
+    {
+        CEngineCallLog::setEnabled(true);
+        stack()->push(new CountingCmd(1004, &redos, &undos));
+        fw->undo();
+        fw->redo();
+        QStringList reports;
+        for (const QString &line : CEngineCallLog::lines())
+            if (line.startsWith(QLatin1String("IFrameworkNotify.notifyUndoRedoChanged"))
+                || line.startsWith(QLatin1String("IFrameworkNotify.NotifyEvent(10")))
+                reports.append(line);
+        QCOMPARE(reports, (QStringList{
+                              "IFrameworkNotify.notifyUndoRedoChanged(0, 1, 1)",
+                              "IFrameworkNotify.NotifyEvent(10, 0, 0x0, 1004)",
+                              "IFrameworkNotify.notifyUndoRedoChanged(1, 0, 1)",
+                              "IFrameworkNotify.NotifyEvent(10, 1, 0x0, 1004)",
+                              "IFrameworkNotify.notifyUndoRedoChanged(2, 1, 1)",
+                              "IFrameworkNotify.NotifyEvent(10, 2, 0x0, 1004)",
+                          }));
+        QCOMPARE(redos, 2);
+        QCOMPARE(undos, 1);
+    }
+
+    void undoAndRedoToIndexReportOnceAfterTheFreeze()
+    {
+        stack()->push(new CountingCmd(1102, &redos, &undos));
+        stack()->push(new CountingCmd(1017, &redos, &undos));
+        stack()->push(new CountingCmd(-1, &redos, &undos));
+        notify.reset();
+
+        stack()->undoToIndex(0);
+        QCOMPARE(undos, 3);
+        QCOMPARE(notify.undoReports, QStringList{"5 0 3"});
+        QCOMPARE(notify.frozenAtReport, QList<bool>{false});
+        QCOMPARE(notify.events.last(), QStringLiteral("event 10 1 1017")); // first id other than -1
+        QVERIFY(!fw->isHistoryFrozen());
+
+        notify.reset();
+        stack()->redoToIndex(2);
+        QCOMPARE(notify.undoReports, QStringList{"6 2 2"});
+        QCOMPARE(notify.frozenAtReport, QList<bool>{false});
+        QCOMPARE(notify.events.last(), QStringLiteral("event 10 2 1102"));
+
+        notify.reset();
+        stack()->undoToIndex(5); // out of range: nothing
+        stack()->redoToIndex(0);
+        QVERIFY(notify.undoReports.isEmpty());
+    }
+
+    void macroReportsOnceWithItsChildId()
+    {
+        fw->beginUndoGroup(QStringLiteral("IDS_LAYERLIST_NEW_GROUP"));
+        fw->beginUndoGroup(QStringLiteral("inner")); // nested pairs make one macro
+        stack()->push(new CountingCmd(1016, &redos, &undos));
+        stack()->push(new CountingCmd(1016, &redos, &undos));
+        fw->endUndoGroup();
+        QVERIFY(notify.undoReports.isEmpty());
+        fw->endUndoGroup();
+        QCOMPARE(notify.undoReports, QStringList{"0 1 1"});
+        QCOMPARE(notify.events.last(), QStringLiteral("event 10 0 1016"));
+        QCOMPARE(stack()->count(), 1);
+        QCOMPARE(redos, 2);
+
+        notify.reset();
+        fw->undo();
+        QCOMPARE(undos, 2);
+        QCOMPARE(notify.events.last(), QStringLiteral("event 10 1 1016"));
+        fw->endUndoGroup(); // unbalanced end: ignored
+        QCOMPARE(notify.undoReports, QStringList{"1 0 1"});
+    }
+
+    void scratchStackWithoutDocument()
+    {
+        fw->closeDocument(doc);
+        CUndoRedo *scratch = CUndoRedo::GetInstance();
+        QVERIFY(scratch);
+        scratch->push(new CountingCmd(1004, &redos, &undos));
+        QCOMPARE(redos, 1);
+        IDocument *next = fw->createDocument(1, QString(), true);
+        QVERIFY(next);
+        QCOMPARE(scratch->count(), 0); // cleared when a document became current
+    }
+
+    void actionNamesThroughTheLocalizer()
+    {
+        Translator translator;
+        CVDLocalizeManager::GetInstance()->setLocalizeInterface(&translator);
+        stack()->push(new CountingCmd(1004, &redos, &undos));
+        QCOMPARE(CVDLocalizeManager::GetInstance()->getUndoActionName(stack()->command(0)),
+                 QStringLiteral("Test step"));
+        CVDLocalizeManager::GetInstance()->setLocalizeInterface(nullptr);
+        QCOMPARE(CVDLocalizeManager::GetInstance()->getUndoActionName(stack()->command(0)),
+                 QStringLiteral("IDS_TEST"));
+    }
+};
+
+QTEST_MAIN(tst_engine_undo)
+#include "tst_engine_undo.moc"
