@@ -361,8 +361,8 @@ public:
     Q_INVOKABLE bool getOrreryHomeVisible() const { return m_orreryHomeShown; }
     Q_INVOKABLE void setOrreryHomeVisible(bool bState) { m_orreryHomeShown = bState; }
     Q_INVOKABLE QString getUnsavedInfoPath() const { return m_unsavedInfoPath; }
-    QMap<QString, QWidget *> getQmlDialogMap() const { return m_dialogMap; }
-    QMap<QString, QQuickWidget *> getQuickDialogMap() const { return m_quickDialogMap; }
+    Q_INVOKABLE QMap<QString, QWidget *> getQmlDialogMap() const { return m_dialogMap; }
+    Q_INVOKABLE QMap<QString, QQuickWidget *> getQuickDialogMap() const { return m_quickDialogMap; }
     Q_INVOKABLE void saveZoomKey();
     Q_INVOKABLE void restoreZoomKey();
     Q_INVOKABLE bool getNewWorkStatus() const;
@@ -442,6 +442,16 @@ public:
     void buildAdjustPenModel();
     // Imaging family.
     void buildStylizePreviewList();
+    // Tools family, called by the edit commands.
+    void setObjectRect(CVDRootObject *object, const QRect &rect);
+    void moveObjectItemRedo(int from, int to);
+    void moveObjectItemUndo(const QVariantList &savedOrder);
+    // Documents family, called by the page commands.
+    void adjustImageSizeImpl(double widthFrom, double heightFrom, int widthTo, int heightTo, int valueA, int valueB);
+    void adjustCanvasPosAndSizeImpl(int dx, int dy, double valueA, double valueB, int width, int height);
+    void doCutCanvasImpl(int dx, int dy, double valueA, double valueB, int width, int height);
+    void doCutCanvasScale(int widthFrom, int heightFrom, int widthTo, int heightTo);
+    void rotateCanvasByCommand(bool mirror, bool flip, int angle);
     // Content family.
     void initTextMaterialListModel();
     Q_INVOKABLE void notifyFolderChanged(const QString &strFolder, bool bForceRefresh = true,

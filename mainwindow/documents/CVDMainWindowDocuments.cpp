@@ -69,3 +69,23 @@ void CVDMainWindow::insertPsdLayerCanceled()
 void CVDMainWindow::onNotitfySaveContent(const QString &)
 {
 }
+
+void CVDMainWindow::adjustImageSizeImpl(double, double, int, int, int, int)
+{
+}
+
+void CVDMainWindow::adjustCanvasPosAndSizeImpl(int, int, double, double, int, int)
+{
+}
+
+void CVDMainWindow::doCutCanvasImpl(int, int, double, double, int, int)
+{
+}
+
+void CVDMainWindow::doCutCanvasScale(int, int, int, int)
+{
+}
+
+void CVDMainWindow::rotateCanvasByCommand(bool, bool, int)
+{
+}

@@ -95,3 +95,15 @@ void CVDMainWindow::setEraserOpacity(int opacity)
     m_eraserOpacity = opacity;
     emit eraserOpacityChanged();
 }
+
+void CVDMainWindow::setObjectRect(CVDRootObject *, const QRect &)
+{
+}
+
+void CVDMainWindow::moveObjectItemRedo(int, int)
+{
+}
+
+void CVDMainWindow::moveObjectItemUndo(const QVariantList &)
+{
+}
