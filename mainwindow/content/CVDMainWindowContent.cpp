@@ -75,3 +75,27 @@ void CVDMainWindow::setExtendVPPanel(bool extend)
     m_extendVPPanel = extend;
     emit extendVPPanelChanged();
 }
+
+void CVDMainWindow::backImage(int)
+{
+}
+
+void CVDMainWindow::forwardImage(int)
+{
+}
+
+void CVDMainWindow::doDownloadTextMaterialType(const QString &, int, int, int, int)
+{
+}
+
+void CVDMainWindow::doSearchTextMaterialType(int, const QString &, int, int)
+{
+}
+
+void CVDMainWindow::downloadSmallImageFile(const QString &, const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::doClickedMaterialDownload(const QString &, const QString &, const QString &, const QString &, const QString &)
+{
+}

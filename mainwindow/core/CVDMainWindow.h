@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QImage>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -468,6 +469,55 @@ public:
     void load_painter_resource_impl();
     // Documents family: shows the page on the canvas view when it shows none yet.
     void attachPageToView(IVdPage *page);
+
+
+    // ---- QML methods of the other families with default arguments ----------------------
+    // Tools family.
+    Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);
+    Q_INVOKABLE void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
+    Q_INVOKABLE void doSelectAdjustPen(const QString &pentype, bool offSignal = false);
+    Q_INVOKABLE void doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
+    Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
+    Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
+    Q_INVOKABLE void doMenuproConvertToImage(bool bAutoSelect = false);
+    Q_INVOKABLE void adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver = nullptr, const QJSValue &on_finished = QJSValue());
+    // Documents family.
+    Q_INVOKABLE void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
+    Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
+    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true);
+    Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
+    Q_INVOKABLE void doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
+    // Imaging family.
+    Q_INVOKABLE void doImageColorBalana(int RedOffset, int GreenOffset, int BlueOffset, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageBrightnessAndContrast(int iBrightness, double dContrast, const QString &action, const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageBlur(const QString &color, int iDepth, int iSharpSeq, const QString &action, const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft, const QVariantList &hMinRight, const QVariantList &hMaxRight, const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate, bool colorize, const QString &action, const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, const QString &stylize, int stylizeMixedValue, int stylizeColorValue, const QString &action, bool bBackground = false, int nWidth = 4096, int nHeight = 4096);
+    Q_INVOKABLE void doImageEffectForSpreadImage(int iPara, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForSpiralImage(double mAngle, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRotate3DImage(double dAngle, qlonglong lThick, bool bHori, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRollImage(int x_offset, int y_offset, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForMosaicImage(int nXDegree, int nYDegree, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForWind(int iWindPower, int iWindDirection, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForShake(int iXOffset, int iYOffset, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageHSL(const QString &color, int iMode, int iRate, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRippleImage(qlonglong lPhase, qlonglong lCycle, qlonglong lSwing, int nMode = 0, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageUSMsharpen(int radius, double amount, int threshold, const QString &action = QString());
+    Q_INVOKABLE void doImageMoresharpen(int percent, const QString &action = QString());
+    Q_INVOKABLE void doImageEdgesharpen(double radius, const QString &action = QString());
+    Q_INVOKABLE void doImageColorBalance(int cyan_midtones, int magenta_midtones, int yellow_midtones, int cyan_shadows, int magenta_shadows, int yellow_shadows, int cyan_highlights, int magenta_highlights, int yellow_highlights, bool preserve_luminosity, const QString &action = QStringLiteral("confirm"), const QString &closeQmlName = QString());
+    Q_INVOKABLE void closeAiMagicPen(const QString &opType = QString(), bool needClearMaskObjects = true);
+    Q_INVOKABLE void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
+    Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
+    Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
+    Q_INVOKABLE QString getSelectedImageObjectPath(CVDRootObject *pObj = nullptr);
+    // Content family.
+    Q_INVOKABLE void backImage(int nStep = 1);
+    Q_INVOKABLE void forwardImage(int nStep = 1);
+    Q_INVOKABLE void doDownloadTextMaterialType(const QString &opType, int primaryCategory = -1, int secondaryCategory = -1, int startSeq = -1, int reqCount = 0);
+    Q_INVOKABLE void doSearchTextMaterialType(int primaryCategory, const QString &searchKey, int startSeq = 0, int reqCount = 10);
+    Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
+    Q_INVOKABLE void doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
 
     // ---- IFrameworkNotify: what the window reacts to so far -------------------------------
     void OnObjectRemoved(CVDRootObject *obj) override;

@@ -107,3 +107,35 @@ void CVDMainWindow::moveObjectItemRedo(int, int)
 void CVDMainWindow::moveObjectItemUndo(const QVariantList &)
 {
 }
+
+void CVDMainWindow::doInsertSelection(const QString &, bool, const QString &, bool)
+{
+}
+
+void CVDMainWindow::showMoreSelection(const QString &)
+{
+}
+
+void CVDMainWindow::doSelectAdjustPen(const QString &, bool)
+{
+}
+
+void CVDMainWindow::doSelectDeformTool(const QString &, bool)
+{
+}
+
+void CVDMainWindow::setArtTextParam(const QVariantMap &, bool)
+{
+}
+
+void CVDMainWindow::setOtherParam(const QVariantMap &, bool)
+{
+}
+
+void CVDMainWindow::doMenuproConvertToImage(bool)
+{
+}
+
+void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &, QObject *, const QJSValue &)
+{
+}
