@@ -173,6 +173,65 @@ private slots:
         }
     }
 
+    void invokablesQmlCalls()
+    {
+        const QStringList names{
+            // relays
+            "doBrowseOnlineImageSelect", "doUpdateLayerListVisiable", "doUserSelectedCancelOrConfirm",
+            "doUserInputFileName", "doUserInputText", "doUserSelectedMenuType", "doSwitchState", "doLeftToolBarChanged",
+            "doBrushAlphaOrSizeChanged", "doSaveBrushAlphaOrSizeChanged", "doPaintBucketOpacityChangedByPaintBucketToolbar",
+            "doBrushEraserAdvanceParamsChanged", "doPublishProductRefershData", "doDeletePublishProduct",
+            "doDeletePublishProductSucceed", "doUpdatePublishProductLove", "doUpdatePublishProductCollect",
+            "doUpdateAlbumList", "doSelectAlbum", "doUpdateKeepFeature", "doUpdateSpeechStatus",
+            "doUpdateSubTopToolBarWidth", "doTansmitStateChange", "doOpenLoginWelfareDlg", "doConfirmLoginAgreement",
+            "personalPageAlbumDel", "personalPageCreateAlbum", "changeAigcStatus", "changeAigcVariationValue",
+            "notifyOpacityUpdated", "updataMoreCropParams", "batchProcessCallUpdateImage", "getMorePageSelectImage",
+            "updateSelectedImages",
+            // accessors and small state
+            "vpAnimatedType", "searchInputText", "getBoolAiText", "setBoolAiText", "isImageClipMode",
+            "getSpacePressed", "getSpaceMoveState", "setSpaceMoveState", "isShowPageMoreBigPreview", "getNewDocument",
+            "setNewDocument", "isCutterVisible", "isShiftEntered", "getTabAddObject", "setTabAddObject",
+            "getConfirmOperation", "setConfirmOperation", "setDelEnabled", "setbDragOpen", "setBrowseOpen",
+            "setTraverseDirAndSubdir", "getOrreryHomeVisible", "setOrreryHomeVisible", "getUnsavedInfoPath",
+            "getQmlDialogMap", "getQuickDialogMap", "saveZoomKey", "restoreZoomKey", "getNewWorkStatus",
+            "batchProcessImageListIsEmpty", "batchProcessIsFirstImage", "getTotalImages", "clearTotalImages",
+            "getImageItemPath", "getSelectedImages", "showOnePic", "batchProcessForceThreadEnd",
+            // edition queries
+            "isPrivatization", "isBetaVersion", "isStoreSdkVersion", "isInternationalInkVaneVersion",
+            "isIntlCorvinBrisselVersion", "isIntlUniversalVersion", "isPadInkVaneVersion", "isKidVersion",
+            "isCorvinKidLearningVersion", "isSupportWebPersonalCenter", "isPuzzleSupportted",
+            "isCloudPrintSupportted", "isDomesticSystem", "isEducationVersion", "isLiquefySupported",
+            // empty bodies
+            "notifyUpgradeAudioListModel", "notifyAudioFolderThreadEnd", "OnAutoLogin", "upOrreryNetWork", "aiText",
+            "setFrameImage", "showMultiPageNavigationBar", "MoveMultiPageNavigationBar",
+            "autoMoveMultiPageNavigationBar", "updateMultiPageLabel", "showHideMultiPage",
+            "currentDocumentShowHideMultiPage", "showMaterialListToolbar", "closeFolderTreeShowMaterialList",
+            "showMoreOption", "showHomeOrrerySystem", "playSoundMaterial", "doSetPlayStatus", "confirmLike",
+            "confirmDownload", "upMyInfo", "doStoreSdkLogin", "initMotionPath", "setMotionPath",
+            "selectMaterialItemMore",
+            // the host's own
+            "MoveMaterialListToolbar", "isEnglishSystem", "isStandardVer", "showMessage", "showDialog",
+            "doShowDialog", "closeDialog", "openDocument", "readingFileRecords", "notifyFolderChanged"};
+        const QMetaObject *meta = window()->metaObject();
+        QMap<QByteArray, int> shortest;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal)
+                continue;
+            const int arguments = method.parameterCount();
+            shortest[method.name()] = shortest.contains(method.name())
+                                          ? qMin(shortest[method.name()], arguments) : arguments;
+        }
+        for (const QString &name : names)
+            QVERIFY2(shortest.contains(name.toLatin1()), qPrintable(name));
+        // QML may leave out the trailing arguments that have defaults.
+        QCOMPARE(shortest.value("MoveMaterialListToolbar"), 0);
+        QCOMPARE(shortest.value("openDocument"), 1);
+        QCOMPARE(shortest.value("showMessage"), 2);
+        QCOMPARE(shortest.value("doInsertSelection"), 1);
+        QCOMPARE(shortest.value("closeDialog"), 1);
+    }
+
     void enumerations()
     {
         const QMetaObject *meta = window()->metaObject();
