@@ -2,6 +2,7 @@
 
 #include "CPlatformAPI.h"
 #include "CVDAppSetting.h"
+#include "CVDLocalizeManager.h"
 #include "CVDTranslator.h"
 
 #include <QDir>
@@ -40,7 +41,11 @@ CVDAppInstance::~CVDAppInstance()
     m_transferSettings = nullptr;
     delete m_platformAPI;
     m_platformAPI = nullptr;
-    // Controllers that may still translate go before the translator does.
+    // Controllers that may still translate go before the translator does, and the
+    // engine, released after us, must not keep asking a deleted translator.
+    CVDLocalizeManager *localize = CVDLocalizeManager::GetInstance();
+    if (localize->getLocalizeInterface() == static_cast<ILocalize *>(CVDTranslator::GetInstance()))
+        localize->setLocalizeInterface(nullptr);
     CVDTranslator::ReleaseInstance();
     m_setting = nullptr;
 }

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "CPlatformAPI.h"
+#include "CVDLocalizeManager.h"
+#include "CVDTranslator.h"
 
 #include <QFile>
 #include <QSettings>
@@ -107,6 +109,14 @@ private slots:
         QSignalSpy open(instance, &CVDAppInstance::autoOpenChanged);
         instance->setProperty("autoOpen", true);
         QCOMPARE(open.size(), 0);
+    }
+
+    void translatorGoesLastAndTheEngineLetsGo()
+    {
+        CVDAppInstance::GetInstance()->init();
+        CVDLocalizeManager::GetInstance()->setLocalizeInterface(CVDTranslator::GetInstance());
+        CVDAppInstance::ReleaseInstance();
+        QCOMPARE(CVDLocalizeManager::GetInstance()->getLocalizeInterface(), nullptr);
     }
 
     void mainWindowIsKeptUntilCleared()
