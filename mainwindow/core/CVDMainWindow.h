@@ -183,10 +183,6 @@ public:
     explicit CVDMainWindow(QWidget *parent = nullptr);
     ~CVDMainWindow() override;
 
-    // Own virtual lookups. The first three are kept for the engine's table; they answer null.
-    virtual void *reservedLookupA() { return nullptr; }
-    virtual void *reservedLookupB() { return nullptr; }
-    virtual void *reservedLookupC() { return nullptr; }
     // The object of that id only while it is still on the current page.
     virtual CVDRootObject *getObjectById(const QString &objId);
 
