@@ -7,11 +7,12 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
-#include <QWidget>
+#include <qwindowdefs.h>
 
 class CPlatformAPI;
 class CVDAppSetting;
 class QSettings;
+class QWidget;
 
 // The process-wide application instance: creates and holds the controllers, the
 // platform services object and the transfer settings, and forwards cloud requests and
