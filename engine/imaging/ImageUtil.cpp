@@ -4,6 +4,12 @@
 #include "QImageEx.h"
 
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 bool ThBlurMoreEx(QImageEx &image, int radius, bool, bool, bool)
 {
@@ -81,4 +87,125 @@ void painter_drawImageEx(QPainter &painter, const QRectF &target, const QImageEx
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image, source.isEmpty() ? QRectF(image.rect()) : source);
     painter.restore();
+}
+
+void getHistoGramValue(const QImageEx &image, int *luminance, int *red, int *green, int *blue)
+{
+    int *tables[4] = {luminance, red, green, blue};
+    for (int *table : tables)
+        if (table)
+            std::fill(table, table + 256, 0);
+    if (image.isNull())
+        return;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = row[x];
+            if (qAlpha(p) == 0)
+                continue;
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (luminance)
+                ++luminance[(11 * r + 16 * g + 5 * b) / 32];
+            if (red)
+                ++red[r];
+            if (green)
+                ++green[g];
+            if (blue)
+                ++blue[b];
+        }
+    }
+}
+
+void getHistoGramValueQImage(const QImage &image, int tables[4][256])
+{
+    getHistoGramValue(QImageEx(image), tables[0], tables[1], tables[2], tables[3]);
+}
+
+namespace {
+
+// Height in 0..1 for each count, against the largest drawn count.
+std::function<double(int)> histogramScale(const std::vector<int> &counts)
+{
+    std::vector<int> sorted = counts;
+    std::sort(sorted.begin(), sorted.end());
+    const int max = sorted.empty() ? 0 : sorted.back();
+    const int median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    if (max <= 0)
+        return [](int) { return 0.0; };
+    if (max > 20 * median) {
+        const double root = std::sqrt(double(max));
+        return [root](int c) { return std::sqrt(double(qMax(0, c))) / root; };
+    }
+    return [max](int c) { return double(qMax(0, c)) / max; };
+}
+
+} // namespace
+
+bool drawHistoGramToImage(QImage &out, const QColor &bg, const QSize &size, int chStart, int chCount, int **tables,
+                          const QColor *single, const QColor *colors)
+{
+    if (size.isEmpty() || !tables || chStart < 0 || chCount <= 0 || (!single && !colors))
+        return false;
+    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return false;
+    out.fill(bg);
+    std::vector<int> counts;
+    for (int t = chStart; t < chStart + chCount; ++t)
+        if (tables[t])
+            counts.insert(counts.end(), tables[t], tables[t] + 256);
+    const auto scale = histogramScale(counts);
+    QPainter painter(&out);
+    const double columnWidth = double(size.width()) / 256.0;
+    for (int t = chStart; t < chStart + chCount; ++t) {
+        if (!tables[t])
+            continue;
+        const QColor color = single ? *single : colors[t];
+        for (int i = 0; i < 256; ++i) {
+            const double h = scale(tables[t][i]) * size.height();
+            if (h > 0)
+                painter.fillRect(QRectF(i * columnWidth, size.height() - h, columnWidth, h), color);
+        }
+    }
+    return true;
+}
+
+bool drawHistoGramToImage(int tables[4][256], QImage &out, const QSize &size, const QColor lineColors[4],
+                          const QColor fillColors[4])
+{
+    if (size.isEmpty() || !tables)
+        return false;
+    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return false;
+    out.fill(Qt::transparent);
+    std::vector<int> counts;
+    for (int t = 0; t < 4; ++t)
+        counts.insert(counts.end(), tables[t], tables[t] + 256);
+    const auto scale = histogramScale(counts);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double step = size.width() > 1 ? double(size.width() - 1) / 255.0 : 0.0;
+    for (int t = 0; t < 4; ++t) {
+        QPainterPath outline;
+        for (int i = 0; i < 256; ++i) {
+            const QPointF p(i * step, size.height() - scale(tables[t][i]) * size.height());
+            if (i == 0)
+                outline.moveTo(p);
+            else
+                outline.lineTo(p);
+        }
+        QPainterPath area = outline;
+        area.lineTo(255 * step, size.height());
+        area.lineTo(0, size.height());
+        area.closeSubpath();
+        if (fillColors)
+            painter.fillPath(area, fillColors[t]);
+        if (lineColors) {
+            painter.setPen(QPen(lineColors[t], 1.0));
+            painter.drawPath(outline);
+        }
+    }
+    return true;
 }

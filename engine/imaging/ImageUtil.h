@@ -2,9 +2,11 @@
 
 #include <QRectF>
 
+class QColor;
 class QImage;
 class QImageEx;
 class QPainter;
+class QSize;
 
 // Softens in place over about `radius` pixels; the flags are kept for callers and ignored.
 bool ThBlurMoreEx(QImageEx &image, int radius, bool b1, bool b2, bool b3);
@@ -18,3 +20,16 @@ void makeGrayscale8(QImageEx &target, const QImageEx &source, unsigned fill);
 // drawImage with smooth scaling; flags reserved.
 void painter_drawImageEx(QPainter &painter, const QRectF &target, const QImageEx &image, const QRectF &source,
                          int flags);
+
+// 256 counts each of the non-transparent pixels: luminance (11R+16G+5B)/32, red, green, blue.
+// Null tables are skipped.
+void getHistoGramValue(const QImageEx &image, int *luminance, int *red, int *green, int *blue);
+void getHistoGramValueQImage(const QImage &image, int tables[4][256]);
+// out = a picture of `size` filled with bg; tables chStart … chStart+chCount−1 drawn as
+// filled column charts scaled to the largest count drawn (square-root scale when that
+// count is more than 20 times the median), each in colors[table] or in *single.
+bool drawHistoGramToImage(QImage &out, const QColor &bg, const QSize &size, int chStart, int chCount, int **tables,
+                          const QColor *single, const QColor *colors);
+// Four tables as outlines in lineColors over fills in fillColors, on transparency.
+bool drawHistoGramToImage(int tables[4][256], QImage &out, const QSize &size, const QColor lineColors[4],
+                          const QColor fillColors[4]);

@@ -171,6 +171,37 @@ private slots:
         QVERIFY(blurred != QImageEx(gradient(30, 30)));
     }
 
+    void histograms()
+    {
+        QImage image(4, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+        image.setPixel(1, 0, qRgba(0, 255, 0, 255));
+        image.setPixel(2, 0, qRgba(255, 255, 255, 255));
+        image.setPixel(3, 0, qRgba(10, 10, 10, 0)); // transparent: not counted
+        int tables[4][256];
+        getHistoGramValueQImage(image, tables);
+        QCOMPARE(tables[0][(11 * 255) / 32], 1);
+        QCOMPARE(tables[0][(16 * 255) / 32], 1);
+        QCOMPARE(tables[0][255], 1);
+        QCOMPARE(tables[1][255], 2);
+        QCOMPARE(tables[1][0], 1);
+        QCOMPARE(tables[3][0], 2);
+        QCOMPARE(tables[1][10], 0);
+
+        int *pointers[4] = {tables[0], tables[1], tables[2], tables[3]};
+        const QColor colors[4] = {Qt::black, Qt::red, Qt::green, Qt::blue};
+        QImage chart;
+        QVERIFY(drawHistoGramToImage(chart, Qt::white, QSize(256, 50), 1, 1, pointers, nullptr, colors));
+        QCOMPARE(chart.size(), QSize(256, 50));
+        QCOMPARE(chart.pixelColor(255, 49), QColor(Qt::red)); // the tallest column reaches the top
+        QCOMPARE(chart.pixelColor(255, 0), QColor(Qt::red));
+        QCOMPARE(chart.pixelColor(100, 49), QColor(Qt::white));
+        QVERIFY(!drawHistoGramToImage(chart, Qt::white, QSize(0, 50), 0, 1, pointers, nullptr, colors));
+        QImage outline;
+        QVERIFY(drawHistoGramToImage(tables, outline, QSize(128, 40), colors, colors));
+        QCOMPARE(outline.pixelColor(64, 0).alpha(), 0);
+    }
+
     void loadsNativePagePicture()
     {
         QTemporaryDir dir;
