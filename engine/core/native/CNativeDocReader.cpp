@@ -1,6 +1,7 @@
 #include "CNativeDocReader.h"
 
 #include "CDocument.h"
+#include "CFramework.h"
 #include "CJsonUtil.h"
 #include "CNotifyDispatcher.h"
 #include "CObjectLoader.h"
@@ -12,7 +13,6 @@
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IFramework.h"
-#include "IFrameworkNotify.h"
 #include "ZipUtil.h"
 
 #include <KZip>
@@ -45,24 +45,25 @@ bool readJson(const KArchiveDirectory *root, const QString &name, qint64 *inflat
     return true;
 }
 
-// Restores the registered notify interface when the load ends, whatever way it ends.
+// No notification reaches the window while a file loads, whatever way the load ends.
 class NotifySilence
 {
 public:
-    NotifySilence() : m_framework(GetFramework()), m_notify(m_framework ? m_framework->getNotify() : nullptr)
+    NotifySilence() : m_framework(dynamic_cast<CFramework *>(GetFramework()))
     {
-        if (m_notify)
-            m_framework->registerNotify(nullptr);
+        if (m_framework)
+            m_framework->muteNotify(true);
     }
     ~NotifySilence()
     {
-        if (m_notify)
-            m_framework->registerNotify(m_notify);
+        if (m_framework)
+            m_framework->muteNotify(false);
     }
+    NotifySilence(const NotifySilence &) = delete;
+    NotifySilence &operator=(const NotifySilence &) = delete;
 
 private:
-    IFramework *m_framework;
-    IFrameworkNotify *m_notify;
+    CFramework *m_framework;
 };
 
 bool entryNamesSafe(const QString &path, bool &isZip)
