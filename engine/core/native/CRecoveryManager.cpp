@@ -98,12 +98,14 @@ QString CRecoveryManager::workingFolder(const IDocument *document)
 
 QString CRecoveryManager::recoveryName(const IDocument *document)
 {
-    QString name = document ? QFileInfo(document->getValue(QStringLiteral("docName")).toString()).completeBaseName()
-                            : QString();
+    QString name = document ? document->getValue(QStringLiteral("docName")).toString() : QString();
     for (QChar &c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
-    return name.isEmpty() ? QStringLiteral("unnamed") : name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    return name.isEmpty() || name == QLatin1String(".") ? QStringLiteral("unnamed") : name;
 }
 
 bool CRecoveryManager::autosave(CDocument *document)
