@@ -3,6 +3,7 @@
 #include "CClipboardBridge.h"
 #include "CPictureObjects.h"
 #include "native/CNativeDocReader.h"
+#include "native/CRecoveryManager.h"
 #include "QImageEx.h"
 
 #include "CBaseObject.h"
@@ -77,7 +78,11 @@ void CFramework::setDefaultFont(const QString &family, int size)
     m_fontSize = size;
 }
 
-void CFramework::finishConfig(bool, int) { m_running = true; }
+void CFramework::finishConfig(bool, int)
+{
+    m_running = true;
+    CRecoveryManager::instance()->start();
+}
 void CFramework::setScreenDpi(double x, double y) { m_screenDpi = QSizeF(x, y); }
 
 void CFramework::setUndoLimit(int limit)
@@ -99,6 +104,7 @@ void CFramework::close()
     for (auto &document : m_documents)
         document->finishPainting(false);
     m_running = false;
+    CRecoveryManager::instance()->stop();
 }
 
 void CFramework::muteNotify(bool mute) { m_muteDepth = qMax(0, m_muteDepth + (mute ? 1 : -1)); }
@@ -144,6 +150,7 @@ void CFramework::closeDocument(IDocument *document)
             continue;
         if (m_painterEngine)
             m_painterEngine->onDocumentClosed(document);
+        CRecoveryManager::removeWorkingFolder(document);
         const bool wasCurrent = m_current == it->get();
         std::unique_ptr<CDocument> closing = std::move(*it);
         const auto pos = m_documents.erase(it);
@@ -169,11 +176,9 @@ QList<IDocument *> CFramework::getDocuments() const
     return documents;
 }
 
-// Recovery records and native containers come with the file stage.
 bool CFramework::getUnsavedDocuments(QMap<QString, QString> &restoreToRecord)
 {
-    restoreToRecord.clear();
-    return false;
+    return CRecoveryManager::unsavedDocuments(restoreToRecord);
 }
 
 QString CFramework::getGuidFromDocument(const QString &path, QByteArray &identity)
