@@ -1,6 +1,7 @@
 #include "CVdPage.h"
 
 #include "CDocRenderer.h"
+#include "CObjectMerger.h"
 #include "CPageInteraction.h"
 #include "CPictureObjects.h"
 
@@ -671,14 +672,19 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
     return true;
 }
 
-// Merging and conversion need the renderer.
-bool CVdPage::mergeObjects(const QList<CVDRootObject *> &, const QList<QGraphicsItem *> &, void *, bool, void *, bool)
+bool CVdPage::mergeObjects(const QList<CVDRootObject *> &objs, const QList<QGraphicsItem *> &, void *, bool, void *,
+                           bool)
 {
-    return false;
+    CEngineCallLog::record(kIface, "mergeObjects", objs.size());
+    return CObjectMerger::merge(this, objs, true) != nullptr;
 }
 
-CVDRootObject *CVdPage::convertToImageObject(const QList<CVDRootObject *> &, void *, bool) { return nullptr; }
-bool CVdPage::canMerge(const QList<CVDRootObject *> &) const { return false; }
+CVDRootObject *CVdPage::convertToImageObject(const QList<CVDRootObject *> &objs, void *, bool select)
+{
+    CEngineCallLog::record(kIface, "convertToImageObject", objs.size());
+    return CObjectMerger::merge(this, objs, select);
+}
+bool CVdPage::canMerge(const QList<CVDRootObject *> &objs) const { return CObjectMerger::canMerge(this, objs); }
 
 bool CVdPage::canBeClipMask(CVDRootObject *obj) const
 {
