@@ -177,6 +177,33 @@ private slots:
         QCOMPARE(empty->getImage().pixelColor(5, 5).alpha(), 0);
     }
 
+    void mergeRasterisesInPlaceAsOneStep()
+    {
+        CVDRootObject *bottom = addImage(solidImage(20, 20, Qt::yellow), QPointF(0, 0));
+        CVDRootObject *a = addImage(solidImage(20, 20, Qt::red), QPointF(10, 10));
+        CVDRootObject *b = addImage(solidImage(20, 20, QColor(0, 0, 255, 128)), QPointF(20, 20));
+        CVDRootObject *top = addImage(solidImage(10, 10, Qt::green), QPointF(150, 50));
+        m_document->clearUndo();
+        const QImage before = m_page->renderPageImage(false, false);
+        QVERIFY(!m_page->canMerge({a}));
+        QVERIFY(m_page->canMerge({a, b}));
+        QVERIFY(m_page->mergeObjects({b, a}, {}, nullptr, false, nullptr, true));
+        const QList<CVDRootObject *> objs = m_page->getObjects();
+        QCOMPARE(objs.size(), 3);
+        QCOMPARE(objs.first(), bottom);
+        QCOMPARE(objs.last(), top);
+        CVDRootObject *merged = objs.at(1);
+        QCOMPARE(merged->GetType(), 3);
+        QCOMPARE(merged->getPos(), QPointF(10, 10));
+        QCOMPARE(merged->getImageSize(), QSize(30, 30));
+        QCOMPARE(m_page->getSelectedObjects(), QList<CVDRootObject *>{merged});
+        QCOMPARE(m_page->renderPageImage(false, false), before);
+        m_framework->undo();
+        QCOMPARE(m_page->getObjects(), (QList<CVDRootObject *>{bottom, a, b, top}));
+        m_framework->redo();
+        QCOMPARE(m_page->getObjects().size(), 3);
+    }
+
     void objectPreviews()
     {
         CVDRootObject *obj = addImage(patternImage(80, 40), QPointF(5, 5));
