@@ -79,19 +79,25 @@ bool readPoints(QDataStream &stream, QVector<QPointF> &points)
     points.clear();
     qint32 count = 0;
     stream >> count;
-    if (stream.status() != QDataStream::Ok || count < 0)
+    if (stream.status() != QDataStream::Ok)
         return false;
-    if (count > bytesLeft(stream) / kPointBytes) {
+    if (count < 0) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;
     }
-    points.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
+    // Never more points than the bytes left can hold.
+    const qint32 readable = qint32(qMin<qint64>(count, bytesLeft(stream) / kPointBytes));
+    points.reserve(readable);
+    for (qint32 i = 0; i < readable; ++i) {
         QPointF p;
         stream >> p;
         if (stream.status() != QDataStream::Ok)
             return false;
         points.append(p);
+    }
+    if (readable < count) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
     }
     return true;
 }

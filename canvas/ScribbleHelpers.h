@@ -23,7 +23,7 @@ QList<int> makeRandomOrder(int count);
 // Bytes left to read on the stream's device (0 without one).
 qint64 bytesLeft(const QDataStream &stream);
 
-// Reads a qint32 count and that many points. The count is bounded by the bytes left;
+// Reads a qint32 count and that many points, never more than the bytes left hold;
 // reading stops at the first error, keeping the points read so far.
 bool readPoints(QDataStream &stream, QVector<QPointF> &points);
 
