@@ -123,3 +123,13 @@ void sendMouse(T *obj, QEvent::Type type, QPointF scenePos)
 }
 
 inline QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+// A value in its stream form, as special properties take it.
+template<class T>
+QByteArray block(const T &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
