@@ -1,10 +1,21 @@
 #include "CVDAppInstance.h"
 
+#include "CPlatformAPI.h"
+#include "CVDAppSetting.h"
+#include "CVDLocalizeManager.h"
 #include "CVDTranslator.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QSettings>
 
 namespace {
 CVDAppInstance *theInstance = nullptr;
-}
+
+constexpr int MsgBoxDelayMs = 100;
+constexpr int DefaultMessagePollMs = 600000;
+} // namespace
 
 CVDAppInstance *CVDAppInstance::GetInstance()
 {
@@ -19,14 +30,158 @@ void CVDAppInstance::ReleaseInstance()
     theInstance = nullptr;
 }
 
-CVDAppInstance::CVDAppInstance() = default;
+CVDAppInstance::CVDAppInstance()
+    : m_setting(CVDAppSetting::GetInstance())
+{
+}
 
 CVDAppInstance::~CVDAppInstance()
 {
-    // Released after the controllers that may still translate.
+    delete m_transferSettings; // writes pending values
+    m_transferSettings = nullptr;
+    delete m_platformAPI;
+    m_platformAPI = nullptr;
+    // Controllers that may still translate go before the translator does, and the
+    // engine, released after us, must not keep asking a deleted translator.
+    CVDLocalizeManager *localize = CVDLocalizeManager::GetInstance();
+    if (localize->getLocalizeInterface() == static_cast<ILocalize *>(CVDTranslator::GetInstance()))
+        localize->setLocalizeInterface(nullptr);
     CVDTranslator::ReleaseInstance();
+    m_setting = nullptr;
 }
 
 void CVDAppInstance::init()
 {
+    m_appVersion = QStringLiteral("V ");
+    emit appVersionChanged();
+    m_userLogined = false;
+    m_userIMLogined = false;
+
+    m_platformAPI = new CPlatformAPI;
+
+    m_msgBoxTimer.setInterval(MsgBoxDelayMs);
+    m_msgBoxTimer.setSingleShot(true);
+    connect(&m_msgBoxTimer, &QTimer::timeout, this, &CVDAppInstance::onMsgboxTimeout);
+    m_messagePollTimer.setInterval(m_messagePollInterval == -1 ? DefaultMessagePollMs : m_messagePollInterval);
+    connect(&m_messagePollTimer, &QTimer::timeout, this, &CVDAppInstance::onUserMessageTimeout);
+    if (!m_messagePollTimer.isActive())
+        m_messagePollTimer.start();
+
+    CVDTranslator::GetInstance();
+    openTransferSettings();
+    m_userToken = m_setting->getUserToken();
+
+    const QStringList targets = m_transferSettings->value(QStringLiteral("transfer/recenttarget"), QString())
+                                    .toString()
+                                    .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    m_recentTargets << targets;
+    m_autoReceive = m_transferSettings->value(QStringLiteral("transfer/autoreceive"), 2).toInt();
+    m_transferSettings->setValue(QStringLiteral("transfer/autoreceive"), m_autoReceive);
+    m_autoOpen = m_transferSettings->value(QStringLiteral("transfer/autoopen"), true).toBool();
+    m_transferSettings->setValue(QStringLiteral("transfer/autoopen"), m_autoOpen);
+
+    collectLocalAddresses();
+    // The reply relay's configuration record (endpoints below the server base, relay host
+    // and port, local address, port 9394, 5 retries) and the QR-code text come with it.
+
+    m_downloadFolder = m_setting->getDownloadPath();
+    if (!QDir(m_downloadFolder).exists())
+        QDir().mkpath(m_downloadFolder);
+
+    m_currentSendType = 0;
+    emit currentSendTypeChanged();
+    m_selectFile.clear();
+    emit selectFileChanged();
+    m_currentTarget.clear();
+    emit currentTargetChanged();
+    m_currentSendGuid.clear();
+
+    // Controllers, none with a parent, in this order as they are built: package downloads,
+    // AI generation, page list, materials, editing page, colours, community, picture
+    // evaluation, operation guide, shape tool, dictation, screens, cloud space, local AI
+    // model. Then the "messagetimer" parameter query through the main controller.
+}
+
+void CVDAppInstance::openTransferSettings()
+{
+    const QString path = m_setting->getConfigPath();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    m_transferSettings = new QSettings(path, QSettings::IniFormat);
+}
+
+void CVDAppInstance::collectLocalAddresses()
+{
+    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+    for (const QHostAddress &address : addresses) {
+        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        const QString text = address.toString();
+        if (text != QLatin1String("127.0.0.1"))
+            m_localIPList << text;
+    }
+    m_localIPIndex = m_localIPList.size() - 1;
+}
+
+void CVDAppInstance::onUserMessageTimeout()
+{
+}
+
+void CVDAppInstance::onMsgboxTimeout()
+{
+}
+
+void CVDAppInstance::setUsername(const QString &name)
+{
+    if (name == m_username)
+        return;
+    m_username = name;
+    emit usernameChanged();
+}
+
+void CVDAppInstance::setPassword(const QString &password)
+{
+    if (password == m_password)
+        return;
+    m_password = password;
+    emit passwordChanged();
+}
+
+void CVDAppInstance::setLocalIPIndex(int index)
+{
+    if (index == m_localIPIndex)
+        return;
+    m_localIPIndex = index;
+    emit localIPIndexChanged();
+}
+
+void CVDAppInstance::setCurrentSendType(int type)
+{
+    if (type == m_currentSendType)
+        return;
+    m_currentSendType = type;
+    emit currentSendTypeChanged();
+}
+
+void CVDAppInstance::setCurrentTarget(const QString &target)
+{
+    if (target == m_currentTarget)
+        return;
+    m_currentTarget = target;
+    emit currentTargetChanged();
+}
+
+void CVDAppInstance::setAutoReceive(int mode)
+{
+    if (mode == m_autoReceive)
+        return;
+    m_autoReceive = mode;
+    emit autoReceiveChanged();
+}
+
+void CVDAppInstance::setAutoOpen(bool open)
+{
+    if (open == m_autoOpen)
+        return;
+    m_autoOpen = open;
+    emit autoOpenChanged();
 }

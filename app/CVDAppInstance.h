@@ -1,15 +1,42 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <qwindowdefs.h>
 
+class CPlatformAPI;
+class CVDAppSetting;
+class QSettings;
 class QWidget;
 
-// Creates and holds the controllers; forwards cloud requests and replies.
+// The process-wide application instance: creates and holds the controllers, the
+// platform services object and the transfer settings, and forwards cloud requests and
+// replies. Created on first use; init() runs once at start-up.
 class CVDAppInstance : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString appVersion READ appVersion NOTIFY appVersionChanged)
+    Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY usernameChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(QString qrcodeString READ qrcodeString NOTIFY qrcodeStringChanged)
+    Q_PROPERTY(QString selectFile READ selectFile NOTIFY selectFileChanged)
+    Q_PROPERTY(QStringList recentTarget READ recentTarget NOTIFY recentTargetChanged)
+    Q_PROPERTY(QStringList localIPList READ localIPList NOTIFY localIPListChanged)
+    Q_PROPERTY(int localIPIndex READ localIPIndex WRITE setLocalIPIndex NOTIFY localIPIndexChanged)
+    Q_PROPERTY(int currentSendType READ currentSendType WRITE setCurrentSendType NOTIFY currentSendTypeChanged)
+    Q_PROPERTY(QString currentTarget READ currentTarget WRITE setCurrentTarget NOTIFY currentTargetChanged)
+    Q_PROPERTY(int autoReceive READ autoReceive WRITE setAutoReceive NOTIFY autoReceiveChanged)
+    Q_PROPERTY(bool autoOpen READ autoOpen WRITE setAutoOpen NOTIFY autoOpenChanged)
+    Q_PROPERTY(bool userLogined READ userLogined NOTIFY userLoginedChanged)
+    Q_PROPERTY(bool userIMLogined READ userIMLogined NOTIFY userIMLoginedChanged)
+    Q_PROPERTY(QString loginUserName READ loginUserName NOTIFY loginUserNameChanged)
+    Q_PROPERTY(bool forMobileDevice READ forMobileDevice NOTIFY forMobileDeviceChanged)
+
 public:
     static CVDAppInstance *GetInstance();
     static void ReleaseInstance();
@@ -19,12 +46,130 @@ public:
     QStringList arguments() const { return m_arguments; }
 
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
+    QWidget *getMainWindow() const { return m_mainWindow; }
     QWidget *mainWindow() const { return m_mainWindow; }
+    void setMainWindowHandle(WId handle) { m_mainWindowHandle = handle; }
+    WId mainWindowHandle() const { return m_mainWindowHandle; }
+
+    // Owned services and controllers; null until init() created them.
+    CPlatformAPI *getPlatformAPI() const { return m_platformAPI; }
+    QSettings *transferSettings() const { return m_transferSettings; }
+    QString downloadFolder() const { return m_downloadFolder; }
+    int messagePollInterval() const { return m_messagePollInterval; }
+    const QTimer &messageBoxTimer() const { return m_msgBoxTimer; }
+    const QTimer &messagePollTimer() const { return m_messagePollTimer; }
+
+    Q_INVOKABLE QString getBackEndSource() const { return QStringLiteral("31"); }
+
+    QString appVersion() const { return m_appVersion; }
+    QString username() const { return m_username; }
+    void setUsername(const QString &name);
+    QString password() const { return m_password; }
+    void setPassword(const QString &password);
+    QString qrcodeString() const { return m_qrcodeString; }
+    QString selectFile() const { return m_selectFile; }
+    QStringList recentTarget() const { return m_recentTargets; }
+    QStringList localIPList() const { return m_localIPList; }
+    int localIPIndex() const { return m_localIPIndex; }
+    void setLocalIPIndex(int index);
+    int currentSendType() const { return m_currentSendType; }
+    void setCurrentSendType(int type);
+    QString currentTarget() const { return m_currentTarget; }
+    void setCurrentTarget(const QString &target);
+    int autoReceive() const { return m_autoReceive; }
+    void setAutoReceive(int mode);
+    bool autoOpen() const { return m_autoOpen; }
+    void setAutoOpen(bool open);
+    bool userLogined() const { return m_userLogined; }
+    bool userIMLogined() const { return m_userIMLogined; }
+    QString loginUserName() const { return m_loginUserName; }
+    bool forMobileDevice() const { return false; }
+
+signals:
+    void appVersionChanged();
+    void usernameChanged();
+    void passwordChanged();
+    void qrcodeStringChanged();
+    void selectFileChanged();
+    void recentTargetChanged();
+    void localIPListChanged();
+    void localIPIndexChanged();
+    void currentSendTypeChanged();
+    void currentTargetChanged();
+    void autoReceiveChanged();
+    void autoOpenChanged();
+    void userLoginedChanged();
+    void userIMLoginedChanged();
+    void loginUserNameChanged();
+    void forMobileDeviceChanged();
+
+    void showMessageDialog(const QString &strTitle, const QString &strMessage);
+    void downloadFinish(const QString &strTag, bool bSuccess, const QString &strFilePath);
+    void acceptNotify(const QString &strGUID, bool bP2P, const QString &strFilename, const QString &strUrl);
+    void iphoneSendEnd(const QString &apiType, int nReponse);
+    void updateUserInfo(const QString &m_strUsername, bool bSuccess, const QString &strFilePath);
+    void updateUserMessage(const QJsonArray &userMessageObj);
+    void updateUserMessageStatus(bool bMsgNotRead);
+    void replyRetouchSkin(int nCode, const QJsonObject &jsonObj);
+    void replyAIGCStyleList(int retCode, const QJsonObject &jsonObj, const QJsonArray &arrStyle);
+    void replyAIGCRandom(int retCode, const QJsonObject &jsonObj);
+    void replyAIGCTxtGenerateImg(int retCode, const QJsonObject &jsonObj);
+    void replyAIGCImgGenerateImg(int retCode, const QJsonObject &jsonObj);
+    void replyAIGCImgGenerateImgByTurbo(int retCode, const QVariantMap &result);
+    void replyAIGCImgGenerateImgByTurboFlux(int retCode, const QVariantMap &result);
+    void replyAIGCImgGenerateImgByExtras(int retCode, const QVariantMap &result);
+    void replyAIGCImgGenerateImgByPC(int retCode, const QVariantMap &result);
+    void queryParamByName(int retCode, const QJsonArray &arrParam);
+    void replyGetUserShareUrl(int retCode, const QVariantMap &result);
+    void replyAIMagicPenFilling(int retCode, const QJsonObject &jsonObj);
+
+public slots:
+    // Timer slots; the user-message requests fill them in.
+    void onUserMessageTimeout();
+    void onMsgboxTimeout();
+    void onBlinkTimeout() {}
 
 private:
     CVDAppInstance();
     ~CVDAppInstance() override;
 
-    QStringList m_arguments;
+    void openTransferSettings();
+    void collectLocalAddresses();
+
+    CVDAppSetting *m_setting = nullptr;
     QPointer<QWidget> m_mainWindow;
+    WId m_mainWindowHandle = 0;
+    QStringList m_arguments;
+    CPlatformAPI *m_platformAPI = nullptr;
+    // The reply relay's configuration record, main controller and transfer list model,
+    // and the QML-facing controllers of the other subsystems are added here as each is
+    // built (see init() for their order).
+    QString m_appVersion;
+    QString m_username;
+    QString m_password;
+    QString m_passwordDigest;
+    QString m_userToken;
+    QString m_qrcodeString;
+    QStringList m_recentTargets;
+    QStringList m_localIPList;
+    int m_localIPIndex = -1;
+    int m_autoReceive = 0;
+    bool m_autoOpen = false;
+    QTimer m_msgBoxTimer;
+    QString m_msgBoxTitle;
+    QString m_msgBoxText;
+    QSettings *m_transferSettings = nullptr;
+    QString m_downloadFolder;
+    QString m_selectFile;
+    QString m_currentSendGuid;
+    int m_currentSendType = 0;
+    QString m_currentTarget;
+    bool m_userLogined = false;
+    bool m_userIMLogined = false;
+    QString m_loginUserName;
+    bool m_newDownload = false;
+    int m_highestMessageId = 0;
+    QTimer m_messagePollTimer;
+    int m_messagePollInterval = -1;
+    QTimer m_blinkTimer;
 };

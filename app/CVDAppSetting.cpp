@@ -1,5 +1,7 @@
 #include "CVDAppSetting.h"
 
+#include "CPageBgProp.h"
+
 #include "CPlatformAPI.h"
 #include "PlatformRegistry.h"
 

@@ -18,6 +18,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+
+class CPageBgProp;
 
 class QSettings;
 
@@ -258,6 +261,10 @@ public:
     Q_INVOKABLE void exchangingColorValues();
     Q_INVOKABLE int getUndoLimit() const override { return m_undoLimit; }
     Q_INVOKABLE void setUndoLimit(int nLimit) { m_undoLimit = nLimit; }
+    // The fill last applied by the user; the returned record stays valid for the
+    // life of this object and callers may change it in place.
+    void setBgProp(const CPageBgProp *prop);
+    CPageBgProp *getBgProp() const { return m_bgProp.get(); }
     bool isOptionEnabled() override { return false; }
     int getIntOption() override { return m_intOption; }
     void setIntOption(int value) override { m_intOption = value; }
@@ -522,6 +529,7 @@ private:
     QVariantMap m_themeColor;
 
     // Editor options in memory.
+    std::unique_ptr<CPageBgProp> m_bgProp;
     QString m_updatePrompt;
     bool m_saveWhenModify = true;
     QString m_showToolBar;

@@ -2,6 +2,7 @@
 // document framework reads by key.
 #include "CVDAppSetting.h"
 
+#include "CPageBgProp.h"
 #include "PlatformSysInfo.h"
 
 #include <QJsonDocument>
@@ -148,4 +149,13 @@ void CVDAppSetting::setCurrentToolType(int slot, int toolType)
         return;
     m_currentToolSlot = slot;
     m_toolTypes[size_t(slot)] = toolType;
+}
+
+void CVDAppSetting::setBgProp(const CPageBgProp *prop)
+{
+    if (!prop)
+        return;
+    if (!m_bgProp)
+        m_bgProp = std::make_unique<CPageBgProp>(nullptr);
+    m_bgProp->CopyData(prop);
 }

@@ -1,6 +1,8 @@
 #include "CBaseObject.h"
 
 #include "CEngineCallLog.h"
+#include "CJsonUtil.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
@@ -9,6 +11,7 @@
 #include "IFramework.h"
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
+#include "commands/CFillCmd.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
 
@@ -45,24 +48,20 @@ QImage pngToImage(const QByteArray &bytes)
     return image;
 }
 
-// Typed variant maps travel as their stream form until the shared JSON converter is in.
+// Typed variant maps: every value keeps its exact type through the JSON form.
 QJsonValue mapToJson(const QVariantMap &map)
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << map;
-    return QJsonObject{{QStringLiteral("qds"), QString::fromLatin1(bytes.toBase64())}};
+    return GetJsonUtil()->variantToJson(QVariant(map));
 }
 
 bool mapFromJson(const QJsonValue &value, QVariantMap &map)
 {
-    const QByteArray bytes = QByteArray::fromBase64(value.toObject().value(QStringLiteral("qds")).toString().toLatin1());
-    QDataStream stream(bytes);
-    QVariantMap read;
-    stream >> read;
-    if (stream.status() != QDataStream::Ok)
+    if (!value.isObject())
         return false;
-    map = read;
+    const QVariant restored = GetJsonUtil()->jsonToVariant(value.toObject());
+    if (restored.userType() != QMetaType::QVariantMap)
+        return false;
+    map = restored.toMap();
     return true;
 }
 
@@ -307,13 +306,36 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_otherParams.insert(it.key(), it.value());
+    syncLayerStyle(params);
     notifyState(101);
 }
 
 void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 {
-    m_otherParams.insert(key, value);
-    notifyState(101);
+    setOtherParams(QVariantMap{{key, value}}, false);
+}
+
+void CBaseObject::syncLayerStyle(const QVariantMap &changed)
+{
+    // The whole style text is canonical; the one-key-per-setting form follows it.
+    static const QString styleKey = QStringLiteral("layerStyleData");
+    const bool hasText = changed.contains(styleKey);
+    if (!hasText && !CLSLayerStyleAllParams::containsFlatKey(changed))
+        return;
+    CLSLayerStyleAllParams style;
+    if (hasText) {
+        if (!style.jsonToParams(changed.value(styleKey).toString()))
+            return;
+        const QVariantMap flat = style.toFlatParams();
+        for (auto it = flat.cbegin(); it != flat.cend(); ++it)
+            if (!changed.contains(it.key()))
+                m_otherParams.insert(it.key(), it.value());
+        return;
+    }
+    if (m_otherParams.contains(styleKey))
+        style.jsonToParams(m_otherParams.value(styleKey).toString());
+    style.applyFlatParams(changed);
+    m_otherParams.insert(styleKey, style.paramsToJson());
 }
 
 void CBaseObject::setTempValue(const QString &key, const QVariant &value) { m_tempValues.insert(key, value); }
@@ -542,10 +564,34 @@ void CBaseObject::setMyPenWidth(int width, bool withUndo)
 
 CPageBgProp &CBaseObject::getFillProp() { return m_fill; }
 
-void CBaseObject::setFillPropEx(CPageBgProp *prop, const QString &)
+void CBaseObject::setFillPropEx(CPageBgProp *prop, const QString &action)
 {
+    if (action == QLatin1String("cancel")) {
+        if (m_fillBeforePreview) {
+            m_fill.CopyData(m_fillBeforePreview.get());
+            m_fillBeforePreview.reset();
+            update();
+        }
+        return;
+    }
     if (!prop)
         return;
+    if (action == QLatin1String("preview")) {
+        if (!m_fillBeforePreview)
+            m_fillBeforePreview = std::make_unique<CPageBgProp>(m_fill);
+        m_fill.CopyData(prop);
+        update();
+        return;
+    }
+    if (action == QLatin1String("confirm")) {
+        // The step goes from the fill before any preview to the confirmed one.
+        const CPageBgProp before = m_fillBeforePreview ? *m_fillBeforePreview : m_fill;
+        m_fillBeforePreview.reset();
+        CPageBgProp after(m_page);
+        after.CopyData(prop);
+        undoStack()->push(new CFillCmd(this, before, after));
+        return;
+    }
     m_fill.CopyData(prop);
     update();
 }

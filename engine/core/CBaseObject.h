@@ -7,6 +7,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QSet>
+#include <memory>
 
 class CUndoRedo;
 
@@ -210,6 +211,7 @@ public:
 protected:
     virtual void applyGeometry();
     void notifyState(int code);
+    void syncLayerStyle(const QVariantMap &changed);
     CUndoRedo *undoStack() const;
     void pushGeometry(const QSizeF &oldSize, const QPointF &oldPos, const QSizeF &newSize, const QPointF &newPos);
 
@@ -239,6 +241,7 @@ protected:
     int m_opacity = 100;
     QPen m_pen{Qt::black, 1.0};
     CPageBgProp m_fill;
+    std::unique_ptr<CPageBgProp> m_fillBeforePreview;
     QBrush m_backgroundBrush;
     int m_borderH = 0;
     int m_borderV = 0;

@@ -1,7 +1,6 @@
 #include "CEffectLayerObject.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "CEffectLayerParams.h"
 
 namespace {
 const QString kParamsKey = QStringLiteral("effectlayer_params");
@@ -24,6 +23,5 @@ void CEffectLayerObject::setEffectParamsJson(const QString &json)
 
 int CEffectLayerObject::effectType() const
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(effectParamsJson().toUtf8());
-    return doc.isObject() ? doc.object().value(QStringLiteral("effecttype")).toInt() : 0;
+    return CEffectLayerParams::typeOf(effectParamsJson());
 }

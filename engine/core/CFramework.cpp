@@ -266,9 +266,15 @@ void CFramework::refreshPreview(CVDRootObject *obj)
 CVDRootObject *CFramework::createObject(int type, int subtype, bool flag, IVdPage *page)
 {
     CEngineCallLog::record(kIface, "createObject", type, subtype, flag);
-    CVDRootObject *obj = CObjectLoader::createEngineKind(type, subtype, page);
-    if (!obj && m_callback)
+    // The application's factory sees every kind it knows (it announces new objects);
+    // the engine makes its own kinds, and its core kinds when no factory answers.
+    CVDRootObject *obj = nullptr;
+    if (CObjectLoader::isEngineOnlyKind(type))
+        obj = CObjectLoader::createEngineKind(type, subtype, page);
+    else if (m_callback)
         obj = m_callback->createObject(type, subtype, flag, page);
+    if (!obj && !CObjectLoader::isEngineOnlyKind(type))
+        obj = CObjectLoader::createEngineKind(type, subtype, page);
     if (CBaseObject *base = CBaseObject::fromRoot(obj)) {
         if (!base->hasCreateInfo())
             base->setCreateInfo(type, subtype);
@@ -379,9 +385,13 @@ void CFramework::applyPageBackground(IVdPage *page, CPageBgProp *prop, bool with
 
 void CFramework::notifyObjectsFill(const QList<CVDRootObject *> &objs, CPageBgProp *prop)
 {
+    if (!prop || objs.isEmpty())
+        return;
+    beginUndoGroup(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
     for (CVDRootObject *obj : objs)
         if (obj)
             obj->setFillPropEx(prop, QStringLiteral("confirm"));
+    endUndoGroup();
 }
 
 void CFramework::mirrorObject(CVDRootObject *obj)

@@ -7,8 +7,21 @@
 #include <QJsonObject>
 
 namespace {
+
 constexpr int kMaxChildren = 1 << 20;
-}
+constexpr int kMaxDepth = 64;
+thread_local int loadDepth = 0;
+
+// Bounds the nesting of groups read from a stream or file.
+class DepthGuard
+{
+public:
+    DepthGuard() { ++loadDepth; }
+    ~DepthGuard() { --loadDepth; }
+    bool ok() const { return loadDepth <= kMaxDepth; }
+};
+
+} // namespace
 
 CGroupObject::CGroupObject(IVdPage *page, QGraphicsItem *parent) : CBaseObject(kType, true, parent, page)
 {
@@ -116,7 +129,8 @@ bool CGroupObject::save(QDataStream &stream)
 
 bool CGroupObject::load(QDataStream &stream)
 {
-    if (!LoadBaseData(stream))
+    const DepthGuard depth;
+    if (!depth.ok() || !LoadBaseData(stream))
         return false;
     qint32 count = 0;
     stream >> count;
@@ -149,7 +163,8 @@ bool CGroupObject::saveJson(QJsonObject &json)
 
 bool CGroupObject::loadJson(QJsonObject &json)
 {
-    if (!LoadJsonBaseData(json, this))
+    const DepthGuard depth;
+    if (!depth.ok() || !LoadJsonBaseData(json, this))
         return false;
     clearChildren();
     for (const QJsonValue &value : json.value(QStringLiteral("children")).toArray()) {

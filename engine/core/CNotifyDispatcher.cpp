@@ -5,10 +5,15 @@
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 
 IFrameworkNotify *target()
 {
+    // The window is told only on its own thread.
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
     IFramework *framework = GetFramework();
     return framework ? framework->getNotify() : nullptr;
 }

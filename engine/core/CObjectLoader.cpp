@@ -35,6 +35,11 @@ void CObjectLoader::registerEngineKind(int createType, Factory factory)
         table().insert(createType, factory);
 }
 
+bool CObjectLoader::isEngineOnlyKind(int createType)
+{
+    return createType != CGroupObject::kType && createType != CEffectLayerObject::kType && isEngineKind(createType);
+}
+
 bool CObjectLoader::isEngineKind(int createType)
 {
     QMutexLocker lock(&tableMutex);

@@ -17,6 +17,8 @@ public:
 
     static void registerEngineKind(int createType, Factory factory);
     static bool isEngineKind(int createType);
+    // Kinds only the engine makes (the application's factory table lacks them).
+    static bool isEngineOnlyKind(int createType);
     static CVDRootObject *createEngineKind(int createType, int createArg, IVdPage *page);
 
     static CVDRootObject *createFromJson(QJsonObject &json, IVdPage *page);

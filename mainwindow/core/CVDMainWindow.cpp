@@ -1,60 +1,337 @@
 #include "CVDMainWindow.h"
 
+#include "CImageWorker.h"
+#include "CUserRecordManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDLocalizeManager.h"
+#include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdControllerApi.h"
+#include "IVdPage.h"
 #include "Log.h"
+#include "PainterEngine.h"
 #include "PlatformSingleInstance.h"
 
+#include "CPageBgProp.h"
+
+#include <QApplication>
 #include <QDebug>
-#include <QQmlContext>
+#include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+CVDMainWindow *g_mainWindow = nullptr;
+bool g_mainWindowClosing = false;
+
+const QStringList g_stylizeStyleKeys{
+    QStringLiteral("candy"),   QStringLiteral("composition_vii"), QStringLiteral("feathers"),
+    QStringLiteral("la_muse"), QStringLiteral("mosaic"),          QStringLiteral("starry_night"),
+    QStringLiteral("scream"),  QStringLiteral("wave"),            QStringLiteral("udnie")};
+const QStringList g_stylizeStyleTextIds{
+    QStringLiteral("IDS_ITEM_STYLIZE_CANDY"),        QStringLiteral("IDS_ITEM_STYLIZE_COMPOSITION"),
+    QStringLiteral("IDS_ITEM_STYLIZE_FEATHERS"),     QStringLiteral("IDS_ITEM_STYLIZE_LA_MUSE"),
+    QStringLiteral("IDS_ITEM_STYLIZE_MOSAIC"),       QStringLiteral("IDS_ITEM_STYLIZE_STARRY_NIGHT"),
+    QStringLiteral("IDS_ITEM_STYLIZE_SCREAM"),       QStringLiteral("IDS_ITEM_STYLIZE_WAVE"),
+    QStringLiteral("IDS_ITEM_STYLIZE_UDNIE")};
+const QStringList g_materialKinds{QStringLiteral("picture"), QStringLiteral("sticker"), QStringLiteral("magic"),
+                                  QStringLiteral("frame"), QStringLiteral("animation")};
+const QString g_imageBrowsePage = QStringLiteral("VdImageBrowse");
+const QString g_imageCombinePage = QStringLiteral("VdImageCombine");
+
 namespace {
+
 constexpr int ArgumentDelayMs = 100;
-}
+constexpr int HandoverFirst = 2000;
+constexpr int HandoverSecond = 2001;
+
+const char MainFrameStyle[] = "QFrame#%1 { background:#000000; border-width: 1px; border-style: solid; "
+                              "border-top-right-radius: 8px; border-top-left-radius: 8px; border-color: #8D8D8D; }";
+
+// "image://CodeImg/": the engine owns its providers, so the window is reached through
+// a small forwarder.
+class CodeImageForwarder : public QQuickImageProvider
+{
+public:
+    explicit CodeImageForwarder(CVDMainWindow *window)
+        : QQuickImageProvider(QQmlImageProviderBase::Image)
+        , m_window(window)
+    {
+    }
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override
+    {
+        return m_window->requestImage(id, size, requestedSize);
+    }
+    QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override
+    {
+        return m_window->requestPixmap(id, size, requestedSize);
+    }
+
+private:
+    CVDMainWindow *m_window;
+};
+
+} // namespace
 
 CVDMainWindow::CVDMainWindow(QWidget *parent)
     : QWidget(parent)
+    , QQuickImageProvider(QQmlImageProviderBase::Image)
 {
-    CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    m_isEnglish = setting->isEnglish();
-    CVDAppInstance::GetInstance()->setMainWindow(this);
+    // The hand-over arrives over the local server (onHandoverMessage); keep the message
+    // values only.
+    m_userInfoMsgId = 0;
+    g_mainWindow = this;
+    m_viewZoomIndex = m_zoomIndex;
+    m_curAction = SELECT;
+    m_cursorName = QStringLiteral("init");
 
-    m_mainView = new QQuickWidget(this);
-    m_mainView->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    QQmlContext *context = m_mainView->rootContext();
-    context->setContextProperty(QStringLiteral("appMainWindow"), this);
-    context->setContextProperty(QStringLiteral("appSetting"), setting);
-    context->setContextProperty(QStringLiteral("appInstance"), CVDAppInstance::GetInstance());
-    context->setContextProperty(QStringLiteral("appTranslator"), CVDTranslator::GetInstance());
-    m_mainView->setSource(QUrl(QStringLiteral("qrc:/qml/VdMain.qml")));
-    if (m_mainView->status() == QQuickWidget::Error) {
-        for (const QQmlError &error : m_mainView->errors())
-            writeLog(QStringLiteral("VdMain.qml error: ") + error.toString());
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+
+    m_mainFrame = new QFrame;
+    m_mainFrame->setObjectName(QStringLiteral("mainframe"));
+    m_mainFrame->setStyleSheet(QString::fromLatin1(MainFrameStyle).arg(QStringLiteral("mainframe")));
+    m_mainFrame->setContentsMargins(0, 0, 0, 0);
+
+    auto *windowLayout = new QVBoxLayout(this);
+    windowLayout->setSpacing(0);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(m_mainFrame);
+
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    CVDLocalizeManager::GetInstance()->setLocalizeInterface(translator);
+
+    m_isEnglishSystem = setting->isEnglish();
+    m_showRuler = setting->getShowRuler() == QLatin1String("y");
+    appInstance->setMainWindow(this);
+
+    m_framework = GetFramework();
+    setting->setUndoLimit(1000);
+    if (m_framework) {
+        m_framework->registerAppSetting(setting);
+        m_framework->registerShapeToolController(nullptr); // the shape tool comes with the panels
+        m_framework->setUndoLimit(1000);
+        m_framework->setOption(1, 0);
+        m_framework->setOption(2, true);
+        m_framework->setOption(3, true);
+        m_framework->setOption(4, true);
+        m_framework->setOption(5, 0);
     }
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_mainView);
+    initLeftPanelParam();
+    appInstance->setMainWindowHandle(winId());
+
+    m_graphicsView = createGraphicsView(nullptr);
+
+    auto *viewLayout = new QVBoxLayout;
+    viewLayout->setSpacing(0);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+
+    setCursor(Qt::PointingHandCursor);
+
+    initQmlView();
+    initTextMaterialListModel();
+    m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new CodeImageForwarder(this));
+    m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
+    m_quickWidget->setSource(QUrl(QStringLiteral("qrc:///qml/VdMain.qml")));
+    for (const QQmlError &error : m_quickWidget->errors()) {
+        qDebug() << error.description();
+        QMessageBox::warning(nullptr, QStringLiteral("error"), error.description(), QMessageBox::Ok);
+    }
+    viewLayout->addWidget(m_quickWidget);
+    m_mainFrame->setLayout(viewLayout);
+
+    if (m_framework) {
+        m_framework->setSkinPath(setting->getSkinPath(false));
+        m_framework->registerNotify(this);
+    }
+
+    initToolBarDialogs();
+
+    m_docDefaultMap = QVariantMap{{QStringLiteral("docWidth"), 1280},
+                                  {QStringLiteral("docHeight"), 720},
+                                  {QStringLiteral("docRatio"), 300},
+                                  {QStringLiteral("docBgColor"), QStringLiteral("white")},
+                                  {QStringLiteral("docColorSpace"), 0}};
+
+    initToolColorParams();
+    initCursors();
+    buildStylizePreviewList();
+    buildAdjustPenModel();
+
+    const float ratio = setting->getObjectWidthRatio();
+    setMinimumSize(setting->getScreenWidth() * 4 / 5 + int(330 * ratio),
+                   int(10 * ratio) + setting->getScreenHeight() * 3 / 4);
+
+    m_mousePressed = false;
+    m_resizeRegion = 8;
+    writeLog(QStringLiteral("Main Thread:") + QString::number(quintptr(QThread::currentThreadId())));
+
+    connect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
+
+    m_selectionInfo = QVariantMap{{QStringLiteral("pixels"), 0},
+                                  {QStringLiteral("percent"), 0},
+                                  {QStringLiteral("color"), QString()},
+                                  {QStringLiteral("position"), QString()},
+                                  {QStringLiteral("size"), QStringLiteral("(0,0)")}};
+
+    connect(&m_networkConfigManager, &QNetworkConfigurationManager::onlineStateChanged, this,
+            &CVDMainWindow::upOrreryNetWork);
+
+    if (hasOldRecentProjectsData())
+        recentProjectsDataMigration();
+    readingFileRecords(8);
+    loadShortcutKeyTable();
+
+    qRegisterMetaType<QImageEx *>("QImageEx*");
+    qRegisterMetaType<IVdPage *>("IVdPage*");
+    connect(this, &CVDMainWindow::notifyTextLayerOption, this, &CVDMainWindow::textLayerOption, Qt::QueuedConnection);
+    connect(this, &CVDMainWindow::notifyInsertPsdLayerFinish, this, &CVDMainWindow::insertPsdLayerFinish,
+            Qt::QueuedConnection);
+    connect(this, &CVDMainWindow::notifyInsertPsdLayerCanceled, this, &CVDMainWindow::insertPsdLayerCanceled,
+            Qt::QueuedConnection);
+    connect(this, &CVDMainWindow::notifyinsertPsdFile, this, &CVDMainWindow::insertPsdFile, Qt::QueuedConnection);
+    m_materialListToolbarShown = false;
+    connect(this, &CVDMainWindow::notifyInsertPdfImage, this, &CVDMainWindow::insertPdfImage, Qt::QueuedConnection);
+    connect(this, &CVDMainWindow::notifyPdfDocumentCount, this, &CVDMainWindow::PdfDocumentCount,
+            Qt::QueuedConnection);
+    connect(this, &CVDMainWindow::notifyCreatePdfDoc, this, &CVDMainWindow::createPdfDoc, Qt::QueuedConnection);
+    connect(this, &CVDMainWindow::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
+    connect(this, &CVDMainWindow::notifyInsertEpsImage, this, &CVDMainWindow::insertEpsImage, Qt::QueuedConnection);
+    connect(this, &CVDMainWindow::notifyInsertEpsObject, this, &CVDMainWindow::insertEpsObject,
+            Qt::QueuedConnection);
+    connect(setting, &CVDAppSetting::desktopSizeChanged, this, &CVDMainWindow::slotScreenSizeChanged);
+
+    writeLog(QStringLiteral("load_painter_resource path=") + setting->getPainterPath());
+    m_painterController = create_vdcontroller_ex(setting->getPainterPath(), setting->getPath());
+    if (m_painterController) {
+        m_painterController->setOption(1, true);
+        load_painter_resource_impl();
+    }
+
+    m_imageWorker = new CImageWorker;
+    connect(m_imageWorker, &CImageWorker::notifyImageProcessing, this, &CVDMainWindow::stopProgressBar);
+
+    connect(appInstance, &CVDAppInstance::updateUserMessage, this, &CVDMainWindow::onUpdateUserMessageModel);
+    connect(appInstance, &CVDAppInstance::replyRetouchSkin, this, &CVDMainWindow::onReplyRetouchSkin);
+    connect(appInstance, &CVDAppInstance::replyAIMagicPenFilling, this, &CVDMainWindow::onReplyAIMagicPenFilling);
+    connect(this, &CVDMainWindow::notitfySaveContent, this, &CVDMainWindow::onNotitfySaveContent);
+
+    initCustomResIcons();
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &CVDMainWindow::onFocusWindowChanged);
+    connect(qApp, &QGuiApplication::screenAdded, this, &CVDMainWindow::onScreenAdded);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &CVDMainWindow::onScreenRemoved);
 }
 
 CVDMainWindow::~CVDMainWindow()
 {
+    releaseFileSystemModel();
+    writeLog(QStringLiteral("CVDMainWindow exit begin!"));
+    // Normally the close handling unregisters; a framework that outlives the window must
+    // not keep calling it.
+    if (IFramework *framework = GetFramework()) {
+        if (framework->getNotify() == static_cast<IFrameworkNotify *>(this))
+            framework->registerNotify(nullptr);
+    }
+    if (m_painterController)
+        m_painterController->shutdown();
+
+    // The worker may still run a preview: stop it before it goes.
+    if (m_imageWorker) {
+        m_imageWorker->stop();
+        delete m_imageWorker;
+        m_imageWorker = nullptr;
+    }
+    if (m_delayTimer) {
+        m_delayTimer->stop();
+        delete m_delayTimer;
+        m_delayTimer = nullptr;
+    }
+    delete m_colorPicker;
+    m_colorPicker = nullptr;
+    if (m_browseCtrl) {
+        m_browseCtrl->disconnect(this);
+        m_browseCtrl->close();
+        delete m_browseCtrl;
+        m_browseCtrl = nullptr;
+    }
+    if (m_folderTree) {
+        m_folderTree->disconnect(this);
+        delete m_folderTree;
+        m_folderTree = nullptr;
+    }
+
+    disconnect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
+
+    releaseMaterialModels();
+    stopFolderThreads();
+
+    delete m_pageBgProp;
+    m_pageBgProp = nullptr;
+
+    if (m_painterLoadStarted) {
+        m_painterLoadDone.acquire();
+        if (IFramework *framework = GetFramework())
+            framework->setPainterEngine(nullptr);
+        m_painterController->release();
+        m_painterController = nullptr;
+        m_pdfLoader = nullptr;
+    }
+
+    writeLog(QStringLiteral("fileDownloadController_->stop();"));
+
+    delete m_userRecordManage;
+    m_userRecordManage = nullptr;
     CVDAppSetting::ReleaseInstance();
+    writeLog(QStringLiteral("CVDMainWindow exit end!"));
 }
 
-bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
+CVDRootObject *CVDMainWindow::getObjectById(const QString &objId)
 {
-    return QWidget::eventFilter(watched, event);
+    CVDRootObject *object = m_objectMap.value(objId, nullptr);
+    if (!object)
+        return nullptr;
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return nullptr;
+    return page->getAllObjects().contains(object) ? object : nullptr;
+}
+
+IVdPage *CVDMainWindow::GetCurrentPage()
+{
+    if (!m_framework || !m_graphicsView)
+        return nullptr;
+    IDocument *document = m_framework->getCurrentDocument();
+    if (!document)
+        return nullptr;
+    IVdPage *page = document->getCurrentPage();
+    if (page)
+        attachPageToView(page);
+    return page;
+}
+
+void CVDMainWindow::MoveMaterialListToolbar(int offset_x, int offset_y)
+{
+    moveMaterialListToolbarTo(m_toolbarPressRect.topLeft() + QPoint(offset_x, offset_y));
 }
 
 void CVDMainWindow::onHandoverMessage(int wParam, int)
 {
-    if (wParam == 2000 || wParam == 2001)
+    if (wParam == HandoverFirst || wParam == HandoverSecond)
         processSharedMemoryFiles();
 }
 
@@ -78,9 +355,12 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
 {
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     for (const QString &path : paths) {
+        qDebug() << "processArgument strArgument:" << path;
         writeLog(QStringLiteral("processArgument strArgument:") + path);
         if (!setting->supportFileFormat(path))
             continue;
+        if (setting->getShowStartUp() == QLatin1String("y"))
+            closeDialog(QStringLiteral("VdStartup.qml"));
         emit menuFileOpenDocumet(path);
     }
 }
@@ -93,9 +373,43 @@ void CVDMainWindow::newDocument()
 
 void CVDMainWindow::notifyUserOpenNewDocument()
 {
-    emit notifyUserOpenNewDocumentSignal();
+    emit userOpenNewDocument();
 }
 
-void CVDMainWindow::adjustToolBarDialogPos()
+bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    return QWidget::eventFilter(watched, event);
+}
+
+void CVDMainWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+}
+
+void CVDMainWindow::OnObjectRemoved(CVDRootObject *obj)
+{
+    forgetObject(obj);
+}
+
+void CVDMainWindow::OnObjectListRemoved(QList<CVDRootObject *> &objs)
+{
+    for (CVDRootObject *obj : qAsConst(objs))
+        forgetObject(obj);
+}
+
+void CVDMainWindow::forgetObject(CVDRootObject *obj)
+{
+    if (!obj)
+        return;
+    for (CVDRootObject **member : {&m_aiMagicPenObject, &m_adjustLayer, &m_lastSelectedItem, &m_motionPathOwner,
+                                   &m_currentObject, &m_animatedPortraitObject}) {
+        if (*member == obj)
+            *member = nullptr;
+    }
+    for (auto it = m_objectMap.begin(); it != m_objectMap.end();) {
+        if (it.value() == obj)
+            it = m_objectMap.erase(it);
+        else
+            ++it;
+    }
 }

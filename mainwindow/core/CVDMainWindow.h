@@ -1,24 +1,206 @@
 #pragma once
 
+#include "IFrameworkNotify.h"
+
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QMutex>
+#include <QNetworkConfigurationManager>
+#include <QPointF>
+#include <QQuickImageProvider>
+#include <QRect>
+#include <QRectF>
+#include <QSemaphore>
+#include <QSize>
 #include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <QVector>
 #include <QWidget>
 
-class QQuickWidget;
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 
-// The main window: hosts the QML user interface and carries the methods QML calls.
-class CVDMainWindow : public QWidget
+class AlbumInfoManager;
+class CAdvanceRawReader;
+class CBackFrame;
+class CDragthumb;
+class CDrawPanel;
+class CFuncParamManage;
+class CHttpApi;
+class CImageWorker;
+class CLayerController;
+class CLocalFolderManage;
+class CObjectListModel;
+class CObjectManager;
+class CPageBgProp;
+class CStartUpThread;
+class CUserRecordManage;
+class CVDGraphicsView;
+class CVDHomeOrrerySystem;
+class CVDTooltip;
+class CVDWebDlg;
+class CVDWebOrrerySystemDlg;
+class CVdColorspaceUIControl;
+class DisplayFileSystemModel;
+class FileDownloadController;
+class FileUpdateRequestController;
+class IFramework;
+class IVdControllerApi;
+class IVdPage;
+class MaterialListToolbar;
+class QFrame;
+class QImageEx;
+class QQuickWidget;
+class QScreen;
+class QWindow;
+class ToolTip;
+class WatermarkImageProvider;
+
+// Image pointers cross threads through queued connections of the window's own signals.
+Q_DECLARE_OPAQUE_POINTER(QImageEx *)
+Q_DECLARE_METATYPE(QImageEx *)
+Q_DECLARE_OPAQUE_POINTER(IVdPage *)
+Q_DECLARE_METATYPE(IVdPage *)
+
+class CVDMainWindow;
+extern CVDMainWindow *g_mainWindow;
+extern bool g_mainWindowClosing;
+
+extern const QStringList g_stylizeStyleKeys;
+extern const QStringList g_stylizeStyleTextIds;
+extern const QStringList g_materialKinds;
+extern const QString g_imageBrowsePage;
+extern const QString g_imageCombinePage;
+
+// The main window and central controller. QML reaches it as "appMainWindow"; the engine
+// calls it back through IFrameworkNotify; it serves "image://CodeImg/" ids. Bodies are
+// split by feature family: core, tools, documents, imaging, content.
+class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImageProvider
 {
     Q_OBJECT
+
+    Q_PROPERTY(QVariantMap docInfo READ getDocInfo WRITE setDocInfo NOTIFY updateDocInfo)
+    Q_PROPERTY(QString curDirectory READ getCurrentFolder WRITE setCurDirectory NOTIFY updateFolderInfo)
+    Q_PROPERTY(QVariantMap colorInfo READ getColorInfo WRITE setColorInfo NOTIFY updateColorInfo)
+    Q_PROPERTY(QVariantMap runCache READ getRunCache WRITE setRunCache NOTIFY updateRunCache)
+    Q_PROPERTY(QVariantMap objInfo READ getObjInfo WRITE setObjInfo NOTIFY updateObjInfo)
+    Q_PROPERTY(QVariantMap shapeAttribute READ getShapeAttribute WRITE setShapeAttribute NOTIFY updateShapeAttribute)
+    Q_PROPERTY(QVariantMap textAttribute READ getTextAttribute WRITE setTextAttribute NOTIFY updateTextAttribute)
+    Q_PROPERTY(QVariantMap arttextAttribute READ getArtTextAttribute WRITE setArtTextAttribute NOTIFY updateArtTextAttribute)
+    Q_PROPERTY(QVariantMap phantomAttribute READ getPhantomAttribute WRITE setPhantomAttribute NOTIFY updatePhantomAttribute)
+    Q_PROPERTY(QVariantMap penAttribute READ getPenAttribute WRITE setPenAttribute NOTIFY updatePenAttribute)
+    Q_PROPERTY(QVariantMap userOperRecord READ getUserOperRecord WRITE setUserOperRecord NOTIFY updateUserOperRecord)
+    Q_PROPERTY(QVariantMap shadowAttribute READ getShadowAttribute WRITE setShadowAttribute NOTIFY updateShadowAttribute)
+    Q_PROPERTY(QString saveDirectory READ getSaveDirectory WRITE setSaveDirectory NOTIFY updateSaveFolderInfo)
+    Q_PROPERTY(bool isEduVersion READ isEduVersion NOTIFY updateIsEduVersionChanged)
+    Q_PROPERTY(bool isEnableEnglishObj READ isEnableEnglishObj NOTIFY updateIsEnableEnglishObjChanged)
+    Q_PROPERTY(bool isEnableMathFormulaObj READ isEnableMathFormulaObj NOTIFY updateIsEnableMathFormulaObjChanged)
+    Q_PROPERTY(bool isEnableVisualProgramming READ isEnableVisualProgramming NOTIFY updateIsEnableVisualProgrammingChanged)
+    Q_PROPERTY(bool isEnableObjectMotion READ isEnableObjectMotion NOTIFY updateIsEnableObjectMotionChanged)
+    Q_PROPERTY(bool isEnableSound READ isEnableSound NOTIFY updateIsEnableSoundChanged)
+    Q_PROPERTY(bool supportVideoExport READ supportVideoExport NOTIFY supportVideoExportChanged)
+    Q_PROPERTY(bool isBeMaximized READ isBeMaximized NOTIFY updateIsBeMaximizedChanged)
+    Q_PROPERTY(QVariantList eduObjValue READ eduObjValue NOTIFY eduObjValueChanged)
+    Q_PROPERTY(QVariantList eduObjSettingList READ eduObjSettingList NOTIFY eduObjSettingListChanged)
+    Q_PROPERTY(QVariantList dynamicSettingList READ dynamicSettingList NOTIFY dynamicSettingListChanged)
+    Q_PROPERTY(QVariantList motionSettingList READ motionSettingList NOTIFY motionSettingListChanged)
+    Q_PROPERTY(QVariantList iconModelList READ iconModelList NOTIFY iconModelListChanged)
+    Q_PROPERTY(QVariantList adjustPenModelList READ adjustPenModelList NOTIFY adjustPenModelListChanged)
+    Q_PROPERTY(QVariantMap selectionInfo READ getSelectionInfo NOTIFY selectionInfoChanged)
+    Q_PROPERTY(int playRangeFrom READ playRangeFrom WRITE setPlayRangeFrom NOTIFY playRangeFromChanged)
+    Q_PROPERTY(int playRangeTo READ playRangeTo WRITE setPlayRangeTo NOTIFY playRangeToChanged)
+    Q_PROPERTY(int playRangeMax READ playRangeMax NOTIFY playRangeMaxChanged)
+    Q_PROPERTY(bool eraseMode READ getEraseMode NOTIFY eraseModeChanged)
+    Q_PROPERTY(bool isEnglishSystem READ isEnglishSystem NOTIFY isEnglishSystemChanged)
+    Q_PROPERTY(int selectObjCount READ getSelectedItemCount NOTIFY selectObjCountChanged)
+    Q_PROPERTY(bool selectObjCanDelete READ selectObjCanDelete NOTIFY selectObjCanDeleteChanged)
+    Q_PROPERTY(bool isSignOrBezierpen READ isSignOrBezierpen NOTIFY toolOrObjectChanged)
+    Q_PROPERTY(bool isVPEditing READ isVPEditing WRITE setIsVPEditing NOTIFY isVPEditingChanged)
+    Q_PROPERTY(int vpAnimatedType READ vpAnimatedType WRITE setVpAnimatedType NOTIFY vpAnimatedTypeChanged)
+    Q_PROPERTY(QVariantList animatedPortraitList READ animatedPortraitList NOTIFY animatedPortraitListChanged)
+    Q_PROPERTY(int animatedPortraitIndex READ animatedPortraitIndex WRITE setAnimatedPortraitIndex NOTIFY animatedPortraitIndexChanged)
+    Q_PROPERTY(bool hideVPPanel READ hideVPPanel NOTIFY hideVPPanelChanged)
+    Q_PROPERTY(bool extendVPPanel READ extendVPPanel WRITE setExtendVPPanel NOTIFY extendVPPanelChanged)
+    Q_PROPERTY(int floatSliderValue READ floatSliderValue WRITE setFloatSliderValue NOTIFY floatSliderValueChanged)
+    Q_PROPERTY(QString colorSelectorValue READ colorSelectorValue WRITE setColorSelectorValue NOTIFY colorSelectorValueChanged)
+    Q_PROPERTY(QString colorSelectorValueForTextObject READ colorSelectorValueForTextObject WRITE setColorSelectorValueForTextObject NOTIFY colorSelectorValueForTextObjectChanged)
+    Q_PROPERTY(bool exportVideoDlgShowing READ exportVideoDlgShowing NOTIFY exportVideoDlgShowingChanged)
+    Q_PROPERTY(int painterBrushSize READ painterBrushSize WRITE setPainterBrushSize NOTIFY painterBrushSizeChanged)
+    Q_PROPERTY(int painterBrushOpacity READ painterBrushOpacity WRITE setPainterBrushOpacity NOTIFY painterBrushOpacityChanged)
+    Q_PROPERTY(int eraserSize READ eraserSize WRITE setEraserSize NOTIFY eraserSizeChanged)
+    Q_PROPERTY(int eraserOpacity READ eraserOpacity WRITE setEraserOpacity NOTIFY eraserOpacityChanged)
+    Q_PROPERTY(bool objectNormalState READ objectNormalState NOTIFY objectNormalStateChanged)
+    Q_PROPERTY(bool updateFansList READ updateFansList WRITE setUpdateFansList NOTIFY updateFansListChanged)
+
 public:
+    enum Action {
+        SELECT = 0,
+        SELECTION = 1,
+        LASSO = 2,
+        POLYGON = 3,
+        BUCKETPEN = 4,
+        BLANKIMAGE = 5,
+        TEXT = 6,
+        ARTTEXT = 7,
+        GRAFFITI = 8,
+        SIGN = 9,
+        MOVE = 10,
+        ADJUSTPEN = 11,
+        EDU_OBJ = 12,
+        DEFORM = 13,
+        ERASEBRUSH = 14,
+        NEWGRAFFITI = 15,
+        BEZIER_PEN = 16,
+        LOUPE = 17,
+        MULTIPLE_SELECT = 18,
+        AIMAGICPEN = 19,
+        SHAPE = 20,
+        TEXT_FILE_NAME = 90001,
+        TEXT_INPUT_TYPE = 90002
+    };
+    Q_ENUM(Action)
+
+    enum ScreenOrientationMask {
+        ScreenOrientationMaskPortraitTopUp = 2,
+        ScreenOrientationMaskPortraitTopDown = 4,
+        ScreenOrientationMaskLandscapeLeftUp = 8,
+        ScreenOrientationMaskLandscapeRightUp = 16,
+        ScreenOrientationMaskLandscape = 24,
+        ScreenOrientationMaskAll = 30,
+        ScreenOrientationMaskAllExceptTopDown = 26
+    };
+    Q_ENUM(ScreenOrientationMask)
+
     explicit CVDMainWindow(QWidget *parent = nullptr);
     ~CVDMainWindow() override;
 
-    // True when the interface language was not English at construction or the last change.
-    Q_INVOKABLE bool isStandardVer() const { return !m_isEnglish; }
+    // The object of that id only while it is still on the current page.
+    virtual CVDRootObject *getObjectById(const QString &objId);
 
+    // ---- Core: object, construction, QML host -------------------------------------------
+    IVdPage *GetCurrentPage();
+    IFramework *framework() const { return m_framework; }
+    QQuickWidget *quickWidget() const { return m_quickWidget; }
+    Q_INVOKABLE void MoveMaterialListToolbar(int offset_x = 0, int offset_y = 0);
+    Q_INVOKABLE bool isEnglishSystem() const { return m_isEnglishSystem; }
+    // True when the interface language was not English at construction or the last change.
+    Q_INVOKABLE bool isStandardVer() const { return !m_isEnglishSystem; }
+    void initLeftPanelParam();
+    void initQmlView();
+    void initToolBarDialogs();
+
+    // Shell duties that start-up relies on.
     bool isStartUpComplete() const { return m_startUpComplete; }
     void setStartUpComplete(bool complete) { m_startUpComplete = complete; }
-
     void processArguments(const QStringList &paths);
     void processSharedMemoryFiles();
     void openArgumentFiles(const QStringList &paths);
@@ -26,20 +208,1007 @@ public:
     void notifyUserOpenNewDocument();
     void adjustToolBarDialogPos();
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Document info and handles.
+    QVariantMap getDocInfo() const { return m_docDefaultMap; }
+    void setDocInfo(const QVariantMap &info);
+    void restoreObjectHandles(CVDRootObject *object);
+
+    // User record.
+    QVariantMap getUserOperRecord();
+    void setUserOperRecord(const QVariantMap &record);
+    int userRecordDirtyCount();
+    // Takes the record for writing; the count is cleared by commitUserRecordSaved only.
+    QVariantMap userRecordForSave(int *dirtyCount);
+    void commitUserRecordSaved(int savedCount);
+    CUserRecordManage *userRecordManage() const { return m_userRecordManage; }
+
+    // Property accessors of the QML interface.
+    QString getCurrentFolder() const { return m_curDirectory; }
+    void setCurDirectory(const QString &folder);
+    QVariantMap getColorInfo() const { return m_toolColorParams; }
+    void setColorInfo(const QVariantMap &info);
+    QVariantMap getRunCache() const { return m_runCache; }
+    void setRunCache(const QVariantMap &cache);
+    QVariantMap getObjInfo() const { return m_objInfo; }
+    void setObjInfo(const QVariantMap &info);
+    QVariantMap getShapeAttribute() const { return m_shapeAttribute; }
+    void setShapeAttribute(const QVariantMap &attrs);
+    QVariantMap getTextAttribute() const { return m_textAttribute; }
+    void setTextAttribute(const QVariantMap &attrs);
+    QVariantMap getArtTextAttribute() const { return m_arttextAttribute; }
+    void setArtTextAttribute(const QVariantMap &attrs);
+    QVariantMap getPhantomAttribute() const { return m_phantomAttribute; }
+    void setPhantomAttribute(const QVariantMap &attrs);
+    QVariantMap getPenAttribute() const { return m_penAttribute; }
+    void setPenAttribute(const QVariantMap &attrs);
+    QVariantMap getShadowAttribute() const { return m_shadowAttribute; }
+    void setShadowAttribute(const QVariantMap &attrs);
+    QString getSaveDirectory() const { return m_appSaveDir; }
+    void setSaveDirectory(const QString &folder) { m_appSaveDir = folder; }
+    bool isEduVersion() const { return false; }
+    bool isEnableEnglishObj() const { return false; }
+    bool isEnableMathFormulaObj() const { return false; }
+    bool isEnableVisualProgramming() const { return false; }
+    bool isEnableObjectMotion() const { return false; }
+    bool isEnableSound() const { return false; }
+    bool supportVideoExport() const { return true; }
+    bool isBeMaximized() const { return m_isMaximized; }
+    QVariantList eduObjValue() const { return m_eduObjValue; }
+    QVariantList eduObjSettingList() const { return m_eduObjSettingList; }
+    QVariantList dynamicSettingList() const { return m_dynamicSettingList; }
+    QVariantList motionSettingList() const { return m_motionSettingList; }
+    QVariantList iconModelList() const { return m_iconModelList; }
+    QVariantList adjustPenModelList() const { return m_adjustPenModelList; }
+    QVariantMap getSelectionInfo() const { return m_selectionInfo; }
+    int playRangeFrom() const { return m_playRangeFrom; }
+    void setPlayRangeFrom(int value);
+    int playRangeTo() const { return m_playRangeTo; }
+    void setPlayRangeTo(int value);
+    int playRangeMax() const { return m_playRangeMax; }
+    bool getEraseMode() const { return m_eraseMode; }
+    int getSelectedItemCount() const { return m_selectObjCount; }
+    bool selectObjCanDelete();
+    bool isSignOrBezierpen() const { return m_isSignOrBezierpen; }
+    bool isVPEditing() const { return m_isVPEditing; }
+    void setIsVPEditing(bool editing);
+    Q_INVOKABLE int vpAnimatedType() const { return m_vpAnimatedType; }
+    void setVpAnimatedType(int type);
+    QVariantList animatedPortraitList() const { return m_animatedPortraitList; }
+    int animatedPortraitIndex() const { return m_animatedPortraitIndex[0]; }
+    void setAnimatedPortraitIndex(int index);
+    bool hideVPPanel() const { return false; }
+    bool extendVPPanel() const { return m_extendVPPanel; }
+    void setExtendVPPanel(bool extend);
+    int floatSliderValue() const { return m_floatSliderValue; }
+    void setFloatSliderValue(int value);
+    QString colorSelectorValue() const { return m_colorSelectorValue; }
+    void setColorSelectorValue(const QString &value);
+    QString colorSelectorValueForTextObject() const { return m_colorSelectorValueForTextObject; }
+    void setColorSelectorValueForTextObject(const QString &value);
+    bool exportVideoDlgShowing() const { return m_exportVideoDialogShowing; }
+    int painterBrushSize() const { return m_painterBrushSize; }
+    void setPainterBrushSize(int size);
+    int painterBrushOpacity() const { return m_painterBrushOpacity; }
+    void setPainterBrushOpacity(int opacity);
+    int eraserSize() const { return m_eraserSize; }
+    void setEraserSize(int size);
+    int eraserOpacity() const { return m_eraserOpacity; }
+    void setEraserOpacity(int opacity);
+    bool objectNormalState();
+    bool updateFansList() const { return m_updateFansList; }
+    void setUpdateFansList(bool update);
+
+    // ---- Relay methods: one QML page tells the others ------------------------------------
+    Q_INVOKABLE void doBrowseOnlineImageSelect();
+    Q_INVOKABLE void doUpdateLayerListVisiable(bool bVisible);
+    Q_INVOKABLE void doUserSelectedCancelOrConfirm(bool bConfirm, const QString &type = QString());
+    Q_INVOKABLE void doUserInputFileName(const QString &text, int type = 0);
+    Q_INVOKABLE void doUserInputText(const QString &text, const QString &action, const QString &opType, int type = 0);
+    Q_INVOKABLE void doUserSelectedMenuType(const QString &type, int menuType, const QString &iconPath);
+    Q_INVOKABLE void doSwitchState(bool bState);
+    Q_INVOKABLE void doLeftToolBarChanged(int action);
+    Q_INVOKABLE void doBrushAlphaOrSizeChanged(const QString &action, int cuValue, bool saveData = true);
+    Q_INVOKABLE void doSaveBrushAlphaOrSizeChanged(const QString &action, int cuValue);
+    Q_INVOKABLE void doPaintBucketOpacityChangedByPaintBucketToolbar(int cuValue);
+    Q_INVOKABLE void doBrushEraserAdvanceParamsChanged(const QString &action, int cuValue);
+    Q_INVOKABLE void doPublishProductRefershData(const QString &productCategory);
+    Q_INVOKABLE void doDeletePublishProduct(const QString &productID);
+    Q_INVOKABLE void doDeletePublishProductSucceed(const QString &productID);
+    Q_INVOKABLE void doUpdatePublishProductLove(const QString &productID, bool isLove);
+    Q_INVOKABLE void doUpdatePublishProductCollect(const QString &productID, bool isCollect);
+    Q_INVOKABLE void doUpdateAlbumList();
+    Q_INVOKABLE void doSelectAlbum(const QString &albumID);
+    Q_INVOKABLE void doUpdateKeepFeature(bool open);
+    Q_INVOKABLE void doUpdateSpeechStatus(bool isCancel);
+    Q_INVOKABLE void doUpdateSubTopToolBarWidth(int width);
+    Q_INVOKABLE void doTansmitStateChange(int transmitState);
+    Q_INVOKABLE void doOpenLoginWelfareDlg();
+    Q_INVOKABLE void doConfirmLoginAgreement();
+    Q_INVOKABLE void personalPageAlbumDel();
+    Q_INVOKABLE void personalPageCreateAlbum();
+    Q_INVOKABLE void changeAigcStatus(const QString &currentStatus);
+    Q_INVOKABLE void changeAigcVariationValue(const QString &value);
+    Q_INVOKABLE void notifyOpacityUpdated();
+    Q_INVOKABLE void updataMoreCropParams(const QVariantMap &params);
+    Q_INVOKABLE void batchProcessCallUpdateImage();
+    Q_INVOKABLE void getMorePageSelectImage();
+    Q_INVOKABLE void updateSelectedImages(int totalSelected);
+
+    // ---- Accessors and small state -------------------------------------------------------
+    Q_INVOKABLE QString searchInputText() const { return m_searchInputText; }
+    Q_INVOKABLE bool getBoolAiText() const { return m_writingMaterialFlag; }
+    Q_INVOKABLE void setBoolAiText(bool bState) { m_writingMaterialFlag = bState; }
+    Q_INVOKABLE bool isImageClipMode() const { return m_imageClipMode; }
+    Q_INVOKABLE bool getSpacePressed() const { return m_spaceRoaming; }
+    Q_INVOKABLE bool getSpaceMoveState() const { return m_spaceMoveState; }
+    Q_INVOKABLE void setSpaceMoveState(bool state) { m_spaceMoveState = state; }
+    Q_INVOKABLE bool isShowPageMoreBigPreview() const { return m_previewDialogOpen; }
+    Q_INVOKABLE bool getNewDocument() const { return m_newDocumentFlag; }
+    Q_INVOKABLE void setNewDocument(bool bNewDoc) { m_newDocumentFlag = bNewDoc; }
+    Q_INVOKABLE bool isCutterVisible() const { return m_cutterVisible[0]; }
+    Q_INVOKABLE bool isShiftEntered() const { return m_keyFlags; }
+    Q_INVOKABLE bool getTabAddObject() const { return m_tabAddObject; }
+    Q_INVOKABLE void setTabAddObject(bool bShow) { m_tabAddObject = bShow; }
+    Q_INVOKABLE bool getConfirmOperation() const { return m_confirmOperation; }
+    Q_INVOKABLE void setConfirmOperation(bool bOperation) { m_confirmOperation = bOperation; }
+    Q_INVOKABLE void setDelEnabled(bool enabled) { m_delEnabled = enabled; }
+    Q_INVOKABLE void setbDragOpen(bool bOpen) { m_dragOpen = bOpen; }
+    Q_INVOKABLE void setBrowseOpen(bool browseOpen) { m_browseOpen = browseOpen; }
+    Q_INVOKABLE void setTraverseDirAndSubdir(bool checked) { m_traverseSubdirs = checked; }
+    Q_INVOKABLE bool getOrreryHomeVisible() const { return m_orreryHomeShown; }
+    Q_INVOKABLE void setOrreryHomeVisible(bool bState) { m_orreryHomeShown = bState; }
+    Q_INVOKABLE QString getUnsavedInfoPath() const { return m_unsavedInfoPath; }
+    Q_INVOKABLE QMap<QString, QWidget *> getQmlDialogMap() const { return m_dialogMap; }
+    Q_INVOKABLE QMap<QString, QQuickWidget *> getQuickDialogMap() const { return m_quickDialogMap; }
+    Q_INVOKABLE void saveZoomKey();
+    Q_INVOKABLE void restoreZoomKey();
+    Q_INVOKABLE bool getNewWorkStatus() const;
+    Q_INVOKABLE bool batchProcessImageListIsEmpty() const { return m_batchImageItems.isEmpty(); }
+    Q_INVOKABLE bool batchProcessIsFirstImage(const QString &image_url) const;
+    Q_INVOKABLE int getTotalImages() const { return m_batchImageItems.size(); }
+    Q_INVOKABLE void clearTotalImages() { m_batchImageItems.clear(); }
+    Q_INVOKABLE QString getImageItemPath(int index) const;
+    Q_INVOKABLE QString getSelectedImages() const { return QString::number(m_batchSelectCount); }
+    Q_INVOKABLE void showOnePic();
+    Q_INVOKABLE void batchProcessForceThreadEnd();
+
+    // ---- Edition and feature queries -----------------------------------------------------
+    Q_INVOKABLE bool isPrivatization() const { return false; }
+    Q_INVOKABLE bool isBetaVersion() const { return true; }
+    Q_INVOKABLE bool isStoreSdkVersion() const { return false; }
+    Q_INVOKABLE bool isInternationalInkVaneVersion() const { return false; }
+    Q_INVOKABLE bool isIntlCorvinBrisselVersion() const { return false; }
+    Q_INVOKABLE bool isIntlUniversalVersion() const { return false; }
+    Q_INVOKABLE bool isPadInkVaneVersion() const { return true; }
+    Q_INVOKABLE bool isKidVersion() const { return false; }
+    Q_INVOKABLE bool isCorvinKidLearningVersion() const { return false; }
+    Q_INVOKABLE bool isSupportWebPersonalCenter() const { return true; }
+    Q_INVOKABLE bool isPuzzleSupportted() const { return true; }
+    Q_INVOKABLE bool isCloudPrintSupportted() const { return true; }
+    Q_INVOKABLE bool isDomesticSystem() const { return false; }
+    Q_INVOKABLE bool isEducationVersion() const { return false; }
+    Q_INVOKABLE bool isLiquefySupported() const { return true; }
+
+    // ---- Methods QML calls that do nothing on this platform ------------------------------
+    Q_INVOKABLE void aiText(const QString &strAIOperType, int iAITextType) { Q_UNUSED(strAIOperType) Q_UNUSED(iAITextType) }
+    Q_INVOKABLE void setFrameImage() {}
+    Q_INVOKABLE void showMultiPageNavigationBar() {}
+    Q_INVOKABLE void MoveMultiPageNavigationBar(int offset_x = 0, int offset_y = 0) { Q_UNUSED(offset_x) Q_UNUSED(offset_y) }
+    Q_INVOKABLE void autoMoveMultiPageNavigationBar() {}
+    Q_INVOKABLE void updateMultiPageLabel(int index) { Q_UNUSED(index) }
+    Q_INVOKABLE void showHideMultiPage(int index) { Q_UNUSED(index) }
+    Q_INVOKABLE void currentDocumentShowHideMultiPage(bool bShow) { Q_UNUSED(bShow) }
+    Q_INVOKABLE void showMaterialListToolbar() {}
+    Q_INVOKABLE void closeFolderTreeShowMaterialList() {}
+    Q_INVOKABLE void showMoreOption() {}
+    Q_INVOKABLE void showHomeOrrerySystem(bool bReload = false) { Q_UNUSED(bReload) }
+    Q_INVOKABLE void playSoundMaterial(const QString &strFileName, int nIndex, const QString &strId = QString())
+    { Q_UNUSED(strFileName) Q_UNUSED(nIndex) Q_UNUSED(strId) }
+    Q_INVOKABLE void doSetPlayStatus(bool bPlayStatus) { Q_UNUSED(bPlayStatus) }
+    Q_INVOKABLE void confirmLike(const QString &mId, int likeCnt) { Q_UNUSED(mId) Q_UNUSED(likeCnt) }
+    Q_INVOKABLE void confirmDownload(const QString &mId, int downloadCnt) { Q_UNUSED(mId) Q_UNUSED(downloadCnt) }
+    Q_INVOKABLE void upMyInfo() {}
+    Q_INVOKABLE void doStoreSdkLogin() {}
+    Q_INVOKABLE void initMotionPath(const QJsonArray &var) { Q_UNUSED(var) }
+    Q_INVOKABLE void setMotionPath() {}
+    Q_INVOKABLE void selectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex)
+    { Q_UNUSED(materialType) Q_UNUSED(listIndex) Q_UNUSED(itemIndex) }
+
+    // ---- Methods of the other families that the core calls --------------------------------
+    // Dialog host, message boxes and tooltips (core; their own step replaces the bodies).
+    Q_INVOKABLE bool showDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y,
+                                int width, int height, bool bTop = true);
+    Q_INVOKABLE bool doShowDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y,
+                                  int width, int height, bool bTop = true);
+    Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
+    void hideToolBarDialogs();
+    void releaseFileSystemModel();
+    int updateTopToolbarWidth();
+    Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
+                                const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false);
+    int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
+    // Documents family.
+    CVDGraphicsView *createGraphicsView(void *document);
+    Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
+    bool hasOldRecentProjectsData();
+    void recentProjectsDataMigration();
+    // Tools family.
+    void initToolColorParams();
+    void initCursors();
+    void initCustomResIcons();
+    void buildAdjustPenModel();
+    // Imaging family.
+    void buildStylizePreviewList();
+    // Tools family, called by the edit commands.
+    void setObjectRect(CVDRootObject *object, const QRect &rect);
+    void moveObjectItemRedo(int from, int to);
+    void moveObjectItemUndo(const QVariantList &savedOrder);
+    // Documents family, called by the page commands.
+    void adjustImageSizeImpl(double widthFrom, double heightFrom, int widthTo, int heightTo, int valueA, int valueB);
+    void adjustCanvasPosAndSizeImpl(int dx, int dy, double valueA, double valueB, int width, int height);
+    void doCutCanvasImpl(int dx, int dy, double valueA, double valueB, int width, int height);
+    void doCutCanvasScale(int widthFrom, int heightFrom, int widthTo, int heightTo);
+    void rotateCanvasByCommand(bool mirror, bool flip, int angle);
+    // Content family.
+    void initTextMaterialListModel();
+    Q_INVOKABLE void notifyFolderChanged(const QString &strFolder, bool bForceRefresh = true,
+                                         const QString &fileFormat = QString());
+    void loadShortcutKeyTable();
+    void releaseMaterialModels();
+    // Content family: publishes the content models' names on the main view's context.
+    void initContentModels(class QQmlContext *context);
+    // Documents family: the canvas view's labels show no object and the document info.
+    void refreshInfoLabels();
+    void stopFolderThreads();
+    void moveMaterialListToolbarTo(const QPoint &topLeft);
+    // Tools family: loads the painter resources once and releases m_painterLoadDone.
+    void load_painter_resource_impl();
+    // Documents family: shows the page on the canvas view when it shows none yet.
+    void attachPageToView(IVdPage *page);
+
+
+    // ---- QML methods of the other families with default arguments ----------------------
+    // Tools family.
+    Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);
+    Q_INVOKABLE void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
+    Q_INVOKABLE void doSelectAdjustPen(const QString &pentype, bool offSignal = false);
+    Q_INVOKABLE void doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
+    Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
+    Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
+    Q_INVOKABLE void doMenuproConvertToImage(bool bAutoSelect = false);
+    Q_INVOKABLE void adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver = nullptr, const QJSValue &on_finished = QJSValue());
+    // Documents family.
+    Q_INVOKABLE void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
+    Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
+    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true);
+    Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
+    Q_INVOKABLE void doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
+    // Imaging family.
+    Q_INVOKABLE void doImageColorBalana(int RedOffset, int GreenOffset, int BlueOffset, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageBrightnessAndContrast(int iBrightness, double dContrast, const QString &action, const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageBlur(const QString &color, int iDepth, int iSharpSeq, const QString &action, const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft, const QVariantList &hMinRight, const QVariantList &hMaxRight, const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate, bool colorize, const QString &action, const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, const QString &stylize, int stylizeMixedValue, int stylizeColorValue, const QString &action, bool bBackground = false, int nWidth = 4096, int nHeight = 4096);
+    Q_INVOKABLE void doImageEffectForSpreadImage(int iPara, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForSpiralImage(double mAngle, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRotate3DImage(double dAngle, qlonglong lThick, bool bHori, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRollImage(int x_offset, int y_offset, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForMosaicImage(int nXDegree, int nYDegree, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForWind(int iWindPower, int iWindDirection, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForShake(int iXOffset, int iYOffset, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageHSL(const QString &color, int iMode, int iRate, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRippleImage(qlonglong lPhase, qlonglong lCycle, qlonglong lSwing, int nMode = 0, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageUSMsharpen(int radius, double amount, int threshold, const QString &action = QString());
+    Q_INVOKABLE void doImageMoresharpen(int percent, const QString &action = QString());
+    Q_INVOKABLE void doImageEdgesharpen(double radius, const QString &action = QString());
+    Q_INVOKABLE void doImageColorBalance(int cyan_midtones, int magenta_midtones, int yellow_midtones, int cyan_shadows, int magenta_shadows, int yellow_shadows, int cyan_highlights, int magenta_highlights, int yellow_highlights, bool preserve_luminosity, const QString &action = QStringLiteral("confirm"), const QString &closeQmlName = QString());
+    Q_INVOKABLE void closeAiMagicPen(const QString &opType = QString(), bool needClearMaskObjects = true);
+    Q_INVOKABLE void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
+    Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
+    Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
+    Q_INVOKABLE QString getSelectedImageObjectPath(CVDRootObject *pObj = nullptr);
+    // Content family.
+    Q_INVOKABLE void backImage(int nStep = 1);
+    Q_INVOKABLE void forwardImage(int nStep = 1);
+    Q_INVOKABLE void doDownloadTextMaterialType(const QString &opType, int primaryCategory = -1, int secondaryCategory = -1, int startSeq = -1, int reqCount = 0);
+    Q_INVOKABLE void doSearchTextMaterialType(int primaryCategory, const QString &searchKey, int startSeq = 0, int reqCount = 10);
+    Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
+    Q_INVOKABLE void doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
+
+    // ---- IFrameworkNotify: what the window reacts to so far -------------------------------
+    void OnObjectRemoved(CVDRootObject *obj) override;
+    void OnObjectListRemoved(QList<CVDRootObject *> &objs) override;
+
+    // ---- Image provider part --------------------------------------------------------------
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+    QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 public slots:
-    // The single-instance hand-over message (wParam 2000 or 2001).
+    // The single-instance hand-over message (wParam 2000 or 2001) in place of nativeEvent.
     void onHandoverMessage(int wParam, int lParam);
 
-signals:
-    void menuFileOpenDocumet(const QString &path);
-    void mainPageChanged(int page);
-    void mainLayoutChanged(const QString &layout);
-    void notifyUserOpenNewDocumentSignal();
+    void notifyUpgradeAudioListModel(const QString &strFolder, const QJsonArray &listArr, int index, int checkedCnt)
+    { Q_UNUSED(strFolder) Q_UNUSED(listArr) Q_UNUSED(index) Q_UNUSED(checkedCnt) }
+    void notifyAudioFolderThreadEnd(const QString &strFolder) { Q_UNUSED(strFolder) }
+    void OnAutoLogin() {}
+    void upOrreryNetWork(bool isOnline) { Q_UNUSED(isOnline) }
 
-private:
-    QQuickWidget *m_mainView = nullptr;
-    bool m_isEnglish = false;
+    // Slots of the constructor's connections; their families give the bodies.
+    void onLoadSysFuncParamFinished();
+    void onEndReportSysInfo();
+    void showInformationBox(const QString &info);
+    void showOpenMessageBox(const QString &title, const QString &path);
+    void slotScreenSizeChanged(QSize szNew, QSize szOld);
+    void onFocusWindowChanged(QWindow *window);
+    void onScreenAdded(QScreen *screen);
+    void onScreenRemoved(QScreen *screen);
+    void stopProgressBar(int nPercent);
+    void onNotifyMessage(const QString &strMessage);
+    void showTopAIGCParamToolBarPad(const QString &currentStatus);
+    void onDoSelectionShapeChanged(const QString &shapekey, const QString &toolname, const QString &iconurl,
+                                   const QString &shapetype);
+    void textLayerOption();
+    void insertPsdLayerFinish(const QString &strFileName, bool bEnd);
+    void insertPsdLayerCanceled();
+    void insertPsdFile(IVdPage *pPage, QImageEx *image, const int totalLayers, const int canvasW, const int canvasH,
+                       const QString &fileName);
+    void insertPdfImage(IVdPage *pPage, QImageEx *image, const QString &docName, bool isObject);
+    void PdfDocumentCount();
+    void createPdfDoc();
+    void insertEpsImage(QImageEx *image, const QString &width, const QString &height, const QString &resolution,
+                        int model);
+    void insertEpsObject(const QString &strFileName, bool isObject, const QString &strObjectType, QImageEx *pImage);
+    void onUpdateUserMessageModel(const QJsonArray &messages);
+    void onReplyRetouchSkin(int nCode, const QJsonObject &jsonObj);
+    void onReplyGenerateImg(int nCode, const QJsonObject &jsonObj);
+    void onReplyAIMagicPenFilling(int nCode, const QJsonObject &jsonObj);
+    void onNotitfySaveContent(const QString &strFilePath);
+    void OnDownloadResult(const QString &fileName, const QString &objId, const QString &type,
+                          const QString &strId = QString());
+
+signals:
+    void browserBtnPre();
+    void browserBtnNext();
+    void browseOnlineImageSelect();
+    void smallImageDownloaded(const QString &strId, const QString &strType);
+    void setCurBrowserImageFileName(const QString &fileName);
+    void setCurBrowserImageFileNameList();
+    void browseImageOrder(const QString &browseSource, int nIndex, int imgCnt);
+    void browseOnlineImageItem(const QString &photoUrl, int nIndex);
+    void updateViewPageSize(int nWidth, int nHeight);
+    void editImageFromBrowse();
+    void notifyDorpIndex(int dorpImageIndex);
+    void notifyBrowseOrPuzzleClose();
+    void notifyMorePageSelectImage(int selectImageIndex, int selectImages);
+    void nofityLocalAlbumInfo(const QString &albumName, const QString &albumPath, const QString &coverPath, int mediaCount);
+    void nofityLocalAlbumInfoFinished(int authorizationStatus);
+    void nofityLocalAlbumInfoUpdated(int authorizationStatus);
+    void notifySelectedImages(int selectedImages);
+    void notifySelectedImageIndex(int selectedImageIndex, int selectedImages);
+    void notifyUpdatePreview();
+    void updatePageMoreProgressBar(float curValue, int total);
+    void notifyPreviewImage();
+    void notifyResetImageIndex();
+    void photoChanged();
+    void imageRecChanged(int progress);
+    void notifyListModelCreated(const QString &materialType);
+    void notifyItemModelModifyed(const QString &materialType, int index);
+    void notifyMaterialDownload(const QString &classType, const QString &strId, bool bRet);
+    void notifyCanvasSetting(const QString &opType, const QString &opValue);
+    void updateMaterialList(const QString &materialType);
+    void backHomeShowMaterialList();
+    void selectTemplateFile();
+    void notifyItemModelChanged(const QString &materialType);
+    void searchInputTextChanged();
+    void menuFileOpenDocumet(const QString &filePath);
+    void notifyPuzzleImgSaved(const QString &filePath);
+    void notifyPrintImgSaved(const QString &filePath, double scaleValue);
+    void notifyShareImgSaved(const QString &filePath);
+    void notifyOpenFileForAddPic(const QString &filePath, const QString &addType);
+    void notifyOpenPicForMakePic(const QString &filePath, const QString &addType);
+    void notifyPickedIccProfilePath(const QString &filePath, const QString &sceneType);
+    void notifyPickedCustomStylizePicturePath(const QString &filePath, const QString &sceneType);
+    void simpleImageProcessEnd(const QString &filePath, const QString &processType, const QString &sourceId);
+    void setPict2VideoGetMusic(const QString &filePath, const QString &sceneType);
+    void notifyCloseCurProject();
+    void userOpenNewDocument();
+    void updatePresetModel(const QString &type, const QStringList &list);
+    void notifyPresetSave(const QString &type, const QString &filePath);
+    void currentDocumentChanged(int index);
+    void documentCountChanged(int doc_count);
+    void openDocumentFinished();
+    void notifyUploadToAlbum();
+    void notifyShareImage();
+    void notifyPuzzleSave();
+    void notifyPuzzlePrint();
+    void notitfySaveContent(const QString &strFilePath);
+    void refreshIconCache();
+    void notifyCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName);
+    void notifyTextLayerOption();
+    void notifyInsertPsdLayerFinish(const QString &strFileName, bool bEnd);
+    void notifyInsertPsdLayerCanceled();
+    void notifyinsertPsdFile(IVdPage *pPage, QImageEx *image, int totalLayers, int canvasW, int canvasH, const QString &fileName);
+    void notifyCreatePdfDoc();
+    void notifyInsertPdfImage(IVdPage *pPage, QImageEx *image, const QString &docName, bool isObject);
+    void notifyPdfDocumentCount();
+    void notifyInsertPdfImageCanceled();
+    void notifyInsertEpsImage(QImageEx *image, const QString &width, const QString &height, const QString &resolution, int model);
+    void notifyInsertEpsObject(const QString &strFileName, bool isObject, const QString &strObjectType, QImageEx *pImage);
+    void notifyProgressTitleChanged();
+    void notifyImageProcessProgress(int percent);
+    void notifyImageProcessFinished();
+    void updateProgressValue(int nChecked, int nAmount);
+    void updateProgressFinished();
+    void notifySelectTool();
+    void notifySelectionOperateChanged();
+    void painterResouceLoadFinish();
+    void notifyPainterResouceLoadFinish();
+    void notifyPainterToolActiveAndBrushSizeSetupCompleted();
+    void notifyPainterToolActiveAndBrushOpacitySetupCompleted();
+    void notifyEraserToolActiveAndBrushSizeSetupCompleted();
+    void notifyEraserToolActiveAndBrushOpacitySetupCompleted();
+    void notifyAiMagicPenToolActiveAndPenWidthSetupCompleted();
+    void notifyPaintBucketToolActiveAndOpacitySetupCompleted(int opacity);
+    void notifyChooseLeftFunc(const QString &funcName);
+    void leftToolBarChanged(int action);
+    void brushAlphaOrSizeChanged(const QString &action, int curValue, bool saveData);
+    void saveBrushAlphaOrSizeChanged(const QString &action, int curValue);
+    void paintBucketOpacityChangedByPaintBucketToolbar(int curValue);
+    void brushEraserAdvanceParamsChanged(const QString &action, int curValue);
+    void notifyBrushTypeChange();
+    void currentToolChanged(const QString &toolName);
+    void changedToPainterTool();
+    void changedToPaintBucketTool();
+    void changedToEraserTool();
+    void changedToAiMagicPenTool();
+    void restoreAiMagicPenActiveState();
+    void leaveFromAiMagicPenTool();
+    void changedToImageClipMode();
+    void changedToCanvasClipMode();
+    void notifyPainterBrushChanged(const QString &brushPreviewPath);
+    void notifyPainterBrushMixedModeChanged(const QString &name, const QString &value, int index);
+    void notifyTurnOffMagneticPreview();
+    void notifyTransformClicked(const QString &shapekey);
+    void toolOrObjectChanged();
+    void notifySelectionShapeChanged(const QString &shapekey, const QString &toolname, const QString &iconurl);
+    void notifySelectionClicked(const QString &shapekey);
+    void notifyLassoChanged(const QString &shapekey, const QString &toolname, const QString &iconurl);
+    void notifyLassoClicked(const QString &shapekey);
+    void notifyPolygonChanged(const QString &shapekey, const QString &toolname, const QString &iconurl);
+    void notifyPolygonClicked(const QString &shapekey);
+    void notifyQuickApplication(const QString &appIndex);
+    void notifySelectToolTypeClicked(const QString &shapetype, const QString &shapekey);
+    void notifyLeftToolSelectClicked(const QString &shapetype, const QString &shapekey, const QString &shapename, const QString &shapeicon);
+    void notifyAdjustPenTypeChanged(const QString &pentype, const QString &toolname, const QString &iconurl);
+    void notifyAdjustPenClicked(const QString &pentype);
+    void notifyAdjustPenToolTypeClicked(const QString &pentype);
+    void notifyLeftToolAdjustPenClicked(const QString &pentype, const QString &penname, const QString &penicon);
+    void painterSelectedChanged(int painter_mode);
+    void notifyDeformToolChanged(const QString &tooltype, const QString &toolname, const QString &iconurl, bool bCallback = false);
+    void notifyDeformToolClicked(const QString &tooltype);
+    void toolTypeChanged(const QString &toolType);
+    void syncSuckerColor(const QString &opkey, const QColor &c);
+    void syncSuckerColorConfirm(const QString &opkey, const QColor &c);
+    void notifyColorSelectionLoadFinish();
+    void notifyGradientInit(bool reset);
+    void notifyUpHsvValue(double h, double s, double v, const QString &QmlType);
+    void notifyUpCmykValue(double c, double m, double y, double k, double nRatioC, const QString &QmlType);
+    void notifyPainterCololrUp();
+    void updateSignColorInfo(const QVariantMap &colorValue);
+    void updateCustomColor(const QString &customId, const QVariantMap &colorValue);
+    void confirmUpdatePainterBrushColor();
+    void confirmUpdatePaintBucketColor();
+    void updateTextColor(const QString &action);
+    void updatePuzzleFillColor();
+    void fillColorChanged();
+    void colorSelectionChanged(const QString &strCallerID, const QString &strAction, const QVariantMap &params);
+    void selectionCountChanged(int count);
+    void setCustomMaskUpdates();
+    void updateOpacity();
+    void notifyCloseNewImage();
+    void notifyToSelectedObjectButton();
+    void notifySelectAddNewImageButton();
+    void notifyObjectSelectionChanged();
+    void updateStrokeParas(double strokeWidth, const QString &strokeColor, int strokeIndex);
+    void notifyAttributeChanged(const QString &type, int value);
+    void notifyMoveBtnIsUsed(bool flag);
+    void notifyAddObjectFinish(const QString &objectType);
+    void notifyUpdateAdjustOrder(bool top, bool up, bool down, bool bottom);
+    void objectSelectionChanged(const QString &objectType);
+    void objectPositionChanged(int angle, int x, int y, int width, int height);
+    void objectInfoBarChanged(const QString &objInfo);
+    void imageInfoBarChanged(const QString &imgInfo);
+    void objectSwitched(bool bShadow);
+    void notifyObjectSelected(bool bSelected);
+    void objectValueUpdate(const QString &strID, const QString &strValue);
+    void objectArrayValueUpdate(const QString &strID, const QJsonArray &array);
+    void notifyFontFamilyChanged(const QString &action, int index);
+    void notifyPsdStyleColorChanged(const QString &opKey, const QString &color, int alpha, const QString &action);
+    void notifyPsdStyleGradientColorChanged(const QString &opKey, const QVariantMap &params);
+    void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
+    void notifyCheckLayerStyleInit();
+    void notifyLayerStyleModeChecked(const QString &mode, bool checked);
+    void gmicRecoryEffect();
+    void gmicBlurUpdate(double offset_x, double offset_y);
+    void gmicCircleUpdate(double center_x, double center_y, double radius_x, double radius_y);
+    void notifyClickAdjustLayer(int type);
+    void notifyAdjustLayerDoCurve();
+    void notifyEffectLayerParamChanged();
+    void setMoreWaterMarkColor(const QVariantMap &params);
+    void updataMoreCropBigPreviewParam(const QVariantMap &parameters);
+    void notifyShowBinarization();
+    void notifyShowBinarizationDlg();
+    void notifyShowOnlineCutout(const QString &strFunName);
+    void notifyShowOnlineSuperPoints();
+    void callQmlRefeshImg();
+    void callQmlRefeshCropPreviewImg();
+    void notifyCropPreviewParas(double x, double y, double w, double h, const QString &type);
+    void notifyCropPreset(const QJsonObject &params);
+    void notifyWatermarkPreset(const QJsonObject &para);
+    void notifyPercentage(int percent_low, int percent_low_gama, int percent_gama_high, int percent_high);
+    void updateFocusBlurParas(int bigW, int bigH, int littleW, int littleH, int imageSize);
+    void updateFocusBlurOffsetXY(float offset_x, float offset_y);
+    void updateJpegFileSize(int fileSize);
+    void notifyUpdateScaleType(int scaletype, int scalevalue);
+    void notifyImageToolBarChanged(const QString &type);
+    void notifyCutCanvas();
+    void notifyClickCanvas();
+    void notifyHistoryShowThumbnail(const QString &docName);
+    void notifySwitchDocUpHistorySelect(int switchIndex);
+    void notifyUndoRedoUpHistorySelect(int unreIndex);
+    void notifyUpdatePageScene(int pageno);
+    void notifySwitchDocUpPageSelect();
+    void windowResized(const QSize &size);
+    void undoredoStatusChanged(bool canUndo, bool canRedo);
+    void updateViewZoomRate(const QString &strRate, float fRate);
+    void mainPageChanged(int index);
+    void mainLayoutChanged(const QString &target);
+    void updateCurPageSize(int width, int height);
+    void pageBgUndoredoChanged();
+    void minVdRightPanel();
+    void notifyClearCurrentPageFinished();
+    void switchEditPage();
+    void switchToHomePage();
+    void notifyZoom(const QString &zoomType);
+    void dialogClosed();
+    void notifyClickRightTabButton();
+    void notifyTabAddObjectShowHide();
+    void updateHeaderBarDelEnabled(bool enabled);
+    void updateLayerListVisiable(bool bVisible);
+    void userSelectedCancelOrConfirm(bool bConfirm, const QString &type);
+    void userInputFileName(const QString &text, int type = 0);
+    void userInputText(const QString &text, const QString &action, const QString &opType, int type = 0);
+    void userSelectedMenuType(const QString &type, int menuType, const QString &iconPath);
+    void meSwitchState(bool bState);
+    void updateSubTopToolBarWidth(int barWidth);
+    void menuDialogClosed();
+    void layerDialogClosed();
+    void photoImageBottomSheetClosed();
+    void canvasDialogClosed();
+    void fontSizeDialogClosed();
+    void fontFamilyDialogClosed();
+    void topToolBarSliderDialogClosed();
+    void extendedToolboxClosed();
+    void notifyToolBarWidgetHidden();
+    void notifyToolBarWidgetShow();
+    void settingPageChanged(const QString &pageData);
+    void backEventPressed();
+    void sliderClose();
+    void notifyRightPanelTypeChanged();
+    void notifyBackPressed();
+    void httpPostEnd(const QString &apiType, const QString &strReply);
+    void httpLikePostEnd(const QString &mId, int status);
+    void notifyLoginShowOrrerySystem(const QString &inputType);
+    void motionPanelToast(const QString &strContent);
+    void notifySysFuncParamFinished();
+    void notifyShowMessage(const QString &info);
+    void notifyLanguageChanged();
+    void notifyParamData(const QString &paramData);
+    void notifyTransmitStateChanged(int transmitState);
+    void notifyUserHeadImageUpdated(const QString &headImgUrl);
+    void notifyUIGetLikeList();
+    void notifyUpNetWorkStatus(bool isOnline);
+    void notifyOpenLoginWelfareDlg();
+    void notifyConfirmLoginAgreement();
+    void deletePublishProduct(const QString &productID);
+    void deletePublishProductSucceed(const QString &productID);
+    void updatePublishProductLove(const QString &productID, bool isLove);
+    void updatePublishProductCollect(const QString &productID, bool isCollect);
+    void publishProductRefershData(const QString &productCategory);
+    void updateAlbumList();
+    void selectAlbum(const QString &albumID);
+    void updateKeepFeature(bool open);
+    void notifyAlbumDel();
+    void notifyCreateAlbum();
+    void notifyClickedAIImageBtn();
+    void notifyAIOpTypeChanged(const QString &type);
+    void notifyAIGCStateChanged(bool state);
+    void notifySmartBeautyWindowSelecetApp(const QString &pageData);
+    void notifyShowSmartBeauty();
+    void notifyToSmartBeautyPage();
+    void updateSpeechStatus(bool isCancel);
+    void notifyClickPicMakePicBtn();
+    void notifyClickAiPaintingBtn(const QString &strAiType);
+    void notifyToAigcPage(const QString &strAiType);
+    void aigcContextChanged();
+    void replyRetouchSkin(int nCode, const QString &strMsg, const QString &strUrl);
+    void notifyAigcStatus(const QString &currentStatus);
+    void notifyAigcVariationValue(const QString &value);
+    void updateFolderInfo();
+    void updateDocInfo();
+    void updateColorInfo();
+    void updateRunCache();
+    void updateObjInfo();
+    void updateShapeAttribute();
+    void updateTextAttribute();
+    void updateArtTextAttribute();
+    void updatePhantomAttribute();
+    void updatePenAttribute();
+    void updateUserOperRecord();
+    void updateShadowAttribute();
+    void updateSaveFolderInfo();
+    void updateIsEduVersionChanged();
+    void updateIsEnableEnglishObjChanged();
+    void updateIsEnableMathFormulaObjChanged();
+    void updateIsEnableVisualProgrammingChanged();
+    void updateIsEnableObjectMotionChanged();
+    void updateIsEnableSoundChanged();
+    void supportVideoExportChanged();
+    void updateIsBeMaximizedChanged();
+    void isVPEditingChanged();
+    void vpAnimatedTypeChanged();
+    void animatedPortraitListChanged();
+    void animatedPortraitIndexChanged();
+    void hideVPPanelChanged();
+    void extendVPPanelChanged();
+    void floatSliderValueChanged();
+    void eduObjValueChanged();
+    void eduObjSettingListChanged();
+    void dynamicSettingListChanged();
+    void motionSettingListChanged();
+    void iconModelListChanged();
+    void adjustPenModelListChanged();
+    void selectionInfoChanged();
+    void playRangeFromChanged();
+    void playRangeToChanged();
+    void playRangeMaxChanged();
+    void eraseModeChanged();
+    void isEnglishSystemChanged();
+    void painterBrushSizeChanged();
+    void painterBrushOpacityChanged();
+    void eraserSizeChanged();
+    void eraserOpacityChanged();
+    void objectNormalStateChanged();
+    void updateFansListChanged(bool updateFansList);
+    void selectObjCountChanged();
+    void selectObjCanDeleteChanged();
+    void colorSelectorValueChanged(const QString &colorSelectorValue);
+    void colorSelectorValueForTextObjectChanged(const QString &colorSelectorValue);
+    void exportVideoDlgShowingChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
+    void forgetObject(CVDRootObject *obj);
+
+    // Shell, material tool bar and partner web system.
+    MaterialListToolbar *m_materialListToolbar = nullptr;
+    QRect m_toolbarPressRect;
+    bool m_materialListToolbarShown = false;
+    QString m_materialListType;
+    bool m_writingMaterialFlag = false;
+    QVariantMap m_psdLayerStyleMap;
+    bool m_gradientInit = true;
+    bool m_gradientRecord = false;
+    bool m_imageClipMode = false;
+    CVDRootObject *m_aiMagicPenObject = nullptr;
+    CDragthumb *m_dragThumb = nullptr;
+    bool m_cutterVisible[2] = {false, false};
+    QString m_openAppType;
+    QNetworkConfigurationManager m_networkConfigManager;
+    bool m_orreryHomeShown = false;
+    CVDWebDlg *m_weChatLogin = nullptr;
+    CVDWebOrrerySystemDlg *m_orreryDialog = nullptr;
+    CVDHomeOrrerySystem *m_orreryHome = nullptr;
+    QWidget *m_cloudPrintDialog = nullptr;
+    QMap<QString, QWidget *> m_floatingButtons;
+
+    // Folder browsing, temporary files and named threads.
+    std::mutex m_photoListMutex;
+    std::mutex m_threadMapMutex;
+    QMap<QString, CLocalFolderManage *> m_threadMap;
+    std::mutex m_tmpFileMutex;
+    QVariantMap m_loadingImages;
+    QStringList m_tmpFiles;
+    CHttpApi *m_httpApi = nullptr;
+    QString m_rightPanelCurTabId;
+    bool m_folderThreadEnded = false;
+    int m_puzzleState = 0;
+    bool m_puzzleBtnEnabled = false;
+    int m_pageIndex = 0;
+    bool m_browseDialogOpen = false;
+    bool m_puzzleDialogOpen = false;
+    int m_browseIndex = -1;
+    QString m_browseSource = QStringLiteral("local");
+    QVariantMap m_onlineBrowseList;
+    QWidget *m_folderTree = nullptr;
+    QWidget *m_browseCtrl = nullptr;
+    CVDTooltip *m_tooltip = nullptr;
+    QImage m_customMaskImage;
+    bool m_insertPdfFirst = true;
+    QImage m_mainWindowShot;
+    QObject *m_puzzleDownload = nullptr;
+    QString m_textureOpType;
+    int m_zoomKeyState = 0;
+    int m_loupeMode = 0;
+    QVariantMap m_objectParamMap;
+    QString m_saveFilePath;
+    bool m_saveAsFlag = false;
+    int m_saveQuality = 100;
+    bool m_saveJpegOptions[2] = {false, false};
+    bool m_keyFlags = false;
+    bool m_imageProcessWaiting = false;
+    bool m_isSignOrBezierpen = false;
+    WatermarkImageProvider *m_watermarkImageProvider = nullptr;
+    WatermarkImageProvider *m_showBigPicProvider = nullptr;
+    WatermarkImageProvider *m_dialogColorLevelProvider = nullptr;
+    WatermarkImageProvider *m_attributeHistogramProvider = nullptr;
+    WatermarkImageProvider *m_colorLevelImageProvider = nullptr;
+    // Colour level and scale images; QImage until the extended image class is built.
+    std::array<QImage, 5> m_colorLevelImages;
+    bool m_colorLevelOpen = false;
+    bool m_colorScaleReady = false;
+    bool m_pageMoreOpen = false;
+    bool m_shareImageOpen = false;
+    bool m_focusBlurOpen = false;
+    bool m_filterDialogOpen = false;
+    bool m_shortcutEnabled = true;
+    QStringList m_batchImageItems;
+    int m_batchSelectCount = 0;
+    QString m_batchFilter = QStringLiteral("all_supported");
+    WatermarkImageProvider *m_cropPreviewImageProvider = nullptr;
+    WatermarkImageProvider *m_watermarkPreviewImageProvider = nullptr;
+    int m_batchCurIndex = -1;
+    bool m_cropPreviewOpen = false;
+    std::array<std::array<int, 256>, 5> m_histograms{};
+
+    // Flags, property values and the frameless shell.
+    bool m_documentLoading = false;
+    bool m_isEnglishSystem = false;
+    bool m_isMaximized = true;
+    bool m_asyncImageProcessing = false;
+    int m_painterBrushSize = 75;
+    int m_painterBrushOpacity = 100;
+    int m_eraserSize = 20;
+    int m_eraserOpacity = 100;
+    bool m_updateFansList = false;
+    QString m_pageMoreType;
+    bool m_rawImageOption = false;
+    QString m_openImagePath;
+    bool m_epsFlags[2] = {false, false};
+    QString m_epsName;
+    bool m_editState = false;
+    QString m_dropImageName;
+    int m_cropScale[2] = {0, 0};
+    uint m_userInfoMsgId = 0;
+    int m_resizeBorder = 5;
+    bool m_mousePressed = false;
+    QPoint m_pressPos;
+    QRect m_pressGeometry;
+    int m_resizeRegion = 8;
+    bool m_cutCanvasFlag = true;
+    QVariantMap m_addFileMap;
+    QFrame *m_mainFrame = nullptr;
+    QList<CVDGraphicsView *> m_viewList;
+    CVDGraphicsView *m_graphicsView = nullptr;
+
+    // Dialog host, QML view and core library.
+    QMap<QString, QWidget *> m_dialogMap;
+    QMap<QString, QVector<QWidget *>> m_dialogStackMap;
+    QMap<QString, bool> m_keptDialogMap;
+    QMap<QString, bool> m_awaitedDialogMap;
+    QVariantMap m_modalResults;
+    QMap<QString, QQuickWidget *> m_quickDialogMap;
+    QQuickWidget *m_quickWidget = nullptr;
+    IFramework *m_framework = nullptr;
+    bool m_textLayerOption = false;
+    bool m_fileModified = false;
+    QWidget *m_colorPicker = nullptr;
+    CUserRecordManage *m_userRecordManage = nullptr;
+    QString m_curDirectory;
+    QString m_appSaveDir;
+    QString m_colorSelectorValue;
+    QString m_colorSelectorValueForTextObject;
+    bool m_exportVideoDialogShowing = false;
+    bool m_progressDialogShowing = false;
+    QTimer m_motionPlayTimer;
+    bool m_isVPEditing = false;
+    int m_vpAnimatedType = -1;
+    QVariantList m_animatedPortraitList;
+    int m_animatedPortraitIndex[2] = {-1, -1};
+    QList<QImage> m_portraitExportFrames;
+    QImage m_exportGifImage;
+    short m_extendVPPanelFlags = 0;
+    int m_floatSliderValue = 0;
+    QRectF m_inputRect;
+    QString m_searchInputText;
+    int m_viewZoomIndex = 9;
+    int m_viewZoomFlags[2] = {0, 0};
+    QImage m_providerImage;
+    QVariantMap m_docDefaultMap;
+    QVariantMap m_toolColorParams;
+    QVariantMap m_runCache;
+    double m_popupX = 0;
+    double m_popupY = 0;
+    double m_popupH = 0;
+    std::shared_ptr<FileDownloadController> m_downloadController;
+    std::shared_ptr<FileUpdateRequestController> m_updateRequestController;
+
+    // Lists and models: the panel classes are built with the editing panels; until then
+    // these stay null and their context properties are published as null.
+    CLayerController *m_layerController = nullptr;
+    CLayerController *m_layerSelectedController = nullptr;
+    CObjectListModel *m_documentListModel = nullptr;
+    CObjectListModel *m_shortcutsModel = nullptr;
+    CObjectListModel *m_historyListModel = nullptr;
+    CObjectListModel *m_photoListModel = nullptr;
+    CObjectListModel *m_audioListModel = nullptr;
+    CObjectListModel *m_adjustPenListModel = nullptr;
+    CObjectListModel *m_userMessageModel = nullptr;
+    QMap<QString, CObjectListModel *> m_textMaterialListModels;
+    QMap<QString, CObjectListModel *> m_textMaterialItemModels;
+    QMap<QString, CObjectListModel *> m_materialListModels;
+    QMap<QString, CObjectListModel *> m_materialItemModels;
+    QVariantMap m_shortcutRecords;
+    std::map<QString, QString> m_shortcutChanges;
+    std::vector<QString> m_shortcutDeletes;
+    CObjectListModel *m_recentFileRecordsModel = nullptr;
+    CObjectListModel *m_fileRecordsModel = nullptr;
+    CObjectListModel *m_motionItemModel = nullptr;
+    CObjectListModel *m_transferFileListModel = nullptr;
+    CObjectListModel *m_transferFileItemModel = nullptr;
+    ToolTip *m_qmlToolTip = nullptr;
+    AlbumInfoManager *m_localAlbumInfoManager = nullptr;
+    bool m_pasteFlag = false;
+    int m_pasteOffset = 0;
+
+    // Objects, tool records and cursors.
+    QMap<QString, CVDRootObject *> m_objectMap;
+    QVariantMap m_penAttribute;
+    QVariantMap m_shapeAttribute;
+    QVariantMap m_textAttribute;
+    QVariantMap m_arttextAttribute;
+    QVariantMap m_phantomAttribute;
+    QVariantMap m_userRecordMap;
+    QMutex m_userRecordMutex;
+    int m_userRecordDirtyCount = 0;
+    QVariantMap m_shadowAttribute;
+    bool m_showRuler = false;
+    QString m_cursorName = QStringLiteral("init");
+    int m_cursorAngle = 0;
+    int m_penCursorSize = 0;
+    QCursor m_penCursor{Qt::ArrowCursor};
+    QMap<QString, QCursor> m_cursorMap;
+    bool m_restoreCentered = true;
+    QString m_currentPageName;
+    int m_unnamedObjectIndex = 1;
+    bool m_objectListAutoRefresh = true;
+    int m_blankObjectIndex = 1;
+    std::array<int, 9> m_effectLayerIndex{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    CVDRootObject *m_adjustLayer = nullptr;
+    QVariantMap m_otherParams;
+    QVariantMap m_textParams;
+    QWidget *m_maskObject = nullptr;
+    int m_penKind = 0;
+    int m_penCursorWidth = 0;
+    bool m_delEnabled = true;
+    QPointF m_imgInsertPos;
+    bool m_materialDownloaded = false;
+    CVdColorspaceUIControl *m_colorspaceControl = nullptr;
+    DisplayFileSystemModel *m_fileSystemModel = nullptr;
+    CDrawPanel *m_drawPanel = nullptr;
+    QString m_orreryClassType;
+    QString m_inputType;
+    std::function<void(const QString &)> m_messageBoxReply;
+    QVariantMap m_messageBoxParam;
+    CVDRootObject *m_lastSelectedItem = nullptr;
+    int m_selectObjCount = 0;
+    bool m_selectionSuppressed = false;
+    int m_curAction = SELECT;
+    int m_recordedAction = SELECT;
+    QString m_keyText;
+    bool m_spaceRoaming = false;
+    QVariant m_painterParam;
+    QVariant m_cacheParam;
+    bool m_penSizePreview = false;
+    bool m_mousePressFlag = false;
+    bool m_messageShowing = false;
+    bool m_previewDialogOpen = false;
+    QRect m_normalGeometry;
+    QRect m_geometryBeforeMinimize;
+    CPageBgProp *m_pageBgProp = nullptr;
+    QTimer *m_delayTimer = nullptr;
+    bool m_colorPickerOpen = false;
+    int m_zoomIndexMax = 18;
+    int m_zoomIndex = 9;
+    QVariantList m_zoomModel;
+    QImage m_maskSetupImage;
+    QPointF m_lastScenePos;
+    QVariantMap m_newDocumentParams;
+    QVariantMap m_cutterParams;
+    QVariantMap m_selectionInfo;
+    int m_newDocumentState = 1;
+    std::map<QString, int> m_effectTypes;
+    QVariantMap m_toolParams;
+    QVariantList m_eduObjValue;
+    QVariantList m_eduObjSettingList;
+    QVariantList m_dynamicSettingList;
+    QVariantList m_motionSettingList;
+    QVariantList m_iconModelList;
+    QVariantList m_adjustPenModelList;
+    std::array<int, 256> m_binaryColorHistogram{};
+
+    // Presentation, painter engine, loading and workers.
+    QObject *m_presentation = nullptr;
+    int m_playRangeFrom = 1;
+    int m_playRangeTo = -1;
+    int m_playRangeMax = 1;
+    bool m_drawingMotionPath = false;
+    CVDRootObject *m_motionPathOwner = nullptr;
+    QVariantMap m_imageProcessResults[2];
+    IVdControllerApi *m_painterController = nullptr;
+    QObject *m_pdfLoader = nullptr;
+    QSemaphore m_painterLoadDone{0};
+    bool m_painterLoadStarted = false;
+    int m_loadHandshake = 0;
+    CVDRootObject *m_currentObject = nullptr;
+    bool m_painter_resouce_loaded = false;
+    bool m_switchingTool = false;
+    bool m_eraseMode = false;
+    std::function<void(bool)> m_loadFinishedCallback;
+    std::function<void(bool)> m_afterOpenCallback;
+    bool m_afterOpenPending = false;
+    QString m_editImagePath;
+    int m_afterLoadState = 1;
+    bool m_epsInserted = false;
+    CImageWorker *m_imageWorker = nullptr;
+    CAdvanceRawReader *m_rawReader = nullptr;
+    CFuncParamManage *m_funcParamManage = nullptr;
+    CObjectManager *m_objectManager = nullptr;
+    int m_progressDialogType = 0;
+    CBackFrame *m_backFrame = nullptr;
+    bool m_layerSelectionSync = true;
+    bool m_layerListRebuilding = false;
+    bool m_insertingImage = false;
+    QString m_mainObjId;
+    bool m_insertPageFlag = true;
+    QVariantMap m_painterParamRecord;
+    QVariantMap m_painterBrushTables[3];
+    QString m_painterBrushTableKey;
+    int m_painterState = 0;
+    int m_animatedPortraitEdit = -1;
+    CVDRootObject *m_animatedPortraitObject = nullptr;
+    bool m_extendVPPanel = false;
+    QObject *m_puzzleCanvas = nullptr;
+    QString m_savedCursorName;
+    int m_savedCursorRotated = 0;
+    int m_viewMarginTop = 0;
+    int m_viewMarginLeft = 0;
+    int m_viewMarginExtra = 0;
+    QString m_unsavedInfoPath;
+    CStartUpThread *m_startUpThread = nullptr;
+    bool m_aiMagicPenMaskFlag = false;
+
+    // Small state of the QML interface that only QML reads and writes.
+    QVariantMap m_objInfo;
+    bool m_spaceMoveState = false;
+    bool m_newDocumentFlag = false;
+    bool m_tabAddObject = true;
+    bool m_confirmOperation = true;
+    bool m_dragOpen = false;
+    bool m_browseOpen = false;
+    bool m_traverseSubdirs = false;
     bool m_startUpComplete = false;
 };

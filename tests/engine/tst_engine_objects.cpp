@@ -2,11 +2,13 @@
 
 #include "CEffectLayerObject.h"
 #include "CGroupObject.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
 #include "IDocument.h"
 #include "IVdPage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -196,6 +198,35 @@ private slots:
         QCOMPARE(streamBytes(fromJson.get()), stream);
     }
 
+    void flatStyleKeysAndStyleTextStayInStep()
+    {
+        CBaseObject obj(3, true);
+        obj.setOtherParams(QVariantMap{{"dropshadow_enable", true}, {"dropshadow_distance", 12}}, false);
+        const QString text = obj.getOtherParams("layerStyleData").toString();
+        QVERIFY(!text.isEmpty());
+        CLSLayerStyleAllParams style;
+        QVERIFY(style.jsonToParams(text));
+        QCOMPARE(style.dropShadows.size(), 1);
+
+        CBaseObject other(3, true);
+        other.setOtherParams(QStringLiteral("layerStyleData"), text);
+        QCOMPARE(other.getOtherParams("dropshadow_distance").toInt(), 12);
+        QVERIFY(other.getOtherParams("dropshadow_enable").toBool());
+    }
+
+    void loadedIdsAreNeverRepeated()
+    {
+        CBaseObject source(3, true);
+        source.setObjId(source.getObjId() + 5000);
+        QJsonObject json;
+        source.saveJson(json);
+        CBaseObject loaded(3, true);
+        QVERIFY(loaded.loadJson(json));
+        QCOMPARE(loaded.getObjId(), source.getObjId());
+        CBaseObject next(3, true);
+        QVERIFY(next.getObjId() > source.getObjId());
+    }
+
     void loadRefusesOtherKindsAndDamage()
     {
         CBaseObject image(3, true);
@@ -243,6 +274,28 @@ private slots:
         QVERIFY(fromJson.loadJson(object));
         QCOMPARE(fromJson.getChildObjects(0).size(), 3);
         QCOMPARE(jsonBytes(&fromJson), json);
+    }
+
+    void deepNestingIsRefused()
+    {
+        QJsonObject json;
+        {
+            CGroupObject leaf;
+            leaf.saveJson(json);
+        }
+        for (int i = 0; i < 100; ++i) {
+            QJsonObject outer;
+            CGroupObject level;
+            level.saveJson(outer);
+            outer.insert(QStringLiteral("children"), QJsonArray{json});
+            json = outer;
+        }
+        CGroupObject top;
+        QVERIFY(top.loadJson(json));
+        int depth = 0;
+        for (CVDRootObject *g = &top; g && !g->getChildObjects(3).isEmpty(); g = g->getChildObjects(3).first())
+            ++depth;
+        QVERIFY(depth < 100); // the levels beyond the bound are dropped, nothing overflows
     }
 
     void envelopeKeepsLaterObjectsAligned()

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "CGroupObject.h"
+#include "CPageBgProp.h"
 #include "CUndoRedo.h"
 #include "CWbUndoCmd.h"
 #include "IDocument.h"
@@ -417,6 +418,39 @@ private slots:
         QCOMPARE(names(copy->getAllObjects()), QStringLiteral("A,B,G"));
         QVERIFY(doc->insertPage(1, copy));
         QCOMPARE(doc->getPageCount(), 2);
+    }
+
+    void fillPreviewCancelConfirm()
+    {
+        build(QStringLiteral("A,B"));
+        CVDRootObject *a = find("A");
+        const QColor original = a->getFillProp().color();
+        CPageBgProp red;
+        red.setFillType(CPageBgProp::FillColor);
+        red.setColor(Qt::red);
+        CPageBgProp blue = red;
+        blue.setColor(Qt::blue);
+        const int count = CUndoRedo::GetInstance()->count();
+
+        a->setFillPropEx(&red, QStringLiteral("preview"));
+        a->setFillPropEx(&blue, QStringLiteral("preview"));
+        QCOMPARE(a->getFillProp().color(), QColor(Qt::blue));
+        a->setFillPropEx(nullptr, QStringLiteral("cancel"));
+        QCOMPARE(a->getFillProp().color(), original);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), count);
+
+        a->setFillPropEx(&red, QStringLiteral("preview"));
+        a->setFillPropEx(&blue, QStringLiteral("confirm"));
+        QCOMPARE(a->getFillProp().color(), QColor(Qt::blue));
+        fw->undo();
+        QCOMPARE(a->getFillProp().color(), original); // back past the preview
+
+        fw->notifyObjectsFill({a, find("B")}, &red);
+        QCOMPARE(CUndoRedo::GetInstance()->index(), count + 1); // one step for both
+        QCOMPARE(find("B")->getFillProp().color(), QColor(Qt::red));
+        fw->undo();
+        QCOMPARE(find("B")->getFillProp().color(), original);
+        QCOMPARE(a->getFillProp().color(), original);
     }
 
     void commitLayerTreeReportsOnce()

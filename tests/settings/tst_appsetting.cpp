@@ -1,3 +1,4 @@
+#include "CPageBgProp.h"
 #include "CVDAppSetting.h"
 #include "Log.h"
 #include "SettingsFixture.h"
@@ -30,6 +31,7 @@ class TestAppSetting : public QObject
 private slots:
     void init();
     void cleanup();
+    void rememberedPageBackground();
 
     void derivedAddressesFollowBackEnd();
     void addressesWithoutInstallationFile();
@@ -836,6 +838,28 @@ void TestAppSetting::supportFileFormatRule()
     QFETCH(QString, name);
     QFETCH(bool, supported);
     QCOMPARE(CVDAppSetting::GetInstance()->supportFileFormat(name), supported);
+}
+
+void TestAppSetting::rememberedPageBackground()
+{
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    QVERIFY(!s->getBgProp());
+    s->setBgProp(nullptr);
+    QVERIFY(!s->getBgProp());
+
+    CPageBgProp first;
+    first.setFillType(CPageBgProp::FillColor);
+    first.setColor(QColor(10, 20, 30));
+    s->setBgProp(&first);
+    CPageBgProp *held = s->getBgProp();
+    QVERIFY(held && held != &first);
+    QCOMPARE(held->color(), QColor(10, 20, 30));
+
+    CPageBgProp second;
+    second.setColor(QColor(200, 0, 0));
+    s->setBgProp(&second);
+    QCOMPARE(s->getBgProp(), held); // handed-out pointers stay valid
+    QCOMPARE(held->color(), QColor(200, 0, 0));
 }
 
 QTEST_MAIN(TestAppSetting)

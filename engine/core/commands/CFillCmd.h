@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CPageBgProp.h"
+#include "CWbUndoCmd.h"
+
+class CBaseObject;
+
+// Fill change of one object confirmed by the user (id 1103).
+class CFillCmd : public CWbUndoCmd
+{
+public:
+    CFillCmd(CBaseObject *obj, const CPageBgProp &before, const CPageBgProp &after);
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return 1103; }
+
+private:
+    CBaseObject *m_obj;
+    CPageBgProp m_before;
+    CPageBgProp m_after;
+};

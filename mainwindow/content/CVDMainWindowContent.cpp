@@ -1,0 +1,101 @@
+// Content browsers family (materials, photos, puzzle, portraits). What is here so far:
+// the animated-portrait property values and the names the content models publish.
+#include "CVDMainWindow.h"
+
+#include <QQmlContext>
+
+void CVDMainWindow::initContentModels(QQmlContext *context)
+{
+    // The models come with the content browsers; until then each name reads null.
+    static const char *const names[] = {
+        "photoListModel",          "audioListModel",          "adjustPenListModel",    "aiimageListModel",
+        "aiimageItemModel",        "puzzleSmartListModel",    "puzzleSmartItemModel",  "puzzleCreativeListModel",
+        "puzzleCreativeItemModel", "stickerListModel",        "stickerItemModel",      "newCreateListModel",
+        "newCreateItemModel",      "onlineTemplateListModel", "onlineTemplateItemModel", "onlineImageListModel",
+        "onlineImageItemModel",    "magicListModel",          "magicItemModel",        "frameListModel",
+        "frameItemModel",          "onlineTextureListModel",  "onlineTextureItemModel", "maskListModel",
+        "maskItemModel"};
+    for (const char *name : names)
+        context->setContextProperty(QString::fromLatin1(name), QVariant::fromValue<QObject *>(nullptr));
+}
+
+void CVDMainWindow::initTextMaterialListModel()
+{
+}
+
+void CVDMainWindow::releaseMaterialModels()
+{
+    // Nothing fills the maps before the material models exist.
+    m_materialListModels.clear();
+    m_materialItemModels.clear();
+}
+
+void CVDMainWindow::stopFolderThreads()
+{
+    std::lock_guard<std::mutex> lock(m_threadMapMutex);
+    m_threadMap.clear();
+}
+
+void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &)
+{
+}
+
+void CVDMainWindow::notifyFolderChanged(const QString &, bool, const QString &)
+{
+}
+
+void CVDMainWindow::OnDownloadResult(const QString &, const QString &, const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &)
+{
+}
+
+void CVDMainWindow::setIsVPEditing(bool editing)
+{
+    m_isVPEditing = editing;
+    emit isVPEditingChanged();
+}
+
+void CVDMainWindow::setVpAnimatedType(int type)
+{
+    m_vpAnimatedType = type;
+    emit vpAnimatedTypeChanged();
+}
+
+void CVDMainWindow::setAnimatedPortraitIndex(int index)
+{
+    m_animatedPortraitIndex[0] = index;
+    emit animatedPortraitIndexChanged();
+}
+
+void CVDMainWindow::setExtendVPPanel(bool extend)
+{
+    m_extendVPPanel = extend;
+    emit extendVPPanelChanged();
+}
+
+void CVDMainWindow::backImage(int)
+{
+}
+
+void CVDMainWindow::forwardImage(int)
+{
+}
+
+void CVDMainWindow::doDownloadTextMaterialType(const QString &, int, int, int, int)
+{
+}
+
+void CVDMainWindow::doSearchTextMaterialType(int, const QString &, int, int)
+{
+}
+
+void CVDMainWindow::downloadSmallImageFile(const QString &, const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::doClickedMaterialDownload(const QString &, const QString &, const QString &, const QString &, const QString &)
+{
+}

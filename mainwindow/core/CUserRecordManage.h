@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+// Owns the file operations of the user record: the user's last choices in the editing
+// page, kept as one compressed JSON object per data folder.
+class CUserRecordManage : public QObject
+{
+    Q_OBJECT
+public:
+    CUserRecordManage() = default;
+    ~CUserRecordManage() override;
+
+    // "<data folder>user_record/<md5 of that folder text>.ur"; creates the folder.
+    QString userRecordFilePath() const;
+    // Reads the file into the main window's record.
+    void loadUserRecord();
+    // Writes the main window's record when it has changed; false when a write failed.
+    bool saveUserRecord();
+
+    static QString userRecordFilePath(const QString &appDataPath);
+    // An empty map when the file is missing, unreadable or damaged.
+    static QVariantMap readRecordFile(const QString &path);
+    // Replaces the file in one step; the old file stays when anything fails.
+    static bool writeRecordFile(const QString &path, const QVariantMap &record);
+};

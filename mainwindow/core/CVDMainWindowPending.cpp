@@ -1,0 +1,137 @@
+// Core methods whose own steps (dialog host, placement, message boxes, image providers,
+// shortcut table, window shell) are not built yet: each does nothing and reports nothing
+// done, so callers take their "not shown" paths.
+#include "CVDMainWindow.h"
+
+#include "CVDAppSetting.h"
+#include "CVDMsgBox.h"
+
+#include <QPixmap>
+
+bool CVDMainWindow::showDialog(const QString &, const QString &, bool, int, int, int, int, bool)
+{
+    return false;
+}
+
+bool CVDMainWindow::doShowDialog(const QString &, const QString &, bool, int, int, int, int, bool)
+{
+    return false;
+}
+
+void CVDMainWindow::closeDialog(const QString &, const QVariantMap &)
+{
+}
+
+void CVDMainWindow::releaseFileSystemModel()
+{
+    // Made by the first hosted dialog; nothing makes it yet.
+    m_fileSystemModel = nullptr;
+}
+
+void CVDMainWindow::hideToolBarDialogs()
+{
+}
+
+int CVDMainWindow::updateTopToolbarWidth()
+{
+    return 0;
+}
+
+void CVDMainWindow::adjustToolBarDialogPos()
+{
+}
+
+int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,
+                               const QString &strIcon, bool bScrollText)
+{
+    static const QMap<QString, int> buttonSets{{QStringLiteral("OK"), 1},
+                                               {QStringLiteral("OKCANCEL"), 2},
+                                               {QStringLiteral("YESNO"), 4},
+                                               {QStringLiteral("YESNOCANCEL"), 8},
+                                               {QStringLiteral("SMB_YESOPEN"), 16}};
+    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), 1},
+                                          {QStringLiteral("QUESTION"), 2},
+                                          {QStringLiteral("WARNING"), 4},
+                                          {QStringLiteral("INFO"), 8}};
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const double s = setting->getObjectWidthRatio();
+    const int w = int(s * 560);
+    const int h = int(s * 290);
+    CVDMsgBox box(this, buttonSets.value(strType, 1), icons.value(strIcon, 8), bScrollText);
+    box.setGeometry((setting->getScreenWidth() - w) / 2, (setting->getScreenHeight() - h) / 2, w, h);
+    box.setTitle(strTitle);
+    box.setText(strText);
+    return box.exec();
+}
+
+int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
+{
+    return CVDMsgBox::showCentred(title, text, buttons, icon, scrollText);
+}
+
+QImage CVDMainWindow::requestImage(const QString &, QSize *, const QSize &)
+{
+    return m_providerImage;
+}
+
+QPixmap CVDMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
+{
+    return QPixmap();
+}
+
+void CVDMainWindow::loadShortcutKeyTable()
+{
+}
+
+void CVDMainWindow::onLoadSysFuncParamFinished()
+{
+}
+
+void CVDMainWindow::onEndReportSysInfo()
+{
+}
+
+void CVDMainWindow::showInformationBox(const QString &)
+{
+}
+
+void CVDMainWindow::showOpenMessageBox(const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::slotScreenSizeChanged(QSize, QSize)
+{
+}
+
+void CVDMainWindow::onFocusWindowChanged(QWindow *)
+{
+}
+
+void CVDMainWindow::onScreenAdded(QScreen *)
+{
+}
+
+void CVDMainWindow::onScreenRemoved(QScreen *)
+{
+}
+
+void CVDMainWindow::stopProgressBar(int)
+{
+}
+
+void CVDMainWindow::onNotifyMessage(const QString &)
+{
+}
+
+void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
+{
+}
+
+void CVDMainWindow::textLayerOption()
+{
+}
+
+void CVDMainWindow::batchProcessForceThreadEnd()
+{
+    // The batch processor has no worker until batch processing is built.
+}

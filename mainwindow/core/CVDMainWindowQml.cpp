@@ -1,0 +1,292 @@
+// The QML host: the main view's context, the tool bar dialogs and the window's QML
+// interface (property accessors, relays and small state).
+#include "CVDMainWindow.h"
+
+#include "CPlatformAPI.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
+
+#include <QQmlContext>
+#include <QQuickWidget>
+
+namespace {
+
+QVariant objectValue(QObject *object)
+{
+    return QVariant::fromValue(object);
+}
+
+} // namespace
+
+void CVDMainWindow::initQmlView()
+{
+    m_quickWidget = new QQuickWidget;
+    QQmlContext *context = m_quickWidget->rootContext();
+    CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
+    // Objects of subsystems that are not built yet are published as null, so QML sees
+    // every name and can test it.
+    const QList<QPair<QString, QObject *>> properties{
+        {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
+        {QStringLiteral("appInstance"), appInstance},
+        {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
+        {QStringLiteral("localCache"), nullptr},
+        {QStringLiteral("funcParamController"), nullptr},
+        {QStringLiteral("platformAPI"), appInstance->getPlatformAPI()},
+        {QStringLiteral("packageDownload"), nullptr},
+        {QStringLiteral("appMainWindow"), this},
+        {QStringLiteral("layerController"), nullptr},
+        {QStringLiteral("padController"), nullptr},
+        {QStringLiteral("padAITaskScheduler"), nullptr},
+        {QStringLiteral("padAITaskSchedulerSetting"), nullptr},
+        {QStringLiteral("padAIGCListModel"), nullptr},
+        {QStringLiteral("padUserPermissionListModel"), nullptr},
+        {QStringLiteral("colorController"), nullptr},
+        {QStringLiteral("communityController"), nullptr},
+        {QStringLiteral("evaluateController"), nullptr},
+        {QStringLiteral("evaluateHistoryListModel"), nullptr},
+        {QStringLiteral("operGuideController"), nullptr},
+        {QStringLiteral("shapeToolController"), nullptr},
+        {QStringLiteral("voiceToTextController"), nullptr},
+        {QStringLiteral("localModelController"), nullptr},
+        {QStringLiteral("objectListModel"), nullptr},
+        {QStringLiteral("layerSelectedModel"), nullptr},
+        {QStringLiteral("multiPageController"), nullptr},
+        {QStringLiteral("multiPageModel"), nullptr},
+        {QStringLiteral("multiPageSelectedModel"), nullptr},
+        {QStringLiteral("documentListModel"), nullptr},
+        {QStringLiteral("fileRecordsModel"), nullptr},
+        {QStringLiteral("scratchFilesModel"), nullptr},
+        {QStringLiteral("mtoolTip"), nullptr},
+    };
+    for (const auto &property : properties)
+        context->setContextProperty(property.first, objectValue(property.second));
+
+    initContentModels(context);
+
+    const QList<QPair<QString, QObject *>> later{
+        {QStringLiteral("historyListModel"), nullptr},
+        {QStringLiteral("AIGCController"), nullptr},
+        {QStringLiteral("AIGCBaseInfo"), nullptr},
+        {QStringLiteral("AIGCStyleModel"), nullptr},
+        {QStringLiteral("AIGCStyleModelTurbo"), nullptr},
+        {QStringLiteral("AIGCStyleModelFlux"), nullptr},
+        {QStringLiteral("AIGCStyleModelImgVideo"), nullptr},
+        {QStringLiteral("AIGCImageToVideoRecords"), nullptr},
+        {QStringLiteral("localAlbumInfoManager"), nullptr},
+        {QStringLiteral("transferFileListModel"), nullptr},
+        {QStringLiteral("transferFileItemModel"), nullptr},
+    };
+    for (const auto &property : later)
+        context->setContextProperty(property.first, objectValue(property.second));
+    // The colour-space controller is created here once the panels exist.
+}
+
+void CVDMainWindow::initToolBarDialogs()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const double s = setting->getObjectWidthRatio();
+    const int W = setting->getScreenWidth();
+    const int H = setting->getScreenHeight();
+    auto px = [s](double design) { return int(design * s); };
+
+    showDialog(QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"), QString(), false, px(16), 0, px(64), H,
+               true);
+
+    const int topWidth = updateTopToolbarWidth();
+    const int statusBarHeight = 0;
+    const int topHeight = statusBarHeight + px(50);
+    const int padding = px(16); // 8 in the pad controller's compact layout
+    showDialog(QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"),
+               QStringLiteral("width=%1&height=%2&hPadding=%3&vPadding=%4")
+                   .arg(topWidth)
+                   .arg(topHeight)
+                   .arg(padding)
+                   .arg(padding),
+               false, 0, px(54), topWidth, topHeight, true);
+    showDialog(QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
+               QStringLiteral("width=%1&height=%2").arg(px(680)).arg(px(44)), false, W - px(680) - px(25), px(54),
+               px(680), px(44), true);
+    showDialog(QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
+               QStringLiteral("width=%1&height=%2").arg(px(144)).arg(px(54)), false, W - px(25) - px(144),
+               px(44) + px(54), px(144), px(54), true);
+    showDialog(QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"), QString(), false, W - px(64) - px(10),
+               H - px(64) - px(10), px(64), px(64), true);
+    showDialog(QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"), QString(), false, px(16), H - px(64) - px(26),
+               px(64), px(64), true);
+
+    m_viewMarginTop = int(13 * s + 54 * s + topHeight);
+    m_viewMarginLeft = int(13 * s + 16 * s + 64 * s);
+    m_viewMarginExtra = int(88 * s);
+    hideToolBarDialogs();
+}
+
+// ---- Property accessors ---------------------------------------------------------------
+
+void CVDMainWindow::setColorInfo(const QVariantMap &info)
+{
+    if (info.isEmpty())
+        return;
+    m_toolColorParams.insert(info.firstKey(), info.first());
+}
+
+namespace {
+void mergeInto(QVariantMap &target, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        target.insert(it.key(), it.value());
+}
+} // namespace
+
+void CVDMainWindow::setRunCache(const QVariantMap &cache) { mergeInto(m_runCache, cache); }
+void CVDMainWindow::setObjInfo(const QVariantMap &info) { mergeInto(m_objInfo, info); }
+void CVDMainWindow::setShapeAttribute(const QVariantMap &attrs) { mergeInto(m_shapeAttribute, attrs); }
+void CVDMainWindow::setPenAttribute(const QVariantMap &attrs) { mergeInto(m_penAttribute, attrs); }
+
+void CVDMainWindow::setPlayRangeFrom(int value)
+{
+    m_playRangeFrom = value;
+    emit playRangeFromChanged();
+}
+
+void CVDMainWindow::setPlayRangeTo(int value)
+{
+    m_playRangeTo = value;
+    emit playRangeToChanged();
+}
+
+void CVDMainWindow::setFloatSliderValue(int value)
+{
+    m_floatSliderValue = value;
+    emit floatSliderValueChanged();
+}
+
+void CVDMainWindow::setColorSelectorValue(const QString &value)
+{
+    m_colorSelectorValue = value;
+    emit colorSelectorValueChanged(value);
+}
+
+void CVDMainWindow::setColorSelectorValueForTextObject(const QString &value)
+{
+    m_colorSelectorValueForTextObject = value;
+    emit colorSelectorValueForTextObjectChanged(value);
+}
+
+void CVDMainWindow::setUpdateFansList(bool update)
+{
+    m_updateFansList = update;
+    emit updateFansListChanged(update);
+}
+
+// ---- Relays ---------------------------------------------------------------------------
+
+void CVDMainWindow::doBrowseOnlineImageSelect() { emit browseOnlineImageSelect(); }
+void CVDMainWindow::doUpdateLayerListVisiable(bool bVisible) { emit updateLayerListVisiable(bVisible); }
+void CVDMainWindow::doUserSelectedCancelOrConfirm(bool bConfirm, const QString &type)
+{
+    emit userSelectedCancelOrConfirm(bConfirm, type);
+}
+void CVDMainWindow::doUserInputFileName(const QString &text, int type) { emit userInputFileName(text, type); }
+void CVDMainWindow::doUserInputText(const QString &text, const QString &action, const QString &opType, int type)
+{
+    emit userInputText(text, action, opType, type);
+}
+void CVDMainWindow::doUserSelectedMenuType(const QString &type, int menuType, const QString &iconPath)
+{
+    emit userSelectedMenuType(type, menuType, iconPath);
+}
+void CVDMainWindow::doSwitchState(bool bState) { emit meSwitchState(bState); }
+void CVDMainWindow::doLeftToolBarChanged(int action) { emit leftToolBarChanged(action); }
+void CVDMainWindow::doBrushAlphaOrSizeChanged(const QString &action, int cuValue, bool saveData)
+{
+    emit brushAlphaOrSizeChanged(action, cuValue, saveData);
+}
+void CVDMainWindow::doSaveBrushAlphaOrSizeChanged(const QString &action, int cuValue)
+{
+    emit saveBrushAlphaOrSizeChanged(action, cuValue);
+}
+void CVDMainWindow::doPaintBucketOpacityChangedByPaintBucketToolbar(int cuValue)
+{
+    emit paintBucketOpacityChangedByPaintBucketToolbar(cuValue);
+}
+void CVDMainWindow::doBrushEraserAdvanceParamsChanged(const QString &action, int cuValue)
+{
+    emit brushEraserAdvanceParamsChanged(action, cuValue);
+}
+void CVDMainWindow::doPublishProductRefershData(const QString &productCategory)
+{
+    emit publishProductRefershData(productCategory);
+}
+void CVDMainWindow::doDeletePublishProduct(const QString &productID) { emit deletePublishProduct(productID); }
+void CVDMainWindow::doDeletePublishProductSucceed(const QString &productID)
+{
+    emit deletePublishProductSucceed(productID);
+}
+void CVDMainWindow::doUpdatePublishProductLove(const QString &productID, bool isLove)
+{
+    emit updatePublishProductLove(productID, isLove);
+}
+void CVDMainWindow::doUpdatePublishProductCollect(const QString &productID, bool isCollect)
+{
+    emit updatePublishProductCollect(productID, isCollect);
+}
+void CVDMainWindow::doUpdateAlbumList() { emit updateAlbumList(); }
+void CVDMainWindow::doSelectAlbum(const QString &albumID) { emit selectAlbum(albumID); }
+void CVDMainWindow::doUpdateKeepFeature(bool open) { emit updateKeepFeature(open); }
+void CVDMainWindow::doUpdateSpeechStatus(bool isCancel) { emit updateSpeechStatus(isCancel); }
+void CVDMainWindow::doUpdateSubTopToolBarWidth(int width) { emit updateSubTopToolBarWidth(width); }
+void CVDMainWindow::doTansmitStateChange(int transmitState) { emit notifyTransmitStateChanged(transmitState); }
+void CVDMainWindow::doOpenLoginWelfareDlg() { emit notifyOpenLoginWelfareDlg(); }
+void CVDMainWindow::doConfirmLoginAgreement() { emit notifyConfirmLoginAgreement(); }
+void CVDMainWindow::personalPageAlbumDel() { emit notifyAlbumDel(); }
+void CVDMainWindow::personalPageCreateAlbum() { emit notifyCreateAlbum(); }
+void CVDMainWindow::changeAigcStatus(const QString &currentStatus) { emit notifyAigcStatus(currentStatus); }
+void CVDMainWindow::changeAigcVariationValue(const QString &value) { emit notifyAigcVariationValue(value); }
+void CVDMainWindow::notifyOpacityUpdated() { emit updateOpacity(); }
+void CVDMainWindow::updataMoreCropParams(const QVariantMap &params) { emit updataMoreCropBigPreviewParam(params); }
+void CVDMainWindow::batchProcessCallUpdateImage() { emit notifyUpdatePreview(); }
+void CVDMainWindow::getMorePageSelectImage() { emit notifyMorePageSelectImage(m_batchCurIndex, m_batchSelectCount); }
+void CVDMainWindow::updateSelectedImages(int totalSelected)
+{
+    m_batchSelectCount = totalSelected;
+    emit notifySelectedImages(totalSelected);
+}
+
+// ---- Accessors and small state --------------------------------------------------------
+
+void CVDMainWindow::saveZoomKey()
+{
+    if (m_loupeMode != 0)
+        m_zoomKeyState = m_loupeMode;
+}
+
+void CVDMainWindow::restoreZoomKey()
+{
+    m_loupeMode = m_zoomKeyState;
+}
+
+bool CVDMainWindow::getNewWorkStatus() const
+{
+    return m_networkConfigManager.isOnline();
+}
+
+bool CVDMainWindow::batchProcessIsFirstImage(const QString &image_url) const
+{
+    return !m_batchImageItems.isEmpty() && m_batchImageItems.first() == image_url;
+}
+
+QString CVDMainWindow::getImageItemPath(int index) const
+{
+    if (index < 0 || index >= m_batchImageItems.size())
+        return QString();
+    const QString path = m_batchImageItems.at(index);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+void CVDMainWindow::showOnePic()
+{
+    doShowDialog(QStringLiteral("VdPageMoreShowOnePic.qml"), QStringLiteral("picResource=edit"), true, 0, 0,
+                 width(), height(), true);
+}

@@ -1,0 +1,100 @@
+// The user record, the document info property and handle restore.
+#include "CVDMainWindow.h"
+
+#include "CUserRecordManage.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+
+#include <QDir>
+#include <QMutexLocker>
+
+void CVDMainWindow::initLeftPanelParam()
+{
+    {
+        QMutexLocker lock(&m_userRecordMutex);
+        m_userRecordDirtyCount = 0;
+    }
+    delete m_userRecordManage;
+    m_userRecordManage = new CUserRecordManage;
+    m_userRecordManage->loadUserRecord();
+
+    QString folder = getUserOperRecord()
+                         .value(QStringLiteral("localpic"))
+                         .toMap()
+                         .value(QStringLiteral("curdir"))
+                         .toString();
+    if (folder.isEmpty()) {
+        const QString home = QDir::homePath();
+        folder = home;
+        for (const QString &candidate : {home + QStringLiteral("/Pictures"), home + QStringLiteral("/图片")}) {
+            if (QDir(candidate).exists()) {
+                folder = candidate;
+                break;
+            }
+        }
+    }
+    setCurDirectory(folder);
+}
+
+QVariantMap CVDMainWindow::getUserOperRecord()
+{
+    QMutexLocker lock(&m_userRecordMutex);
+    return m_userRecordMap;
+}
+
+void CVDMainWindow::setUserOperRecord(const QVariantMap &record)
+{
+    if (record.isEmpty())
+        return;
+    QMutexLocker lock(&m_userRecordMutex);
+    ++m_userRecordDirtyCount;
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        QVariantMap merged = m_userRecordMap.value(it.key()).toMap();
+        const QVariantMap changes = it.value().toMap();
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+            merged.insert(change.key(), change.value());
+        m_userRecordMap.insert(it.key(), merged);
+    }
+}
+
+int CVDMainWindow::userRecordDirtyCount()
+{
+    QMutexLocker lock(&m_userRecordMutex);
+    return m_userRecordDirtyCount;
+}
+
+QVariantMap CVDMainWindow::userRecordForSave(int *dirtyCount)
+{
+    QMutexLocker lock(&m_userRecordMutex);
+    if (dirtyCount)
+        *dirtyCount = m_userRecordDirtyCount;
+    return m_userRecordMap;
+}
+
+void CVDMainWindow::commitUserRecordSaved(int savedCount)
+{
+    QMutexLocker lock(&m_userRecordMutex);
+    // Merges made while the file was written stay counted.
+    m_userRecordDirtyCount = qMax(0, m_userRecordDirtyCount - savedCount);
+}
+
+void CVDMainWindow::setDocInfo(const QVariantMap &info)
+{
+    for (auto it = info.cbegin(); it != info.cend(); ++it)
+        m_docDefaultMap.insert(it.key(), it.value());
+    const int resolution = m_docDefaultMap[QStringLiteral("docRatio")].toInt();
+    if (m_framework) {
+        if (IDocument *document = m_framework->getCurrentDocument())
+            document->setValue(QStringLiteral("docDpi"), resolution);
+    }
+    refreshInfoLabels();
+}
+
+void CVDMainWindow::restoreObjectHandles(CVDRootObject *object)
+{
+    if (!object)
+        return;
+    for (int handle : {21, 22, 23, 24, 25, 26, 27, 20, 2})
+        object->setHandlesDisable(handle, false);
+}

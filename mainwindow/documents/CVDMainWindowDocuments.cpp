@@ -1,0 +1,111 @@
+// Documents, pages and output family. What is here so far: the current picture folder;
+// the rest does nothing until the documents are built (no canvas view, no records).
+#include "CVDMainWindow.h"
+
+void CVDMainWindow::setCurDirectory(const QString &folder)
+{
+    m_curDirectory = folder;
+    emit updateFolderInfo();
+}
+
+CVDGraphicsView *CVDMainWindow::createGraphicsView(void *)
+{
+    return nullptr;
+}
+
+void CVDMainWindow::attachPageToView(IVdPage *)
+{
+}
+
+void CVDMainWindow::refreshInfoLabels()
+{
+}
+
+void CVDMainWindow::readingFileRecords(int)
+{
+}
+
+bool CVDMainWindow::hasOldRecentProjectsData()
+{
+    return false;
+}
+
+void CVDMainWindow::recentProjectsDataMigration()
+{
+}
+
+void CVDMainWindow::insertPdfImage(IVdPage *, QImageEx *, const QString &, bool)
+{
+}
+
+void CVDMainWindow::PdfDocumentCount()
+{
+}
+
+void CVDMainWindow::createPdfDoc()
+{
+}
+
+void CVDMainWindow::insertEpsImage(QImageEx *, const QString &, const QString &, const QString &, int)
+{
+}
+
+void CVDMainWindow::insertEpsObject(const QString &, bool, const QString &, QImageEx *)
+{
+}
+
+void CVDMainWindow::insertPsdFile(IVdPage *, QImageEx *, const int, const int, const int, const QString &)
+{
+}
+
+void CVDMainWindow::insertPsdLayerFinish(const QString &, bool)
+{
+}
+
+void CVDMainWindow::insertPsdLayerCanceled()
+{
+}
+
+void CVDMainWindow::onNotitfySaveContent(const QString &)
+{
+}
+
+void CVDMainWindow::adjustImageSizeImpl(double, double, int, int, int, int)
+{
+}
+
+void CVDMainWindow::adjustCanvasPosAndSizeImpl(int, int, double, double, int, int)
+{
+}
+
+void CVDMainWindow::doCutCanvasImpl(int, int, double, double, int, int)
+{
+}
+
+void CVDMainWindow::doCutCanvasScale(int, int, int, int)
+{
+}
+
+void CVDMainWindow::rotateCanvasByCommand(bool, bool, int)
+{
+}
+
+void CVDMainWindow::openDocument(const QString &, bool, bool, bool, int, const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::menuTypeFileRecords(const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::doMenuSaveAsImageFile(bool)
+{
+}
+
+void CVDMainWindow::slotCreateObjectFinish(QImageEx *, bool, const QString &, const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::doLoadImage(const QString &, const QString &, const QString &)
+{
+}

@@ -1,0 +1,18 @@
+#include "CImageWorker.h"
+
+CImageWorker::~CImageWorker()
+{
+    stop();
+}
+
+void CImageWorker::stop()
+{
+    requestInterruption();
+    quit();
+    wait();
+}
+
+void CImageWorker::run()
+{
+    exec();
+}

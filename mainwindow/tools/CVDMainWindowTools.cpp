@@ -1,0 +1,141 @@
+// Tool and object family. What is here so far: the painter resource loading and the
+// tool property values; the rest does nothing until the tools are built.
+#include "CVDMainWindow.h"
+
+#include "Framework.h"
+#include "IFramework.h"
+#include "IVdControllerApi.h"
+
+void CVDMainWindow::load_painter_resource_impl()
+{
+    if (!m_painterController || m_painterLoadStarted)
+        return;
+    m_painterLoadStarted = true;
+    m_painterController->loadResources();
+    if (m_framework)
+        m_framework->setPainterEngine(m_painterController);
+    m_painterLoadDone.release();
+    m_painter_resouce_loaded = true;
+}
+
+void CVDMainWindow::initToolColorParams()
+{
+}
+
+void CVDMainWindow::initCursors()
+{
+}
+
+void CVDMainWindow::initCustomResIcons()
+{
+}
+
+void CVDMainWindow::buildAdjustPenModel()
+{
+}
+
+bool CVDMainWindow::selectObjCanDelete()
+{
+    return false;
+}
+
+bool CVDMainWindow::objectNormalState()
+{
+    return false;
+}
+
+void CVDMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, const QString &, const QString &)
+{
+}
+
+void CVDMainWindow::setTextAttribute(const QVariantMap &attrs)
+{
+    m_textAttribute = attrs;
+    emit updateTextAttribute();
+}
+
+void CVDMainWindow::setArtTextAttribute(const QVariantMap &attrs)
+{
+    m_arttextAttribute = attrs;
+    emit updateArtTextAttribute();
+}
+
+void CVDMainWindow::setPhantomAttribute(const QVariantMap &attrs)
+{
+    m_phantomAttribute = attrs;
+    emit updatePhantomAttribute();
+}
+
+void CVDMainWindow::setShadowAttribute(const QVariantMap &attrs)
+{
+    m_shadowAttribute = attrs;
+    emit updateShadowAttribute();
+}
+
+void CVDMainWindow::setPainterBrushSize(int size)
+{
+    m_painterBrushSize = size;
+    emit painterBrushSizeChanged();
+}
+
+void CVDMainWindow::setPainterBrushOpacity(int opacity)
+{
+    m_painterBrushOpacity = opacity;
+    emit painterBrushOpacityChanged();
+}
+
+void CVDMainWindow::setEraserSize(int size)
+{
+    m_eraserSize = size;
+    emit eraserSizeChanged();
+}
+
+void CVDMainWindow::setEraserOpacity(int opacity)
+{
+    m_eraserOpacity = opacity;
+    emit eraserOpacityChanged();
+}
+
+void CVDMainWindow::setObjectRect(CVDRootObject *, const QRect &)
+{
+}
+
+void CVDMainWindow::moveObjectItemRedo(int, int)
+{
+}
+
+void CVDMainWindow::moveObjectItemUndo(const QVariantList &)
+{
+}
+
+void CVDMainWindow::doInsertSelection(const QString &, bool, const QString &, bool)
+{
+}
+
+void CVDMainWindow::showMoreSelection(const QString &)
+{
+}
+
+void CVDMainWindow::doSelectAdjustPen(const QString &, bool)
+{
+}
+
+void CVDMainWindow::doSelectDeformTool(const QString &, bool)
+{
+}
+
+void CVDMainWindow::setArtTextParam(const QVariantMap &, bool)
+{
+}
+
+void CVDMainWindow::setOtherParam(const QVariantMap &, bool)
+{
+}
+
+void CVDMainWindow::doMenuproConvertToImage(bool)
+{
+}
+
+void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &, QObject *, const QJSValue &)
+{
+}

@@ -1,0 +1,470 @@
+#include "MainWindowFixture.h"
+#include "MainWindowSurface.h"
+
+#include "CImageWorker.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+
+#include <QMetaEnum>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickWidget>
+#include <QSet>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QStringList g_qmlWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        const QString category = QString::fromLatin1(context.category ? context.category : "");
+        if (category.startsWith(QLatin1String("qml")) || category == QLatin1String("js")
+            || message.contains(QLatin1String(".qml")))
+            g_qmlWarnings << message;
+    }
+    g_previousHandler(type, context, message);
+}
+
+// A pointer that is only compared, never followed.
+CVDRootObject *fakeObject(quintptr address)
+{
+    return reinterpret_cast<CVDRootObject *>(address);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplicationFolders();
+        g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
+        qmlRegisterType<CVDMainWindow>("com.lumaroo.mainwindow", 1, 0, "CVDMainWindow");
+        m_session = std::make_unique<WindowSession>(true);
+    }
+
+    void cleanupTestCase()
+    {
+        // A running preview worker must not outlive the window.
+        window()->m_imageWorker->start();
+        QTRY_VERIFY(window()->m_imageWorker->isRunning());
+        m_session.reset();
+        qInstallMessageHandler(g_previousHandler);
+    }
+
+    void initialMembers_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariant>("expected");
+        const QVariantMap docDefaults{{"docWidth", 1280},
+                                      {"docHeight", 720},
+                                      {"docRatio", 300},
+                                      {"docBgColor", "white"},
+                                      {"docColorSpace", 0}};
+        const QVariantMap selection{{"pixels", 0}, {"percent", 0}, {"color", ""}, {"position", ""}, {"size", "(0,0)"}};
+        const QList<QPair<const char *, QVariant>> rows{
+            {"m_materialListToolbarShown", false}, {"m_gradientInit", true}, {"m_gradientRecord", false},
+            {"m_imageClipMode", false}, {"m_browseIndex", -1}, {"m_browseSource", "local"}, {"m_pageIndex", 0},
+            {"m_insertPdfFirst", true}, {"m_saveQuality", 100}, {"m_shortcutEnabled", true},
+            {"m_batchFilter", "all_supported"}, {"m_batchCurIndex", -1}, {"m_isMaximized", true},
+            {"m_painterBrushSize", 75}, {"m_painterBrushOpacity", 100}, {"m_eraserSize", 20},
+            {"m_eraserOpacity", 100}, {"m_resizeBorder", 5}, {"m_resizeRegion", 8}, {"m_mousePressed", false},
+            {"m_cutCanvasFlag", true}, {"m_vpAnimatedType", -1}, {"m_animatedPortraitIndex0", -1},
+            {"m_animatedPortraitIndex1", -1}, {"m_viewZoomIndex", 9}, {"m_cursorName", "init"},
+            {"m_restoreCentered", true}, {"m_unnamedObjectIndex", 1}, {"m_objectListAutoRefresh", true},
+            {"m_blankObjectIndex", 1}, {"m_effectLayerIndex8", 1}, {"m_delEnabled", true},
+            {"m_imgInsertPos", QPointF(0, 0)}, {"m_curAction", int(CVDMainWindow::SELECT)}, {"m_zoomIndexMax", 18},
+            {"m_zoomIndex", 9}, {"m_newDocumentState", 1}, {"m_playRangeFrom", 1}, {"m_playRangeTo", -1},
+            {"m_playRangeMax", 1}, {"m_loadHandshake", 0}, {"m_afterLoadState", 1},
+            {"m_layerSelectionSync", true}, {"m_insertPageFlag", true}, {"m_animatedPortraitEdit", -1},
+            {"m_tabAddObject", true}, {"m_confirmOperation", true}, {"m_newDocumentFlag", false},
+            {"m_selectionInfo", selection}, {"m_docDefaultMap", docDefaults}, {"hasImageWorker", true},
+            {"hasUserRecordManage", true}, {"hasQuickWidget", true}, {"hasMainFrame", true},
+            {"mainFrameName", "mainframe"}, {"m_currentObject", quintptr(0)}, {"m_graphicsView", quintptr(0)},
+            // No record file yet: the load merges nothing.
+            {"m_userRecordDirtyCount", 0}, {"m_painterLoadStarted", false},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
+    }
+
+    void initialMembers()
+    {
+        QFETCH(QString, member);
+        QFETCH(QVariant, expected);
+        const QVariantMap snapshot = window()->snapshot();
+        QVERIFY2(snapshot.contains(member), qPrintable(member));
+        QCOMPARE(snapshot.value(member), expected);
+    }
+
+    void windowShell()
+    {
+        QCOMPARE(g_mainWindow, static_cast<CVDMainWindow *>(window()));
+        QCOMPARE(window()->windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
+                 Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        const float s = setting->getObjectWidthRatio();
+        QCOMPARE(window()->minimumSize(), QSize(setting->getScreenWidth() * 4 / 5 + int(330 * s),
+                                                int(10 * s) + setting->getScreenHeight() * 3 / 4));
+        QCOMPARE(CVDAppInstance::GetInstance()->getMainWindow(), static_cast<QWidget *>(window()));
+        QCOMPARE(window()->qt_metacast("IFrameworkNotify"), static_cast<void *>(static_cast<IFrameworkNotify *>(window())));
+        QCOMPARE(window()->qt_metacast("QQuickImageProvider"),
+                 static_cast<void *>(static_cast<QQuickImageProvider *>(window())));
+    }
+
+    void registeredWithTheFramework()
+    {
+        IFramework *framework = GetFramework();
+        QVERIFY(framework);
+        QCOMPARE(framework->getNotify(), static_cast<IFrameworkNotify *>(window()));
+        QCOMPARE(framework->getAppSetting(), static_cast<IAppSetting *>(CVDAppSetting::GetInstance()));
+        QCOMPARE(framework->getUndoLimit(), 1000);
+        QCOMPARE(CVDAppSetting::GetInstance()->getUndoLimit(), 1000);
+        QCOMPARE(framework->option(3).toBool(), true);
+        QCOMPARE(framework->option(5).toInt(), 0);
+        // Without a canvas view there is no current page, even with a document.
+        framework->createDocument(1, QString(), true);
+        QCOMPARE(window()->GetCurrentPage(), nullptr);
+    }
+
+    void signalsMatchTheQmlSurface()
+    {
+        const QMetaObject *meta = window()->metaObject();
+        QSet<QByteArray> actual;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal)
+                actual.insert(method.methodSignature());
+        }
+        QSet<QByteArray> expected;
+        for (const char *signature : ExpectedSignals)
+            expected.insert(QMetaObject::normalizedSignature(signature));
+        const QSet<QByteArray> missing = expected - actual;
+        const QSet<QByteArray> extra = actual - expected;
+        QVERIFY2(missing.isEmpty(), missing.values().join(' ').constData());
+        QVERIFY2(extra.isEmpty(), extra.values().join(' ').constData());
+    }
+
+    void propertiesInOrder()
+    {
+        const QMetaObject *meta = window()->metaObject();
+        const int count = int(sizeof(ExpectedProperties) / sizeof(ExpectedProperties[0]));
+        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), count);
+        for (int i = 0; i < count; ++i) {
+            const ExpectedProperty &expected = ExpectedProperties[i];
+            const QMetaProperty property = meta->property(meta->propertyOffset() + i);
+            QCOMPARE(property.name(), expected.name);
+            QCOMPARE(property.typeName(), expected.type);
+            QCOMPARE(property.isWritable(), expected.writable);
+            QVERIFY2(property.hasNotifySignal(), expected.name);
+            QCOMPARE(property.notifySignal().name(), QByteArray(expected.notify));
+            QVERIFY(property.isDesignable() && property.isScriptable() && property.isStored());
+            QVERIFY(!property.isConstant() && !property.isFinal() && !property.isResettable());
+        }
+    }
+
+    void invokablesQmlCalls()
+    {
+        const QStringList names{
+            // relays
+            "doBrowseOnlineImageSelect", "doUpdateLayerListVisiable", "doUserSelectedCancelOrConfirm",
+            "doUserInputFileName", "doUserInputText", "doUserSelectedMenuType", "doSwitchState", "doLeftToolBarChanged",
+            "doBrushAlphaOrSizeChanged", "doSaveBrushAlphaOrSizeChanged", "doPaintBucketOpacityChangedByPaintBucketToolbar",
+            "doBrushEraserAdvanceParamsChanged", "doPublishProductRefershData", "doDeletePublishProduct",
+            "doDeletePublishProductSucceed", "doUpdatePublishProductLove", "doUpdatePublishProductCollect",
+            "doUpdateAlbumList", "doSelectAlbum", "doUpdateKeepFeature", "doUpdateSpeechStatus",
+            "doUpdateSubTopToolBarWidth", "doTansmitStateChange", "doOpenLoginWelfareDlg", "doConfirmLoginAgreement",
+            "personalPageAlbumDel", "personalPageCreateAlbum", "changeAigcStatus", "changeAigcVariationValue",
+            "notifyOpacityUpdated", "updataMoreCropParams", "batchProcessCallUpdateImage", "getMorePageSelectImage",
+            "updateSelectedImages",
+            // accessors and small state
+            "vpAnimatedType", "searchInputText", "getBoolAiText", "setBoolAiText", "isImageClipMode",
+            "getSpacePressed", "getSpaceMoveState", "setSpaceMoveState", "isShowPageMoreBigPreview", "getNewDocument",
+            "setNewDocument", "isCutterVisible", "isShiftEntered", "getTabAddObject", "setTabAddObject",
+            "getConfirmOperation", "setConfirmOperation", "setDelEnabled", "setbDragOpen", "setBrowseOpen",
+            "setTraverseDirAndSubdir", "getOrreryHomeVisible", "setOrreryHomeVisible", "getUnsavedInfoPath",
+            "getQmlDialogMap", "getQuickDialogMap", "saveZoomKey", "restoreZoomKey", "getNewWorkStatus",
+            "batchProcessImageListIsEmpty", "batchProcessIsFirstImage", "getTotalImages", "clearTotalImages",
+            "getImageItemPath", "getSelectedImages", "showOnePic", "batchProcessForceThreadEnd",
+            // edition queries
+            "isPrivatization", "isBetaVersion", "isStoreSdkVersion", "isInternationalInkVaneVersion",
+            "isIntlCorvinBrisselVersion", "isIntlUniversalVersion", "isPadInkVaneVersion", "isKidVersion",
+            "isCorvinKidLearningVersion", "isSupportWebPersonalCenter", "isPuzzleSupportted",
+            "isCloudPrintSupportted", "isDomesticSystem", "isEducationVersion", "isLiquefySupported",
+            // empty bodies
+            "notifyUpgradeAudioListModel", "notifyAudioFolderThreadEnd", "OnAutoLogin", "upOrreryNetWork", "aiText",
+            "setFrameImage", "showMultiPageNavigationBar", "MoveMultiPageNavigationBar",
+            "autoMoveMultiPageNavigationBar", "updateMultiPageLabel", "showHideMultiPage",
+            "currentDocumentShowHideMultiPage", "showMaterialListToolbar", "closeFolderTreeShowMaterialList",
+            "showMoreOption", "showHomeOrrerySystem", "playSoundMaterial", "doSetPlayStatus", "confirmLike",
+            "confirmDownload", "upMyInfo", "doStoreSdkLogin", "initMotionPath", "setMotionPath",
+            "selectMaterialItemMore",
+            // the host's own
+            "MoveMaterialListToolbar", "isEnglishSystem", "isStandardVer", "showMessage", "showDialog",
+            "doShowDialog", "closeDialog", "openDocument", "readingFileRecords", "notifyFolderChanged"};
+        const QMetaObject *meta = window()->metaObject();
+        QMap<QByteArray, int> shortest;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal)
+                continue;
+            const int arguments = method.parameterCount();
+            shortest[method.name()] = shortest.contains(method.name())
+                                          ? qMin(shortest[method.name()], arguments) : arguments;
+        }
+        for (const QString &name : names)
+            QVERIFY2(shortest.contains(name.toLatin1()), qPrintable(name));
+        // QML may leave out the trailing arguments that have defaults.
+        QCOMPARE(shortest.value("MoveMaterialListToolbar"), 0);
+        QCOMPARE(shortest.value("openDocument"), 1);
+        QCOMPARE(shortest.value("showMessage"), 2);
+        QCOMPARE(shortest.value("doInsertSelection"), 1);
+        QCOMPARE(shortest.value("closeDialog"), 1);
+    }
+
+    void enumerations()
+    {
+        const QMetaObject *meta = window()->metaObject();
+        QCOMPARE(meta->enumeratorCount() - meta->enumeratorOffset(), 2);
+        const QMetaEnum action = meta->enumerator(meta->indexOfEnumerator("Action"));
+        const QList<QPair<const char *, int>> actions{
+            {"SELECT", 0},  {"SELECTION", 1},  {"LASSO", 2},       {"POLYGON", 3},         {"BUCKETPEN", 4},
+            {"BLANKIMAGE", 5}, {"TEXT", 6},   {"ARTTEXT", 7},     {"GRAFFITI", 8},        {"SIGN", 9},
+            {"MOVE", 10},   {"ADJUSTPEN", 11}, {"EDU_OBJ", 12},    {"DEFORM", 13},         {"ERASEBRUSH", 14},
+            {"NEWGRAFFITI", 15}, {"BEZIER_PEN", 16}, {"LOUPE", 17}, {"MULTIPLE_SELECT", 18}, {"AIMAGICPEN", 19},
+            {"SHAPE", 20},  {"TEXT_FILE_NAME", 90001}, {"TEXT_INPUT_TYPE", 90002}};
+        QCOMPARE(action.keyCount(), actions.size());
+        for (int i = 0; i < actions.size(); ++i) {
+            QCOMPARE(action.key(i), actions[i].first);
+            QCOMPARE(action.value(i), actions[i].second);
+        }
+        const QMetaEnum mask = meta->enumerator(meta->indexOfEnumerator("ScreenOrientationMask"));
+        const QList<QPair<const char *, int>> masks{{"ScreenOrientationMaskPortraitTopUp", 2},
+                                                    {"ScreenOrientationMaskPortraitTopDown", 4},
+                                                    {"ScreenOrientationMaskLandscapeLeftUp", 8},
+                                                    {"ScreenOrientationMaskLandscapeRightUp", 16},
+                                                    {"ScreenOrientationMaskLandscape", 24},
+                                                    {"ScreenOrientationMaskAll", 30},
+                                                    {"ScreenOrientationMaskAllExceptTopDown", 26}};
+        QCOMPARE(mask.keyCount(), masks.size());
+        for (int i = 0; i < masks.size(); ++i) {
+            QCOMPARE(mask.key(i), masks[i].first);
+            QCOMPARE(mask.value(i), masks[i].second);
+        }
+    }
+
+    void rootQmlLoadsWithEveryContextProperty()
+    {
+        QQuickWidget *view = window()->quickWidget();
+        QCOMPARE(view->status(), QQuickWidget::Ready);
+        QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join('\n')));
+        const QStringList names{
+            "appTranslator", "appInstance", "appSetting", "localCache", "funcParamController", "platformAPI",
+            "packageDownload", "appMainWindow", "layerController", "padController", "padAITaskScheduler",
+            "padAITaskSchedulerSetting", "padAIGCListModel", "padUserPermissionListModel", "colorController",
+            "communityController", "evaluateController", "evaluateHistoryListModel", "operGuideController",
+            "shapeToolController", "voiceToTextController", "localModelController", "objectListModel",
+            "layerSelectedModel", "multiPageController", "multiPageModel", "multiPageSelectedModel",
+            "documentListModel", "fileRecordsModel", "scratchFilesModel", "mtoolTip", "photoListModel",
+            "audioListModel", "adjustPenListModel", "aiimageListModel", "aiimageItemModel", "puzzleSmartListModel",
+            "puzzleSmartItemModel", "puzzleCreativeListModel", "puzzleCreativeItemModel", "stickerListModel",
+            "stickerItemModel", "newCreateListModel", "newCreateItemModel", "onlineTemplateListModel",
+            "onlineTemplateItemModel", "onlineImageListModel", "onlineImageItemModel", "magicListModel",
+            "magicItemModel", "frameListModel", "frameItemModel", "onlineTextureListModel",
+            "onlineTextureItemModel", "maskListModel", "maskItemModel", "historyListModel", "AIGCController",
+            "AIGCBaseInfo", "AIGCStyleModel", "AIGCStyleModelTurbo", "AIGCStyleModelFlux",
+            "AIGCStyleModelImgVideo", "AIGCImageToVideoRecords", "localAlbumInfoManager",
+            "transferFileListModel", "transferFileItemModel"};
+        QQmlContext *context = view->rootContext();
+        for (const QString &name : names) {
+            QQmlExpression expression(context, nullptr, QStringLiteral("typeof ") + name);
+            const QString type = expression.evaluate().toString();
+            QVERIFY2(!expression.hasError(), qPrintable(name + ": " + expression.error().toString()));
+            QVERIFY2(type == QLatin1String("object"), qPrintable(name + " is " + type));
+        }
+        for (const char *name : {"appTranslator", "appInstance", "appSetting", "platformAPI", "appMainWindow"})
+            QVERIFY2(context->contextProperty(name).value<QObject *>(), name);
+        QCOMPARE(context->contextProperty("appMainWindow").value<QObject *>(), static_cast<QObject *>(window()));
+    }
+
+    void toolBarPagesLoad_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"pad/toolbar/VdMeLeftToolBarDialog.qml", "pad/toolbar/VdMeTopToolBarPC.qml",
+                                 "pad/aigc/VdAIGCTopParamToolBarPad.qml",
+                                 "pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml",
+                                 "pad/aigc/VdAIGCWindowStatusSetting.qml", "pad/aigc/VdAIGCConductBtnPC.qml"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+
+    void toolBarPagesLoad()
+    {
+        QFETCH(QString, page);
+        g_qmlWarnings.clear();
+        QQuickWidget *view = window()->quickWidget();
+        QQmlComponent component(view->engine(), QUrl(QStringLiteral("qrc:///qml/") + page));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> item(component.create(view->rootContext()));
+        QVERIFY(item);
+        QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join('\n')));
+    }
+
+    void relaysEmitTheirSignals()
+    {
+        QSignalSpy fileName(window(), SIGNAL(userInputFileName(QString,int)));
+        window()->doUserInputFileName("a");
+        QCOMPARE(fileName.size(), 1);
+        QCOMPARE(fileName.at(0), (QVariantList{"a", 0}));
+
+        QSignalSpy confirm(window(), &CVDMainWindow::userSelectedCancelOrConfirm);
+        window()->doUserSelectedCancelOrConfirm(true);
+        QCOMPARE(confirm.at(0), (QVariantList{true, QString()}));
+
+        QSignalSpy morePage(window(), &CVDMainWindow::notifyMorePageSelectImage);
+        window()->getMorePageSelectImage();
+        QCOMPARE(morePage.at(0), (QVariantList{-1, 0}));
+
+        QSignalSpy selected(window(), &CVDMainWindow::notifySelectedImages);
+        window()->updateSelectedImages(3);
+        QCOMPARE(selected.at(0), (QVariantList{3}));
+        QCOMPARE(window()->getSelectedImages(), QStringLiteral("3"));
+        window()->updateSelectedImages(0);
+
+        QSignalSpy aigc(window(), &CVDMainWindow::notifyAigcStatus);
+        window()->changeAigcStatus("open");
+        QCOMPARE(aigc.at(0), (QVariantList{"open"}));
+
+        // A QML call with fewer arguments reaches the short form of a signal.
+        QSignalSpy shortText(window(), SIGNAL(userInputText(QString,QString,QString)));
+        QVERIFY(QMetaObject::invokeMethod(window(), "userInputText", Q_ARG(QString, "t"), Q_ARG(QString, "a"),
+                                          Q_ARG(QString, "o")));
+        QCOMPARE(shortText.size(), 1);
+    }
+
+    void propertyWrites()
+    {
+        QSignalSpy colorChanged(window(), &CVDMainWindow::updateColorInfo);
+        const QVariantMap before = window()->property("colorInfo").toMap();
+        window()->setProperty("colorInfo", QVariantMap{{"pencolor", "#ff000000"}, {"zcolor", "#ff111111"}});
+        QVariantMap expected = before;
+        expected.insert("pencolor", "#ff000000");
+        QCOMPARE(window()->property("colorInfo").toMap(), expected);
+        QCOMPARE(colorChanged.size(), 0);
+
+        QSignalSpy cacheChanged(window(), &CVDMainWindow::updateRunCache);
+        window()->setProperty("runCache", QVariantMap{{"docWidth", 1280}, {"docUnit", 0}});
+        window()->setProperty("runCache", QVariantMap{{"docWidth", 800}});
+        QCOMPARE(window()->property("runCache").toMap(), (QVariantMap{{"docWidth", 800}, {"docUnit", 0}}));
+        QCOMPARE(cacheChanged.size(), 0);
+
+        window()->setProperty("saveDirectory", "/tmp/out");
+        QCOMPARE(window()->property("saveDirectory").toString(), QStringLiteral("/tmp/out"));
+    }
+
+    void constantProperties()
+    {
+        for (const char *name : {"isEduVersion", "isEnableEnglishObj", "isEnableMathFormulaObj",
+                                 "isEnableVisualProgramming", "isEnableObjectMotion", "isEnableSound", "hideVPPanel"})
+            QCOMPARE(window()->property(name).toBool(), false);
+        QCOMPARE(window()->property("supportVideoExport").toBool(), true);
+        QCOMPARE(window()->property("adjustPenModelList").toList(), QVariantList());
+        QCOMPARE(window()->property("playRangeTo").toInt(), -1);
+        QCOMPARE(window()->property("vpAnimatedType").toInt(), -1);
+        QCOMPARE(window()->property("animatedPortraitIndex").toInt(), -1);
+        QCOMPARE(window()->isStandardVer(), !window()->isEnglishSystem());
+    }
+
+    void smallState()
+    {
+        QVERIFY(window()->batchProcessImageListIsEmpty());
+        QVERIFY(!window()->batchProcessIsFirstImage(QString()));
+        QCOMPARE(window()->getTotalImages(), 0);
+        QCOMPARE(window()->getImageItemPath(5), QString());
+        QVERIFY(!window()->isPrivatization());
+        QVERIFY(window()->isBetaVersion());
+        QVERIFY(window()->isPadInkVaneVersion());
+        QVERIFY(window()->isLiquefySupported());
+    }
+
+    void docInfoMergesAndKeepsTheRest()
+    {
+        window()->setDocInfo(QVariantMap{{"docName", "a.pvd"}, {"docWidth", 640}});
+        QVariantMap info = window()->property("docInfo").toMap();
+        QCOMPARE(info.value("docName").toString(), QStringLiteral("a.pvd"));
+        QCOMPARE(info.value("docWidth").toInt(), 640);
+        QCOMPARE(info.value("docHeight").toInt(), 720);
+        window()->setDocInfo(QVariantMap{});
+        QCOMPARE(window()->property("docInfo").toMap(), info);
+    }
+
+    void docInfoReachesTheDocument()
+    {
+        IFramework *framework = GetFramework();
+        IDocument *document = framework->getCurrentDocument();
+        if (!document)
+            document = framework->createDocument(1, QString(), true);
+        QVERIFY(document);
+        window()->setDocInfo(QVariantMap{{"docRatio", 150}});
+        QCOMPARE(document->getValue("docDpi").toInt(), 150);
+        document->setValue("docDpi", 0);
+        window()->setDocInfo(QVariantMap{});
+        QCOMPARE(document->getValue("docDpi").toInt(), 150);
+        window()->setDocInfo(QVariantMap{{"docRatio", 300}});
+    }
+
+    void removedObjectsAreForgotten()
+    {
+        CVDRootObject *gone = fakeObject(0x1000);
+        CVDRootObject *kept = fakeObject(0x2000);
+        window()->m_currentObject = gone;
+        window()->m_lastSelectedItem = gone;
+        window()->m_motionPathOwner = kept;
+        window()->m_objectMap.insert("4096", gone);
+        window()->m_objectMap.insert("8192", kept);
+        window()->OnObjectRemoved(gone);
+        QCOMPARE(window()->m_currentObject, nullptr);
+        QCOMPARE(window()->m_lastSelectedItem, nullptr);
+        QCOMPARE(window()->m_motionPathOwner, kept);
+        QVERIFY(!window()->m_objectMap.contains("4096"));
+
+        QList<CVDRootObject *> removed{kept};
+        window()->OnObjectListRemoved(removed);
+        QCOMPARE(window()->m_motionPathOwner, nullptr);
+        QVERIFY(window()->m_objectMap.isEmpty());
+        // Without a current page no id resolves.
+        window()->m_objectMap.insert("4096", gone);
+        QCOMPARE(window()->getObjectById("4096"), nullptr);
+        window()->m_objectMap.clear();
+    }
+
+    void imageWorkerStopsBeforeItGoes()
+    {
+        CImageWorker worker;
+        worker.start();
+        QTRY_VERIFY(worker.isRunning());
+        worker.stop();
+        QVERIFY(worker.isFinished());
+        // A worker that never ran stops at once.
+        CImageWorker idle;
+        idle.stop();
+        QVERIFY(!idle.isRunning());
+    }
+
+private:
+    InspectableWindow *window() const { return m_session->window.get(); }
+
+    std::unique_ptr<WindowSession> m_session;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
