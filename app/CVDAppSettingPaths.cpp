@@ -30,7 +30,11 @@ QString CVDAppSetting::withHeader(const QString &path, bool bHeader) const
 
 QString CVDAppSetting::derivedDocDataPath() const
 {
-    return m_customDataPath + QStringLiteral("vddoc/");
+    // A folder typed into config.ini by hand may lack its slash; the working folder
+    // still goes inside it, never beside it.
+    if (m_customDataPath.endsWith(QLatin1Char('/')))
+        return m_customDataPath + QStringLiteral("vddoc/");
+    return m_customDataPath + QStringLiteral("/vddoc/");
 }
 
 QString CVDAppSetting::getRootPath(bool bHeader) const

@@ -187,6 +187,12 @@ void TestSettingStore::customDataPathFallsBack()
     s = CVDAppSetting::GetInstance();
     QCOMPARE(s->getDocDataPath(), existing.path() + "/vddoc/");
     QVERIFY(!QFileInfo::exists(s->getDocDataPath()));
+
+    // Written by hand without the closing slash: the working folder is still inside it.
+    CVDAppSetting::ReleaseInstance();
+    writeUser(QString("[VDSetting]\nCustomDataPath=%1\n").arg(existing.path()));
+    s = CVDAppSetting::GetInstance();
+    QCOMPARE(s->getDocDataPath(), existing.path() + "/vddoc/");
 }
 
 void TestSettingStore::setCustomDataPathNormalisesAndRemovesOld()
