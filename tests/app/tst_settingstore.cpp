@@ -25,6 +25,7 @@ private slots:
     void setCustomDataPathSameFolderKeepsAll();
     void tamperedDocDataPathIsNeverDeleted();
     void headerRule();
+    void settingFileBesideSoundFolder();
     void supportFileFormat_data();
     void supportFileFormat();
 
@@ -237,6 +238,21 @@ void TestSettingStore::headerRule()
     QCOMPARE(s->getQmlImageCachePath(true), s->getQmlImageCachePath(false));
     s->setDownloadPath("/tmp/somewhere");
     QCOMPARE(s->getDownloadPath(), QString("/tmp/somewhere/"));
+}
+
+void TestSettingStore::settingFileBesideSoundFolder()
+{
+    QTemporaryDir root;
+    const QString appDir = root.path() + "/sound/app";
+    QDir().mkpath(appDir + "/setting");
+    PlatformPaths::setApplicationDirForTesting(appDir);
+    QFile f(appDir + "/setting/setting.ini");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[VDSetting]\nEmbeddedApp=true\n");
+    f.close();
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    QCOMPARE(s->getSettingPath(), appDir + "/setting/setting.ini");
+    QVERIFY(s->getEmbeddedApp());
 }
 
 void TestSettingStore::supportFileFormat_data()
