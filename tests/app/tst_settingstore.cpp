@@ -20,6 +20,7 @@ private slots:
     void jsonToVariantMap_data();
     void jsonToVariantMap();
     void shapeAttributesRoundTrip();
+    void userRecordTextSavedAtOnce();
     void customDataPathFallsBack();
     void setCustomDataPathNormalisesAndRemovesOld();
     void setCustomDataPathSameFolderKeepsAll();
@@ -171,6 +172,17 @@ void TestSettingStore::shapeAttributesRoundTrip()
     QCOMPARE(s->getShapeAttributes().value("fill").toString(), QString("#ff00ff00"));
     CVDAppSetting::ReleaseInstance();
     QCOMPARE(CVDAppSetting::GetInstance()->getShapeAttributes().value("fill").toString(), QString("#ff00ff00"));
+}
+
+void TestSettingStore::userRecordTextSavedAtOnce()
+{
+    CVDAppSetting::GetInstance()->setUserRecordMap("{\"k\":1}");
+    {
+        QSettings ini(userDataPath() + "config.ini", QSettings::IniFormat);
+        QCOMPARE(ini.value("VDSetting/UserRecord").toString(), QString("{\"k\":1}"));
+    }
+    CVDAppSetting::ReleaseInstance();
+    QCOMPARE(CVDAppSetting::GetInstance()->getUserRecordMap(), QString("{\"k\":1}"));
 }
 
 void TestSettingStore::customDataPathFallsBack()
