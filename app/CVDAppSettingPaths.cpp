@@ -135,7 +135,9 @@ void CVDAppSetting::removeDocDataPath()
 
 QString CVDAppSetting::getAnroidSdcardPath() const
 {
-    return QStringLiteral("/") + QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // The same answer as the platform services object: one leading slash, never two.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.startsWith(QLatin1Char('/')) ? pictures : QLatin1Char('/') + pictures;
 }
 
 void CVDAppSetting::collectFilesRecursively(QStringList &files, const QString &folder)

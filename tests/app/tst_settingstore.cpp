@@ -250,6 +250,8 @@ void TestSettingStore::headerRule()
     QCOMPARE(s->getQmlImageCachePath(true), s->getQmlImageCachePath(false));
     s->setDownloadPath("/tmp/somewhere");
     QCOMPARE(s->getDownloadPath(), QString("/tmp/somewhere/"));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QCOMPARE(s->getAnroidSdcardPath(), pictures);
 }
 
 void TestSettingStore::settingFileBesideSoundFolder()
