@@ -62,7 +62,9 @@ void CVDAppSetting::setDownloadPath(const QString &path)
 
 QString CVDAppSetting::getCustomMaskObjectPath() const
 {
-    const QString path = m_userDataPath + QStringLiteral("custommask/") + m_accountNumber + QStringLiteral("/mask/");
+    // The account number comes from the login reply.
+    const QString path =
+        m_userDataPath + QStringLiteral("custommask/") + safeIdName(m_accountNumber) + QStringLiteral("/mask/");
     return QFileInfo(path).isDir() ? path : QString();
 }
 

@@ -27,6 +27,7 @@ private slots:
     void tamperedDocDataPathIsNeverDeleted();
     void headerRule();
     void settingFileBesideSoundFolder();
+    void customMaskFolderStaysInside();
     void supportFileFormat_data();
     void supportFileFormat();
 
@@ -267,6 +268,20 @@ void TestSettingStore::settingFileBesideSoundFolder()
     CVDAppSetting *s = CVDAppSetting::GetInstance();
     QCOMPARE(s->getSettingPath(), appDir + "/setting/setting.ini");
     QVERIFY(s->getEmbeddedApp());
+}
+
+void TestSettingStore::customMaskFolderStaysInside()
+{
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    s->setAccountNo("a1");
+    QVERIFY(s->getCustomMaskObjectPath().isEmpty());
+    QDir().mkpath(userDataPath() + "custommask/a1/mask");
+    QCOMPARE(s->getCustomMaskObjectPath(), userDataPath() + "custommask/a1/mask/");
+
+    // A reply naming a folder outside the mask tree is never followed there.
+    QDir().mkpath(userDataPath() + "elsewhere/mask");
+    s->setAccountNo("../elsewhere");
+    QVERIFY(s->getCustomMaskObjectPath().isEmpty());
 }
 
 void TestSettingStore::supportFileFormat_data()
