@@ -6,6 +6,7 @@
 #include "CVDTranslator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSettings>
@@ -106,6 +107,12 @@ void CVDAppInstance::openTransferSettings()
 {
     const QString path = m_setting->getConfigPath();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    // The file carries the account token; the settings writer keeps the mode of an
+    // existing file, so it is made owner-only before the first write.
+    QFile file(path);
+    if (file.exists() || file.open(QIODevice::WriteOnly))
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.close();
     m_transferSettings = new QSettings(path, QSettings::IniFormat);
 }
 

@@ -83,8 +83,11 @@ CVDAppSetting::~CVDAppSetting()
 
 QString CVDAppSetting::getSettingPath() const
 {
+    // Only the sound folder's own name: the installation path may hold "/sound/" too.
     QString settingFolder = m_soundPath;
-    settingFolder.replace(QStringLiteral("/sound/"), QStringLiteral("/setting/"));
+    const int at = settingFolder.lastIndexOf(QLatin1String("/sound/"));
+    if (at >= 0)
+        settingFolder.replace(at, 7, QStringLiteral("/setting/"));
     return settingFolder + QStringLiteral("setting.ini");
 }
 

@@ -30,7 +30,11 @@ QString CVDAppSetting::withHeader(const QString &path, bool bHeader) const
 
 QString CVDAppSetting::derivedDocDataPath() const
 {
-    return m_customDataPath + QStringLiteral("vddoc/");
+    // A folder typed into config.ini by hand may lack its slash; the working folder
+    // still goes inside it, never beside it.
+    if (m_customDataPath.endsWith(QLatin1Char('/')))
+        return m_customDataPath + QStringLiteral("vddoc/");
+    return m_customDataPath + QStringLiteral("/vddoc/");
 }
 
 QString CVDAppSetting::getRootPath(bool bHeader) const
@@ -58,7 +62,9 @@ void CVDAppSetting::setDownloadPath(const QString &path)
 
 QString CVDAppSetting::getCustomMaskObjectPath() const
 {
-    const QString path = m_userDataPath + QStringLiteral("custommask/") + m_accountNumber + QStringLiteral("/mask/");
+    // The account number comes from the login reply.
+    const QString path =
+        m_userDataPath + QStringLiteral("custommask/") + safeIdName(m_accountNumber) + QStringLiteral("/mask/");
     return QFileInfo(path).isDir() ? path : QString();
 }
 
@@ -131,7 +137,9 @@ void CVDAppSetting::removeDocDataPath()
 
 QString CVDAppSetting::getAnroidSdcardPath() const
 {
-    return QStringLiteral("/") + QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // The same answer as the platform services object: one leading slash, never two.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.startsWith(QLatin1Char('/')) ? pictures : QLatin1Char('/') + pictures;
 }
 
 void CVDAppSetting::collectFilesRecursively(QStringList &files, const QString &folder)

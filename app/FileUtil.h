@@ -18,3 +18,7 @@ void removeFolder(const QString &path);
 
 // True for an absolute, non-root path that a recursive delete may touch.
 bool isSafeToRemove(const QString &path);
+
+// A folder or file name made from an id that came from outside (server replies,
+// peers): the id itself when it is 1 to 128 of [A-Za-z0-9_-], else its SHA-1 in hex.
+QString safeIdName(const QString &id);

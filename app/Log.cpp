@@ -50,6 +50,23 @@ QString redactSecrets(const QString &text)
     return out;
 }
 
+namespace {
+QtMessageHandler previousHandler = nullptr;
+
+void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousHandler)
+        previousHandler(type, context, redactSecrets(message));
+}
+} // namespace
+
+void installRedactingMessageHandler()
+{
+    if (previousHandler)
+        return;
+    previousHandler = qInstallMessageHandler(redactingHandler);
+}
+
 void openLog(const QString &path)
 {
     LogState &s = state();

@@ -13,3 +13,5 @@ QString formatLogInterval(qint64 milliseconds);
 QString formatLogLine(const QString &timeStamp, qint64 milliseconds, const QString &message);
 // Hides token values (token=...) so that no secret reaches a log.
 QString redactSecrets(const QString &text);
+// Routes debug output through redactSecrets before the handler that was installed before.
+void installRedactingMessageHandler();

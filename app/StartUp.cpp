@@ -129,6 +129,7 @@ int runApplication(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     QCoreApplication::setOrganizationName(QStringLiteral("tallbrook"));
     QApplication app(argc, argv);
+    installRedactingMessageHandler();
     PlatformSignals::installQuitHandler();
 
     const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/");

@@ -2,6 +2,10 @@
 
 #include "IVdCallback.h"
 
+// The object factory itself: creates the page object of a type id, attached to the
+// page when one is given; null (and the debug line "unknow object") for other ids.
+CVDRootObject *createPageObject(int type, int createArg, bool flag, IVdPage *page);
+
 // The object factory through which the framework creates every page object.
 class CVdCallback : public IVdCallback
 {

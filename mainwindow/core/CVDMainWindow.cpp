@@ -1,6 +1,7 @@
 #include "CVDMainWindow.h"
 
 #include "CImageWorker.h"
+#include "CObjectManager.h"
 #include "CUserRecordManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -116,6 +117,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_isEnglishSystem = setting->isEnglish();
     m_showRuler = setting->getShowRuler() == QLatin1String("y");
     appInstance->setMainWindow(this);
+    m_objectManager = new CObjectManager(this);
+    m_objectManager->setParent(this);
 
     m_framework = GetFramework();
     setting->setUndoLimit(1000);

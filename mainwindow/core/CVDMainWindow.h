@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ICanvasHost.h"
 #include "IFrameworkNotify.h"
 
 #include <QColor>
@@ -84,7 +85,7 @@ extern const QString g_imageCombinePage;
 // The main window and central controller. QML reaches it as "appMainWindow"; the engine
 // calls it back through IFrameworkNotify; it serves "image://CodeImg/" ids. Bodies are
 // split by feature family: core, tools, documents, imaging, content.
-class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImageProvider
+class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImageProvider, public ICanvasHost
 {
     Q_OBJECT
 
@@ -187,7 +188,7 @@ public:
     virtual CVDRootObject *getObjectById(const QString &objId);
 
     // ---- Core: object, construction, QML host -------------------------------------------
-    IVdPage *GetCurrentPage();
+    IVdPage *GetCurrentPage() override;
     IFramework *framework() const { return m_framework; }
     QQuickWidget *quickWidget() const { return m_quickWidget; }
     Q_INVOKABLE void MoveMaterialListToolbar(int offset_x = 0, int offset_y = 0);
@@ -440,15 +441,15 @@ public:
     // Imaging family.
     void buildStylizePreviewList();
     // Tools family, called by the edit commands.
-    void setObjectRect(CVDRootObject *object, const QRect &rect);
-    void moveObjectItemRedo(int from, int to);
-    void moveObjectItemUndo(const QVariantList &savedOrder);
+    void setObjectRect(CVDRootObject *object, const QRect &rect) override;
+    void moveObjectItemRedo(int from, int to) override;
+    void moveObjectItemUndo(const QVariantList &savedOrder) override;
     // Documents family, called by the page commands.
-    void adjustImageSizeImpl(double widthFrom, double heightFrom, int widthTo, int heightTo, int valueA, int valueB);
-    void adjustCanvasPosAndSizeImpl(int dx, int dy, double valueA, double valueB, int width, int height);
-    void doCutCanvasImpl(int dx, int dy, double valueA, double valueB, int width, int height);
-    void doCutCanvasScale(int widthFrom, int heightFrom, int widthTo, int heightTo);
-    void rotateCanvasByCommand(bool mirror, bool flip, int angle);
+    void adjustImageSizeImpl(double widthFrom, double heightFrom, int widthTo, int heightTo, int valueA, int valueB) override;
+    void adjustCanvasPosAndSizeImpl(int dx, int dy, double valueA, double valueB, int width, int height) override;
+    void doCutCanvasImpl(int dx, int dy, double valueA, double valueB, int width, int height) override;
+    void doCutCanvasScale(int widthFrom, int heightFrom, int widthTo, int heightTo) override;
+    void rotateCanvasByCommand(bool mirror, bool flip, int angle) override;
     // Content family.
     void initTextMaterialListModel();
     Q_INVOKABLE void notifyFolderChanged(const QString &strFolder, bool bForceRefresh = true,

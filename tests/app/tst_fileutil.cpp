@@ -12,6 +12,8 @@ private slots:
     void removeFolderDoesNotFollowLinks();
     void refusesUnsafePaths_data();
     void refusesUnsafePaths();
+    void safeIdName_data();
+    void safeIdName();
 };
 
 static void touch(const QString &path)
@@ -85,6 +87,32 @@ void TestFileUtil::refusesUnsafePaths()
 {
     QFETCH(QString, path);
     QVERIFY(!isSafeToRemove(path));
+}
+
+void TestFileUtil::safeIdName_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("account number") << "u_123-AB" << true;
+    QTest::newRow("128 characters") << QString(128, 'a') << true;
+    QTest::newRow("129 characters") << QString(129, 'a') << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("parent step") << "../../etc" << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("dot") << "." << false;
+}
+
+void TestFileUtil::safeIdName()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, kept);
+    const QString name = ::safeIdName(id);
+    if (kept) {
+        QCOMPARE(name, id);
+    } else {
+        QCOMPARE(name.size(), 40);
+        QCOMPARE(name, QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileUtil)

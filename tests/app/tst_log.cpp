@@ -14,6 +14,7 @@ private slots:
     void secondOpenKeepsFirstFile();
     void closedLogDropsLines();
     void redactsTokens();
+    void debugOutputIsRedacted();
 
 private:
     static QString readAll(const QString &path)
@@ -115,6 +116,29 @@ void TestLog::redactsTokens()
 {
     QCOMPARE(redactSecrets("GET /api?token=abc123&x=1"), QString("GET /api?token=<redacted>&x=1"));
     QCOMPARE(redactSecrets("no secret here"), QString("no secret here"));
+}
+
+namespace {
+QStringList &seenMessages()
+{
+    static QStringList lines;
+    return lines;
+}
+void recordingHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    seenMessages() << message;
+}
+} // namespace
+
+void TestLog::debugOutputIsRedacted()
+{
+    const QtMessageHandler before = qInstallMessageHandler(recordingHandler);
+    installRedactingMessageHandler();
+    qDebug() << "reply url" << "https://127.0.0.1/a?token=secret42&n=1";
+    qInstallMessageHandler(before);
+    QCOMPARE(seenMessages().size(), 1);
+    QVERIFY(!seenMessages().first().contains("secret42"));
+    QVERIFY(seenMessages().first().contains("token=<redacted>"));
 }
 
 QTEST_GUILESS_MAIN(TestLog)

@@ -20,11 +20,14 @@ private slots:
     void jsonToVariantMap_data();
     void jsonToVariantMap();
     void shapeAttributesRoundTrip();
+    void userRecordTextSavedAtOnce();
     void customDataPathFallsBack();
     void setCustomDataPathNormalisesAndRemovesOld();
     void setCustomDataPathSameFolderKeepsAll();
     void tamperedDocDataPathIsNeverDeleted();
     void headerRule();
+    void settingFileBesideSoundFolder();
+    void customMaskFolderStaysInside();
     void supportFileFormat_data();
     void supportFileFormat();
 
@@ -172,6 +175,17 @@ void TestSettingStore::shapeAttributesRoundTrip()
     QCOMPARE(CVDAppSetting::GetInstance()->getShapeAttributes().value("fill").toString(), QString("#ff00ff00"));
 }
 
+void TestSettingStore::userRecordTextSavedAtOnce()
+{
+    CVDAppSetting::GetInstance()->setUserRecordMap("{\"k\":1}");
+    {
+        QSettings ini(userDataPath() + "config.ini", QSettings::IniFormat);
+        QCOMPARE(ini.value("VDSetting/UserRecord").toString(), QString("{\"k\":1}"));
+    }
+    CVDAppSetting::ReleaseInstance();
+    QCOMPARE(CVDAppSetting::GetInstance()->getUserRecordMap(), QString("{\"k\":1}"));
+}
+
 void TestSettingStore::customDataPathFallsBack()
 {
     QTemporaryDir gone;
@@ -187,6 +201,12 @@ void TestSettingStore::customDataPathFallsBack()
     s = CVDAppSetting::GetInstance();
     QCOMPARE(s->getDocDataPath(), existing.path() + "/vddoc/");
     QVERIFY(!QFileInfo::exists(s->getDocDataPath()));
+
+    // Written by hand without the closing slash: the working folder is still inside it.
+    CVDAppSetting::ReleaseInstance();
+    writeUser(QString("[VDSetting]\nCustomDataPath=%1\n").arg(existing.path()));
+    s = CVDAppSetting::GetInstance();
+    QCOMPARE(s->getDocDataPath(), existing.path() + "/vddoc/");
 }
 
 void TestSettingStore::setCustomDataPathNormalisesAndRemovesOld()
@@ -231,6 +251,37 @@ void TestSettingStore::headerRule()
     QCOMPARE(s->getQmlImageCachePath(true), s->getQmlImageCachePath(false));
     s->setDownloadPath("/tmp/somewhere");
     QCOMPARE(s->getDownloadPath(), QString("/tmp/somewhere/"));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QCOMPARE(s->getAnroidSdcardPath(), pictures);
+}
+
+void TestSettingStore::settingFileBesideSoundFolder()
+{
+    QTemporaryDir root;
+    const QString appDir = root.path() + "/sound/app";
+    QDir().mkpath(appDir + "/setting");
+    PlatformPaths::setApplicationDirForTesting(appDir);
+    QFile f(appDir + "/setting/setting.ini");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[VDSetting]\nEmbeddedApp=true\n");
+    f.close();
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    QCOMPARE(s->getSettingPath(), appDir + "/setting/setting.ini");
+    QVERIFY(s->getEmbeddedApp());
+}
+
+void TestSettingStore::customMaskFolderStaysInside()
+{
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    s->setAccountNo("a1");
+    QVERIFY(s->getCustomMaskObjectPath().isEmpty());
+    QDir().mkpath(userDataPath() + "custommask/a1/mask");
+    QCOMPARE(s->getCustomMaskObjectPath(), userDataPath() + "custommask/a1/mask/");
+
+    // A reply naming a folder outside the mask tree is never followed there.
+    QDir().mkpath(userDataPath() + "elsewhere/mask");
+    s->setAccountNo("../elsewhere");
+    QVERIFY(s->getCustomMaskObjectPath().isEmpty());
 }
 
 void TestSettingStore::supportFileFormat_data()

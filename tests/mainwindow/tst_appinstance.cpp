@@ -60,6 +60,10 @@ private slots:
         QSettings file(path, QSettings::IniFormat);
         QCOMPARE(file.value("transfer/autoreceive").toInt(), 2);
         QCOMPARE(file.value("transfer/autoopen").toBool(), true);
+        // The file later carries the account token: owner only.
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                   | QFile::WriteOther),
+                 QFile::Permissions());
     }
 
     void storedTransferValues()

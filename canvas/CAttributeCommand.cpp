@@ -1,0 +1,56 @@
+#include "CAttributeCommand.h"
+
+#include "CVDRootObject.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace {
+
+QByteArray mapRecord(const QVariantMap &map)
+{
+    QByteArray record;
+    QDataStream stream(&record, QIODevice::WriteOnly);
+    stream << map;
+    return record;
+}
+
+} // namespace
+
+CAttributeCommand::CAttributeCommand(CVDRootObject *object, const QVariantMap &redoAttributes,
+                                     const QVariantMap &undoAttributes, QUndoCommand *parent)
+    : CWbUndoCmd(parent), m_object(object)
+{
+    setText(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
+    if (!object)
+        return;
+    m_undoRecord = mapRecord(undoAttributes);
+    m_redoRecord = mapRecord(redoAttributes);
+}
+
+CAttributeCommand::CAttributeCommand(CVDRootObject *object, const QVariantMap &redoAttributes, QUndoCommand *parent)
+    : CWbUndoCmd(parent), m_object(object)
+{
+    setText(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
+    if (!object)
+        return;
+    m_undoRecord = mapRecord(object->getAllAttributes());
+    m_redoRecord = mapRecord(redoAttributes);
+}
+
+CAttributeCommand::~CAttributeCommand() = default;
+
+void CAttributeCommand::apply(const QByteArray &record)
+{
+    if (!m_object)
+        return;
+    QDataStream stream(record);
+    QVariantMap map;
+    stream >> map;
+    if (stream.status() != QDataStream::Ok)
+        map.clear();
+    m_object->setAllAttributes(map, false);
+}
+
+void CAttributeCommand::undo() { apply(m_undoRecord); }
+void CAttributeCommand::redo() { apply(m_redoRecord); }

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "CBaseObject.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRect>
+#include <QVector>
+
+#include <memory>
+
+class CStrokeSmoother;
+class QGraphicsSceneMouseEvent;
+
+// Smooth free-hand pen stroke: averaged input points joined by cubic Bezier segments.
+class CVdScribbleObj : public CBaseObject
+{
+public:
+    static constexpr int kType = 1020;
+
+    CVdScribbleObj(int createArg, bool flag, QGraphicsItem *parent, IVdPage *page);
+    ~CVdScribbleObj() override;
+
+    QString getObjName() const { return QStringLiteral("Scribble Object"); }
+    bool getLastInputPoint(QPointF &point) const;
+    void setScribbleSubType(int subType) { setSubType(subType); }
+    void rebuildFromPoints();
+
+    void inputPress();
+    void inputMove(QPointF scenePos);
+    void inputRelease(QPointF scenePos);
+
+    QPainterPath smoothedPath() const { return m_smoothPath; }
+    QPolygonF outlinePolygon() const { return m_outline; }
+    const QVector<QPointF> &strokePoints() const { return m_strokePoints; }
+    const QVector<QPointF> &controlList() const { return m_controlList; }
+    const QVector<QPointF> &referencePoints() const { return m_referencePoints; }
+    QSizeF referenceSize() const { return m_referenceSize; }
+    QRect keptRect() const { return m_keptRect; }
+    QPainterPath regionPath() const { return m_regionPath; }
+    bool isDisabledHandle(int handle) const { return m_disabledHandles.contains(handle); }
+
+    // Graphics item
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    int type() const override { return UserType + kType; }
+
+    // Root side
+    bool addTrackingPoint(int x, int y) override;
+    void paintContent(QPainter *painter);
+    void onCreateFinished(bool byUser) override;
+    bool canDo(int op) const override;
+    void setMyPen(const QPen &pen, bool withUndo) override;
+    void destroy() override;
+    void setSize(QSizeF size, bool withUndo, bool scaleContent) override;
+    bool SavePropertyForPlayback(QDataStream &stream) override;
+    bool LoadPropertyForPlayback(QDataStream &stream) override;
+    bool isSupportProperty(int code) const override;
+    bool GetSpecialProperty(int code, QDataStream &stream) override;
+    bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override;
+    using CBaseObject::SetSpecialProperty;
+    bool DoPlaybackActionEx(int code, QDataStream &stream) override;
+    void mouseDoubleClickEvent_root(QGraphicsSceneMouseEvent *event);
+    void mousePressEvent_root(QGraphicsSceneMouseEvent *event);
+    void mouseMoveEvent_root(QGraphicsSceneMouseEvent *event);
+    void mouseReleaseEvent_root(QGraphicsSceneMouseEvent *event);
+    bool contains_root(const QPointF &point) const;
+    bool save(QDataStream &stream) override;
+    bool load(QDataStream &stream) override;
+    bool saveJson(QJsonObject &json) override;
+    bool loadJson(QJsonObject &json) override;
+    bool motionCanBePath() const override { return m_motionPathFlag; }
+    QPainterPath getMotionPath();
+    void regenMotionPath();
+    void regenRegionShape(QGraphicsItem *item) override;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void applyGeometry() override;
+
+private:
+    void recordPoint(QPointF p, bool pressed, bool released);
+    void appendSmoothPoint(int x, int y);
+    void buildSmoothPath();
+    void clearStroke();
+    void setClientRectAndSize(const QRectF &rect);
+    void finishGeometry();
+    void addPointList(const QVector<QPoint> &points, bool finish);
+    void addLoadedPoints(const QVector<QPointF> &points);
+    void drawContent(QPainter *painter);
+    void writePoints(QDataStream &stream) const;
+    double halfPen() const;
+
+    QVector<QPointF> m_referencePoints;
+    QSizeF m_referenceSize;
+    QPainterPath m_smoothPath;
+    QPolygonF m_outline;
+    QPolygonF m_input;
+    double m_originX = 0.0;
+    double m_originY = 0.0;
+    bool m_playbackRunning = false;
+    QVector<QPointF> m_strokePoints;
+    QVector<QPointF> m_controlList;
+    std::unique_ptr<CStrokeSmoother> m_smoother;
+    bool m_smoothingOn = true;
+    bool m_finishAppended = false;
+    QRect m_keptRect;
+    bool m_largeBounds = false;
+    QRectF m_liveBounds;
+    bool m_motionPathFlag = true;
+    QPainterPath m_regionPath;
+};

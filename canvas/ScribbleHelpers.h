@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPolygonF>
+#include <QVector>
+
+class CVDRootObject;
+class QDataStream;
+class QJsonObject;
+
+// Shared pieces of the application's stroke objects: point lists, a random order,
+// bounded reads of stored lists and image storage through the object's document.
+namespace ScribbleHelpers {
+
+QPolygonF pointListToPolygon(const QVector<QPoint> &points);
+QVector<QPointF> toPointF(const QVector<QPoint> &points);
+
+// count distinct indices 0 .. count-1 in a random order.
+QList<int> makeRandomOrder(int count);
+
+// Bytes left to read on the stream's device (0 without one).
+qint64 bytesLeft(const QDataStream &stream);
+
+// Reads a qint32 count and that many points, never more than the bytes left hold;
+// reading stops at the first error, keeping the points read so far.
+bool readPoints(QDataStream &stream, QVector<QPointF> &points);
+
+// Reads a list of images in the stream's list form. On any error the list ends up
+// empty, as the stream's own list reader leaves it.
+bool readImageList(QDataStream &stream, QList<QImage> &images);
+void writeImageList(QDataStream &stream, const QList<QImage> &images);
+
+// Images stored by the object's document, or inline when the object has none.
+bool saveImage(CVDRootObject *obj, QDataStream &stream, const QImage &image);
+bool loadImage(CVDRootObject *obj, QDataStream &stream, QImage &image);
+void saveImageJson(CVDRootObject *obj, QJsonObject &json, const QString &key, const QImage &image);
+bool loadImageJson(CVDRootObject *obj, const QJsonObject &json, const QString &key, QImage &image);
+void saveImageListJson(CVDRootObject *obj, QJsonObject &json, const QString &key, const QList<QImage> &images);
+bool loadImageListJson(CVDRootObject *obj, const QJsonObject &json, const QString &key, QList<QImage> &images);
+
+} // namespace ScribbleHelpers
