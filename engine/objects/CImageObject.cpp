@@ -241,6 +241,14 @@ bool CImageObject::getImageCache(QImage &out, QRectF, double zoom, bool, bool, d
     return !out.isNull();
 }
 
+QImage CImageObject::getImageBySpecialProperty(int w, int h, bool keepAspect, int code, const QByteArray &block)
+{
+    // Code 0 with no block is the plain picture; effect thumbnails come with the effects.
+    if (code == 0 && block.isEmpty())
+        return getPreviewImage(QSize(w, h), keepAspect, 1);
+    return CBaseObject::getImageBySpecialProperty(w, h, keepAspect, code, block);
+}
+
 bool CImageObject::save(QDataStream &stream)
 {
     SaveBaseData(stream);

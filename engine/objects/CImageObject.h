@@ -29,6 +29,7 @@ public:
     bool getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags) override;
     QImage getPreviewImage(QSize size, bool keepAspect, int flags) override;
     bool getImageCache(QImage &out, QRectF rect, double zoom, bool b1, bool b2, double d) override;
+    QImage getImageBySpecialProperty(int w, int h, bool keepAspect, int code, const QByteArray &block) override;
     void clearLayerEffectCache(int reason) override;
     bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate, bool linked,
                       bool withUndo) override;
