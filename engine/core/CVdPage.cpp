@@ -4,6 +4,7 @@
 #include "CObjectMerger.h"
 #include "CPageInteraction.h"
 #include "CPictureObjects.h"
+#include "IVdControllerApi.h"
 
 #include "CBaseObject.h"
 #include "CDocument.h"
@@ -803,6 +804,19 @@ CVDRootObject *CVdPage::createBlankImage(const QString &name, const QColor &colo
 {
     return CPictureObjects::blankImage(GetFramework(), this, name, color, addUndo, select, emptyImage);
 }
+bool CVdPage::isBusy() const
+{
+    return CPageInteraction::forPage(const_cast<CVdPage *>(this))->isBusy() || stateQuery();
+}
+
+bool CVdPage::stateQuery() const
+{
+    IFramework *framework = GetFramework();
+    IVdControllerApi *engine = framework ? framework->getPainterEngine() : nullptr;
+    CVDRootObject *target = m_document ? m_document->getPainterObject() : nullptr;
+    return engine && target && engine->isPainting() && target->GetPage() == this;
+}
+
 bool CVdPage::handleArrowKeyPress(QKeyEvent *event, bool *handled)
 {
     return CPageInteraction::forPage(this)->keyPress(event, handled);

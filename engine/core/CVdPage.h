@@ -119,11 +119,11 @@ public:
     QImage getBackgroundImage() const override { return QImage(); }
     void setBackgroundPicture(const QString &path) override;
 
-    bool isBusy() const override { return false; }
+    bool isBusy() const override;
     void setReferenceImage(const QImage *image) override;
     void applyReferenceImage() override {}
     QImage referenceImage() const { return m_reference; }
-    bool stateQuery() const override { return false; }
+    bool stateQuery() const override;
     void panBegin() override {}
     void panEnd() override {}
     CVDRootObject *createBlankImage(const QString &name, const QColor &color, bool addUndo, bool select,
