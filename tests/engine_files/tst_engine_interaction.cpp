@@ -50,7 +50,11 @@ private slots:
     void moveSelectsAndIsOneUndoStep()
     {
         QVERIFY(CPageInteraction::forPage(m_page) == m_ui);
-        drag(QPointF(30, 30), QPointF(40, 35));
+        QVERIFY(!m_page->isBusy());
+        QVERIFY(m_ui->press(QPointF(30, 30)));
+        QVERIFY(m_page->isBusy());
+        QVERIFY(m_ui->release(QPointF(40, 35)));
+        QVERIFY(!m_page->isBusy());
         QCOMPARE(m_page->getSelectedObjects(), QList<CVDRootObject *>{m_obj});
         QCOMPARE(m_obj->getPos(), QPointF(20, 15));
         QVERIFY(m_framework->canUndo());

@@ -77,10 +77,13 @@ private slots:
         const QPointF a(20, 50), b(180, 50);
         send(m_engine, QEvent::GraphicsSceneMousePress, a);
         QVERIFY(m_engine->isPainting());
+        QVERIFY(m_page->stateQuery());
+        QVERIFY(m_page->isBusy());
         for (int i = 1; i <= 10; ++i)
             send(m_engine, QEvent::GraphicsSceneMouseMove, a + (b - a) * (i / 10.0));
         send(m_engine, QEvent::GraphicsSceneMouseRelease, b);
         QVERIFY(!m_engine->isPainting());
+        QVERIFY(!m_page->stateQuery());
 
         const QImage after = m_canvas->getImage().copy();
         int changed = 0;

@@ -209,6 +209,8 @@ private slots:
         CVDRootObject *obj = addImage(patternImage(80, 40), QPointF(5, 5));
         const QImage preview = obj->getPreviewImage(QSize(40, 40), true, 0);
         QCOMPARE(preview.size(), QSize(40, 20));
+        QCOMPARE(obj->getImageBySpecialProperty(40, 40, true, 0, QByteArray()).size(), QSize(40, 20));
+        QVERIFY(obj->getImageBySpecialProperty(40, 40, true, 202, QByteArray("x")).isNull());
         QImageEx ex;
         QVERIFY(obj->getPreviewImage(ex, 20, 20, false, 1));
         QCOMPARE(ex.size(), QSize(20, 20));
