@@ -8,6 +8,7 @@
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IFrameworkNotify.h"
 #include "IVdCallback.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
@@ -385,9 +386,17 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
     case ACT_MOVE_GUIDE:
         if (IDocument *document = m_page->getDocument()) {
             const QList<GuideManager::Guide> guides = document->getGuideManager()->guides();
-            for (const GuideManager::Guide &g : guides)
-                if (g.id == m_guideId)
-                    document->getGuideManager()->moveGuideTo(m_guideId, g.dir == 0 ? pos.y() : pos.x(), false);
+            for (const GuideManager::Guide &g : guides) {
+                if (g.id != m_guideId)
+                    continue;
+                double at = g.dir == 0 ? pos.y() : pos.x();
+                document->getGuideManager()->moveGuideTo(m_guideId, at, false);
+                // The window shows the position as a tooltip.
+                if (IFrameworkNotify *notify = framework() ? framework()->getNotify() : nullptr) {
+                    QString text;
+                    notify->GetGuidePositionText(g.dir, &at, &text);
+                }
+            }
         }
         break;
     case ACT_RUBBER_BAND:

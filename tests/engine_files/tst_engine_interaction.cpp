@@ -6,6 +6,7 @@
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IFrameworkNotify.h"
 #include "IVdPage.h"
 
 #include <QGraphicsScene>
@@ -177,8 +178,16 @@ private slots:
         GuideManager *guides = m_document->getGuideManager();
         const int id = guides->addGuide(
             {{QStringLiteral("direction"), 1}, {QStringLiteral("position"), 120.0}, {QStringLiteral("unit"), 1}}, false);
+        struct TipNotify : IFrameworkNotify {
+            void GetGuidePositionText(int axis, double *pos, QString *) override { asked.append({axis, *pos}); }
+            QList<QPair<int, double>> asked;
+        } notify;
+        m_framework->registerNotify(&notify);
         drag(QPointF(120, 50), QPointF(130, 60));
+        m_framework->registerNotify(nullptr);
         QCOMPARE(guides->guides().first().pos, 130.0);
+        QVERIFY(!notify.asked.isEmpty());
+        QCOMPARE(notify.asked.last(), qMakePair(1, 130.0));
         m_framework->undo();
         QCOMPARE(guides->guides().first().pos, 120.0);
         guides->setGuideLocked(id, true);
