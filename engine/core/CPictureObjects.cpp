@@ -59,16 +59,14 @@ CVDRootObject *CPictureObjects::fromFile(IFramework *framework, int type, const 
 
 CVDRootObject *CPictureObjects::animated(IFramework *framework, const QString &path)
 {
-    const QImage first = readPicture(path);
-    if (first.isNull())
-        return nullptr;
-    CVDRootObject *obj = CObjectLoader::createEngineKind(kAnimatedCreateType, 0, nullptr);
-    if (!obj)
-        obj = framework ? framework->createObject(3, -1, true, nullptr) : nullptr;
-    if (obj && !obj->loadFromImage(&first)) {
+    // The animated kind reads all frames itself; without it, a still of the first frame.
+    if (CVDRootObject *obj = CObjectLoader::createEngineKind(kAnimatedCreateType, 0, nullptr)) {
+        if (obj->loadFromFile(path))
+            return obj;
         delete obj;
         return nullptr;
     }
+    CVDRootObject *obj = fromImage(framework, 3, readPicture(path), -1, true, nullptr);
     if (obj)
         obj->setOtherParams(QStringLiteral("image_type"), QStringLiteral("animated"));
     return obj;

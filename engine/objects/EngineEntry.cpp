@@ -1,17 +1,12 @@
 #include "CFramework.h"
-#include "CImageObject.h"
+#include "CAnimatedImageObject.h"
 #include "CObjectLoader.h"
 #include "CPictureObjects.h"
 #include "Framework.h"
 
 namespace {
 
-CVDRootObject *makeAnimatedImage(int, IVdPage *page)
-{
-    auto *obj = new CImageObject(-1, true, page);
-    obj->setOtherParams(QStringLiteral("image_type"), QStringLiteral("animated"));
-    return obj;
-}
+CVDRootObject *makeAnimatedImage(int, IVdPage *page) { return new CAnimatedImageObject(page); }
 
 } // namespace
 

@@ -64,7 +64,6 @@ private slots:
         QVERIFY(obj);
         QCOMPARE(obj->GetType(), 3);
         QCOMPARE(obj->getCreateType(), 30001);
-        QCOMPARE(obj->getOtherParams(QStringLiteral("image_type")).toString(), QStringLiteral("animated"));
         delete obj;
     }
 
