@@ -2,6 +2,7 @@
 
 #include "CDocRenderer.h"
 #include "QImageEx.h"
+#include "native/CResourceStore.h"
 
 #include "CEngineCallLog.h"
 #include "CJsonUtil.h"
@@ -54,14 +55,14 @@ QImage pngToImage(const QByteArray &bytes)
 // Typed variant maps: every value keeps its exact type through the JSON form.
 QJsonValue mapToJson(const QVariantMap &map)
 {
-    return GetJsonUtil()->variantToJson(QVariant(map));
+    return GetJsonUtil()->variantToJson(QVariant(map), CResourceStore::active());
 }
 
 bool mapFromJson(const QJsonValue &value, QVariantMap &map)
 {
     if (!value.isObject())
         return false;
-    const QVariant restored = GetJsonUtil()->jsonToVariant(value.toObject());
+    const QVariant restored = GetJsonUtil()->jsonToVariant(value.toObject(), CResourceStore::active());
     if (restored.userType() != QMetaType::QVariantMap)
         return false;
     map = restored.toMap();

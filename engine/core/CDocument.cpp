@@ -410,8 +410,13 @@ bool CDocument::loadImageJson(const QJsonObject &json, const QString &key, QImag
 bool CDocument::saveImageListJson(QJsonObject &json, const QString &key, const QList<QImage> &images)
 {
     QJsonArray list;
-    for (const QImage &image : images)
-        list.append(QString::fromLatin1(toPng(image).toBase64()));
+    CResourceStore *store = CResourceStore::active();
+    for (const QImage &image : images) {
+        if (store && !image.isNull())
+            list.append(QJsonObject{{QStringLiteral("res"), store->putImage(image)}});
+        else
+            list.append(QString::fromLatin1(toPng(image).toBase64()));
+    }
     json.insert(key, list);
     return true;
 }
@@ -423,7 +428,12 @@ bool CDocument::loadImageListJson(const QJsonObject &json, const QString &key, Q
         return false;
     for (const QJsonValue &v : json.value(key).toArray()) {
         QImage image;
-        image.loadFromData(QByteArray::fromBase64(v.toString().toLatin1()), "PNG");
+        if (v.isObject()) {
+            CResourceStore *store = CResourceStore::active();
+            image = store ? store->getImage(v.toObject().value(QStringLiteral("res")).toString()) : QImage();
+        } else {
+            image.loadFromData(QByteArray::fromBase64(v.toString().toLatin1()), "PNG");
+        }
         images.append(image);
     }
     return true;
