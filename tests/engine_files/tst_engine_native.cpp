@@ -158,6 +158,10 @@ private slots:
         mask.fill(128);
         QVERIFY(image->addMaskImage(mask, true, false, QRectF(25, 30, 25, 25), 33.5, false, false));
         const QJsonObject maskBefore = maskJson(image);
+        const QImage extra = patternImage(7, 5);
+        const QByteArray blob("\x00\x01binary\xff", 10);
+        image->setOtherParams(QStringLiteral("extra_picture"), extra);
+        image->setOtherParams(QStringLiteral("extra_bytes"), blob);
         const QImage before = m_page->renderPageImage(false, true);
 
         const QString path = m_dir.filePath(QStringLiteral("kinds.pvd"));
@@ -171,6 +175,10 @@ private slots:
             QCOMPARE(objs.at(i)->GetSubType(), expected.at(i).second);
             QCOMPARE(objs.at(i)->getCreateType(), createIds.at(i));
         }
+        QCOMPARE(objs.at(3)->getOtherParams(QStringLiteral("extra_picture")).value<QImage>().convertToFormat(extra.format()),
+                 extra);
+        QCOMPARE(objs.at(3)->getOtherParams(QStringLiteral("extra_bytes")).toByteArray(), blob);
+        QVERIFY(entryNames(path).indexOf(QRegularExpression(QStringLiteral("^resources/[0-9a-f]{40}\\.bin$"))) > 0);
         const QJsonObject maskAfter = maskJson(objs.at(3));
         QCOMPARE(maskAfter.value(QStringLiteral("rect")), maskBefore.value(QStringLiteral("rect")));
         QCOMPARE(maskAfter.value(QStringLiteral("rotate")).toDouble(), 33.5);
