@@ -7,6 +7,7 @@
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "QImageEx.h"
 #include "ZipUtil.h"
 
 #include <QJsonDocument>
@@ -212,6 +213,18 @@ private slots:
         QCOMPARE(m_document->saveToFile(locked + QStringLiteral("/a.pvd"), 0, 0, false, false), 0);
         QCOMPARE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void pageFileReadsAsPicture()
+    {
+        addImage(patternImage(50, 30), QPointF(20, 10));
+        const QImage page = m_page->renderPageImage(true, true);
+        const QString path = m_dir.filePath(QStringLiteral("page.pvg"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        QVERIFY(entryNames(path).contains(QStringLiteral("page_full.png")));
+        QImageEx picture;
+        QVERIFY(picture.load(path));
+        QCOMPARE(picture.convertToFormat(page.format()), page);
     }
 
     void hugePageScalesDown()

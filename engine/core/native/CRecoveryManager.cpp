@@ -6,6 +6,7 @@
 #include "Framework.h"
 #include "IVdPage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -47,6 +48,9 @@ CRecoveryManager::CRecoveryManager()
 {
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &CRecoveryManager::tick);
+    // The timer must not outlive the event loop it runs on.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &CRecoveryManager::stop);
 }
 
 void CRecoveryManager::start()
