@@ -91,8 +91,9 @@ private slots:
             {"m_selectionInfo", selection}, {"m_docDefaultMap", docDefaults}, {"hasImageWorker", true},
             {"hasUserRecordManage", true}, {"hasQuickWidget", true}, {"hasMainFrame", true},
             {"mainFrameName", "mainframe"}, {"m_currentObject", quintptr(0)}, {"m_graphicsView", quintptr(0)},
-            // No record file yet: the load merges nothing.
-            {"m_userRecordDirtyCount", 0}, {"m_painterLoadStarted", false},
+            // No record file yet: the load merges nothing. The painter engine exists, so
+            // construction starts loading its resources.
+            {"m_userRecordDirtyCount", 0}, {"m_painterLoadStarted", true},
         };
         for (const auto &row : rows)
             QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
