@@ -4,6 +4,7 @@
 #include "CStampPlacer.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "ObjectImageIo.h"
 #include "ScribbleHelpers.h"
 
 #include <QDataStream>
@@ -393,7 +394,7 @@ bool CBaseScribbleObj::saveJson(QJsonObject &json)
         list.append(GetJsonUtil()->variantToJson(QVariant(QPointF(p))));
     json.insert(QStringLiteral("Pt_List"), list);
     if (GetSubType() == kArtPen)
-        ScribbleHelpers::saveImageListJson(this, json, QStringLiteral("image_stamps"), m_stampImages);
+        ObjectImageIo::saveImageListJson(json, QStringLiteral("image_stamps"), m_stampImages);
     return true;
 }
 
@@ -406,7 +407,7 @@ bool CBaseScribbleObj::loadJson(QJsonObject &json)
     const int count = json.value(QStringLiteral("Pt_Count")).toInt();
     if (subType == kArtPen) {
         QList<QImage> images;
-        ScribbleHelpers::loadImageListJson(this, json, QStringLiteral("image_stamps"), images);
+        ObjectImageIo::loadImageListJson(json, QStringLiteral("image_stamps"), images);
         setStampImages(images);
     }
     const QJsonArray list = json.value(QStringLiteral("Pt_List")).toArray();

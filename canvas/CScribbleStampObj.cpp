@@ -4,6 +4,7 @@
 #include "Framework.h"
 #include "IFramework.h"
 #include "ImageUtil.h"
+#include "ObjectImageIo.h"
 #include "ScribbleHelpers.h"
 #include "StampAdjustCommand.h"
 
@@ -621,7 +622,7 @@ bool CScribbleStampObj::save(QDataStream &stream)
     writeParamEntries();
     SaveBaseData(stream);
     writeParameters(stream);
-    ScribbleHelpers::saveImage(this, stream, m_cacheImage);
+    ObjectImageIo::saveImage(stream, m_cacheImage);
     return true;
 }
 
@@ -632,7 +633,7 @@ bool CScribbleStampObj::load(QDataStream &stream)
     bool complete = readParameters(stream);
     if (complete) {
         QImage cache;
-        complete = ScribbleHelpers::loadImage(this, stream, cache);
+        complete = ObjectImageIo::loadImage(stream, cache);
         if (complete)
             m_cacheImage = cache;
     }
@@ -646,7 +647,7 @@ bool CScribbleStampObj::saveJson(QJsonObject &json)
 {
     writeParamEntries();
     SaveJsonBaseData(json, this);
-    ScribbleHelpers::saveImageListJson(this, json, QStringLiteral("imageStamps"), m_stampImages);
+    ObjectImageIo::saveImageListJson(json, QStringLiteral("imageStamps"), m_stampImages);
     json.insert(QStringLiteral("scribbleParam"), QJsonObject{{QStringLiteral("actionMode"), m_actionMode},
                                                              {QStringLiteral("stampNum"), m_stampNum},
                                                              {QStringLiteral("stampRatio"), int(m_stampRatio)},
@@ -654,7 +655,7 @@ bool CScribbleStampObj::saveJson(QJsonObject &json)
                                                              {QStringLiteral("columnSpacing"), m_columnSpacing},
                                                              {QStringLiteral("stampRand"), m_isStampRandom},
                                                              {QStringLiteral("scale"), m_scale}});
-    ScribbleHelpers::saveImageJson(this, json, QStringLiteral("image_phantom"), m_cacheImage);
+    ObjectImageIo::saveImageJson(json, QStringLiteral("image_phantom"), m_cacheImage);
     return true;
 }
 
@@ -664,7 +665,7 @@ bool CScribbleStampObj::loadJson(QJsonObject &json)
         return false;
     if (json.contains(QStringLiteral("scribbleParam"))) {
         QList<QImage> images;
-        ScribbleHelpers::loadImageListJson(this, json, QStringLiteral("imageStamps"), images);
+        ObjectImageIo::loadImageListJson(json, QStringLiteral("imageStamps"), images);
         m_stampImages = images;
         m_imageCache.clear();
         const QJsonObject p = json.value(QStringLiteral("scribbleParam")).toObject();
@@ -677,7 +678,7 @@ bool CScribbleStampObj::loadJson(QJsonObject &json)
         m_scale = p.value(QStringLiteral("scale")).toDouble();
     }
     QImage cache;
-    if (ScribbleHelpers::loadImageJson(this, json, QStringLiteral("image_phantom"), cache))
+    if (ObjectImageIo::loadImageJson(json, QStringLiteral("image_phantom"), cache))
         m_cacheImage = cache;
     readParamEntries();
     m_loaded = true;

@@ -1,9 +1,7 @@
 #include "ScribbleHelpers.h"
 
 #include "CVDRootObject.h"
-#include "IDocument.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 #include <QJsonArray>
@@ -17,24 +15,6 @@ namespace {
 // A stored point is two doubles; a stored image at least its null marker.
 constexpr qint64 kPointBytes = 16;
 constexpr qint64 kMinImageBytes = 4;
-
-QByteArray toPng(const QImage &image)
-{
-    QByteArray bytes;
-    if (image.isNull())
-        return bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-bool fromPng(const QByteArray &bytes, QImage &image)
-{
-    image = QImage();
-    return bytes.isEmpty() || image.loadFromData(bytes, "PNG");
-}
-
 } // namespace
 
 QPolygonF pointListToPolygon(const QVector<QPoint> &points)
@@ -126,72 +106,5 @@ bool readImageList(QDataStream &stream, QList<QImage> &images)
 }
 
 void writeImageList(QDataStream &stream, const QList<QImage> &images) { stream << images; }
-
-bool saveImage(CVDRootObject *obj, QDataStream &stream, const QImage &image)
-{
-    if (IDocument *document = obj ? obj->getDocument() : nullptr)
-        return document->saveImage(stream, image, QString());
-    stream << toPng(image) << QString();
-    return stream.status() == QDataStream::Ok;
-}
-
-bool loadImage(CVDRootObject *obj, QDataStream &stream, QImage &image)
-{
-    if (IDocument *document = obj ? obj->getDocument() : nullptr)
-        return document->loadImage(stream, image, nullptr);
-    QByteArray png;
-    QString extra;
-    stream >> png >> extra;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    return fromPng(png, image);
-}
-
-void saveImageJson(CVDRootObject *obj, QJsonObject &json, const QString &key, const QImage &image)
-{
-    if (IDocument *document = obj ? obj->getDocument() : nullptr) {
-        document->saveImageJson(json, key, image, QString());
-        return;
-    }
-    json.insert(key, QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(toPng(image).toBase64())},
-                                 {QStringLiteral("extra"), QString()}});
-}
-
-bool loadImageJson(CVDRootObject *obj, const QJsonObject &json, const QString &key, QImage &image)
-{
-    if (IDocument *document = obj ? obj->getDocument() : nullptr)
-        return document->loadImageJson(json, key, image);
-    const QJsonObject entry = json.value(key).toObject();
-    if (!entry.contains(QStringLiteral("b64")))
-        return false;
-    return fromPng(QByteArray::fromBase64(entry.value(QStringLiteral("b64")).toString().toLatin1()), image);
-}
-
-void saveImageListJson(CVDRootObject *obj, QJsonObject &json, const QString &key, const QList<QImage> &images)
-{
-    if (IDocument *document = obj ? obj->getDocument() : nullptr) {
-        document->saveImageListJson(json, key, images);
-        return;
-    }
-    QJsonArray list;
-    for (const QImage &image : images)
-        list.append(QString::fromLatin1(toPng(image).toBase64()));
-    json.insert(key, list);
-}
-
-bool loadImageListJson(CVDRootObject *obj, const QJsonObject &json, const QString &key, QList<QImage> &images)
-{
-    if (IDocument *document = obj ? obj->getDocument() : nullptr)
-        return document->loadImageListJson(json, key, images);
-    images.clear();
-    if (!json.value(key).isArray())
-        return false;
-    for (const QJsonValue &v : json.value(key).toArray()) {
-        QImage image;
-        fromPng(QByteArray::fromBase64(v.toString().toLatin1()), image);
-        images.append(image);
-    }
-    return true;
-}
 
 } // namespace ScribbleHelpers

@@ -32,12 +32,5 @@ bool readPoints(QDataStream &stream, QVector<QPointF> &points);
 bool readImageList(QDataStream &stream, QList<QImage> &images);
 void writeImageList(QDataStream &stream, const QList<QImage> &images);
 
-// Images stored by the object's document, or inline when the object has none.
-bool saveImage(CVDRootObject *obj, QDataStream &stream, const QImage &image);
-bool loadImage(CVDRootObject *obj, QDataStream &stream, QImage &image);
-void saveImageJson(CVDRootObject *obj, QJsonObject &json, const QString &key, const QImage &image);
-bool loadImageJson(CVDRootObject *obj, const QJsonObject &json, const QString &key, QImage &image);
-void saveImageListJson(CVDRootObject *obj, QJsonObject &json, const QString &key, const QList<QImage> &images);
-bool loadImageListJson(CVDRootObject *obj, const QJsonObject &json, const QString &key, QList<QImage> &images);
 
 } // namespace ScribbleHelpers

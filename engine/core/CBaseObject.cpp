@@ -1,5 +1,6 @@
 #include "CBaseObject.h"
 
+#include "ImageUtil.h"
 #include "CDocRenderer.h"
 #include "QImageEx.h"
 #include "native/CResourceStore.h"
@@ -33,16 +34,6 @@ namespace {
 
 std::atomic<int> objIdCounter{0};
 
-QByteArray imageToPng(const QImage &image)
-{
-    if (image.isNull())
-        return QByteArray();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage pngToImage(const QByteArray &bytes)
 {
@@ -721,7 +712,7 @@ void CBaseObject::SaveBaseData(QDataStream &stream)
     const bool hasMask = !m_maskImage.isNull();
     stream << hasMask;
     if (hasMask)
-        stream << imageToPng(m_maskImage) << m_maskRect << m_maskRotate << m_maskEnabled << m_maskInverted
+        stream << encodePng(m_maskImage) << m_maskRect << m_maskRotate << m_maskEnabled << m_maskInverted
                << m_maskLinked << m_maskParam1 << m_maskParam2;
     stream << qint32(m_scaleType) << qint32(m_scaleValue) << m_motionPath << m_motionFollowers << m_privateState
            << m_loaded;
@@ -835,7 +826,7 @@ void CBaseObject::SaveJsonBaseData(QJsonObject &json, QGraphicsItem *)
         json.insert(QStringLiteral("mask"), QJsonValue::Null);
     } else {
         json.insert(QStringLiteral("mask"),
-                    QJsonObject{{QStringLiteral("png"), QString::fromLatin1(imageToPng(m_maskImage).toBase64())},
+                    QJsonObject{{QStringLiteral("png"), QString::fromLatin1(encodePng(m_maskImage).toBase64())},
                                 {QStringLiteral("rect"), rectToJson(m_maskRect)},
                                 {QStringLiteral("rotate"), m_maskRotate},
                                 {QStringLiteral("enabled"), m_maskEnabled},

@@ -1,8 +1,9 @@
 #include "CDocument.h"
 
+#include "ObjectImageIo.h"
+
 #include "native/CDocFileSaver.h"
 #include "native/CNativeDocReader.h"
-#include "native/CResourceStore.h"
 
 #include "CBaseObject.h"
 #include "CEngineCallLog.h"
@@ -15,9 +16,7 @@
 #include "IFramework.h"
 #include "commands/CPageCmd.h"
 
-#include <QBuffer>
 #include <QDataStream>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUuid>
@@ -27,16 +26,6 @@ namespace {
 const char kIface[] = "IDocument";
 constexpr int kMaxCopyObjects = 1 << 20;
 
-QByteArray toPng(const QImage &image)
-{
-    QByteArray bytes;
-    if (image.isNull())
-        return bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -361,80 +350,30 @@ void CDocument::endShow()
 
 bool CDocument::saveImage(QDataStream &stream, const QImage &image, const QString &extra)
 {
-    stream << toPng(image) << extra;
-    return stream.status() == QDataStream::Ok;
+    return ObjectImageIo::saveImage(stream, image, extra);
 }
 
 bool CDocument::loadImage(QDataStream &stream, QImage &image, QString *extra)
 {
-    QByteArray png;
-    QString text;
-    stream >> png >> text;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    image = QImage();
-    if (!png.isEmpty() && !image.loadFromData(png, "PNG"))
-        return false;
-    if (extra)
-        *extra = text;
-    return true;
+    return ObjectImageIo::loadImage(stream, image, extra);
 }
 
 bool CDocument::saveImageJson(QJsonObject &json, const QString &key, const QImage &image, const QString &extra)
 {
-    if (CResourceStore *store = CResourceStore::active(); store && !image.isNull()) {
-        json.insert(key, QJsonObject{{QStringLiteral("res"), store->putImage(image)}, {QStringLiteral("extra"), extra}});
-        return true;
-    }
-    // No container is being written here: the picture travels inline.
-    json.insert(key, QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(toPng(image).toBase64())},
-                                 {QStringLiteral("extra"), extra}});
-    return true;
+    return ObjectImageIo::saveImageJson(json, key, image, extra);
 }
 
 bool CDocument::loadImageJson(const QJsonObject &json, const QString &key, QImage &image)
 {
-    const QJsonObject entry = json.value(key).toObject();
-    if (entry.contains(QStringLiteral("res"))) {
-        CResourceStore *store = CResourceStore::active();
-        image = store ? store->getImage(entry.value(QStringLiteral("res")).toString()) : QImage();
-        return !image.isNull();
-    }
-    if (!entry.contains(QStringLiteral("b64")))
-        return false;
-    const QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("b64")).toString().toLatin1());
-    image = QImage();
-    return png.isEmpty() || image.loadFromData(png, "PNG");
+    return ObjectImageIo::loadImageJson(json, key, image);
 }
 
 bool CDocument::saveImageListJson(QJsonObject &json, const QString &key, const QList<QImage> &images)
 {
-    QJsonArray list;
-    CResourceStore *store = CResourceStore::active();
-    for (const QImage &image : images) {
-        if (store && !image.isNull())
-            list.append(QJsonObject{{QStringLiteral("res"), store->putImage(image)}});
-        else
-            list.append(QString::fromLatin1(toPng(image).toBase64()));
-    }
-    json.insert(key, list);
-    return true;
+    return ObjectImageIo::saveImageListJson(json, key, images);
 }
 
 bool CDocument::loadImageListJson(const QJsonObject &json, const QString &key, QList<QImage> &images)
 {
-    images.clear();
-    if (!json.value(key).isArray())
-        return false;
-    for (const QJsonValue &v : json.value(key).toArray()) {
-        QImage image;
-        if (v.isObject()) {
-            CResourceStore *store = CResourceStore::active();
-            image = store ? store->getImage(v.toObject().value(QStringLiteral("res")).toString()) : QImage();
-        } else {
-            image.loadFromData(QByteArray::fromBase64(v.toString().toLatin1()), "PNG");
-        }
-        images.append(image);
-    }
-    return true;
+    return ObjectImageIo::loadImageListJson(json, key, images);
 }

@@ -1,5 +1,7 @@
 #include "CJsonUtil.h"
 
+#include "ImageUtil.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
@@ -67,16 +69,6 @@ int inum(const QJsonObject &o, const char *key)
                             : 0;
 }
 
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    if (image.isNull())
-        return bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage imageFromBytes(const QByteArray &bytes)
 {
@@ -199,7 +191,7 @@ QJsonValue CJsonUtil::variantToJsonValue(const QVariant &value, ResourceStore *s
         if (store)
             return QJsonObject{{kT, QStringLiteral("image")}, {QStringLiteral("res"), store->putImage(image)}};
         return QJsonObject{
-            {kT, QStringLiteral("image")}, {QStringLiteral("b64"), QString::fromLatin1(pngBytes(image).toBase64())}};
+            {kT, QStringLiteral("image")}, {QStringLiteral("b64"), QString::fromLatin1(encodePng(image).toBase64())}};
     }
     case QMetaType::QStringList: return typed(QStringLiteral("strlist"), QJsonArray::fromStringList(value.toStringList()));
     case QMetaType::QVariantList: {

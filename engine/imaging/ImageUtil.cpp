@@ -3,6 +3,7 @@
 #include "ImageBlur.h"
 #include "QImageEx.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +11,17 @@
 #include <cmath>
 #include <functional>
 #include <vector>
+
+QByteArray encodePng(const QImage &image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 bool ThBlurMoreEx(QImageEx &image, int radius, bool, bool, bool)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRectF>
 
 class QColor;
@@ -7,6 +8,9 @@ class QImage;
 class QImageEx;
 class QPainter;
 class QSize;
+
+// PNG bytes of a picture; empty for a null picture.
+QByteArray encodePng(const QImage &image);
 
 // Softens in place over about `radius` pixels; the flags are kept for callers and ignored.
 bool ThBlurMoreEx(QImageEx &image, int radius, bool b1, bool b2, bool b3);

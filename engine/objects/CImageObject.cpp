@@ -1,5 +1,6 @@
 #include "CImageObject.h"
 
+#include "ImageUtil.h"
 #include "IDocument.h"
 
 #include <QBuffer>
@@ -14,16 +15,6 @@
 
 namespace {
 
-QByteArray toPng(const QImage &image)
-{
-    QByteArray bytes;
-    if (image.isNull())
-        return bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage premultiplied(const QImage &image)
 {
@@ -252,7 +243,7 @@ QImage CImageObject::getImageBySpecialProperty(int w, int h, bool keepAspect, in
 bool CImageObject::save(QDataStream &stream)
 {
     SaveBaseData(stream);
-    stream << toPng(m_image) << QString();
+    stream << encodePng(m_image) << QString();
     return stream.status() == QDataStream::Ok;
 }
 
@@ -278,7 +269,7 @@ bool CImageObject::saveJson(QJsonObject &json)
     if (IDocument *document = getDocument())
         return document->saveImageJson(json, QStringLiteral("image"), m_image);
     json.insert(QStringLiteral("image"),
-                QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(toPng(m_image).toBase64())},
+                QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(encodePng(m_image).toBase64())},
                             {QStringLiteral("extra"), QString()}});
     return true;
 }
