@@ -20,7 +20,6 @@
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsScene>
 #include <QJsonArray>

@@ -3,7 +3,6 @@
 #include "ImageUtil.h"
 #include "IDocument.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QImageReader>
 #include <QJsonObject>
