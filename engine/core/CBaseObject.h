@@ -209,6 +209,12 @@ public:
     bool GetAttribute(int code, QDataStream &stream) override;
 
 protected:
+    // Creation by drag for kinds without input of their own: page-coordinate tracking
+    // points, finished on release unless the drag was a click. Otherwise the item's own.
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    bool isBeingDrawn() const;
     virtual void applyGeometry();
     void notifyState(int code);
     void syncLayerStyle(const QVariantMap &changed);
