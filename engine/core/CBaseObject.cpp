@@ -933,14 +933,6 @@ bool CBaseObject::addTrackingPoint(int x, int y)
     return true;
 }
 
-bool CBaseObject::isBeingDrawn() const
-{
-    if (m_createFinished || m_parentObject)
-        return false;
-    auto *self = const_cast<CVDRootObject *>(static_cast<const CVDRootObject *>(this));
-    return !(m_page && m_page->getObjects().contains(self));
-}
-
 void CBaseObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!isBeingDrawn()) {

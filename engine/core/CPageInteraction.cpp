@@ -418,6 +418,7 @@ bool CPageInteraction::startCreation(int tool, QPointF pos, Qt::KeyboardModifier
     prepareStroke(obj, tool);
     // The object takes its input in its own coordinates, starting at the press.
     obj->setPos(pos, false);
+    obj->setBeingDrawn(true);
     scene->addItem(obj);
     m_creating = obj;
     m_action = ACT_CREATE;
@@ -522,6 +523,7 @@ void CPageInteraction::finishCreation(QPointF pos, Qt::KeyboardModifiers modifie
         return;
     }
     m_creating = nullptr;
+    obj->setBeingDrawn(false);
     if (QGraphicsScene *scene = obj->scene())
         scene->removeItem(obj);
     m_page->addObject(obj, obj->getPos(), true, true);
