@@ -254,8 +254,18 @@ void CPageInteraction::beginGeometry(const QList<CVDRootObject *> &objs)
         }
 }
 
+void CPageInteraction::pruneTargets()
+{
+    for (int i = m_targets.size() - 1; i >= 0; --i)
+        if (!m_targets.at(i)) {
+            m_targets.removeAt(i);
+            m_before.removeAt(i);
+        }
+}
+
 void CPageInteraction::commitGeometry(const QString &nameId)
 {
+    pruneTargets();
     CUndoRedo *stack = stackOf(m_page);
     QList<int> changed;
     for (int i = 0; i < m_targets.size(); ++i) {
@@ -450,6 +460,7 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     if (m_action == ACT_NONE)
         return false;
+    pruneTargets();
     switch (m_action) {
     case ACT_MOVE_GUIDE:
         if (IDocument *document = m_page->getDocument()) {
@@ -559,6 +570,7 @@ void CPageInteraction::cancel()
         dropCreation();
         break;
     default:
+        pruneTargets();
         for (int i = 0; i < m_targets.size(); ++i)
             CGeometryCmd::apply(m_targets.at(i), m_before.at(i));
         m_targets.clear();
@@ -652,6 +664,7 @@ bool CPageInteraction::keyPress(QKeyEvent *event, bool *handled)
         beginGeometry(selected);
         m_nudging = true;
     }
+    pruneTargets();
     for (CBaseObject *base : qAsConst(m_targets)) {
         CGeometryCmd::State state = CGeometryCmd::stateOf(base);
         state.pos += step;

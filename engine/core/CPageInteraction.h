@@ -53,6 +53,7 @@ private:
     QPolygonF frameOf(CVDRootObject *obj) const;
     void beginGeometry(const QList<CVDRootObject *> &objs);
     void commitGeometry(const QString &nameId);
+    void pruneTargets();
     void applyResize(QPointF pos, bool keepAspect);
     bool startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers);
     void deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers);
@@ -66,7 +67,8 @@ private:
     QPointF m_pressPos;
     QPointF m_lastPos;
     QRectF m_band;
-    QList<CBaseObject *> m_targets;
+    // Objects may go away between events of a drag (undo, a script): pruned before use.
+    QList<QPointer<CBaseObject>> m_targets;
     QList<CGeometryCmd::State> m_before;
     int m_guideId = 0;
     double m_guideStart = 0.0;

@@ -1,6 +1,7 @@
 #include "CBaseScribbleObj.h"
 #include "CPageInteraction.h"
 #include "CVdCallback.h"
+#include "CPenSettings.h"
 #include "CVdScribbleObj.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -68,6 +69,8 @@ private slots:
 
     void strokeAveragesItsOwnInput()
     {
+        framework->getPenSettings()->setPenColor(Qt::red, 100);
+        framework->getPenSettings()->setPenWidth(6, 100);
         framework->setCurrentTool(100, false);
         const QPointF from(100, 100), to(260, 170);
         const QList<QPointF> moves{{112, 104}, {130, 118}, {150, 130}, {171, 126}, {195, 140}, {220, 151}, {241, 160}};
@@ -78,6 +81,8 @@ private slots:
         QVERIFY(stroke);
         QVERIFY(stroke->isCreateFinished());
         QCOMPARE(stroke->GetSubType(), 100);
+        QCOMPARE(stroke->getMyPen().color(), QColor(Qt::red));
+        QCOMPARE(stroke->getMyPen().widthF(), 6.0);
         QCOMPARE(objectItemsOnScene(), 1);
 
         // The same input straight into a stroke of its own.
@@ -108,12 +113,16 @@ private slots:
 
     void artPenClickGivesTwoStamps()
     {
+        QImage stamp(24, 16, QImage::Format_ARGB32);
+        stamp.fill(Qt::blue);
+        framework->getPenSettings()->setStampImages({stamp});
         framework->setCurrentTool(103, false);
         drawStroke(QPointF(50, 60), {}, QPointF(50, 60));
         QCOMPARE(page->getObjects().size(), 1);
         auto *stroke = dynamic_cast<CBaseScribbleObj *>(page->getObjects().first());
         QVERIFY(stroke);
         QCOMPARE(stroke->GetSubType(), 103);
+        QCOMPARE(stroke->stampSize(), QSize(24, 16));
         QVERIFY(stroke->isCreateFinished());
         const QVector<QPoint> points = stroke->trackingPoints();
         QCOMPARE(points.size(), 2);

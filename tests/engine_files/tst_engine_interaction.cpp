@@ -194,6 +194,20 @@ private slots:
         QVERIFY(!m_framework->canUndo());
     }
 
+    void objectRemovedDuringAMove()
+    {
+        QVERIFY(m_ui->press(QPointF(20, 20)));
+        m_ui->move(QPointF(40, 30));
+        QPointer<CBaseObject> gone(CBaseObject::fromRoot(m_obj));
+        m_obj->destroy();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!gone);
+        m_document->clearUndo();
+        m_ui->move(QPointF(60, 50));
+        QVERIFY(m_ui->release(QPointF(70, 60)));
+        QVERIFY(!m_framework->canUndo());
+    }
+
     void arrowNudgesAndGuideDrags()
     {
         m_page->setSelection({m_obj});
