@@ -16,8 +16,8 @@
 
 #include <QDataStream>
 #include <QGraphicsScene>
-#include <QImage>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
