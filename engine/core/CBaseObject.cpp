@@ -22,6 +22,7 @@
 
 #include <QDataStream>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
@@ -920,6 +921,51 @@ bool CBaseObject::addTrackingPoint(int x, int y)
         return false;
     m_trackingPoints.append(pt);
     return true;
+}
+
+void CBaseObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!isBeingDrawn()) {
+        QGraphicsTextItem::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    addTrackingPoint(qRound(event->scenePos().x()), qRound(event->scenePos().y()));
+}
+
+void CBaseObject::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!isBeingDrawn()) {
+        QGraphicsTextItem::mouseMoveEvent(event);
+        return;
+    }
+    addTrackingPoint(qRound(event->scenePos().x()), qRound(event->scenePos().y()));
+}
+
+void CBaseObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!isBeingDrawn()) {
+        QGraphicsTextItem::mouseReleaseEvent(event);
+        return;
+    }
+    const QPointF at = event->scenePos();
+    addTrackingPoint(qRound(at.x()), qRound(at.y()));
+    const QRectF drag = QRectF(event->buttonDownScenePos(Qt::LeftButton), at).normalized();
+    // A click makes nothing: the object stays unfinished and whoever started the drag drops it.
+    if (drag.width() < 1.0 && drag.height() < 1.0 && m_trackingPoints.size() < 2)
+        return;
+    // Point by point: a united() with an empty rectangle would skip it.
+    double left = drag.left(), top = drag.top(), right = drag.right(), bottom = drag.bottom();
+    for (const QPoint &p : qAsConst(m_trackingPoints)) {
+        left = qMin(left, double(p.x()));
+        top = qMin(top, double(p.y()));
+        right = qMax(right, double(p.x()));
+        bottom = qMax(bottom, double(p.y()));
+    }
+    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+    setPos(bounds.topLeft(), false);
+    setSize(bounds.size().expandedTo(QSizeF(1, 1)), false, true);
+    onCreateFinished(true);
 }
 
 QVector<QPoint> &CBaseObject::trackingPoints() { return m_trackingPoints; }

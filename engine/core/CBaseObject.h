@@ -43,6 +43,9 @@ public:
     // A copy gets its own key and id (members of a group too).
     void renewIdentity();
     void setParamMap(const QVariantMap &map) { m_paramMap = map; }
+    // Set by the page while a drawing tool's drag creates this object.
+    void setBeingDrawn(bool drawn) { m_beingDrawn = drawn; }
+    bool isBeingDrawn() const { return m_beingDrawn && !m_createFinished; }
 
     QGraphicsItem *GetGraphicsItemPtr() override;
 
@@ -209,6 +212,11 @@ public:
     bool GetAttribute(int code, QDataStream &stream) override;
 
 protected:
+    // Creation by drag for kinds without input of their own: page-coordinate tracking
+    // points, finished on release unless the drag was a click. Otherwise the item's own.
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     virtual void applyGeometry();
     void notifyState(int code);
     void syncLayerStyle(const QVariantMap &changed);
@@ -236,6 +244,7 @@ protected:
     bool m_locked = false;
     bool m_editable = true;
     bool m_createFinished = false;
+    bool m_beingDrawn = false;
     bool m_selected = false;
     bool m_keepAspect = false;
     int m_opacity = 100;

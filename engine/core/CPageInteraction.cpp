@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "CObjAction.h"
+#include "CPenSettings.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -13,8 +14,10 @@
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
 
+#include <QDataStream>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
@@ -113,6 +116,32 @@ private:
     CPageInteraction *m_interaction;
     IVdPage *m_page;
 };
+
+// Pen tools hand their own code (the stroke's subtype), the pen settings and, for the art
+// pen, the stamps to the stroke they create.
+void prepareStroke(CBaseObject *obj, int tool)
+{
+    constexpr int kFirstPen = 100, kLastPen = 111, kArtPen = 103;
+    constexpr int kSubTypeCode = 501, kStampsCode = 150;
+    if (tool < kFirstPen || tool > kLastPen)
+        return;
+    QByteArray subType;
+    QDataStream(&subType, QIODevice::WriteOnly) << qint32(tool);
+    obj->SetSpecialProperty(kSubTypeCode, subType, false);
+    CPenSettings *settings = framework() ? framework()->getPenSettings() : nullptr;
+    if (!settings)
+        return;
+    QPen pen = obj->getMyPen();
+    pen.setColor(settings->penColor(tool));
+    pen.setWidthF(settings->penWidth(tool));
+    obj->setMyPen(pen, false);
+    if (tool == kArtPen && !settings->stampImages().isEmpty()) {
+        QByteArray stamps;
+        QDataStream out(&stamps, QIODevice::WriteOnly);
+        out << settings->stampImages();
+        obj->SetSpecialProperty(kStampsCode, stamps, false);
+    }
+}
 
 QHash<IVdPage *, CPageInteraction *> &registry()
 {
@@ -225,8 +254,18 @@ void CPageInteraction::beginGeometry(const QList<CVDRootObject *> &objs)
         }
 }
 
+void CPageInteraction::pruneTargets()
+{
+    for (int i = m_targets.size() - 1; i >= 0; --i)
+        if (!m_targets.at(i)) {
+            m_targets.removeAt(i);
+            m_before.removeAt(i);
+        }
+}
+
 void CPageInteraction::commitGeometry(const QString &nameId)
 {
+    pruneTargets();
     CUndoRedo *stack = stackOf(m_page);
     QList<int> changed;
     for (int i = 0; i < m_targets.size(); ++i) {
@@ -308,8 +347,11 @@ bool CPageInteraction::forwardToPainter(QEvent *event)
 bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     IFramework *fw = framework();
-    if (!fw || m_action != ACT_NONE)
+    if (!fw)
         return false;
+    // A press while a drag runs means its release never came.
+    if (m_action != ACT_NONE)
+        cancel();
     m_pressPos = m_lastPos = pos;
     const int current = tool();
     if (current == kSelectTool) {
@@ -366,22 +408,59 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         m_action = ACT_MOVE;
         return true;
     }
+    return startCreation(current, pos, modifiers);
+}
+
+bool CPageInteraction::startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    IFramework *fw = framework();
     IVdCallback *callback = fw->getCallback();
-    const int type = callback ? callback->getObjectTypeByTool(current) : 0;
-    if (type <= 0)
+    const int type = callback ? callback->getObjectTypeByTool(tool) : 0;
+    QGraphicsScene *scene = m_page->getScene();
+    if (type <= 0 || !scene)
         return false;
-    m_creating = fw->createObject(type, 0, true, m_page);
-    if (!m_creating)
+    CVDRootObject *created = fw->createObject(type, 0, true, m_page);
+    CBaseObject *obj = CBaseObject::fromRoot(created);
+    if (!obj) {
+        delete created;
         return false;
-    m_creating->addTrackingPoint(qRound(pos.x()), qRound(pos.y()));
+    }
+    prepareStroke(obj, tool);
+    // The object takes its input in its own coordinates, starting at the press.
+    obj->setPos(pos, false);
+    obj->setBeingDrawn(true);
+    scene->addItem(obj);
+    m_creating = obj;
     m_action = ACT_CREATE;
+    deliver(QEvent::GraphicsSceneMousePress, pos, modifiers);
     return true;
+}
+
+void CPageInteraction::deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    CBaseObject *obj = m_creating;
+    QGraphicsScene *scene = obj ? obj->scene() : nullptr;
+    if (!scene)
+        return;
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(pos);
+    event.setPos(obj->mapFromScene(pos));
+    event.setLastScenePos(m_lastPos);
+    event.setLastPos(obj->mapFromScene(m_lastPos));
+    event.setButtonDownScenePos(Qt::LeftButton, m_pressPos);
+    event.setButtonDownPos(Qt::LeftButton, obj->mapFromScene(m_pressPos));
+    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    event.setModifiers(modifiers);
+    event.setAccepted(false);
+    scene->sendEvent(obj, &event);
 }
 
 bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     if (m_action == ACT_NONE)
         return false;
+    pruneTargets();
     switch (m_action) {
     case ACT_MOVE_GUIDE:
         if (IDocument *document = m_page->getDocument()) {
@@ -428,8 +507,11 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
         }
         break;
     case ACT_CREATE:
-        if (m_creating)
-            m_creating->addTrackingPoint(qRound(pos.x()), qRound(pos.y()));
+        if (!m_creating) {
+            m_action = ACT_NONE; // removed under the drag
+            return false;
+        }
+        deliver(QEvent::GraphicsSceneMouseMove, pos, modifiers);
         break;
     default:
         applyResize(pos, modifiers & Qt::ShiftModifier || (!m_targets.isEmpty() && m_targets.first()->getScaleType() == 2));
@@ -441,33 +523,71 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
-void CPageInteraction::finishCreation(QPointF pos)
+void CPageInteraction::finishCreation(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
-    CVDRootObject *obj = m_creating;
+    deliver(QEvent::GraphicsSceneMouseRelease, pos, modifiers);
+    CBaseObject *obj = m_creating;
+    if (!obj)
+        return;
+    if (!obj->isCreateFinished() || obj->isEmpty()) {
+        dropCreation(); // a click creates nothing
+        return;
+    }
+    m_creating = nullptr;
+    obj->setBeingDrawn(false);
+    if (QGraphicsScene *scene = obj->scene())
+        scene->removeItem(obj);
+    m_page->addObject(obj, obj->getPos(), true, true);
+}
+
+void CPageInteraction::dropCreation()
+{
+    CBaseObject *obj = m_creating;
     m_creating = nullptr;
     if (!obj)
         return;
-    obj->addTrackingPoint(qRound(pos.x()), qRound(pos.y()));
-    const QRectF drag = QRectF(m_pressPos, pos).normalized();
-    if (drag.width() < 1.0 && drag.height() < 1.0 && obj->trackingPoints().size() < 2) {
-        delete obj; // a click creates nothing
-        return;
+    if (QGraphicsScene *scene = obj->scene())
+        scene->removeItem(obj);
+    delete obj;
+}
+
+void CPageInteraction::cancel()
+{
+    const int action = m_action;
+    m_action = ACT_NONE;
+    switch (action) {
+    case ACT_NONE:
+        break;
+    case ACT_MOVE_GUIDE:
+        if (IDocument *document = m_page->getDocument())
+            document->getGuideManager()->moveGuideTo(m_guideId, m_guideStart, false);
+        m_guideId = 0;
+        break;
+    case ACT_RUBBER_BAND:
+        m_band = QRectF();
+        break;
+    case ACT_CREATE:
+        dropCreation();
+        break;
+    default:
+        pruneTargets();
+        for (int i = 0; i < m_targets.size(); ++i)
+            CGeometryCmd::apply(m_targets.at(i), m_before.at(i));
+        m_targets.clear();
+        m_before.clear();
+        break;
     }
-    QRectF bounds;
-    for (const QPoint &p : obj->trackingPoints())
-        bounds = bounds.isNull() ? QRectF(p, QSizeF(0, 0)) : bounds.united(QRectF(p, QSizeF(0, 0)));
-    bounds = bounds.united(drag);
-    obj->setPos(bounds.topLeft(), false);
-    obj->setSize(bounds.size().expandedTo(QSizeF(1, 1)), false, true);
-    obj->onCreateFinished(true);
-    m_page->addObject(obj, bounds.topLeft(), true, true);
+    if (m_overlay)
+        m_overlay->update();
 }
 
 bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     if (m_action == ACT_NONE)
         return false;
-    move(pos, modifiers);
+    // The object being drawn takes the release position with the release itself.
+    if (m_action != ACT_CREATE)
+        move(pos, modifiers);
     const int action = m_action;
     m_action = ACT_NONE;
     switch (action) {
@@ -505,7 +625,7 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         commitGeometry(QStringLiteral("IDS_IMAGE_ROTATE"));
         break;
     case ACT_CREATE:
-        finishCreation(pos);
+        finishCreation(pos, modifiers);
         break;
     default:
         commitGeometry(QStringLiteral("IDS_IMAGE_RESIZE"));
@@ -520,6 +640,12 @@ bool CPageInteraction::keyPress(QKeyEvent *event, bool *handled)
 {
     if (handled)
         *handled = false;
+    if (event && event->key() == Qt::Key_Escape && m_action != ACT_NONE) {
+        cancel();
+        if (handled)
+            *handled = true;
+        return true;
+    }
     if (!event || m_action != ACT_NONE)
         return false;
     QPointF step;
@@ -538,6 +664,7 @@ bool CPageInteraction::keyPress(QKeyEvent *event, bool *handled)
         beginGeometry(selected);
         m_nudging = true;
     }
+    pruneTargets();
     for (CBaseObject *base : qAsConst(m_targets)) {
         CGeometryCmd::State state = CGeometryCmd::stateOf(base);
         state.pos += step;
@@ -574,6 +701,10 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
 {
     const int current = tool();
     switch (event->type()) {
+    case QEvent::WindowDeactivate:
+        // The release of a running drag will not come back to us.
+        cancel();
+        return false;
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease: {

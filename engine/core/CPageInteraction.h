@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 
 class CBaseObject;
@@ -31,6 +32,8 @@ public:
     bool release(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool keyPress(QKeyEvent *event, bool *handled);
     bool keyRelease(QKeyEvent *event, bool *handled);
+    // Abandons the running drag: geometry goes back, a half-drawn object is dropped.
+    void cancel();
 
     // ACT_Def value of the running drag (ACT_NONE when idle).
     int currentAction() const { return m_action; }
@@ -50,8 +53,12 @@ private:
     QPolygonF frameOf(CVDRootObject *obj) const;
     void beginGeometry(const QList<CVDRootObject *> &objs);
     void commitGeometry(const QString &nameId);
+    void pruneTargets();
     void applyResize(QPointF pos, bool keepAspect);
-    void finishCreation(QPointF pos);
+    bool startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers);
+    void deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers);
+    void finishCreation(QPointF pos, Qt::KeyboardModifiers modifiers);
+    void dropCreation();
     bool forwardToPainter(QEvent *event);
 
     IVdPage *m_page;
@@ -60,11 +67,13 @@ private:
     QPointF m_pressPos;
     QPointF m_lastPos;
     QRectF m_band;
-    QList<CBaseObject *> m_targets;
+    // Objects may go away between events of a drag (undo, a script): pruned before use.
+    QList<QPointer<CBaseObject>> m_targets;
     QList<CGeometryCmd::State> m_before;
     int m_guideId = 0;
     double m_guideStart = 0.0;
-    CVDRootObject *m_creating = nullptr;
+    // The object being drawn: on the scene, not yet on the page.
+    QPointer<CBaseObject> m_creating;
     bool m_nudging = false;
     bool m_bandAdds = false;
 };

@@ -152,9 +152,60 @@ private slots:
         m_framework->undo();
         QCOMPARE(m_page->getObjects().size(), before);
 
+        // A click makes nothing, and leaves nothing on the scene.
+        const int items = m_page->getScene()->items().size();
+        QVERIFY(m_ui->press(QPointF(100, 20)));
+        QCOMPARE(m_page->getScene()->items().size(), items + 1); // shows while drawn
+        QVERIFY(m_ui->release(QPointF(100, 20)));
+        QCOMPARE(m_page->getObjects().size(), before);
+        QCOMPARE(m_page->getScene()->items().size(), items);
+        QVERIFY(!m_framework->canUndo());
+
         // A tool without an object kind does nothing.
         m_framework->setCurrentTool(109, false);
         QVERIFY(!m_ui->press(QPointF(10, 10)));
+    }
+
+    void escapeAbandonsTheDrag()
+    {
+        // A half-drawn object goes away.
+        m_framework->setCurrentTool(100, false);
+        const int items = m_page->getScene()->items().size();
+        QVERIFY(m_ui->press(QPointF(100, 20)));
+        m_ui->move(QPointF(130, 40));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        bool handled = false;
+        QVERIFY(m_ui->keyPress(&escape, &handled));
+        QVERIFY(handled);
+        QCOMPARE(m_ui->currentAction(), int(CObjAction::ACT_NONE));
+        QCOMPARE(m_page->getScene()->items().size(), items);
+        QVERIFY(!m_ui->release(QPointF(150, 60)));
+        QCOMPARE(m_page->getObjects().size(), 1);
+
+        // A move goes back where it started, without an undo step.
+        m_framework->setCurrentTool(91, false);
+        QVERIFY(m_ui->press(QPointF(20, 20)));
+        m_ui->move(QPointF(60, 50));
+        QCOMPARE(m_obj->getPos(), QPointF(50, 40));
+        QVERIFY(m_ui->keyPress(&escape, &handled));
+        QCOMPARE(m_obj->getPos(), QPointF(10, 10));
+        QVERIFY(!m_ui->release(QPointF(60, 50)));
+        QCOMPARE(m_obj->getPos(), QPointF(10, 10));
+        QVERIFY(!m_framework->canUndo());
+    }
+
+    void objectRemovedDuringAMove()
+    {
+        QVERIFY(m_ui->press(QPointF(20, 20)));
+        m_ui->move(QPointF(40, 30));
+        QPointer<CBaseObject> gone(CBaseObject::fromRoot(m_obj));
+        m_obj->destroy();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!gone);
+        m_document->clearUndo();
+        m_ui->move(QPointF(60, 50));
+        QVERIFY(m_ui->release(QPointF(70, 60)));
+        QVERIFY(!m_framework->canUndo());
     }
 
     void arrowNudgesAndGuideDrags()
