@@ -124,11 +124,13 @@ private slots:
         QTest::addColumn<int>("opacity");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("alpha");
-        QTest::newRow("half size") << 0.5 << 100 << QSize(50, 30) << 255;
-        QTest::newRow("no enlarging") << 1.5 << 100 << QSize(100, 60) << 255;
-        QTest::newRow("half opacity") << 1.0 << 50 << QSize(100, 60) << 127;
-        QTest::newRow("invisible") << 1.0 << 0 << QSize(100, 60) << 0;
-        QTest::newRow("over 100") << 1.0 << 150 << QSize(100, 60) << 255;
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("half size") << 0.5 << 100 << QSize(50, 30) << 255 << false;
+        QTest::newRow("no enlarging") << 1.5 << 100 << QSize(100, 60) << 255 << false;
+        QTest::newRow("half opacity") << 1.0 << 50 << QSize(100, 60) << 127 << false;
+        QTest::newRow("invisible") << 1.0 << 0 << QSize(100, 60) << 0 << false;
+        QTest::newRow("over 100") << 1.0 << 150 << QSize(100, 60) << 255 << false;
+        QTest::newRow("palette with transparency") << 1.0 << 50 << QSize(100, 60) << 127 << true;
     }
 
     void scaleAndOpacityApplyOnLoad()
@@ -137,8 +139,17 @@ private slots:
         QFETCH(int, opacity);
         QFETCH(QSize, size);
         QFETCH(int, alpha);
+        QFETCH(bool, palette);
+        QImage source = solid(100, 60, 0xff336699);
+        if (palette) {
+            // Stamps are often palette images with one transparent entry.
+            source = QImage(100, 60, QImage::Format_Indexed8);
+            source.setColorTable({0xff336699, 0x00000000});
+            source.fill(0);
+            source.setPixel(0, 0, 1);
+        }
         CStampImageSet set;
-        set.setFilePath(writeFile("one.bie", stampFile(1, 2, {png(solid(100, 60, 0xff336699))})));
+        set.setFilePath(writeFile("one.bie", stampFile(1, 2, {png(source)})));
         set.setScale(scale);
         set.setOpacity(opacity);
         QVERIFY(set.loadStampFile());
