@@ -25,20 +25,22 @@ constexpr int kLargeBoundsAfter = 100;
 // A stored QPoint is two qint32.
 constexpr qint64 kPointBytes = 8;
 
+// Never more points than the bytes left hold; the points read before an error stay.
 bool readPointList(QDataStream &stream, QVector<QPoint> &points)
 {
     qint32 count = 0;
     stream >> count;
-    if (stream.status() != QDataStream::Ok || count < 0 || count > ScribbleHelpers::bytesLeft(stream) / kPointBytes)
+    if (stream.status() != QDataStream::Ok || count < 0)
         return false;
-    for (qint32 i = 0; i < count; ++i) {
+    const qint32 readable = qint32(qMin<qint64>(count, ScribbleHelpers::bytesLeft(stream) / kPointBytes));
+    for (qint32 i = 0; i < readable; ++i) {
         QPoint p;
         stream >> p;
         if (stream.status() != QDataStream::Ok)
             return false;
         points.append(p);
     }
-    return true;
+    return readable == count;
 }
 
 } // namespace

@@ -205,6 +205,16 @@ private slots:
         QCOMPARE(cut.trackingPoints(), points.mid(0, 3));
     }
 
+    void shortPointListKeepsThePointsRead()
+    {
+        // The count promises five points, the block holds three.
+        QByteArray bytes = pointBlock({QPoint(0, 0), QPoint(30, 5), QPoint(60, 40)});
+        bytes[3] = 5;
+        CVdScribbleObj obj(0, false, nullptr, nullptr);
+        QVERIFY(obj.SetSpecialProperty(106, bytes, false));
+        QCOMPARE(obj.trackingPoints(), (QVector<QPoint>{QPoint(0, 0), QPoint(30, 5), QPoint(60, 40)}));
+    }
+
     void pointListOfSpecialProperty102()
     {
         CVdScribbleObj obj(0, false, nullptr, nullptr);
