@@ -169,8 +169,11 @@ void CVdScribbleObj::appendSmoothPoint(int x, int y)
 
 void CVdScribbleObj::buildSmoothPath()
 {
-    if (m_strokePoints.size() <= 3)
+    if (m_strokePoints.size() <= 3) {
+        // A path left from more points would be drawn in place of this polyline.
+        m_smoothPath = QPainterPath();
         return;
+    }
     // The closing segment is added once per point list, however often the path is rebuilt.
     CStrokeSmoother::Segment segment;
     if (!m_finishAppended && m_smoother->finish(segment) == StrokeGeometry::kSuccess) {

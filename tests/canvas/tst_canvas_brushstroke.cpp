@@ -166,6 +166,15 @@ private slots:
         QCOMPARE(obj.getSize(), obj.getClientRect().size());
         obj.setSize(obj.referenceSize(), false, true);
         QCOMPARE(obj.trackingPoints(), (QVector<QPoint>{QPoint(0, 0), QPoint(100, 20), QPoint(40, 50)}));
+
+        // Squeezed until its points merge, a smoothed stroke is drawn as the polyline it became.
+        CVdScribbleObj wide(0, false, nullptr, nullptr);
+        QVERIFY(wide.SetSpecialProperty(101, pointBlock({QPoint(0, 0), QPoint(10, 0), QPoint(20, 0), QPoint(30, 0),
+                                                         QPoint(40, 30)}), false));
+        QVERIFY(!wide.smoothedPath().isEmpty());
+        wide.setSize(QSizeF(1, wide.referenceSize().height()), false, true);
+        QCOMPARE(wide.trackingPoints().size(), 2);
+        QVERIFY(wide.smoothedPath().isEmpty());
     }
 
     void streamAndJsonRoundTrips()
