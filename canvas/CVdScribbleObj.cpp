@@ -240,14 +240,22 @@ void CVdScribbleObj::addPointList(const QVector<QPoint> &points, bool finish)
     CBaseObject::onCreateFinished(finish);
 }
 
+void CVdScribbleObj::setDotRestrictions(bool dot)
+{
+    for (int handle : {2, 10, 20, 26, 21, 27, 25, 24, 22})
+        setHandlesDisable(handle, dot);
+    for (int code : {2100, 2003}) {
+        if (dot)
+            codeList().remove(code);
+        else
+            codeList().insert(code);
+    }
+}
+
 void CVdScribbleObj::onCreateFinished(bool byUser)
 {
-    if (trackingPoints().size() <= 1) {
-        for (int handle : {2, 10, 20, 26, 21, 27, 25, 24, 22})
-            setHandlesDisable(handle, true);
-        codeList().remove(2100);
-        codeList().remove(2003);
-    }
+    if (trackingPoints().size() <= 1)
+        setDotRestrictions(true);
     if (isCreateFinished())
         return;
     rebuildFromPoints();
@@ -597,6 +605,9 @@ void CVdScribbleObj::addLoadedPoints(const QVector<QPointF> &points)
     clearStroke();
     for (const QPointF &p : points)
         addTrackingPoint(int(p.x()), int(p.y()));
+    // The factory finishes an object read from JSON before its points arrive.
+    if (trackingPoints().size() > 1)
+        setDotRestrictions(false);
     rebuildFromPoints();
     finishGeometry();
     CBaseObject::onCreateFinished(false);
