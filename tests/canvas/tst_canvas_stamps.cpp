@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "CJsonUtil.h"
 #include "CScribbleStampObj.h"
 #include "CStampImageSet.h"
 #include "CUndoRedo.h"
@@ -425,6 +426,35 @@ private slots:
         orphan.setSize(QSizeF(150, 100), false, false);
         orphan.regenerate();
         QCOMPARE(qAlpha(orphan.cacheImage().pixel(75, 50)), 0);
+    }
+
+    void darkeningWorksOnEveryImageFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("argb") << int(QImage::Format_ARGB32);
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+        QTest::newRow("palette") << int(QImage::Format_Indexed8);
+        QTest::newRow("16 bit") << int(QImage::Format_RGBA64);
+    }
+
+    void darkeningWorksOnEveryImageFormat()
+    {
+        QFETCH(int, format);
+        const QImage grey = solid(20, 20, 0xffc8c8c8).convertToFormat(QImage::Format(format));
+        CScribbleStampObj source(-1, false, nullptr, nullptr);
+        source.setSize(QSizeF(40, 40), false, false);
+        source.SetImages({grey});
+        QJsonObject json;
+        QVERIFY(source.saveJson(json));
+        // One stored stamp, darkened by 64.
+        const QVariantMap params{{"stamplist", "[{\"imageidx\":0,\"posx\":20,\"posy\":20,\"sizew\":20,"
+                                               "\"sizeh\":20,\"brightness\":-64,\"angle\":0}]"}};
+        json.insert("paramMap", GetJsonUtil()->variantToJson(QVariant(params)));
+        CScribbleStampObj obj(-1, false, nullptr, nullptr);
+        QVERIFY(obj.loadJson(json));
+        QCOMPARE(obj.stampRecords().size(), 1);
+        obj.regenerate();
+        QCOMPARE(qGray(obj.cacheImage().pixel(20, 20)), qGray(grey.pixel(0, 0)) - 64);
     }
 
     void damagedStreamStopsAtTheFirstError()
