@@ -1,6 +1,6 @@
 #include "CAttributeCommand.h"
 
-#include "CVDRootObject.h"
+#include "CBaseObject.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -19,22 +19,22 @@ QByteArray mapRecord(const QVariantMap &map)
 
 CAttributeCommand::CAttributeCommand(CVDRootObject *object, const QVariantMap &redoAttributes,
                                      const QVariantMap &undoAttributes, QUndoCommand *parent)
-    : CWbUndoCmd(parent), m_object(object)
+    : CWbUndoCmd(parent), m_object(CBaseObject::fromRoot(object))
 {
     setText(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
-    if (!object)
+    if (!m_object)
         return;
     m_undoRecord = mapRecord(undoAttributes);
     m_redoRecord = mapRecord(redoAttributes);
 }
 
 CAttributeCommand::CAttributeCommand(CVDRootObject *object, const QVariantMap &redoAttributes, QUndoCommand *parent)
-    : CWbUndoCmd(parent), m_object(object)
+    : CWbUndoCmd(parent), m_object(CBaseObject::fromRoot(object))
 {
     setText(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
-    if (!object)
+    if (!m_object)
         return;
-    m_undoRecord = mapRecord(object->getAllAttributes());
+    m_undoRecord = mapRecord(m_object->getAllAttributes());
     m_redoRecord = mapRecord(redoAttributes);
 }
 

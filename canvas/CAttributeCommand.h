@@ -3,8 +3,10 @@
 #include "CWbUndoCmd.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QVariantMap>
 
+class CBaseObject;
 class CVDRootObject;
 
 // Undoable change of an object's attribute record (text, art text, shape parameters).
@@ -23,7 +25,8 @@ public:
 private:
     void apply(const QByteArray &record);
 
-    CVDRootObject *m_object = nullptr;
+    // The history outlives objects removed without undo.
+    QPointer<CBaseObject> m_object;
     QByteArray m_undoRecord;
     QByteArray m_redoRecord;
 };

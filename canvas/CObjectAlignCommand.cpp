@@ -1,16 +1,17 @@
 #include "CObjectAlignCommand.h"
 
-#include "CVDRootObject.h"
+#include "CBaseObject.h"
 
 #include <QDataStream>
 #include <QIODevice>
 
 CObjectAlignCommand::CObjectAlignCommand(ICanvasHost *host, const QList<CVDRootObject *> &objects,
                                          QUndoCommand *parent, const QString &mode)
-    : CWbUndoCmd(parent), m_host(host), m_objects(objects)
+    : CWbUndoCmd(parent), m_host(host)
 {
     setText(QStringLiteral("IDS_OBJECT_ALIGN_") + mode);
     for (CVDRootObject *object : objects) {
+        m_objects.append(CBaseObject::fromRoot(object));
         QPointF oldPos;
         QPointF newPos;
         if (object) {
@@ -43,7 +44,7 @@ void CObjectAlignCommand::redo()
     if (!m_host)
         return;
     for (int i = 0; i < m_objects.size(); ++i) {
-        CVDRootObject *object = m_objects.at(i);
+        CBaseObject *object = m_objects.at(i);
         if (!object)
             continue;
         object->setPos(m_positions.at(i).second, false);
@@ -57,7 +58,7 @@ void CObjectAlignCommand::undo()
     if (!m_host)
         return;
     for (int i = 0; i < m_objects.size(); ++i) {
-        CVDRootObject *object = m_objects.at(i);
+        CBaseObject *object = m_objects.at(i);
         if (!object)
             continue;
         object->setPos(m_positions.at(i).first, false);

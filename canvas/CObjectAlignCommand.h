@@ -5,7 +5,9 @@
 #include <QList>
 #include <QPair>
 #include <QPointF>
+#include <QPointer>
 
+class CBaseObject;
 class CVDRootObject;
 class ICanvasHost;
 
@@ -28,6 +30,7 @@ public:
 
 private:
     ICanvasHost *m_host = nullptr;
-    QList<CVDRootObject *> m_objects;
+    // The history outlives objects removed without undo.
+    QList<QPointer<CBaseObject>> m_objects;
     QList<QPair<QPointF, QPointF>> m_positions;
 };

@@ -1,6 +1,6 @@
 #include "COtherParamCommand.h"
 
-#include "CVDRootObject.h"
+#include "CBaseObject.h"
 #include "ICanvasHost.h"
 #include "ILocalize.h"
 
@@ -23,17 +23,17 @@ QString textForKind(int kind)
 } // namespace
 
 COtherParamCommand::COtherParamCommand(ICanvasHost *host, CVDRootObject *object, int kind, QUndoCommand *parent)
-    : CWbUndoCmd(parent), m_host(host), m_object(object), m_kind(kind)
+    : CWbUndoCmd(parent), m_host(host), m_object(CBaseObject::fromRoot(object)), m_kind(kind)
 {
     setText(QStringLiteral("IDS_IMAGE_ADJUST_POS"));
 }
 
 COtherParamCommand::COtherParamCommand(CVDRootObject *object, const QVariantMap &redoParams,
                                        const QVariantMap &undoParams, QUndoCommand *parent, int kind)
-    : CWbUndoCmd(parent), m_object(object), m_kind(kind)
+    : CWbUndoCmd(parent), m_object(CBaseObject::fromRoot(object)), m_kind(kind)
 {
     setText(textForKind(kind));
-    if (!object)
+    if (!m_object)
         return;
     QDataStream redo(&m_redoRecord, QIODevice::WriteOnly);
     redo << redoParams;

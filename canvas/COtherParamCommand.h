@@ -3,8 +3,10 @@
 #include "CWbUndoCmd.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QVariantMap>
 
+class CBaseObject;
 class CVDRootObject;
 class ICanvasHost;
 
@@ -35,6 +37,7 @@ private:
     QByteArray m_undoRecord;
     QByteArray m_redoRecord;
     ICanvasHost *m_host = nullptr;
-    CVDRootObject *m_object = nullptr;
+    // The history outlives objects removed without undo.
+    QPointer<CBaseObject> m_object;
     int m_kind = Params;
 };

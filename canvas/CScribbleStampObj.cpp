@@ -264,8 +264,20 @@ QImage CScribbleStampObj::stampImage(const StampRecord &record)
     QImage image = m_stampImages.at(record.imageIndex);
     if (m_stampNum > 50 || m_actionMode == kOrderMode)
         image = image.scaled(int(record.width), int(record.height), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (record.brightness < 0)
+    if (record.brightness < 0) {
+        // The darkening reads 8-bit colour channels or a colour table.
+        switch (image.format()) {
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGB32:
+        case QImage::Format_Indexed8:
+            break;
+        default:
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            break;
+        }
         image = adjustBrightness(image, int(record.brightness));
+    }
     m_imageCache.insert(key, image);
     return image;
 }

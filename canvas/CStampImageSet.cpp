@@ -44,7 +44,8 @@ QImage CStampImageSet::prepared(QImage image) const
                              Qt::SmoothTransformation);
     if (m_opacity < 100 && !image.isNull()) {
         const int alpha = qBound(0, m_opacity * 255 / 100, 255);
-        if (!image.hasAlphaChannel())
+        // Palette and grey images can neither carry the fade nor be painted on.
+        if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -25,20 +25,22 @@ constexpr int kLargeBoundsAfter = 100;
 // A stored QPoint is two qint32.
 constexpr qint64 kPointBytes = 8;
 
+// Never more points than the bytes left hold; the points read before an error stay.
 bool readPointList(QDataStream &stream, QVector<QPoint> &points)
 {
     qint32 count = 0;
     stream >> count;
-    if (stream.status() != QDataStream::Ok || count < 0 || count > ScribbleHelpers::bytesLeft(stream) / kPointBytes)
+    if (stream.status() != QDataStream::Ok || count < 0)
         return false;
-    for (qint32 i = 0; i < count; ++i) {
+    const qint32 readable = qint32(qMin<qint64>(count, ScribbleHelpers::bytesLeft(stream) / kPointBytes));
+    for (qint32 i = 0; i < readable; ++i) {
         QPoint p;
         stream >> p;
         if (stream.status() != QDataStream::Ok)
             return false;
         points.append(p);
     }
-    return true;
+    return readable == count;
 }
 
 } // namespace
@@ -167,8 +169,11 @@ void CVdScribbleObj::appendSmoothPoint(int x, int y)
 
 void CVdScribbleObj::buildSmoothPath()
 {
-    if (m_strokePoints.size() <= 3)
+    if (m_strokePoints.size() <= 3) {
+        // A path left from more points would be drawn in place of this polyline.
+        m_smoothPath = QPainterPath();
         return;
+    }
     // The closing segment is added once per point list, however often the path is rebuilt.
     CStrokeSmoother::Segment segment;
     if (!m_finishAppended && m_smoother->finish(segment) == StrokeGeometry::kSuccess) {
@@ -235,14 +240,22 @@ void CVdScribbleObj::addPointList(const QVector<QPoint> &points, bool finish)
     CBaseObject::onCreateFinished(finish);
 }
 
+void CVdScribbleObj::setDotRestrictions(bool dot)
+{
+    for (int handle : {2, 10, 20, 26, 21, 27, 25, 24, 22})
+        setHandlesDisable(handle, dot);
+    for (int code : {2100, 2003}) {
+        if (dot)
+            codeList().remove(code);
+        else
+            codeList().insert(code);
+    }
+}
+
 void CVdScribbleObj::onCreateFinished(bool byUser)
 {
-    if (trackingPoints().size() <= 1) {
-        for (int handle : {2, 10, 20, 26, 21, 27, 25, 24, 22})
-            setHandlesDisable(handle, true);
-        codeList().remove(2100);
-        codeList().remove(2003);
-    }
+    if (trackingPoints().size() <= 1)
+        setDotRestrictions(true);
     if (isCreateFinished())
         return;
     rebuildFromPoints();
@@ -592,6 +605,9 @@ void CVdScribbleObj::addLoadedPoints(const QVector<QPointF> &points)
     clearStroke();
     for (const QPointF &p : points)
         addTrackingPoint(int(p.x()), int(p.y()));
+    // The factory finishes an object read from JSON before its points arrive.
+    if (trackingPoints().size() > 1)
+        setDotRestrictions(false);
     rebuildFromPoints();
     finishGeometry();
     CBaseObject::onCreateFinished(false);

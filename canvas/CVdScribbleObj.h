@@ -90,6 +90,8 @@ private:
     void finishGeometry();
     void addPointList(const QVector<QPoint> &points, bool finish);
     void addLoadedPoints(const QVector<QPointF> &points);
+    // Handles and codes a stroke of one point or none does without.
+    void setDotRestrictions(bool dot);
     void drawContent(QPainter *painter);
     void writePoints(QDataStream &stream) const;
     double halfPen() const;

@@ -3,6 +3,7 @@
 #include <QLineF>
 
 #include <cmath>
+#include <limits>
 
 namespace StrokeGeometry {
 
@@ -14,7 +15,9 @@ int orientation(QPointF from, QPointF to, QPointF p)
 {
     const QPointF d = to - from;
     const QPointF e = p - from;
-    return int(d.x() * e.y() - d.y() * e.x());
+    // Saturated so that far-apart points keep the sign of their cross product.
+    const double cross = d.x() * e.y() - d.y() * e.x();
+    return int(qBound(double(std::numeric_limits<int>::min()), cross, double(std::numeric_limits<int>::max())));
 }
 
 // Same sign bit (zero counts as positive) and not both zero: both on one side.

@@ -166,6 +166,15 @@ private slots:
         QCOMPARE(obj.getSize(), obj.getClientRect().size());
         obj.setSize(obj.referenceSize(), false, true);
         QCOMPARE(obj.trackingPoints(), (QVector<QPoint>{QPoint(0, 0), QPoint(100, 20), QPoint(40, 50)}));
+
+        // Squeezed until its points merge, a smoothed stroke is drawn as the polyline it became.
+        CVdScribbleObj wide(0, false, nullptr, nullptr);
+        QVERIFY(wide.SetSpecialProperty(101, pointBlock({QPoint(0, 0), QPoint(10, 0), QPoint(20, 0), QPoint(30, 0),
+                                                         QPoint(40, 30)}), false));
+        QVERIFY(!wide.smoothedPath().isEmpty());
+        wide.setSize(QSizeF(1, wide.referenceSize().height()), false, true);
+        QCOMPARE(wide.trackingPoints().size(), 2);
+        QVERIFY(wide.smoothedPath().isEmpty());
     }
 
     void streamAndJsonRoundTrips()
@@ -203,6 +212,16 @@ private slots:
         CVdScribbleObj cut(0, false, nullptr, nullptr);
         QVERIFY(!cut.load(short_));
         QCOMPARE(cut.trackingPoints(), points.mid(0, 3));
+    }
+
+    void shortPointListKeepsThePointsRead()
+    {
+        // The count promises five points, the block holds three.
+        QByteArray bytes = pointBlock({QPoint(0, 0), QPoint(30, 5), QPoint(60, 40)});
+        bytes[3] = 5;
+        CVdScribbleObj obj(0, false, nullptr, nullptr);
+        QVERIFY(obj.SetSpecialProperty(106, bytes, false));
+        QCOMPARE(obj.trackingPoints(), (QVector<QPoint>{QPoint(0, 0), QPoint(30, 5), QPoint(60, 40)}));
     }
 
     void pointListOfSpecialProperty102()

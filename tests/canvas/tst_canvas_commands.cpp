@@ -163,6 +163,29 @@ private slots:
         QVERIFY(host.calls.isEmpty());
     }
 
+    void commandsOutliveTheirObjects()
+    {
+        CVDRootObject *a = box(0, 0, 100, 50);
+        CVDRootObject *b = box(120, 90, 100, 50);
+        fx.page->setSelection({a, b});
+        CObjectManager(&host).alignObjects(a, "left");
+        stack->push(new CAttributeCommand(b, QVariantMap{{"stampNum", 5}}));
+        stack->push(new COtherParamCommand(b, QVariantMap{{"object_name", "after"}}, QVariantMap{}));
+        auto *position = new COtherParamCommand(&host, b, COtherParamCommand::Position);
+        position->redoRecord() = block(QRect(1, 2, 3, 4));
+        stack->push(position);
+        host.takeCalls();
+        // Removed without undo and deleted: the history must leave it alone.
+        b->destroy();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 4; ++i)
+            stack->undo();
+        for (int i = 0; i < 4; ++i)
+            stack->redo();
+        QVERIFY(host.calls.isEmpty());
+        QCOMPARE(geometry(a), QString("0,0"));
+    }
+
     void positionCommandCallsTheWindow()
     {
         CVDRootObject *obj = box(10, 20, 100, 50);

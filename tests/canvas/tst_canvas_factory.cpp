@@ -174,6 +174,11 @@ private slots:
         QVERIFY(loaded->isCreateFinished());
         QCOMPARE(loaded->trackingPoints(), source.trackingPoints());
         QCOMPARE(loaded->GetPage(), fx.page);
+        // Finished while still empty, it keeps none of a dot's restrictions once its points load.
+        for (int handle : {2, 10, 20, 21, 22, 24, 25, 26, 27})
+            QVERIFY(!loaded->isDisabledHandle(handle));
+        QVERIFY(loaded->codeList().contains(2100));
+        QVERIFY(loaded->codeList().contains(2003));
         delete loaded;
 
         QJsonObject broken;

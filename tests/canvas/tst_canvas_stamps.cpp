@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "CJsonUtil.h"
 #include "CScribbleStampObj.h"
 #include "CStampImageSet.h"
 #include "CUndoRedo.h"
@@ -124,11 +125,13 @@ private slots:
         QTest::addColumn<int>("opacity");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("alpha");
-        QTest::newRow("half size") << 0.5 << 100 << QSize(50, 30) << 255;
-        QTest::newRow("no enlarging") << 1.5 << 100 << QSize(100, 60) << 255;
-        QTest::newRow("half opacity") << 1.0 << 50 << QSize(100, 60) << 127;
-        QTest::newRow("invisible") << 1.0 << 0 << QSize(100, 60) << 0;
-        QTest::newRow("over 100") << 1.0 << 150 << QSize(100, 60) << 255;
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("half size") << 0.5 << 100 << QSize(50, 30) << 255 << false;
+        QTest::newRow("no enlarging") << 1.5 << 100 << QSize(100, 60) << 255 << false;
+        QTest::newRow("half opacity") << 1.0 << 50 << QSize(100, 60) << 127 << false;
+        QTest::newRow("invisible") << 1.0 << 0 << QSize(100, 60) << 0 << false;
+        QTest::newRow("over 100") << 1.0 << 150 << QSize(100, 60) << 255 << false;
+        QTest::newRow("palette with transparency") << 1.0 << 50 << QSize(100, 60) << 127 << true;
     }
 
     void scaleAndOpacityApplyOnLoad()
@@ -137,8 +140,17 @@ private slots:
         QFETCH(int, opacity);
         QFETCH(QSize, size);
         QFETCH(int, alpha);
+        QFETCH(bool, palette);
+        QImage source = solid(100, 60, 0xff336699);
+        if (palette) {
+            // Stamps are often palette images with one transparent entry.
+            source = QImage(100, 60, QImage::Format_Indexed8);
+            source.setColorTable({0xff336699, 0x00000000});
+            source.fill(0);
+            source.setPixel(0, 0, 1);
+        }
         CStampImageSet set;
-        set.setFilePath(writeFile("one.bie", stampFile(1, 2, {png(solid(100, 60, 0xff336699))})));
+        set.setFilePath(writeFile("one.bie", stampFile(1, 2, {png(source)})));
         set.setScale(scale);
         set.setOpacity(opacity);
         QVERIFY(set.loadStampFile());
@@ -414,6 +426,35 @@ private slots:
         orphan.setSize(QSizeF(150, 100), false, false);
         orphan.regenerate();
         QCOMPARE(qAlpha(orphan.cacheImage().pixel(75, 50)), 0);
+    }
+
+    void darkeningWorksOnEveryImageFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("argb") << int(QImage::Format_ARGB32);
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+        QTest::newRow("palette") << int(QImage::Format_Indexed8);
+        QTest::newRow("16 bit") << int(QImage::Format_RGBA64);
+    }
+
+    void darkeningWorksOnEveryImageFormat()
+    {
+        QFETCH(int, format);
+        const QImage grey = solid(20, 20, 0xffc8c8c8).convertToFormat(QImage::Format(format));
+        CScribbleStampObj source(-1, false, nullptr, nullptr);
+        source.setSize(QSizeF(40, 40), false, false);
+        source.SetImages({grey});
+        QJsonObject json;
+        QVERIFY(source.saveJson(json));
+        // One stored stamp, darkened by 64.
+        const QVariantMap params{{"stamplist", "[{\"imageidx\":0,\"posx\":20,\"posy\":20,\"sizew\":20,"
+                                               "\"sizeh\":20,\"brightness\":-64,\"angle\":0}]"}};
+        json.insert("paramMap", GetJsonUtil()->variantToJson(QVariant(params)));
+        CScribbleStampObj obj(-1, false, nullptr, nullptr);
+        QVERIFY(obj.loadJson(json));
+        QCOMPARE(obj.stampRecords().size(), 1);
+        obj.regenerate();
+        QCOMPARE(qGray(obj.cacheImage().pixel(20, 20)), qGray(grey.pixel(0, 0)) - 64);
     }
 
     void damagedStreamStopsAtTheFirstError()

@@ -87,6 +87,9 @@ private slots:
         QVERIFY(!segmentsCross(QPointF(0, 0), QPointF(10, 0), QPointF(20, 5), QPointF(20, -5), cross));
         QVERIFY(segmentsCross(QPointF(0, 0), QPointF(10, 10), QPointF(0, 10), QPointF(10, 0), cross));
         QCOMPARE(cross, QPointF(5, 5));
+        // Orientations beyond the int range keep their sign.
+        QVERIFY(segmentsCross(QPointF(-40000, 0), QPointF(40000, 0), QPointF(0, -40000), QPointF(0, 40000), cross));
+        QCOMPARE(cross, QPointF(0, 0));
     }
 };
 
