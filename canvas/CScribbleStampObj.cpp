@@ -25,6 +25,7 @@ namespace {
 
 const QString kRandomMode = QStringLiteral("random");
 const QString kOrderMode = QStringLiteral("order");
+constexpr int kMaxRandomStamps = 999;
 constexpr int kTransient = 107;
 constexpr int kArtPen = 103;
 constexpr int kMinStampSide = 10;
@@ -169,7 +170,9 @@ void CScribbleStampObj::layoutStamps(int cacheWidth, int cacheHeight)
     m_random.seed(quint32(QTime::currentTime().msec()) * 1000u);
 
     if (m_actionMode == kRandomMode) {
-        for (int i = 0; i < m_stampNum; ++i)
+        // A stored count is never trusted to size the work: the panel offers 1 to 999.
+        const int count = qBound(0, int(m_stampNum), kMaxRandomStamps);
+        for (int i = 0; i < count; ++i)
             m_stampRecords.append(makeStamp(int(nextRandom() % quint32(n)), cacheWidth, cacheHeight));
         return;
     }

@@ -334,6 +334,12 @@ private slots:
         obj.setAllAttributes({{"stampNum", 0}}, false);
         QVERIFY(obj.stampRecords().isEmpty());
         QCOMPARE(qAlpha(obj.cacheImage().pixel(200, 150)), 0);
+
+        // A damaged document's count does not hang the layout.
+        obj.setAllAttributes({{"stampNum", std::numeric_limits<int>::max()}}, false);
+        QCOMPARE(obj.stampRecords().size(), 999);
+        obj.setAllAttributes({{"stampNum", -5}}, false);
+        QVERIFY(obj.stampRecords().isEmpty());
     }
 
     void stampRatioAboveTwoHundred()
