@@ -160,7 +160,7 @@ private slots:
         QVERIFY(image->addMaskImage(mask, true, false, QRectF(25, 30, 25, 25), 33.5, false, false));
         const QJsonObject maskBefore = maskJson(image);
         const QImage extra = patternImage(7, 5);
-        const QByteArray blob("\x00\x01binary\xff", 10);
+        const QByteArray blob("\x00\x01" "binary\xff", 10);
         image->setOtherParams(QStringLiteral("extra_picture"), extra);
         image->setOtherParams(QStringLiteral("extra_bytes"), blob);
         const QImage before = m_page->renderPageImage(false, true);
