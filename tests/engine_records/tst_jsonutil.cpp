@@ -181,6 +181,10 @@ void TestJsonUtil::malformedJson_data()
                                          << int(QMetaType::UnknownType);
     QTest::newRow("truncated stream value") << QByteArray(R"({"t":"stream","type":"QPolygonF","b64":"AAAAZA=="})")
                                             << int(QMetaType::UnknownType);
+    QTest::newRow("stream count beyond its bytes") << QByteArray(R"({"t":"stream","type":"QPolygonF","b64":"f////w=="})")
+                                                   << int(QMetaType::UnknownType);
+    QTest::newRow("variant list in stream form")
+        << QByteArray(R"({"t":"stream","type":"QVariantList","b64":"f////wAAAAIAAAAAAQ=="})") << int(QMetaType::UnknownType);
     QTest::newRow("picture in stream form") << QByteArray(R"({"t":"stream","type":"QImage","b64":"AAAAAA=="})")
                                             << int(QMetaType::UnknownType);
     QTest::newRow("unknown tag") << QByteArray(R"({"t":"zzz","v":1})") << int(QMetaType::UnknownType);
