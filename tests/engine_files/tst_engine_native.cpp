@@ -263,6 +263,39 @@ private slots:
         const QString newer = repack(QStringLiteral("newer.pvd"),
                                      {{QStringLiteral("document.json"), QJsonDocument(docJson).toJson()}});
         const QString broken = repack(QStringLiteral("broken.pvd"), {{QStringLiteral("document.json"), "{not json"}});
+        auto withDoc = [&](const QString &name, const QString &key, const QJsonValue &value) {
+            QJsonObject changed = docJson;
+            changed.insert(QStringLiteral("format_version"), 1);
+            changed.insert(key, value);
+            return repack(name, {{QStringLiteral("document.json"), QJsonDocument(changed).toJson()}});
+        };
+        QJsonArray manyPages;
+        for (int i = 0; i < 10001; ++i)
+            manyPages.append(QStringLiteral("pages/page_0001.json"));
+        const QString tooManyPages = withDoc(QStringLiteral("many.pvd"), QStringLiteral("pages"), manyPages);
+        const QString pagesText = withDoc(QStringLiteral("pagestext.pvd"), QStringLiteral("pages"), QStringLiteral("x"));
+        const QString missingPage = withDoc(QStringLiteral("missing.pvd"), QStringLiteral("pages"),
+                                            QJsonArray{QStringLiteral("pages/page_0001.json"), 7});
+        QFile pageFile(unpacked + QStringLiteral("/pages/page_0001.json"));
+        QVERIFY(pageFile.open(QIODevice::ReadOnly));
+        const QJsonObject pageJson = QJsonDocument::fromJson(pageFile.readAll()).object();
+        auto withPage = [&](const QString &name, const QString &key, const QJsonValue &value) {
+            QJsonObject changed = pageJson;
+            changed.insert(key, value);
+            return repack(name, {{QStringLiteral("pages/page_0001.json"), QJsonDocument(changed).toJson()}});
+        };
+        const QString sizeText = withPage(QStringLiteral("sizetext.pvd"), QStringLiteral("size"), QStringLiteral("big"));
+        const QString hugeSize = withPage(QStringLiteral("hugesize.pvd"), QStringLiteral("size"), QJsonArray{1e300, 5});
+        const QString objectsWrong = withPage(QStringLiteral("objwrong.pvd"), QStringLiteral("objects"),
+                                              QJsonArray{QStringLiteral("x"), 5, QJsonArray{}});
+        QFile goodFile(good);
+        QVERIFY(goodFile.open(QIODevice::ReadOnly));
+        const QByteArray goodBytes = goodFile.readAll();
+        const QString truncated = m_dir.filePath(QStringLiteral("truncated.pvd"));
+        QFile cut(truncated);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(goodBytes.left(goodBytes.size() / 2));
+        cut.close();
         const QString text = m_dir.filePath(QStringLiteral("text.pvd"));
         QFile t(text);
         QVERIFY(t.open(QIODevice::WriteOnly));
@@ -271,7 +304,9 @@ private slots:
 
         IDocument *target = m_framework->createDocument(1, QString(), true);
         target->setValue(QStringLiteral("seedKey"), QStringLiteral("kept"));
-        const QList<QPair<QString, int>> cases{{newer, 2}, {broken, 3}, {text, 1}};
+        const QList<QPair<QString, int>> cases{{newer, 2},        {broken, 3},    {text, 1},         {tooManyPages, 3},
+                                               {pagesText, 3},    {missingPage, 3}, {sizeText, 3},   {hugeSize, 3},
+                                               {objectsWrong, 3}, {truncated, 1}};
         for (const auto &c : cases) {
             int status = -1;
             QVERIFY(!target->loadFile(c.first, true, &status));
@@ -279,6 +314,14 @@ private slots:
             QCOMPARE(target->getPageCount(), 1);
             QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
         }
+        // A value in stream form whose count runs past its bytes reads as nothing, without a huge allocation.
+        const QString hugeCount = withDoc(
+            QStringLiteral("hugecount.pvd"), QStringLiteral("values"),
+            QJsonObject{{QStringLiteral("poly"), QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")},
+                                                             {QStringLiteral("type"), QStringLiteral("QPolygonF")},
+                                                             {QStringLiteral("b64"), QStringLiteral("f////w==")}}}});
+        QVERIFY(target->loadFile(hugeCount, true));
+        QVERIFY(!target->getValue(QStringLiteral("poly")).isValid());
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         if (!python.isEmpty()) {
             // A container with an escaping entry name is damaged as a whole.
