@@ -126,9 +126,13 @@ private slots:
 
         IDocument *loaded = m_framework->createDocument(1, QString(), true);
         m_notify.created = 0;
+        m_callback.historyFrozen.clear();
         int status = -1;
         QImage preview;
         QVERIFY(loaded->loadFile(path, true, &status, &preview));
+        QVERIFY(!m_callback.historyFrozen.isEmpty());
+        QVERIFY(!m_callback.historyFrozen.contains(false)); // one frozen bracket around the whole load
+        QVERIFY(!m_framework->isHistoryFrozen());
         QCOMPARE(status, 0);
         QCOMPARE(m_notify.created, 0); // quiet while loading
         QCOMPARE(preview.size(), QSize(200, 100));
