@@ -238,6 +238,71 @@ private slots:
         QVERIFY(QImage(m_dir.filePath(QStringLiteral("wide.jpg"))).width() <= 65500);
     }
 
+    void objectFieldsOfWrongTypesLoadOrFailCleanly()
+    {
+        buildScene();
+        const QString good = m_dir.filePath(QStringLiteral("fields.pvd"));
+        QCOMPARE(m_document->saveToFile(good, 0, 0, false, false), 1);
+        QStringList all;
+        const QString unpacked = m_dir.filePath(QStringLiteral("fields"));
+        QVERIFY(zipExtractFile(unpacked, good, all));
+        QMap<QString, QByteArray> entries;
+        for (const QString &entry : all) {
+            QFile f(unpacked + QLatin1Char('/') + entry);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            entries.insert(entry, f.readAll());
+        }
+        const QJsonObject pageJson = QJsonDocument::fromJson(entries.value(QStringLiteral("pages/page_0001.json"))).object();
+        const QJsonArray objects = pageJson.value(QStringLiteral("objects")).toArray();
+        const QJsonValue wrong[] = {QJsonValue(QStringLiteral("x")), QJsonValue(-1e300), QJsonValue(QJsonArray{1, "a"}),
+                                    QJsonValue(QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")}}),
+                                    QJsonValue()};
+        IDocument *target = m_framework->createDocument(1, QString(), true);
+        int variant = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            const QJsonObject obj = objects.at(i).toObject();
+            for (auto key = obj.constBegin(); key != obj.constEnd(); ++key) {
+                for (const QJsonValue &value : wrong) {
+                    QJsonObject changedObj = obj;
+                    changedObj.insert(key.key(), value);
+                    QJsonArray changedObjects = objects;
+                    changedObjects.replace(i, changedObj);
+                    QJsonObject changedPage = pageJson;
+                    changedPage.insert(QStringLiteral("objects"), changedObjects);
+                    QMap<QString, QByteArray> changed = entries;
+                    changed.insert(QStringLiteral("pages/page_0001.json"), QJsonDocument(changedPage).toJson());
+                    const QString path = m_dir.filePath(QStringLiteral("field%1.pvd").arg(variant++));
+                    QVERIFY(zipCreate(path, changed));
+                    int status = -1;
+                    if (target->loadFile(path, true, &status)) {
+                        QCOMPARE(status, 0);
+                        QVERIFY(target->getCurrentPage()->renderPageImage(true, true).size() == QSize(200, 100));
+                    } else {
+                        QCOMPARE(status, 3);
+                    }
+                    QCOMPARE(target->getPageCount(), 1);
+                }
+            }
+        }
+        const QJsonObject docJson = QJsonDocument::fromJson(entries.value(QStringLiteral("document.json"))).object();
+        for (auto key = docJson.constBegin(); key != docJson.constEnd(); ++key) {
+            for (const QJsonValue &value : wrong) {
+                QJsonObject changedDoc = docJson;
+                changedDoc.insert(key.key(), value);
+                QMap<QString, QByteArray> changed = entries;
+                changed.insert(QStringLiteral("document.json"), QJsonDocument(changedDoc).toJson());
+                const QString path = m_dir.filePath(QStringLiteral("field%1.pvd").arg(variant++));
+                QVERIFY(zipCreate(path, changed));
+                int status = -1;
+                if (!target->loadFile(path, true, &status))
+                    QVERIFY(status == 2 || status == 3);
+                QVERIFY(target->getPageCount() >= 1);
+                QVERIFY(target->getCurrentPageIndex() >= 0 && target->getCurrentPageIndex() < target->getPageCount());
+            }
+        }
+        QVERIFY(variant > 20);
+    }
+
     void refusesBrokenContainers()
     {
         addImage(patternImage(20, 20), QPointF(0, 0));
