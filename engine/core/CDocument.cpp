@@ -139,7 +139,10 @@ std::unique_ptr<CVdPage> CDocument::detachPage(int index)
         return nullptr;
     std::unique_ptr<CVdPage> page = std::move(m_pages[size_t(index)]);
     m_pages.erase(m_pages.begin() + index);
-    if (m_current >= getPageCount())
+    // The page on show stays on show when an earlier one goes.
+    if (index < m_current)
+        --m_current;
+    else if (m_current >= getPageCount())
         m_current = qMax(0, getPageCount() - 1);
     CNotifyDispatcher::event(22);
     CNotifyDispatcher::event(20);
