@@ -143,6 +143,8 @@ private slots:
         QCOMPARE(loaded->getGuideManager()->guides().first().pos, 42.0);
         QVERIFY(!loaded->isModified());
         IVdPage *page = loaded->getCurrentPage();
+        QCOMPARE(page->getPageGuid(), m_page->getPageGuid());
+        QCOMPARE(page->getValue(QStringLiteral("pageId")).toString(), m_page->getPageGuid());
         QCOMPARE(page->getObjects().size(), 2);
         QVERIFY(page->getObjects().at(1)->isGroup());
         QCOMPARE(page->renderPageImage(true, true), before);

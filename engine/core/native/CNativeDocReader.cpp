@@ -166,6 +166,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
         const int pageDpi =
             pageJson.value(QStringLiteral("values")).toObject().value(QStringLiteral("pageDpi")).toInt(dpi);
         auto page = std::make_unique<CVdPage>(document, pageSize, pageDpi > 0 ? pageDpi : dpi);
+        page->restorePageGuid(pageJson.value(QStringLiteral("guid")).toString());
         CPageBgProp background;
         if (pageJson.contains(QStringLiteral("background"))
             && background.fromJson(pageJson.value(QStringLiteral("background")).toObject(), document))
