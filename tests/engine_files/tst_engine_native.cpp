@@ -148,6 +148,33 @@ private slots:
         QCOMPARE(page->getObjects().size(), 2);
         QVERIFY(page->getObjects().at(1)->isGroup());
         QCOMPARE(page->renderPageImage(true, true), before);
+
+        // The creation time survives saving the loaded document again.
+        QStringList all;
+        const QString unpacked = m_dir.filePath(QStringLiteral("created"));
+        QVERIFY(zipExtractFile(unpacked, path, all));
+        QMap<QString, QByteArray> entries;
+        for (const QString &entry : all) {
+            QFile f(unpacked + QLatin1Char('/') + entry);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            entries.insert(entry, f.readAll());
+        }
+        QJsonObject docJson = QJsonDocument::fromJson(entries.value(QStringLiteral("document.json"))).object();
+        docJson.insert(QStringLiteral("created"), QStringLiteral("2001-02-03T04:05:06Z"));
+        entries.insert(QStringLiteral("document.json"), QJsonDocument(docJson).toJson());
+        const QString old = m_dir.filePath(QStringLiteral("old.pvd"));
+        QVERIFY(zipCreate(old, entries));
+        IDocument *reopened = m_framework->createDocument(1, QString(), true);
+        QVERIFY(reopened->loadFile(old, true));
+        const QString again = m_dir.filePath(QStringLiteral("again.pvd"));
+        QCOMPARE(reopened->saveToFile(again, 0, 0, false, false), 1);
+        QStringList wanted{QStringLiteral("document.json")};
+        const QString againFolder = m_dir.filePath(QStringLiteral("again"));
+        QVERIFY(zipExtractFile(againFolder, again, wanted));
+        QFile againDoc(againFolder + QStringLiteral("/document.json"));
+        QVERIFY(againDoc.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(againDoc.readAll()).object().value(QStringLiteral("created")).toString(),
+                 QStringLiteral("2001-02-03T04:05:06Z"));
     }
 
     void objectKindsAndMasksSurvive()

@@ -201,6 +201,9 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
     const QJsonObject values = docJson.value(QStringLiteral("values")).toObject();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         document->setValue(it.key(), util->jsonValueToVariant(it.value(), &store));
+    const QString created = docJson.value(QStringLiteral("created")).toString();
+    if (!created.isEmpty() && !values.contains(QStringLiteral("created")))
+        document->setValue(QStringLiteral("created"), created);
     document->setDpi(dpi);
     document->setIdentity(QByteArray::fromHex(docJson.value(QStringLiteral("identity")).toString().toLatin1()));
     document->setColorSpace(docJson.value(QStringLiteral("color_space")).toInt());
