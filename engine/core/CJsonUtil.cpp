@@ -114,11 +114,20 @@ bool streamCountsFit(int type, const QByteArray &bytes)
     if (type == QMetaType::QVariantList || type == QMetaType::QVariantMap || type == QMetaType::QVariantHash
         || name.contains("QVariant") || (open >= 0 && name.indexOf('<', open + 1) >= 0))
         return false;
+    QDataStream in(bytes);
+    if (type == QMetaType::QRegion) {
+        // Written as its rectangles: byte count, the rectangle form's id (10), their count, 16 bytes each.
+        quint32 length = 0, count = 0;
+        qint32 form = 0;
+        in >> length;
+        if (in.status() != QDataStream::Ok || length == 0)
+            return in.status() == QDataStream::Ok;
+        in >> form >> count;
+        return in.status() == QDataStream::Ok && form == 10 && length >= 8 && length <= quint32(bytes.size() - 4)
+            && count <= (length - 8) / 16;
+    }
     if (!counted)
         return true;
-    if (bytes.size() < 4)
-        return false;
-    QDataStream in(bytes);
     quint32 count = 0;
     in >> count;
     return in.status() == QDataStream::Ok && count <= quint32(bytes.size() - 4);
