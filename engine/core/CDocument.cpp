@@ -316,7 +316,20 @@ void CDocument::unregisterView(QGraphicsView *view) { m_views.removeAll(view); }
 void CDocument::finishPainting(bool commit)
 {
     CEngineCallLog::record(kIface, "finishPainting", commit);
-    m_painterObject = nullptr;
+    setPainterObject(nullptr);
+}
+
+CVDRootObject *CDocument::getPainterObject() const
+{
+    // The object may have been destroyed since it was set (a cleared history, a closed page).
+    return m_painterGuarded && !m_painterGuard ? nullptr : m_painterObject;
+}
+
+void CDocument::setPainterObject(CVDRootObject *obj)
+{
+    m_painterObject = obj;
+    m_painterGuard = dynamic_cast<QObject *>(obj);
+    m_painterGuarded = !m_painterGuard.isNull();
 }
 
 void CDocument::beginUndoGroup(const QString &nameId) { m_undo->beginUndoGroup(nameId); }
