@@ -139,7 +139,10 @@ std::unique_ptr<CVdPage> CDocument::detachPage(int index)
         return nullptr;
     std::unique_ptr<CVdPage> page = std::move(m_pages[size_t(index)]);
     m_pages.erase(m_pages.begin() + index);
-    if (m_current >= getPageCount())
+    // The page on show stays on show when an earlier one goes.
+    if (index < m_current)
+        --m_current;
+    else if (m_current >= getPageCount())
         m_current = qMax(0, getPageCount() - 1);
     CNotifyDispatcher::event(22);
     CNotifyDispatcher::event(20);
@@ -313,7 +316,20 @@ void CDocument::unregisterView(QGraphicsView *view) { m_views.removeAll(view); }
 void CDocument::finishPainting(bool commit)
 {
     CEngineCallLog::record(kIface, "finishPainting", commit);
-    m_painterObject = nullptr;
+    setPainterObject(nullptr);
+}
+
+CVDRootObject *CDocument::getPainterObject() const
+{
+    // The object may have been destroyed since it was set (a cleared history, a closed page).
+    return m_painterGuarded && !m_painterGuard ? nullptr : m_painterObject;
+}
+
+void CDocument::setPainterObject(CVDRootObject *obj)
+{
+    m_painterObject = obj;
+    m_painterGuard = dynamic_cast<QObject *>(obj);
+    m_painterGuarded = !m_painterGuard.isNull();
 }
 
 void CDocument::beginUndoGroup(const QString &nameId) { m_undo->beginUndoGroup(nameId); }

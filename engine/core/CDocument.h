@@ -3,6 +3,7 @@
 #include "IDocument.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QVariantMap>
 #include <memory>
@@ -78,8 +79,8 @@ public:
     void registerView(QGraphicsView *view) override;
     void unregisterView(QGraphicsView *view) override;
     QList<QGraphicsView *> views() const { return m_views; }
-    CVDRootObject *getPainterObject() const override { return m_painterObject; }
-    void setPainterObject(CVDRootObject *obj) override { m_painterObject = obj; }
+    CVDRootObject *getPainterObject() const override;
+    void setPainterObject(CVDRootObject *obj) override;
     void finishPainting(bool commit) override;
     CVDRootObject *currentRotationTarget() const override { return nullptr; }
 
@@ -122,5 +123,7 @@ private:
     QSize m_size;
     QList<QGraphicsView *> m_views;
     CVDRootObject *m_painterObject = nullptr;
+    QPointer<QObject> m_painterGuard; // follows m_painterObject when it is a QObject
+    bool m_painterGuarded = false;
     bool m_showing = false;
 };

@@ -261,7 +261,8 @@ void CFramework::prepareForFileDialog()
             page->setEditingObject(nullptr, true);
 }
 
-bool CFramework::isHistoryFrozen() const { return CUndoRedo::GetInstance()->isHistoryFrozen(); }
+// A document load (the only muted bracket) replays its objects without history.
+bool CFramework::isHistoryFrozen() const { return m_muteDepth > 0 || CUndoRedo::GetInstance()->isHistoryFrozen(); }
 
 int CFramework::notifyProgress(int, int b, int phase) { return CNotifyDispatcher::progressChanged(b, phase); }
 

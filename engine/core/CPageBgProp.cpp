@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QRadialGradient>
+#include <QtEndian>
 #include <QtMath>
 
 namespace {
@@ -21,6 +22,66 @@ QByteArray pixmapToPng(const QPixmap &pixmap)
     buffer.open(QIODevice::WriteOnly);
     pixmap.save(&buffer, "PNG");
     return bytes;
+}
+
+quint32 peekVariantType(QDataStream &stream)
+{
+    QIODevice *device = stream.device();
+    const QByteArray head = device ? device->peek(4) : QByteArray();
+    if (head.size() < 4)
+        return QMetaType::UnknownType;
+    const auto *p = reinterpret_cast<const uchar *>(head.constData());
+    return stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+}
+
+bool countFits(QDataStream &stream, quint32 count)
+{
+    return stream.status() == QDataStream::Ok && stream.device() && qint64(count) <= stream.device()->bytesAvailable();
+}
+
+// Saved bytes may come from a file: Qt's list reader reserves from the count it reads,
+// so the stops are read here, each a map of plain values with bounded counts.
+bool readStops(QDataStream &stream, QVariantList &stops)
+{
+    quint32 count = 0;
+    stream >> count;
+    if (!countFits(stream, count))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        if (peekVariantType(stream) != QMetaType::QVariantMap)
+            return false;
+        quint32 type = 0, entries = 0;
+        qint8 isNull = 0;
+        stream >> type >> isNull >> entries;
+        if (!countFits(stream, entries))
+            return false;
+        QVariantMap stop;
+        for (quint32 j = 0; j < entries; ++j) {
+            QString key;
+            stream >> key;
+            switch (peekVariantType(stream)) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Double:
+            case QMetaType::Float:
+            case QMetaType::QString:
+            case QMetaType::QColor:
+                break;
+            default:
+                return false;
+            }
+            QVariant value;
+            stream >> value;
+            if (stream.status() != QDataStream::Ok)
+                return false;
+            stop.insert(key, value);
+        }
+        stops.append(stop);
+    }
+    return true;
 }
 
 QPixmap pngToPixmap(const QByteArray &bytes)
@@ -115,8 +176,10 @@ bool CPageBgProp::load(QDataStream &stream)
     QVariantList stops;
     QPointF start, end;
     QByteArray png;
-    stream >> fillType >> enable >> color >> alpha >> stops >> kind >> start >> end >> png >> transparent >> forPage
-        >> forPageBackground >> scaleToFit >> visible;
+    stream >> fillType >> enable >> color >> alpha;
+    if (!readStops(stream, stops))
+        return false;
+    stream >> kind >> start >> end >> png >> transparent >> forPage >> forPageBackground >> scaleToFit >> visible;
     if (stream.status() != QDataStream::Ok)
         return false;
     m_fillType = fillType;

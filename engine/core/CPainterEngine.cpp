@@ -119,6 +119,17 @@ void CPainterEngine::onViewRemoved(QGraphicsView *) {}
 
 bool CPainterEngine::renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double) { return false; }
 
+CVDRootObject *CPainterEngine::liveObject()
+{
+    if (m_object && !m_objectGuard) {
+        m_object = nullptr;
+        m_stroking = false;
+        m_before = QImage();
+        m_dirty = QRect();
+    }
+    return m_object;
+}
+
 CVDRootObject *CPainterEngine::target() const
 {
     IDocument *document = currentDocument();
@@ -144,8 +155,11 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     if (m_stroking)
         endStroke();
     m_object = target();
-    if (!m_object)
+    m_objectGuard = dynamic_cast<QObject *>(m_object);
+    if (!m_objectGuard) {
+        m_object = nullptr;
         return false;
+    }
     if (!m_object->editablePixels()) {
         QByteArray none;
         QDataStream stream(&none, QIODevice::ReadOnly);
@@ -168,7 +182,7 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
 
 void CPainterEngine::strokeTo(const QPointF &scenePos, double pressure)
 {
-    if (!m_stroking || !m_object)
+    if (!m_stroking || !liveObject())
         return;
     const QPointF to = toPixels(scenePos);
     const double radius = qMax(0.5, m_params.value(QStringLiteral("radius")).toDouble());
@@ -253,7 +267,7 @@ void CPainterEngine::endStroke()
     if (!m_stroking)
         return;
     m_stroking = false;
-    QImage *pixels = m_object ? m_object->editablePixels() : nullptr;
+    QImage *pixels = liveObject() ? m_object->editablePixels() : nullptr;
     auto *document = dynamic_cast<CDocument *>(currentDocument());
     if (pixels && document && !m_dirty.isEmpty())
         document->undoStack()->push(new CPixelEditCmd(m_object, m_dirty, m_before.copy(m_dirty), pixels->copy(m_dirty),
@@ -274,8 +288,11 @@ bool CPainterEngine::handleEvent(QEvent *event)
     // Without a layer to paint on, the window is asked for one when a stroke starts.
     if (!target() && pressing)
         CNotifyDispatcher::event(200);
-    if (!target())
+    if (!target()) {
+        // The layer went away under a stroke: the stroke ends with it.
+        endStroke();
         return false;
+    }
     QPointF pos;
     double pressure = 1.0;
     switch (event->type()) {

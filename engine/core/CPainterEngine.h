@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ public:
     QStringList presetNames() const { return m_presets; }
 
 private:
+    // m_object while it still exists; a stroke whose object went ends without a record.
+    CVDRootObject *liveObject();
     CVDRootObject *target() const;
     QPointF toPixels(const QPointF &scenePos) const;
     void dab(const QPointF &pixelPos, double pressure);
@@ -58,6 +61,7 @@ private:
     QMap<int, bool> m_options;
     bool m_stroking = false;
     CVDRootObject *m_object = nullptr;
+    QPointer<QObject> m_objectGuard; // a stroke spans events: the object may go meanwhile
     QImage m_before;
     QRect m_dirty;
     QPointF m_last;

@@ -20,6 +20,15 @@ CUndoRedo *scratchStack()
 
 const char kIface[] = "CUndoRedo";
 
+// The window keeps the history of the current document only: other stacks change quietly.
+void report(const CUndoRedo *stack, int kind, int index, int count, int param, int code)
+{
+    if (CUndoRedo::GetInstance() != stack)
+        return;
+    CNotifyDispatcher::undoRedoChanged(kind, index, count);
+    CNotifyDispatcher::event(10, param, nullptr, code);
+}
+
 } // namespace
 
 CUndoRedo::CUndoRedo(IDocument *document, QObject *parent) : QUndoStack(parent), m_document(document) {}
@@ -78,8 +87,7 @@ void CUndoRedo::push(CWbUndoCmd *cmd)
     if (index() > 0 && command(index() - 1) == cmd)
         cmd->setIdxCmd(index() - 1);
     markModified();
-    CNotifyDispatcher::undoRedoChanged(0, index(), count());
-    CNotifyDispatcher::event(10, 0, nullptr, code);
+    report(this, 0, index(), count(), 0, code);
 }
 
 void CUndoRedo::undo()
@@ -90,8 +98,7 @@ void CUndoRedo::undo()
     CEngineCallLog::record(kIface, "undo");
     QUndoStack::undo();
     markModified();
-    CNotifyDispatcher::undoRedoChanged(1, index(), count());
-    CNotifyDispatcher::event(10, 1, nullptr, code);
+    report(this, 1, index(), count(), 1, code);
 }
 
 void CUndoRedo::redo()
@@ -102,8 +109,7 @@ void CUndoRedo::redo()
     CEngineCallLog::record(kIface, "redo");
     QUndoStack::redo();
     markModified();
-    CNotifyDispatcher::undoRedoChanged(2, index(), count());
-    CNotifyDispatcher::event(10, 2, nullptr, code);
+    report(this, 2, index(), count(), 2, code);
 }
 
 void CUndoRedo::undoToIndex(int target)
@@ -118,8 +124,7 @@ void CUndoRedo::undoToIndex(int target)
     QUndoStack::setIndex(target);
     m_frozen = false;
     markModified();
-    CNotifyDispatcher::undoRedoChanged(5, index(), count());
-    CNotifyDispatcher::event(10, 1, nullptr, code);
+    report(this, 5, index(), count(), 1, code);
 }
 
 void CUndoRedo::redoToIndex(int target)
@@ -135,8 +140,7 @@ void CUndoRedo::redoToIndex(int target)
     QUndoStack::setIndex(target);
     m_frozen = false;
     markModified();
-    CNotifyDispatcher::undoRedoChanged(6, index(), steps);
-    CNotifyDispatcher::event(10, 2, nullptr, code);
+    report(this, 6, index(), steps, 2, code);
 }
 
 void CUndoRedo::clear()
@@ -167,8 +171,7 @@ void CUndoRedo::endUndoGroup()
     QUndoStack::endMacro();
     const int code = index() > 0 ? commandCode(command(index() - 1)) : -1;
     markModified();
-    CNotifyDispatcher::undoRedoChanged(0, index(), count());
-    CNotifyDispatcher::event(10, 0, nullptr, code);
+    report(this, 0, index(), count(), 0, code);
 }
 
 void CUndoRedo::retire(CVDRootObject *obj)

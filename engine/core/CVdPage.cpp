@@ -144,6 +144,14 @@ CUndoRedo *CVdPage::undoStack() const
     return CUndoRedo::GetInstance();
 }
 
+void CVdPage::restorePageGuid(const QString &guid)
+{
+    if (guid.isEmpty() || guid.size() > 64)
+        return;
+    m_guid = guid;
+    m_values.insert(QStringLiteral("pageId"), m_guid);
+}
+
 QGraphicsScene *CVdPage::getScene() const { return m_scene.get(); }
 QRectF CVdPage::getPageRect() const { return QRectF(QPointF(0, 0), m_size); }
 

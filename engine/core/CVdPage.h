@@ -46,6 +46,8 @@ public:
     IDocument *getDocument() const override { return m_document; }
     void bindDocument(IDocument *document) override { m_document = document; }
     QString getPageGuid() const override { return m_guid; }
+    // A page read from a file keeps the id it was saved with.
+    void restorePageGuid(const QString &guid);
     QGraphicsScene *getScene() const override;
     QRectF getPageRect() const override;
     QSizeF getPageSize() const override { return m_size; }

@@ -177,6 +177,38 @@ private slots:
         QCOMPARE(doc->getPage(1), first);
     }
 
+    void deletingAPageKeepsTheCurrentOne_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("expected"); // index before the deletion of the page shown afterwards
+        QTest::newRow("before the current") << 2 << 0 << 2;
+        QTest::newRow("after the current") << 1 << 3 << 1;
+        QTest::newRow("the current, next follows") << 1 << 1 << 2;
+        QTest::newRow("the current and last") << 3 << 3 << 2;
+    }
+
+    void deletingAPageKeepsTheCurrentOne()
+    {
+        QFETCH(int, current);
+        QFETCH(int, deleted);
+        QFETCH(int, expected);
+        IFramework *fw = CreateFramework(0);
+        IDocument *doc = fw->createDocument(1, QString(), true);
+        for (int i = 1; i < 4; ++i)
+            QVERIFY(doc->insertPage(i, doc->createPage(0)));
+        QList<IVdPage *> pages;
+        for (int i = 0; i < 4; ++i)
+            pages.append(doc->getPage(i));
+        QVERIFY(doc->setCurrentPageIndex(current));
+        QVERIFY(fw->deletePage(deleted, 0));
+        QCOMPARE(doc->getCurrentPage(), pages.at(expected));
+        fw->undo();
+        QCOMPARE(doc->getPageCount(), 4);
+        QCOMPARE(doc->getPage(deleted), pages.at(deleted));
+        ReleaseFramework();
+    }
+
     void guides()
     {
         IFramework *fw = CreateFramework(0);

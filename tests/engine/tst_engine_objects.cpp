@@ -135,6 +135,42 @@ private slots:
         QVERIFY(!back.fromBytes(prop.toBytes().left(9)));     // short
     }
 
+    void pageBgPropRefusesCountsPastItsBytes_data()
+    {
+        QTest::addColumn<QVariant>("stops");
+        QTest::addColumn<quint32>("count");
+        QTest::newRow("stop count") << QVariant() << 0x7fffffffu;
+        QTest::newRow("list inside a stop") << QVariant(QVariantList{}) << 0x7fffffffu;
+        QTest::newRow("entries of a stop") << QVariant(QVariantMap{}) << 0x7fffffffu;
+    }
+
+    void pageBgPropRefusesCountsPastItsBytes()
+    {
+        QFETCH(QVariant, stops);
+        QFETCH(quint32, count);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << quint16(1) << qint32(1) << true << QColor(Qt::red) << qint32(255);
+            if (!stops.isValid()) {
+                out << count;
+            } else {
+                // One stop whose own count runs past the bytes.
+                out << quint32(1) << quint32(QMetaType::QVariantMap) << qint8(0);
+                if (stops.type() == QVariant::List)
+                    out << quint32(1) << QStringLiteral("position") << quint32(QMetaType::QVariantList) << qint8(0)
+                        << count;
+                else
+                    out << count;
+            }
+            out << QByteArray(64, '\0');
+        }
+        CPageBgProp prop;
+        prop.setColor(Qt::blue);
+        QVERIFY(!prop.fromBytes(bytes));
+        QCOMPARE(prop.color(), QColor(Qt::blue));
+    }
+
     void pageBgPropTravelsInVariantStreams()
     {
         CPageBgProp prop;

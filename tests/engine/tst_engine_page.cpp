@@ -292,6 +292,45 @@ private slots:
         QCOMPARE(CUndoRedo::GetInstance()->retiredCount(), 0);
     }
 
+    void undoOfGroupAfterItsRemovalWithoutUndo()
+    {
+        build(QStringLiteral("A,B,C"));
+        QVERIFY(page->groupObjects({find("A"), find("B")}));
+        CVDRootObject *group = page->getObjects().first();
+        CVDRootObject *a = find("A");
+        CUndoRedo::GetInstance()->push(new RenameCmd(a, QStringLiteral("A"), QStringLiteral("A2")));
+        QVERIFY(page->deleteObject(group, false));
+        fw->undo();
+        fw->undo(); // the grouping of a removed group
+        fw->redo();
+        fw->undo();
+        const QString left = names(page->getAllObjects());
+        doc->clearUndo();
+        QCOMPARE(names(page->getAllObjects()), left);
+        for (CVDRootObject *obj : page->getAllObjects())
+            QVERIFY(obj->GetGraphicsItemPtr());
+        fw->closeDocument(doc);
+    }
+
+    void retiredObjectsOfADeletedPage()
+    {
+        IVdPage *second = doc->createPage(0);
+        QVERIFY(doc->insertPage(1, second));
+        CVDRootObject *a = make("A");
+        QVERIFY(second->addObject(a, QPointF(), false, true));
+        CUndoRedo::GetInstance()->push(new RenameCmd(a, QStringLiteral("A"), QStringLiteral("A2")));
+        QVERIFY(second->deleteObject(a, false));
+        QVERIFY(fw->deletePage(1, 0));
+        fw->undo();
+        fw->undo(); // the rename of the retired object on the restored page
+        QCOMPARE(nameOf(a), QStringLiteral("A"));
+        fw->redo();
+        fw->redo();
+        QCOMPARE(doc->getPageCount(), 1);
+        doc->clearUndo();
+        QCOMPARE(CUndoRedo::GetInstance()->retiredCount(), 0);
+    }
+
     void undoOfAddAfterRemovalWithoutUndo()
     {
         CVDRootObject *a = make("A");

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "CDocument.h"
 #include "CUndoRedo.h"
 #include "CWbUndoCmd.h"
 #include "CVDLocalizeManager.h"
@@ -102,6 +103,23 @@ private slots:
                           }));
         QCOMPARE(redos, 2);
         QCOMPARE(undos, 1);
+    }
+
+    void onlyTheCurrentDocumentReportsItsHistory()
+    {
+        IDocument *other = fw->createDocument(1, QString(), false);
+        other->insertPage(1, other->createPage(0));
+        QCOMPARE(stack(), static_cast<CDocument *>(doc)->undoStack());
+        CUndoRedo *otherStack = static_cast<CDocument *>(other)->undoStack();
+        QCOMPARE(otherStack->count(), 1);
+        otherStack->undo();
+        otherStack->redo();
+        QVERIFY(notify.undoReports.isEmpty());
+        for (const QString &event : qAsConst(notify.events))
+            QVERIFY(!event.startsWith(QLatin1String("event 10 ")));
+        fw->setCurrentDocument(other);
+        otherStack->undo();
+        QCOMPARE(notify.undoReports.size(), 1);
     }
 
     void undoAndRedoToIndexReportOnceAfterTheFreeze()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "Framework.h"
+#include "IFramework.h"
 #include "IVdCallback.h"
 #include "ObjectFactories.h"
 
@@ -45,6 +47,8 @@ public:
     }
     bool createItemFromJson(int type, int createArg, QJsonObject &json, QGraphicsItem *&item, IVdPage *page) override
     {
+        if (IFramework *framework = GetFramework())
+            historyFrozen.append(framework->isHistoryFrozen());
         CVDRootObject *obj = createObject(type, createArg, true, page);
         if (!obj)
             return false;
@@ -61,6 +65,8 @@ public:
         obj = createObject(type, createArg, true, page);
         return obj && obj->load(stream);
     }
+
+    QList<bool> historyFrozen; // isHistoryFrozen() seen by each JSON creation
 };
 
 inline QImage solidImage(int w, int h, QColor color)

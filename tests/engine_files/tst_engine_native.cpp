@@ -126,9 +126,13 @@ private slots:
 
         IDocument *loaded = m_framework->createDocument(1, QString(), true);
         m_notify.created = 0;
+        m_callback.historyFrozen.clear();
         int status = -1;
         QImage preview;
         QVERIFY(loaded->loadFile(path, true, &status, &preview));
+        QVERIFY(!m_callback.historyFrozen.isEmpty());
+        QVERIFY(!m_callback.historyFrozen.contains(false)); // one frozen bracket around the whole load
+        QVERIFY(!m_framework->isHistoryFrozen());
         QCOMPARE(status, 0);
         QCOMPARE(m_notify.created, 0); // quiet while loading
         QCOMPARE(preview.size(), QSize(200, 100));
@@ -139,9 +143,38 @@ private slots:
         QCOMPARE(loaded->getGuideManager()->guides().first().pos, 42.0);
         QVERIFY(!loaded->isModified());
         IVdPage *page = loaded->getCurrentPage();
+        QCOMPARE(page->getPageGuid(), m_page->getPageGuid());
+        QCOMPARE(page->getValue(QStringLiteral("pageId")).toString(), m_page->getPageGuid());
         QCOMPARE(page->getObjects().size(), 2);
         QVERIFY(page->getObjects().at(1)->isGroup());
         QCOMPARE(page->renderPageImage(true, true), before);
+
+        // The creation time survives saving the loaded document again.
+        QStringList all;
+        const QString unpacked = m_dir.filePath(QStringLiteral("created"));
+        QVERIFY(zipExtractFile(unpacked, path, all));
+        QMap<QString, QByteArray> entries;
+        for (const QString &entry : all) {
+            QFile f(unpacked + QLatin1Char('/') + entry);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            entries.insert(entry, f.readAll());
+        }
+        QJsonObject docJson = QJsonDocument::fromJson(entries.value(QStringLiteral("document.json"))).object();
+        docJson.insert(QStringLiteral("created"), QStringLiteral("2001-02-03T04:05:06Z"));
+        entries.insert(QStringLiteral("document.json"), QJsonDocument(docJson).toJson());
+        const QString old = m_dir.filePath(QStringLiteral("old.pvd"));
+        QVERIFY(zipCreate(old, entries));
+        IDocument *reopened = m_framework->createDocument(1, QString(), true);
+        QVERIFY(reopened->loadFile(old, true));
+        const QString again = m_dir.filePath(QStringLiteral("again.pvd"));
+        QCOMPARE(reopened->saveToFile(again, 0, 0, false, false), 1);
+        QStringList wanted{QStringLiteral("document.json")};
+        const QString againFolder = m_dir.filePath(QStringLiteral("again"));
+        QVERIFY(zipExtractFile(againFolder, again, wanted));
+        QFile againDoc(againFolder + QStringLiteral("/document.json"));
+        QVERIFY(againDoc.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(againDoc.readAll()).object().value(QStringLiteral("created")).toString(),
+                 QStringLiteral("2001-02-03T04:05:06Z"));
     }
 
     void objectKindsAndMasksSurvive()
@@ -160,7 +193,7 @@ private slots:
         QVERIFY(image->addMaskImage(mask, true, false, QRectF(25, 30, 25, 25), 33.5, false, false));
         const QJsonObject maskBefore = maskJson(image);
         const QImage extra = patternImage(7, 5);
-        const QByteArray blob("\x00\x01binary\xff", 10);
+        const QByteArray blob("\x00\x01" "binary\xff", 10);
         image->setOtherParams(QStringLiteral("extra_picture"), extra);
         image->setOtherParams(QStringLiteral("extra_bytes"), blob);
         const QImage before = m_page->renderPageImage(false, true);
@@ -234,6 +267,71 @@ private slots:
         QVERIFY(QImage(m_dir.filePath(QStringLiteral("wide.jpg"))).width() <= 65500);
     }
 
+    void objectFieldsOfWrongTypesLoadOrFailCleanly()
+    {
+        buildScene();
+        const QString good = m_dir.filePath(QStringLiteral("fields.pvd"));
+        QCOMPARE(m_document->saveToFile(good, 0, 0, false, false), 1);
+        QStringList all;
+        const QString unpacked = m_dir.filePath(QStringLiteral("fields"));
+        QVERIFY(zipExtractFile(unpacked, good, all));
+        QMap<QString, QByteArray> entries;
+        for (const QString &entry : all) {
+            QFile f(unpacked + QLatin1Char('/') + entry);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            entries.insert(entry, f.readAll());
+        }
+        const QJsonObject pageJson = QJsonDocument::fromJson(entries.value(QStringLiteral("pages/page_0001.json"))).object();
+        const QJsonArray objects = pageJson.value(QStringLiteral("objects")).toArray();
+        const QJsonValue wrong[] = {QJsonValue(QStringLiteral("x")), QJsonValue(-1e300), QJsonValue(QJsonArray{1, "a"}),
+                                    QJsonValue(QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")}}),
+                                    QJsonValue()};
+        IDocument *target = m_framework->createDocument(1, QString(), true);
+        int variant = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            const QJsonObject obj = objects.at(i).toObject();
+            for (auto key = obj.constBegin(); key != obj.constEnd(); ++key) {
+                for (const QJsonValue &value : wrong) {
+                    QJsonObject changedObj = obj;
+                    changedObj.insert(key.key(), value);
+                    QJsonArray changedObjects = objects;
+                    changedObjects.replace(i, changedObj);
+                    QJsonObject changedPage = pageJson;
+                    changedPage.insert(QStringLiteral("objects"), changedObjects);
+                    QMap<QString, QByteArray> changed = entries;
+                    changed.insert(QStringLiteral("pages/page_0001.json"), QJsonDocument(changedPage).toJson());
+                    const QString path = m_dir.filePath(QStringLiteral("field%1.pvd").arg(variant++));
+                    QVERIFY(zipCreate(path, changed));
+                    int status = -1;
+                    if (target->loadFile(path, true, &status)) {
+                        QCOMPARE(status, 0);
+                        QVERIFY(target->getCurrentPage()->renderPageImage(true, true).size() == QSize(200, 100));
+                    } else {
+                        QCOMPARE(status, 3);
+                    }
+                    QCOMPARE(target->getPageCount(), 1);
+                }
+            }
+        }
+        const QJsonObject docJson = QJsonDocument::fromJson(entries.value(QStringLiteral("document.json"))).object();
+        for (auto key = docJson.constBegin(); key != docJson.constEnd(); ++key) {
+            for (const QJsonValue &value : wrong) {
+                QJsonObject changedDoc = docJson;
+                changedDoc.insert(key.key(), value);
+                QMap<QString, QByteArray> changed = entries;
+                changed.insert(QStringLiteral("document.json"), QJsonDocument(changedDoc).toJson());
+                const QString path = m_dir.filePath(QStringLiteral("field%1.pvd").arg(variant++));
+                QVERIFY(zipCreate(path, changed));
+                int status = -1;
+                if (!target->loadFile(path, true, &status))
+                    QVERIFY(status == 2 || status == 3);
+                QVERIFY(target->getPageCount() >= 1);
+                QVERIFY(target->getCurrentPageIndex() >= 0 && target->getCurrentPageIndex() < target->getPageCount());
+            }
+        }
+        QVERIFY(variant > 20);
+    }
+
     void refusesBrokenContainers()
     {
         addImage(patternImage(20, 20), QPointF(0, 0));
@@ -263,6 +361,39 @@ private slots:
         const QString newer = repack(QStringLiteral("newer.pvd"),
                                      {{QStringLiteral("document.json"), QJsonDocument(docJson).toJson()}});
         const QString broken = repack(QStringLiteral("broken.pvd"), {{QStringLiteral("document.json"), "{not json"}});
+        auto withDoc = [&](const QString &name, const QString &key, const QJsonValue &value) {
+            QJsonObject changed = docJson;
+            changed.insert(QStringLiteral("format_version"), 1);
+            changed.insert(key, value);
+            return repack(name, {{QStringLiteral("document.json"), QJsonDocument(changed).toJson()}});
+        };
+        QJsonArray manyPages;
+        for (int i = 0; i < 10001; ++i)
+            manyPages.append(QStringLiteral("pages/page_0001.json"));
+        const QString tooManyPages = withDoc(QStringLiteral("many.pvd"), QStringLiteral("pages"), manyPages);
+        const QString pagesText = withDoc(QStringLiteral("pagestext.pvd"), QStringLiteral("pages"), QStringLiteral("x"));
+        const QString missingPage = withDoc(QStringLiteral("missing.pvd"), QStringLiteral("pages"),
+                                            QJsonArray{QStringLiteral("pages/page_0001.json"), 7});
+        QFile pageFile(unpacked + QStringLiteral("/pages/page_0001.json"));
+        QVERIFY(pageFile.open(QIODevice::ReadOnly));
+        const QJsonObject pageJson = QJsonDocument::fromJson(pageFile.readAll()).object();
+        auto withPage = [&](const QString &name, const QString &key, const QJsonValue &value) {
+            QJsonObject changed = pageJson;
+            changed.insert(key, value);
+            return repack(name, {{QStringLiteral("pages/page_0001.json"), QJsonDocument(changed).toJson()}});
+        };
+        const QString sizeText = withPage(QStringLiteral("sizetext.pvd"), QStringLiteral("size"), QStringLiteral("big"));
+        const QString hugeSize = withPage(QStringLiteral("hugesize.pvd"), QStringLiteral("size"), QJsonArray{1e300, 5});
+        const QString objectsWrong = withPage(QStringLiteral("objwrong.pvd"), QStringLiteral("objects"),
+                                              QJsonArray{QStringLiteral("x"), 5, QJsonArray{}});
+        QFile goodFile(good);
+        QVERIFY(goodFile.open(QIODevice::ReadOnly));
+        const QByteArray goodBytes = goodFile.readAll();
+        const QString truncated = m_dir.filePath(QStringLiteral("truncated.pvd"));
+        QFile cut(truncated);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(goodBytes.left(goodBytes.size() / 2));
+        cut.close();
         const QString text = m_dir.filePath(QStringLiteral("text.pvd"));
         QFile t(text);
         QVERIFY(t.open(QIODevice::WriteOnly));
@@ -271,7 +402,9 @@ private slots:
 
         IDocument *target = m_framework->createDocument(1, QString(), true);
         target->setValue(QStringLiteral("seedKey"), QStringLiteral("kept"));
-        const QList<QPair<QString, int>> cases{{newer, 2}, {broken, 3}, {text, 1}};
+        const QList<QPair<QString, int>> cases{{newer, 2},        {broken, 3},    {text, 1},         {tooManyPages, 3},
+                                               {pagesText, 3},    {missingPage, 3}, {sizeText, 3},   {hugeSize, 3},
+                                               {objectsWrong, 3}, {truncated, 1}};
         for (const auto &c : cases) {
             int status = -1;
             QVERIFY(!target->loadFile(c.first, true, &status));
@@ -279,6 +412,14 @@ private slots:
             QCOMPARE(target->getPageCount(), 1);
             QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
         }
+        // A value in stream form whose count runs past its bytes reads as nothing, without a huge allocation.
+        const QString hugeCount = withDoc(
+            QStringLiteral("hugecount.pvd"), QStringLiteral("values"),
+            QJsonObject{{QStringLiteral("poly"), QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")},
+                                                             {QStringLiteral("type"), QStringLiteral("QPolygonF")},
+                                                             {QStringLiteral("b64"), QStringLiteral("f////w==")}}}});
+        QVERIFY(target->loadFile(hugeCount, true));
+        QVERIFY(!target->getValue(QStringLiteral("poly")).isValid());
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         if (!python.isEmpty()) {
             // A container with an escaping entry name is damaged as a whole.

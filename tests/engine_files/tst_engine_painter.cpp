@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(m_canvas->getImage(), QImageEx(after));
     }
 
+    void objectDestroyedDuringAStroke()
+    {
+        send(m_engine, QEvent::GraphicsSceneMousePress, QPointF(20, 50));
+        QVERIFY(m_engine->isPainting());
+        QVERIFY(m_page->deleteObject(m_canvas, false));
+        m_document->clearUndo(); // the removed object is destroyed now
+        QVERIFY(!m_document->getPainterObject());
+        QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+        move.setScenePos(QPointF(60, 50));
+        QVERIFY(!m_engine->handleEvent(&move)); // nothing left to paint on
+        QVERIFY(!m_engine->isPainting());
+        QVERIFY(!m_framework->canUndo());
+    }
+
     void strokeWithoutLayerAsksTheWindow()
     {
         struct AskNotify : IFrameworkNotify {

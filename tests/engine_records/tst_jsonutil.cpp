@@ -1,5 +1,6 @@
 #include "CJsonUtil.h"
 
+#include <QRegion>
 #include <QtTest>
 
 #include <cmath>
@@ -61,6 +62,7 @@ void TestJsonUtil::variantRoundTrip_data()
     QTest::newRow("date time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15, 16), Qt::UTC));
     QTest::newRow("url") << QVariant(QUrl("https://example.org/a%20b?x=1"));
     QTest::newRow("polygon by stream") << QVariant(QPolygonF(QVector<QPointF>{QPointF(1, 2), QPointF(3, 4)}));
+    QTest::newRow("region by stream") << QVariant(QRegion(QRect(1, 2, 30, 40)).united(QRect(50, 60, 5, 5)));
     QTest::newRow("list") << QVariant(QVariantList{1, QPointF(1, 2), QVariantList{true, QString("x")}});
     QTest::newRow("map") << QVariant(QVariantMap{{"t", "not a tag"}, {"n", qlonglong(5)}, {"c", QColor(1, 2, 3, 4)}});
     QTest::newRow("invalid") << QVariant();
@@ -181,6 +183,12 @@ void TestJsonUtil::malformedJson_data()
                                          << int(QMetaType::UnknownType);
     QTest::newRow("truncated stream value") << QByteArray(R"({"t":"stream","type":"QPolygonF","b64":"AAAAZA=="})")
                                             << int(QMetaType::UnknownType);
+    QTest::newRow("stream count beyond its bytes") << QByteArray(R"({"t":"stream","type":"QPolygonF","b64":"f////w=="})")
+                                                   << int(QMetaType::UnknownType);
+    QTest::newRow("variant list in stream form")
+        << QByteArray(R"({"t":"stream","type":"QVariantList","b64":"f////wAAAAIAAAAAAQ=="})") << int(QMetaType::UnknownType);
+    QTest::newRow("region count beyond its bytes")
+        << QByteArray(R"({"t":"stream","type":"QRegion","b64":"AAAACAAAAAp/////"})") << int(QMetaType::UnknownType);
     QTest::newRow("picture in stream form") << QByteArray(R"({"t":"stream","type":"QImage","b64":"AAAAAA=="})")
                                             << int(QMetaType::UnknownType);
     QTest::newRow("unknown tag") << QByteArray(R"({"t":"zzz","v":1})") << int(QMetaType::UnknownType);

@@ -166,6 +166,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
         const int pageDpi =
             pageJson.value(QStringLiteral("values")).toObject().value(QStringLiteral("pageDpi")).toInt(dpi);
         auto page = std::make_unique<CVdPage>(document, pageSize, pageDpi > 0 ? pageDpi : dpi);
+        page->restorePageGuid(pageJson.value(QStringLiteral("guid")).toString());
         CPageBgProp background;
         if (pageJson.contains(QStringLiteral("background"))
             && background.fromJson(pageJson.value(QStringLiteral("background")).toObject(), document))
@@ -200,6 +201,9 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
     const QJsonObject values = docJson.value(QStringLiteral("values")).toObject();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         document->setValue(it.key(), util->jsonValueToVariant(it.value(), &store));
+    const QString created = docJson.value(QStringLiteral("created")).toString();
+    if (!created.isEmpty() && !values.contains(QStringLiteral("created")))
+        document->setValue(QStringLiteral("created"), created);
     document->setDpi(dpi);
     document->setIdentity(QByteArray::fromHex(docJson.value(QStringLiteral("identity")).toString().toLatin1()));
     document->setColorSpace(docJson.value(QStringLiteral("color_space")).toInt());
