@@ -35,13 +35,6 @@ namespace {
 std::atomic<int> objIdCounter{0};
 
 
-QImage pngToImage(const QByteArray &bytes)
-{
-    QImage image;
-    if (!bytes.isEmpty())
-        image.loadFromData(bytes, "PNG");
-    return image;
-}
 
 // Typed variant maps: every value keeps its exact type through the JSON form.
 QJsonValue mapToJson(const QVariantMap &map)
@@ -780,7 +773,7 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     m_fill.CopyData(&fill);
     m_otherParams = otherParams;
     m_paramMap = paramMap;
-    m_maskImage = pngToImage(maskPng);
+    m_maskImage = decodeImageBounded(maskPng);
     m_maskRect = maskRect;
     m_maskRotate = maskRotate;
     m_maskEnabled = maskEnabled;
@@ -886,7 +879,7 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     const QJsonValue mask = json.value(QStringLiteral("mask"));
     if (mask.isObject()) {
         const QJsonObject m = mask.toObject();
-        m_maskImage = pngToImage(QByteArray::fromBase64(m.value(QStringLiteral("png")).toString().toLatin1()));
+        m_maskImage = decodeImageBounded(QByteArray::fromBase64(m.value(QStringLiteral("png")).toString().toLatin1()));
         m_maskRect = rectFromJson(m.value(QStringLiteral("rect")));
         m_maskRotate = m.value(QStringLiteral("rotate")).toDouble();
         m_maskEnabled = m.value(QStringLiteral("enabled")).toBool();

@@ -2,7 +2,6 @@
 
 #include "ImageUtil.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QPointF>
 #include <QRectF>
@@ -70,20 +68,6 @@ int inum(const QJsonObject &o, const char *key)
 }
 
 
-QImage imageFromBytes(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxImageSide || size.height() > kMaxImageSide
-        || qint64(size.width()) * size.height() * 4 > kMaxImageBytes)
-        return QImage();
-    return reader.read();
-}
 
 // Pictures arrive only in the "image" form, whose size is checked before
 // decoding; the stream form would decode them unchecked.
@@ -344,7 +328,7 @@ QVariant CJsonUtil::jsonValueToVariant(const QJsonValue &json, ResourceStore *st
     if (t == QLatin1String("image")) {
         if (o.contains(QStringLiteral("res")))
             return store ? store->getImage(o.value(QStringLiteral("res")).toString()) : QImage();
-        return imageFromBytes(QByteArray::fromBase64(o.value(QStringLiteral("b64")).toString().toLatin1()));
+        return decodeImageBounded(QByteArray::fromBase64(o.value(QStringLiteral("b64")).toString().toLatin1()));
     }
     if (t == QLatin1String("strlist")) {
         QStringList list;

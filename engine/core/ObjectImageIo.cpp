@@ -22,8 +22,8 @@ bool loadImage(QDataStream &stream, QImage &image, QString *extra)
     stream >> png >> text;
     if (stream.status() != QDataStream::Ok)
         return false;
-    image = QImage();
-    if (!png.isEmpty() && !image.loadFromData(png, "PNG"))
+    image = decodeImageBounded(png, "PNG");
+    if (!png.isEmpty() && image.isNull())
         return false;
     if (extra)
         *extra = text;
@@ -53,8 +53,8 @@ bool loadImageJson(const QJsonObject &json, const QString &key, QImage &image)
     if (!entry.contains(QStringLiteral("b64")))
         return false;
     const QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("b64")).toString().toLatin1());
-    image = QImage();
-    return png.isEmpty() || image.loadFromData(png, "PNG");
+    image = decodeImageBounded(png, "PNG");
+    return png.isEmpty() || !image.isNull();
 }
 
 bool saveImageListJson(QJsonObject &json, const QString &key, const QList<QImage> &images)
@@ -82,7 +82,7 @@ bool loadImageListJson(const QJsonObject &json, const QString &key, QList<QImage
             CResourceStore *store = CResourceStore::active();
             image = store ? store->getImage(v.toObject().value(QStringLiteral("res")).toString()) : QImage();
         } else {
-            image.loadFromData(QByteArray::fromBase64(v.toString().toLatin1()), "PNG");
+            image = decodeImageBounded(QByteArray::fromBase64(v.toString().toLatin1()), "PNG");
         }
         images.append(image);
     }

@@ -4,6 +4,7 @@
 #include "QImageEx.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -21,6 +22,19 @@ QByteArray encodePng(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QImage decodeImageBounded(const QByteArray &bytes, const char *format)
+{
+    if (bytes.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (!QImageEx::sizeAllowed(reader.size()))
+        return QImage();
+    return reader.read();
 }
 
 bool ThBlurMoreEx(QImageEx &image, int radius, bool, bool, bool)

@@ -11,6 +11,9 @@ class QSize;
 
 // PNG bytes of a picture; empty for a null picture.
 QByteArray encodePng(const QImage &image);
+// Decodes picture bytes read from a file or stream; a picture whose declared size the
+// image class does not allow is refused before anything is allocated. Null on failure.
+QImage decodeImageBounded(const QByteArray &bytes, const char *format = nullptr);
 
 // Softens in place over about `radius` pixels; the flags are kept for callers and ignored.
 bool ThBlurMoreEx(QImageEx &image, int radius, bool b1, bool b2, bool b3);

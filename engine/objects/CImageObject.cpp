@@ -1,7 +1,6 @@
 #include "CImageObject.h"
 
-#include "ImageUtil.h"
-#include "IDocument.h"
+#include "ObjectImageIo.h"
 
 #include <QDataStream>
 #include <QImageReader>
@@ -242,21 +241,15 @@ QImage CImageObject::getImageBySpecialProperty(int w, int h, bool keepAspect, in
 bool CImageObject::save(QDataStream &stream)
 {
     SaveBaseData(stream);
-    stream << encodePng(m_image) << QString();
-    return stream.status() == QDataStream::Ok;
+    return ObjectImageIo::saveImage(stream, m_image);
 }
 
 bool CImageObject::load(QDataStream &stream)
 {
     if (!LoadBaseData(stream))
         return false;
-    QByteArray png;
-    QString extra;
-    stream >> png >> extra;
-    if (stream.status() != QDataStream::Ok)
-        return false;
     QImage image;
-    if (!png.isEmpty() && !image.loadFromData(png, "PNG"))
+    if (!ObjectImageIo::loadImage(stream, image))
         return false;
     setPixels(image, false);
     return true;
@@ -265,12 +258,7 @@ bool CImageObject::load(QDataStream &stream)
 bool CImageObject::saveJson(QJsonObject &json)
 {
     SaveJsonBaseData(json, this);
-    if (IDocument *document = getDocument())
-        return document->saveImageJson(json, QStringLiteral("image"), m_image);
-    json.insert(QStringLiteral("image"),
-                QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(encodePng(m_image).toBase64())},
-                            {QStringLiteral("extra"), QString()}});
-    return true;
+    return ObjectImageIo::saveImageJson(json, QStringLiteral("image"), m_image);
 }
 
 bool CImageObject::loadJson(QJsonObject &json)
@@ -278,15 +266,7 @@ bool CImageObject::loadJson(QJsonObject &json)
     if (!LoadJsonBaseData(json, this))
         return false;
     QImage image;
-    bool ok = false;
-    if (IDocument *document = getDocument()) {
-        ok = document->loadImageJson(json, QStringLiteral("image"), image);
-    } else {
-        const QJsonObject entry = json.value(QStringLiteral("image")).toObject();
-        const QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("b64")).toString().toLatin1());
-        ok = png.isEmpty() || image.loadFromData(png, "PNG");
-    }
-    if (!ok)
+    if (!ObjectImageIo::loadImageJson(json, QStringLiteral("image"), image))
         return false;
     setPixels(image, false);
     return true;
