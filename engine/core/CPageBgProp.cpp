@@ -1,5 +1,7 @@
 #include "CPageBgProp.h"
 
+#include "ImageUtil.h"
+
 #include <QBuffer>
 #include <QConicalGradient>
 #include <QDataStream>
@@ -86,10 +88,8 @@ bool readStops(QDataStream &stream, QVariantList &stops)
 
 QPixmap pngToPixmap(const QByteArray &bytes)
 {
-    QPixmap pixmap;
-    if (!bytes.isEmpty())
-        pixmap.loadFromData(bytes, "PNG");
-    return pixmap;
+    const QImage image = decodeImageBounded(bytes, "PNG");
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 QString colorText(const QColor &color)

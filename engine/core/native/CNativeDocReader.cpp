@@ -8,11 +8,12 @@
 #include "CPageBgProp.h"
 #include "CResourceStore.h"
 #include "CUndoRedo.h"
-#include "CVDRootObject.h"
 #include "CVdPage.h"
+#include "CVDRootObject.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IFramework.h"
+#include "ImageUtil.h"
 #include "ZipUtil.h"
 
 #include <KZip>
@@ -236,7 +237,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
         QByteArray bytes;
         if (CResourceStore::readEntry(root, QStringLiteral("preview_01.png"), CResourceStore::kMaxEntryBytes,
                                       &inflated, bytes))
-            preview->loadFromData(bytes, "PNG");
+            *preview = decodeImageBounded(bytes, "PNG");
     }
     result = Ok;
     return true;
