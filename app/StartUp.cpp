@@ -18,11 +18,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyleFactory>
-#include <QTextCodec>
 
 QString frameworkPathCallback(int kind)
 {
@@ -182,9 +182,21 @@ int runApplication(int argc, char **argv)
     const QRect available = PlatformScreen::availableGeometry();
     configureFramework(available.width(), available.height(), dpi);
 
+    // A hand-over may arrive while the window is still being built (anything that
+    // spins the event loop there): keep it for the window.
+    QPointer<CVDMainWindow> window;
+    bool handoverPending = false;
+    QObject::connect(&instance, &PlatformSingleInstance::messageReceived, &instance,
+                     [&window, &handoverPending](int wParam, int lParam) {
+                         if (window)
+                             window->onHandoverMessage(wParam, lParam);
+                         else
+                             handoverPending = true;
+                     });
     auto *mainWindow = new CVDMainWindow;
-    QObject::connect(&instance, &PlatformSingleInstance::messageReceived, mainWindow,
-                     &CVDMainWindow::onHandoverMessage);
+    window = mainWindow;
+    if (handoverPending)
+        mainWindow->onHandoverMessage(2000, 2001);
     placeMainWindow(*mainWindow);
     app.installEventFilter(mainWindow);
 

@@ -86,8 +86,8 @@ void TestStartUp::runHandOverAndTerminate()
     QVERIFY(first.waitForStarted());
     QVERIFY2(waitForLog("CApplication checkProcessRunning Ret=0,count=0", 20000), qPrintable(logText()));
     QVERIFY(logText().contains(">>CApplication start,argc =1\n"));
-    // The main window exists once the start-up reached the event loop.
-    QTest::qWait(1500);
+    // The window's construction is under way; a hand-over arriving now is kept for it.
+    QVERIFY2(waitForLog("load_painter_resource path=", 20000), qPrintable(logText()));
 
     const QString docData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/inkvane/vddoc/";
     QVERIFY(QFileInfo(docData).isDir());
