@@ -1,5 +1,7 @@
 #include "QImageEx.h"
 
+#include "ZipEntryReader.h"
+
 #include <KZip>
 
 #include <QBuffer>
@@ -25,28 +27,6 @@ bool textTrue(const QString &value)
     return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("1");
 }
 
-// Reads a zip entry completely, stopping when it inflates beyond `limit`.
-bool readEntryBounded(const KArchiveFile *file, qint64 limit, QByteArray &out)
-{
-    out.clear();
-    if (!file)
-        return false;
-    std::unique_ptr<QIODevice> device(file->createDevice());
-    if (!device)
-        return false;
-    char chunk[65536];
-    while (true) {
-        const qint64 n = device->read(chunk, sizeof chunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out.size() + n > limit)
-            return false;
-        out.append(chunk, int(n));
-    }
-    return true;
-}
 
 // True when the file is a zip whose first entry is our "mimetype".
 bool looksLikeNativeContainer(const QString &path)
@@ -68,12 +48,12 @@ QImage readNativePagePicture(const QString &path)
         return QImage();
     const KArchiveDirectory *root = zip.directory();
     QByteArray mime;
-    if (!readEntryBounded(root->file(QStringLiteral("mimetype")), 256, mime)
+    if (!readZipEntryBounded(root->file(QStringLiteral("mimetype")), 256, mime)
         || !mime.startsWith(kNativeMimePrefix))
         return QImage();
     for (const QString &name : {QStringLiteral("page_full.png"), QStringLiteral("preview_01.png")}) {
         QByteArray bytes;
-        if (!readEntryBounded(root->file(name), kMaxPictureEntry, bytes))
+        if (!readZipEntryBounded(root->file(name), kMaxPictureEntry, bytes))
             continue;
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer, "png");

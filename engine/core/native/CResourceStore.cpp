@@ -1,6 +1,7 @@
 #include "CResourceStore.h"
 
 #include "QImageEx.h"
+#include "ZipEntryReader.h"
 #include "ZipUtil.h"
 
 #include <KArchive>
@@ -13,7 +14,6 @@
 #include <QImageWriter>
 #include <QtDebug>
 
-#include <memory>
 
 namespace {
 
@@ -69,24 +69,7 @@ QString CResourceStore::putBytes(const QByteArray &bytes, const QString &extensi
 bool CResourceStore::readEntry(const KArchiveDirectory *root, const QString &name, qint64 limit, qint64 *inflated,
                                QByteArray &out)
 {
-    out.clear();
-    const KArchiveFile *file = root ? root->file(name) : nullptr;
-    if (!file)
-        return false;
-    std::unique_ptr<QIODevice> device(file->createDevice());
-    if (!device)
-        return false;
-    char chunk[65536];
-    while (true) {
-        const qint64 n = device->read(chunk, sizeof chunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (out.size() + n > limit || (inflated && (*inflated += n) > kMaxTotalBytes))
-            return false;
-        out.append(chunk, int(n));
-    }
+    return readZipEntryBounded(root ? root->file(name) : nullptr, limit, out, inflated, kMaxTotalBytes);
 }
 
 QByteArray CResourceStore::getBytes(const QString &ref)
