@@ -3,7 +3,7 @@
 #include "CUndoRedo.h"
 #include "Framework.h"
 #include "IFramework.h"
-#include "ImageUtil.h"
+#include "ShellImageUtil.h"
 #include "ObjectImageIo.h"
 #include "ScribbleHelpers.h"
 #include "StampAdjustCommand.h"

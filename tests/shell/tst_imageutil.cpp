@@ -1,5 +1,5 @@
 #include "ImageBlur.h"
-#include "ImageUtil.h"
+#include "ShellImageUtil.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "ImageUtil.h"
+#include "ShellImageUtil.h"
 
 #include "ImageBlur.h"
 
