@@ -7,6 +7,7 @@
 #include "IFramework.h"
 
 #include <QMetaEnum>
+#include <QDirIterator>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -298,17 +299,19 @@ private slots:
         QCOMPARE(context->contextProperty("appMainWindow").value<QObject *>(), static_cast<QObject *>(window()));
     }
 
-    void toolBarPagesLoad_data()
+    // Every QML file of the bundle loads with the context properties in place, so a page
+    // added later is covered without touching this test.
+    void bundlePagesLoad_data()
     {
         QTest::addColumn<QString>("page");
-        for (const char *page : {"pad/toolbar/VdMeLeftToolBarDialog.qml", "pad/toolbar/VdMeTopToolBarPC.qml",
-                                 "pad/aigc/VdAIGCTopParamToolBarPad.qml",
-                                 "pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml",
-                                 "pad/aigc/VdAIGCWindowStatusSetting.qml", "pad/aigc/VdAIGCConductBtnPC.qml"})
-            QTest::newRow(page) << QString::fromLatin1(page);
+        QDirIterator it(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString page = it.next().mid(QStringLiteral(":/qml/").size());
+            QTest::newRow(qPrintable(page)) << page;
+        }
     }
 
-    void toolBarPagesLoad()
+    void bundlePagesLoad()
     {
         QFETCH(QString, page);
         g_qmlWarnings.clear();
