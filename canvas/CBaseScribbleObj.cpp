@@ -69,20 +69,6 @@ void CBaseScribbleObj::setStampImages(const QList<QImage> &images)
         m_stampPlacer->setStampSize(m_stampSize);
 }
 
-void CBaseScribbleObj::setClientRectAndSize(const QRectF &rect)
-{
-    setClientRect(rect);
-    m_size = rect.size();
-}
-
-void CBaseScribbleObj::applyGeometry()
-{
-    // The points decide the client rectangle's corner; the base only knows the size.
-    const QPointF corner = m_clientRect.topLeft();
-    CBaseObject::applyGeometry();
-    m_clientRect = QRectF(corner, m_size);
-}
-
 void CBaseScribbleObj::rebuildFromPoints()
 {
     const QPolygonF old = m_outline;

@@ -71,12 +71,10 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-    void applyGeometry() override;
 
 private:
     QPoint itemPoint(const QGraphicsSceneMouseEvent *event) const;
     void recordPoint(const QPoint &p, bool pressed, bool released);
-    void setClientRectAndSize(const QRectF &rect);
     void rebuildStampPath();
     void drawContent(QPainter *painter, bool antialias);
     void finishGeometry();

@@ -69,20 +69,6 @@ bool CVdScribbleObj::getLastInputPoint(QPointF &point) const
     return true;
 }
 
-void CVdScribbleObj::setClientRectAndSize(const QRectF &rect)
-{
-    setClientRect(rect);
-    m_size = rect.size();
-}
-
-void CVdScribbleObj::applyGeometry()
-{
-    // The points decide the client rectangle's corner; the base only knows the size.
-    const QPointF corner = m_clientRect.topLeft();
-    CBaseObject::applyGeometry();
-    m_clientRect = QRectF(corner, m_size);
-}
-
 void CVdScribbleObj::clearStroke()
 {
     clearTrackingPoints();

@@ -79,14 +79,12 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-    void applyGeometry() override;
 
 private:
     void recordPoint(QPointF p, bool pressed, bool released);
     void appendSmoothPoint(int x, int y);
     void buildSmoothPath();
     void clearStroke();
-    void setClientRectAndSize(const QRectF &rect);
     void finishGeometry();
     void addPointList(const QVector<QPoint> &points, bool finish);
     void addLoadedPoints(const QVector<QPointF> &points);

@@ -352,7 +352,8 @@ QVariant CBaseObject::execCommand(const QString &, const QVariantList &) { retur
 void CBaseObject::applyGeometry()
 {
     prepareGeometryChange();
-    m_clientRect = QRectF(QPointF(0, 0), m_size);
+    // Kinds whose points decide the client rectangle's corner keep it; the size follows.
+    m_clientRect = QRectF(m_clientRect.topLeft(), m_size);
     QGraphicsItem::setPos(m_pos);
     const QPointF c(m_size.width() / 2.0, m_size.height() / 2.0);
     QTransform t;
@@ -444,6 +445,12 @@ void CBaseObject::setClientRect(QRectF rect)
 {
     prepareGeometryChange();
     m_clientRect = rect;
+}
+
+void CBaseObject::setClientRectAndSize(const QRectF &rect)
+{
+    setClientRect(rect);
+    m_size = rect.size();
 }
 
 QPainterPath CBaseObject::getClientPath() const

@@ -218,6 +218,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     virtual void applyGeometry();
+    void setClientRectAndSize(const QRectF &rect);
     void notifyState(int code);
     void syncLayerStyle(const QVariantMap &changed);
     CUndoRedo *undoStack() const;

@@ -247,6 +247,14 @@ bool CVdPage::isInside(CVDRootObject *obj, CVDRootObject *container) const
     return false;
 }
 
+bool CVdPage::insideAnotherOf(const QList<CVDRootObject *> &objs, CVDRootObject *obj) const
+{
+    for (CVDRootObject *other : objs)
+        if (other != obj && isInside(other, obj->parentObject()))
+            return true;
+    return false;
+}
+
 void CVdPage::attach(CVDRootObject *obj, CVDRootObject *container, int index)
 {
     CBaseObject *base = CBaseObject::fromRoot(obj);
@@ -533,11 +541,7 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
     for (CVDRootObject *obj : objs) {
         if (!contains(obj) || targets.contains(obj))
             continue;
-        bool underOther = false;
-        for (CVDRootObject *other : objs)
-            if (other != obj && isInside(other, obj->parentObject()))
-                underOther = true;
-        if (!underOther)
+        if (!insideAnotherOf(objs, obj))
             targets.append(obj);
     }
     if (targets.isEmpty())
@@ -591,11 +595,7 @@ bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
     for (CVDRootObject *obj : order) {
         if (!objs.contains(obj))
             continue;
-        bool underOther = false;
-        for (CVDRootObject *other : objs)
-            if (other != obj && isInside(other, obj->parentObject()))
-                underOther = true;
-        if (!underOther)
+        if (!insideAnotherOf(objs, obj))
             members.append(obj);
     }
     if (members.isEmpty())
@@ -657,11 +657,7 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
     for (CVDRootObject *obj : objs) {
         if (!contains(obj) || isInside(obj, parent))
             return false;
-        bool underOther = false;
-        for (CVDRootObject *other : objs)
-            if (other != obj && isInside(other, obj->parentObject()))
-                underOther = true;
-        if (!underOther && !moving.contains(obj))
+        if (!insideAnotherOf(objs, obj) && !moving.contains(obj))
             moving.append(obj);
     }
     TreeSim sim(m_top);

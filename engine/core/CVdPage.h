@@ -152,6 +152,8 @@ private:
     void detach(CVDRootObject *obj);
     void renumber(CVDRootObject *container);
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
+    // True when obj lies inside another object of objs; such objects travel with it.
+    bool insideAnotherOf(const QList<CVDRootObject *> &objs, CVDRootObject *obj) const;
     // Final locations of objs placed into container at index (others keep their order).
     QList<Placement> plan(const QList<CVDRootObject *> &objs, CVDRootObject *container, int index,
                           const QList<CVDRootObject *> &removed = {}) const;
