@@ -1,7 +1,6 @@
 #include "CPageAdjustCommand.h"
 
 #include "ICanvasHost.h"
-#include "PageAdjustParams.h"
 
 namespace {
 
@@ -18,8 +17,10 @@ QString textForMode(int mode)
 } // namespace
 
 CPageAdjustCommand::CPageAdjustCommand(ICanvasHost *host, int mode, const QByteArray &params, QUndoCommand *parent)
-    : CWbUndoCmd(parent), m_host(host), m_mode(mode), m_params(params)
+    : CWbUndoCmd(parent), m_host(host), m_mode(mode)
 {
+    QByteArray block = params;
+    PageAdjustParams::serialize(m_params, block, false);
     setText(textForMode(mode));
 }
 
@@ -29,8 +30,7 @@ void CPageAdjustCommand::redo()
 {
     if (!m_host)
         return;
-    PageAdjustParams p;
-    PageAdjustParams::serialize(p, m_params, false);
+    const PageAdjustParams &p = m_params;
     switch (m_mode) {
     case ImageSize:
         m_host->adjustImageSizeImpl(p.widthB, p.heightB, p.widthA, p.heightA, p.valueD, p.valueC);
@@ -51,8 +51,7 @@ void CPageAdjustCommand::undo()
 {
     if (!m_host)
         return;
-    PageAdjustParams p;
-    PageAdjustParams::serialize(p, m_params, false);
+    const PageAdjustParams &p = m_params;
     switch (m_mode) {
     case ImageSize:
         m_host->adjustImageSizeImpl(p.widthA, p.heightA, p.widthB, p.heightB, p.valueC, p.valueD);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CWbUndoCmd.h"
+#include "PageAdjustParams.h"
 
 #include <QByteArray>
 
@@ -21,5 +22,5 @@ public:
 private:
     ICanvasHost *m_host = nullptr;
     int m_mode = ImageSize;
-    QByteArray m_params;
+    PageAdjustParams m_params; // read once from the block
 };
