@@ -1,12 +1,11 @@
 // Frames per second of rendering a 4000 × 3000 page holding 20 image objects, at full
 // size and scaled to a quarter (the view at 25 %).
-#include "CBaseObject.h"
+#include "CImageKindsCallback.h"
+#include "CVDRootObject.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
-#include "IVdCallback.h"
 #include "IVdPage.h"
-#include "ObjectFactories.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -14,20 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class BenchCallback : public IVdCallback
-{
-public:
-    CVDRootObject *createObject(int type, int createArg, bool flag, IVdPage *page) override
-    {
-        return type == 3 ? createObject_image(type, createArg, flag, page) : nullptr;
-    }
-    bool createItemFromStream(int, int, QDataStream &, QGraphicsItem *&, IVdPage *) override { return false; }
-    bool setDefaultSpecialProperty(int, int, QDataStream &) override { return false; }
-    int getObjectTypeByTool(int) override { return 0; }
-    bool createItemFromJson(int, int, QJsonObject &, QGraphicsItem *&, IVdPage *) override { return false; }
-    bool createObjectFromStream(int, int, QDataStream &, CVDRootObject *&, IVdPage *) override { return false; }
-};
 
 QImage picture(int w, int h, int seed)
 {
@@ -41,7 +26,7 @@ QImage picture(int w, int h, int seed)
 }
 
 struct Fixture {
-    BenchCallback callback;
+    CImageKindsCallback callback;
     IFramework *framework = nullptr;
     IVdPage *page = nullptr;
 

@@ -1,50 +1,19 @@
 // Command line over the engine alone, for checks from outside the application:
 //   inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]
 //   inkvane-engine render <doc.pvd> <out.png>
+#include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
-#include "IVdCallback.h"
 #include "IVdPage.h"
-#include "ObjectFactories.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
-
-// The image kind is all the command line creates; groups are the engine's own.
-class CliCallback : public IVdCallback
-{
-public:
-    CVDRootObject *createObject(int type, int createArg, bool flag, IVdPage *page) override
-    {
-        return type == 3 ? createObject_image(type, createArg, flag, page) : nullptr;
-    }
-    bool createItemFromStream(int, int, QDataStream &, QGraphicsItem *&, IVdPage *) override { return false; }
-    bool setDefaultSpecialProperty(int, int, QDataStream &) override { return false; }
-    int getObjectTypeByTool(int) override { return 0; }
-    bool createItemFromJson(int type, int createArg, QJsonObject &json, QGraphicsItem *&item, IVdPage *page) override
-    {
-        CVDRootObject *obj = createObject(type, createArg, true, page);
-        if (!obj || !obj->loadJson(json)) {
-            delete obj;
-            return false;
-        }
-        item = obj->GetGraphicsItemPtr();
-        return true;
-    }
-    bool createObjectFromStream(int type, int createArg, QDataStream &stream, CVDRootObject *&obj,
-                                IVdPage *page) override
-    {
-        obj = createObject(type, createArg, true, page);
-        return obj && obj->load(stream);
-    }
-};
 
 int usage()
 {
@@ -105,7 +74,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    CliCallback callback;
+    CImageKindsCallback callback;
     IFramework *framework = CreateFramework(0);
     framework->setCallback(&callback);
     int result = 2;
