@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,14 +14,16 @@
 #include <functional>
 #include <vector>
 
-QByteArray encodePng(const QImage &image)
+QByteArray encodePng(const QImage &image, int compression)
 {
     QByteArray bytes;
     if (image.isNull())
         return bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(compression);
+    writer.write(image);
     return bytes;
 }
 

@@ -9,8 +9,8 @@ class QImageEx;
 class QPainter;
 class QSize;
 
-// PNG bytes of a picture; empty for a null picture.
-QByteArray encodePng(const QImage &image);
+// PNG bytes of a picture; empty for a null picture. compression 0..100, -1 the default.
+QByteArray encodePng(const QImage &image, int compression = -1);
 // Decodes picture bytes read from a file or stream; a picture whose declared size the
 // image class does not allow is refused before anything is allocated. Null on failure.
 QImage decodeImageBounded(const QByteArray &bytes, const char *format = nullptr);

@@ -8,6 +8,7 @@
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IFramework.h"
+#include "ImageUtil.h"
 #include "IVdPage.h"
 
 #include <KZip>
@@ -15,7 +16,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -23,16 +23,6 @@
 
 namespace {
 
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setCompression(25);
-    writer.write(image);
-    return bytes;
-}
 
 QImage fitted(const QImage &image, int box, bool enlarge)
 {
@@ -161,12 +151,12 @@ bool CNativeDocWriter::write(CDocument *document, const QString &path, const QSt
         IVdPage *first = document->getPage(0);
         const QImage full = first->renderPageImage(true, true);
         if (ok)
-            ok = addEntry(zip, QStringLiteral("preview_01.png"), png(fitted(full, 2048, false)), false);
+            ok = addEntry(zip, QStringLiteral("preview_01.png"), encodePng(fitted(full, 2048, false), CResourceStore::kPngCompression), false);
         if (ok && kind == QLatin1String("pvg"))
-            ok = addEntry(zip, QStringLiteral("page_full.png"), png(full), false);
+            ok = addEntry(zip, QStringLiteral("page_full.png"), encodePng(full, CResourceStore::kPngCompression), false);
         for (int i = 0; ok && i < document->getPageCount(); ++i) {
             const QImage thumb = document->getPage(i)->getThumbnail(QSize(256, 256), true);
-            ok = addEntry(zip, QStringLiteral("thumbs/page_%1.png").arg(i + 1, 4, 10, QLatin1Char('0')), png(thumb),
+            ok = addEntry(zip, QStringLiteral("thumbs/page_%1.png").arg(i + 1, 4, 10, QLatin1Char('0')), encodePng(thumb, CResourceStore::kPngCompression),
                           false);
         }
         if (ok && !document->getIccProfile().isEmpty())

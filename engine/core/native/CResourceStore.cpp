@@ -1,5 +1,6 @@
 #include "CResourceStore.h"
 
+#include "ImageUtil.h"
 #include "QImageEx.h"
 #include "ZipEntryReader.h"
 #include "ZipUtil.h"
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QtDebug>
 
 
@@ -19,17 +19,6 @@ namespace {
 
 thread_local CResourceStore *activeStore = nullptr;
 
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Speed over size: the container stores pictures without a second deflate.
-    writer.setCompression(25);
-    writer.write(image);
-    return bytes;
-}
 
 bool refSafe(const QString &ref)
 {
@@ -51,7 +40,7 @@ QString CResourceStore::putImage(const QImage &image)
 {
     const QString name = QStringLiteral("resources/") + GetJsonUtil()->nameFromImage(image) + QStringLiteral(".png");
     if (!m_entries.contains(name))
-        m_entries.insert(name, pngBytes(image));
+        m_entries.insert(name, encodePng(image, kPngCompression));
     return name;
 }
 

@@ -14,6 +14,8 @@ class CResourceStore : public CJsonUtil::ResourceStore
 public:
     static constexpr qint64 kMaxEntryBytes = qint64(1) << 30;
     static constexpr qint64 kMaxTotalBytes = qint64(8) << 30;
+    // Speed over size: the container stores pictures without a second deflate.
+    static constexpr int kPngCompression = 25;
 
     // For writing.
     CResourceStore();
