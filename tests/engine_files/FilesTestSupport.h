@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "Framework.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdCallback.h"
 #include "ObjectFactories.h"
@@ -83,4 +84,14 @@ inline QImage patternImage(int w, int h)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgba((x * 13) & 255, (y * 7) & 255, ((x + y) * 3) & 255, 255));
     return image;
+}
+
+// A running framework with one blank 200 x 100 document, as most engine tests begin.
+inline IVdPage *openBlankDocument(IVdCallback &callback, IFramework *&framework, IDocument *&document)
+{
+    framework = CreateFramework(0);
+    framework->setCallback(&callback);
+    framework->setScreenSize(200, 100);
+    document = framework->createDocument(1, QString(), true);
+    return document->getCurrentPage();
 }

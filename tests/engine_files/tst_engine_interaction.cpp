@@ -35,11 +35,7 @@ class TestEngineInteraction : public QObject
 private slots:
     void init()
     {
-        m_framework = CreateFramework(0);
-        m_framework->setCallback(&m_callback);
-        m_framework->setScreenSize(200, 100);
-        m_document = m_framework->createDocument(1, QString(), true);
-        m_page = m_document->getCurrentPage();
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
         m_ui = CPageInteraction::forPage(m_page);
         m_obj = m_framework->createObjectFromImage(3, solidImage(50, 50, Qt::red), -1, true, m_page);
         m_page->addObject(m_obj, QPointF(10, 10), false, false);

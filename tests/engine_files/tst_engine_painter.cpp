@@ -50,11 +50,7 @@ class TestEnginePainter : public QObject
 private slots:
     void init()
     {
-        m_framework = CreateFramework(0);
-        m_framework->setCallback(&m_callback);
-        m_framework->setScreenSize(200, 100);
-        m_document = m_framework->createDocument(1, QString(), true);
-        m_page = m_document->getCurrentPage();
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
         m_engine = create_vdcontroller_ex(QString(), QString());
         m_framework->setPainterEngine(m_engine);
         m_canvas = m_framework->createObjectFromImage(3, solidImage(200, 100, Qt::white), 400, true, m_page);
