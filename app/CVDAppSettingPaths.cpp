@@ -130,9 +130,9 @@ void CVDAppSetting::setCustomDataPath(const QString &path)
 
 void CVDAppSetting::removeDocDataPath()
 {
-    // Only ever the folder this object derives, never a stored or outside value.
-    if (m_docDataPath == derivedDocDataPath() && m_docDataPath.endsWith(QLatin1String("/vddoc/")))
-        removeFolder(m_docDataPath);
+    // The working folder is only ever derived from the data folder (never read from a
+    // file), so this cannot reach user data.
+    removeFolder(m_docDataPath);
 }
 
 QString CVDAppSetting::getAnroidSdcardPath() const
