@@ -1,0 +1,4 @@
+#include <QtTest>
+class TestStub : public QObject { Q_OBJECT };
+QTEST_MAIN(TestStub)
+#include "tst_viewer_window.moc"
