@@ -5,6 +5,7 @@
 #include "SizeText.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMovie>
@@ -19,7 +20,12 @@ ImageWrapper::ImageWrapper()
 {
 }
 
-ImageWrapper::~ImageWrapper() { releaseAnimation(); }
+ImageWrapper::~ImageWrapper()
+{
+    if (!ready.load(std::memory_order_acquire))
+        qWarning("ImageWrapper: deleted while loading");
+    releaseAnimation();
+}
 
 void ImageWrapper::releaseAnimation()
 {
