@@ -18,8 +18,6 @@ private slots:
     void onSetInfo(const QString &strInfo);
 
 private:
-    friend class TestViewerWidgets;
-
     QLabel *infoLabel;
     QString infoText;
 };

@@ -5,12 +5,13 @@
 
 FloatFrame::FloatFrame(QWidget *parent)
     : QWidget(parent)
+    , cursor([] { return QCursor::pos(); })
 {
     qRegisterMetaType<QWidget *>("QWidget*");
     setMouseTracking(true);
 }
 
-bool FloatFrame::mouseOver() const { return underMouse() || rect().contains(mapFromGlobal(QCursor::pos())); }
+bool FloatFrame::mouseOver() const { return rect().contains(mapFromGlobal(cursor())); }
 
 void FloatFrame::addWidget(QWidget *w)
 {

@@ -4,13 +4,20 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 // A hover area over the picture that shows its group of widgets (the floating button
 // bars) while the mouse is over it and hides them when it leaves or is disabled.
 class FloatFrame : public QWidget
 {
     Q_OBJECT
 public:
+    using CursorSource = std::function<QPoint()>;
+
     explicit FloatFrame(QWidget *parent = nullptr);
+
+    // The cursor's screen position; replaceable so that tests place the mouse.
+    void setCursorSource(CursorSource source) { cursor = std::move(source); }
 
     const QList<QWidget *> &managedWidgets() const { return widgets; }
     bool isFrameEnabled() const { return enabledFlag; }
@@ -43,4 +50,5 @@ private:
     QList<QWidget *> widgets;
     QBasicTimer hideTimer;
     bool pressed = false;
+    CursorSource cursor;
 };

@@ -25,8 +25,6 @@ private slots:
     void doMovePostion();
 
 private:
-    friend class TestViewerWidgets;
-
     QPoint lastCursorPos;
     QWidget *boundWidget;
     QSize size;
