@@ -32,6 +32,25 @@ constexpr int kFrameHeight = 72;
 constexpr int kFrameHideMs = 600;
 constexpr int kMsPerSecond = 1000;
 const QSize kDefaultSize(960, 640);
+
+// Without a desktop the platform's theme may lack the tool icons: fall back to Breeze
+// from the system's icon folders.
+void ensureToolIcons()
+{
+    if (QIcon::hasThemeIcon(QStringLiteral("go-next")))
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString &dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString icons = dir + QStringLiteral("/icons");
+        if (!paths.contains(icons) && QFileInfo(icons).isDir())
+            paths << icons;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+}
 } // namespace
 
 void showFileInExplorer(const QString &path)
@@ -64,17 +83,16 @@ MainWindow::MainWindow(QWidget *parent)
     , barTop(new QWidget(frameTop))
     , barBottom(new QWidget(frameBottom))
 {
-    if (QIcon::fallbackThemeName().isEmpty())
-        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    ensureToolIcons();
     setWindowTitle(tr("Picture Viewer"));
     setAcceptDrops(true);
     setCentralWidget(picManager);
     picManager->installEventFilter(this);
 
     const QString barStyle = QStringLiteral(
-        "QWidget#viewerBar { background-color: rgba(20, 20, 20, 190); border-radius: 6px; }"
+        "QWidget#viewerBar { background-color: rgba(245, 245, 245, 220); border-radius: 6px; }"
         "QToolButton { border: none; padding: 4px; border-radius: 4px; }"
-        "QToolButton:hover { background-color: rgba(255, 255, 255, 40); }");
+        "QToolButton:hover { background-color: rgba(0, 0, 0, 40); }");
     for (QWidget *bar : {barTop, barBottom}) {
         bar->setObjectName(QStringLiteral("viewerBar"));
         bar->setAttribute(Qt::WA_StyledBackground);
