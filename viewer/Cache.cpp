@@ -65,6 +65,7 @@ ImageWrapper *Cache::newWrapper()
 void Cache::start(ImageWrapper *wrapper, const QString &path)
 {
     wrapper->setRequestedPath(path);
+    wrapper->setAutoRotate(Config::instance()->autoRotate);
     if (wrapper->key == 0) {
         wrapper->ready.store(true, std::memory_order_release);
         return;

@@ -1,6 +1,5 @@
 #include "ImageWrapper.h"
 
-#include "Config.h"
 #include "ExifReader.h"
 #include "SizeText.h"
 
@@ -90,7 +89,7 @@ void ImageWrapper::load(const QString &filePath)
             reader.jumpToImage(best);
         }
         // The reader already turns a JPEG upright; our own turn replaces it, never adds to it.
-        const bool orient = Config::instance()->autoRotate && ExifReader::isJpegFormat(format)
+        const bool orient = autoRotate && ExifReader::isJpegFormat(format)
                             && exif->readFile(path) && exif->info().Orientation >= 1
                             && exif->info().Orientation <= 8;
         if (orient)

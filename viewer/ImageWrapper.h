@@ -42,6 +42,8 @@ public:
     QThread *loadThread() const { return lastLoadThread.load(std::memory_order_acquire); }
     // The cache names the file on the GUI thread before the load starts.
     void setRequestedPath(const QString &p) { requestedPath = p; }
+    // Taken from the settings on the GUI thread before a load starts.
+    void setAutoRotate(bool on) { autoRotate = on; }
 
 signals:
     void animationUpdated();
@@ -65,5 +67,6 @@ private:
     QSvgRenderer *svgRenderer = nullptr;
     std::unique_ptr<ExifReader> exif;
     QString requestedPath;
+    bool autoRotate = true;
     std::atomic<QThread *> lastLoadThread{nullptr};
 };

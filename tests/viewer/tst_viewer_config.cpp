@@ -43,6 +43,7 @@ private slots:
     void successiveActionsReachMemoryThroughTheWatcher();
     void shortcutFile_data();
     void shortcutFile();
+    void handEditsAreFollowed();
     void xmlReaderCursor();
     void xmlDeclaration_data();
     void xmlDeclaration();
@@ -231,6 +232,21 @@ void TestViewerConfig::shortcutFile()
         QVERIFY(!Config::addShortcut(first, "Other"));
         QCOMPARE(table.value(first), action);
     }
+}
+
+void TestViewerConfig::handEditsAreFollowed()
+{
+    Config *c = Config::instance();
+    QTest::qWait(50); // let earlier reports settle
+    QSignalSpy changed(c, &Config::configChanged);
+    writeText(Config::shortcutFilePath(),
+              "<s><shortcut><keys>Ctrl+F</keys><action>ScaleToFitWidget</action></shortcut></s>");
+    QTRY_COMPARE(Config::shortcutTable().value("Ctrl+F"), QString("ScaleToFitWidget"));
+    QCOMPARE(changed.count(), 0);
+
+    writeText(Config::settingsFilePath(), "[AutoPlay]\nTimerInterval=9\n");
+    QTRY_COMPARE(c->timerInterval, 9);
+    QVERIFY(changed.count() >= 1);
 }
 
 void TestViewerConfig::xmlReaderCursor()
