@@ -101,47 +101,37 @@ Config::~Config()
 
 void Config::fillActionTable()
 {
-    auto add = [this](const QString &id, Action *action) { m_actions[id].reset(action); };
-    add(QStringLiteral("Config::changeBgColorMode"),
-        new ActionImpl<Config, void>(this, &Config::changeBgColorMode,
-                                     tr("Setting: Enable/Disable Custom Background Color")));
-    add(QStringLiteral("Config::changePreReadingMode"),
-        new ActionImpl<Config, void>(this, &Config::changePreReadingMode,
-                                     tr("Setting: Enable/Disable Pre-reading")));
+    m_actions[QStringLiteral("Config::changeBgColorMode")].reset(new ActionImpl<Config, void>(
+        this, &Config::changeBgColorMode, tr("Setting: Enable/Disable Custom Background Color")));
+    m_actions[QStringLiteral("Config::changePreReadingMode")].reset(new ActionImpl<Config, void>(
+        this, &Config::changePreReadingMode, tr("Setting: Enable/Disable Pre-reading")));
 
     static const char *const scaleTexts[] = {
         QT_TR_NOOP("Scale Large Image to Fit Window"), QT_TR_NOOP("Keep Image Size"),
         QT_TR_NOOP("Fit Window Width"), QT_TR_NOOP("Fit Window Height"),
         QT_TR_NOOP("Scale to Fit Window"), QT_TR_NOOP("Scale to Expand Window")};
-    for (int i = 0; i <= ScaleToExpandWidget; ++i) {
-        const auto mode = ScaleMode(i);
-        add(modeText(mode), new ActionImplWithArgument<Config, void, ScaleMode>(
-                                this, &Config::changeScaleMode, mode,
-                                tr("Setting Scale Mode: ") + tr(scaleTexts[i])));
-    }
+    addModeActions(&Config::changeScaleMode, QT_TR_NOOP("Setting Scale Mode: "), scaleTexts);
 
     static const char *const alignTexts[] = {
         QT_TR_NOOP("Align Left Top"), QT_TR_NOOP("Align Center Top"), QT_TR_NOOP("Align Right Top"),
         QT_TR_NOOP("Align Left Center"), QT_TR_NOOP("Align Center"), QT_TR_NOOP("Align Right Center"),
         QT_TR_NOOP("Align Left Bottom"), QT_TR_NOOP("Align Center Bottom"),
         QT_TR_NOOP("Align Right Bottom")};
-    // Column by column: left, centre, right, each from top to bottom.
-    for (int column = 0; column < 3; ++column) {
-        for (int row = 0; row < 3; ++row) {
-            const auto mode = AlignMode(row * 3 + column);
-            add(modeText(mode), new ActionImplWithArgument<Config, void, AlignMode>(
-                                    this, &Config::changeAlignMode, mode,
-                                    tr("Setting Align Mode: ") + tr(alignTexts[mode])));
-        }
-    }
+    addModeActions(&Config::changeAlignMode, QT_TR_NOOP("Setting Align Mode: "), alignTexts);
 
     static const char *const antialiasTexts[] = {QT_TR_NOOP("Using When Pictures Zoom In"),
                                                  QT_TR_NOOP("Always Using"), QT_TR_NOOP("Never Using")};
-    for (int i = 0; i <= NoAntialias; ++i) {
-        const auto mode = AntialiasMode(i);
-        add(modeText(mode), new ActionImplWithArgument<Config, void, AntialiasMode>(
-                                this, &Config::changeAntialiasMode, mode,
-                                tr("Setting Antialias Mode: ") + tr(antialiasTexts[i])));
+    addModeActions(&Config::changeAntialiasMode, QT_TR_NOOP("Setting Antialias Mode: "), antialiasTexts);
+}
+
+// One action per enumerator, named by it; prefix and mode text are translated apart.
+template <class Enum, int Count>
+void Config::addModeActions(void (Config::*method)(Enum), const char *prefix, const char *const (&texts)[Count])
+{
+    for (int i = 0; i < Count; ++i) {
+        const auto mode = Enum(i);
+        m_actions[modeText(mode)].reset(
+            new ActionImplWithArgument<Config, void, Enum>(this, method, mode, tr(prefix) + tr(texts[i])));
     }
 }
 

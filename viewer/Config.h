@@ -95,6 +95,8 @@ private slots:
 private:
     Config();
     void fillActionTable();
+    template <class Enum, int Count>
+    void addModeActions(void (Config::*method)(Enum), const char *prefix, const char *const (&texts)[Count]);
     void writeValue(const QString &key, const QVariant &value);
     void rewatch(const QString &path);
 

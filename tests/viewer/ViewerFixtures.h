@@ -6,10 +6,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QThread>
 #include <QtEndian>
 
 namespace ViewerFixtures {
@@ -178,6 +181,19 @@ inline QByteArray icoFile(const QList<int> &widths)
     for (const QByteArray &png : pngs)
         out += png;
     return out;
+}
+
+// Waits, serving events, until a cache wrapper's load has ended.
+template <class Wrapper>
+bool waitReady(Wrapper *w, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!w->ready.load() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return w->ready.load();
 }
 
 } // namespace ViewerFixtures

@@ -18,12 +18,6 @@ void countEarlyDeletes(QtMsgType type, const QMessageLogContext &context, const 
     previousHandler(type, context, message);
 }
 
-bool waitReady(ImageWrapper *w)
-{
-    for (int i = 0; i < 1000 && !w->ready.load(); ++i)
-        QTest::qWait(5);
-    return w->ready.load();
-}
 } // namespace
 
 class TestViewerCache : public QObject

@@ -55,8 +55,7 @@ void put16le(QByteArray &b, int at, quint16 v) { qToLittleEndian(v, b.data() + a
 ImageWrapper *loadedWrapper(const QString &path)
 {
     ImageWrapper *w = Cache::getWrapper(path);
-    for (int i = 0; i < 500 && !w->ready.load(); ++i)
-        QTest::qWait(10);
+    waitReady(w);
     return w;
 }
 } // namespace

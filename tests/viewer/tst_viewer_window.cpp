@@ -20,12 +20,6 @@ void expectFirstShowWarning()
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
 }
 
-bool waitReady(ImageWrapper *w)
-{
-    for (int i = 0; i < 1000 && !w->ready.load(); ++i)
-        QTest::qWait(5);
-    return w->ready.load();
-}
 
 QString preReadPath()
 {
