@@ -1,4 +1,7 @@
+#include "CLocalAudioManage.h"
+#include "CLocalImageManage.h"
 #include "CStartPageDlg.h"
+#include "ColorPicker.h"
 #include "Config.h"
 #include "FloatFrame.h"
 #include "ImageViewer.h"
@@ -45,6 +48,8 @@ private slots:
     void mouseCatcherMovesOncePerCursorMove();
     void velocityTracker();
     void startPageText();
+    void workerThreadsReport();
+    void colorPickerReportsItsKey();
 };
 
 void TestViewerWidgets::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -412,6 +417,50 @@ void TestViewerWidgets::startPageText()
     QCOMPARE(page.info(), QString("Loading brushes"));
     QVERIFY(QMetaObject::invokeMethod(&page, "onSetInfo", Q_ARG(QString, QString())));
     QVERIFY(page.info().isEmpty());
+}
+
+void TestViewerWidgets::workerThreadsReport()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"b.wav", "a.mp3", "notes.txt"}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    CLocalAudioManage audio;
+    audio.setFolder(dir.path());
+    QSignalSpy listed(&audio, &CLocalAudioManage::notifyUpgradeAudioListModel);
+    QSignalSpy ended(&audio, &CLocalAudioManage::notifyAudioFolderThreadEnd);
+    audio.start();
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(listed.count(), 1);
+    const QJsonArray list = listed.first().at(1).toJsonArray();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).toObject().value("name").toString(), QString("a"));
+    QCOMPARE(ended.first().first().toString(), dir.path());
+
+    CLocalImageManage images;
+    images.setJobs({{dir.filePath("a.mp3"), "7", "image", QString()}, {dir.filePath("missing.png"), "8", "image", "x"}});
+    QSignalSpy files(&images, &CLocalImageManage::downloadTest);
+    images.start();
+    QVERIFY(images.wait(5000));
+    QTRY_COMPARE(files.count(), 1);
+    QCOMPARE(files.first().at(1).toString(), QString("7"));
+    QVERIFY(files.first().at(3).toString().isEmpty());
+}
+
+void TestViewerWidgets::colorPickerReportsItsKey()
+{
+    ColorPicker picker("fill");
+    QSignalSpy chosen(&picker, &ColorPicker::colorSelect);
+    QSignalSpy closing(&picker, &ColorPicker::closePicker);
+    const QList<QToolButton *> swatches = picker.findChildren<QToolButton *>();
+    QVERIFY(swatches.size() > 2);
+    swatches.at(1)->click();
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().at(0).toString(), QString("fill"));
+    QCOMPARE(chosen.first().at(1).value<QColor>(), QColor("#1b1b1b"));
+    QTest::keyClick(&picker, Qt::Key_Escape);
+    QCOMPARE(closing.count(), 1);
 }
 
 QTEST_MAIN(TestViewerWidgets)
