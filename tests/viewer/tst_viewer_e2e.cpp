@@ -162,6 +162,18 @@ void TestViewerEndToEnd::stepsThroughAFolder()
     window.topFrame()->showAll();
     window.bottomFrame()->showAll();
     keep(&window, "viewer-controls.png");
+
+    // The picture information, as the key I shows it.
+    QTest::keyClick(window.windowHandle(), Qt::Key_I);
+    QWidget *popup = nullptr;
+    QTRY_VERIFY((popup = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QWhatsThat") == 0)
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    }()));
+    QVERIFY(pm->imageWrapper()->attributeText().contains("Image size: 640 x 420 (32:21)"));
+    keep(popup, "viewer-information.png");
 }
 
 QTEST_MAIN(TestViewerEndToEnd)
