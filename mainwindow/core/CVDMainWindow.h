@@ -205,8 +205,8 @@ public:
     CLayerController *layerSelectedController() const { return m_layerSelectedController; }
     CMultiPageController *multiPageController() const;
     // The picture behind an image-provider URL or a file path; null until the providers
-    // serve pictures.
-    QImage requestAnyImage(const QString &source);
+    // serve pictures. Virtual, like getObjectById, so that tests can stand in.
+    virtual QImage requestAnyImage(const QString &source);
     // The drag preview: a picture that hangs on the cursor until the next click.
     Q_INVOKABLE void doDragthumb(const QString &source);
     Q_INVOKABLE void exitDragthumb();
@@ -453,9 +453,10 @@ public:
     void refreshObjectNormalState(const QString &objId);
     // Imaging family: 0 for an ordinary layer.
     int getEffectLayerType(CVDRootObject *object);
-    // Documents family: page moves and deletion of the current document.
-    void movePage(int nIndexFrom, int nIndexTo);
-    void deletePage(int nIndex);
+    // Documents family: page moves and deletion of the current document (virtual for
+    // the page list's tests).
+    virtual void movePage(int nIndexFrom, int nIndexTo);
+    virtual void deletePage(int nIndex);
     // Tools family.
     void initToolColorParams();
     void initCursors();
