@@ -135,10 +135,10 @@ Rectangle {
                     sourceSize: Qt.size(item.buttonSize, item.buttonSize)
                     source: "image://icon/" + modelData.icon
                 }
+                // A disabled button still takes its click, so the page below does not.
                 MouseArea {
                     anchors.fill: parent
-                    enabled: modelData.enabled
-                    onClicked: item.buttonClicked(modelData.name)
+                    onClicked: if (modelData.enabled) item.buttonClicked(modelData.name)
                 }
             }
         }

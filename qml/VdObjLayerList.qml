@@ -71,9 +71,21 @@ Rectangle {
         return { target: target, to: target, into: true }
     }
 
+    // Rows stand in pre-order, so a row's members are the following deeper rows.
+    function inSubTree(row, other) {
+        if (other < row)
+            return false
+        var level = rowAt(row).obj_level
+        for (var i = row + 1; i <= other; ++i) {
+            if (!(rowAt(i).obj_level > level))
+                return false
+        }
+        return true
+    }
+
     function dropRow(from, scenePos) {
         var place = dropPlace(scenePos)
-        if (place.target >= 0 && layerController && layerController.checkRowInSubTree(from, place.target))
+        if (place.target >= 0 && inSubTree(from, place.target))
             return
         var dragged = rowAt(from)
         if (place.target >= 0 && dragged.obj_type === 1 && rowAt(place.target).obj_level > maxGroupDropLevel) {
