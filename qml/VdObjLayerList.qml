@@ -11,6 +11,7 @@ Rectangle {
     readonly property real ratio: appSetting ? appSetting.widthRatio : 1
     // A group dropped on a deeper row would nest past the panel's six levels.
     readonly property int maxGroupDropLevel: 4
+    readonly property var icons: ({ group: "object-group", remove: "edit-delete" })
 
     // The row being dragged, -1 when none, and where a drop would land.
     property int dragFrom: -1
@@ -188,7 +189,7 @@ Rectangle {
                 width: Math.round(22 * root.ratio)
                 height: width
                 sourceSize: Qt.size(width, height)
-                source: "image://icon/object-group"
+                source: "image://icon/" + root.icons.group
                 MouseArea {
                     anchors.fill: parent
                     onClicked: root.groupSelection(false)
@@ -199,7 +200,7 @@ Rectangle {
                 width: Math.round(22 * root.ratio)
                 height: width
                 sourceSize: Qt.size(width, height)
-                source: "image://icon/edit-delete"
+                source: "image://icon/" + root.icons.remove
                 MouseArea {
                     anchors.fill: parent
                     onClicked: root.deleteSelection()

@@ -7,6 +7,7 @@
 #include "StartUp.h"
 #include "TestHelpers.h"
 
+#include <QIcon>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,7 +24,9 @@ QtMessageHandler g_previousHandler = nullptr;
 
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+    // An icon name the theme lacks counts as a fault of the page.
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg
+        || message.startsWith(QLatin1String("IconImageProvider:")))
         g_warnings << message;
     g_previousHandler(type, context, message);
 }
@@ -255,6 +258,30 @@ private slots:
         // One level higher, the group goes into that row.
         drag(centreOf(item("objListItem_6")), centreOf(item("objListItem_4")));
         QCOMPARE(m_window.calls, QStringList{"doMoveObj2Group 6 4 4 1"});
+    }
+
+    void iconNamesAreInTheTheme_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("theme");
+        for (const char *page : {"VdObjLayerList.qml", "VdObjListItem.qml", "VdMultiPageItem.qml"}) {
+            for (const char *theme : {"breeze", "breeze-dark"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(page, theme))) << page << theme;
+        }
+    }
+
+    void iconNamesAreInTheTheme()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, theme);
+        load(page);
+        const QVariantMap icons = m_view->rootObject()->property("icons").toMap();
+        QVERIFY(icons.size() >= 2);
+        const QString previous = QIcon::themeName();
+        QIcon::setThemeName(theme);
+        for (const QVariant &name : icons)
+            QVERIFY2(QIcon::hasThemeIcon(name.toString()), qPrintable(name.toString()));
+        QIcon::setThemeName(previous);
     }
 
     void pageItems()
