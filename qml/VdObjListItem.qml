@@ -35,7 +35,7 @@ Rectangle {
     readonly property bool isFillLayer: adjustType === 1004 || adjustType === 1005 || adjustType === 1008
     // Every icon of the row, from the icon theme.
     readonly property var icons: ({
-        shown: "layer-visible-on", hidden: "layer-visible-off", locked: "object-locked",
+        shown: "view-visible", hidden: "view-hidden", locked: "object-locked",
         unlocked: "object-unlocked", expanded: "arrow-down", collapsed: "arrow-right", group: "folder",
         fillLayer: "fill-color", adjustLayer: "adjustlevels", style: "draw-brush", clipMask: "insert-link",
         clipSource: "draw-rectangle"
