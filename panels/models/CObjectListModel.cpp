@@ -1,13 +1,11 @@
 #include "CObjectListModel.h"
 
-#include "ListModelRows.h"
-
 #include <QDebug>
 
 #include <algorithm>
 
 CObjectListModel::CObjectListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : MapRowListModel(parent)
 {
 }
 
@@ -202,11 +200,6 @@ int CObjectListModel::findItem(const QString &key, const QString &value) const
     return -1;
 }
 
-void CObjectListModel::initRoles(const QString &names)
-{
-    ListModelRows::addRoles(m_roles, names);
-}
-
 bool CObjectListModel::removeItem(const QString &key, const QString &value)
 {
     const int row = findItem(key, value);
@@ -239,30 +232,4 @@ void CObjectListModel::updateRows()
     if (m_list.isEmpty())
         return;
     emit dataChanged(index(0), index(m_list.size() - 1), {});
-}
-
-int CObjectListModel::rowCount(const QModelIndex &parent) const
-{
-    // A flat list: rows have no children, as views and the model checks expect.
-    return parent.isValid() ? 0 : m_list.size();
-}
-
-QVariant CObjectListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return QVariant();
-    return ListModelRows::value(m_list, m_roles, index.row(), role);
-}
-
-bool CObjectListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || !ListModelRows::write(m_list, m_roles, index.row(), role, value))
-        return false;
-    emit dataChanged(index, index, {});
-    return true;
-}
-
-QHash<int, QByteArray> CObjectListModel::roleNames() const
-{
-    return m_roles;
 }
