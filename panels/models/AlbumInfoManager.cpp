@@ -7,18 +7,12 @@ AlbumInfoManager::AlbumInfoManager(QObject *parent)
 
 void AlbumInfoManager::append(const QVariantMap &album)
 {
-    beginInsertRows(QModelIndex(), m_list.size(), m_list.size());
-    m_list.append(album);
-    endInsertRows();
+    appendRow(album);
 }
 
 void AlbumInfoManager::clear()
 {
-    if (m_list.isEmpty())
-        return;
-    beginRemoveRows(QModelIndex(), 0, m_list.size() - 1);
-    m_list.clear();
-    endRemoveRows();
+    clearRows();
 }
 
 QVariant AlbumInfoManager::get(int index, const QString &key) const

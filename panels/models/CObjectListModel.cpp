@@ -44,9 +44,7 @@ void CObjectListModel::append(const QVariantList &items)
 
 void CObjectListModel::append(const QVariantMap &item)
 {
-    beginInsertRows(QModelIndex(), m_list.size(), m_list.size());
-    m_list.append(item);
-    endInsertRows();
+    appendRow(item);
 }
 
 void CObjectListModel::prepend(const QVariantMap &item)
@@ -141,11 +139,7 @@ QVariantMap CObjectListModel::get(int index) const
 
 void CObjectListModel::clear()
 {
-    if (m_list.isEmpty())
-        return;
-    beginRemoveRows(QModelIndex(), 0, m_list.size() - 1);
-    m_list.clear();
-    endRemoveRows();
+    clearRows();
 }
 
 QVariantList &CObjectListModel::getList()

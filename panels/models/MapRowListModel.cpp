@@ -1,7 +1,6 @@
 #include "MapRowListModel.h"
 
 #include <QStringList>
-#include <QVariantMap>
 
 MapRowListModel::MapRowListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -13,6 +12,23 @@ void MapRowListModel::initRoles(const QString &names)
     const QStringList parts = names.split(QLatin1Char(','));
     for (int i = 0; i < parts.size(); ++i)
         m_roles.insert(Qt::UserRole + 1 + i, parts.at(i).toUtf8());
+}
+
+void MapRowListModel::appendRow(const QVariantMap &row)
+{
+    beginInsertRows(QModelIndex(), m_list.size(), m_list.size());
+    m_list.append(row);
+    endInsertRows();
+}
+
+bool MapRowListModel::clearRows()
+{
+    if (m_list.isEmpty())
+        return false;
+    beginRemoveRows(QModelIndex(), 0, m_list.size() - 1);
+    m_list.clear();
+    endRemoveRows();
+    return true;
 }
 
 int MapRowListModel::rowCount(const QModelIndex &parent) const

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QVariantList>
+#include <QVariantMap>
 
 // Rows as string-keyed maps, read by QML delegates under role names given once as one
 // comma-separated string. The common part of the application's map-row list models.
@@ -26,6 +27,9 @@ public:
 
 protected:
     bool isRow(int index) const { return index >= 0 && index < m_list.size(); }
+    // Announced to views; an empty model stays silent.
+    void appendRow(const QVariantMap &row);
+    bool clearRows();
 
     QHash<int, QByteArray> m_roles;
     QVariantList m_list;
