@@ -1,4 +1,5 @@
 #include "CDragthumb.h"
+#include "CLayerController.h"
 #include "CMultiPageController.h"
 #include "CPageBgProp.h"
 #include "CObjectListModel.h"
@@ -189,6 +190,22 @@ private slots:
         pages()->copyPage(0);
         QCOMPARE(document->getPageCount(), before + 1);
         GetFramework()->closeDocument(document);
+    }
+
+    void expandingAGroupRow()
+    {
+        CLayerController *layers = m_window->layerController();
+        QVERIFY(layers && m_window->layerSelectedController());
+        layers->fillLayerList({QVariantMap{{"objId", "g"}, {"obj_type", 1}, {"obj_level", 0}, {"obj_expand", true}},
+                               QVariantMap{{"objId", "m"}, {"parentId", "g"}, {"obj_level", 1}, {"obj_visible", true}}});
+        m_window->doExpandGroup(0, false);
+        QCOMPARE(layers->getModel()->get(0, "obj_expand"), QVariant(false));
+        QCOMPARE(layers->getModel()->get(1, "obj_visible"), QVariant(false));
+        m_window->doExpandGroup(0, true);
+        QCOMPARE(layers->getModel()->get(1, "obj_visible"), QVariant(true));
+        m_window->doExpandGroup(5, false);
+        QTest::ignoreMessage(QtDebugMsg, "CLayerController::clearLayer");
+        layers->clearLayer();
     }
 
     void thumbnailPaintsThePageRounded()
