@@ -134,6 +134,9 @@ void CLayerController::move2Group(int idxGroup, int idxBefore, int idxLayer)
     const QList<int> block = m_model->get(idxLayer, QStringLiteral("obj_type")).toInt() == 1
         ? getSubTreeRows(idxLayer, false)
         : QList<int>{idxLayer};
+    // A group cannot go into itself or one of its own members.
+    if (block.contains(idxGroup))
+        return;
     const int firstLevel = m_model->get(block.first(), QStringLiteral("obj_level")).toInt();
     const QString groupId = idxGroup >= 0 ? m_model->get(idxGroup, QStringLiteral("objId")).toString() : QString();
     const int baseLevel = idxGroup >= 0 ? m_model->get(idxGroup, QStringLiteral("obj_level")).toInt() + 1 : 0;

@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("group below -1") << -2 << 0 << 5 << "G a b H c d" << "0 1 1 0 1 0" << "- G G - H -";
         QTest::newRow("negative place into a group") << 3 << -1 << 5 << "G a b H c d" << "0 1 1 0 1 0"
                                                      << "- G G - H -";
+        QTest::newRow("group into its own member") << 0 << 2 << 0 << "G a b H c d" << "0 1 1 0 1 0"
+                                                   << "- G G - H -";
         QTest::newRow("place inside the block") << -1 << 1 << 0 << "G a b H c d" << "0 1 1 0 1 0"
                                                 << "- G G - H -";
     }
