@@ -39,8 +39,8 @@ class CFuncParamManage;
 class CHttpApi;
 class CImageWorker;
 class CLayerController;
-class CMultiPageController;
 class CLocalFolderManage;
+class CMultiPageController;
 class CObjectListModel;
 class CObjectManager;
 class CPageBgProp;
@@ -1072,8 +1072,8 @@ protected:
     std::shared_ptr<FileDownloadController> m_downloadController;
     std::shared_ptr<FileUpdateRequestController> m_updateRequestController;
 
-    // Lists and models: the panel classes are built with the editing panels; until then
-    // these stay null and their context properties are published as null.
+    // Lists and models, children of the window (initListModels); those of features not
+    // built yet stay null and are published as null.
     CLayerController *m_layerController = nullptr;
     CLayerController *m_layerSelectedController = nullptr;
     CObjectListModel *m_documentListModel = nullptr;
