@@ -233,6 +233,46 @@ private slots:
         QCOMPARE(m_window.calls, QStringList{"doCreateGroupObject 0 0"});
     }
 
+    void rowActions()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "CLayerController::clearLayer");
+        m_layers.clearLayer();
+        QVariantList rows;
+        for (const char *id : {"a", "b", "c"})
+            rows << QVariantMap{{"objId", id}, {"name", id}, {"obj_type", 0}, {"obj_level", 0},
+                                {"obj_visible", true}, {"obj_show", true}, {"obj_selected", QString(id) == "a"}};
+        m_layers.fillLayerList(rows);
+        load(QStringLiteral("VdObjLayerList.qml"));
+
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::ControlModifier, centreOf(item("objListName_1")));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::ShiftModifier, centreOf(item("objListName_2")));
+        click("objLayerDeleteButton");
+        QCOMPARE(m_window.calls, (QStringList{"adjustObjectByObjId b moreselect ", "adjustObjectByObjId c multiselect ",
+                                              "adjustObjectByObjId a delete "}));
+
+        // Rename: a double click opens the editor, Return applies the new name.
+        m_window.calls.clear();
+        QTest::mouseDClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(item("objListName_2")));
+        QQuickItem *editor = item("objListNameEditor_2");
+        QTRY_VERIFY(editor->isVisible() && editor->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+        for (Qt::Key key : {Qt::Key_S, Qt::Key_K, Qt::Key_Y})
+            QTest::keyClick(m_view.get(), key);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(m_window.calls.last(), QStringLiteral("adjustObjectByObjId c name sky"));
+
+        // A row dropped into the middle of a plain row groups the two.
+        m_window.calls.clear();
+        drag(centreOf(item("objListItem_2")), centreOf(item("objListItem_1")));
+        QCOMPARE(m_window.calls, (QStringList{"adjustObjectByObjId b moreselect ", "doCreateGroupObject 2 1"}));
+        // Dropped on the lower edge of the first row, it moves between the rows.
+        m_window.calls.clear();
+        QQuickItem *first = item("objListItem_0");
+        drag(centreOf(item("objListItem_2")), first->mapToScene(QPointF(20, first->height() - 2)).toPoint());
+        QCOMPARE(m_window.calls, QStringList{"doMoveObj2Group 2 1 0 0"});
+    }
+
     void groupDropPastTheLevelLimit()
     {
         QTest::ignoreMessage(QtDebugMsg, "CLayerController::clearLayer");
