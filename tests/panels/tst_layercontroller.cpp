@@ -224,6 +224,8 @@ private slots:
                                                    << "- G G - H -";
         QTest::newRow("place inside the block") << -1 << 1 << 0 << "G a b H c d" << "0 1 1 0 1 0"
                                                 << "- G G - H -";
+        QTest::newRow("member out onto its own place") << -1 << 2 << 2 << "G a b H c d" << "0 1 1 0 1 0"
+                                                       << "- G G - H -";
     }
 
     void movingIntoAndOutOfGroups()
