@@ -25,7 +25,7 @@ PACKAGES=(
   libcpp-httplib-dev libbenchmark-dev zlib1g-dev
   # headless runs and the local AI service
   xvfb xauth python3 fonts-dejavu-core
-  # icons of the widget windows
+  # icons of the user interface (image://icon/)
   breeze-icon-theme
 )
 

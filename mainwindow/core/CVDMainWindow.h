@@ -40,6 +40,7 @@ class CHttpApi;
 class CImageWorker;
 class CLayerController;
 class CLocalFolderManage;
+class CMultiPageController;
 class CObjectListModel;
 class CObjectManager;
 class CPageBgProp;
@@ -197,7 +198,18 @@ public:
     Q_INVOKABLE bool isStandardVer() const { return !m_isEnglishSystem; }
     void initLeftPanelParam();
     void initQmlView();
+    // The window's controllers and list models, before the QML context publishes them.
+    void initListModels();
     void initToolBarDialogs();
+    CLayerController *layerController() const { return m_layerController; }
+    CLayerController *layerSelectedController() const { return m_layerSelectedController; }
+    CMultiPageController *multiPageController() const;
+    // The picture behind an image-provider URL or a file path; null until the providers
+    // serve pictures. Virtual, like getObjectById, so that tests can stand in.
+    virtual QImage requestAnyImage(const QString &source);
+    // The drag preview: a picture that hangs on the cursor until the next click.
+    Q_INVOKABLE void doDragthumb(const QString &source);
+    Q_INVOKABLE void exitDragthumb();
 
     // Shell duties that start-up relies on.
     bool isStartUpComplete() const { return m_startUpComplete; }
@@ -433,6 +445,18 @@ public:
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
     bool hasOldRecentProjectsData();
     void recentProjectsDataMigration();
+    // Tools family: layer rows and their actions.
+    Q_INVOKABLE void adjustObjectByObjId(const QString &objId, const QString &action, const QString &value);
+    Q_INVOKABLE void doExpandGroup(int curIndex, bool bExpand);
+    Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
+    Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);
+    void refreshObjectNormalState(const QString &objId);
+    // Imaging family: 0 for an ordinary layer.
+    int getEffectLayerType(CVDRootObject *object);
+    // Documents family: page moves and deletion of the current document (virtual for
+    // the page list's tests).
+    virtual void movePage(int nIndexFrom, int nIndexTo);
+    virtual void deletePage(int nIndex);
     // Tools family.
     void initToolColorParams();
     void initCursors();
@@ -527,6 +551,7 @@ public:
 public slots:
     // The single-instance hand-over message (wParam 2000 or 2001) in place of nativeEvent.
     void onHandoverMessage(int wParam, int lParam);
+    void closeDragthumb();
 
     void notifyUpgradeAudioListModel(const QString &strFolder, const QJsonArray &listArr, int index, int checkedCnt)
     { Q_UNUSED(strFolder) Q_UNUSED(listArr) Q_UNUSED(index) Q_UNUSED(checkedCnt) }
@@ -1047,8 +1072,8 @@ protected:
     std::shared_ptr<FileDownloadController> m_downloadController;
     std::shared_ptr<FileUpdateRequestController> m_updateRequestController;
 
-    // Lists and models: the panel classes are built with the editing panels; until then
-    // these stay null and their context properties are published as null.
+    // Lists and models, children of the window (initListModels); those of features not
+    // built yet stay null and are published as null.
     CLayerController *m_layerController = nullptr;
     CLayerController *m_layerSelectedController = nullptr;
     CObjectListModel *m_documentListModel = nullptr;
