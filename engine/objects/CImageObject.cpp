@@ -1,6 +1,8 @@
 #include "CImageObject.h"
 
+#include "IVdPage.h"
 #include "ObjectImageIo.h"
+#include "fx/FxTone.h"
 
 #include <QDataStream>
 #include <QImageReader>
@@ -51,12 +53,22 @@ CImageObject::CImageObject(int subType, bool flag, IVdPage *page) : CBaseObject(
     setCreateInfo(kType, subType);
 }
 
-CImageObject::~CImageObject() = default;
+CImageObject::~CImageObject()
+{
+    // A preview running on a worker must end before its pixels go away.
+    m_stopEffect.store(true);
+    QMutexLocker wait(&m_effectRunMutex);
+}
 
 void CImageObject::setPixels(const QImage &image, bool resize)
 {
-    m_image = premultiplied(image);
+    {
+        QMutexLocker lock(&m_pixelsMutex);
+        m_image = premultiplied(image);
+        ++m_pixelGeneration;
+    }
     m_preview = QImage();
+    m_previewKey.clear();
     m_cacheValid = false;
     if (resize) {
         m_size = QSizeF(m_image.size());
@@ -85,8 +97,10 @@ bool CImageObject::loadFromFile(const QString &path)
 
 QImageEx CImageObject::getImage() { return QImageEx(m_image); }
 
-QImageEx CImageObject::getImageByName(const QString &name, void *, int)
+QImageEx CImageObject::getImageByName(const QString &name, void *buffer, int bufSize)
 {
+    if (name.startsWith(QLatin1String("original_")) && name != QLatin1String("original_no_property"))
+        return namedHistogramImage(name, buffer, bufSize);
     if (name == QLatin1String("original_no_property"))
         return QImageEx(m_image);
     if (name == QLatin1String("original"))
@@ -99,6 +113,7 @@ QImage *CImageObject::editablePixels() { return m_image.isNull() ? nullptr : &m_
 void CImageObject::pixelsChanged(const QRect &rect)
 {
     m_cacheValid = false;
+    ++m_pixelGeneration;
     const QRectF r = m_image.isNull() ? m_clientRect
                                       : QRectF(rect.x() * m_clientRect.width() / m_image.width(),
                                                rect.y() * m_clientRect.height() / m_image.height(),
@@ -235,6 +250,8 @@ QImage CImageObject::getImageBySpecialProperty(int w, int h, bool keepAspect, in
     // Code 0 with no block is the plain picture; effect thumbnails come with the effects.
     if (code == 0 && block.isEmpty())
         return getPreviewImage(QSize(w, h), keepAspect, 1);
+    if (code == 202)
+        return effectThumbnail(w, h, keepAspect, block);
     return CBaseObject::getImageBySpecialProperty(w, h, keepAspect, code, block);
 }
 
@@ -294,6 +311,15 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         m_painterSession = true;
         return true;
     }
+    case 202:
+        return stream.device() && applyEffectBlock(stream.device()->readAll());
+    case 101:
+        // An empty body switches pixel editing on: this image becomes the page's editing object.
+        if (stream.device() && stream.device()->bytesAvailable() > 0)
+            return CBaseObject::SetSpecialProperty(code, stream, flag);
+        if (m_page)
+            m_page->setEditingObject(this, false);
+        return true;
     default:
         return CBaseObject::SetSpecialProperty(code, stream, flag);
     }
@@ -301,5 +327,12 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
 
 bool CImageObject::GetSpecialProperty(int code, QDataStream &stream)
 {
+    if (code == 216) {
+        // Automatic contrast, then brightness factor.
+        double contrast = 1.0, bright = 0.0;
+        Fx::autoBrightContrast(committedPixels(), contrast, bright);
+        stream << contrast << bright;
+        return stream.status() == QDataStream::Ok;
+    }
     return CBaseObject::GetSpecialProperty(code, stream);
 }
