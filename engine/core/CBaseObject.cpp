@@ -9,6 +9,7 @@
 #include "CJsonUtil.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CNotifyDispatcher.h"
+#include "CRenderGeneration.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -201,6 +202,7 @@ void CBaseObject::setVisible(bool visible, bool withUndo)
     }
     m_visible = visible;
     QGraphicsItem::setVisible(visible);
+    CRenderGeneration::bump();
 }
 
 bool CBaseObject::isShowContent() const { return m_showContent; }
@@ -222,6 +224,7 @@ void CBaseObject::setShowContent(bool show, bool withUndo, bool recurse, bool no
             obj->m_showContent = show;
             obj->update();
         }
+        CRenderGeneration::bump();
     }
     if (notify)
         notifyState(101);
@@ -294,6 +297,7 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_otherParams.insert(it.key(), it.value());
+    CRenderGeneration::bump();
     syncLayerStyle(params);
     notifyState(101);
 }
@@ -352,6 +356,7 @@ QVariant CBaseObject::execCommand(const QString &, const QVariantList &) { retur
 void CBaseObject::applyGeometry()
 {
     prepareGeometryChange();
+    CRenderGeneration::bump();
     // Kinds whose points decide the client rectangle's corner keep it; the size follows.
     m_clientRect = QRectF(m_clientRect.topLeft(), m_size);
     QGraphicsItem::setPos(m_pos);
@@ -502,6 +507,7 @@ void CBaseObject::setZorder(double z, int, bool)
 {
     m_z = z;
     setZValue(z);
+    CRenderGeneration::bump();
 }
 
 void CBaseObject::resizeObjBegin(void *)
@@ -610,6 +616,7 @@ void CBaseObject::setOpacity(int percent)
 {
     m_opacity = qBound(0, percent, 100);
     QGraphicsItem::setOpacity(m_opacity / 100.0);
+    CRenderGeneration::bump();
 }
 
 void CBaseObject::setOpacityEx(int percent, bool commit)

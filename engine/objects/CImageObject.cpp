@@ -1,6 +1,8 @@
 #include "CImageObject.h"
 
+#include "CRenderGeneration.h"
 #include "IVdPage.h"
+#include "fx/FxBlend.h"
 #include "ObjectImageIo.h"
 #include "fx/FxTone.h"
 
@@ -67,6 +69,7 @@ void CImageObject::setPixels(const QImage &image, bool resize)
         m_image = premultiplied(image);
         ++m_pixelGeneration;
     }
+    CRenderGeneration::bump();
     m_preview = QImage();
     m_previewKey.clear();
     m_cacheValid = false;
@@ -114,6 +117,7 @@ void CImageObject::pixelsChanged(const QRect &rect)
 {
     m_cacheValid = false;
     ++m_pixelGeneration;
+    CRenderGeneration::bump();
     const QRectF r = m_image.isNull() ? m_clientRect
                                       : QRectF(rect.x() * m_clientRect.width() / m_image.width(),
                                                rect.y() * m_clientRect.height() / m_image.height(),
@@ -126,6 +130,7 @@ void CImageObject::setPreviewPixels(const QImage &preview)
 {
     m_preview = preview.isNull() ? QImage() : premultiplied(preview);
     m_cacheValid = false;
+    CRenderGeneration::bump();
     update();
 }
 
@@ -136,6 +141,7 @@ bool CImageObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted
 {
     const bool ok = CBaseObject::addMaskImage(grey8, enabled, inverted, rect, rotate, linked, withUndo);
     m_cacheValid = false;
+    CRenderGeneration::bump();
     update();
     return ok;
 }
@@ -206,7 +212,10 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     const QImage &pixels = drawable(scale);
     const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
     painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    // Set here, so a view and the renderer composite alike.
+    painter->setCompositionMode(blendMode());
     painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool CImageObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)

@@ -5,6 +5,7 @@
 #include "CEngineCallLog.h"
 #include "CImageEffect.h"
 #include "CStagedFeature.h"
+#include "CRenderGeneration.h"
 #include "CUndoRedo.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
@@ -73,6 +74,21 @@ QImage histogramPicture(int *table)
 }
 
 } // namespace
+
+QPainter::CompositionMode CImageObject::blendMode() const
+{
+    const QString name = m_otherParams.value(QStringLiteral("org_blendmode")).toString();
+    if (name.isEmpty())
+        return QPainter::CompositionMode_SourceOver;
+    const QPainter::CompositionMode mode = Fx::compositionModeByName(name);
+    // Modes only layered files use; drawn as SourceOver until they are composited.
+    static const QStringList layeredOnly{"Dissolve",   "LinearBurn", "DarkerColor", "LinearDodge", "LighterColor",
+                                         "VividLight", "LinearLight", "PinLight",   "HardMix",     "Subtract",
+                                         "Divide",     "Hue",         "Saturation", "Color",       "Luminosity"};
+    if (mode == QPainter::CompositionMode_SourceOver && layeredOnly.contains(name))
+        CStagedFeature::warnOnce(QStringLiteral("blend mode %1").arg(name));
+    return mode;
+}
 
 QImage CImageObject::committedPixels() const
 {
@@ -237,6 +253,7 @@ bool CImageObject::commitPixels(const QImage &after, const QString &nameId)
         ++m_pixelGeneration;
     }
     m_cacheValid = false;
+    CRenderGeneration::bump();
     update();
     undoStack()->push(new CPixelEditCmd(this, rect, before.copy(rect), next.copy(rect), nameId));
     notifyState(1002);
