@@ -322,6 +322,16 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
     }
     case 202:
         return stream.device() && applyEffectBlock(stream.device()->readAll());
+    case 203: {
+        QVariantMap record;
+        stream >> record;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        if (record.value(QStringLiteral("type")).toString() == QLatin1String("select"))
+            return applySelectRecord(record);
+        setOtherParams(record, false);
+        return true;
+    }
     case 101:
         // An empty body switches pixel editing on: this image becomes the page's editing object.
         if (stream.device() && stream.device()->bytesAvailable() > 0)

@@ -79,6 +79,8 @@ private:
     bool previewEffect(const CImageEffect &effect, const QByteArray &previewKey);
     void endPreview();
     void adoptPendingPreview();
+    // Region actions of a {"type": "select"} record (CImageObjectRegion.cpp).
+    bool applySelectRecord(const QVariantMap &record);
     QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
     QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
 
