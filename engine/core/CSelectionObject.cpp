@@ -6,6 +6,7 @@
 #include "IVdPage.h"
 #include "ImageBlur.h"
 #include "QImageEx.h"
+#include "fx/FxMask.h"
 
 #include <QBitmap>
 #include <QDataStream>
@@ -95,6 +96,8 @@ CSelectionObject::CSelectionObject(IVdPage *page) : CBaseObject(3, false, nullpt
     m_subType = kSubType;
     setCreateInfo(3, kSubType);
     m_codeList.clear();
+    // On the page's scene from the start, which then owns it like the page's other items.
+    ensureOnScene();
 }
 
 QRectF CSelectionObject::boundingRect() const
@@ -128,21 +131,8 @@ bool CSelectionObject::hasSelectionRegion() const { return !m_mask.isNull() && s
 bool CSelectionObject::getObjectSelectionBouding(QImage &mask, QRect &rect)
 {
     mask = QImage();
-    rect = QRect();
-    int top = -1, bottom = -1, left = m_mask.width(), right = -1;
-    for (int y = 0; y < m_mask.height(); ++y) {
-        const uchar *row = m_mask.constScanLine(y);
-        for (int x = 0; x < m_mask.width(); ++x)
-            if (row[x]) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    }
-    if (top >= 0) {
-        rect = QRect(QPoint(left, top), QPoint(right, bottom));
+    rect = Fx::nonZeroBounds(m_mask);
+    if (!rect.isEmpty()) {
         mask = m_mask.copy(rect);
         rect.translate(m_page ? m_page->getPageRect().toAlignedRect().topLeft() : QPoint());
     }
@@ -211,8 +201,7 @@ QImage CSelectionObject::shapeMask(const QPainterPath &path) const
     p.translate(-(m_page ? m_page->getPageRect().topLeft() : QPointF()));
     p.fillPath(path, QColor(0, 0, 0, 255));
     p.end();
-    return QImage(alpha.constBits(), alpha.width(), alpha.height(), alpha.bytesPerLine(), QImage::Format_Grayscale8)
-        .copy();
+    return Fx::alphaAsGrey(alpha);
 }
 
 QPainterPath CSelectionObject::dragPath(QPointF from, QPointF to) const

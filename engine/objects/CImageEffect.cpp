@@ -365,6 +365,8 @@ Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect)
         in.i32();
         return blurKernel(depth);
     }
+    case 4:
+        return simple(Fx::sharpen);
     case 10:
         in.i32();
         return simple(Fx::invert);

@@ -1,8 +1,10 @@
 #include "CImageObject.h"
 
 #include "CRenderGeneration.h"
+#include "CStagedFeature.h"
 #include "IVdPage.h"
 #include "fx/FxBlend.h"
+#include "fx/FxMask.h"
 #include "ObjectImageIo.h"
 #include "fx/FxTone.h"
 
@@ -158,9 +160,7 @@ QImage CImageObject::maskedPixels() const
         QImage maskAlpha = m_maskImage.convertToFormat(QImage::Format_Grayscale8);
         if (m_maskInverted)
             maskAlpha.invertPixels();
-        maskAlpha = QImage(maskAlpha.constBits(), maskAlpha.width(), maskAlpha.height(), maskAlpha.bytesPerLine(),
-                           QImage::Format_Alpha8)
-                        .copy();
+        maskAlpha = Fx::greyAsAlpha(maskAlpha);
         QPainter p(&alpha);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -327,8 +327,13 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         stream >> record;
         if (stream.status() != QDataStream::Ok)
             return false;
-        if (record.value(QStringLiteral("type")).toString() == QLatin1String("select"))
+        const QString type = record.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("select"))
             return applySelectRecord(record);
+        // Pen, eraser and deform records paint on the pixels: not taken yet.
+        if (type == QLatin1String("graffito") || type == QLatin1String("erase") || type == QLatin1String("liquefy")
+            || type == QLatin1String("auto_separate"))
+            return CStagedFeature::warnOnce(QStringLiteral("image record %1").arg(type));
         setOtherParams(record, false);
         return true;
     }

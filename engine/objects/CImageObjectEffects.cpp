@@ -11,6 +11,7 @@
 #include "ImageUtil.h"
 #include "commands/CPixelEditCmd.h"
 #include "fx/FxBlend.h"
+#include "fx/FxMask.h"
 
 #include <QColor>
 #include <QMetaObject>
@@ -115,9 +116,7 @@ QImage CImageObject::effectRegion()
         bool invertible = false;
         const QTransform pageToPixel = (pixelToItem * sceneTransform()).inverted(&invertible);
         if (invertible) {
-            QImage grey = pageMask.convertToFormat(QImage::Format_Grayscale8);
-            const QImage alpha =
-                QImage(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(), QImage::Format_Alpha8).copy();
+            const QImage alpha = Fx::greyAsAlpha(pageMask.convertToFormat(QImage::Format_Grayscale8));
             QImage target(m_image.size(), QImage::Format_Alpha8);
             target.fill(0);
             QPainter p(&target);
@@ -125,9 +124,7 @@ QImage CImageObject::effectRegion()
             p.setTransform(pageToPixel);
             p.drawImage(pageRect.topLeft(), alpha);
             p.end();
-            region = QImage(target.constBits(), target.width(), target.height(), target.bytesPerLine(),
-                            QImage::Format_Grayscale8)
-                         .copy();
+            region = Fx::alphaAsGrey(target);
         }
     }
     QMutexLocker lock(&m_pixelsMutex);

@@ -4,33 +4,11 @@
 
 #include "CNotifyDispatcher.h"
 #include "IVdPage.h"
+#include "fx/FxMask.h"
 
 #include <QPainter>
 
 namespace {
-
-// The region as the alpha of a picture of its size.
-QImage regionAlpha(const QImage &grey)
-{
-    return QImage(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(), QImage::Format_Alpha8).copy();
-}
-
-QRect regionBounds(const QImage &grey)
-{
-    int top = -1, bottom = -1, left = grey.width(), right = -1;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            if (row[x]) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-    }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 QImage composed(const QImage &base, const QImage &layer, QPainter::CompositionMode mode)
 {
@@ -51,10 +29,10 @@ bool CImageObject::applySelectRecord(const QVariantMap &record)
     if (!known || m_image.isNull())
         return false; // "move" and "canvs_crop" among them, for now
     const QImage region = effectRegion();
-    const QRect bounds = region.isNull() ? QRect() : regionBounds(region);
+    const QRect bounds = region.isNull() ? QRect() : Fx::nonZeroBounds(region);
     if (bounds.isEmpty())
         return false;
-    const QImage alpha = regionAlpha(region);
+    const QImage alpha = Fx::greyAsAlpha(region);
     const QString nameId = QStringLiteral("IDS_IMAGE_") + action;
     if (action == QLatin1String("delete"))
         return commitPixels(composed(m_image, alpha, QPainter::CompositionMode_DestinationOut), nameId);

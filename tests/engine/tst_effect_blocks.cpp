@@ -132,10 +132,7 @@ class tst_effect_blocks : public QObject
 
     CImageObject *addImage(const QImage &image)
     {
-        CVDRootObject *obj = m_framework->createObjectFromImage(3, image, -1, true, m_page);
-        if (obj)
-            m_page->addObject(obj, QPointF(0, 0), false, false);
-        return dynamic_cast<CImageObject *>(obj);
+        return dynamic_cast<CImageObject *>(addImageObject(m_framework, m_page, image, QPointF(0, 0)));
     }
 
 private slots:
@@ -449,6 +446,17 @@ private slots:
         r << qint32(13) << qint64(1) << qint64(2) << qint64(3) << qint32(0);
         QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect thumbnail 13");
         QVERIFY(obj->getImageBySpecialProperty(200, 200, true, 202, ripple).isNull());
+    }
+
+    void penRecordsAreNotTakenYet()
+    {
+        CImageObject *obj = addImage(argbPattern(4, 4, false));
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << QVariantMap{{"type", "graffito"}, {"pen_type", "clone"}};
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: image record graffito");
+        QVERIFY(!obj->SetSpecialProperty(203, block, false));
+        QVERIFY(!obj->getOtherParams().contains(QStringLiteral("pen_type")));
     }
 
     void editingSwitch()

@@ -86,10 +86,7 @@ class tst_effect_layers : public QObject
 
     CImageObject *addImage(const QImage &image, QPointF pos)
     {
-        CVDRootObject *obj = m_framework->createObjectFromImage(3, image, -1, true, m_page);
-        if (obj)
-            m_page->addObject(obj, pos, false, false);
-        return dynamic_cast<CImageObject *>(obj);
+        return dynamic_cast<CImageObject *>(addImageObject(m_framework, m_page, image, pos));
     }
 
     CEffectLayerObject *addLayer(int type, const QString &json = QString())

@@ -66,9 +66,7 @@ class tst_selection : public QObject
 
     CImageObject *addImage(const QImage &image, QPointF pos)
     {
-        CVDRootObject *obj = m_framework->createObjectFromImage(3, image, -1, true, m_page);
-        m_page->addObject(obj, pos, true, false);
-        return dynamic_cast<CImageObject *>(obj);
+        return dynamic_cast<CImageObject *>(addImageObject(m_framework, m_page, image, pos, true));
     }
 
     bool send(const QVariantMap &map) { return m_selection->SetSpecialProperty(203, record(map), false); }
