@@ -362,6 +362,24 @@ private slots:
         QCOMPARE(pixelsOf(obj), original);
     }
 
+    void destroyingWaitsForTheWorker()
+    {
+        QImage big(4000, 3000, QImage::Format_ARGB32);
+        big.fill(qRgb(120, 60, 30));
+        auto *obj = dynamic_cast<CImageObject *>(m_framework->createObjectFromImage(3, big, -1, true, m_page));
+        QVERIFY(obj);
+        Block slow(104, QStringLiteral("hsl_adjust"), QStringLiteral("preview"));
+        slow << qint32(1) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(40) << qint32(20) << qint32(10)
+             << false;
+        bool answer = true;
+        std::thread worker([&] { answer = obj->SetSpecialProperty(202, slow.bytes(), true); });
+        QTRY_VERIFY_WITH_TIMEOUT(obj->effectRunning(), 10000);
+        delete obj;
+        worker.join();
+        QVERIFY(!answer);
+        QCoreApplication::processEvents(); // no queued hand-over to a deleted object
+    }
+
     void histograms()
     {
         QImage fixture = argbPattern(30, 20, false);

@@ -115,6 +115,63 @@ private slots:
         QCOMPARE(mask.pixelColor(60, 50).value(), 0);
     }
 
+    void shapes_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("slack");
+        QTest::newRow("rectangle") << "rectangle" << 100 * 50 << 0;
+        QTest::newRow("square") << "square" << 100 * 100 << 0;
+        QTest::newRow("ellipse") << "ellipse" << 3927 << 80;
+        QTest::newRow("circular") << "circular" << 7854 << 150;
+        QTest::newRow("diamond") << "diamond" << 2500 << 80;
+        QTest::newRow("semicircle") << "semicircle" << 3927 << 120;
+        QTest::newRow("star") << "star" << 1400 << 500;
+        QTest::newRow("heart") << "heart" << 3000 << 1200;
+    }
+
+    void shapes()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, expected);
+        QFETCH(int, slack);
+        QVERIFY(send(select({{"shape", shape}})));
+        drag(QPointF(0, 0), QPointF(100, 50));
+        QVERIFY2(qAbs(m_selection->selectedPixelCount() - expected) <= slack,
+                 qPrintable(QString::number(m_selection->selectedPixelCount())));
+    }
+
+    void lassoAndPolygon()
+    {
+        QVERIFY(send(select({{"shape", "lasso"}})));
+        CPageInteraction *input = CPageInteraction::forPage(m_page);
+        input->press(QPointF(10, 10));
+        input->move(QPointF(60, 10));
+        input->move(QPointF(60, 40));
+        input->release(QPointF(10, 40));
+        QCOMPARE(m_selection->selectedPixelCount(), 50 * 30);
+
+        QVERIFY(send(select({{"shape", "polygon"}})));
+        for (QPointF corner : {QPointF(100, 10), QPointF(150, 10), QPointF(150, 90), QPointF(100, 90), QPointF(101, 11)})
+            drag(corner, corner);
+        QCOMPARE(m_selection->selectedPixelCount(), 50 * 80);
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: selection shape magnetic");
+        QVERIFY(send(select({{"shape", "magnetic"}})));
+        QVERIFY(!CPageInteraction::forPage(m_page)->press(QPointF(5, 5)));
+    }
+
+    void bucketFillsTheClickedRegion()
+    {
+        CImageObject *image = addImage(twoColours(), QPointF(0, 0));
+        QVERIFY(send(select({{"shape", "bucket"}, {"allowance", 30}, {"color", "#ff00ff00"}})));
+        drag(QPointF(100, 50), QPointF(100, 50));
+        const QImage after = image->getImageByName(QStringLiteral("original_no_property"));
+        QCOMPARE(after.pixel(150, 50), qRgb(0, 255, 0));
+        QCOMPARE(after.pixel(10, 50), qRgb(220, 30, 30));
+        QVERIFY(!m_selection->hasSelectionRegion());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+    }
+
     void combineModes_data()
     {
         QTest::addColumn<QString>("mode");
