@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -114,7 +115,7 @@ public:
     QList<QPair<CBaseObject *, int>> states;
 };
 
-enum Check { Unchanged, GreyAlphaKept, Grey110, OnlyTwoColours, Refused };
+enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, Refused };
 
 } // namespace
 
@@ -197,6 +198,16 @@ private slots:
             << pattern << (Block(20, QStringLiteral("brightness_contrast")) << qint32(0) << qQNaN()).bytes()
             << Unchanged;
 
+        Block nanLevels(20, QStringLiteral("color_scale"));
+        nanLevels << false;
+        for (int i = 0; i < 25; ++i)
+            nanLevels << qQNaN();
+        QTest::newRow("NaN levels are identity") << pattern << nanLevels.bytes() << Unchanged;
+        QTest::newRow("huge blur depth is bounded")
+            << pattern
+            << (Block(31, QStringLiteral("Image_Effect_gaussianblur")) << qint32(std::numeric_limits<qint32>::max()))
+                   .bytes()
+            << Changed;
         QTest::newRow("unknown key") << pattern << (Block(20, QStringLiteral("no_such")) << qint32(1)).bytes()
                                      << Refused;
         QTest::newRow("unknown code") << pattern << Block(999, QStringLiteral("grey")).bytes() << Refused;
@@ -232,10 +243,14 @@ private slots:
         QCOMPARE(ok, check != Refused);
         const QImage after = pixelsOf(obj);
         QCOMPARE(after.size(), before.size());
+        if (check == Changed)
+            QVERIFY(after != before);
         for (int y = 0; y < after.height(); ++y)
             for (int x = 0; x < after.width(); ++x) {
                 const QRgb a = after.pixel(x, y), b = before.pixel(x, y);
                 switch (check) {
+                case Changed:
+                    break;
                 case Unchanged:
                 case Refused:
                     QCOMPARE(a, b);
