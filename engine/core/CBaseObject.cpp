@@ -10,6 +10,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CNotifyDispatcher.h"
 #include "CRenderGeneration.h"
+#include "CStagedFeature.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -20,6 +21,7 @@
 #include "commands/CFillCmd.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
+#include "fx/FxBlend.h"
 
 #include <QDataStream>
 #include <QGraphicsScene>
@@ -142,8 +144,26 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     if (!painter || !m_showContent)
         return;
     const QBrush brush = m_fill.createBrushByProp(m_clientRect);
-    if (brush.style() != Qt::NoBrush)
-        painter->fillRect(m_clientRect, brush);
+    if (brush.style() == Qt::NoBrush)
+        return;
+    painter->setCompositionMode(blendMode());
+    painter->fillRect(m_clientRect, brush);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QPainter::CompositionMode CBaseObject::blendMode() const
+{
+    const QString name = m_otherParams.value(QStringLiteral("org_blendmode")).toString();
+    if (name.isEmpty())
+        return QPainter::CompositionMode_SourceOver;
+    const QPainter::CompositionMode mode = Fx::compositionModeByName(name);
+    // Modes only layered files use; drawn as SourceOver until they are composited.
+    static const QStringList layeredOnly{"Dissolve",   "LinearBurn", "DarkerColor", "LinearDodge", "LighterColor",
+                                         "VividLight", "LinearLight", "PinLight",   "HardMix",     "Subtract",
+                                         "Divide",     "Hue",         "Saturation", "Color",       "Luminosity"};
+    if (mode == QPainter::CompositionMode_SourceOver && layeredOnly.contains(name))
+        CStagedFeature::warnOnce(QStringLiteral("blend mode %1").arg(name));
+    return mode;
 }
 
 QGraphicsItem *CBaseObject::GetGraphicsItemPtr() { return this; }

@@ -4,7 +4,6 @@
 #include "QImageEx.h"
 
 #include <QMutex>
-#include <QPainter>
 
 #include <atomic>
 
@@ -54,9 +53,6 @@ public:
     bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override;
     bool GetSpecialProperty(int code, QDataStream &stream) override;
     QVariant execCommand(const QString &cmd, const QVariantList &args) override;
-
-    // The composition mode of "org_blendmode" (SourceOver when none or unknown).
-    QPainter::CompositionMode blendMode() const;
 
     // True while an effect preview is being computed on this object.
     bool effectRunning() const { return m_effectsRunning.load() > 0; }

@@ -76,21 +76,6 @@ QImage histogramPicture(int *table)
 
 } // namespace
 
-QPainter::CompositionMode CImageObject::blendMode() const
-{
-    const QString name = m_otherParams.value(QStringLiteral("org_blendmode")).toString();
-    if (name.isEmpty())
-        return QPainter::CompositionMode_SourceOver;
-    const QPainter::CompositionMode mode = Fx::compositionModeByName(name);
-    // Modes only layered files use; drawn as SourceOver until they are composited.
-    static const QStringList layeredOnly{"Dissolve",   "LinearBurn", "DarkerColor", "LinearDodge", "LighterColor",
-                                         "VividLight", "LinearLight", "PinLight",   "HardMix",     "Subtract",
-                                         "Divide",     "Hue",         "Saturation", "Color",       "Luminosity"};
-    if (mode == QPainter::CompositionMode_SourceOver && layeredOnly.contains(name))
-        CStagedFeature::warnOnce(QStringLiteral("blend mode %1").arg(name));
-    return mode;
-}
-
 QImage CImageObject::committedPixels() const
 {
     QMutexLocker lock(&m_pixelsMutex);
