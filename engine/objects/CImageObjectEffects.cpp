@@ -160,9 +160,21 @@ bool CImageObject::applyEffectBlock(const QByteArray &block)
 
 bool CImageObject::previewEffect(const CImageEffect &effect, const QByteArray &previewKey)
 {
+    if (QThread::currentThread() == thread()) {
+        // The stop request is for a worker's preview; this one runs to the end.
+        QImage out;
+        if (!computeEffect(effect, m_image, out, effectRegion(), nullptr))
+            return false;
+        {
+            QMutexLocker lock(&m_pixelsMutex);
+            ++m_pixelGeneration; // a worker's older preview must not replace this one
+        }
+        setPreviewPixels(out);
+        m_previewKey = previewKey;
+        return true;
+    }
     if (m_stopEffect.load())
         return false;
-    const bool onWorker = QThread::currentThread() != thread();
     QMutexLocker running(&m_effectRunMutex);
     ++m_effectsRunning;
     QImage source;
@@ -173,20 +185,14 @@ bool CImageObject::previewEffect(const CImageEffect &effect, const QByteArray &p
         generation = m_pixelGeneration.load();
     }
     QImage out;
-    const bool done = computeEffect(effect, source, out, effectRegion(), &m_stopEffect)
-                      && !m_stopEffect.load();
+    const bool done = computeEffect(effect, source, out, effectRegion(), &m_stopEffect) && !m_stopEffect.load();
     --m_effectsRunning;
     if (!done)
         return false;
-    if (!onWorker) {
-        setPreviewPixels(out);
-        m_previewKey = previewKey;
-        return true;
-    }
     {
         QMutexLocker lock(&m_pixelsMutex);
         if (generation != m_pixelGeneration.load())
-            return false; // committed, cancelled or painted meanwhile
+            return false; // committed, cancelled, painted or previewed meanwhile
         m_pendingPreview = out;
         m_pendingPreviewKey = previewKey;
     }

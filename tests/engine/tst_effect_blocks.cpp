@@ -363,8 +363,10 @@ private slots:
         QCOMPARE(pixelsOf(obj), original);
         QCOMPARE(obj->getPreviewImage(QSize(400, 300), true, 1), earlier);
 
-        // While stopped nothing runs; cleared, the next preview shows after the queued hand-over.
-        QVERIFY(!obj->SetSpecialProperty(202, invert, true));
+        // While stopped no worker preview runs; cleared, the next one shows after the queued hand-over.
+        std::thread refused([&] { answer = obj->SetSpecialProperty(202, invert, true); });
+        refused.join();
+        QVERIFY(!answer);
         obj->execCommand(QStringLiteral("stopimgprocess"), {false});
         const QByteArray grey = (Block(0, QStringLiteral("Image_Effect_grey"), QStringLiteral("preview")) << qint32(0))
                                     .bytes();
