@@ -452,6 +452,11 @@ void CSelectionObject::regionChanged()
                            {QStringLiteral("color"), m_lastColor.isValid() ? m_lastColor.name(QColor::HexArgb)
                                                                            : QString()}};
     update();
+    // Effects of a worker thread read the region the objects worked out here.
+    if (m_page)
+        for (CVDRootObject *obj : m_page->getSelectedObjects())
+            if (obj && obj != this)
+                obj->clearLayerEffectCache(kRegionChanged);
     CNotifyDispatcher::eventNotify(this, QStringLiteral("selection_info_changed"), info);
 }
 

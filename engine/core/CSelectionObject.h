@@ -15,6 +15,8 @@ class CSelectionObject : public CBaseObject
 
 public:
     static constexpr int kSubType = 100;
+    // The clearLayerEffectCache reason sent to the selected objects when the region changes.
+    static constexpr int kRegionChanged = 100;
 
     explicit CSelectionObject(IVdPage *page);
 

@@ -1,6 +1,7 @@
 #include "CImageObject.h"
 
 #include "CRenderGeneration.h"
+#include "CSelectionObject.h"
 #include "CStagedFeature.h"
 #include "IVdPage.h"
 #include "fx/FxBlend.h"
@@ -136,7 +137,12 @@ void CImageObject::setPreviewPixels(const QImage &preview)
     update();
 }
 
-void CImageObject::clearLayerEffectCache(int) { m_cacheValid = false; }
+void CImageObject::clearLayerEffectCache(int reason)
+{
+    m_cacheValid = false;
+    if (reason == CSelectionObject::kRegionChanged)
+        effectRegion();
+}
 
 bool CImageObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate,
                                 bool linked, bool withUndo)

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 class EventNotify : public IFrameworkNotify
@@ -170,6 +172,26 @@ private slots:
         QCOMPARE(after.pixel(10, 50), qRgb(220, 30, 30));
         QVERIFY(!m_selection->hasSelectionRegion());
         QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+    }
+
+    void workerPreviewKeepsToTheRegion()
+    {
+        CImageObject *image = addImage(patternImage(200, 100), QPointF(0, 0));
+        QVERIFY(send(select({{"shape", "rectangle"}})));
+        drag(QPointF(0, 0), QPointF(100, 100));
+        QByteArray grey;
+        QDataStream out(&grey, QIODevice::WriteOnly);
+        out << qint32(0) << QStringLiteral("grey") << QStringLiteral("preview");
+        bool answer = false;
+        std::thread worker([&] { answer = image->SetSpecialProperty(202, grey, true); });
+        worker.join();
+        QVERIFY(answer);
+        QTRY_VERIFY(image->isPreview());
+        const QImage shown = image->getPreviewImage(QSize(200, 100), false, 1).convertToFormat(QImage::Format_ARGB32);
+        const QImage before = patternImage(200, 100);
+        QCOMPARE(shown.pixel(150, 40), before.pixel(150, 40));
+        const QRgb left = shown.pixel(40, 40);
+        QVERIFY(qRed(left) == qGreen(left) && qGreen(left) == qBlue(left));
     }
 
     void combineModes_data()
