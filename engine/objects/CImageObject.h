@@ -57,6 +57,9 @@ public:
     // True while an effect preview is being computed on this object.
     bool effectRunning() const { return m_effectsRunning.load() > 0; }
 
+    // New pixels with the frame they fill, page coordinates (crop and its undo).
+    void replacePixels(const QImage &pixels, QPointF pos, QSizeF size);
+
     // The page's finished selection region in this object's pixels (Grayscale8, the
     // pixel size), or null when effects apply everywhere. Worked out on the GUI thread; a
     // worker gets the last one worked out.
@@ -77,6 +80,9 @@ private:
     void adoptPendingPreview();
     // Region actions of a {"type": "select"} record (CImageObjectRegion.cpp).
     bool applySelectRecord(const QVariantMap &record);
+    bool cropTo(const QImage &masked, const QRect &bounds, const QString &nameId);
+    // Object-frame rectangle of a rectangle of pixels.
+    QRectF pixelFrame(const QRect &pixels) const;
     QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
     QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
 

@@ -2,7 +2,9 @@
 // crop and duplicate.
 #include "CImageObject.h"
 
+#include "CImageCropCmd.h"
 #include "CNotifyDispatcher.h"
+#include "CUndoRedo.h"
 #include "IVdPage.h"
 #include "fx/FxMask.h"
 
@@ -21,6 +23,36 @@ QImage composed(const QImage &base, const QImage &layer, QPainter::CompositionMo
 
 } // namespace
 
+QRectF CImageObject::pixelFrame(const QRect &pixels) const
+{
+    const double sx = m_clientRect.width() / m_image.width(), sy = m_clientRect.height() / m_image.height();
+    return QRectF(m_clientRect.x() + pixels.x() * sx, m_clientRect.y() + pixels.y() * sy, pixels.width() * sx,
+                  pixels.height() * sy);
+}
+
+bool CImageObject::cropTo(const QImage &masked, const QRect &bounds, const QString &nameId)
+{
+    // The kept part stays where it was on the page; rotation turns about the new centre.
+    const QRectF frame = pixelFrame(bounds);
+    const QSizeF size = frame.size();
+    const QPointF pos = sceneTransform().map(frame.center()) - QPointF(size.width() / 2, size.height() / 2);
+    const CImageCropCmd::State before{m_image, m_pos, m_size};
+    const CImageCropCmd::State after{masked.copy(bounds), pos, size};
+    replacePixels(after.pixels, pos, size);
+    undoStack()->push(new CImageCropCmd(this, before, after, nameId));
+    return true;
+}
+
+void CImageObject::replacePixels(const QImage &pixels, QPointF pos, QSizeF size)
+{
+    endPreview();
+    setPixels(pixels, false);
+    m_pos = pos;
+    m_size = size;
+    applyGeometry();
+    notifyState(1002);
+}
+
 bool CImageObject::applySelectRecord(const QVariantMap &record)
 {
     const QString action = record.value(QStringLiteral("action")).toString();
@@ -37,7 +69,7 @@ bool CImageObject::applySelectRecord(const QVariantMap &record)
     if (action == QLatin1String("delete"))
         return commitPixels(composed(m_image, alpha, QPainter::CompositionMode_DestinationOut), nameId);
     if (action == QLatin1String("crop"))
-        return commitPixels(composed(m_image, alpha, QPainter::CompositionMode_DestinationIn), nameId);
+        return cropTo(composed(m_image, alpha, QPainter::CompositionMode_DestinationIn), bounds, nameId);
     if (action == QLatin1String("fill")) {
         const QColor color(record.value(QStringLiteral("color"), QStringLiteral("#ff000000")).toString());
         if (!color.isValid())
@@ -56,9 +88,7 @@ bool CImageObject::applySelectRecord(const QVariantMap &record)
         delete copy;
         return false;
     }
-    const double sx = m_clientRect.width() / m_image.width(), sy = m_clientRect.height() / m_image.height();
-    const QRectF frame(m_clientRect.x() + bounds.x() * sx, m_clientRect.y() + bounds.y() * sy, bounds.width() * sx,
-                       bounds.height() * sy);
+    const QRectF frame = pixelFrame(bounds);
     copy->setCenterPos(sceneTransform().map(frame.center()), frame.size());
     copy->setMirror(m_mirror, false);
     copy->setFlip(m_flip, false);

@@ -292,6 +292,23 @@ private slots:
         QCOMPARE(copy->getPos(), QPointF(0, 0));
         QCOMPARE(copy->getImageByName(QStringLiteral("original_no_property")), before.copy(0, 0, 100, 100));
 
+        QVERIFY(send(select({{"action", "cancel"}})));
+        drag(QPointF(20, 10), QPointF(70, 60));
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "crop"}})), false));
+        QCOMPARE(stack->text(stack->index() - 1), QStringLiteral("IDS_IMAGE_crop"));
+        QCOMPARE(image->getImageSize(), QSize(50, 50));
+        QCOMPARE(image->getPos(), QPointF(20, 10));
+        QCOMPARE(image->getSize(), QSizeF(50, 50));
+        QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before.copy(20, 10, 50, 50));
+        stack->undo();
+        QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before);
+        QCOMPARE(image->getPos(), QPointF(0, 0));
+        QCOMPARE(image->getSize(), QSizeF(200, 100));
+        stack->redo();
+        QCOMPARE(image->getImageSize(), QSize(50, 50));
+        QCOMPARE(image->getPos(), QPointF(20, 10));
+
         QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "move"}})), false));
         QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "canvs_crop"}})), false));
     }
