@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -131,16 +132,16 @@ Kernel brightnessContrastKernel(int brightness, double contrast)
     };
 }
 
-// threshold ≤ 0 asks for the automatic one.
-Kernel binaryKernel(int threshold, bool soften, QRgb below, QRgb above)
+// Without a threshold the automatic one splits the picture.
+Kernel binaryKernel(std::optional<int> fixed, bool soften, QRgb below, QRgb above)
 {
-    threshold = std::min(threshold, 256);
+    const int threshold = fixed ? std::clamp(*fixed, 0, 256) : -1;
     return [=](QImage &image, const Fx::StopFlag *stop) {
         QImage decide = image;
         if (soften && !Fx::blur(decide, 1, stop))
             return false;
         int t = threshold;
-        if (t <= 0) {
+        if (t < 0) {
             int histogram[256];
             Fx::lumaHistogram(decide, histogram);
             t = Fx::otsuThreshold(histogram);
@@ -255,7 +256,7 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
         if (is("color_binary")) {
             const qint32 threshold = in.i32(), soften = in.i32();
             const QRgb below = QRgb(in.i32()), above = QRgb(in.i32());
-            return binaryKernel(std::max(threshold, 0), soften != 0, below, above);
+            return binaryKernel(threshold, soften != 0, below, above);
         }
         break;
     case 25:
@@ -297,7 +298,7 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
         if (is("auto_binarization")) {
             const qint32 soften = in.i32();
             const QRgb below = QRgb(in.i32()), above = QRgb(in.i32());
-            return binaryKernel(0, soften != 0, below, above);
+            return binaryKernel(std::nullopt, soften != 0, below, above);
         }
         break;
     case 104:
@@ -400,7 +401,8 @@ Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect)
     case 34: {
         const qint32 threshold = in.i32();
         const QRgb below = QRgb(in.i32()), above = QRgb(in.i32());
-        return binaryKernel(threshold, false, below, above);
+        // The effect list's thumbnail leaves the threshold at 0 for the automatic one.
+        return binaryKernel(threshold > 0 ? std::optional<int>(threshold) : std::nullopt, false, below, above);
     }
     default:
         effect.status = CImageEffect::Status::Staged;

@@ -115,7 +115,7 @@ public:
     QList<QPair<CBaseObject *, int>> states;
 };
 
-enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, Refused };
+enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, AllWhite, Refused };
 
 } // namespace
 
@@ -171,6 +171,11 @@ private slots:
                                                          << qint32(-1))
                    .bytes()
             << OnlyTwoColours;
+        QTest::newRow("color_binary at threshold 0")
+            << argbPattern(24, 16, false)
+            << (Block(20, QStringLiteral("color_binary")) << qint32(0) << qint32(0) << qint32(0xff000000) << qint32(-1))
+                   .bytes()
+            << AllWhite;
         QTest::newRow("hsl tint rate 0")
             << pattern << (Block(26, QStringLiteral("hsl_adjust")) << qint64(0xff0000ff) << qint32(0) << qint32(0)).bytes()
             << Unchanged;
@@ -261,6 +266,9 @@ private slots:
                     break;
                 case Grey110:
                     QCOMPARE(a, qRgb(110, 110, 110));
+                    break;
+                case AllWhite:
+                    QCOMPARE(a, 0xffffffffu);
                     break;
                 case OnlyTwoColours:
                     QVERIFY2(a == 0xff000000u || a == 0xffffffffu, qPrintable(QString::number(a, 16)));
