@@ -96,6 +96,22 @@ QImage twoLevels(int w, int h, int low, int high)
     return image;
 }
 
+// Large enough that a hue preview runs long after it was seen running.
+QImage largeFixture()
+{
+    QImage big(4000, 3000, QImage::Format_ARGB32);
+    big.fill(qRgb(120, 60, 30));
+    return big;
+}
+
+QByteArray slowHuePreview()
+{
+    Block slow(104, QStringLiteral("hsl_adjust"), QStringLiteral("preview"));
+    slow << qint32(1) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(40) << qint32(20) << qint32(10)
+         << false;
+    return slow.bytes();
+}
+
 QImage pixelsOf(CVDRootObject *obj)
 {
     return obj->getImageByName(QStringLiteral("original_no_property")).convertToFormat(QImage::Format_ARGB32);
@@ -347,8 +363,7 @@ private slots:
 
     void previewOnWorkerStops()
     {
-        QImage big(4000, 3000, QImage::Format_ARGB32);
-        big.fill(qRgb(120, 60, 30));
+        const QImage big = largeFixture();
         CImageObject *obj = addImage(big);
         QVERIFY(obj);
         const QImage original = pixelsOf(obj);
@@ -358,11 +373,8 @@ private slots:
         QVERIFY(obj->SetSpecialProperty(202, invert, true));
         const QImage earlier = obj->getPreviewImage(QSize(400, 300), true, 1);
 
-        Block slow(104, QStringLiteral("hsl_adjust"), QStringLiteral("preview"));
-        slow << qint32(1) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(40) << qint32(20) << qint32(10)
-             << false;
         bool answer = true;
-        std::thread worker([&] { answer = obj->SetSpecialProperty(202, slow.bytes(), true); });
+        std::thread worker([&] { answer = obj->SetSpecialProperty(202, slowHuePreview(), true); });
         QTRY_VERIFY_WITH_TIMEOUT(obj->effectRunning(), 10000);
         QVERIFY(obj->execCommand(QStringLiteral("stopimgprocess"), {true}).toBool());
         worker.join();
@@ -389,15 +401,11 @@ private slots:
 
     void destroyingWaitsForTheWorker()
     {
-        QImage big(4000, 3000, QImage::Format_ARGB32);
-        big.fill(qRgb(120, 60, 30));
+        const QImage big = largeFixture();
         auto *obj = dynamic_cast<CImageObject *>(m_framework->createObjectFromImage(3, big, -1, true, m_page));
         QVERIFY(obj);
-        Block slow(104, QStringLiteral("hsl_adjust"), QStringLiteral("preview"));
-        slow << qint32(1) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(40) << qint32(20) << qint32(10)
-             << false;
         bool answer = true;
-        std::thread worker([&] { answer = obj->SetSpecialProperty(202, slow.bytes(), true); });
+        std::thread worker([&] { answer = obj->SetSpecialProperty(202, slowHuePreview(), true); });
         QTRY_VERIFY_WITH_TIMEOUT(obj->effectRunning(), 10000);
         delete obj;
         worker.join();
