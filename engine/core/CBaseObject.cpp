@@ -9,6 +9,8 @@
 #include "CJsonUtil.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CNotifyDispatcher.h"
+#include "CRenderGeneration.h"
+#include "CStagedFeature.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -19,6 +21,7 @@
 #include "commands/CFillCmd.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
+#include "fx/FxBlend.h"
 
 #include <QDataStream>
 #include <QGraphicsScene>
@@ -141,8 +144,26 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     if (!painter || !m_showContent)
         return;
     const QBrush brush = m_fill.createBrushByProp(m_clientRect);
-    if (brush.style() != Qt::NoBrush)
-        painter->fillRect(m_clientRect, brush);
+    if (brush.style() == Qt::NoBrush)
+        return;
+    painter->setCompositionMode(blendMode());
+    painter->fillRect(m_clientRect, brush);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QPainter::CompositionMode CBaseObject::blendMode() const
+{
+    const QString name = m_otherParams.value(QStringLiteral("org_blendmode")).toString();
+    if (name.isEmpty())
+        return QPainter::CompositionMode_SourceOver;
+    const QPainter::CompositionMode mode = Fx::compositionModeByName(name);
+    // Modes only layered files use; drawn as SourceOver until they are composited.
+    static const QStringList layeredOnly{"Dissolve",   "LinearBurn", "DarkerColor", "LinearDodge", "LighterColor",
+                                         "VividLight", "LinearLight", "PinLight",   "HardMix",     "Subtract",
+                                         "Divide",     "Hue",         "Saturation", "Color",       "Luminosity"};
+    if (mode == QPainter::CompositionMode_SourceOver && layeredOnly.contains(name))
+        CStagedFeature::warnOnce(QStringLiteral("blend mode %1").arg(name));
+    return mode;
 }
 
 QGraphicsItem *CBaseObject::GetGraphicsItemPtr() { return this; }
@@ -201,6 +222,7 @@ void CBaseObject::setVisible(bool visible, bool withUndo)
     }
     m_visible = visible;
     QGraphicsItem::setVisible(visible);
+    CRenderGeneration::bump();
 }
 
 bool CBaseObject::isShowContent() const { return m_showContent; }
@@ -222,6 +244,7 @@ void CBaseObject::setShowContent(bool show, bool withUndo, bool recurse, bool no
             obj->m_showContent = show;
             obj->update();
         }
+        CRenderGeneration::bump();
     }
     if (notify)
         notifyState(101);
@@ -294,6 +317,7 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_otherParams.insert(it.key(), it.value());
+    CRenderGeneration::bump();
     syncLayerStyle(params);
     notifyState(101);
 }
@@ -352,6 +376,7 @@ QVariant CBaseObject::execCommand(const QString &, const QVariantList &) { retur
 void CBaseObject::applyGeometry()
 {
     prepareGeometryChange();
+    CRenderGeneration::bump();
     // Kinds whose points decide the client rectangle's corner keep it; the size follows.
     m_clientRect = QRectF(m_clientRect.topLeft(), m_size);
     QGraphicsItem::setPos(m_pos);
@@ -502,6 +527,7 @@ void CBaseObject::setZorder(double z, int, bool)
 {
     m_z = z;
     setZValue(z);
+    CRenderGeneration::bump();
 }
 
 void CBaseObject::resizeObjBegin(void *)
@@ -610,6 +636,7 @@ void CBaseObject::setOpacity(int percent)
 {
     m_opacity = qBound(0, percent, 100);
     QGraphicsItem::setOpacity(m_opacity / 100.0);
+    CRenderGeneration::bump();
 }
 
 void CBaseObject::setOpacityEx(int percent, bool commit)

@@ -6,6 +6,7 @@
 
 #include <QGraphicsTextItem>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
     void setParamMap(const QVariantMap &map) { m_paramMap = map; }
     // Set by the page while a drawing tool's drag creates this object.
     void setBeingDrawn(bool drawn) { m_beingDrawn = drawn; }
+    // The composition mode of "org_blendmode" (SourceOver when none or unknown), which
+    // each kind sets in its own paint so a view and the renderer composite alike.
+    QPainter::CompositionMode blendMode() const;
     bool isBeingDrawn() const { return m_beingDrawn && !m_createFinished; }
 
     QGraphicsItem *GetGraphicsItemPtr() override;

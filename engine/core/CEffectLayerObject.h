@@ -3,7 +3,8 @@
 #include "CBaseObject.h"
 
 // An adjustment layer (type 8). Its parameters are the JSON text kept in the other
-// parameter "effectlayer_params"; rendering comes with the compositor.
+// parameter "effectlayer_params". It draws the adjusted picture of what lies below it
+// in its container, inside the page rectangle, the same in a view and in a render.
 class CEffectLayerObject : public CBaseObject
 {
     Q_OBJECT
@@ -19,4 +20,22 @@ public:
     int effectType() const;
 
     bool isEmpty() const override { return false; }
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void clearLayerEffectCache(int reason) override;
+    // "original_image": the picture below the layer, unadjusted.
+    QImageEx getImageByName(const QString &name, void *buffer = nullptr, int bufSize = 0) override;
+
+private:
+    QList<CVDRootObject *> objectsBelow() const;
+    QRectF pageRect() const;
+    // Rebuilds the composite below and its adjusted form when anything they show changed.
+    void refresh();
+
+    QImage m_below;    // premultiplied, page pixels
+    QImage m_adjusted; // null: the layer changes nothing
+    quint64 m_generation = 0;
+    QList<CVDRootObject *> m_belowKey;
+    QString m_jsonKey;
+    QRectF m_rectKey;
 };

@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CObjAction.h"
 #include "CPenSettings.h"
+#include "CSelectionObject.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -30,10 +31,12 @@ namespace {
 constexpr int ACT_MOVE_GUIDE = 50;
 constexpr int ACT_RUBBER_BAND = 51;
 constexpr int ACT_CREATE = 52;
+constexpr int ACT_SELECTION = 53;
 
 constexpr int kSelectTool = 91;
 constexpr int kBrushTool = 304;
 constexpr int kEraserTool = 305;
+constexpr int kSelectionTool = 302;
 constexpr double kOverlayZ = 1e12;
 
 IFramework *framework() { return GetFramework(); }
@@ -354,6 +357,15 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         cancel();
     m_pressPos = m_lastPos = pos;
     const int current = tool();
+    if (current == kSelectionTool) {
+        // The selection object takes the whole drag.
+        auto *selection = dynamic_cast<CSelectionObject *>(m_page->getSelectionObject());
+        if (!selection)
+            return false;
+        m_selection = selection;
+        m_action = ACT_SELECTION;
+        return selection->pressAt(pos);
+    }
     if (current == kSelectTool) {
         // Guides first: they lie over everything.
         if (IDocument *document = m_page->getDocument()) {
@@ -460,6 +472,8 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     if (m_action == ACT_NONE)
         return false;
+    if (m_action == ACT_SELECTION)
+        return m_selection && m_selection->moveTo(pos);
     pruneTargets();
     switch (m_action) {
     case ACT_MOVE_GUIDE:
@@ -585,6 +599,10 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     if (m_action == ACT_NONE)
         return false;
+    if (m_action == ACT_SELECTION) {
+        m_action = ACT_NONE;
+        return m_selection && m_selection->releaseAt(pos);
+    }
     // The object being drawn takes the release position with the release itself.
     if (m_action != ACT_CREATE)
         move(pos, modifiers);

@@ -11,6 +11,7 @@
 #include <QRectF>
 
 class CBaseObject;
+class CSelectionObject;
 class CVDRootObject;
 class IVdPage;
 class QKeyEvent;
@@ -74,6 +75,7 @@ private:
     double m_guideStart = 0.0;
     // The object being drawn: on the scene, not yet on the page.
     QPointer<CBaseObject> m_creating;
+    QPointer<CSelectionObject> m_selection;
     bool m_nudging = false;
     bool m_bandAdds = false;
 };

@@ -5,6 +5,8 @@
 
 CVDRootObject *CImageKindsCallback::createObject(int type, int createArg, bool flag, IVdPage *page)
 {
+    if (type == 8)
+        return createObject_EffectLayer(type, createArg, flag, page);
     return type == 3 ? createObject_image(type, createArg, flag, page) : nullptr;
 }
 

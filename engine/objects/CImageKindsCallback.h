@@ -3,7 +3,8 @@
 #include "IVdCallback.h"
 
 // The object factory for tools that run the engine without the application (the
-// command line, benchmarks): image objects only; groups are the engine's own.
+// command line, benchmarks): image objects and adjustment layers; groups are the
+// engine's own.
 class CImageKindsCallback : public IVdCallback
 {
 public:

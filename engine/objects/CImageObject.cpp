@@ -1,6 +1,13 @@
 #include "CImageObject.h"
 
+#include "CRenderGeneration.h"
+#include "CSelectionObject.h"
+#include "CStagedFeature.h"
+#include "IVdPage.h"
+#include "fx/FxBlend.h"
+#include "fx/FxMask.h"
 #include "ObjectImageIo.h"
+#include "fx/FxTone.h"
 
 #include <QDataStream>
 #include <QImageReader>
@@ -51,12 +58,23 @@ CImageObject::CImageObject(int subType, bool flag, IVdPage *page) : CBaseObject(
     setCreateInfo(kType, subType);
 }
 
-CImageObject::~CImageObject() = default;
+CImageObject::~CImageObject()
+{
+    // A preview running on a worker must end before its pixels go away.
+    m_stopEffect.store(true);
+    QMutexLocker wait(&m_effectRunMutex);
+}
 
 void CImageObject::setPixels(const QImage &image, bool resize)
 {
-    m_image = premultiplied(image);
+    {
+        QMutexLocker lock(&m_pixelsMutex);
+        m_image = premultiplied(image);
+        ++m_pixelGeneration;
+    }
+    CRenderGeneration::bump();
     m_preview = QImage();
+    m_previewKey.clear();
     m_cacheValid = false;
     if (resize) {
         m_size = QSizeF(m_image.size());
@@ -85,8 +103,10 @@ bool CImageObject::loadFromFile(const QString &path)
 
 QImageEx CImageObject::getImage() { return QImageEx(m_image); }
 
-QImageEx CImageObject::getImageByName(const QString &name, void *, int)
+QImageEx CImageObject::getImageByName(const QString &name, void *buffer, int bufSize)
 {
+    if (name.startsWith(QLatin1String("original_")) && name != QLatin1String("original_no_property"))
+        return namedHistogramImage(name, buffer, bufSize);
     if (name == QLatin1String("original_no_property"))
         return QImageEx(m_image);
     if (name == QLatin1String("original"))
@@ -99,6 +119,8 @@ QImage *CImageObject::editablePixels() { return m_image.isNull() ? nullptr : &m_
 void CImageObject::pixelsChanged(const QRect &rect)
 {
     m_cacheValid = false;
+    ++m_pixelGeneration;
+    CRenderGeneration::bump();
     const QRectF r = m_image.isNull() ? m_clientRect
                                       : QRectF(rect.x() * m_clientRect.width() / m_image.width(),
                                                rect.y() * m_clientRect.height() / m_image.height(),
@@ -111,16 +133,23 @@ void CImageObject::setPreviewPixels(const QImage &preview)
 {
     m_preview = preview.isNull() ? QImage() : premultiplied(preview);
     m_cacheValid = false;
+    CRenderGeneration::bump();
     update();
 }
 
-void CImageObject::clearLayerEffectCache(int) { m_cacheValid = false; }
+void CImageObject::clearLayerEffectCache(int reason)
+{
+    m_cacheValid = false;
+    if (reason == CSelectionObject::kRegionChanged)
+        effectRegion();
+}
 
 bool CImageObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate,
                                 bool linked, bool withUndo)
 {
     const bool ok = CBaseObject::addMaskImage(grey8, enabled, inverted, rect, rotate, linked, withUndo);
     m_cacheValid = false;
+    CRenderGeneration::bump();
     update();
     return ok;
 }
@@ -137,9 +166,7 @@ QImage CImageObject::maskedPixels() const
         QImage maskAlpha = m_maskImage.convertToFormat(QImage::Format_Grayscale8);
         if (m_maskInverted)
             maskAlpha.invertPixels();
-        maskAlpha = QImage(maskAlpha.constBits(), maskAlpha.width(), maskAlpha.height(), maskAlpha.bytesPerLine(),
-                           QImage::Format_Alpha8)
-                        .copy();
+        maskAlpha = Fx::greyAsAlpha(maskAlpha);
         QPainter p(&alpha);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -191,7 +218,10 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     const QImage &pixels = drawable(scale);
     const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
     painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    // Set here, so a view and the renderer composite alike.
+    painter->setCompositionMode(blendMode());
     painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool CImageObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)
@@ -235,6 +265,8 @@ QImage CImageObject::getImageBySpecialProperty(int w, int h, bool keepAspect, in
     // Code 0 with no block is the plain picture; effect thumbnails come with the effects.
     if (code == 0 && block.isEmpty())
         return getPreviewImage(QSize(w, h), keepAspect, 1);
+    if (code == 202)
+        return effectThumbnail(w, h, keepAspect, block);
     return CBaseObject::getImageBySpecialProperty(w, h, keepAspect, code, block);
 }
 
@@ -294,6 +326,30 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         m_painterSession = true;
         return true;
     }
+    case 202:
+        return stream.device() && applyEffectBlock(stream.device()->readAll());
+    case 203: {
+        QVariantMap record;
+        stream >> record;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        const QString type = record.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("select"))
+            return applySelectRecord(record);
+        // Pen, eraser and deform records paint on the pixels: not taken yet.
+        if (type == QLatin1String("graffito") || type == QLatin1String("erase") || type == QLatin1String("liquefy")
+            || type == QLatin1String("auto_separate"))
+            return CStagedFeature::warnOnce(QStringLiteral("image record %1").arg(type));
+        setOtherParams(record, false);
+        return true;
+    }
+    case 101:
+        // An empty body switches pixel editing on: this image becomes the page's editing object.
+        if (stream.device() && stream.device()->bytesAvailable() > 0)
+            return CBaseObject::SetSpecialProperty(code, stream, flag);
+        if (m_page)
+            m_page->setEditingObject(this, false);
+        return true;
     default:
         return CBaseObject::SetSpecialProperty(code, stream, flag);
     }
@@ -301,5 +357,12 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
 
 bool CImageObject::GetSpecialProperty(int code, QDataStream &stream)
 {
+    if (code == 216) {
+        // Automatic contrast, then brightness factor.
+        double contrast = 1.0, bright = 0.0;
+        Fx::autoBrightContrast(committedPixels(), contrast, bright);
+        stream << contrast << bright;
+        return stream.status() == QDataStream::Ok;
+    }
     return CBaseObject::GetSpecialProperty(code, stream);
 }

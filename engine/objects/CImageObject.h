@@ -3,6 +3,12 @@
 #include "CBaseObject.h"
 #include "QImageEx.h"
 
+#include <QMutex>
+
+#include <atomic>
+
+class CImageEffect;
+
 // The image kind (type 3): committed pixels, an optional preview, and the caches the
 // renderer draws from, so a frame never converts or copies the whole picture.
 class CImageObject : public CBaseObject
@@ -43,10 +49,43 @@ public:
     bool saveJson(QJsonObject &json) override;
     bool loadJson(QJsonObject &json) override;
 
+    using CBaseObject::SetSpecialProperty;
     bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override;
     bool GetSpecialProperty(int code, QDataStream &stream) override;
+    QVariant execCommand(const QString &cmd, const QVariantList &args) override;
+
+    // True while an effect preview is being computed on this object.
+    bool effectRunning() const { return m_effectsRunning.load() > 0; }
+
+    // New pixels with the frame they fill, page coordinates (crop and its undo).
+    void replacePixels(const QImage &pixels, QPointF pos, QSizeF size);
+
+    // The page's finished selection region in this object's pixels (Grayscale8, the
+    // pixel size), or null when effects apply everywhere. Worked out on the GUI thread; a
+    // worker gets the last one worked out.
+    QImage effectRegion();
+
+protected:
+    // Replaces the committed pixels as one undo step named nameId; false when nothing changed.
+    bool commitPixels(const QImage &after, const QString &nameId);
+    QImage committedPixels() const;
 
 private:
+    // Effect commands (CImageObjectEffects.cpp).
+    bool applyEffectBlock(const QByteArray &block);
+    bool computeEffect(const CImageEffect &effect, const QImage &source, QImage &out, const QImage &region,
+                       const std::atomic<bool> *stop) const;
+    bool previewEffect(const CImageEffect &effect, const QByteArray &previewKey);
+    void endPreview();
+    void adoptPendingPreview();
+    // Region actions of a {"type": "select"} record (CImageObjectRegion.cpp).
+    bool applySelectRecord(const QVariantMap &record);
+    bool cropTo(const QImage &masked, const QRect &bounds, const QString &nameId);
+    // Object-frame rectangle of a rectangle of pixels.
+    QRectF pixelFrame(const QRect &pixels) const;
+    QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
+    QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
+
     void setPixels(const QImage &image, bool resize);
     // The picture to draw at a device scale: the pixels, masked when a mask is on, and
     // halved copies for small scales, each made once per change.
@@ -59,4 +98,18 @@ private:
     QList<QImage> m_mips;
     bool m_cacheValid = false;
     bool m_painterSession = false;
+
+    // Previews may run on a worker: committed pixels are read and the finished preview
+    // handed over under this lock; the GUI thread adopts it by a queued call.
+    mutable QMutex m_pixelsMutex;
+    // Held while a preview computes, so the destructor can wait for it.
+    QMutex m_effectRunMutex;
+    std::atomic<bool> m_stopEffect{false};
+    std::atomic<int> m_effectsRunning{0};
+    // Raised by every commit, cancel and pixel edit; a preview begun before is dropped.
+    std::atomic<quint64> m_pixelGeneration{0};
+    QImage m_effectRegion;
+    QImage m_pendingPreview;
+    QByteArray m_pendingPreviewKey;
+    QByteArray m_previewKey;
 };

@@ -3,6 +3,7 @@
 #include "CEffectLayerObject.h"
 #include "CGroupObject.h"
 #include "CImageObject.h"
+#include "CSelectionObject.h"
 
 CVDRootObject *createObject_EffectLayer(int, int createArg, bool, IVdPage *page)
 {
@@ -20,6 +21,8 @@ CVDRootObject *createObject_group(int, int createArg, bool, IVdPage *page)
 
 CVDRootObject *createObject_image(int, int createArg, bool flag, IVdPage *page)
 {
+    if (createArg == CSelectionObject::kSubType)
+        return new CSelectionObject(page);
     return new CImageObject(createArg, flag, page);
 }
 

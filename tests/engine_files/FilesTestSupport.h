@@ -5,6 +5,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdCallback.h"
+#include "IVdPage.h"
 #include "ObjectFactories.h"
 
 #include <QDataStream>
@@ -94,4 +95,14 @@ inline IVdPage *openBlankDocument(IVdCallback &callback, IFramework *&framework,
     framework->setScreenSize(200, 100);
     document = framework->createDocument(1, QString(), true);
     return document->getCurrentPage();
+}
+
+// An image object of the picture, placed on the page at pos.
+inline CVDRootObject *addImageObject(IFramework *framework, IVdPage *page, const QImage &image, QPointF pos,
+                                     bool select = false)
+{
+    CVDRootObject *obj = framework->createObjectFromImage(3, image, -1, true, page);
+    if (obj)
+        page->addObject(obj, pos, select, false);
+    return obj;
 }

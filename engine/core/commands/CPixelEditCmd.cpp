@@ -1,5 +1,7 @@
 #include "CPixelEditCmd.h"
 
+#include "CBaseObject.h"
+#include "CNotifyDispatcher.h"
 #include "CVDRootObject.h"
 
 #include <QPainter>
@@ -49,6 +51,8 @@ void CPixelEditCmd::apply(const QByteArray &packed)
     for (int y = 0; y < m_rect.height(); ++y)
         std::memcpy(pixels->scanLine(m_rect.y() + y) + offset, part.constScanLine(y), size_t(bytes));
     m_obj->pixelsChanged(m_rect);
+    if (CBaseObject *base = CBaseObject::fromRoot(m_obj))
+        CNotifyDispatcher::objectStateChanged(base, 1002);
 }
 
 void CPixelEditCmd::undo() { apply(m_before); }

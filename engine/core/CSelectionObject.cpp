@@ -1,0 +1,511 @@
+#include "CSelectionObject.h"
+
+#include "CDocRenderer.h"
+#include "CNotifyDispatcher.h"
+#include "CStagedFeature.h"
+#include "IVdPage.h"
+#include "ImageBlur.h"
+#include "QImageEx.h"
+#include "fx/FxMask.h"
+
+#include <QBitmap>
+#include <QDataStream>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kOutlineZ = 1e11;
+constexpr int kMaxRadius = 250;
+constexpr double kCloseDistance = 5.0;
+const QString kSelect = QStringLiteral("select");
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+// Grows (radius > 0) or shrinks (radius < 0) a mask by about |radius| pixels.
+void inflate(QImage &mask, int radius)
+{
+    if (radius == 0)
+        return;
+    const bool shrink = radius < 0;
+    if (shrink)
+        mask.invertPixels();
+    boxBlurImage(mask, std::min(std::abs(radius), kMaxRadius));
+    for (int y = 0; y < mask.height(); ++y) {
+        uchar *row = mask.scanLine(y);
+        for (int x = 0; x < mask.width(); ++x)
+            row[x] = row[x] ? 255 : 0;
+    }
+    if (shrink)
+        mask.invertPixels();
+}
+
+QPainterPath starPath(const QRectF &r, int points)
+{
+    QPainterPath path;
+    const QPointF c = r.center();
+    for (int i = 0; i < 2 * points; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / points;
+        const double k = i % 2 ? 0.4 : 1.0;
+        const QPointF p(c.x() + std::cos(angle) * r.width() / 2 * k, c.y() + std::sin(angle) * r.height() / 2 * k);
+        i == 0 ? path.moveTo(p) : path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath heartPath(const QRectF &r)
+{
+    QPainterPath path;
+    const double w = r.width(), h = r.height();
+    path.moveTo(r.left() + w / 2, r.top() + h * 0.3);
+    path.cubicTo(r.left() + w / 2, r.top(), r.left(), r.top(), r.left(), r.top() + h * 0.3);
+    path.cubicTo(r.left(), r.top() + h * 0.6, r.left() + w / 2, r.top() + h * 0.8, r.left() + w / 2, r.bottom());
+    path.cubicTo(r.left() + w / 2, r.top() + h * 0.8, r.right(), r.top() + h * 0.6, r.right(), r.top() + h * 0.3);
+    path.cubicTo(r.right(), r.top(), r.left() + w / 2, r.top(), r.left() + w / 2, r.top() + h * 0.3);
+    return path;
+}
+
+QPolygonF pointsOf(const QVariant &value)
+{
+    if (value.canConvert<QPolygonF>() && value.userType() == qMetaTypeId<QPolygonF>())
+        return value.value<QPolygonF>();
+    QPolygonF points;
+    for (const QVariant &v : value.toList()) {
+        if (v.canConvert<QPointF>())
+            points.append(v.toPointF());
+        else if (v.type() == QVariant::Map)
+            points.append(QPointF(v.toMap().value(QStringLiteral("x")).toDouble(),
+                                  v.toMap().value(QStringLiteral("y")).toDouble()));
+    }
+    return points;
+}
+
+} // namespace
+
+CSelectionObject::CSelectionObject(IVdPage *page) : CBaseObject(3, false, nullptr, page)
+{
+    m_subType = kSubType;
+    setCreateInfo(3, kSubType);
+    m_codeList.clear();
+    // On the page's scene from the start, which then owns it like the page's other items.
+    ensureOnScene();
+}
+
+QRectF CSelectionObject::boundingRect() const
+{
+    const QRectF rect = m_page ? m_page->getPageRect() : QRectF();
+    return rect.isEmpty() ? CBaseObject::boundingRect() : sceneTransform().inverted().mapRect(rect);
+}
+
+QImage CSelectionObject::emptyMask() const
+{
+    const QSize size = m_page ? m_page->getPageRect().toAlignedRect().size() : QSize();
+    if (size.isEmpty() || !QImageEx::sizeAllowed(size))
+        return QImage();
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    return mask;
+}
+
+int CSelectionObject::selectedPixelCount() const
+{
+    int count = 0;
+    for (int y = 0; y < m_mask.height(); ++y) {
+        const uchar *row = m_mask.constScanLine(y);
+        count += int(std::count_if(row, row + m_mask.width(), [](uchar v) { return v != 0; }));
+    }
+    return count;
+}
+
+bool CSelectionObject::hasSelectionRegion() const { return !m_mask.isNull() && selectedPixelCount() > 0; }
+
+bool CSelectionObject::getObjectSelectionBouding(QImage &mask, QRect &rect)
+{
+    mask = QImage();
+    rect = Fx::nonZeroBounds(m_mask);
+    if (!rect.isEmpty()) {
+        mask = m_mask.copy(rect);
+        rect.translate(m_page ? m_page->getPageRect().toAlignedRect().topLeft() : QPoint());
+    }
+    return true;
+}
+
+QImageEx CSelectionObject::getImageByName(const QString &name, void *buffer, int bufSize)
+{
+    if (name == QLatin1String("create_mask")) {
+        QImage mask;
+        QRect rect;
+        getObjectSelectionBouding(mask, rect);
+        return QImageEx(mask);
+    }
+    return CVDRootObject::getImageByName(name, buffer, bufSize);
+}
+
+void CSelectionObject::combineRegion(const QImage &shapeMask)
+{
+    QImage shape = shapeMask.convertToFormat(QImage::Format_Grayscale8);
+    if (m_mask.isNull() || m_mode == QLatin1String("new") || m_mode == QLatin1String("all")
+        || m_mask.size() != shape.size()) {
+        m_mask = shape;
+        regionChanged();
+        return;
+    }
+    for (int y = 0; y < m_mask.height(); ++y) {
+        uchar *old = m_mask.scanLine(y);
+        const uchar *add = shape.constScanLine(y);
+        for (int x = 0; x < m_mask.width(); ++x) {
+            if (m_mode == QLatin1String("increase"))
+                old[x] = std::max(old[x], add[x]);
+            else if (m_mode == QLatin1String("decrease"))
+                old[x] = std::min<int>(old[x], 255 - add[x]);
+            else if (m_mode == QLatin1String("intersection"))
+                old[x] = std::min(old[x], add[x]);
+            else if (m_mode == QLatin1String("difference"))
+                old[x] = uchar(std::abs(old[x] - add[x]));
+            else
+                old[x] = add[x];
+        }
+    }
+    regionChanged();
+}
+
+void CSelectionObject::finishShape(const QImage &shapeMask)
+{
+    if (shapeMask.isNull())
+        return;
+    QImage shape = shapeMask;
+    if (m_soft > 0)
+        boxBlurImage(shape, m_soft);
+    combineRegion(shape);
+}
+
+QImage CSelectionObject::shapeMask(const QPainterPath &path) const
+{
+    QImage mask = emptyMask();
+    if (mask.isNull())
+        return mask;
+    // Painted as alpha, read back as grey: the same bytes.
+    QImage alpha(mask.size(), QImage::Format_Alpha8);
+    alpha.fill(0);
+    QPainter p(&alpha);
+    p.setRenderHint(QPainter::Antialiasing, m_soft > 0);
+    p.translate(-(m_page ? m_page->getPageRect().topLeft() : QPointF()));
+    p.fillPath(path, QColor(0, 0, 0, 255));
+    p.end();
+    return Fx::alphaAsGrey(alpha);
+}
+
+QPainterPath CSelectionObject::dragPath(QPointF from, QPointF to) const
+{
+    QRectF r = QRectF(from, to).normalized();
+    if (m_shape == QLatin1String("square") || m_shape == QLatin1String("circular")) {
+        const double side = std::max(r.width(), r.height());
+        r = QRectF(from, QSizeF(to.x() < from.x() ? -side : side, to.y() < from.y() ? -side : side)).normalized();
+    }
+    QPainterPath path;
+    if (m_shape == QLatin1String("ellipse") || m_shape == QLatin1String("circular")) {
+        path.addEllipse(r);
+    } else if (m_shape == QLatin1String("diamond")) {
+        path.addPolygon(QPolygonF(QVector<QPointF>{QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                                                   QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
+        path.closeSubpath();
+    } else if (m_shape == QLatin1String("star")) {
+        path = starPath(r, 5);
+    } else if (m_shape == QLatin1String("heart")) {
+        path = heartPath(r);
+    } else if (m_shape == QLatin1String("semicircle")) {
+        path.moveTo(r.left(), r.bottom());
+        path.arcTo(QRectF(r.left(), r.top(), r.width(), 2 * r.height()), 180, -180);
+        path.closeSubpath();
+    } else {
+        path.addRect(r);
+    }
+    return path;
+}
+
+QImage CSelectionObject::samplePicture() const
+{
+    if (!m_page)
+        return QImage();
+    for (CVDRootObject *obj : m_page->getSelectedObjects())
+        if (obj && obj != this && obj->GetType() == 3 && obj->GetGraphicsItemPtr())
+            return CDocRenderer::renderItems(m_page, QColor(Qt::transparent), false, {obj->GetGraphicsItemPtr()}, {},
+                                             m_page->getPageRect().toAlignedRect())
+                .convertToFormat(QImage::Format_ARGB32);
+    return CDocRenderer::renderPage(m_page, true, false).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage CSelectionObject::floodRegion(QPoint seed, bool contiguous) const
+{
+    const QImage picture = samplePicture();
+    QImage mask = emptyMask();
+    if (picture.isNull() || mask.isNull() || picture.size() != mask.size() || !picture.rect().contains(seed))
+        return QImage();
+    const QRgb target = picture.pixel(seed);
+    const int tolerance = int(std::lround(std::clamp(m_allowance, 0, 100) * 2.55));
+    auto matches = [&](int x, int y) {
+        return channelDistance(reinterpret_cast<const QRgb *>(picture.constScanLine(y))[x], target) <= tolerance;
+    };
+    if (!contiguous) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (matches(x, y))
+                    mask.scanLine(y)[x] = 255;
+        return mask;
+    }
+    QVector<QPoint> stack{seed};
+    mask.scanLine(seed.y())[seed.x()] = 255;
+    while (!stack.isEmpty()) {
+        const QPoint p = stack.takeLast();
+        const QPoint next[4] = {{p.x() + 1, p.y()}, {p.x() - 1, p.y()}, {p.x(), p.y() + 1}, {p.x(), p.y() - 1}};
+        for (const QPoint &n : next) {
+            if (!mask.rect().contains(n) || mask.constScanLine(n.y())[n.x()] || !matches(n.x(), n.y()))
+                continue;
+            mask.scanLine(n.y())[n.x()] = 255;
+            stack.append(n);
+        }
+    }
+    return mask;
+}
+
+bool CSelectionObject::pressAt(QPointF pos)
+{
+    ensureOnScene();
+    const QPoint pixel = (pos - (m_page ? m_page->getPageRect().topLeft() : QPointF())).toPoint();
+    if (m_shape == QLatin1String("magic") || m_shape == QLatin1String("color_range")
+        || m_shape == QLatin1String("bucket")) {
+        const QImage picture = samplePicture();
+        if (picture.rect().contains(pixel))
+            m_lastColor = QColor::fromRgba(picture.pixel(pixel));
+        const QImage region = floodRegion(pixel, m_shape != QLatin1String("color_range"));
+        if (region.isNull())
+            return false;
+        if (m_shape == QLatin1String("bucket")) {
+            const QImage kept = m_mask;
+            m_mask = region;
+            const QColor color(m_record.value(QStringLiteral("color"), QStringLiteral("red")).toString());
+            const bool filled = fillFirstImage(color);
+            m_mask = kept;
+            return filled;
+        }
+        finishShape(region);
+        return true;
+    }
+    if (m_shape == QLatin1String("magnetic") || m_shape == QLatin1String("face"))
+        return CStagedFeature::warnOnce(QStringLiteral("selection shape %1").arg(m_shape));
+    if (m_shape == QLatin1String("polygon")) {
+        // Clicks add corners; a click near the first corner closes the polygon.
+        if (m_points.size() > 2 && QLineF(m_points.first(), pos).length() <= kCloseDistance) {
+            QPainterPath path;
+            path.addPolygon(m_points);
+            path.closeSubpath();
+            m_points.clear();
+            finishShape(shapeMask(path));
+        } else {
+            m_points.append(pos);
+            update();
+        }
+        return true;
+    }
+    m_dragging = true;
+    m_dragStart = m_dragNow = pos;
+    m_points = QPolygonF(QVector<QPointF>{pos});
+    return true;
+}
+
+bool CSelectionObject::moveTo(QPointF pos)
+{
+    if (!m_dragging)
+        return false;
+    m_dragNow = pos;
+    if (m_shape == QLatin1String("lasso"))
+        m_points.append(pos);
+    update();
+    return true;
+}
+
+bool CSelectionObject::releaseAt(QPointF pos)
+{
+    if (!m_dragging)
+        return false;
+    moveTo(pos);
+    m_dragging = false;
+    QPainterPath path;
+    if (m_shape == QLatin1String("lasso")) {
+        path.addPolygon(m_points);
+        path.closeSubpath();
+    } else {
+        path = dragPath(m_dragStart, pos);
+    }
+    m_points.clear();
+    if (path.boundingRect().width() < 1.0 && path.boundingRect().height() < 1.0) {
+        // A click without a drag drops a new region.
+        if (m_mode == QLatin1String("new") && !m_mask.isNull()) {
+            m_mask = QImage();
+            regionChanged();
+        }
+        return true;
+    }
+    finishShape(shapeMask(path));
+    return true;
+}
+
+bool CSelectionObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
+{
+    if (code != 203)
+        return CBaseObject::SetSpecialProperty(code, stream, flag);
+    QVariantMap record;
+    stream >> record;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    return applyRecord(record);
+}
+
+bool CSelectionObject::applyRecord(const QVariantMap &record)
+{
+    const QString type = record.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("create_selection")) {
+        const QPolygonF points = pointsOf(record.value(QStringLiteral("points")));
+        if (points.size() < 3)
+            return false;
+        QPainterPath path;
+        path.addPolygon(points);
+        path.closeSubpath();
+        ensureOnScene();
+        finishShape(shapeMask(path));
+        return true;
+    }
+    if (type != kSelect)
+        return false;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        m_record.insert(it.key(), it.value());
+    if (record.contains(QStringLiteral("shape"))) {
+        m_shape = record.value(QStringLiteral("shape")).toString();
+        m_points.clear();
+        m_dragging = false;
+    }
+    if (record.contains(QStringLiteral("mode")))
+        m_mode = record.value(QStringLiteral("mode")).toString();
+    if (record.contains(QStringLiteral("allowance")))
+        m_allowance = std::clamp(record.value(QStringLiteral("allowance")).toInt(), 0, 100);
+    if (record.contains(QStringLiteral("soft")))
+        m_soft = std::clamp(record.value(QStringLiteral("soft")).toInt(), 0, 100);
+    if (!record.contains(QStringLiteral("action")))
+        return true;
+    return runAction(record.value(QStringLiteral("action")).toString(), record);
+}
+
+bool CSelectionObject::runAction(const QString &action, const QVariantMap &record)
+{
+    const int radius = std::clamp(record.value(QStringLiteral("radius")).toInt(), -kMaxRadius, kMaxRadius);
+    if (action.isEmpty())
+        return true;
+    if (action == QLatin1String("cancel")) {
+        m_mask = QImage();
+        m_points.clear();
+        m_dragging = false;
+        regionChanged();
+        return true;
+    }
+    if (m_mask.isNull())
+        return false;
+    if (action == QLatin1String("reverse")) {
+        m_mask.invertPixels();
+    } else if (action == QLatin1String("inflate_selection")) {
+        inflate(m_mask, radius);
+    } else if (action == QLatin1String("feather_selection")) {
+        boxBlurImage(m_mask, std::max(0, radius));
+    } else {
+        return false;
+    }
+    regionChanged();
+    return true;
+}
+
+void CSelectionObject::regionChanged()
+{
+    m_outline = QPainterPath();
+    const int pixels = selectedPixelCount();
+    if (pixels > 0) {
+        QImage inside = m_mask.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        inside.invertPixels(); // a bitmap's set bits are the black ones
+        m_outline.addRegion(QRegion(QBitmap::fromImage(inside)));
+        m_outline.translate(m_page ? m_page->getPageRect().topLeft() : QPointF());
+    }
+    QImage mask;
+    QRect rect;
+    getObjectSelectionBouding(mask, rect);
+    const double total = m_mask.isNull() ? 0.0 : double(m_mask.width()) * m_mask.height();
+    const QVariantMap info{{QStringLiteral("pixels"), pixels},
+                           {QStringLiteral("percent"), total > 0 ? pixels * 100.0 / total : 0.0},
+                           {QStringLiteral("position"), QStringLiteral("%1,%2").arg(rect.x()).arg(rect.y())},
+                           {QStringLiteral("size"), QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height())},
+                           {QStringLiteral("color"), m_lastColor.isValid() ? m_lastColor.name(QColor::HexArgb)
+                                                                           : QString()}};
+    update();
+    // Effects of a worker thread read the region the objects worked out here.
+    if (m_page)
+        for (CVDRootObject *obj : m_page->getSelectedObjects())
+            if (obj && obj != this)
+                obj->clearLayerEffectCache(kRegionChanged);
+    CNotifyDispatcher::eventNotify(this, QStringLiteral("selection_info_changed"), info);
+}
+
+void CSelectionObject::ensureOnScene()
+{
+    QGraphicsScene *scene = m_page ? m_page->getScene() : nullptr;
+    if (scene && !this->scene()) {
+        scene->addItem(this);
+        setZValue(kOutlineZ);
+    }
+}
+
+bool CSelectionObject::fillFirstImage(const QColor &color)
+{
+    if (!m_page)
+        return false;
+    for (CVDRootObject *obj : m_page->getSelectedObjects()) {
+        if (!obj || obj == this || obj->GetType() != 3)
+            continue;
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << QVariantMap{{QStringLiteral("type"), kSelect},
+                           {QStringLiteral("action"), QStringLiteral("fill")},
+                           {QStringLiteral("color"), color.name(QColor::HexArgb)}};
+        return obj->SetSpecialProperty(203, block, false);
+    }
+    return false;
+}
+
+void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!painter)
+        return;
+    QPainterPath path = m_outline;
+    if (m_dragging && m_shape != QLatin1String("lasso"))
+        path.addPath(dragPath(m_dragStart, m_dragNow));
+    else if (m_points.size() > 1)
+        path.addPolygon(m_points);
+    if (path.isEmpty())
+        return;
+    painter->save();
+    painter->setWorldTransform(sceneTransform().inverted() * painter->worldTransform());
+    QPen pen(Qt::white, 0);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+    pen.setColor(Qt::black);
+    pen.setDashPattern({4, 4});
+    painter->setPen(pen);
+    painter->drawPath(path);
+    painter->restore();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CBaseObject.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+// The page's selection object (type 3, subtype 100): a region of page pixels held as an
+// 8-bit mask (255 inside, soft edges between). Under the selection tool the page hands it
+// the mouse; records (code 203) set its shape, combine mode, tolerance and softness and
+// run the region actions. It draws the region's outline in views, never in renders.
+class CSelectionObject : public CBaseObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSubType = 100;
+    // The clearLayerEffectCache reason sent to the selected objects when the region changes.
+    static constexpr int kRegionChanged = 100;
+
+    explicit CSelectionObject(IVdPage *page);
+
+    // The mask in page pixels (the page rectangle's size); null when there is no region.
+    QImage regionMask() const { return m_mask; }
+    // Replaces the region as the current mode combines it (tests and shape records).
+    void combineRegion(const QImage &shapeMask);
+    int selectedPixelCount() const;
+    QString selectionShape() const { return m_shape; }
+
+    bool pressAt(QPointF pos);
+    bool moveTo(QPointF pos);
+    bool releaseAt(QPointF pos);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    bool hasSelectionRegion() const override;
+    // The region's mask cropped to its bounds, and the bounds in page pixels; a null
+    // mask and an empty rectangle for an empty region.
+    bool getObjectSelectionBouding(QImage &mask, QRect &rect) override;
+    // "create_mask": the same cropped mask.
+    QImageEx getImageByName(const QString &name, void *buffer = nullptr, int bufSize = 0) override;
+    bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override;
+    using CBaseObject::SetSpecialProperty;
+
+private:
+    bool applyRecord(const QVariantMap &record);
+    bool runAction(const QString &action, const QVariantMap &record);
+    QImage emptyMask() const;
+    // What magic, colour range and bucket look at: the first selected image alone, else the page.
+    QImage samplePicture() const;
+    QImage floodRegion(QPoint seed, bool contiguous) const;
+    QImage shapeMask(const QPainterPath &path) const;
+    QPainterPath dragPath(QPointF from, QPointF to) const;
+    void finishShape(const QImage &shapeMask);
+    void regionChanged();
+    void ensureOnScene();
+    bool fillFirstImage(const QColor &color);
+
+    QImage m_mask; // Grayscale8, page pixels; null: no region
+    QString m_shape = QStringLiteral("rectangle");
+    QString m_mode = QStringLiteral("new");
+    int m_allowance = 30;
+    int m_soft = 0;
+    QVariantMap m_record;
+    // Input in progress
+    bool m_dragging = false;
+    QPointF m_dragStart;
+    QPointF m_dragNow;
+    QPolygonF m_points;
+    QPainterPath m_outline; // drawn boundary of the finished region
+    QColor m_lastColor;
+};

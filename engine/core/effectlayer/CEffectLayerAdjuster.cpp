@@ -1,0 +1,177 @@
+#include "CEffectLayerAdjuster.h"
+
+#include "CCubicSplineData.h"
+#include "CELBrightContrastParams.h"
+#include "CELColorBalanceParams.h"
+#include "CELCurveParams.h"
+#include "CELGradiantColorParams.h"
+#include "CELHslAdjustParams.h"
+#include "CELLevelParams.h"
+#include "CELPatternParams.h"
+#include "CELPureColorParams.h"
+#include "CStagedFeature.h"
+#include "fx/FxTone.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kLevelMax = 255.0;
+constexpr double kSliderRange = 127.0;
+
+bool levels(const QString &json, QImage &image)
+{
+    CELLevelParams p;
+    p.fromJson(json);
+    Fx::LevelGroup groups[4];
+    for (int i = 0; i < 4; ++i)
+        groups[i] = {p.lowInput.value(i) / kLevelMax, p.gamma.value(i, 1.0), p.highInput.value(i, kLevelMax) / kLevelMax,
+                     p.lowOutput.value(i) / kLevelMax, p.highOutput.value(i, kLevelMax) / kLevelMax};
+    return Fx::levels(image, groups[0], groups[1], groups[2], groups[3], nullptr);
+}
+
+bool brightContrast(const QString &json, QImage &image)
+{
+    CELBrightContrastParams p;
+    p.fromJson(json);
+    const double bright = std::isfinite(p.bright) ? std::clamp(p.bright, -kSliderRange, kSliderRange) : 0.0;
+    const double contrast = std::isfinite(p.contrast) ? std::clamp(p.contrast, -kSliderRange, kSliderRange) : 0.0;
+    return Fx::brightnessContrast(image, int(std::lround(bright)), (kSliderRange + contrast) / kSliderRange, nullptr);
+}
+
+bool colorBalance(const QString &json, QImage &image)
+{
+    CELColorBalanceParams p;
+    p.fromJson(json);
+    auto level = [](double v) { return std::isfinite(v) ? int(std::lround(std::clamp(v, -100.0, 100.0))) : 0; };
+    Fx::ToneBalance b;
+    b.cyanRed[0] = level(p.cyanShadows);
+    b.cyanRed[1] = level(p.cyanMidtones);
+    b.cyanRed[2] = level(p.cyanHighlights);
+    b.magentaGreen[0] = level(p.magentaShadows);
+    b.magentaGreen[1] = level(p.magentaMidtones);
+    b.magentaGreen[2] = level(p.magentaHighlights);
+    b.yellowBlue[0] = level(p.yellowShadows);
+    b.yellowBlue[1] = level(p.yellowMidtones);
+    b.yellowBlue[2] = level(p.yellowHighlights);
+    b.preserveLuminosity = p.preserveLuminosity;
+    return Fx::colorBalance(image, b, nullptr);
+}
+
+bool curve(const QString &json, QImage &image)
+{
+    CELCurveParams p;
+    p.fromJson(json);
+    uchar tables[4][256];
+    for (int c = 0; c < 4; ++c) {
+        CCubicSplineData spline;
+        spline.setKeyNodesForModel(p.points.value(c));
+        QMap<int, int> map;
+        spline.getColorMap(map);
+        for (int i = 0; i < 256; ++i)
+            tables[c][i] = uchar(std::clamp(map.value(i, i), 0, 255));
+    }
+    return Fx::curves(image, tables[0], tables[1], tables[2], tables[3], nullptr);
+}
+
+bool hsl(const QString &json, QImage &image)
+{
+    CELHslAdjustParams p;
+    p.fromJson(json);
+    auto range = [](const QVector<double> &v) {
+        auto at = [&](int i) { return std::isfinite(v.value(i)) ? int(std::lround(v.value(i))) : 0; };
+        return Fx::HueRange{at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
+    };
+    QVector<Fx::HueRange> ranges;
+    if (p.colorize) {
+        ranges.append(range(p.paramDataColorize));
+    } else {
+        for (const QVector<double> &row : qAsConst(p.paramData))
+            ranges.append(range(row));
+    }
+    return Fx::hslRanges(image, ranges, p.colorize, nullptr);
+}
+
+// The fills replace what lies below inside the page rectangle.
+void fillWith(QImage &image, const QBrush &brush)
+{
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), brush);
+}
+
+bool gradient(const QString &json, QImage &image)
+{
+    CELGradiantColorParams p;
+    p.fromJson(json);
+    const QRectF r = image.rect();
+    const QPointF c = r.center();
+    const double radians = (std::isfinite(p.angle) ? p.angle : 0.0) * M_PI / 180.0;
+    const double half = 0.5 * std::hypot(r.width(), r.height());
+    const QPointF d(std::cos(radians) * half, -std::sin(radians) * half);
+    QLinearGradient g(c - d, c + d);
+    for (const QJsonValue &v : QJsonDocument::fromJson(p.stops.toUtf8()).array()) {
+        const QJsonObject stop = v.toObject();
+        const QColor color(stop.value(QStringLiteral("color")).toString());
+        if (color.isValid())
+            g.setColorAt(std::clamp(stop.value(QStringLiteral("position")).toDouble(), 0.0, 1.0), color);
+    }
+    fillWith(image, QBrush(g));
+    return true;
+}
+
+bool pattern(const QString &json, QImage &image)
+{
+    CELPatternParams p;
+    p.fromJson(json);
+    QImage tile(p.texturefile);
+    if (tile.isNull())
+        return false;
+    const double scale = std::isfinite(p.scale) && p.scale > 0 ? std::clamp(p.scale, 1.0, 1000.0) / 100.0 : 1.0;
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromScale(scale, scale).rotate(std::isfinite(p.angle) ? p.angle : 0.0));
+    fillWith(image, brush);
+    return true;
+}
+
+} // namespace
+
+bool CEffectLayerAdjuster::apply(const QString &json, QImage &below)
+{
+    if (below.format() != QImage::Format_ARGB32)
+        return false;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject())
+        return false;
+    switch (CEffectLayerParams::typeOf(json)) {
+    case CEffectLayerParams::EL_Level: return levels(json, below);
+    case CEffectLayerParams::EL_BrightContrast: return brightContrast(json, below);
+    case CEffectLayerParams::EL_ColorBalance: return colorBalance(json, below);
+    case CEffectLayerParams::EL_Curve: return curve(json, below);
+    case CEffectLayerParams::EL_PureColor: {
+        CELPureColorParams p;
+        p.fromJson(json);
+        fillWith(below, p.color);
+        return true;
+    }
+    case CEffectLayerParams::EL_GradiantColor: return gradient(json, below);
+    case CEffectLayerParams::EL_HslAdjust: return hsl(json, below);
+    case CEffectLayerParams::EL_Reverse: return Fx::invert(below, nullptr);
+    case CEffectLayerParams::EL_Pattern: return pattern(json, below);
+    case CEffectLayerParams::EL_Posterize:
+    case CEffectLayerParams::EL_Threshold:
+    case CEffectLayerParams::EL_Saturation:
+    case CEffectLayerParams::EL_Exposure:
+    case CEffectLayerParams::EL_SelectiveColor:
+    case CEffectLayerParams::EL_BlackWhite:
+        return CStagedFeature::warnOnce(QStringLiteral("adjustment layer %1").arg(CEffectLayerParams::typeOf(json)));
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// What an adjustment layer does to the picture below it: the kind and settings come from
+// its parameter JSON; text that does not parse, or a kind not drawn yet, changes nothing.
+class CEffectLayerAdjuster
+{
+public:
+    // `below` is Format_ARGB32 in page pixels; alpha is kept by the adjustments and
+    // replaced by the fills.
+    static bool apply(const QString &json, QImage &below);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+// 8-bit region masks: grey pictures (255 inside) that painters draw as alpha.
+namespace Fx {
+
+// The smallest rectangle holding every non-zero pixel of a Grayscale8 mask (empty when none).
+QRect nonZeroBounds(const QImage &grey);
+// The same bytes seen as Alpha8, to paint with, and back.
+QImage greyAsAlpha(const QImage &grey);
+QImage alphaAsGrey(const QImage &alpha);
+
+} // namespace Fx

@@ -1,0 +1,406 @@
+#include "FxTone.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Fx {
+
+namespace {
+
+inline uchar clampByte(double v) { return uchar(std::lround(std::clamp(v, 0.0, 255.0))); }
+inline uchar clampByte(int v) { return uchar(std::clamp(v, 0, 255)); }
+
+template <typename PixelFn>
+bool forEachPixel(QImage &image, const StopFlag *stop, PixelFn fn)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (stopped(stop))
+            return false;
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = fn(row[x]);
+    }
+    return true;
+}
+
+// Hue in degrees 0..360, saturation and lightness 0..1.
+struct Hsl
+{
+    double h, s, l;
+};
+
+Hsl toHsl(QRgb p)
+{
+    const double r = qRed(p) / 255.0, g = qGreen(p) / 255.0, b = qBlue(p) / 255.0;
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const double l = (mx + mn) / 2.0, d = mx - mn;
+    if (d <= 0.0)
+        return {0.0, 0.0, l};
+    const double s = l > 0.5 ? d / (2.0 - mx - mn) : d / (mx + mn);
+    double h;
+    if (mx == r)
+        h = (g - b) / d + (g < b ? 6.0 : 0.0);
+    else if (mx == g)
+        h = (b - r) / d + 2.0;
+    else
+        h = (r - g) / d + 4.0;
+    return {h * 60.0, s, l};
+}
+
+double hueChannel(double p, double q, double t)
+{
+    if (t < 0.0)
+        t += 1.0;
+    if (t > 1.0)
+        t -= 1.0;
+    if (t < 1.0 / 6.0)
+        return p + (q - p) * 6.0 * t;
+    if (t < 0.5)
+        return q;
+    if (t < 2.0 / 3.0)
+        return p + (q - p) * (2.0 / 3.0 - t) * 6.0;
+    return p;
+}
+
+QRgb fromHsl(const Hsl &c, int alpha)
+{
+    const double s = std::clamp(c.s, 0.0, 1.0), l = std::clamp(c.l, 0.0, 1.0);
+    if (s <= 0.0) {
+        const uchar v = clampByte(l * 255.0);
+        return qRgba(v, v, v, alpha);
+    }
+    double h = std::fmod(c.h, 360.0);
+    if (h < 0.0)
+        h += 360.0;
+    h /= 360.0;
+    const double q = l < 0.5 ? l * (1.0 + s) : l + s - l * s;
+    const double p = 2.0 * l - q;
+    return qRgba(clampByte(hueChannel(p, q, h + 1.0 / 3.0) * 255.0), clampByte(hueChannel(p, q, h) * 255.0),
+                 clampByte(hueChannel(p, q, h - 1.0 / 3.0) * 255.0), alpha);
+}
+
+// Weight 0..1 of a hue inside a range: full between the inner bounds, ramps to the outer.
+double rangeWeight(const HueRange &r, double hue)
+{
+    if (r.minLeft == 0 && r.maxLeft == 0 && r.minRight == 0 && r.maxRight == 0)
+        return 1.0;
+    auto inside = [](double h, double from, double to) {
+        // Degrees on a circle; from > to wraps through 0.
+        h = std::fmod(h + 360.0, 360.0);
+        from = std::fmod(from + 360.0, 360.0);
+        to = std::fmod(to + 360.0, 360.0);
+        return from <= to ? (h >= from && h <= to) : (h >= from || h <= to);
+    };
+    auto distance = [](double from, double h) { return std::fmod(h - from + 720.0, 360.0); };
+    if (inside(hue, r.maxLeft, r.minRight))
+        return 1.0;
+    if (inside(hue, r.minLeft, r.maxLeft)) {
+        const double span = distance(r.minLeft, r.maxLeft);
+        return span > 0.0 ? distance(r.minLeft, hue) / span : 1.0;
+    }
+    if (inside(hue, r.minRight, r.maxRight)) {
+        const double span = distance(r.minRight, r.maxRight);
+        return span > 0.0 ? 1.0 - distance(r.minRight, hue) / span : 1.0;
+    }
+    return 0.0;
+}
+
+double lightnessShift(double l, int amount)
+{
+    const double a = std::clamp(amount, -100, 100) / 100.0;
+    return a >= 0.0 ? l + (1.0 - l) * a : l * (1.0 + a);
+}
+
+// The value of table at fraction `f` of the non-transparent pixel count, from below.
+int percentile(const int table[256], qint64 total, double f)
+{
+    const qint64 want = qint64(std::ceil(total * f));
+    qint64 seen = 0;
+    for (int i = 0; i < 256; ++i) {
+        seen += table[i];
+        if (seen >= want && seen > 0)
+            return i;
+    }
+    return 255;
+}
+
+} // namespace
+
+bool applyLuts(QImage &image, const uchar *red, const uchar *green, const uchar *blue, const StopFlag *stop)
+{
+    return forEachPixel(image, stop, [&](QRgb p) {
+        return qRgba(red ? red[qRed(p)] : qRed(p), green ? green[qGreen(p)] : qGreen(p),
+                     blue ? blue[qBlue(p)] : qBlue(p), qAlpha(p));
+    });
+}
+
+bool toGrey(QImage &image, const StopFlag *stop)
+{
+    return forEachPixel(image, stop, [](QRgb p) {
+        const int v = qGray(p);
+        return qRgba(v, v, v, qAlpha(p));
+    });
+}
+
+bool invert(QImage &image, const StopFlag *stop)
+{
+    return forEachPixel(image, stop,
+                        [](QRgb p) { return qRgba(255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p), qAlpha(p)); });
+}
+
+void levelsTable(const LevelGroup &g, uchar table[256])
+{
+    const double gamma = (std::isfinite(g.gamma) && g.gamma > 0.0) ? g.gamma : 1.0;
+    auto finiteOr = [](double v, double def) { return std::isfinite(v) ? v : def; };
+    const double inLow = finiteOr(g.inLow, 0.0), inHigh = finiteOr(g.inHigh, 1.0);
+    const double outLow = finiteOr(g.outLow, 0.0), outHigh = finiteOr(g.outHigh, 1.0);
+    for (int i = 0; i < 256; ++i) {
+        const double v = i / 255.0;
+        double t;
+        if (inHigh <= inLow)
+            t = v < inLow ? 0.0 : 1.0; // a step at inLow
+        else
+            t = std::clamp((v - inLow) / (inHigh - inLow), 0.0, 1.0);
+        table[i] = clampByte((outLow + (outHigh - outLow) * std::pow(t, 1.0 / gamma)) * 255.0);
+    }
+}
+
+bool levels(QImage &image, const LevelGroup &composite, const LevelGroup &red, const LevelGroup &green,
+            const LevelGroup &blue, const StopFlag *stop)
+{
+    uchar all[256], tables[3][256];
+    levelsTable(composite, all);
+    const LevelGroup *channels[3] = {&red, &green, &blue};
+    for (int c = 0; c < 3; ++c) {
+        uchar own[256];
+        levelsTable(*channels[c], own);
+        for (int i = 0; i < 256; ++i)
+            tables[c][i] = all[own[i]];
+    }
+    return applyLuts(image, tables[0], tables[1], tables[2], stop);
+}
+
+bool curves(QImage &image, const uchar composite[256], const uchar red[256], const uchar green[256],
+            const uchar blue[256], const StopFlag *stop)
+{
+    uchar tables[3][256];
+    const uchar *channels[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            tables[c][i] = composite[channels[c][i]];
+    return applyLuts(image, tables[0], tables[1], tables[2], stop);
+}
+
+bool brightnessContrast(QImage &image, int brightness, double contrast, const StopFlag *stop)
+{
+    uchar table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = clampByte((i - 128) * contrast + 128.0 + brightness);
+    return applyLuts(image, table, table, table, stop);
+}
+
+void autoBrightContrast(const QImage &image, double &contrast, double &bright)
+{
+    int histogram[256];
+    lumaHistogram(image, histogram);
+    qint64 total = 0, sum = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += histogram[i];
+        sum += qint64(histogram[i]) * i;
+    }
+    contrast = 1.0;
+    bright = 0.0;
+    if (total == 0)
+        return;
+    const int low = percentile(histogram, total, 0.005), high = percentile(histogram, total, 0.995);
+    contrast = high > low ? std::clamp(255.0 / (high - low), 0.5, 2.0) : 2.0;
+    const double mean = double(sum) / double(total);
+    bright = (128.0 - mean) * contrast / 127.0;
+}
+
+bool binarize(QImage &image, int threshold, QRgb below, QRgb above, const StopFlag *stop)
+{
+    return forEachPixel(image, stop, [&](QRgb p) {
+        if (qAlpha(p) == 0)
+            return p;
+        return luma(p) < threshold ? below : above;
+    });
+}
+
+void lumaHistogram(const QImage &image, int histogram[256])
+{
+    std::fill(histogram, histogram + 256, 0);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                ++histogram[luma(row[x])];
+    }
+}
+
+int otsuThreshold(const int histogram[256])
+{
+    double total = 0.0, sumAll = 0.0;
+    for (int i = 0; i < 256; ++i) {
+        total += histogram[i];
+        sumAll += double(i) * histogram[i];
+    }
+    if (total <= 0.0)
+        return 1;
+    double weightLow = 0.0, sumLow = 0.0, best = -1.0;
+    int split = 0;
+    for (int t = 0; t < 255; ++t) {
+        weightLow += histogram[t];
+        sumLow += double(t) * histogram[t];
+        const double weightHigh = total - weightLow;
+        if (weightLow <= 0.0 || weightHigh <= 0.0)
+            continue;
+        const double diff = sumLow / weightLow - (sumAll - sumLow) / weightHigh;
+        const double between = weightLow * weightHigh * diff * diff;
+        if (between > best) {
+            best = between;
+            split = t;
+        }
+    }
+    return split + 1;
+}
+
+bool autoLevels(QImage &image, const StopFlag *stop)
+{
+    int tables[3][256] = {};
+    qint64 total = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            ++tables[0][qRed(row[x])];
+            ++tables[1][qGreen(row[x])];
+            ++tables[2][qBlue(row[x])];
+            ++total;
+        }
+    }
+    uchar luts[3][256];
+    for (int c = 0; c < 3; ++c) {
+        const int low = total ? percentile(tables[c], total, 0.005) : 0;
+        const int high = total ? percentile(tables[c], total, 0.995) : 255;
+        for (int i = 0; i < 256; ++i)
+            luts[c][i] = high > low ? clampByte((i - low) * 255.0 / (high - low)) : uchar(i);
+    }
+    return applyLuts(image, luts[0], luts[1], luts[2], stop);
+}
+
+bool solarize(QImage &image, int threshold, const StopFlag *stop)
+{
+    uchar table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = uchar(i > threshold ? 255 - i : i);
+    return applyLuts(image, table, table, table, stop);
+}
+
+bool colorOffsets(QImage &image, int red, int green, int blue, const StopFlag *stop)
+{
+    uchar tables[3][256];
+    const int offsets[3] = {std::clamp(red, -255, 255), std::clamp(green, -255, 255), std::clamp(blue, -255, 255)};
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            tables[c][i] = clampByte(i + offsets[c]);
+    return applyLuts(image, tables[0], tables[1], tables[2], stop);
+}
+
+bool ToneBalance::isIdentity() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (cyanRed[i] || magentaGreen[i] || yellowBlue[i])
+            return false;
+    return true;
+}
+
+bool colorBalance(QImage &image, const ToneBalance &balance, const StopFlag *stop)
+{
+    if (balance.isIdentity())
+        return !stopped(stop);
+    // Tone weights by value: shadows fade out by the middle, highlights fade in after it.
+    double weights[3][256];
+    for (int i = 0; i < 256; ++i) {
+        const double v = i / 255.0;
+        weights[0][i] = std::clamp(1.0 - v / 0.5, 0.0, 1.0);
+        weights[2][i] = std::clamp((v - 0.5) / 0.5, 0.0, 1.0);
+        weights[1][i] = 1.0 - weights[0][i] - weights[2][i];
+    }
+    const int *offsets[3] = {balance.cyanRed, balance.magentaGreen, balance.yellowBlue};
+    uchar tables[3][256];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) {
+            double shift = 0.0;
+            for (int tone = 0; tone < 3; ++tone)
+                shift += weights[tone][i] * std::clamp(offsets[c][tone], -100, 100) * 1.28;
+            tables[c][i] = clampByte(i + shift);
+        }
+    const bool preserve = balance.preserveLuminosity;
+    return forEachPixel(image, stop, [&](QRgb p) {
+        const QRgb moved = qRgba(tables[0][qRed(p)], tables[1][qGreen(p)], tables[2][qBlue(p)], qAlpha(p));
+        if (!preserve)
+            return moved;
+        Hsl c = toHsl(moved);
+        c.l = toHsl(p).l;
+        return fromHsl(c, qAlpha(p));
+    });
+}
+
+bool hslTint(QImage &image, const QColor &color, int mode, int rate, const StopFlag *stop)
+{
+    const double f = std::clamp(rate, 0, 100) / 100.0;
+    if (f <= 0.0)
+        return !stopped(stop);
+    const Hsl target = toHsl(color.rgba());
+    return forEachPixel(image, stop, [&](QRgb p) {
+        Hsl c = toHsl(p);
+        if (mode != 2) {
+            double dh = std::fmod(target.h - c.h + 540.0, 360.0) - 180.0;
+            c.h += dh * f;
+        }
+        if (mode != 1)
+            c.s += (target.s - c.s) * f;
+        return fromHsl(c, qAlpha(p));
+    });
+}
+
+bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, const StopFlag *stop)
+{
+    bool identity = !colorize;
+    for (const HueRange &r : ranges)
+        if (r.hue || r.saturation || r.lightness)
+            identity = false;
+    if (identity || ranges.isEmpty())
+        return !stopped(stop);
+    return forEachPixel(image, stop, [&](QRgb p) {
+        Hsl c = toHsl(p);
+        if (colorize) {
+            const HueRange &m = ranges.first();
+            c.h = std::clamp(m.hue, 0, 360);
+            c.s = std::clamp(m.saturation, 0, 100) / 100.0;
+            c.l = lightnessShift(c.l, m.lightness);
+            return fromHsl(c, qAlpha(p));
+        }
+        const double hue = c.h;
+        double dh = 0.0, ds = 0.0, dl = 0.0;
+        for (const HueRange &r : ranges) {
+            const double w = c.s > 0.0 || (r.minLeft | r.maxLeft | r.minRight | r.maxRight) == 0 ? rangeWeight(r, hue)
+                                                                                                   : 0.0;
+            dh += w * std::clamp(r.hue, -180, 180);
+            ds += w * std::clamp(r.saturation, -100, 100);
+            dl += w * std::clamp(r.lightness, -100, 100);
+        }
+        if (dh == 0.0 && ds == 0.0 && dl == 0.0)
+            return p;
+        c.h += dh;
+        c.s = std::clamp(ds >= 0 ? c.s + (1.0 - c.s) * std::min(ds, 100.0) / 100.0 : c.s * (1.0 + std::max(ds, -100.0) / 100.0),
+                         0.0, 1.0);
+        c.l = lightnessShift(c.l, int(std::lround(std::clamp(dl, -100.0, 100.0))));
+        return fromHsl(c, qAlpha(p));
+    });
+}
+
+} // namespace Fx

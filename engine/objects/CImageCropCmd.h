@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CWbUndoCmd.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointer>
+#include <QPointF>
+#include <QSizeF>
+
+class CImageObject;
+
+// An image cut down to a part of itself: pixels, size and position change together
+// (id 1101, like every pixel edit). Both pictures are kept as compressed raw rows.
+class CImageCropCmd : public CWbUndoCmd
+{
+public:
+    struct State
+    {
+        QImage pixels;
+        QPointF pos;
+        QSizeF size;
+    };
+
+    // The object already shows `after`; the first redo does nothing.
+    CImageCropCmd(CImageObject *obj, const State &before, const State &after, const QString &nameId);
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return 1101; }
+
+private:
+    struct Packed
+    {
+        QByteArray rows;
+        QSize pixelSize;
+        QPointF pos;
+        QSizeF size;
+    };
+    static Packed pack(const State &state);
+    void apply(const Packed &state);
+
+    QPointer<CImageObject> m_obj;
+    QImage::Format m_format;
+    Packed m_before;
+    Packed m_after;
+    bool m_firstRedo = true;
+};

@@ -1,0 +1,461 @@
+#include "CImageEffect.h"
+
+#include "fx/FxFilter.h"
+
+#include <QDataStream>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Reads a block's typed values; any short read or impossible length turns it bad for good.
+class BlockReader
+{
+public:
+    explicit BlockReader(const QByteArray &bytes) : m_bytes(bytes), m_stream(m_bytes) {}
+
+    bool ok() const { return m_ok && m_stream.status() == QDataStream::Ok; }
+    qint64 left() const { return m_stream.device() ? m_stream.device()->bytesAvailable() : 0; }
+    qint64 pos() const { return m_stream.device() ? m_stream.device()->pos() : 0; }
+
+    qint32 i32() { return value<qint32>(4); }
+    qint64 i64() { return value<qint64>(8); }
+    double f64() { return value<double>(8); }
+    bool flag() { return value<bool>(1); }
+
+    QString string()
+    {
+        const quint32 length = value<quint32>(4);
+        if (!ok() || length == 0xffffffffu)
+            return QString();
+        if (length % 2 != 0 || length > left())
+            return fail<QString>();
+        QByteArray raw(int(length), Qt::Uninitialized);
+        if (m_stream.readRawData(raw.data(), int(length)) != int(length))
+            return fail<QString>();
+        QString text(int(length / 2), Qt::Uninitialized);
+        for (int i = 0; i < text.size(); ++i)
+            text[i] = QChar(ushort((uchar(raw[2 * i]) << 8) | uchar(raw[2 * i + 1])));
+        return text;
+    }
+
+    QByteArray bytes(int exactSize)
+    {
+        const quint32 length = value<quint32>(4);
+        if (!ok() || length != quint32(exactSize) || length > left())
+            return fail<QByteArray>();
+        QByteArray raw(exactSize, Qt::Uninitialized);
+        if (m_stream.readRawData(raw.data(), exactSize) != exactSize)
+            return fail<QByteArray>();
+        return raw;
+    }
+
+private:
+    template <typename T>
+    T fail()
+    {
+        m_ok = false;
+        return T();
+    }
+
+    template <typename T>
+    T value(qint64 size)
+    {
+        if (!ok() || left() < size)
+            return fail<T>();
+        T v{};
+        m_stream >> v;
+        if (m_stream.status() != QDataStream::Ok)
+            return fail<T>();
+        return v;
+    }
+
+    QByteArray m_bytes;
+    QDataStream m_stream;
+    bool m_ok = true;
+};
+
+using Kernel = CImageEffect::Kernel;
+
+double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+int radiusOf(qint64 v) { return int(std::clamp<qint64>(v, 0, Fx::kMaxRadius)); }
+
+// 0x00000000AABBGGRR, as the window packs colours.
+QColor colorFromAbgr(qint64 packed)
+{
+    const quint32 v = quint32(packed);
+    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff), int((v >> 24) & 0xff));
+}
+
+Fx::LevelGroup readLevelGroup(BlockReader &in)
+{
+    Fx::LevelGroup g;
+    g.inLow = finiteOr(in.f64(), 0.0);
+    g.gamma = in.f64(); // levelsTable turns a bad gamma into 1
+    g.inHigh = finiteOr(in.f64(), 1.0);
+    g.outLow = finiteOr(in.f64(), 0.0);
+    g.outHigh = finiteOr(in.f64(), 1.0);
+    return g;
+}
+
+Kernel levelsKernel(BlockReader &in)
+{
+    Fx::LevelGroup groups[5];
+    for (Fx::LevelGroup &g : groups)
+        g = readLevelGroup(in);
+    // The fifth group (grey or black) does not apply to colour pictures.
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        return Fx::levels(image, groups[0], groups[1], groups[2], groups[3], stop);
+    };
+}
+
+Kernel curvesKernel(BlockReader &in)
+{
+    QByteArray tables[5];
+    for (QByteArray &t : tables)
+        t = in.bytes(256);
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        auto table = [&](int i) { return reinterpret_cast<const uchar *>(tables[i].constData()); };
+        return Fx::curves(image, table(0), table(1), table(2), table(3), stop);
+    };
+}
+
+Kernel brightnessContrastKernel(int brightness, double contrast)
+{
+    brightness = std::clamp(brightness, -255, 255);
+    contrast = std::isfinite(contrast) ? std::clamp(contrast, 0.0, 10.0) : 1.0;
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        return Fx::brightnessContrast(image, brightness, contrast, stop);
+    };
+}
+
+// Without a threshold the automatic one splits the picture.
+Kernel binaryKernel(std::optional<int> fixed, bool soften, QRgb below, QRgb above)
+{
+    const int threshold = fixed ? std::clamp(*fixed, 0, 256) : -1;
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        QImage decide = image;
+        if (soften && !Fx::blur(decide, 1, stop))
+            return false;
+        int t = threshold;
+        if (t < 0) {
+            int histogram[256];
+            Fx::lumaHistogram(decide, histogram);
+            t = Fx::otsuThreshold(histogram);
+        }
+        if (!soften)
+            return Fx::binarize(image, t, below, above, stop);
+        for (int y = 0; y < image.height(); ++y) {
+            if (Fx::stopped(stop))
+                return false;
+            QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            const QRgb *ref = reinterpret_cast<const QRgb *>(decide.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(row[x]) != 0)
+                    row[x] = Fx::luma(ref[x]) < t ? below : above;
+        }
+        return true;
+    };
+}
+
+Kernel blurKernel(qint64 depth)
+{
+    const int radius = radiusOf(depth);
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::blur(image, radius, stop); };
+}
+
+Kernel unsharpKernel(qint64 radius, double amount, qint64 threshold)
+{
+    const int r = radiusOf(radius), t = int(std::clamp<qint64>(threshold, 0, 255));
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::unsharpMask(image, r, amount, t, stop); };
+}
+
+Kernel simple(bool (*fn)(QImage &, const Fx::StopFlag *))
+{
+    return [fn](QImage &image, const Fx::StopFlag *stop) { return fn(image, stop); };
+}
+
+Kernel solarizeKernel(int threshold)
+{
+    threshold = std::clamp(threshold, 0, 255);
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::solarize(image, threshold, stop); };
+}
+
+Kernel offsetsKernel(int r, int g, int b)
+{
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::colorOffsets(image, r, g, b, stop); };
+}
+
+Kernel tintKernel(qint64 packed, int mode, int rate)
+{
+    const QColor color = colorFromAbgr(packed);
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::hslTint(image, color, mode, rate, stop); };
+}
+
+// Effect codes this engine knows but does not apply yet.
+bool isStagedCode(int code)
+{
+    static const QSet<int> staged{1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 32,
+                                  100, 101, 102, 103, 106, 107};
+    return staged.contains(code);
+}
+
+// The parameters of the command blocks, by code and key.
+Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect &effect)
+{
+    const auto is = [&](const char *k) { return key == QLatin1String(k); };
+    switch (code) {
+    case 0:
+        if (is("grey"))
+            return simple(Fx::toGrey);
+        if (is("Image_Effect_grey")) {
+            in.i32();
+            return simple(Fx::toGrey);
+        }
+        break;
+    case 2:
+        if (is("color_balance")) {
+            const int r = in.i32(), g = in.i32(), b = in.i32();
+            return offsetsKernel(r, g, b);
+        }
+        break;
+    case 3:
+        if (is("blur")) {
+            in.i64(); // tint colour: not part of the blur itself
+            const qint32 depth = in.i32();
+            in.i32();
+            return blurKernel(depth);
+        }
+        break;
+    case 4:
+        if (is("sharp"))
+            return simple(Fx::sharpen);
+        break;
+    case 10:
+        if (is("Image_Effect_negative")) {
+            in.i32();
+            return simple(Fx::invert);
+        }
+        break;
+    case 20:
+        if (is("color_scale")) {
+            effect.cmyk = in.flag();
+            return levelsKernel(in);
+        }
+        if (is("image_curve")) {
+            effect.cmyk = in.i32() == 1;
+            return curvesKernel(in);
+        }
+        if (is("brightness_contrast")) {
+            const qint32 brightness = in.i32();
+            return brightnessContrastKernel(brightness, in.f64());
+        }
+        if (is("color_binary")) {
+            const qint32 threshold = in.i32(), soften = in.i32();
+            const QRgb below = QRgb(in.i32()), above = QRgb(in.i32());
+            return binaryKernel(threshold, soften != 0, below, above);
+        }
+        break;
+    case 25:
+        if (is("Image_Effect_Solarize"))
+            return solarizeKernel(in.i32());
+        break;
+    case 26:
+        if (is("hsl_adjust")) {
+            const qint64 color = in.i64();
+            const qint32 mode = in.i32(), rate = in.i32();
+            return tintKernel(color, mode, rate);
+        }
+        break;
+    case 27:
+    case 31:
+        if (is(code == 27 ? "Image_Effect_blurmore" : "Image_Effect_gaussianblur"))
+            return blurKernel(in.i32());
+        break;
+    case 28:
+        if (is("unsharpen")) {
+            const qint32 radius = in.i32();
+            const double amount = in.f64();
+            return unsharpKernel(radius, amount, in.i32());
+        }
+        break;
+    case 29:
+        if (is("edgesharpen"))
+            return unsharpKernel(std::lround(finiteOr(std::clamp(in.f64(), 0.0, 250.0), 0.0)), 1.0, 8);
+        break;
+    case 30:
+        if (is("moresharpen"))
+            return unsharpKernel(1, std::clamp(in.i32(), 0, 500) / 100.0, 0);
+        break;
+    case 33:
+        if (is("auto_lovel"))
+            return simple(Fx::autoLevels);
+        break;
+    case 34:
+        if (is("auto_binarization")) {
+            const qint32 soften = in.i32();
+            const QRgb below = QRgb(in.i32()), above = QRgb(in.i32());
+            return binaryKernel(std::nullopt, soften != 0, below, above);
+        }
+        break;
+    case 104:
+        if (is("hsl_adjust")) {
+            const qint32 count = in.i32();
+            constexpr int kRowBytes = 7 * 4;
+            if (!in.ok() || count < 1 || count > (in.left() - 1) / kRowBytes)
+                return Kernel();
+            QVector<Fx::HueRange> ranges(count);
+            for (Fx::HueRange &r : ranges) {
+                r.minLeft = in.i32();
+                r.maxLeft = in.i32();
+                r.minRight = in.i32();
+                r.maxRight = in.i32();
+                r.hue = in.i32();
+                r.saturation = in.i32();
+                r.lightness = in.i32();
+            }
+            const bool colorize = in.flag();
+            return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::hslRanges(image, ranges, colorize, stop); };
+        }
+        break;
+    case 105:
+        if (is("color_balance")) {
+            Fx::ToneBalance b;
+            constexpr int kMid = 1, kShadow = 0, kHigh = 2;
+            for (int tone : {kMid, kShadow, kHigh}) {
+                b.cyanRed[tone] = in.i32();
+                b.magentaGreen[tone] = in.i32();
+                b.yellowBlue[tone] = in.i32();
+            }
+            b.preserveLuminosity = in.flag();
+            return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::colorBalance(image, b, stop); };
+        }
+        break;
+    default:
+        break;
+    }
+    effect.status = isStagedCode(code) ? CImageEffect::Status::Staged : CImageEffect::Status::Unknown;
+    return Kernel();
+}
+
+// The parameters of the thumbnail blocks, by code.
+Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect)
+{
+    // The preview-area fields of the sharpen and blur thumbnails; the whole thumbnail is used.
+    const auto skipArea = [&] {
+        in.flag();
+        in.f64();
+        in.f64();
+        in.i32();
+        in.i32();
+    };
+    switch (code) {
+    case 0:
+        in.i32();
+        return simple(Fx::toGrey);
+    case 2: {
+        const int r = in.i32(), g = in.i32(), b = in.i32();
+        return offsetsKernel(r, g, b);
+    }
+    case 3: {
+        in.i64();
+        const qint32 depth = in.i32();
+        in.i32();
+        return blurKernel(depth);
+    }
+    case 4:
+        return simple(Fx::sharpen);
+    case 10:
+        in.i32();
+        return simple(Fx::invert);
+    case 25:
+        return solarizeKernel(in.i32());
+    case 26: {
+        const qint64 color = in.i64();
+        const qint32 mode = in.i32(), rate = in.i32();
+        return tintKernel(color, mode, rate);
+    }
+    case 27:
+    case 31:
+        skipArea();
+        return blurKernel(in.i32());
+    case 28: {
+        skipArea();
+        const qint32 radius = in.i32();
+        const double amount = in.f64();
+        return unsharpKernel(radius, amount, in.i32());
+    }
+    case 29:
+        skipArea();
+        return unsharpKernel(std::lround(finiteOr(std::clamp(in.f64(), 0.0, 250.0), 0.0)), 1.0, 8);
+    case 30:
+        skipArea();
+        return unsharpKernel(1, std::clamp(in.i32(), 0, 500) / 100.0, 0);
+    case 32:
+        return levelsKernel(in);
+    case 33:
+        return simple(Fx::autoLevels);
+    case 34: {
+        const qint32 threshold = in.i32();
+        const QRgb below = QRgb(in.i32()), above = QRgb(in.i32());
+        // The effect list's thumbnail leaves the threshold at 0 for the automatic one.
+        return binaryKernel(threshold > 0 ? std::optional<int>(threshold) : std::nullopt, false, below, above);
+    }
+    default:
+        effect.status = CImageEffect::Status::Staged;
+        return Kernel();
+    }
+}
+
+CImageEffect finish(CImageEffect effect, Kernel kernel, const BlockReader &in)
+{
+    if (effect.status == CImageEffect::Status::Unknown || effect.status == CImageEffect::Status::Staged)
+        return effect;
+    if (!in.ok() || !kernel) {
+        effect.status = CImageEffect::Status::Malformed;
+        return effect;
+    }
+    effect.kernel = std::move(kernel);
+    effect.status = effect.cmyk ? CImageEffect::Status::Staged : CImageEffect::Status::Ok;
+    return effect;
+}
+
+} // namespace
+
+CImageEffect CImageEffect::fromCommand(const QByteArray &block)
+{
+    CImageEffect effect;
+    BlockReader in(block);
+    effect.code = in.i32();
+    effect.key = in.string();
+    effect.action = in.string();
+    if (!in.ok())
+        return effect;
+    effect.parameters = block.mid(int(in.pos()));
+    effect.status = Status::Ok;
+    Kernel kernel = commandKernel(effect.code, effect.key, in, effect);
+    return finish(std::move(effect), std::move(kernel), in);
+}
+
+CImageEffect CImageEffect::fromThumbnail(const QByteArray &block)
+{
+    CImageEffect effect;
+    BlockReader in(block);
+    effect.code = in.i32();
+    if (!in.ok())
+        return effect;
+    effect.parameters = block.mid(4);
+    effect.status = Status::Ok;
+    Kernel kernel = thumbnailKernel(effect.code, in, effect);
+    return finish(std::move(effect), std::move(kernel), in);
+}
+
+bool CImageEffect::run(QImage &argb, const Fx::StopFlag *stop) const
+{
+    if (status != Status::Ok || !kernel || argb.format() != QImage::Format_ARGB32)
+        return false;
+    return kernel(argb, stop);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fx/FxTone.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// One image effect read from a command block (code, key, action, parameters) or from a
+// thumbnail block (code, parameters): what it does to a picture, its parameters read
+// with every length checked against the bytes left and clamped to sound values.
+class CImageEffect
+{
+public:
+    enum class Status {
+        Ok,
+        Malformed, // short block, bad lengths, stream error
+        Unknown,   // no effect has this code and key
+        Staged,    // a known effect this engine does not apply yet
+    };
+    using Kernel = std::function<bool(QImage &argb, const Fx::StopFlag *stop)>;
+
+    static CImageEffect fromCommand(const QByteArray &block);
+    static CImageEffect fromThumbnail(const QByteArray &block);
+
+    // Applies the effect to a Format_ARGB32 picture; false when stopped or not Ok.
+    bool run(QImage &argb, const Fx::StopFlag *stop) const;
+
+    Status status = Status::Malformed;
+    int code = -1;
+    QString key;
+    QString action;
+    bool cmyk = false; // the block names a CMYK document
+    // The parameter bytes, so a confirm can reuse the preview of the same parameters.
+    QByteArray parameters;
+    Kernel kernel;
+};

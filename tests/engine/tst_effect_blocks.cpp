@@ -1,0 +1,524 @@
+#include "../engine_files/FilesTestSupport.h"
+
+#include "CEngineCallLog.h"
+#include "CImageObject.h"
+#include "CUndoRedo.h"
+#include "IFrameworkNotify.h"
+#include "IVdPage.h"
+
+#include <QDataStream>
+#include <QtTest>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <thread>
+
+namespace {
+
+// Blocks as the window writes them: int code, key, action, then the parameters.
+class Block
+{
+public:
+    Block(int code, const QString &key, const QString &action = QString()) : m_out(&m_bytes, QIODevice::WriteOnly)
+    {
+        m_out << qint32(code) << key << (action.isNull() ? QStringLiteral("") : action);
+    }
+    template <typename T>
+    Block &operator<<(const T &v)
+    {
+        m_out << v;
+        return *this;
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QDataStream m_out;
+};
+
+QByteArray identityLevels(const QString &action = QString())
+{
+    Block b(20, QStringLiteral("color_scale"), action);
+    b << false;
+    for (int g = 0; g < 5; ++g)
+        b << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
+    return b.bytes();
+}
+
+// Levels that lift the black point to 51 (0.2 after the division by 255).
+QByteArray brighteningLevels(const QString &action)
+{
+    Block b(20, QStringLiteral("color_scale"), action);
+    b << false << 0.0 << 1.0 << 1.0 << 0.2 << 1.0;
+    for (int g = 0; g < 4; ++g)
+        b << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
+    return b.bytes();
+}
+
+QByteArray identityCurve()
+{
+    Block b(20, QStringLiteral("image_curve"));
+    b << qint32(0);
+    QByteArray table(256, 0);
+    for (int i = 0; i < 256; ++i)
+        table[i] = char(i);
+    for (int c = 0; c < 5; ++c)
+        b << table;
+    return b.bytes();
+}
+
+QImage argbPattern(int w, int h, bool translucent)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 37) & 255, (y * 23) & 255, ((x + y) * 11) & 255,
+                                       translucent && x % 3 == 0 ? 128 : 255));
+    return image;
+}
+
+QImage solid(int w, int h, QRgb color)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+QImage twoLevels(int w, int h, int low, int high)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = x < w / 2 ? low : high;
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    return image;
+}
+
+// Large enough that a hue preview runs long after it was seen running.
+QImage largeFixture()
+{
+    QImage big(4000, 3000, QImage::Format_ARGB32);
+    big.fill(qRgb(120, 60, 30));
+    return big;
+}
+
+QByteArray slowHuePreview()
+{
+    Block slow(104, QStringLiteral("hsl_adjust"), QStringLiteral("preview"));
+    slow << qint32(1) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(40) << qint32(20) << qint32(10)
+         << false;
+    return slow.bytes();
+}
+
+QImage pixelsOf(CVDRootObject *obj)
+{
+    return obj->getImageByName(QStringLiteral("original_no_property")).convertToFormat(QImage::Format_ARGB32);
+}
+
+class StateNotify : public IFrameworkNotify
+{
+public:
+    void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
+    int count(int code) const
+    {
+        int n = 0;
+        for (const auto &s : states)
+            n += s.second == code;
+        return n;
+    }
+    QList<QPair<CBaseObject *, int>> states;
+};
+
+enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, AllWhite, Refused };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Check)
+
+class tst_effect_blocks : public QObject
+{
+    Q_OBJECT
+
+    IFramework *m_framework = nullptr;
+    ImageCallback m_callback;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+    StateNotify m_notify;
+
+    CImageObject *addImage(const QImage &image)
+    {
+        return dynamic_cast<CImageObject *>(addImageObject(m_framework, m_page, image, QPointF(0, 0)));
+    }
+
+private slots:
+    void init()
+    {
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
+        m_framework->registerNotify(&m_notify);
+        m_notify.states.clear();
+    }
+    void cleanup()
+    {
+        m_framework->registerNotify(nullptr);
+        ReleaseFramework();
+    }
+
+    void blocks_data()
+    {
+        QTest::addColumn<QImage>("fixture");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<Check>("check");
+
+        const QImage pattern = argbPattern(24, 16, true);
+        const QImage flat = solid(12, 12, qRgb(90, 140, 200));
+        QTest::newRow("grey") << pattern << Block(0, QStringLiteral("grey")).bytes() << GreyAlphaKept;
+        QTest::newRow("grey by effect id")
+            << pattern << (Block(0, QStringLiteral("Image_Effect_grey")) << qint32(0)).bytes() << GreyAlphaKept;
+        QTest::newRow("identity levels") << pattern << identityLevels() << Unchanged;
+        QTest::newRow("identity curve") << pattern << identityCurve() << Unchanged;
+        QTest::newRow("brightness +10")
+            << solid(8, 8, qRgb(100, 100, 100))
+            << (Block(20, QStringLiteral("brightness_contrast")) << qint32(10) << 1.0).bytes() << Grey110;
+        QTest::newRow("color_binary")
+            << pattern
+            << (Block(20, QStringLiteral("color_binary")) << qint32(128) << qint32(0) << qint32(0xff000000)
+                                                         << qint32(-1))
+                   .bytes()
+            << OnlyTwoColours;
+        QTest::newRow("color_binary at threshold 0")
+            << argbPattern(24, 16, false)
+            << (Block(20, QStringLiteral("color_binary")) << qint32(0) << qint32(0) << qint32(0xff000000) << qint32(-1))
+                   .bytes()
+            << AllWhite;
+        QTest::newRow("hsl tint rate 0")
+            << pattern << (Block(26, QStringLiteral("hsl_adjust")) << qint64(0xff0000ff) << qint32(0) << qint32(0)).bytes()
+            << Unchanged;
+        Block ranges(104, QStringLiteral("hsl_adjust"));
+        ranges << qint32(2);
+        for (int v : {0, 0, 0, 0, 0, 0, 0, 315, 345, 15, 45, 0, 0, 0})
+            ranges << qint32(v);
+        ranges << false;
+        QTest::newRow("hsl ranges zero") << pattern << ranges.bytes() << Unchanged;
+        QTest::newRow("balance offsets zero")
+            << pattern << (Block(2, QStringLiteral("color_balance")) << qint32(0) << qint32(0) << qint32(0)).bytes()
+            << Unchanged;
+        Block tones(105, QStringLiteral("color_balance"));
+        for (int i = 0; i < 9; ++i)
+            tones << qint32(0);
+        tones << true;
+        QTest::newRow("balance tones zero") << pattern << tones.bytes() << Unchanged;
+        QTest::newRow("blur depth 0")
+            << pattern << (Block(3, QStringLiteral("blur")) << qint64(0xff000000) << qint32(0) << qint32(2)).bytes()
+            << Unchanged;
+        QTest::newRow("unsharp amount 0")
+            << pattern << (Block(28, QStringLiteral("unsharpen")) << qint32(3) << 0.0 << qint32(0)).bytes() << Unchanged;
+        QTest::newRow("sharp on flat colour") << flat << Block(4, QStringLiteral("sharp")).bytes() << Unchanged;
+        QTest::newRow("NaN contrast is identity")
+            << pattern << (Block(20, QStringLiteral("brightness_contrast")) << qint32(0) << qQNaN()).bytes()
+            << Unchanged;
+
+        Block nanLevels(20, QStringLiteral("color_scale"));
+        nanLevels << false;
+        for (int i = 0; i < 25; ++i)
+            nanLevels << qQNaN();
+        QTest::newRow("NaN levels are identity") << pattern << nanLevels.bytes() << Unchanged;
+        QTest::newRow("huge blur depth is bounded")
+            << pattern
+            << (Block(31, QStringLiteral("Image_Effect_gaussianblur")) << qint32(std::numeric_limits<qint32>::max()))
+                   .bytes()
+            << Changed;
+        QTest::newRow("unknown key") << pattern << (Block(20, QStringLiteral("no_such")) << qint32(1)).bytes()
+                                     << Refused;
+        QTest::newRow("unknown code") << pattern << Block(999, QStringLiteral("grey")).bytes() << Refused;
+        QTest::newRow("ripple is later")
+            << pattern
+            << (Block(13, QStringLiteral("ripple")) << qint64(1) << qint64(2) << qint64(3) << qint32(0)).bytes()
+            << Refused;
+        QTest::newRow("truncated levels") << pattern << identityLevels().left(60) << Refused;
+        QTest::newRow("truncated head") << pattern << Block(0, QStringLiteral("grey")).bytes().left(9) << Refused;
+        Block shortCurve(20, QStringLiteral("image_curve"));
+        shortCurve << qint32(0);
+        for (int c = 0; c < 5; ++c)
+            shortCurve << QByteArray(255, 'a');
+        QTest::newRow("curve table of 255") << pattern << shortCurve.bytes() << Refused;
+        QTest::newRow("hue ranges beyond the block")
+            << pattern << (Block(104, QStringLiteral("hsl_adjust")) << qint32(1000000) << qint32(0) << false).bytes()
+            << Refused;
+        QTest::newRow("key longer than the block")
+            << pattern << QByteArray::fromHex("00000000 7fffffff 0041") << Refused;
+    }
+
+    void blocks()
+    {
+        QFETCH(QImage, fixture);
+        QFETCH(QByteArray, block);
+        QFETCH(Check, check);
+        CImageObject *obj = addImage(fixture);
+        QVERIFY(obj);
+        const QImage before = pixelsOf(obj);
+        if (QByteArray(QTest::currentDataTag()) == "ripple is later")
+            QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect 13 ripple");
+        const bool ok = obj->SetSpecialProperty(202, block, true);
+        QCOMPARE(ok, check != Refused);
+        const QImage after = pixelsOf(obj);
+        QCOMPARE(after.size(), before.size());
+        if (check == Changed)
+            QVERIFY(after != before);
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                const QRgb a = after.pixel(x, y), b = before.pixel(x, y);
+                switch (check) {
+                case Changed:
+                    break;
+                case Unchanged:
+                case Refused:
+                    QCOMPARE(a, b);
+                    break;
+                case GreyAlphaKept:
+                    QVERIFY(qRed(a) == qGreen(a) && qGreen(a) == qBlue(a));
+                    QCOMPARE(qAlpha(a), qAlpha(b));
+                    break;
+                case Grey110:
+                    QCOMPARE(a, qRgb(110, 110, 110));
+                    break;
+                case AllWhite:
+                    QCOMPARE(a, 0xffffffffu);
+                    break;
+                case OnlyTwoColours:
+                    QVERIFY2(a == 0xff000000u || a == 0xffffffffu, qPrintable(QString::number(a, 16)));
+                    break;
+                }
+            }
+        QCOMPARE(CUndoRedo::GetInstance()->count(), check == Unchanged || check == Refused ? 0 : 1);
+    }
+
+    void negativeTwiceGivesTheOriginal()
+    {
+        CImageObject *obj = addImage(argbPattern(20, 10, false));
+        const QImage before = pixelsOf(obj);
+        const QByteArray negative = (Block(10, QStringLiteral("Image_Effect_negative")) << qint32(0)).bytes();
+        QVERIFY(obj->SetSpecialProperty(202, negative, true));
+        QVERIFY(pixelsOf(obj) != before);
+        QVERIFY(obj->SetSpecialProperty(202, negative, true));
+        QCOMPARE(pixelsOf(obj), before);
+    }
+
+    void autoBinarizationSplitsTwoLevels()
+    {
+        CImageObject *obj = addImage(twoLevels(20, 10, 50, 200));
+        int divide[257];
+        std::fill(divide, divide + 257, -1);
+        QVERIFY(!obj->getImageByName(QStringLiteral("original_calDivideValue"), divide, 257 * 4).isNull());
+        QVERIFY(divide[256] > 50 && divide[256] <= 200);
+        QCOMPARE(divide[50] + divide[200], 200);
+
+        const QByteArray block = (Block(34, QStringLiteral("auto_binarization")) << qint32(0) << qint32(0xff000000)
+                                                                                 << qint32(-1))
+                                     .bytes();
+        QVERIFY(obj->SetSpecialProperty(202, block, true));
+        const QImage after = pixelsOf(obj);
+        for (int x = 0; x < 20; ++x)
+            QCOMPARE(after.pixel(x, 5), x < 10 ? 0xff000000u : 0xffffffffu);
+    }
+
+    void previewConfirmCancelUndo()
+    {
+        CImageObject *obj = addImage(twoLevels(20, 10, 0, 100));
+        const QImage original = pixelsOf(obj);
+        const QImage render = m_page->renderPageImage(false, false);
+
+        QVERIFY(obj->SetSpecialProperty(202, brighteningLevels(QStringLiteral("preview")), true));
+        QVERIFY(obj->isPreview());
+        QCOMPARE(pixelsOf(obj), original);
+        QCOMPARE(obj->getImageByName(QStringLiteral("original")).convertToFormat(QImage::Format_ARGB32), original);
+        QVERIFY(m_page->renderPageImage(false, false) != render);
+
+        QVERIFY(obj->SetSpecialProperty(202, brighteningLevels(QStringLiteral("cancel")), true));
+        QVERIFY(!obj->isPreview());
+        QCOMPARE(pixelsOf(obj), original);
+        QCOMPARE(m_page->renderPageImage(false, false), render);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+
+        QVERIFY(obj->SetSpecialProperty(202, brighteningLevels(QStringLiteral("preview")), true));
+        const QImage previewRender = m_page->renderPageImage(false, false);
+        QVERIFY(obj->SetSpecialProperty(202, brighteningLevels(QStringLiteral("confirm")), true));
+        QVERIFY(!obj->isPreview());
+        const QImage confirmed = pixelsOf(obj);
+        QCOMPARE(confirmed.pixel(0, 0), qRgb(51, 51, 51));
+        QCOMPARE(m_page->renderPageImage(false, false), previewRender);
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->text(0), QStringLiteral("IDS_IMAGE_color_scale"));
+        QCOMPARE(m_notify.count(1002), 1);
+        QCOMPARE(m_notify.states.last().first, static_cast<CBaseObject *>(obj));
+
+        stack->undo();
+        QCOMPARE(pixelsOf(obj), original);
+        stack->redo();
+        QCOMPARE(pixelsOf(obj), confirmed);
+        QCOMPARE(m_notify.count(1002), 3);
+    }
+
+    void previewOnWorkerStops()
+    {
+        const QImage big = largeFixture();
+        CImageObject *obj = addImage(big);
+        QVERIFY(obj);
+        const QImage original = pixelsOf(obj);
+        const QByteArray invert = (Block(10, QStringLiteral("Image_Effect_negative"), QStringLiteral("preview"))
+                                   << qint32(0))
+                                      .bytes();
+        QVERIFY(obj->SetSpecialProperty(202, invert, true));
+        const QImage earlier = obj->getPreviewImage(QSize(400, 300), true, 1);
+
+        bool answer = true;
+        std::thread worker([&] { answer = obj->SetSpecialProperty(202, slowHuePreview(), true); });
+        QTRY_VERIFY_WITH_TIMEOUT(obj->effectRunning(), 10000);
+        QVERIFY(obj->execCommand(QStringLiteral("stopimgprocess"), {true}).toBool());
+        worker.join();
+        QVERIFY(!answer);
+        QCoreApplication::processEvents();
+        QCOMPARE(pixelsOf(obj), original);
+        QCOMPARE(obj->getPreviewImage(QSize(400, 300), true, 1), earlier);
+
+        // While stopped no worker preview runs; cleared, the next one shows after the queued hand-over.
+        std::thread refused([&] { answer = obj->SetSpecialProperty(202, invert, true); });
+        refused.join();
+        QVERIFY(!answer);
+        obj->execCommand(QStringLiteral("stopimgprocess"), {false});
+        const QByteArray grey = (Block(0, QStringLiteral("Image_Effect_grey"), QStringLiteral("preview")) << qint32(0))
+                                    .bytes();
+        std::thread next([&] { answer = obj->SetSpecialProperty(202, grey, true); });
+        next.join();
+        QVERIFY(answer);
+        QTRY_VERIFY(obj->getPreviewImage(QSize(400, 300), true, 1) != earlier);
+        const QRgb shown = obj->getPreviewImage(QSize(4, 3), true, 1).pixel(1, 1);
+        QCOMPARE(qRed(shown), qGreen(shown));
+        QCOMPARE(pixelsOf(obj), original);
+    }
+
+    void destroyingWaitsForTheWorker()
+    {
+        const QImage big = largeFixture();
+        auto *obj = dynamic_cast<CImageObject *>(m_framework->createObjectFromImage(3, big, -1, true, m_page));
+        QVERIFY(obj);
+        bool answer = true;
+        std::thread worker([&] { answer = obj->SetSpecialProperty(202, slowHuePreview(), true); });
+        QTRY_VERIFY_WITH_TIMEOUT(obj->effectRunning(), 10000);
+        delete obj;
+        worker.join();
+        QVERIFY(!answer);
+        QCoreApplication::processEvents(); // no queued hand-over to a deleted object
+    }
+
+    void histograms()
+    {
+        QImage fixture = argbPattern(30, 20, false);
+        for (int x = 0; x < 30; ++x)
+            fixture.setPixel(x, 0, qRgba(10, 20, 30, 0));
+        CImageObject *obj = addImage(fixture);
+        int counts[256];
+        QVERIFY(!obj->getImageByName(QStringLiteral("original_histogram"), counts, 1024).isNull());
+        QCOMPARE(std::accumulate(counts, counts + 256, 0), 30 * 19);
+
+        int untouched[256];
+        std::fill(untouched, untouched + 256, 7);
+        QVERIFY(obj->getImageByName(QStringLiteral("original_histogram"), untouched, 1023).isNull());
+        QVERIFY(obj->getImageByName(QStringLiteral("original_calDivideValue"), untouched, 1024).isNull());
+        QVERIFY(std::all_of(untouched, untouched + 256, [](int v) { return v == 7; }));
+
+        int t[5][256];
+        std::fill(&t[0][0], &t[0][0] + 5 * 256, -1);
+        int *tables[5] = {t[0], t[1], t[2], t[3], t[4]};
+        QVERIFY(obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), tables, 4).isNull());
+        int direct[4][256] = {};
+        for (int y = 1; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const QRgb p = fixture.pixel(x, y);
+                ++direct[0][(11 * qRed(p) + 16 * qGreen(p) + 5 * qBlue(p)) / 32];
+                ++direct[1][qRed(p)];
+                ++direct[2][qGreen(p)];
+                ++direct[3][qBlue(p)];
+            }
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < 256; ++i)
+                QCOMPARE(t[c][i], direct[c][i]);
+        QVERIFY(std::all_of(t[4], t[4] + 256, [](int v) { return v == -1; }));
+
+        std::fill(t[0], t[0] + 256, -1);
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: five-table histogram");
+        QVERIFY(obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), tables, 5).isNull());
+        QVERIFY(std::all_of(t[0], t[0] + 256, [](int v) { return v == -1; }));
+        int *withNull[4] = {nullptr, t[1], nullptr, t[3]};
+        obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), withNull, 4);
+        QVERIFY(std::all_of(t[0], t[0] + 256, [](int v) { return v == -1; }));
+    }
+
+    void autoBrightContrastCentresTheMean()
+    {
+        QImage fixture(61, 4, QImage::Format_ARGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 61; ++x)
+                fixture.setPixel(x, y, qRgb(60 + x, 60 + x, 60 + x));
+        CImageObject *obj = addImage(fixture);
+        QByteArray answer;
+        QDataStream out(&answer, QIODevice::WriteOnly);
+        QVERIFY(obj->GetSpecialProperty(216, out));
+        QDataStream in(answer);
+        double contrast = 0, bright = 0;
+        in >> contrast >> bright;
+        QVERIFY(contrast >= 0.5 && contrast <= 2.0);
+        const QByteArray block = (Block(20, QStringLiteral("brightness_contrast")) << qint32(qRound(bright * 127))
+                                                                                   << contrast)
+                                     .bytes();
+        QVERIFY(obj->SetSpecialProperty(202, block, true));
+        const QImage after = pixelsOf(obj);
+        double sum = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                sum += qGreen(after.pixel(x, y));
+        QVERIFY(qAbs(sum / (61 * 4) - 128.0) <= 1.0);
+    }
+
+    void thumbnails()
+    {
+        CImageObject *obj = addImage(argbPattern(40, 20, false));
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << qint32(0) << qint32(0);
+        const QImage thumb = obj->getImageBySpecialProperty(200, 200, true, 202, block);
+        QCOMPARE(thumb.size(), QSize(200, 100));
+        const QRgb p = thumb.pixel(50, 50);
+        QVERIFY(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+        QByteArray ripple;
+        QDataStream r(&ripple, QIODevice::WriteOnly);
+        r << qint32(13) << qint64(1) << qint64(2) << qint64(3) << qint32(0);
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect thumbnail 13");
+        QVERIFY(obj->getImageBySpecialProperty(200, 200, true, 202, ripple).isNull());
+    }
+
+    void penRecordsAreNotTakenYet()
+    {
+        CImageObject *obj = addImage(argbPattern(4, 4, false));
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << QVariantMap{{"type", "graffito"}, {"pen_type", "clone"}};
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: image record graffito");
+        QVERIFY(!obj->SetSpecialProperty(203, block, false));
+        QVERIFY(!obj->getOtherParams().contains(QStringLiteral("pen_type")));
+    }
+
+    void editingSwitch()
+    {
+        CImageObject *obj = addImage(argbPattern(4, 4, false));
+        QByteArray empty;
+        QDataStream stream(&empty, QIODevice::ReadOnly);
+        QVERIFY(obj->SetSpecialProperty(101, stream, false));
+        QCOMPARE(m_page->getEditingObject(), static_cast<CVDRootObject *>(obj));
+    }
+};
+
+QTEST_MAIN(tst_effect_blocks)
+#include "tst_effect_blocks.moc"

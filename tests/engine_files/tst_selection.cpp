@@ -1,0 +1,318 @@
+#include "FilesTestSupport.h"
+
+#include "CImageObject.h"
+#include "CPageInteraction.h"
+#include "CSelectionObject.h"
+#include "CUndoRedo.h"
+#include "IFrameworkNotify.h"
+#include "IVdPage.h"
+
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+class EventNotify : public IFrameworkNotify
+{
+public:
+    void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params) override
+    {
+        events.append({name, params});
+        sources.append(obj);
+    }
+    void OnObjectCreated(CVDRootObject *) override { ++created; }
+    QList<QPair<QString, QVariantMap>> events;
+    QList<CVDRootObject *> sources;
+    int created = 0;
+};
+
+QByteArray record(const QVariantMap &map)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << map;
+    return bytes;
+}
+
+QVariantMap select(const QVariantMap &extra)
+{
+    QVariantMap map{{QStringLiteral("type"), QStringLiteral("select")}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+// Red on the left 60 columns, blue on the rest.
+QImage twoColours()
+{
+    QImage image(200, 100, QImage::Format_ARGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            image.setPixel(x, y, x < 60 ? qRgb(220, 30, 30) : qRgb(30, 40, 210));
+    return image;
+}
+
+} // namespace
+
+class tst_selection : public QObject
+{
+    Q_OBJECT
+
+    IFramework *m_framework = nullptr;
+    ImageCallback m_callback;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+    EventNotify m_notify;
+    CSelectionObject *m_selection = nullptr;
+
+    CImageObject *addImage(const QImage &image, QPointF pos)
+    {
+        return dynamic_cast<CImageObject *>(addImageObject(m_framework, m_page, image, pos, true));
+    }
+
+    bool send(const QVariantMap &map) { return m_selection->SetSpecialProperty(203, record(map), false); }
+
+    void drag(QPointF from, QPointF to)
+    {
+        CPageInteraction *input = CPageInteraction::forPage(m_page);
+        input->press(from);
+        input->move((from + to) / 2);
+        input->release(to);
+    }
+
+private slots:
+    void init()
+    {
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
+        m_framework->registerNotify(&m_notify);
+        m_selection = dynamic_cast<CSelectionObject *>(m_framework->createObject(3, 100, false, m_page));
+        QVERIFY(m_selection);
+        m_selection->setSize(m_page->getPageRect().size(), false, true);
+        m_selection->setPos(m_page->getPageRect().topLeft(), false);
+        m_page->setSelectionObject(m_selection);
+        m_framework->setCurrentTool(302, true);
+        m_notify.events.clear();
+        m_notify.created = 0;
+    }
+    void cleanup()
+    {
+        m_framework->registerNotify(nullptr);
+        m_page->setSelectionObject(nullptr);
+        delete m_selection;
+        ReleaseFramework();
+    }
+
+    void magicClickSelectsTheClickedColour()
+    {
+        addImage(twoColours(), QPointF(0, 0));
+        QVERIFY(send(select({{"shape", "magic"}, {"allowance", 30}})));
+        drag(QPointF(10, 10), QPointF(10, 10));
+        QVERIFY(m_selection->hasSelectionRegion());
+        QCOMPARE(m_selection->selectedPixelCount(), 60 * 100);
+        QCOMPARE(m_notify.events.last().first, QStringLiteral("selection_info_changed"));
+        QCOMPARE(m_notify.events.last().second.value(QStringLiteral("pixels")).toInt(), 60 * 100);
+        const QImage mask = m_selection->regionMask();
+        QCOMPARE(mask.pixelColor(59, 50).value(), 255);
+        QCOMPARE(mask.pixelColor(60, 50).value(), 0);
+    }
+
+    void shapes_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("slack");
+        QTest::newRow("rectangle") << "rectangle" << 100 * 50 << 0;
+        QTest::newRow("square") << "square" << 100 * 100 << 0;
+        QTest::newRow("ellipse") << "ellipse" << 3927 << 80;
+        QTest::newRow("circular") << "circular" << 7854 << 150;
+        QTest::newRow("diamond") << "diamond" << 2500 << 80;
+        QTest::newRow("semicircle") << "semicircle" << 3927 << 120;
+        QTest::newRow("star") << "star" << 1400 << 500;
+        QTest::newRow("heart") << "heart" << 3000 << 1200;
+    }
+
+    void shapes()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, expected);
+        QFETCH(int, slack);
+        QVERIFY(send(select({{"shape", shape}})));
+        drag(QPointF(0, 0), QPointF(100, 50));
+        QVERIFY2(qAbs(m_selection->selectedPixelCount() - expected) <= slack,
+                 qPrintable(QString::number(m_selection->selectedPixelCount())));
+    }
+
+    void lassoAndPolygon()
+    {
+        QVERIFY(send(select({{"shape", "lasso"}})));
+        CPageInteraction *input = CPageInteraction::forPage(m_page);
+        input->press(QPointF(10, 10));
+        input->move(QPointF(60, 10));
+        input->move(QPointF(60, 40));
+        input->release(QPointF(10, 40));
+        QCOMPARE(m_selection->selectedPixelCount(), 50 * 30);
+
+        QVERIFY(send(select({{"shape", "polygon"}})));
+        for (QPointF corner : {QPointF(100, 10), QPointF(150, 10), QPointF(150, 90), QPointF(100, 90), QPointF(101, 11)})
+            drag(corner, corner);
+        QCOMPARE(m_selection->selectedPixelCount(), 50 * 80);
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: selection shape magnetic");
+        QVERIFY(send(select({{"shape", "magnetic"}})));
+        QVERIFY(!CPageInteraction::forPage(m_page)->press(QPointF(5, 5)));
+    }
+
+    void bucketFillsTheClickedRegion()
+    {
+        CImageObject *image = addImage(twoColours(), QPointF(0, 0));
+        QVERIFY(send(select({{"shape", "bucket"}, {"allowance", 30}, {"color", "#ff00ff00"}})));
+        drag(QPointF(100, 50), QPointF(100, 50));
+        const QImage after = image->getImageByName(QStringLiteral("original_no_property"));
+        QCOMPARE(after.pixel(150, 50), qRgb(0, 255, 0));
+        QCOMPARE(after.pixel(10, 50), qRgb(220, 30, 30));
+        QVERIFY(!m_selection->hasSelectionRegion());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+    }
+
+    void workerPreviewKeepsToTheRegion()
+    {
+        CImageObject *image = addImage(patternImage(200, 100), QPointF(0, 0));
+        QVERIFY(send(select({{"shape", "rectangle"}})));
+        drag(QPointF(0, 0), QPointF(100, 100));
+        QByteArray grey;
+        QDataStream out(&grey, QIODevice::WriteOnly);
+        out << qint32(0) << QStringLiteral("grey") << QStringLiteral("preview");
+        bool answer = false;
+        std::thread worker([&] { answer = image->SetSpecialProperty(202, grey, true); });
+        worker.join();
+        QVERIFY(answer);
+        QTRY_VERIFY(image->isPreview());
+        const QImage shown = image->getPreviewImage(QSize(200, 100), false, 1).convertToFormat(QImage::Format_ARGB32);
+        const QImage before = patternImage(200, 100);
+        QCOMPARE(shown.pixel(150, 40), before.pixel(150, 40));
+        const QRgb left = shown.pixel(40, 40);
+        QVERIFY(qRed(left) == qGreen(left) && qGreen(left) == qBlue(left));
+    }
+
+    void combineModes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("new") << "new" << 100 * 50;
+        QTest::newRow("increase") << "increase" << 150 * 50;
+        QTest::newRow("decrease") << "decrease" << 50 * 50;
+        QTest::newRow("intersection") << "intersection" << 50 * 50;
+        QTest::newRow("difference") << "difference" << 100 * 50;
+    }
+
+    void combineModes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, pixels);
+        QVERIFY(send(select({{"shape", "rectangle"}, {"mode", "new"}})));
+        drag(QPointF(0, 0), QPointF(100, 50));
+        QCOMPARE(m_selection->selectedPixelCount(), 100 * 50);
+        QVERIFY(send(select({{"mode", mode}})));
+        drag(QPointF(50, 0), QPointF(150, 50));
+        QCOMPARE(m_selection->selectedPixelCount(), pixels);
+    }
+
+    void regionActions()
+    {
+        QVERIFY(send(select({{"shape", "rectangle"}})));
+        drag(QPointF(20, 10), QPointF(70, 60));
+        QCOMPARE(m_selection->selectedPixelCount(), 2500);
+        QVERIFY(send(select({{"action", "reverse"}})));
+        QCOMPARE(m_selection->selectedPixelCount(), 200 * 100 - 2500);
+        QVERIFY(send(select({{"action", "reverse"}})));
+        QVERIFY(send(select({{"action", "inflate_selection"}, {"radius", 4}})));
+        QVERIFY(m_selection->selectedPixelCount() > 2500);
+        QVERIFY(send(select({{"action", "inflate_selection"}, {"radius", -8}})));
+        QVERIFY(m_selection->selectedPixelCount() < 2500);
+        QVERIFY(send(select({{"action", "feather_selection"}, {"radius", 3}})));
+        QVERIFY(send(select({{"action", "cancel"}})));
+        QVERIFY(!m_selection->hasSelectionRegion());
+        QVERIFY(!send(select({{"action", "feather_selection"}, {"radius", 3}})));
+
+        QVERIFY(m_selection->SetSpecialProperty(
+            203,
+            record({{"type", "create_selection"},
+                    {"points", QVariantList{QPointF(10, 10), QPointF(50, 10), QPointF(50, 30), QPointF(10, 30)}}}),
+            false));
+        QCOMPARE(m_selection->selectedPixelCount(), 40 * 20);
+        QImage mask;
+        QRect rect;
+        QVERIFY(m_selection->getObjectSelectionBouding(mask, rect));
+        QCOMPARE(rect, QRect(10, 10, 40, 20));
+        const QImage created = m_selection->getImageByName(QStringLiteral("create_mask"));
+        QCOMPARE(created.size(), QSize(40, 20));
+        QCOMPARE(created.pixelColor(0, 0).value(), 255);
+    }
+
+    void regionLimitsEffectsAndImageActions()
+    {
+        CImageObject *image = addImage(patternImage(200, 100), QPointF(0, 0));
+        const QImage before = image->getImageByName(QStringLiteral("original_no_property"));
+        QVERIFY(send(select({{"shape", "rectangle"}})));
+        drag(QPointF(0, 0), QPointF(100, 100));
+
+        QByteArray grey;
+        QDataStream out(&grey, QIODevice::WriteOnly);
+        out << qint32(0) << QStringLiteral("grey") << QStringLiteral("");
+        QVERIFY(image->SetSpecialProperty(202, grey, true));
+        const QImage after = image->getImageByName(QStringLiteral("original_no_property"));
+        for (int y = 0; y < 100; y += 3) {
+            for (int x = 100; x < 200; ++x)
+                QCOMPARE(after.pixel(x, y), before.pixel(x, y));
+            const QRgb p = after.pixel(30, y);
+            QVERIFY(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+        }
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before);
+
+        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "delete"}})), false));
+        const QImage deleted = image->getImageByName(QStringLiteral("original_no_property"));
+        QCOMPARE(qAlpha(deleted.pixel(50, 50)), 0);
+        QCOMPARE(deleted.pixel(150, 50), before.pixel(150, 50));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1); // the undone grey step is gone
+        QCOMPARE(CUndoRedo::GetInstance()->text(0), QStringLiteral("IDS_IMAGE_delete"));
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before);
+
+        m_notify.events.clear();
+        m_notify.created = 0;
+        const int objects = m_page->getObjects().size();
+        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "duplicate"}})), false));
+        QCOMPARE(m_page->getObjects().size(), objects + 1);
+        QCOMPARE(m_notify.created, 0);
+        QCOMPARE(m_notify.events.size(), 1);
+        QCOMPARE(m_notify.events.first().first, QStringLiteral("selectionToImage"));
+        CVDRootObject *copy = m_notify.sources.last();
+        QCOMPARE(copy->getImageSize(), QSize(100, 100));
+        QCOMPARE(copy->getPos(), QPointF(0, 0));
+        QCOMPARE(copy->getImageByName(QStringLiteral("original_no_property")), before.copy(0, 0, 100, 100));
+
+        QVERIFY(send(select({{"action", "cancel"}})));
+        drag(QPointF(20, 10), QPointF(70, 60));
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "crop"}})), false));
+        QCOMPARE(stack->text(stack->index() - 1), QStringLiteral("IDS_IMAGE_crop"));
+        QCOMPARE(image->getImageSize(), QSize(50, 50));
+        QCOMPARE(image->getPos(), QPointF(20, 10));
+        QCOMPARE(image->getSize(), QSizeF(50, 50));
+        QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before.copy(20, 10, 50, 50));
+        stack->undo();
+        QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before);
+        QCOMPARE(image->getPos(), QPointF(0, 0));
+        QCOMPARE(image->getSize(), QSizeF(200, 100));
+        stack->redo();
+        QCOMPARE(image->getImageSize(), QSize(50, 50));
+        QCOMPARE(image->getPos(), QPointF(20, 10));
+
+        QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "move"}})), false));
+        QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "canvs_crop"}})), false));
+    }
+};
+
+QTEST_MAIN(tst_selection)
+#include "tst_selection.moc"
