@@ -17,7 +17,6 @@ constexpr double kMaxScale = 20.0;
 constexpr double kMinScaleCap = 0.1;
 constexpr int kTipTimeMs = 1000;
 constexpr int kHeightTolerance = 1;
-constexpr double kWheelStep = 0.1;
 // Past this zoom the pixels themselves are what the user wants to see.
 constexpr double kPixelZoom = 4.0;
 constexpr int kLabelMargin = 8;
@@ -420,12 +419,4 @@ void ImageViewer::mouseReleaseEvent(QMouseEvent *event)
     else
         velocityTracker->stop();
     updateCursor();
-}
-
-void ImageViewer::wheelEvent(QWheelEvent *event)
-{
-    const int steps = event->angleDelta().y();
-    if (steps == 0)
-        return;
-    zoomIn(steps > 0 ? kWheelStep : -kWheelStep, event->position().toPoint());
 }

@@ -64,9 +64,6 @@ public slots:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-protected:
-    void wheelEvent(QWheelEvent *event) override;
-
 private:
     void calcScaleRatio();
     void calcTopLeft();
