@@ -2,6 +2,8 @@
 // the rest does nothing until the documents are built (no canvas view, no records).
 #include "CVDMainWindow.h"
 
+#include "CHttpApi.h"
+
 void CVDMainWindow::setCurDirectory(const QString &folder)
 {
     m_curDirectory = folder;
@@ -108,4 +110,11 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *, bool, const QString &, co
 
 void CVDMainWindow::doLoadImage(const QString &, const QString &, const QString &)
 {
+}
+
+void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)
+{
+    if (!m_httpApi)
+        m_httpApi = new CHttpApi;
+    m_httpApi->httpPostOnly(strUrl, jsonData);
 }
