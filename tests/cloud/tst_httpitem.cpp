@@ -5,7 +5,6 @@
 
 using Sender = std::function<void(CHttpItem *, const QString &, CHttpItem::ReplyCallback)>;
 Q_DECLARE_METATYPE(Sender)
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 struct Answer {

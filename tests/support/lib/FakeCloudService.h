@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -64,6 +65,8 @@ struct FakeReply {
     // A redirect to location that carries a body of its own.
     static FakeReply redirect(const QByteArray &location, int status = 302);
 };
+
+Q_DECLARE_METATYPE(FakeReply)
 
 // A stand-in for the cloud service on 127.0.0.1, on its own thread, so that tests
 // control every byte on the wire. Answers the endpoints with the service's reply
