@@ -4,6 +4,7 @@
 
 #include "CVDAppSetting.h"
 #include "CloudEnvelope.h"
+#include "CloudQuery.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,7 +14,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-#include <QUrlQuery>
 
 #include <atomic>
 #include <mutex>
@@ -101,24 +101,13 @@ void CHttpApi::handleJsonReply(QNetworkReply *reply, JsonCallback callback)
 
 QUrl CHttpApi::callbackUrl(const QString &path)
 {
-    CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    QUrl url(setting->getBackEndUrl() + path);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("token"),
-                       QString::fromLatin1(QUrl::toPercentEncoding(setting->getUserToken())));
-    url.setQuery(query);
-    return url;
+    return QUrl(slotUrl(path));
 }
 
 QString CHttpApi::slotUrl(const QString &path)
 {
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    QUrl url(setting->getBackEndUrl() + path);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("token"),
-                       QString::fromLatin1(QUrl::toPercentEncoding(setting->getUserToken())));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
+    return CloudQuery::withItem(setting->getBackEndUrl() + path, QStringLiteral("token"), setting->getUserToken());
 }
 
 HttpRequestRecord CHttpApi::jsonPost(const QString &url, const QVariantMap &body)
@@ -181,6 +170,7 @@ void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
         loop.exec();
     if (!reply->isFinished())
         reply->abort();
-    reply->readAll();
+    if (reply->isOpen())
+        reply->readAll();
     reply->deleteLater();
 }

@@ -85,6 +85,10 @@ public:
     // The feedback form's "ostype": "win64" on 64-bit processors, else "win32".
     static QString feedbackOsType();
 
+    // base address + path, then "token" (the user token, also when empty) as the first
+    // query item: the address rule of the callback endpoints.
+    static QUrl callbackUrl(const QString &path);
+
     // The request this instance sent last.
     const HttpRequestRecord &lastRequest() const { return m_lastRequest; }
     // Tests shorten httpPostOnly's wait; 0 restores the default.
@@ -115,8 +119,6 @@ private:
     // A slot request: a manager of its own whose finished() goes to slot.
     QNetworkReply *sendToSlot(const HttpRequestRecord &record, const char *slot);
     void handleJsonReply(QNetworkReply *reply, JsonCallback callback);
-    // base address + path, then "token" as the first query item.
-    static QUrl callbackUrl(const QString &path);
     // base address + path + "?token=" + the user token.
     static QString slotUrl(const QString &path);
     static HttpRequestRecord jsonPost(const QString &url, const QVariantMap &body);

@@ -55,7 +55,8 @@ bool CHttpApi::onEndReportSysInfo(QNetworkReply *pReply)
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(pReply->readAll());
     const QJsonValue data = reply.object.value(QLatin1String("data"));
     const QJsonValue token = data.toObject().value(QLatin1String("token"));
-    if (reply.isObject && reply.code == 0 && data.isObject() && token.isString()) {
+    if (pReply->error() == QNetworkReply::NoError && reply.isObject && reply.code == 0 && data.isObject()
+        && token.isString()) {
         qDebug() << "report system info: device token" << CloudEnvelope::secretSummary(token.toString());
         CVDAppSetting::GetInstance()->setSysInfoToken(token.toString());
         emit notifyEndReportSysInfo();

@@ -1,11 +1,11 @@
 // The cloud client's shared machinery: construction, request items, addresses, digests.
 #include "CNetworkUtility.h"
 
+#include "CloudQuery.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 constexpr qint64 DigestBlockSize = 4096;
@@ -47,11 +47,7 @@ CHttpItem *CNetworkUtility::newItem()
 
 QString CNetworkUtility::withToken(const QString &entry, const QString &token)
 {
-    QUrl url(entry, QUrl::TolerantMode);
-    QUrlQuery query(url);
-    query.addQueryItem(QStringLiteral("token"), QString::fromLatin1(QUrl::toPercentEncoding(token)));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
+    return CloudQuery::withItem(entry, QStringLiteral("token"), token);
 }
 
 CHttpItem::Headers CNetworkUtility::acceptJson()

@@ -2,20 +2,15 @@
 #include "CNetworkUtility.h"
 
 #include "CloudEnvelope.h"
-
-#include <QUrl>
-#include <QUrlQuery>
+#include "CloudQuery.h"
 
 void CNetworkUtility::doQueryParamByName(const QString &name, const QString &systype)
 {
     // Values are percent-encoded, so a name with "&" or a blank arrives whole.
-    QUrl url(m_config.queryParamByNameUrl, QUrl::TolerantMode);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("name"), QString::fromLatin1(QUrl::toPercentEncoding(name)));
-    query.addQueryItem(QStringLiteral("systype"), QString::fromLatin1(QUrl::toPercentEncoding(systype)));
-    url.setQuery(query);
+    const QString url = CloudQuery::withItem(CloudQuery::withItem(m_config.queryParamByNameUrl, QStringLiteral("name"), name),
+                                             QStringLiteral("systype"), systype);
     newItem()->sendRequest(
-        false, url.toString(QUrl::FullyEncoded), acceptJson(), QStringLiteral("application/json"), QString(),
+        false, url, acceptJson(), QStringLiteral("application/json"), QString(),
         [this, name, systype](QNetworkReply::NetworkError error, const QByteArray &result) {
             onQueryParamByName(name, systype, error, result);
         },
