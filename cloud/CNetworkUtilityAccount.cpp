@@ -28,7 +28,7 @@ void CNetworkUtility::doLogin(const QString &account, const QString &password)
 void CNetworkUtility::onLogin(QNetworkReply::NetworkError, const QByteArray &result)
 {
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
-    if (!reply.isJson) {
+    if (!reply.isObject) {
         emit logined(false, 0, QString(), QString(), QString());
         return;
     }
@@ -74,7 +74,7 @@ void CNetworkUtility::onUserInfo(QNetworkReply::NetworkError error, const QByteA
 void CNetworkUtility::handleUserInfo(QNetworkReply::NetworkError, const QByteArray &result)
 {
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
-    if (!reply.isJson) {
+    if (!reply.isObject) {
         emit getUserInfo(CloudEnvelope::NetworkFailureCode, QJsonObject());
         return;
     }
@@ -95,7 +95,7 @@ void CNetworkUtility::onUserMessageList(QNetworkReply::NetworkError, const QByte
 {
     writeLog(QStringLiteral("onUserMessageList result=") + QString::fromUtf8(result));
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
-    if (!reply.isJson) {
+    if (!reply.isObject) {
         emit getUserMessageList(CloudEnvelope::NetworkFailureCode, QJsonArray());
         return;
     }
@@ -117,7 +117,7 @@ void CNetworkUtility::handleViewUserMessage(QNetworkReply::NetworkError error, c
     if (error != QNetworkReply::NoError)
         return;
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
-    if (!reply.isJson)
+    if (!reply.isObject)
         return;
     emit replyViewUserMessage(reply.code);
 }
@@ -135,7 +135,7 @@ void CNetworkUtility::handleShareUrl(const QVariantMap &params, QNetworkReply::N
 {
     QVariantMap payload = params;
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
-    if (error != QNetworkReply::NoError || !reply.isJson) {
+    if (error != QNetworkReply::NoError || !reply.isObject) {
         payload.insert(QStringLiteral("message"), CloudEnvelope::networkErrorText());
         emit replyGetUserShareUrl(CloudEnvelope::NetworkFailureCode, payload);
         return;

@@ -21,7 +21,7 @@ void CNetworkUtility::onQueryParamByName(const QString &, const QString &, QNetw
                                          const QByteArray &result)
 {
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
-    if (!reply.isJson) {
+    if (!reply.isObject) {
         emit queryParamByName(CloudEnvelope::NetworkFailureCode, QJsonArray());
         return;
     }
