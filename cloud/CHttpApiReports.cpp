@@ -57,7 +57,7 @@ bool CHttpApi::onEndReportSysInfo(QNetworkReply *pReply)
     const QJsonValue token = data.toObject().value(QLatin1String("token"));
     if (pReply->error() == QNetworkReply::NoError && reply.isObject && reply.code == 0 && data.isObject()
         && token.isString()) {
-        qDebug() << "report system info: device token" << CloudEnvelope::secretSummary(token.toString());
+        qDebug().noquote() << "report system info: device token" << CloudEnvelope::secretSummary(token.toString());
         CVDAppSetting::GetInstance()->setSysInfoToken(token.toString());
         emit notifyEndReportSysInfo();
     }
