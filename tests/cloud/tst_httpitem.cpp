@@ -29,6 +29,7 @@ private slots:
     void expiredLogin();
     void multipartForms_data();
     void multipartForms();
+    void redirectChainCarryingBodies();
     void destroyedParentAbortsWithoutAnswer();
 
 private:
@@ -269,6 +270,22 @@ void TestHttpItem::multipartForms()
         QCOMPARE(sent.at(i).headerLines, QList<QByteArray>{"Content-Disposition: " + parts.at(2 * i)});
         QCOMPARE(sent.at(i).body, parts.at(2 * i + 1));
     }
+}
+
+void TestHttpItem::redirectChainCarryingBodies()
+{
+    m_fx->fake.setReply("/item", FakeReply::redirect("/hop"));
+    m_fx->fake.setReply("/hop", FakeReply::redirect("/final", 307));
+    m_fx->fake.setReply("/final", FakeReply::json(R"({"code":0,"data":"here"})"));
+    const QList<Answer> answers = exchange(
+        [](CHttpItem *i, const QString &url, CHttpItem::ReplyCallback cb) {
+            i->sendRequest(false, url, {}, QString(), QString(), cb, nullptr, 5);
+        },
+        100);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(int(answers.first().error), int(QNetworkReply::NoError));
+    QCOMPARE(answers.first().body, QByteArray(R"({"code":0,"data":"here"})")); // the hops' bodies are dropped
+    QCOMPARE(m_fx->fake.requestsTo("/final").size(), 1);
 }
 
 void TestHttpItem::destroyedParentAbortsWithoutAnswer()
