@@ -58,15 +58,25 @@ void CFileupload::fillResult(UploadResult &result, const QJsonObject &reply)
     m_fileKey = result.fileKey;
 }
 
+bool CFileupload::readAnswer(QByteArray &body) const
+{
+    body = m_reply->readAll();
+    return m_reply->error() == QNetworkReply::NoError;
+}
+
+void CFileupload::reportError(int code, const QString &message)
+{
+    if (m_listener)
+        m_listener->uploadError(m_tag, m_filePath, code, message);
+}
+
 void CFileupload::httpCheckFileFinished()
 {
+    QByteArray body;
     if (!m_reply)
         return;
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QByteArray body = m_reply->readAll();
-    if (error != QNetworkReply::NoError) {
-        if (m_listener)
-            m_listener->uploadError(m_tag, m_filePath, int(error), m_reply->errorString());
+    if (!readAnswer(body)) {
+        reportError(int(m_reply->error()), m_reply->errorString());
         return;
     }
     releaseReply();
@@ -86,13 +96,11 @@ void CFileupload::httpCheckFileFinished()
 
 void CFileupload::httpUploadFragmentFinished()
 {
+    QByteArray body;
     if (!m_reply)
         return;
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QByteArray body = m_reply->readAll();
-    if (error != QNetworkReply::NoError) {
-        if (m_listener)
-            m_listener->uploadError(m_tag, m_filePath, FragmentFailedCode, QStringLiteral("file upload failed"));
+    if (!readAnswer(body)) {
+        reportError(FragmentFailedCode, QStringLiteral("file upload failed"));
         return;
     }
     const QJsonObject reply = QJsonDocument::fromJson(body).object();
@@ -141,6 +149,5 @@ void CFileupload::sendFragment(const QByteArray &)
     m_bytesSent = 0;
     m_bytesTotal = 0;
     // The fragment encoder belongs to the upload service's own client, not to this one.
-    if (m_listener)
-        m_listener->uploadError(m_tag, m_filePath, EncodeFailedCode, QStringLiteral("encode param falied"));
+    reportError(EncodeFailedCode, QStringLiteral("encode param falied"));
 }

@@ -41,6 +41,9 @@ private:
     void updateFragmentCount();
     void fillResult(UploadResult &result, const QJsonObject &reply);
     void releaseReply();
+    // The held reply's body; false when the reply failed (it stays held).
+    bool readAnswer(QByteArray &body) const;
+    void reportError(int code, const QString &message);
 
     QNetworkReply *m_reply = nullptr;
     IFileuploadListener *m_listener = nullptr;

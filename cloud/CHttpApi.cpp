@@ -110,23 +110,30 @@ QString CHttpApi::slotUrl(const QString &path)
     return CloudQuery::withItem(setting->getBackEndUrl() + path, QStringLiteral("token"), setting->getUserToken());
 }
 
-HttpRequestRecord CHttpApi::jsonPost(const QString &url, const QVariantMap &body)
+HttpRequestRecord CHttpApi::requestRecord(const QByteArray &method, const QString &url,
+                                         HttpRequestRecord::BodyForm form, const char *header, const char *value)
 {
     HttpRequestRecord record;
-    record.method = QByteArrayLiteral("POST");
+    record.method = method;
     record.url = url;
-    record.rawHeaders = {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-    record.bodyForm = HttpRequestRecord::BodyForm::Json;
+    record.rawHeaders = {{QLatin1String(header), QLatin1String(value)}};
+    record.bodyForm = form;
+    return record;
+}
+
+HttpRequestRecord CHttpApi::jsonPost(const QString &url, const QVariantMap &body)
+{
+    HttpRequestRecord record =
+        requestRecord("POST", url, HttpRequestRecord::BodyForm::Json, "Content-Type", "application/json");
     record.body = QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
     return record;
 }
 
 void CHttpApi::httpGet(const QUrl &url, JsonCallback callback)
 {
-    HttpRequestRecord record;
-    record.method = QByteArrayLiteral("GET");
-    record.url = url.toString(QUrl::FullyEncoded);
-    record.rawHeaders = {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    const HttpRequestRecord record = requestRecord("GET", url.toString(QUrl::FullyEncoded),
+                                                   HttpRequestRecord::BodyForm::None, "Content-Type",
+                                                   "application/json");
     handleJsonReply(send(networkManager(), record), std::move(callback));
 }
 
@@ -138,21 +145,16 @@ void CHttpApi::httpPostJson(const QUrl &url, const QVariantMap &params, JsonCall
 
 void CHttpApi::httpPostMultiPart(const QUrl &url, QHttpMultiPart *multiPart, JsonCallback callback)
 {
-    HttpRequestRecord record;
-    record.method = QByteArrayLiteral("POST");
-    record.url = url.toString(QUrl::FullyEncoded);
-    record.rawHeaders = {{QStringLiteral("Accept"), QStringLiteral("application/json")}};
-    record.bodyForm = HttpRequestRecord::BodyForm::Multipart;
+    const HttpRequestRecord record = requestRecord("POST", url.toString(QUrl::FullyEncoded),
+                                                   HttpRequestRecord::BodyForm::Multipart, "Accept",
+                                                   "application/json");
     handleJsonReply(send(networkManager(), record, multiPart), std::move(callback));
 }
 
 void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
 {
-    HttpRequestRecord record;
-    record.method = QByteArrayLiteral("POST");
-    record.url = strUrl;
-    record.rawHeaders = {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-    record.bodyForm = HttpRequestRecord::BodyForm::Json;
+    HttpRequestRecord record =
+        requestRecord("POST", strUrl, HttpRequestRecord::BodyForm::Json, "Content-Type", "application/json");
     const QJsonDocument document = QJsonDocument::fromJson(jsonData.toUtf8());
     if (!document.isNull())
         record.body = document.toJson(QJsonDocument::Compact);

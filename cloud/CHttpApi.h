@@ -121,6 +121,8 @@ private:
     void handleJsonReply(QNetworkReply *reply, JsonCallback callback);
     // base address + path + "?token=" + the user token.
     static QString slotUrl(const QString &path);
+    static HttpRequestRecord requestRecord(const QByteArray &method, const QString &url,
+                                           HttpRequestRecord::BodyForm form, const char *header, const char *value);
     static HttpRequestRecord jsonPost(const QString &url, const QVariantMap &body);
     static void logReportResult(const char *what, QNetworkReply *reply);
 

@@ -219,7 +219,7 @@ bool CHttpApi::userFeedback(const QString &feedbackJsonStr)
     HttpRequestRecord record;
     record.method = QByteArrayLiteral("POST");
     record.url = CVDAppSetting::GetInstance()->getBackEndUrl() + QStringLiteral("/api/v1/pc/feedback");
-    record.bodyForm = HttpRequestRecord::BodyForm::Multipart;
+    record.bodyForm = HttpRequestRecord::BodyForm::Multipart; // no raw header
     record.multipartForm = QStringLiteral("userFeedback");
     QNetworkReply *reply = send(m_manager, record, multipart);
     // Bound to this reply, so that two posts in a row each get their one answer.

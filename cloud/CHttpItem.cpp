@@ -18,6 +18,18 @@ QByteArray decimal(quint32 value)
 {
     return QByteArray::number(value);
 }
+
+void addFields(QHttpMultiPart *multipart, const QMap<QString, QString> &fields)
+{
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        MultipartForm::addText(multipart, it.key(), it.value().toUtf8());
+}
+
+// A file part named by the file's own name.
+void addFilePart(QHttpMultiPart *multipart, const QString &name, const QString &path)
+{
+    MultipartForm::addFile(multipart, MultipartForm::fileDisposition(name, QFileInfo(path).fileName()), path);
+}
 } // namespace
 
 CHttpItem::CHttpItem(QObject *parent)
@@ -61,11 +73,8 @@ void CHttpItem::postMultipart(const QString &url, const Headers &rawHeaders, con
                               int timeout)
 {
     QHttpMultiPart *multipart = MultipartForm::create();
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        MultipartForm::addText(multipart, it.key(), it.value().toUtf8());
-    MultipartForm::addFile(multipart,
-                           MultipartForm::fileDisposition(QStringLiteral("file"), QFileInfo(filePath).fileName()),
-                           filePath);
+    addFields(multipart, fields);
+    addFilePart(multipart, QStringLiteral("file"), filePath);
     startMultipart(url, rawHeaders, QStringLiteral("postMultipart"), multipart, std::move(onReply),
                    std::move(onProgress), timeout);
 }
@@ -76,14 +85,9 @@ void CHttpItem::postAIMagicPenFilling(const QString &url, const Headers &rawHead
                                       int timeout)
 {
     QHttpMultiPart *multipart = MultipartForm::create();
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        MultipartForm::addText(multipart, it.key(), it.value().toUtf8());
-    MultipartForm::addFile(multipart,
-                           MultipartForm::fileDisposition(QStringLiteral("file"), QFileInfo(filePath).fileName()),
-                           filePath);
-    MultipartForm::addFile(
-        multipart, MultipartForm::fileDisposition(QStringLiteral("maskfile"), QFileInfo(maskPath).fileName()),
-        maskPath);
+    addFields(multipart, fields);
+    addFilePart(multipart, QStringLiteral("file"), filePath);
+    addFilePart(multipart, QStringLiteral("maskfile"), maskPath);
     startMultipart(url, rawHeaders, QStringLiteral("postAIMagicPenFilling"), multipart, std::move(onReply),
                    std::move(onProgress), timeout);
     qDebug() << "==========================CHttpItem::postAIMagicPenFilling finish and timer start";
@@ -97,9 +101,7 @@ void CHttpItem::postFaceSeparate(const QString &url, const Headers &rawHeaders, 
     MultipartForm::addText(multipart, QStringLiteral("width"), decimal(width));
     MultipartForm::addText(multipart, QStringLiteral("height"), decimal(height));
     MultipartForm::addText(multipart, QStringLiteral("size"), decimal(size));
-    MultipartForm::addFile(multipart,
-                           MultipartForm::fileDisposition(QStringLiteral("image"), QFileInfo(filePath).fileName()),
-                           filePath);
+    addFilePart(multipart, QStringLiteral("image"), filePath);
     startMultipart(url, rawHeaders, QStringLiteral("postFaceSeparate"), multipart, std::move(onReply),
                    std::move(onProgress), timeout);
 }
@@ -125,9 +127,7 @@ void CHttpItem::postTypeFile(const QString &url, const Headers &rawHeaders, cons
 {
     QHttpMultiPart *multipart = MultipartForm::create();
     MultipartForm::addText(multipart, QStringLiteral("type"), QByteArrayLiteral("1"));
-    MultipartForm::addFile(multipart,
-                           MultipartForm::fileDisposition(QStringLiteral("file"), QFileInfo(filePath).fileName()),
-                           filePath);
+    addFilePart(multipart, QStringLiteral("file"), filePath);
     startMultipart(url, rawHeaders, QStringLiteral("postTypeFile"), multipart, std::move(onReply),
                    std::move(onProgress), timeout);
 }
@@ -140,9 +140,7 @@ void CHttpItem::postSuperResolution(const QString &url, const Headers &rawHeader
     MultipartForm::addText(multipart, QStringLiteral("mode"), mode.toLatin1());
     MultipartForm::addText(multipart, QStringLiteral("upscaleFactor"), decimal(upscaleFactor));
     MultipartForm::addText(multipart, QStringLiteral("type"), QByteArrayLiteral("1"));
-    MultipartForm::addFile(multipart,
-                           MultipartForm::fileDisposition(QStringLiteral("file"), QFileInfo(filePath).fileName()),
-                           filePath);
+    addFilePart(multipart, QStringLiteral("file"), filePath);
     startMultipart(url, rawHeaders, QStringLiteral("postSuperResolution"), multipart, std::move(onReply),
                    std::move(onProgress), timeout);
 }
@@ -153,18 +151,12 @@ void CHttpItem::postStylize(const QString &url, const Headers &rawHeaders, const
     // Ratios go out in printf's %g form: 0.5 stays 0.5, 1.0 becomes 1.
     auto shortest = [](double value) { return QByteArray::number(value, 'g', 6); };
     QHttpMultiPart *multipart = MultipartForm::create();
-    MultipartForm::addFile(
-        multipart,
-        MultipartForm::fileDisposition(QStringLiteral("image"), QFileInfo(params.imagePath).fileName()),
-        params.imagePath);
+    addFilePart(multipart, QStringLiteral("image"), params.imagePath);
     MultipartForm::addText(multipart, QStringLiteral("width"), QByteArray::number(params.width));
     MultipartForm::addText(multipart, QStringLiteral("height"), QByteArray::number(params.height));
     MultipartForm::addText(multipart, QStringLiteral("style_channels"), QByteArray::number(params.styleChannels));
     if (!params.styleImagePath.isEmpty()) {
-        MultipartForm::addFile(multipart,
-                               MultipartForm::fileDisposition(QStringLiteral("style_image"),
-                                                              QFileInfo(params.styleImagePath).fileName()),
-                               params.styleImagePath);
+        addFilePart(multipart, QStringLiteral("style_image"), params.styleImagePath);
     } else {
         MultipartForm::addFile(multipart, QStringLiteral("form-data; name=\"style_image\"; filename=\"\""),
                                QString());

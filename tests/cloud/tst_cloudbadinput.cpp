@@ -60,6 +60,9 @@ private slots:
 
 private:
     void useEverywhere(const QString &kind, const FakeReply &reply);
+    // Every request of the account, parameter, report and feedback endpoints, and one
+    // callback request answered to callback.
+    void sendEveryRequest(CNetworkUtility &client, CHttpApi &api, CHttpApi::JsonCallback callback);
     QMap<QString, Outcome> runFamilies();
     QStringList storedAccount() const;
 
@@ -92,6 +95,23 @@ void TestCloudBadInput::useEverywhere(const QString &kind, const FakeReply &repl
         m_fx->fake.setReply(route, kind == "redirect loop" ? FakeReply::redirect(route.toLatin1()) : reply);
 }
 
+void TestCloudBadInput::sendEveryRequest(CNetworkUtility &client, CHttpApi &api, CHttpApi::JsonCallback callback)
+{
+    client.doLogin("ann", "0cc175b9c0f1b6a831c399e269772661");
+    client.doGetUserInfo(UserToken);
+    client.doGetUserMessageList(UserToken, 0);
+    client.doViewUserMessage(UserToken, 1);
+    client.doGetUserShareUrl(UserToken, {{"function", "inkvane"}});
+    client.doQueryParamByName("messagetimer", "5");
+    api.httpGet(CHttpApi::callbackUrl("/cb"), std::move(callback));
+    api.reportSysInfo();
+    api.getLikeList();
+    api.userFeedback(R"({"score":1})");
+    api.reportTencentAds({{"action", "REGISTER"}});
+    api.reportTerminalCode("term", "31");
+    api.reportDownload("m1");
+}
+
 QMap<QString, Outcome> TestCloudBadInput::runFamilies()
 {
     QMap<QString, Outcome> outcomes;
@@ -117,27 +137,14 @@ QMap<QString, Outcome> TestCloudBadInput::runFamilies()
         outcomes["parameters"].answers++;
         outcomes["parameters"].failed = code == -1 && a.isEmpty();
     });
-    client.doLogin("ann", "0cc175b9c0f1b6a831c399e269772661");
-    client.doGetUserInfo(UserToken);
-    client.doGetUserMessageList(UserToken, 0);
-    client.doViewUserMessage(UserToken, 1);
-    client.doGetUserShareUrl(UserToken, {{"function", "inkvane"}});
-    client.doQueryParamByName("messagetimer", "5");
-
     CHttpApi api;
-    api.httpGet(QUrl(m_fx->url("/cb")), [&](const QJsonObject &o) {
-        outcomes["callback"].answers++;
-        outcomes["callback"].failed = o == QJsonObject{{"code", -1}} || o.isEmpty();
-    });
     connect(&api, &CHttpApi::notifyEndReportSysInfo, this, [&] { outcomes["system report"].answers++; });
     connect(&api, &CHttpApi::notifyGetLikeList, this, [&] { outcomes["like list"].answers++; });
     connect(&api, &CHttpApi::notifyHttpPostEnd, this, [&](const QString &type) { outcomes[type].answers++; });
-    api.reportSysInfo();
-    api.getLikeList();
-    api.userFeedback(R"({"score":1})");
-    api.reportTencentAds({{"action", "REGISTER"}});
-    api.reportTerminalCode("term", "31");
-    api.reportDownload("m1");
+    sendEveryRequest(client, api, [&](const QJsonObject &o) {
+        outcomes["callback"].answers++;
+        outcomes["callback"].failed = o == QJsonObject{{"code", -1}} || o.isEmpty();
+    });
 
     (void)QTest::qWaitFor([&] { return outcomes.value("callback").answers && outcomes.value("userFeedback").answers; },
                     8000);
@@ -244,21 +251,9 @@ void TestCloudBadInput::secretsNeverLogged()
 
     CNetworkUtility client(m_fx->urls());
     QSignalSpy logined(&client, &CNetworkUtility::logined);
-    client.doLogin("ann", "0cc175b9c0f1b6a831c399e269772661");
-    client.doGetUserInfo(UserToken);
-    client.doGetUserMessageList(UserToken, 0);
-    client.doViewUserMessage(UserToken, 1);
-    client.doGetUserShareUrl(UserToken, {{"function", "inkvane"}});
-    client.doQueryParamByName("messagetimer", "5");
     CHttpApi api;
     QSignalSpy reported(&api, &CHttpApi::notifyEndReportSysInfo);
-    api.reportSysInfo();
-    api.reportTerminalCode("term", "31");
-    api.reportTencentAds({{"action", "REGISTER"}});
-    api.reportDownload("m1");
-    api.getLikeList();
-    api.userFeedback(R"({"score":1})");
-    api.httpGet(CHttpApi::callbackUrl("/cb"), nullptr);
+    sendEveryRequest(client, api, nullptr);
     api.httpPostOnly(m_fx->url("/api/v1/userFavorite/insert"), "{}");
     QTRY_COMPARE(logined.size(), 1);
     QTRY_COMPARE(reported.size(), 1);
