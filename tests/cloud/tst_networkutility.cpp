@@ -385,7 +385,7 @@ void TestNetworkUtility::parameterQuery_data()
                                    << FakeReply::json(R"({"code":0,"data":[{"v":1},{"v":2}]})") << 0 << 2;
     QTest::newRow("ampersand and blank") << "a&b c=d" << "3" << FakeReply::json(R"({"code":0,"data":[]})") << 0 << 0;
     QTest::newRow("data is an object") << "x" << "5" << FakeReply::json(R"({"code":0,"data":{"v":1}})") << 0 << 0;
-    QTest::newRow("server code") << "x" << "5" << FakeReply::json(R"({"code":9,"data":[1]})") << 9 << 1;
+    QTest::newRow("server code") << "x" << "5" << FakeReply::envelope(9, QJsonArray{1}, "busy") << 9 << 1;
 }
 
 void TestNetworkUtility::parameterQuery()

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -104,6 +106,14 @@ FakeReply FakeReply::json(const QByteArray &body, int status)
     reply.status = status;
     reply.body = body;
     return reply;
+}
+
+FakeReply FakeReply::envelope(int code, const QJsonValue &data, const QString &result)
+{
+    QJsonObject object{{QStringLiteral("code"), code}, {QStringLiteral("data"), data}};
+    if (!result.isNull())
+        object.insert(QStringLiteral("result"), result);
+    return json(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 FakeReply FakeReply::bytes(const QByteArray &body, const QByteArray &contentType)

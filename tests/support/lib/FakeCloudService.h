@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QMetaType>
@@ -61,6 +62,9 @@ struct FakeReply {
     int dropAfter = 0;
 
     static FakeReply json(const QByteArray &body, int status = 200);
+    // The service's envelope {"code":…,"data":…,"result":…}; data may be an object, an
+    // array, a marker string ("segment_image_url:…") or a base64 picture.
+    static FakeReply envelope(int code, const QJsonValue &data, const QString &result = QString());
     static FakeReply bytes(const QByteArray &body, const QByteArray &contentType);
     // A redirect to location that carries a body of its own.
     static FakeReply redirect(const QByteArray &location, int status = 302);
