@@ -1,4 +1,5 @@
-// Endpoint families still to come: they send nothing and emit nothing yet.
+// Community, discussion and follow requests.
+// Still to come: these send nothing and emit nothing yet.
 #include "CHttpApi.h"
 
 void CHttpApi::getProductDetailsById(const QString &, JsonCallback) {}
@@ -19,31 +20,3 @@ void CHttpApi::reportSave(const QString &, const QString &, const QString &, con
                           JsonCallback)
 {
 }
-
-void CHttpApi::getUserAIGCRecordsList(int, int, int, JsonCallback) {}
-void CHttpApi::getUserAIGCRecordByGCID(const QString &, int, JsonCallback) {}
-void CHttpApi::doStartAIGCImageToVideo(const QVariantMap &, JsonCallback) {}
-void CHttpApi::getFileByUrl(const QString &, ByteCallback) {}
-
-bool CHttpApi::createShareLink(const QString &, int)
-{
-    return true;
-}
-bool CHttpApi::uploadToAlbum(const QString &, const QString &, int)
-{
-    return false;
-}
-void CHttpApi::uplocalPictureToAlbum(const QString &, const QString &, const QString &) {}
-void CHttpApi::saveByType(const QVariantMap &, JsonCallback) {}
-void CHttpApi::getQiniuUploadSpaceToken(int, const QString &, double, JsonCallback) {}
-void CHttpApi::getQiniuUploadToken(int, const QString &, double, JsonCallback) {}
-
-bool CHttpApi::onEndCreateShareLink(QNetworkReply *)
-{
-    return true;
-}
-bool CHttpApi::onEndUploadToAlbum(QNetworkReply *)
-{
-    return false;
-}
-void CHttpApi::onEndReportUpLocalPicture(QNetworkReply *) {}
