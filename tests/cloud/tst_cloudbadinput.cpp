@@ -260,6 +260,16 @@ void TestCloudBadInput::secretsNeverLogged()
     settle(client);
     settle(api);
 
+    // Logged out, the web API requests carry the device token of the report.
+    CloudFixture::settings()->setUserLogon(false);
+    QCOMPARE(CloudFixture::settings()->getUserToken(), QString::fromLatin1(FakeCloudService::deviceToken()));
+    m_fx->fake.clearRequests();
+    sendEveryRequest(client, api, nullptr);
+    settle(client);
+    settle(api);
+    QCOMPARE(m_fx->fake.requestsTo("/api/v1/tencent/ads/report").first().queryValue("token"),
+             QString::fromLatin1(FakeCloudService::deviceToken()));
+
     qInstallMessageHandler(previousHandler);
     closeLog();
     QFile log(logPath);
