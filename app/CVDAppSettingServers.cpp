@@ -146,15 +146,19 @@ QString CVDAppSetting::getTerminalCode() const
     static QMutex mutex;
     static QString code;
     QMutexLocker lock(&mutex);
-    if (!code.isEmpty())
-        return code;
+    if (code.isEmpty())
+        code = deriveTerminalCode(QStringLiteral("/etc/machine-id"), getUserSettingPath());
+    return code;
+}
+
+QString CVDAppSetting::deriveTerminalCode(const QString &machineIdFile, const QString &settingsPath)
+{
     QByteArray machineId;
-    QFile idFile(QStringLiteral("/etc/machine-id"));
+    QFile idFile(machineIdFile);
     if (idFile.open(QIODevice::ReadOnly))
         machineId = idFile.readAll().trimmed();
     if (machineId.isEmpty()) {
-        // No machine id: a random one, kept with the user settings so that it stays.
-        QSettings ini(getUserSettingPath(), QSettings::IniFormat);
+        QSettings ini(settingsPath, QSettings::IniFormat);
         const QString key = QStringLiteral("VDSetting/TerminalSeed");
         QString seed = ini.value(key).toString();
         if (seed.isEmpty()) {
@@ -162,10 +166,9 @@ QString CVDAppSetting::getTerminalCode() const
             ini.setValue(key, seed);
             ini.sync();
             // The file also holds the user token.
-            QFile::setPermissions(getUserSettingPath(), QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner);
         }
         machineId = seed.toLatin1();
     }
-    code = QString::fromLatin1(QCryptographicHash::hash(machineId, QCryptographicHash::Sha256).toHex());
-    return code;
+    return QString::fromLatin1(QCryptographicHash::hash(machineId, QCryptographicHash::Sha256).toHex());
 }

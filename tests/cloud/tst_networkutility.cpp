@@ -28,6 +28,7 @@ private slots:
     void requestRecords();
     void destroyedClientNeverAnswers();
     void terminalCodeIsDigest();
+    void terminalCodeWithoutMachineId();
 
     // Account and messages.
     void loginStoresWhatTheReplyHolds_data();
@@ -251,6 +252,26 @@ void TestNetworkUtility::terminalCodeIsDigest()
         QVERIFY(!code.contains(QString::fromLatin1(raw)));
         QCOMPARE(code, QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha256).toHex()));
     }
+}
+
+void TestNetworkUtility::terminalCodeWithoutMachineId()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("config.ini");
+    const QString code = CVDAppSetting::deriveTerminalCode(dir.filePath("no-machine-id"), settings);
+    // A random id, kept so that the code stays, and never stored as the code itself.
+    const QString seed = QSettings(settings, QSettings::IniFormat).value("VDSetting/TerminalSeed").toString();
+    QVERIFY(!seed.isEmpty());
+    QCOMPARE(code, QString::fromLatin1(QCryptographicHash::hash(seed.toLatin1(), QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(CVDAppSetting::deriveTerminalCode(dir.filePath("no-machine-id"), settings), code);
+    QCOMPARE(QFileInfo(settings).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    QFile id(dir.filePath("machine-id"));
+    QVERIFY(id.open(QIODevice::WriteOnly));
+    id.write("0123abcd\n");
+    id.close();
+    QCOMPARE(CVDAppSetting::deriveTerminalCode(id.fileName(), settings),
+             QString::fromLatin1(QCryptographicHash::hash("0123abcd", QCryptographicHash::Sha256).toHex()));
 }
 
 void TestNetworkUtility::loginStoresWhatTheReplyHolds_data()
