@@ -278,7 +278,8 @@ FakeCloudService::FakeCloudService()
 FakeCloudService::~FakeCloudService()
 {
     if (m_thread) {
-        QMetaObject::invokeMethod(m_worker, [this] { delete m_worker; }, Qt::BlockingQueuedConnection);
+        // Deleted on its own thread as that thread finishes, with its sockets.
+        QMetaObject::invokeMethod(m_worker, [this] { m_worker->deleteLater(); }, Qt::BlockingQueuedConnection);
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
