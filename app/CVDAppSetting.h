@@ -153,6 +153,12 @@ public:
     Q_INVOKABLE bool isOnlineMode() const { return m_onlineMode; }
     Q_INVOKABLE QString getSoftWareVersion() const;
     Q_INVOKABLE QString getSysInfo() const;
+    // This computer's terminal code: the SHA-256 (hex) of the machine id, never the id
+    // itself; computed once per process.
+    Q_INVOKABLE QString getTerminalCode() const;
+    // The terminal code of the machine id in machineIdFile; without one, of a random id
+    // kept under "VDSetting/TerminalSeed" in the settings file settingsPath.
+    static QString deriveTerminalCode(const QString &machineIdFile, const QString &settingsPath);
     Q_INVOKABLE QString getCpuInfo() const;
 
     // ---- User profile and login state ---------------------------------------------

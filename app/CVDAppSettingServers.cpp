@@ -3,11 +3,14 @@
 
 #include "PlatformSysInfo.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QMutex>
 #include <QSysInfo>
+#include <QUuid>
 
 namespace {
 // Built-in addresses stand in for a missing setting.ini; all on loopback so that
@@ -136,4 +139,36 @@ QString CVDAppSetting::getCpuInfo() const
             return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
     }
     return {};
+}
+
+QString CVDAppSetting::getTerminalCode() const
+{
+    static QMutex mutex;
+    static QString code;
+    QMutexLocker lock(&mutex);
+    if (code.isEmpty())
+        code = deriveTerminalCode(QStringLiteral("/etc/machine-id"), getUserSettingPath());
+    return code;
+}
+
+QString CVDAppSetting::deriveTerminalCode(const QString &machineIdFile, const QString &settingsPath)
+{
+    QByteArray machineId;
+    QFile idFile(machineIdFile);
+    if (idFile.open(QIODevice::ReadOnly))
+        machineId = idFile.readAll().trimmed();
+    if (machineId.isEmpty()) {
+        QSettings ini(settingsPath, QSettings::IniFormat);
+        const QString key = QStringLiteral("VDSetting/TerminalSeed");
+        QString seed = ini.value(key).toString();
+        if (seed.isEmpty()) {
+            seed = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            ini.setValue(key, seed);
+            ini.sync();
+            // The file also holds the user token.
+            QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        machineId = seed.toLatin1();
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(machineId, QCryptographicHash::Sha256).toHex());
 }

@@ -1,5 +1,6 @@
 #include "CVDMainWindow.h"
 
+#include "CHttpApi.h"
 #include "CImageWorker.h"
 #include "CObjectManager.h"
 #include "CUserRecordManage.h"
@@ -120,6 +121,12 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     auto *viewLayout = new QVBoxLayout;
     viewLayout->setSpacing(0);
     viewLayout->setContentsMargins(0, 0, 0, 0);
+
+    if (!m_httpApi) {
+        m_httpApi = new CHttpApi;
+        connect(m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
+    }
+    m_httpApi->reportSysInfo();
 
     setCursor(Qt::PointingHandCursor);
 
@@ -261,6 +268,11 @@ CVDMainWindow::~CVDMainWindow()
     disconnect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
 
     releaseMaterialModels();
+    if (m_httpApi) {
+        disconnect(m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
+        delete m_httpApi;
+        m_httpApi = nullptr;
+    }
     stopFolderThreads();
 
     delete m_pageBgProp;

@@ -442,6 +442,8 @@ public:
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
     // Documents family.
     CVDGraphicsView *createGraphicsView(void *document);
+    // Posts a JSON record to a full URL and waits for the reply (bounded).
+    Q_INVOKABLE void httpPostOnly(const QString &strUrl, const QString &jsonData);
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
     bool hasOldRecentProjectsData();
     void recentProjectsDataMigration();
@@ -562,6 +564,8 @@ public slots:
     // Slots of the constructor's connections; their families give the bodies.
     void onLoadSysFuncParamFinished();
     void onEndReportSysInfo();
+    // A cloud reply said the login expired; the account family ends the login.
+    void doSolveTokenExpired();
     void showInformationBox(const QString &info);
     void showOpenMessageBox(const QString &title, const QString &path);
     void slotScreenSizeChanged(QSize szNew, QSize szOld);

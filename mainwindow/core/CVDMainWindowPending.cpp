@@ -91,6 +91,10 @@ void CVDMainWindow::onEndReportSysInfo()
 {
 }
 
+void CVDMainWindow::doSolveTokenExpired()
+{
+}
+
 void CVDMainWindow::showInformationBox(const QString &)
 {
 }

@@ -2,6 +2,8 @@
 // the rest does nothing until the documents are built (no canvas view, no records).
 #include "CVDMainWindow.h"
 
+#include "CHttpApi.h"
+
 void CVDMainWindow::setCurDirectory(const QString &folder)
 {
     m_curDirectory = folder;
@@ -118,4 +120,11 @@ void CVDMainWindow::movePage(int, int)
 void CVDMainWindow::deletePage(int)
 {
     // Deletes the document's page once page editing is built.
+}
+
+void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)
+{
+    if (!m_httpApi)
+        m_httpApi = new CHttpApi;
+    m_httpApi->httpPostOnly(strUrl, jsonData);
 }

@@ -1,0 +1,178 @@
+// The web API client's shared machinery: managers, addresses, the JSON reply handling
+// and the synchronous post.
+#include "CHttpApi.h"
+
+#include "CVDAppSetting.h"
+#include "CloudEnvelope.h"
+#include "CloudQuery.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+constexpr int MaxRedirects = 10;
+std::atomic<int> postOnlyTimeoutMs{CHttpApi::PostOnlyTimeoutMs};
+} // namespace
+
+CHttpApi::CHttpApi()
+    : QObject(nullptr)
+    , m_manager(new QNetworkAccessManager)
+{
+}
+
+// Replies on the own manager go with it; those on other managers outlive the instance
+// but their handlers, bound to it, never run.
+CHttpApi::~CHttpApi()
+{
+    delete m_manager;
+}
+
+QNetworkAccessManager *CHttpApi::networkManager()
+{
+    static std::once_flag once;
+    static QNetworkAccessManager *manager = nullptr;
+    // A child of the application, so that it goes before the application, never after.
+    std::call_once(once, [] { manager = new QNetworkAccessManager(QCoreApplication::instance()); });
+    return manager;
+}
+
+void CHttpApi::setPostOnlyTimeoutForTesting(int ms)
+{
+    postOnlyTimeoutMs = ms > 0 ? ms : PostOnlyTimeoutMs;
+}
+
+QNetworkRequest CHttpApi::buildRequest(const HttpRequestRecord &record) const
+{
+    QNetworkRequest request{QUrl(record.url)};
+    for (auto it = record.rawHeaders.cbegin(); it != record.rawHeaders.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+    return request;
+}
+
+QNetworkReply *CHttpApi::send(QNetworkAccessManager *manager, const HttpRequestRecord &record,
+                              QHttpMultiPart *multipart)
+{
+    m_lastRequest = record;
+    const QNetworkRequest request = buildRequest(record);
+    if (multipart) {
+        QNetworkReply *reply = manager->post(request, multipart);
+        multipart->setParent(reply);
+        return reply;
+    }
+    if (record.method == "POST")
+        return manager->post(request, record.body);
+    return manager->get(request);
+}
+
+QNetworkReply *CHttpApi::sendToSlot(const HttpRequestRecord &record, const char *slot)
+{
+    auto *manager = new QNetworkAccessManager(this);
+    connect(manager, SIGNAL(finished(QNetworkReply *)), this, slot);
+    return send(manager, record);
+}
+
+void CHttpApi::handleJsonReply(QNetworkReply *reply, JsonCallback callback)
+{
+    // Released also when this instance is gone and the handler below never runs.
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    connect(reply, &QNetworkReply::finished, this, [reply, callback] {
+        QJsonObject object{{QStringLiteral("code"), CloudEnvelope::NetworkFailureCode}};
+        if (reply->error() == QNetworkReply::NoError) {
+            const CloudEnvelope::Parsed parsed = CloudEnvelope::parse(reply->readAll());
+            if (parsed.isJson)
+                object = parsed.object;
+        }
+        CloudEnvelope::handleExpiredLogin(object);
+        if (callback)
+            callback(object);
+    });
+}
+
+QUrl CHttpApi::callbackUrl(const QString &path)
+{
+    return QUrl(slotUrl(path));
+}
+
+QString CHttpApi::slotUrl(const QString &path)
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    return CloudQuery::withItem(setting->getBackEndUrl() + path, QStringLiteral("token"), setting->getUserToken());
+}
+
+HttpRequestRecord CHttpApi::requestRecord(const QByteArray &method, const QString &url,
+                                         HttpRequestRecord::BodyForm form, const char *header, const char *value)
+{
+    HttpRequestRecord record;
+    record.method = method;
+    record.url = url;
+    record.rawHeaders = {{QLatin1String(header), QLatin1String(value)}};
+    record.bodyForm = form;
+    return record;
+}
+
+HttpRequestRecord CHttpApi::jsonPost(const QString &url, const QVariantMap &body)
+{
+    HttpRequestRecord record =
+        requestRecord("POST", url, HttpRequestRecord::BodyForm::Json, "Content-Type", "application/json");
+    record.body = QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact);
+    return record;
+}
+
+void CHttpApi::httpGet(const QUrl &url, JsonCallback callback)
+{
+    const HttpRequestRecord record = requestRecord("GET", url.toString(QUrl::FullyEncoded),
+                                                   HttpRequestRecord::BodyForm::None, "Content-Type",
+                                                   "application/json");
+    handleJsonReply(send(networkManager(), record), std::move(callback));
+}
+
+void CHttpApi::httpPostJson(const QUrl &url, const QVariantMap &params, JsonCallback callback)
+{
+    handleJsonReply(send(networkManager(), jsonPost(url.toString(QUrl::FullyEncoded), params)),
+                    std::move(callback));
+}
+
+void CHttpApi::httpPostMultiPart(const QUrl &url, QHttpMultiPart *multiPart, JsonCallback callback)
+{
+    const HttpRequestRecord record = requestRecord("POST", url.toString(QUrl::FullyEncoded),
+                                                   HttpRequestRecord::BodyForm::Multipart, "Accept",
+                                                   "application/json");
+    handleJsonReply(send(networkManager(), record, multiPart), std::move(callback));
+}
+
+void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
+{
+    HttpRequestRecord record =
+        requestRecord("POST", strUrl, HttpRequestRecord::BodyForm::Json, "Content-Type", "application/json");
+    const QJsonDocument document = QJsonDocument::fromJson(jsonData.toUtf8());
+    if (!document.isNull())
+        record.body = document.toJson(QJsonDocument::Compact);
+    record.timeoutSeconds = postOnlyTimeoutMs / 1000;
+
+    QNetworkReply *reply = send(m_manager, record);
+    // The caller waits, so the wait is bounded; a reply still running then is given up.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    limit.start(postOnlyTimeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    if (!reply->isFinished())
+        reply->abort();
+    if (reply->isOpen())
+        reply->readAll();
+    reply->deleteLater();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "HttpRequestRecord.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// The second client of the cloud service: community, AI creation record, album,
+// share-link, upload-token, report and feedback endpoints. Newer endpoints answer
+// through a callable (one shared manager for the process), older ones through the
+// onEnd… slots and notify… signals, and one post waits for its reply.
+class CHttpApi : public QObject
+{
+    Q_OBJECT
+
+public:
+    using JsonCallback = std::function<void(const QJsonObject &)>;
+    using ByteCallback = std::function<void(const QByteArray &)>;
+
+    // The longest httpPostOnly waits for its reply.
+    static constexpr int PostOnlyTimeoutMs = 45000;
+
+    CHttpApi();
+    ~CHttpApi() override;
+
+    // The process-wide manager of the callback requests, a child of the application.
+    static QNetworkAccessManager *networkManager();
+
+    // ---- Shared requests ---------------------------------------------------------------
+    void httpGet(const QUrl &url, JsonCallback callback);
+    void httpPostJson(const QUrl &url, const QVariantMap &params, JsonCallback callback);
+    void httpPostMultiPart(const QUrl &url, QHttpMultiPart *multiPart, JsonCallback callback);
+    void httpPostOnly(const QString &strUrl, const QString &jsonData);
+
+    // ---- Community, discussion and follow requests -----------------------------------
+    void getProductDetailsById(const QString &gcid, JsonCallback callback);
+    void likeProductById(const QString &gcid, JsonCallback callback);
+    void canceLikeProductById(const QString &gcid, JsonCallback callback);
+    void collectProductById(const QString &gcid, JsonCallback callback);
+    void cancelCollectProductById(const QString &gcid, JsonCallback callback);
+    void userFollowById(const QString &userId, JsonCallback callback);
+    void userCancelFollowById(const QString &userId, JsonCallback callback);
+    void getDiscussList(const QString &gcid, const QString &parentid, int currentpage, int pagesize,
+                        JsonCallback callback);
+    void saveDiscuss(const QString &gcid, const QString &parentid, const QString &content, const QString &url,
+                     JsonCallback callback);
+    void likeDiscussById(const QString &id, JsonCallback callback);
+    void cancelikeDiscussById(const QString &id, JsonCallback callback);
+    void discussDeleteById(const QString &id, JsonCallback callback);
+    void deleteProductDetailsById(const QString &gcid, JsonCallback callback);
+    void checkfileurl(const QString &url, JsonCallback callback);
+    void reportSave(const QString &reasons, const QString &description, const QString &gcid, const QString &classid,
+                    const QString &surl, JsonCallback callback);
+
+    // ---- AI creation record and image-to-video requests ------------------------------
+    void getUserAIGCRecordsList(int type, int pagesize, int currentpage, JsonCallback callback);
+    void getUserAIGCRecordByGCID(const QString &gcid, int type, JsonCallback callback);
+    void doStartAIGCImageToVideo(const QVariantMap &params, JsonCallback callback);
+    void getFileByUrl(const QString &url, ByteCallback callback);
+
+    // ---- Album uploads, share links and upload tokens ----------------------------------
+    bool createShareLink(const QString &localFilePath, int nPeriod);
+    bool uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId);
+    void uplocalPictureToAlbum(const QString &localFilePath, const QString &activetyno, const QString &titleName);
+    void saveByType(const QVariantMap &params, JsonCallback callback);
+    void getQiniuUploadSpaceToken(int albumclass, const QString &suffix, double size, JsonCallback callback);
+    void getQiniuUploadToken(int filetype, const QString &suffix, double size, JsonCallback callback);
+
+    // ---- Reports, feedback and the liked-materials list --------------------------------
+    bool reportSysInfo();
+    bool reportTerminalCode(const QString &terminalCode, const QString &source);
+    bool reportTencentAds(const QVariantMap &params);
+    bool reportDownload(const QString &materialId);
+    bool getLikeList();
+    bool userFeedback(const QString &feedbackJsonStr);
+    // The feedback form's "ostype": "win64" on 64-bit processors, else "win32".
+    static QString feedbackOsType();
+
+    // base address + path, then "token" (the user token, also when empty) as the first
+    // query item: the address rule of the callback endpoints.
+    static QUrl callbackUrl(const QString &path);
+
+    // The request this instance sent last.
+    const HttpRequestRecord &lastRequest() const { return m_lastRequest; }
+    // Tests shorten httpPostOnly's wait; 0 restores the default.
+    static void setPostOnlyTimeoutForTesting(int ms);
+
+signals:
+    void notifyHttpPostEnd(const QString &apiType, const QString &strReply);
+    void notifyLikePostEnd(const QString &mId, int status);
+    void notifyGetLikeList();
+    void notifyUpLocalPicture(const QString &strjson);
+    void notifyEndReportSysInfo();
+
+private slots:
+    bool onEndReportSysInfo(QNetworkReply *pReply);
+    bool onEndCreateShareLink(QNetworkReply *pReply);
+    bool onEndUploadToAlbum(QNetworkReply *pReply);
+    bool onEndUserFeedback(QNetworkReply *pReply);
+    bool onEndGetLikeList(QNetworkReply *pReply);
+    bool onEndReportTerminalCode(QNetworkReply *pReply);
+    void onEndReportUpLocalPicture(QNetworkReply *pReply);
+    void onEndReportTencentAds(QNetworkReply *pReply);
+
+private:
+    QNetworkRequest buildRequest(const HttpRequestRecord &record) const;
+    // Sends the record (or the multipart, which then belongs to the reply) on manager.
+    QNetworkReply *send(QNetworkAccessManager *manager, const HttpRequestRecord &record,
+                        QHttpMultiPart *multipart = nullptr);
+    // A slot request: a manager of its own whose finished() goes to slot.
+    QNetworkReply *sendToSlot(const HttpRequestRecord &record, const char *slot);
+    void handleJsonReply(QNetworkReply *reply, JsonCallback callback);
+    // base address + path + "?token=" + the user token.
+    static QString slotUrl(const QString &path);
+    static HttpRequestRecord requestRecord(const QByteArray &method, const QString &url,
+                                           HttpRequestRecord::BodyForm form, const char *header, const char *value);
+    static HttpRequestRecord jsonPost(const QString &url, const QVariantMap &body);
+    static void logReportResult(const char *what, QNetworkReply *reply);
+
+    QNetworkAccessManager *m_manager = nullptr;
+    HttpRequestRecord m_lastRequest;
+};

@@ -1,0 +1,289 @@
+#include "CHttpItem.h"
+
+#include "CloudEnvelope.h"
+#include "MultipartForm.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace {
+constexpr int MillisecondsPerSecond = 1000;
+constexpr int MaxRedirects = 10;
+
+QByteArray decimal(quint32 value)
+{
+    return QByteArray::number(value);
+}
+
+void addFields(QHttpMultiPart *multipart, const QMap<QString, QString> &fields)
+{
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        MultipartForm::addText(multipart, it.key(), it.value().toUtf8());
+}
+
+// A file part named by the file's own name.
+void addFilePart(QHttpMultiPart *multipart, const QString &name, const QString &path)
+{
+    MultipartForm::addFile(multipart, MultipartForm::fileDisposition(name, QFileInfo(path).fileName()), path);
+}
+} // namespace
+
+CHttpItem::CHttpItem(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(DefaultTimeoutSeconds * MillisecondsPerSecond);
+    connect(&m_timer, &QTimer::timeout, this, &CHttpItem::onTimeout);
+}
+
+CHttpItem::~CHttpItem()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    delete m_manager;
+    qDebug() << "CHttpItem::~CHttpItem()";
+}
+
+void CHttpItem::sendRequest(bool post, const QString &url, const Headers &rawHeaders, const QString &contentType,
+                            const QString &body, ReplyCallback onReply, ProgressCallback onProgress, int timeout)
+{
+    HttpRequestRecord record;
+    record.method = post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
+    record.url = url;
+    record.rawHeaders = rawHeaders;
+    record.contentType = contentType;
+    if (post) {
+        record.bodyForm = HttpRequestRecord::BodyForm::Text;
+        record.body = body.toUtf8();
+    }
+    record.timeoutSeconds = timeout;
+    start(record, nullptr, std::move(onReply), std::move(onProgress));
+}
+
+void CHttpItem::postMultipart(const QString &url, const Headers &rawHeaders, const QMap<QString, QString> &fields,
+                              const QString &filePath, ReplyCallback onReply, ProgressCallback onProgress,
+                              int timeout)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    addFields(multipart, fields);
+    addFilePart(multipart, QStringLiteral("file"), filePath);
+    startMultipart(url, rawHeaders, QStringLiteral("postMultipart"), multipart, std::move(onReply),
+                   std::move(onProgress), timeout);
+}
+
+void CHttpItem::postAIMagicPenFilling(const QString &url, const Headers &rawHeaders,
+                                      const QMap<QString, QString> &fields, const QString &filePath,
+                                      const QString &maskPath, ReplyCallback onReply, ProgressCallback onProgress,
+                                      int timeout)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    addFields(multipart, fields);
+    addFilePart(multipart, QStringLiteral("file"), filePath);
+    addFilePart(multipart, QStringLiteral("maskfile"), maskPath);
+    startMultipart(url, rawHeaders, QStringLiteral("postAIMagicPenFilling"), multipart, std::move(onReply),
+                   std::move(onProgress), timeout);
+    qDebug() << "==========================CHttpItem::postAIMagicPenFilling finish and timer start";
+}
+
+void CHttpItem::postFaceSeparate(const QString &url, const Headers &rawHeaders, const QString &filePath,
+                                 quint32 width, quint32 height, quint32 size, ReplyCallback onReply,
+                                 ProgressCallback onProgress, int timeout)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    MultipartForm::addText(multipart, QStringLiteral("width"), decimal(width));
+    MultipartForm::addText(multipart, QStringLiteral("height"), decimal(height));
+    MultipartForm::addText(multipart, QStringLiteral("size"), decimal(size));
+    addFilePart(multipart, QStringLiteral("image"), filePath);
+    startMultipart(url, rawHeaders, QStringLiteral("postFaceSeparate"), multipart, std::move(onReply),
+                   std::move(onProgress), timeout);
+}
+
+void CHttpItem::postFile(const QString &url, const Headers &rawHeaders, const QString &filePath,
+                         const QString &name, const QString &fileName, const QString &md5, quint32 size,
+                         ReplyCallback onReply, ProgressCallback onProgress, int timeout)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    MultipartForm::addText(multipart, QStringLiteral("name"), name.toLatin1());
+    MultipartForm::addText(multipart, QStringLiteral("md5"), md5.toLatin1());
+    MultipartForm::addText(multipart, QStringLiteral("size"), decimal(size));
+    // The whole file goes as the only chunk.
+    MultipartForm::addText(multipart, QStringLiteral("chunk"), QByteArrayLiteral("0"));
+    MultipartForm::addText(multipart, QStringLiteral("chunks"), QByteArrayLiteral("1"));
+    MultipartForm::addFile(multipart, MultipartForm::fileDisposition(QStringLiteral("file"), fileName), filePath);
+    startMultipart(url, rawHeaders, QStringLiteral("postFile"), multipart, std::move(onReply),
+                   std::move(onProgress), timeout);
+}
+
+void CHttpItem::postTypeFile(const QString &url, const Headers &rawHeaders, const QString &filePath,
+                             ReplyCallback onReply, ProgressCallback onProgress, int timeout)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    MultipartForm::addText(multipart, QStringLiteral("type"), QByteArrayLiteral("1"));
+    addFilePart(multipart, QStringLiteral("file"), filePath);
+    startMultipart(url, rawHeaders, QStringLiteral("postTypeFile"), multipart, std::move(onReply),
+                   std::move(onProgress), timeout);
+}
+
+void CHttpItem::postSuperResolution(const QString &url, const Headers &rawHeaders, const QString &filePath,
+                                    const QString &mode, quint32 upscaleFactor, ReplyCallback onReply,
+                                    ProgressCallback onProgress, int timeout)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    MultipartForm::addText(multipart, QStringLiteral("mode"), mode.toLatin1());
+    MultipartForm::addText(multipart, QStringLiteral("upscaleFactor"), decimal(upscaleFactor));
+    MultipartForm::addText(multipart, QStringLiteral("type"), QByteArrayLiteral("1"));
+    addFilePart(multipart, QStringLiteral("file"), filePath);
+    startMultipart(url, rawHeaders, QStringLiteral("postSuperResolution"), multipart, std::move(onReply),
+                   std::move(onProgress), timeout);
+}
+
+void CHttpItem::postStylize(const QString &url, const Headers &rawHeaders, const StyleTransferParams &params,
+                            ReplyCallback onReply, ProgressCallback onProgress, int timeout)
+{
+    // Ratios go out in printf's %g form: 0.5 stays 0.5, 1.0 becomes 1.
+    auto shortest = [](double value) { return QByteArray::number(value, 'g', 6); };
+    QHttpMultiPart *multipart = MultipartForm::create();
+    addFilePart(multipart, QStringLiteral("image"), params.imagePath);
+    MultipartForm::addText(multipart, QStringLiteral("width"), QByteArray::number(params.width));
+    MultipartForm::addText(multipart, QStringLiteral("height"), QByteArray::number(params.height));
+    MultipartForm::addText(multipart, QStringLiteral("style_channels"), QByteArray::number(params.styleChannels));
+    if (!params.styleImagePath.isEmpty()) {
+        addFilePart(multipart, QStringLiteral("style_image"), params.styleImagePath);
+    } else {
+        MultipartForm::addFile(multipart, QStringLiteral("form-data; name=\"style_image\"; filename=\"\""),
+                               QString());
+    }
+    MultipartForm::addText(multipart, QStringLiteral("style_image_width"), QByteArray::number(params.styleImageWidth));
+    MultipartForm::addText(multipart, QStringLiteral("style_image_height"),
+                           QByteArray::number(params.styleImageHeight));
+    MultipartForm::addText(multipart, QStringLiteral("style_ratio"), shortest(params.styleRatio));
+    MultipartForm::addText(multipart, QStringLiteral("color_ratio"), shortest(params.colorRatio));
+    MultipartForm::addText(multipart, QStringLiteral("image_styled_type"), params.styledType.toLatin1());
+    startMultipart(url, rawHeaders, QStringLiteral("postStylize"), multipart, std::move(onReply),
+                   std::move(onProgress), timeout);
+}
+
+void CHttpItem::startMultipart(const QString &url, const Headers &rawHeaders, const QString &form,
+                               QHttpMultiPart *multipart, ReplyCallback onReply, ProgressCallback onProgress,
+                               int timeout)
+{
+    HttpRequestRecord record;
+    record.method = QByteArrayLiteral("POST");
+    record.url = url;
+    record.rawHeaders = rawHeaders;
+    record.bodyForm = HttpRequestRecord::BodyForm::Multipart;
+    record.multipartForm = form;
+    record.timeoutSeconds = timeout;
+    start(record, multipart, std::move(onReply), std::move(onProgress));
+}
+
+void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, ReplyCallback onReply,
+                      ProgressCallback onProgress)
+{
+    m_record = std::move(record);
+    m_timer.setInterval(m_record.timeoutSeconds * MillisecondsPerSecond);
+    m_onReply = std::move(onReply);
+    m_onProgress = std::move(onProgress);
+
+    QNetworkRequest request(QUrl(m_record.url, QUrl::TolerantMode));
+    if (!m_record.contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, m_record.contentType);
+    for (auto it = m_record.rawHeaders.cbegin(); it != m_record.rawHeaders.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+
+    m_manager = new QNetworkAccessManager(this);
+    if (multipart) {
+        m_reply = m_manager->post(request, multipart);
+        multipart->setParent(m_reply);
+    } else if (m_record.method == "POST") {
+        m_reply = m_manager->post(request, m_record.body);
+    } else {
+        m_reply = m_manager->get(request);
+    }
+    connect(m_reply, &QNetworkReply::finished, this, &CHttpItem::onFinished);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &CHttpItem::onDownloadProgress);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &CHttpItem::onUploadProgress);
+    m_timer.start();
+}
+
+void CHttpItem::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    onUploadProgress(bytesReceived, bytesTotal);
+}
+
+void CHttpItem::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)
+{
+    // The time-out measures inactivity, not the length of the transfer.
+    if (m_answered)
+        return;
+    m_timer.start();
+    if (m_onProgress)
+        m_onProgress(bytesSent, bytesTotal);
+}
+
+void CHttpItem::onError(QNetworkReply::NetworkError code)
+{
+    m_timer.stop();
+    // The reply's finished() follows and releases it.
+    answer(code, QByteArray());
+}
+
+void CHttpItem::onTimeout()
+{
+    qDebug() << "CHttpItem::onTimeout is called";
+    m_timer.stop();
+    QPointer<CHttpItem> self(this);
+    answer(QNetworkReply::TimeoutError, QByteArray());
+    // A stalled transfer is given up, so that neither the connection nor this item
+    // lingers; its finished() then only releases it.
+    if (self && m_reply)
+        m_reply->abort();
+}
+
+void CHttpItem::onFinished()
+{
+    m_timer.stop();
+    QPointer<CHttpItem> self(this);
+    if (!m_answered && m_reply) {
+        const QByteArray body = m_reply->readAll();
+        CloudEnvelope::handleExpiredLogin(CloudEnvelope::parse(body).object);
+        if (!self)
+            return;
+        answer(QNetworkReply::NoError, body);
+        if (!self)
+            return;
+    }
+    releaseReply();
+    deleteLater();
+}
+
+void CHttpItem::answer(QNetworkReply::NetworkError error, const QByteArray &body)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    if (m_onReply)
+        m_onReply(error, body);
+}
+
+void CHttpItem::releaseReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}

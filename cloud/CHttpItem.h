@@ -1,0 +1,80 @@
+#pragma once
+
+#include "HttpRequestRecord.h"
+#include "StyleTransferParams.h"
+
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+
+// One request of the cloud client from sending to its single answer: an inactivity
+// time-out, exactly one reply callback, and the expired-login check of every reply.
+// The item deletes itself once its reply has finished.
+class CHttpItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ReplyCallback = std::function<void(QNetworkReply::NetworkError, QByteArray)>;
+    using ProgressCallback = std::function<void(qint64, qint64)>;
+    using Headers = QMap<QString, QString>;
+
+    static constexpr int DefaultTimeoutSeconds = 45;
+
+    explicit CHttpItem(QObject *parent);
+    ~CHttpItem() override;
+
+    void sendRequest(bool post, const QString &url, const Headers &rawHeaders, const QString &contentType,
+                     const QString &body, ReplyCallback onReply, ProgressCallback onProgress, int timeout);
+    void postMultipart(const QString &url, const Headers &rawHeaders, const QMap<QString, QString> &fields,
+                       const QString &filePath, ReplyCallback onReply, ProgressCallback onProgress, int timeout);
+    void postAIMagicPenFilling(const QString &url, const Headers &rawHeaders, const QMap<QString, QString> &fields,
+                               const QString &filePath, const QString &maskPath, ReplyCallback onReply,
+                               ProgressCallback onProgress, int timeout);
+    void postFaceSeparate(const QString &url, const Headers &rawHeaders, const QString &filePath, quint32 width,
+                          quint32 height, quint32 size, ReplyCallback onReply, ProgressCallback onProgress,
+                          int timeout);
+    void postFile(const QString &url, const Headers &rawHeaders, const QString &filePath, const QString &name,
+                  const QString &fileName, const QString &md5, quint32 size, ReplyCallback onReply,
+                  ProgressCallback onProgress, int timeout);
+    void postTypeFile(const QString &url, const Headers &rawHeaders, const QString &filePath, ReplyCallback onReply,
+                      ProgressCallback onProgress, int timeout);
+    void postSuperResolution(const QString &url, const Headers &rawHeaders, const QString &filePath,
+                             const QString &mode, quint32 upscaleFactor, ReplyCallback onReply,
+                             ProgressCallback onProgress, int timeout);
+    void postStylize(const QString &url, const Headers &rawHeaders, const StyleTransferParams &params,
+                     ReplyCallback onReply, ProgressCallback onProgress, int timeout);
+
+    // What this item sent (empty before sending).
+    const HttpRequestRecord &record() const { return m_record; }
+    bool isAnswered() const { return m_answered; }
+
+public slots:
+    void onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void onUploadProgress(qint64 bytesSent, qint64 bytesTotal);
+    void onError(QNetworkReply::NetworkError code);
+    void onFinished();
+    void onTimeout();
+
+private:
+    void start(HttpRequestRecord record, QHttpMultiPart *multipart, ReplyCallback onReply,
+               ProgressCallback onProgress);
+    void startMultipart(const QString &url, const Headers &rawHeaders, const QString &form, QHttpMultiPart *multipart,
+                        ReplyCallback onReply, ProgressCallback onProgress, int timeout);
+    void answer(QNetworkReply::NetworkError error, const QByteArray &body);
+    void releaseReply();
+
+    bool m_answered = false;
+    QTimer m_timer;
+    QNetworkReply *m_reply = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
+    ReplyCallback m_onReply;
+    ProgressCallback m_onProgress;
+    HttpRequestRecord m_record;
+};

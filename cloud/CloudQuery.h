@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Query values of cloud addresses, percent-encoded so that "&", "=", "+", "#" and "%"
+// arrive whole.
+namespace CloudQuery {
+
+// The value ready for QUrlQuery::addQueryItem; an empty value still gives "key=".
+QString encoded(const QString &value);
+
+// url with one more query item key=value.
+QString withItem(const QString &url, const QString &key, const QString &value);
+
+} // namespace CloudQuery

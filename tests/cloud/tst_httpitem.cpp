@@ -1,0 +1,309 @@
+#include "CHttpItem.h"
+#include "CloudTestSupport.h"
+
+#include <QtTest>
+
+using Sender = std::function<void(CHttpItem *, const QString &, CHttpItem::ReplyCallback)>;
+Q_DECLARE_METATYPE(Sender)
+
+namespace {
+struct Answer {
+    QNetworkReply::NetworkError error;
+    QByteArray body;
+};
+} // namespace
+
+// The request item against the fake service: one answer per request whatever the wire
+// does, the inactivity time-out, the expired-login hand-over and the multipart forms.
+class TestHttpItem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_fx = std::make_unique<CloudFixture>(); }
+    void cleanup() { m_fx.reset(); }
+
+    void answersOnce_data();
+    void answersOnce();
+    void expiredLogin_data();
+    void expiredLogin();
+    void multipartForms_data();
+    void multipartForms();
+    void redirectChainCarryingBodies();
+    void destroyedParentAbortsWithoutAnswer();
+
+private:
+    // Sends through a fresh item and collects its answers until quietMs after the first.
+    QList<Answer> exchange(const Sender &send, int quietMs, QPointer<CHttpItem> *itemOut = nullptr);
+
+    std::unique_ptr<CloudFixture> m_fx;
+    QTemporaryDir m_files;
+};
+
+QList<Answer> TestHttpItem::exchange(const Sender &send, int quietMs, QPointer<CHttpItem> *itemOut)
+{
+    auto answers = std::make_shared<QList<Answer>>();
+    auto *item = new CHttpItem(this);
+    if (itemOut)
+        *itemOut = item;
+    send(item, m_fx->url("/item"),
+         [answers](QNetworkReply::NetworkError error, QByteArray body) { answers->append({error, body}); });
+    if (!QTest::qWaitFor([&] { return !answers->isEmpty(); }, 10000))
+        return {};
+    QTest::qWait(quietMs);
+    return *answers;
+}
+
+void TestHttpItem::answersOnce_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("quietMs");
+    QTest::addColumn<int>("abandoned");
+
+    QTest::newRow("error then finished") << FakeReply::json(R"({"code":-1})", 404) << 5
+                                         << int(QNetworkReply::ContentNotFoundError) << QByteArray() << 200 << 0;
+    FakeReply stall = FakeReply::json(R"({"code":0})");
+    stall.delivery = FakeReply::Delivery::Stall;
+    stall.stallMs = 2500;
+    // The late body is never delivered: the stalled transfer was given up.
+    QTest::newRow("stall") << stall << 1 << int(QNetworkReply::TimeoutError) << QByteArray() << 2000 << 1;
+    FakeReply trickle = FakeReply::json(R"({"code":0,"data":"slow"})");
+    trickle.delivery = FakeReply::Delivery::Trickle;
+    trickle.trickleBytes = 3;
+    trickle.trickleIntervalMs = 300; // about 2.4 s in all, longer than the time-out
+    QTest::newRow("trickle longer than the time-out") << trickle << 1 << int(QNetworkReply::NoError)
+                                                      << QByteArray(R"({"code":0,"data":"slow"})") << 200 << 0;
+    QTest::newRow("not JSON") << FakeReply::bytes("<html>busy</html>", "text/html") << 5
+                              << int(QNetworkReply::NoError) << QByteArray("<html>busy</html>") << 200 << 0;
+    FakeReply cut = FakeReply::json(R"({"code":0,"data":"cut"})");
+    cut.delivery = FakeReply::Delivery::CutShort;
+    cut.cutBy = 5;
+    QTest::newRow("cut short") << cut << 5 << int(QNetworkReply::RemoteHostClosedError) << QByteArray() << 200 << 0;
+    QTest::newRow("redirect loop") << FakeReply::redirect("/item") << 5 << int(QNetworkReply::TooManyRedirectsError)
+                                   << QByteArray() << 200 << 0;
+}
+
+void TestHttpItem::answersOnce()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(int, timeout);
+    QFETCH(int, error);
+    QFETCH(QByteArray, body);
+    QFETCH(int, quietMs);
+    QFETCH(int, abandoned);
+    m_fx->fake.setReply("/item", reply);
+
+    QPointer<CHttpItem> item;
+    const QList<Answer> answers = exchange(
+        [timeout](CHttpItem *i, const QString &url, CHttpItem::ReplyCallback cb) {
+            i->sendRequest(false, url, {{"Accept", "application/json"}}, "application/json", QString(), cb, nullptr,
+                           timeout);
+        },
+        quietMs, &item);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(int(answers.first().error), error);
+    QCOMPARE(answers.first().body, body);
+    QCOMPARE(m_fx->fake.abandonedConnections(), abandoned);
+    // The item releases itself once its reply is over.
+    QTRY_VERIFY(item.isNull());
+}
+
+void TestHttpItem::expiredLogin_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("loggedOn");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("12 while logged on") << QByteArray(R"({"code":12,"result":"expired"})") << true << 1;
+    QTest::newRow("12 while logged out") << QByteArray(R"({"code":12})") << false << 0;
+    QTest::newRow("12 as text") << QByteArray(R"({"code":"12"})") << true << 0;
+    QTest::newRow("other code") << QByteArray(R"({"code":13})") << true << 0;
+}
+
+void TestHttpItem::expiredLogin()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, loggedOn);
+    QFETCH(int, calls);
+    if (loggedOn)
+        m_fx->logOn("user-token");
+    m_fx->fake.setReply("/item", FakeReply::json(body));
+    int answersAtHandOver = -1;
+    int answered = 0;
+    m_fx->window.onExpired = [&] { answersAtHandOver = answered; };
+
+    const QList<Answer> answers = exchange(
+        [&answered](CHttpItem *i, const QString &url, CHttpItem::ReplyCallback cb) {
+            i->sendRequest(true, url, {}, "application/json", "{}",
+                           [&answered, cb](QNetworkReply::NetworkError e, QByteArray b) {
+                               ++answered;
+                               cb(e, b);
+                           },
+                           nullptr, 5);
+        },
+        100);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().body, body);
+    QCOMPARE(m_fx->window.expiredCalls, calls);
+    if (calls)
+        QCOMPARE(answersAtHandOver, 0); // before the callback
+}
+
+void TestHttpItem::multipartForms_data()
+{
+    const QString pic = m_files.filePath("pic.png");
+    const QString mask = m_files.filePath("mask.png");
+    {
+        QFile f(pic);
+        f.open(QIODevice::WriteOnly);
+        f.write("PICTURE");
+        QFile m(mask);
+        m.open(QIODevice::WriteOnly);
+        m.write("MASK");
+    }
+    QTest::addColumn<Sender>("send");
+    QTest::addColumn<QString>("form");
+    // Disposition and body of each part, in order.
+    QTest::addColumn<QList<QByteArray>>("parts");
+
+    auto text = [](const char *name) { return QByteArray("form-data; name=\"") + name + "\""; };
+    auto file = [](const char *name, const char *fileName) {
+        return QByteArray("form-data; name=\"") + name + "\"; filename=\"" + fileName + "\"";
+    };
+    QTest::newRow("multipart: fields sorted, then the file")
+        << Sender([pic](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postMultipart(u, {}, {{"zeta", "z"}, {"alpha", QString::fromUtf8("\xc3\xbc")}}, pic, cb, nullptr, 5);
+           })
+        << "postMultipart"
+        << QList<QByteArray>{text("alpha"), "\xc3\xbc", text("zeta"), "z", file("file", "pic.png"), "PICTURE"};
+    QTest::newRow("multipart: no fields")
+        << Sender([pic](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postMultipart(u, {}, {}, pic, cb, nullptr, 5);
+           })
+        << "postMultipart" << QList<QByteArray>{file("file", "pic.png"), "PICTURE"};
+    QTest::newRow("magic pen")
+        << Sender([pic, mask](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postAIMagicPenFilling(u, {}, {{"prompt", "sky"}}, pic, mask, cb, nullptr, 5);
+           })
+        << "postAIMagicPenFilling"
+        << QList<QByteArray>{text("prompt"), "sky", file("file", "pic.png"), "PICTURE", file("maskfile", "mask.png"),
+                             "MASK"};
+    QTest::newRow("face separate")
+        << Sender([pic](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postFaceSeparate(u, {}, pic, 640, 480, 7, cb, nullptr, 5);
+           })
+        << "postFaceSeparate"
+        << QList<QByteArray>{text("width"), "640", text("height"), "480", text("size"), "7", file("image", "pic.png"),
+                             "PICTURE"};
+    QTest::newRow("whole file as one chunk")
+        << Sender([pic](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postFile(u, {}, pic, QString::fromUtf8("n\xc3\xa4me\xe2\x82\xac"), "upload.bin", "0123abcd", 7, cb,
+                           nullptr, 5);
+           })
+        << "postFile"
+        << QList<QByteArray>{text("name"),   "n\xe4me?",  text("md5"),    "0123abcd",
+                             text("size"),   "7",         text("chunk"),  "0",
+                             text("chunks"), "1",         file("file", "upload.bin"), "PICTURE"};
+    QTest::newRow("type and file")
+        << Sender([pic](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postTypeFile(u, {}, pic, cb, nullptr, 5);
+           })
+        << "postTypeFile" << QList<QByteArray>{text("type"), "1", file("file", "pic.png"), "PICTURE"};
+    QTest::newRow("super resolution")
+        << Sender([pic](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postSuperResolution(u, {}, pic, "hd", 4, cb, nullptr, 5);
+           })
+        << "postSuperResolution"
+        << QList<QByteArray>{text("mode"), "hd", text("upscaleFactor"), "4", text("type"), "1",
+                             file("file", "pic.png"), "PICTURE"};
+    StyleTransferParams style;
+    style.imagePath = pic;
+    style.width = 300;
+    style.height = 200;
+    style.styleChannels = 3;
+    style.styleImageWidth = 0;
+    style.styleImageHeight = 0;
+    style.styleRatio = 0.5;
+    style.colorRatio = 1.0;
+    style.styledType = "candy";
+    QTest::newRow("stylize without a style image")
+        << Sender([style](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postStylize(u, {}, style, cb, nullptr, 5);
+           })
+        << "postStylize"
+        << QList<QByteArray>{file("image", "pic.png"), "PICTURE", text("width"), "300", text("height"), "200",
+                             text("style_channels"), "3", file("style_image", ""), "", text("style_image_width"), "0",
+                             text("style_image_height"), "0", text("style_ratio"), "0.5", text("color_ratio"), "1",
+                             text("image_styled_type"), "candy"};
+    style.styleImagePath = mask;
+    style.styleRatio = 0.123456789;
+    QTest::newRow("stylize with a style image")
+        << Sender([style](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+               i->postStylize(u, {}, style, cb, nullptr, 5);
+           })
+        << "postStylize"
+        << QList<QByteArray>{file("image", "pic.png"), "PICTURE", text("width"), "300", text("height"), "200",
+                             text("style_channels"), "3", file("style_image", "mask.png"), "MASK",
+                             text("style_image_width"), "0", text("style_image_height"), "0", text("style_ratio"),
+                             "0.123457", text("color_ratio"), "1", text("image_styled_type"), "candy"};
+}
+
+void TestHttpItem::multipartForms()
+{
+    QFETCH(Sender, send);
+    QFETCH(QString, form);
+    QFETCH(QList<QByteArray>, parts);
+    QPointer<CHttpItem> item;
+    const QList<Answer> answers = exchange(send, 0, &item);
+    QCOMPARE(answers.size(), 1);
+
+    const QList<FakeRequest> requests = m_fx->fake.requestsTo("/item");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().method, QByteArray("POST"));
+    QVERIFY(requests.first().header("Content-Type").startsWith("multipart/form-data; boundary="));
+    const QList<FakePart> sent = FakeCloudService::splitMultipart(requests.first());
+    QCOMPARE(sent.size(), parts.size() / 2);
+    for (int i = 0; i < sent.size(); ++i) {
+        // Exactly one header per part: its disposition.
+        QCOMPARE(sent.at(i).headerLines, QList<QByteArray>{"Content-Disposition: " + parts.at(2 * i)});
+        QCOMPARE(sent.at(i).body, parts.at(2 * i + 1));
+    }
+}
+
+void TestHttpItem::redirectChainCarryingBodies()
+{
+    m_fx->fake.setReply("/item", FakeReply::redirect("/hop"));
+    m_fx->fake.setReply("/hop", FakeReply::redirect("/final", 307));
+    m_fx->fake.setReply("/final", FakeReply::json(R"({"code":0,"data":"here"})"));
+    const QList<Answer> answers = exchange(
+        [](CHttpItem *i, const QString &url, CHttpItem::ReplyCallback cb) {
+            i->sendRequest(false, url, {}, QString(), QString(), cb, nullptr, 5);
+        },
+        100);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(int(answers.first().error), int(QNetworkReply::NoError));
+    QCOMPARE(answers.first().body, QByteArray(R"({"code":0,"data":"here"})")); // the hops' bodies are dropped
+    QCOMPARE(m_fx->fake.requestsTo("/final").size(), 1);
+}
+
+void TestHttpItem::destroyedParentAbortsWithoutAnswer()
+{
+    FakeReply stall = FakeReply::json(R"({"code":0})");
+    stall.delivery = FakeReply::Delivery::Stall;
+    stall.stallMs = 3000;
+    m_fx->fake.setReply("/item", stall);
+    auto *owner = new QObject;
+    int answers = 0;
+    auto *item = new CHttpItem(owner);
+    item->sendRequest(false, m_fx->url("/item"), {}, QString(), QString(),
+                      [&answers](QNetworkReply::NetworkError, QByteArray) { ++answers; }, nullptr, 30);
+    QVERIFY(m_fx->fake.waitForRequests("/item", 1, 5000));
+    delete owner;
+    QTRY_COMPARE(m_fx->fake.abandonedConnections(), 1);
+    QCOMPARE(answers, 0);
+}
+
+QTEST_MAIN(TestHttpItem)
+#include "tst_httpitem.moc"

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <memory>
+
+class QThread;
+
+using FakeHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as it arrived on the wire.
+struct FakeRequest {
+    QByteArray method;
+    QByteArray target; // path and query as sent
+    FakeHeaders headers; // in the order sent
+    QByteArray body;
+
+    QString path() const;
+    QUrlQuery query() const;
+    // The fully decoded value of a query item.
+    QString queryValue(const QString &key) const;
+    QByteArray header(const QByteArray &name) const; // case-insensitive
+    // Everything as one text, for "never contains" checks.
+    QByteArray raw() const;
+};
+
+// One part of a multipart/form-data body: its header lines and its body.
+struct FakePart {
+    QList<QByteArray> headerLines;
+    QByteArray body;
+};
+
+// How the fake answers one route. Bodies may hold "%BASE%", replaced by the service's
+// base address when answered.
+struct FakeReply {
+    enum class Delivery {
+        Whole,     // the whole answer at once, then the connection closes
+        Stall,     // nothing for stallMs, then the (late) whole answer
+        Trickle,   // trickleBytes of the body every trickleIntervalMs
+        CutShort,  // the body ends cutBy bytes short of its Content-Length, then closes
+        DropAfter, // the connection drops after dropAfter bytes of the raw answer
+    };
+
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body;
+    FakeHeaders headers;
+    Delivery delivery = Delivery::Whole;
+    int stallMs = 0;
+    int trickleBytes = 1;
+    int trickleIntervalMs = 0;
+    int cutBy = 0;
+    int dropAfter = 0;
+
+    static FakeReply json(const QByteArray &body, int status = 200);
+    // The service's envelope {"code":…,"data":…,"result":…}; data may be an object, an
+    // array, a marker string ("segment_image_url:…") or a base64 picture.
+    static FakeReply envelope(int code, const QJsonValue &data, const QString &result = QString());
+    static FakeReply bytes(const QByteArray &body, const QByteArray &contentType);
+    // A redirect to location that carries a body of its own.
+    static FakeReply redirect(const QByteArray &location, int status = 302);
+};
+
+Q_DECLARE_METATYPE(FakeReply)
+
+// A stand-in for the cloud service on 127.0.0.1, on its own thread, so that tests
+// control every byte on the wire. Answers the endpoints with the service's reply
+// shapes, injects faults per route and records every request.
+class FakeCloudService : public QObject
+{
+    Q_OBJECT
+
+public:
+    FakeCloudService();
+    ~FakeCloudService() override;
+
+    // Listens on 127.0.0.1:port (0: a free port).
+    bool start(quint16 port = 0);
+    quint16 port() const;
+    QString baseUrl() const;
+
+    // The route's answer from now on; resetRoutes() brings back the standard ones.
+    void setReply(const QString &path, const FakeReply &reply);
+    void resetRoutes();
+
+    QList<FakeRequest> requests() const;
+    QList<FakeRequest> requestsTo(const QString &path) const;
+    void clearRequests();
+    // Waits, processing the caller's events, until count requests to path have arrived.
+    bool waitForRequests(const QString &path, int count, int timeoutMs) const;
+    // Connections the client closed before the answer was complete.
+    int abandonedConnections() const;
+
+    static QList<FakePart> splitMultipart(const FakeRequest &request);
+
+    // Standard values of the fake's replies, for checks against logs and settings.
+    static QByteArray deviceToken();
+    static QByteArray loginToken();
+    static QByteArray sharePicture();
+
+private:
+    friend class FakeCloudWorker;
+    FakeReply replyFor(const QString &path) const;
+    void record(const FakeRequest &request);
+    void countAbandoned();
+
+    mutable QMutex m_mutex;
+    QMap<QString, FakeReply> m_routes;
+    QList<FakeRequest> m_requests;
+    int m_abandoned = 0;
+    quint16 m_port = 0;
+    QThread *m_thread = nullptr;
+    QObject *m_worker = nullptr;
+};
