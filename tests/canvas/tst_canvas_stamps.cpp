@@ -182,9 +182,11 @@ private slots:
         QVERIFY(set.loadStampFile());
         set.setFilePath(writeFile("bad.bie", bytes));
         QVERIFY(!set.loadStampFile());
+        QVERIFY(set.errorString().startsWith(QDir::toNativeSeparators(set.filePath()) + QLatin1Char(' ')));
         QCOMPARE(set.getStampImages(false).size(), left);
         set.setFilePath(dir.filePath("missing.bie"));
         QVERIFY(!set.loadStampFile());
+        QVERIFY(set.errorString().contains(QStringLiteral("missing.bie cannot be opened")));
     }
 
     void badIndexEntriesAreSkipped()
@@ -195,6 +197,7 @@ private slots:
         CStampImageSet set;
         set.setFilePath(writeFile("mixed.bie", bytes));
         QVERIFY(set.loadStampFile());
+        QCOMPARE(set.errorString(), QString());
         QCOMPARE(set.getStampImages(false).size(), 1);
         QCOMPARE(set.getStampImages(false).first().pixel(0, 0), 0xffff0000u);
     }

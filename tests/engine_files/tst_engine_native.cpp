@@ -1,5 +1,6 @@
 #include "FilesTestSupport.h"
 
+#include "CDocument.h"
 #include "CPageBgProp.h"
 #include "Framework.h"
 #include "GuideManager.h"
@@ -409,6 +410,8 @@ private slots:
             int status = -1;
             QVERIFY(!target->loadFile(c.first, true, &status));
             QCOMPARE(status, c.second);
+            QVERIFY(static_cast<CDocument*>(target)->loadErrorString().startsWith(
+                QDir::toNativeSeparators(c.first) + QLatin1Char(' ')));
             QCOMPARE(target->getPageCount(), 1);
             QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
         }
@@ -419,6 +422,7 @@ private slots:
                                                              {QStringLiteral("type"), QStringLiteral("QPolygonF")},
                                                              {QStringLiteral("b64"), QStringLiteral("f////w==")}}}});
         QVERIFY(target->loadFile(hugeCount, true));
+        QCOMPARE(static_cast<CDocument*>(target)->loadErrorString(), QString());
         QVERIFY(!target->getValue(QStringLiteral("poly")).isValid());
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         if (!python.isEmpty()) {

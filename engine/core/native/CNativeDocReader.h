@@ -12,10 +12,17 @@ class CDocument;
 class CNativeDocReader
 {
 public:
-    static bool read(CDocument *document, const QString &path, int *status, QImage *preview);
+    bool read(CDocument* document, const QString& path, int* status, QImage* preview);
+    // Why the last read failed, naming the file; empty after a successful read.
+    QString errorString() const { return m_errorString; }
+
     // "identity" of document.json only; empty for anything else.
     static QByteArray readIdentity(const QString &path);
 
 private:
-    static bool readInto(CDocument *document, const QString &path, int &result, QImage *preview);
+    bool readInto(CDocument* document, const QString& path, int& result, QImage* preview);
+    bool fail(const QString& message);
+
+    QString m_path;
+    QString m_errorString;
 };
