@@ -55,7 +55,7 @@ QImage CStampImageSet::prepared(QImage image) const
     return image;
 }
 
-bool CStampImageSet::fail(const QString& message)
+bool CStampImageSet::fail(const QString &message)
 {
     m_errorString = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(m_filePath), message);
     return false;

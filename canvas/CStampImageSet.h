@@ -30,7 +30,7 @@ public:
 
 private:
     QImage prepared(QImage image) const;
-    bool fail(const QString& message);
+    bool fail(const QString &message);
 
     double m_scale = 1.0;
     int m_opacity = 100;

@@ -44,12 +44,12 @@ QString CUserRecordManage::userRecordFilePath() const
     return userRecordFilePath(CVDAppSetting::GetInstance()->getAppDataPath(false));
 }
 
-QVariantMap CUserRecordManage::readRecordFile(const QString& path, QString* errorString)
+QVariantMap CUserRecordManage::readRecordFile(const QString &path, QString *errorString)
 {
     QString ignored;
-    QString& error = errorString ? *errorString : ignored;
+    QString &error = errorString ? *errorString : ignored;
     error.clear();
-    const auto fail = [&](const QString& message) {
+    const auto fail = [&](const QString &message) {
         error = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(path), message);
         return QVariantMap();
     };

@@ -25,7 +25,7 @@ public:
     static QString userRecordFilePath(const QString &appDataPath);
     // An empty map when the file is missing, unreadable or damaged; errorString, when given,
     // says why (left empty for a missing file: there is no record before the first save).
-    static QVariantMap readRecordFile(const QString& path, QString* errorString = nullptr);
+    static QVariantMap readRecordFile(const QString &path, QString *errorString = nullptr);
     // Replaces the file in one step; the old file stays when anything fails.
     static bool writeRecordFile(const QString &path, const QVariantMap &record);
 

@@ -118,6 +118,8 @@ struct WindowSession {
         if (withFramework)
             CreateFramework(0);
         CVDAppInstance::GetInstance()->init();
+        // The offscreen platform cannot pass on the window's minimum size.
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         window = std::make_unique<InspectableWindow>();
     }
     ~WindowSession()

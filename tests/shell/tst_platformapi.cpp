@@ -200,6 +200,8 @@ static void whenModal(const std::function<void(QWidget *)> &action)
 void TestPlatformAPI::questionBox()
 {
     CPlatformAPI api;
+    // The offscreen platform cannot pass on the box's fixed size.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     api.closeQuestionBox();
     whenModal([](QWidget *box) {
         auto *question = qobject_cast<QMessageBox *>(box);
@@ -217,6 +219,8 @@ void TestPlatformAPI::questionBox()
 void TestPlatformAPI::infoBox()
 {
     CPlatformAPI api;
+    // The offscreen platform cannot pass on the box's fixed size.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     api.closeInfoMessageBox();
     bool seen = false;
     whenModal([&seen](QWidget *box) {

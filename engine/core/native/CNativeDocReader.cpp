@@ -101,7 +101,7 @@ QByteArray CNativeDocReader::readIdentity(const QString &path)
     return identity.size() == 16 ? identity : QByteArray();
 }
 
-bool CNativeDocReader::fail(const QString& message)
+bool CNativeDocReader::fail(const QString &message)
 {
     m_errorString = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(m_path), message);
     return false;

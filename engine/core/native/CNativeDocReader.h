@@ -12,7 +12,7 @@ class CDocument;
 class CNativeDocReader
 {
 public:
-    bool read(CDocument* document, const QString& path, int* status, QImage* preview);
+    bool read(CDocument *document, const QString &path, int *status, QImage *preview);
     // Why the last read failed, naming the file; empty after a successful read.
     QString errorString() const { return m_errorString; }
 
@@ -20,8 +20,8 @@ public:
     static QByteArray readIdentity(const QString &path);
 
 private:
-    bool readInto(CDocument* document, const QString& path, int& result, QImage* preview);
-    bool fail(const QString& message);
+    bool readInto(CDocument *document, const QString &path, int &result, QImage *preview);
+    bool fail(const QString &message);
 
     QString m_path;
     QString m_errorString;
