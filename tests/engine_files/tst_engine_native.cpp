@@ -2,6 +2,7 @@
 
 #include "CDocument.h"
 #include "CPageBgProp.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -359,19 +360,19 @@ private slots:
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("skippedObjects");
-        QTest::newRow("newer format") << "newer" << 2 << 0;
-        QTest::newRow("document.json not json") << "broken" << 3 << 0;
-        QTest::newRow("plain text") << "text" << 1 << 0;
-        QTest::newRow("too many pages") << "tooManyPages" << 3 << 0;
-        QTest::newRow("pages as text") << "pagesText" << 3 << 0;
-        QTest::newRow("missing page") << "missingPage" << 3 << 0;
-        QTest::newRow("size as text") << "sizeText" << 3 << 0;
-        QTest::newRow("huge size") << "hugeSize" << 3 << 0;
-        QTest::newRow("objects of wrong types") << "objectsWrong" << 3 << 3;
+        QTest::newRow("newer format") << "newer" << int(NativeLoadStatus::NewerFormat) << 0;
+        QTest::newRow("document.json not json") << "broken" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("plain text") << "text" << int(NativeLoadStatus::NotContainer) << 0;
+        QTest::newRow("too many pages") << "tooManyPages" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("pages as text") << "pagesText" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("missing page") << "missingPage" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("size as text") << "sizeText" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("huge size") << "hugeSize" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("objects of wrong types") << "objectsWrong" << int(NativeLoadStatus::Damaged) << 3;
         // A container cut in half, and one with an entry escaping upwards.
-        QTest::newRow("truncated") << "truncated.pvd" << 1 << 0;
-        QTest::newRow("escaping entry") << "dotdot.zip" << 3 << 0;
-        QTest::newRow("missing file") << "missingFile" << 1 << 0;
+        QTest::newRow("truncated") << "truncated.pvd" << int(NativeLoadStatus::NotContainer) << 0;
+        QTest::newRow("escaping entry") << "dotdot.zip" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("missing file") << "missingFile" << int(NativeLoadStatus::NotContainer) << 0;
     }
 
     void refusesBrokenContainers()
@@ -427,7 +428,7 @@ private slots:
         QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(' ')), qPrintable(error));
         QCOMPARE(target->getPageCount(), 1);
         QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
-        if (status == 1) {
+        if (status == NativeLoadStatus::NotContainer) {
             QByteArray identity;
             QCOMPARE(m_framework->getGuidFromDocument(path, identity), QString());
             QVERIFY(identity.isEmpty());

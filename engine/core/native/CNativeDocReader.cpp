@@ -9,6 +9,7 @@
 #include "CResourceStore.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
+#include "EngineCodes.h"
 #include "CVDRootObject.h"
 #include "Framework.h"
 #include "GuideManager.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr qint64 kMaxJsonBytes = qint64(256) << 20;
 constexpr int kMaxPages = 10000;
 const char kMimePrefix[] = "application/x-inkvane-";
-
-enum Status { Ok = 0, NotContainer = 1, Newer = 2, Damaged = 3 };
 
 bool readJson(const KArchiveDirectory *root, const QString &name, qint64 *inflated, QJsonObject &out)
 {
@@ -111,7 +110,7 @@ bool CNativeDocReader::read(CDocument *document, const QString &path, int *statu
 {
     int dummy = 0;
     int &result = status ? *status : dummy;
-    result = NotContainer;
+    result = NativeLoadStatus::NotContainer;
     m_path = path;
     m_errorString.clear();
     if (preview)
@@ -139,7 +138,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
     }
     bool isZip = false;
     if (!entryNamesSafe(path, isZip)) {
-        result = isZip ? Damaged : NotContainer;
+        result = isZip ? NativeLoadStatus::Damaged : NativeLoadStatus::NotContainer;
         return fail(isZip ? QStringLiteral("is damaged: it holds an entry with an unsafe name.")
                           : QStringLiteral("is not an InkVane document."));
     }
@@ -152,14 +151,14 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
     if (!CResourceStore::readEntry(root, QStringLiteral("mimetype"), 256, &inflated, mime)
         || !mime.startsWith(kMimePrefix))
         return fail(QStringLiteral("is not an InkVane document."));
-    result = Damaged;
+    result = NativeLoadStatus::Damaged;
     QJsonObject docJson;
     if (!readJson(root, QStringLiteral("document.json"), &inflated, docJson)
         || docJson.value(QStringLiteral("format")).toString() != QLatin1String("inkvane-native"))
         return fail(QStringLiteral("is damaged: its document description is missing or unreadable."));
     const int formatVersion = docJson.value(QStringLiteral("format_version")).toInt(1);
     if (formatVersion > 1) {
-        result = Newer;
+        result = NativeLoadStatus::NewerFormat;
         return fail(QStringLiteral("was saved by a newer version of InkVane (format %1).").arg(formatVersion));
     }
     const QJsonArray pageNames = docJson.value(QStringLiteral("pages")).toArray();
@@ -259,6 +258,6 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
                                       &inflated, bytes))
             *preview = decodeImageBounded(bytes, "PNG");
     }
-    result = Ok;
+    result = NativeLoadStatus::Read;
     return true;
 }

@@ -7,8 +7,8 @@
 class CDocument;
 
 // Reads a native container into a document, replacing its pages, values, guides, colour
-// fields and identity; a failed read leaves the document as it was. Status: 0 read,
-// 1 not a container, 2 newer format, 3 damaged.
+// fields and identity; a failed read leaves the document as it was. The status is a
+// NativeLoadStatus code.
 class CNativeDocReader
 {
 public:
