@@ -375,6 +375,40 @@ private slots:
         QCOMPARE(window()->property("saveDirectory").toString(), QStringLiteral("/tmp/out"));
     }
 
+    void writesNotifyOnlyOnChange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        const QVariantMap map{{"font", "Serif"}, {"size", 12}};
+        const QList<QPair<const char *, QVariant>> rows{
+            {"curDirectory", "/home/u/Pictures"}, {"textAttribute", map}, {"arttextAttribute", map},
+            {"phantomAttribute", map}, {"shadowAttribute", map}, {"painterBrushSize", 33},
+            {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"playRangeFrom", 3},
+            {"playRangeTo", 5}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
+            {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},
+            {"colorSelectorValueForTextObject", "#00ff00"}, {"updateFansList", true},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
+    }
+
+    void writesNotifyOnlyOnChange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        const QMetaObject *meta = window()->metaObject();
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name.toLatin1().constData()));
+        QVERIFY(property.isWritable() && property.hasNotifySignal());
+        const QVariant before = property.read(window());
+        QSignalSpy spy(window(), property.notifySignal());
+        QVERIFY(property.write(window(), value));
+        QVERIFY(property.write(window(), value));
+        QCOMPARE(property.read(window()), value);
+        QCOMPARE(spy.size(), 1);
+        QVERIFY(property.write(window(), before));
+        QCOMPARE(spy.size(), 2);
+    }
+
     void constantProperties()
     {
         for (const char *name : {"isEduVersion", "isEnableEnglishObj", "isEnableMathFormulaObj",
