@@ -21,30 +21,23 @@ class AllowMessages
 public:
     explicit AllowMessages(const QRegularExpression &pattern);
     ~AllowMessages();
-    AllowMessages(const AllowMessages&) = delete;
-    AllowMessages &operator=(const AllowMessages&) = delete;
+    AllowMessages(const AllowMessages &) = delete;
+    AllowMessages &operator=(const AllowMessages &) = delete;
 };
 
 } // namespace InkvaneTest
 
-#undef QTEST_MAIN
-#define QTEST_MAIN(TestObject)                                                                                         \
+#define INKVANE_TEST_MAIN_WITH(Application, TestObject)                                                                \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        QApplication app(argc, argv);                                                                                  \
+        Application app(argc, argv);                                                                                   \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return InkvaneTest::runTest(&tc, argc, argv);                                                                  \
     }
 
+#undef QTEST_MAIN
+#define QTEST_MAIN(TestObject) INKVANE_TEST_MAIN_WITH(QApplication, TestObject)
 #undef QTEST_GUILESS_MAIN
-#define QTEST_GUILESS_MAIN(TestObject)                                                                                 \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        QCoreApplication app(argc, argv);                                                                              \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return InkvaneTest::runTest(&tc, argc, argv);                                                                  \
-    }
+#define QTEST_GUILESS_MAIN(TestObject) INKVANE_TEST_MAIN_WITH(QCoreApplication, TestObject)
