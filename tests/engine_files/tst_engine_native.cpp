@@ -14,8 +14,6 @@
 #include "ZipUtil.h"
 
 #include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
