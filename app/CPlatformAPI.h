@@ -90,6 +90,8 @@ public:
     Q_INVOKABLE bool hasLargeLayout() const { return true; }
     Q_INVOKABLE bool checkStoragePermission() const { return true; }
     Q_INVOKABLE bool isScreenRotationLock() const { return true; }
+    // A tablet's gallery copy; on the desktop the image is already in its folder, and QML's
+    // save flow goes on only after a true answer.
     Q_INVOKABLE bool SaveImageToStorage(const QString &) const { return true; }
     Q_INVOKABLE int getScreenWidth() const { return 0; }
     Q_INVOKABLE int getScreenHeight() const { return 0; }

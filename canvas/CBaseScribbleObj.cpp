@@ -213,7 +213,7 @@ void CBaseScribbleObj::setSize(QSizeF size, bool withUndo, bool scaleContent)
 
 bool CBaseScribbleObj::GetSpecialProperty(int code, QDataStream &stream)
 {
-    if (code == 2200) {
+    if (code == SpecialProperty::PlaybackPending) {
         if (stream.device())
             stream.device()->reset();
         stream << false;
@@ -225,13 +225,13 @@ bool CBaseScribbleObj::GetSpecialProperty(int code, QDataStream &stream)
 bool CBaseScribbleObj::SetSpecialProperty(int code, QDataStream &stream, bool flag)
 {
     switch (code) {
-    case 150: {
+    case SpecialProperty::StampImages: {
         QList<QImage> images;
         if (ScribbleHelpers::readImageList(stream, images))
             setStampImages(images);
         return false;
     }
-    case 501: {
+    case SpecialProperty::ScribbleSubType: {
         qint32 subType = 0;
         stream >> subType;
         if (stream.status() != QDataStream::Ok)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 #include <QImage>
 #include <QList>
@@ -19,7 +20,7 @@ class QGraphicsSceneMouseEvent;
 class CBaseScribbleObj : public CBaseObject
 {
 public:
-    static constexpr int kType = 1030;
+    static constexpr int kType = ObjectType::BaseScribble;
 
     CBaseScribbleObj(int createArg, bool flag, QGraphicsItem *parent, IVdPage *page);
     ~CBaseScribbleObj() override;

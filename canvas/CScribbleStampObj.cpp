@@ -380,10 +380,10 @@ void CScribbleStampObj::setSize(QSizeF size, bool withUndo, bool scaleContent)
 bool CScribbleStampObj::GetSpecialProperty(int code, QDataStream &stream)
 {
     switch (code) {
-    case 204:
+    case SpecialProperty::StampAttributes:
         stream << QVariantMap();
         return true;
-    case 2200:
+    case SpecialProperty::PlaybackPending:
         if (stream.device())
             stream.device()->reset();
         stream << false;
@@ -396,20 +396,20 @@ bool CScribbleStampObj::GetSpecialProperty(int code, QDataStream &stream)
 bool CScribbleStampObj::SetSpecialProperty(int code, QDataStream &stream, bool flag)
 {
     switch (code) {
-    case 150: {
+    case SpecialProperty::StampImages: {
         QList<QImage> images;
         if (ScribbleHelpers::readImageList(stream, images))
             SetImages(images);
         return false;
     }
-    case 151: {
+    case SpecialProperty::StampAdjust: {
         QVariantMap map;
         stream >> map;
         if (stream.status() == QDataStream::Ok)
             pushAdjustCommand(map);
         return false;
     }
-    case 501: {
+    case SpecialProperty::ScribbleSubType: {
         qint32 subType = 0;
         stream >> subType;
         if (stream.status() == QDataStream::Ok)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 #include "StampRecord.h"
 
 #include <QBitArray>
@@ -19,7 +20,7 @@ class CScribbleStampObj : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 1031;
+    static constexpr int kType = ObjectType::StampStroke;
     static constexpr int kMaxCacheSide = 33000;
 
     CScribbleStampObj(int createArg, bool flag, QGraphicsItem *parent, IVdPage *page);

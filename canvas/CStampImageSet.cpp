@@ -1,5 +1,6 @@
 #include "CStampImageSet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -54,31 +55,40 @@ QImage CStampImageSet::prepared(QImage image) const
     return image;
 }
 
+bool CStampImageSet::fail(const QString &message)
+{
+    m_errorString = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(m_filePath), message);
+    return false;
+}
+
 bool CStampImageSet::loadStampFile()
 {
+    m_errorString.clear();
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return fail(QStringLiteral("cannot be opened: ") + file.errorString());
     const QByteArray header = file.read(kHeaderSize);
     file.close();
     if (header.size() < kHeaderSize)
-        return false;
+        return fail(QStringLiteral("is not a stamp file: it is shorter than a stamp file's header."));
     const qint32 count = intAt(header, kCountOffset);
     if (count < 1 || count > kMaxImages)
-        return false;
+        return fail(
+            QStringLiteral("is damaged: it claims %1 stamps, where 1 to %2 are possible.").arg(count).arg(kMaxImages));
 
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return fail(QStringLiteral("cannot be opened: ") + file.errorString());
     const QByteArray bytes = file.readAll();
     file.close();
     const qint64 size = bytes.size();
     // The index of n entries sits at the end, after the header.
     if (size < kHeaderSize + 8 * qint64(count))
-        return false;
+        return fail(QStringLiteral("is damaged: its index of %1 stamps runs past the end of the file.").arg(count));
 
     m_images.clear();
-    const bool png = intAt(bytes, kKindOffset) == kPngKind;
-    for (qint32 i = 0; png && i < count; ++i) {
+    if (intAt(bytes, kKindOffset) != kPngKind)
+        return fail(QStringLiteral("holds no PNG stamps."));
+    for (qint32 i = 0; i < count; ++i) {
         const qint64 entry = size - 8 * qint64(count) + 8 * qint64(i);
         const qint64 offset = intAt(bytes, entry);
         const qint64 length = intAt(bytes, entry + 4);
@@ -88,7 +98,9 @@ bool CStampImageSet::loadStampFile()
             reinterpret_cast<const uchar *>(bytes.constData() + offset), int(length), "PNG");
         m_images.append(prepared(image));
     }
-    return !m_images.isEmpty();
+    if (m_images.isEmpty())
+        return fail(QStringLiteral("is damaged: none of its index entries points at a stamp."));
+    return true;
 }
 
 QList<QImage> CStampImageSet::getStampImages(bool random) const

@@ -23,14 +23,18 @@ public:
     void setOpacity(int opacity) { m_opacity = opacity; }
 
     bool loadStampFile();
+    // Why the last loadStampFile failed, naming the file; empty after a successful load.
+    QString errorString() const { return m_errorString; }
     QList<QImage> getStampImages(bool random) const;
     QImage getPreviewImage(int width, int height, bool random) const;
 
 private:
     QImage prepared(QImage image) const;
+    bool fail(const QString &message);
 
     double m_scale = 1.0;
     int m_opacity = 100;
     QString m_filePath;
+    QString m_errorString;
     QList<QImage> m_images;
 };

@@ -4,6 +4,7 @@
 #include "CBaseScribbleObj.h"
 #include "CScribbleStampObj.h"
 #include "CVdScribbleObj.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
@@ -38,24 +39,24 @@ CVDRootObject *createPageObject(int type, int createArg, bool flag, IVdPage *pag
     CVDRootObject *obj = nullptr;
     bool known = true;
     switch (type) {
-    case 3: obj = createObject_image(0, createArg, flag, page); break;
-    case 7: obj = createObject_text(0, createArg, flag, page); break;
-    case 8: obj = createObject_EffectLayer(0, createArg, flag, page); break;
-    case 1010: obj = createObject_group(0, createArg, flag, page); break;
+    case ObjectType::Image: obj = createObject_image(0, createArg, flag, page); break;
+    case ObjectType::Text: obj = createObject_text(0, createArg, flag, page); break;
+    case ObjectType::EffectLayer: obj = createObject_EffectLayer(0, createArg, flag, page); break;
+    case ObjectType::Group: obj = createObject_group(0, createArg, flag, page); break;
     case CVdScribbleObj::kType: obj = new CVdScribbleObj(createArg, flag, nullptr, nullptr); break;
     case CBaseScribbleObj::kType: obj = new CBaseScribbleObj(-1, false, nullptr, page); break;
     case CScribbleStampObj::kType: obj = new CScribbleStampObj(-1, false, nullptr, page); break;
-    case 1040: obj = createObject_smartpen(0, createArg, flag, page); break;
-    case 1100: obj = createObject_line(0, createArg, flag); break;
-    case 1150: obj = createObject_simpleline(0, createArg, flag); break;
-    case 1151: obj = createObject_arrowline(0, createArg, flag); break;
-    case 2230: obj = createObject_freepaint(0, createArg, flag); break;
-    case 10211: obj = createObject_arttext(0, createArg, flag, page); break;
-    case 10310: obj = createObject_math(0, createArg, flag); break;
-    case 11500: obj = createObject_vdsvgobj(0, createArg, flag); break;
-    case 13001: obj = createObject_bezierpen(0, createArg, flag); break;
-    case 13002: obj = createObject_shape(0, createArg, currentShapeType(), flag); break;
-    case 13003: obj = createObject_region(0, createArg); break;
+    case ObjectType::SmartPen: obj = createObject_smartpen(0, createArg, flag, page); break;
+    case ObjectType::Line: obj = createObject_line(0, createArg, flag); break;
+    case ObjectType::SimpleLine: obj = createObject_simpleline(0, createArg, flag); break;
+    case ObjectType::ArrowLine: obj = createObject_arrowline(0, createArg, flag); break;
+    case ObjectType::FreePaint: obj = createObject_freepaint(0, createArg, flag); break;
+    case ObjectType::ArtText: obj = createObject_arttext(0, createArg, flag, page); break;
+    case ObjectType::MathObject: obj = createObject_math(0, createArg, flag); break;
+    case ObjectType::SvgObject: obj = createObject_vdsvgobj(0, createArg, flag); break;
+    case ObjectType::BezierPen: obj = createObject_bezierpen(0, createArg, flag); break;
+    case ObjectType::Shape: obj = createObject_shape(0, createArg, currentShapeType(), flag); break;
+    case ObjectType::Region: obj = createObject_region(0, createArg); break;
     default: known = false; break;
     }
     if (!known || !obj) {
@@ -67,7 +68,13 @@ CVDRootObject *createPageObject(int type, int createArg, bool flag, IVdPage *pag
     if (page)
         obj->setBelongPage(page);
     switch (type) {
-    case 1020: case 1040: case 1100: case 1150: case 1151: case 2230: case 10310:
+    case ObjectType::BrushStroke:
+    case ObjectType::SmartPen:
+    case ObjectType::Line:
+    case ObjectType::SimpleLine:
+    case ObjectType::ArrowLine:
+    case ObjectType::FreePaint:
+    case ObjectType::MathObject:
         if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
             item->setData(CBaseObject::kAppDataKey, false);
         break;
@@ -100,11 +107,11 @@ bool CVdCallback::createItemFromStream(int type, int createArg, QDataStream &str
 bool CVdCallback::setDefaultSpecialProperty(int type, int code, QDataStream &stream)
 {
     switch (type) {
-    case 1100: return line_SetDefaultSpecialProperty(code, stream);
-    case 1150: return simpleline_SetDefaultSpecialProperty(code, stream);
-    case 2230: return freepaint_SetDefaultSpecialProperty(code, stream);
-    case 10310:
-    case 13001: return math_SetDefaultSpecialProperty(code, stream);
+    case ObjectType::Line: return line_SetDefaultSpecialProperty(code, stream);
+    case ObjectType::SimpleLine: return simpleline_SetDefaultSpecialProperty(code, stream);
+    case ObjectType::FreePaint: return freepaint_SetDefaultSpecialProperty(code, stream);
+    case ObjectType::MathObject:
+    case ObjectType::BezierPen: return math_SetDefaultSpecialProperty(code, stream);
     default: return false;
     }
 }
@@ -112,18 +119,18 @@ bool CVdCallback::setDefaultSpecialProperty(int type, int code, QDataStream &str
 int CVdCallback::getObjectTypeByTool(int tool)
 {
     switch (tool) {
-    case 100: case 101: case 102: case 105: return 1020;
-    case 103: case 107: case 108: case 300: return 1030;
-    case 104: return 2230;
-    case 106: return 1040;
-    case 201: return 1100;
-    case 202: return 1150;
-    case 203: return 1151;
-    case 301: return 10310;
-    case 306: return 13001;
-    case 307: return 13002;
-    case 312: return 13003;
-    default: return 13004;
+    case 100: case 101: case 102: case 105: return ObjectType::BrushStroke;
+    case 103: case 107: case 108: case 300: return ObjectType::BaseScribble;
+    case 104: return ObjectType::FreePaint;
+    case 106: return ObjectType::SmartPen;
+    case 201: return ObjectType::Line;
+    case 202: return ObjectType::SimpleLine;
+    case 203: return ObjectType::ArrowLine;
+    case 301: return ObjectType::MathObject;
+    case 306: return ObjectType::BezierPen;
+    case 307: return ObjectType::Shape;
+    case 312: return ObjectType::Region;
+    default: return ObjectType::NoTool;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CVdScribbleObj.h"
 
 #include "CJsonUtil.h"
+#include "CObjAction.h"
 #include "CStrokeSmoother.h"
 #include "Framework.h"
 #include "IFramework.h"
@@ -252,13 +253,19 @@ void CVdScribbleObj::onCreateFinished(bool byUser)
 bool CVdScribbleObj::canDo(int op) const
 {
     switch (op) {
-    case 20: case 21: case 22: case 60:
+    case CObjAction::OP_RESIZE:
+    case CObjAction::OP_RESIZE_WIDTH:
+    case CObjAction::OP_RESIZE_HEIGHT:
+    case CObjAction::OP_POINT_EDIT:
         return m_trackingPoints.size() > 1;
-    case 37:
+    case CObjAction::OP_TEXT_EDIT:
         return false;
-    case 38: case 39: case 40: case 50:
+    case CObjAction::OP_COPY:
+    case CObjAction::OP_DELETE:
+    case CObjAction::OP_LOCK:
+    case CObjAction::OP_PLAYBACK_RECORD:
         return true;
-    case 51: {
+    case CObjAction::OP_CONVERT_TO_IMAGE: {
         const int sub = GetSubType();
         return sub != 101 && sub != 103 && sub != 108;
     }
@@ -325,7 +332,8 @@ bool CVdScribbleObj::LoadPropertyForPlayback(QDataStream &stream)
 
 bool CVdScribbleObj::isSupportProperty(int code) const
 {
-    if ((code >= 101 && code <= 106) || code == 200)
+    if ((code >= SpecialProperty::StrokeAddPointsFinishing && code <= SpecialProperty::StrokeAddPoints)
+        || code == SpecialProperty::StrokeKeptRect)
         return true;
     return CBaseObject::isSupportProperty(code);
 }
@@ -333,12 +341,12 @@ bool CVdScribbleObj::isSupportProperty(int code) const
 bool CVdScribbleObj::GetSpecialProperty(int code, QDataStream &stream)
 {
     switch (code) {
-    case 101:
+    case SpecialProperty::StrokeReady:
         return true;
-    case 102:
+    case SpecialProperty::StrokePointList:
         writePoints(stream);
         return true;
-    case 107: {
+    case SpecialProperty::StrokePointsWithoutCrossLoop: {
         const QVector<QPointF> points = ScribbleHelpers::toPointF(m_trackingPoints);
         stream << kCrossTag;
         QPointF cross;
@@ -356,7 +364,7 @@ bool CVdScribbleObj::GetSpecialProperty(int code, QDataStream &stream)
         }
         return true;
     }
-    case 2200:
+    case SpecialProperty::PlaybackPending:
         if (stream.device())
             stream.device()->reset();
         stream << false;
@@ -369,28 +377,28 @@ bool CVdScribbleObj::GetSpecialProperty(int code, QDataStream &stream)
 bool CVdScribbleObj::SetSpecialProperty(int code, QDataStream &stream, bool flag)
 {
     switch (code) {
-    case 101:
-    case 106: {
+    case SpecialProperty::StrokeAddPointsFinishing:
+    case SpecialProperty::StrokeAddPoints: {
         QVector<QPoint> points;
         readPointList(stream, points);
-        addPointList(points, code == 101);
+        addPointList(points, code == SpecialProperty::StrokeAddPointsFinishing);
         return true;
     }
-    case 102:
+    case SpecialProperty::StrokeNothing:
         return true;
-    case 103: {
+    case SpecialProperty::StrokeInputPress: {
         QPointF ignored;
         stream >> ignored;
         inputPress();
         return true;
     }
-    case 104:
-    case 105: {
+    case SpecialProperty::StrokeInputMove:
+    case SpecialProperty::StrokeInputRelease: {
         QPointF p;
         stream >> p;
         if (stream.status() != QDataStream::Ok)
-            return true;
-        if (code == 104) {
+            return false; // nothing was read, so nothing was done
+        if (code == SpecialProperty::StrokeInputMove) {
             inputMove(p);
             updateEx(QRectF());
         } else {
@@ -398,21 +406,21 @@ bool CVdScribbleObj::SetSpecialProperty(int code, QDataStream &stream, bool flag
         }
         return true;
     }
-    case 200: {
+    case SpecialProperty::StrokeKeptRect: {
         QRect rect;
         stream >> rect;
         if (stream.status() == QDataStream::Ok)
             m_keptRect = rect;
         return true;
     }
-    case 501: {
+    case SpecialProperty::ScribbleSubType: {
         qint32 subType = 0;
         stream >> subType;
         if (stream.status() == QDataStream::Ok)
             setScribbleSubType(subType < 0 ? 100 : subType);
         return false;
     }
-    case 502: {
+    case SpecialProperty::StrokeOutlineContains: {
         QPointF p;
         stream >> p;
         const QPointF itemPos = mapFromScene(p);

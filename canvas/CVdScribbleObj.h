@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -16,7 +17,7 @@ class QGraphicsSceneMouseEvent;
 class CVdScribbleObj : public CBaseObject
 {
 public:
-    static constexpr int kType = 1020;
+    static constexpr int kType = ObjectType::BrushStroke;
 
     CVdScribbleObj(int createArg, bool flag, QGraphicsItem *parent, IVdPage *page);
     ~CVdScribbleObj() override;

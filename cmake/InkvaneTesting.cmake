@@ -1,6 +1,7 @@
 # inkvane_add_test(<name> [LIBS libs...] [SOURCES extra sources...])
 # Builds tst_<name>.cpp of the calling folder into one Qt Test executable,
-# registered with CTest to run headless with its own HOME and XDG folders.
+# registered with CTest to run headless with its own HOME and XDG folders. Its main
+# (QTEST_MAIN, see tests/support/main) fails a test on any warning it did not declare.
 function(inkvane_add_test name)
   cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
   set(_target tst_${name})

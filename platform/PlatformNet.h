@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QHostInfo;
 
 // Name resolution without blocking: a lookup runs in the background and its answer is
@@ -10,8 +12,15 @@ class PlatformNet : public QObject
 {
     Q_OBJECT
 public:
+    // Answers whether host resolves by calling done later, on the calling thread.
+    using Resolver = std::function<void(const QString &host, const std::function<void(bool)> &done)>;
+
     explicit PlatformNet(QObject *parent = nullptr);
     ~PlatformNet() override;
+
+    // Replaces the system resolver for every instance (tests use a loopback stand-in);
+    // an empty resolver brings the system one back.
+    static void setResolver(const Resolver &resolver);
 
     // Starts a lookup unless one is already running.
     void startLookup(const QString &host);
@@ -26,6 +35,8 @@ private slots:
     void onLookedUp(const QHostInfo &info);
 
 private:
+    void finishLookup(bool resolved);
+
     int m_lookupId = -1;
     bool m_lastResult = false;
 };

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/ (used by run.sh and test.sh).
+# INKVANE_WERROR=ON (as test.sh sets it) makes warnings in our own code errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_WERROR="${INKVANE_WERROR:-OFF}"
+elif [ -n "${INKVANE_WERROR:-}" ]; then
+  cmake "$BUILD_DIR" -DINKVANE_WERROR="$INKVANE_WERROR" >/dev/null
 fi
 cmake --build "$BUILD_DIR" -j"$(nproc)"

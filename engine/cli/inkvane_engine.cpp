@@ -3,6 +3,7 @@
 //   inkvane-engine render <doc.pvd> <out.png>
 #include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -32,7 +33,7 @@ int makeDocument(IFramework *framework, const QStringList &args)
     const int imageAt = args.indexOf(QStringLiteral("--image"));
     if (imageAt > 0) {
         IVdPage *page = document->getCurrentPage();
-        CVDRootObject *obj = framework->createObjectFromFile(3, args.value(imageAt + 1), -1, true, page);
+        CVDRootObject *obj = framework->createObjectFromFile(ObjectType::Image, args.value(imageAt + 1), -1, true, page);
         if (!obj) {
             QTextStream(stderr) << "cannot read the picture " << args.value(imageAt + 1) << "\n";
             return 1;

@@ -6,8 +6,10 @@
 #include "native/CResourceStore.h"
 
 #include "CEngineCallLog.h"
+#include "EngineCodes.h"
 #include "CJsonUtil.h"
 #include "CLSLayerStyleAllParams.h"
+#include "CObjAction.h"
 #include "CNotifyDispatcher.h"
 #include "CRenderGeneration.h"
 #include "CStagedFeature.h"
@@ -74,21 +76,23 @@ QByteArray pathToBytes(const QPainterPath &path)
 QString typeName(int type)
 {
     switch (type) {
-    case 3: return QStringLiteral("Image");
-    case 7: return QStringLiteral("Text");
-    case 8: return QStringLiteral("Adjustment layer");
-    case 1010: return QStringLiteral("Group");
-    case 1020: return QStringLiteral("Brush stroke");
-    case 1030: return QStringLiteral("Scribble");
-    case 1031: return QStringLiteral("Stamp");
-    case 1040: return QStringLiteral("Smart pen");
-    case 1100: case 1150: case 1151: return QStringLiteral("Line");
-    case 2230: return QStringLiteral("Free paint");
-    case 10211: return QStringLiteral("Art text");
-    case 10310: return QStringLiteral("Shape");
-    case 11300: return QStringLiteral("Animated portrait");
-    case 11400: return QStringLiteral("Sound");
-    case 11500: return QStringLiteral("Vector");
+    case ObjectType::Image: return QStringLiteral("Image");
+    case ObjectType::Text: return QStringLiteral("Text");
+    case ObjectType::EffectLayer: return QStringLiteral("Adjustment layer");
+    case ObjectType::Group: return QStringLiteral("Group");
+    case ObjectType::BrushStroke: return QStringLiteral("Brush stroke");
+    case ObjectType::BaseScribble: return QStringLiteral("Scribble");
+    case ObjectType::StampStroke: return QStringLiteral("Stamp");
+    case ObjectType::SmartPen: return QStringLiteral("Smart pen");
+    case ObjectType::Line:
+    case ObjectType::SimpleLine:
+    case ObjectType::ArrowLine: return QStringLiteral("Line");
+    case ObjectType::FreePaint: return QStringLiteral("Free paint");
+    case ObjectType::ArtText: return QStringLiteral("Art text");
+    case ObjectType::MathObject: return QStringLiteral("Shape");
+    case ObjectType::AnimatedPortrait: return QStringLiteral("Animated portrait");
+    case ObjectType::Sound: return QStringLiteral("Sound");
+    case ObjectType::SvgObject: return QStringLiteral("Vector");
     default: return QStringLiteral("Object");
     }
 }
@@ -281,7 +285,7 @@ void CBaseObject::setLocked(bool locked, bool withUndo, bool recurse)
 void CBaseObject::setEditable(bool editable) { m_editable = editable; }
 bool CBaseObject::isCreateFinished() const { return m_createFinished; }
 void CBaseObject::onCreateFinished(bool) { m_createFinished = true; }
-bool CBaseObject::canDo(int op) const { return op != 37 && op != 60; }
+bool CBaseObject::canDo(int op) const { return op != CObjAction::OP_TEXT_EDIT && op != CObjAction::OP_POINT_EDIT; }
 bool CBaseObject::isSupportProperty(int code) const { return m_codeList.contains(code); }
 QSet<int> &CBaseObject::codeList() { return m_codeList; }
 bool CBaseObject::isPreview() const { return false; }
@@ -1019,7 +1023,7 @@ bool CBaseObject::DoPlaybackActionEx(int, QDataStream &) { return false; }
 bool CBaseObject::SetSpecialProperty(int code, QDataStream &stream, bool)
 {
     switch (code) {
-    case 203: {
+    case SpecialProperty::ParamBlock: {
         const auto before = stream.device() ? stream.device()->pos() : 0;
         QVariantMap block;
         stream >> block;
@@ -1032,7 +1036,7 @@ bool CBaseObject::SetSpecialProperty(int code, QDataStream &stream, bool)
         setOtherParams(block, false);
         return true;
     }
-    case 112: {
+    case SpecialProperty::KeepAspect: {
         qint32 keep = 0;
         stream >> keep;
         if (stream.status() != QDataStream::Ok)

@@ -2,6 +2,7 @@
 
 #include "CDocRenderer.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -59,7 +60,7 @@ QList<CVDRootObject *> CClipboardBridge::pasteImage(IFramework *framework, IVdPa
     if (!framework || !page || !clipboard)
         return created;
     const QImage image = clipboard->image();
-    CVDRootObject *obj = framework->createObjectFromImage(3, image, -1, true, page);
+    CVDRootObject *obj = framework->createObjectFromImage(ObjectType::Image, image, -1, true, page);
     if (!obj)
         return created;
     const QPointF pos = QPointF(centre) - QPointF(image.width() / 2.0, image.height() / 2.0);

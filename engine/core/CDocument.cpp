@@ -261,7 +261,10 @@ void CDocument::setIdentity(const QByteArray &identity)
 bool CDocument::loadFile(const QString &path, bool, int *status, QImage *preview)
 {
     CEngineCallLog::record(kIface, "loadFile", path);
-    return CNativeDocReader::read(this, path, status, preview);
+    CNativeDocReader reader;
+    const bool ok = reader.read(this, path, status, preview);
+    m_loadErrorString = reader.errorString();
+    return ok;
 }
 
 int CDocument::saveToFile(const QString &path, int, int jpegQuality, bool baseline, bool progressive)

@@ -58,6 +58,8 @@ public:
     bool isLoadingImage() const override { return m_loadingImage; }
 
     bool loadFile(const QString &path, bool isRegular, int *status = nullptr, QImage *preview = nullptr) override;
+    // Why the last loadFile failed, naming the file; empty after a successful load.
+    QString loadErrorString() const { return m_loadErrorString; }
     int saveToFile(const QString &path, int reserved, int jpegQuality, bool baseline, bool progressive) override;
     int exportToFile(const QString &path, int page, int quality, int reserved, bool b1, bool b2) override;
 
@@ -112,6 +114,7 @@ private:
     QVariantMap m_values;
     bool m_modified = false;
     QString m_filePath;
+    QString m_loadErrorString;
     QByteArray m_identity;
     QString m_sessionId;
     bool m_mainFile = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 // A layer group (type 1010). Its item stays at the page origin so members keep page
 // coordinates; its geometry is the bounds of its members.
@@ -9,7 +10,7 @@ class CGroupObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 1010;
+    static constexpr int kType = ObjectType::Group;
 
     explicit CGroupObject(IVdPage *page = nullptr, QGraphicsItem *parent = nullptr);
     ~CGroupObject() override;

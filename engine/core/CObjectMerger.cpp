@@ -4,6 +4,7 @@
 #include "CUndoRedo.h"
 #include "CVDRootObject.h"
 #include "CVdPage.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "commands/CTreeChangeCmd.h"
@@ -12,13 +13,11 @@
 
 namespace {
 
-constexpr int kImageType = 3;
-constexpr int kMergedStrokes = 200;
-
 bool isStroke(const CVDRootObject *obj)
 {
     const int type = obj->GetType();
-    return type == 1020 || type == 1030 || type == 2230 || (type == kImageType && obj->GetSubType() == kMergedStrokes);
+    return type == ObjectType::BrushStroke || type == ObjectType::BaseScribble || type == ObjectType::FreePaint
+        || (type == ObjectType::Image && obj->GetSubType() == ObjectSubType::MergedStrokes);
 }
 
 bool hasAncestorIn(const CVDRootObject *obj, const QList<CVDRootObject *> &list)
@@ -38,7 +37,7 @@ bool CObjectMerger::canMerge(const CVdPage *page, const QList<CVDRootObject *> &
     for (CVDRootObject *obj : objs)
         if (!page->contains(obj) || obj->isLocked())
             return false;
-    return objs.size() > 1 || objs.first()->GetType() != kImageType;
+    return objs.size() > 1 || objs.first()->GetType() != ObjectType::Image;
 }
 
 CVDRootObject *CObjectMerger::merge(CVdPage *page, const QList<CVDRootObject *> &objs, bool select)
@@ -69,8 +68,8 @@ CVDRootObject *CObjectMerger::merge(CVdPage *page, const QList<CVDRootObject *> 
     if (area.isEmpty())
         return nullptr;
     const QImage pixels = CDocRenderer::renderItems(page, QColor(Qt::transparent), false, items, {}, area);
-    CVDRootObject *merged =
-        framework->createObjectFromImage(kImageType, pixels, strokes ? kMergedStrokes : -1, true, page);
+    const int subType = strokes ? int(ObjectSubType::MergedStrokes) : -1;
+    CVDRootObject *merged = framework->createObjectFromImage(ObjectType::Image, pixels, subType, true, page);
     if (!merged)
         return nullptr;
     CVDRootObject *topmost = sources.last();

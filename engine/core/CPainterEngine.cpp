@@ -4,6 +4,7 @@
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -163,7 +164,7 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     if (!m_object->editablePixels()) {
         QByteArray none;
         QDataStream stream(&none, QIODevice::ReadOnly);
-        m_object->SetSpecialProperty(1101, stream, false);
+        m_object->SetSpecialProperty(SpecialProperty::PainterStarts, stream, false);
     }
     QImage *pixels = m_object->editablePixels();
     if (!pixels || pixels->format() != QImage::Format_ARGB32_Premultiplied) {

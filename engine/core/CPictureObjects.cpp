@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "CObjectLoader.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
@@ -46,7 +47,7 @@ CVDRootObject *CPictureObjects::fromFile(IFramework *framework, int type, const 
 {
     if (!framework || path.isEmpty())
         return nullptr;
-    if (type == 11500 && QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+    if (type == ObjectType::SvgObject && QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
         CVDRootObject *obj = framework->createObject(type, subtype, flag, page);
         if (obj && !obj->loadFromFile(path)) {
             delete obj;
@@ -54,7 +55,7 @@ CVDRootObject *CPictureObjects::fromFile(IFramework *framework, int type, const 
         }
         return obj;
     }
-    return fromImage(framework, type == 11500 ? 3 : type, readPicture(path), subtype, flag, page);
+    return fromImage(framework, type == ObjectType::SvgObject ? int(ObjectType::Image) : type, readPicture(path), subtype, flag, page);
 }
 
 CVDRootObject *CPictureObjects::animated(IFramework *framework, const QString &path)

@@ -5,6 +5,12 @@
 class ILocalize;
 
 // Base of every undo command, the engine's own and the application's.
+//
+// Lifetime rule for every command: the objects and pages it acts on are held through
+// QPointer (beside the raw pointer, where the target is only an interface), and undo or
+// redo of a target that is gone does nothing. A raw pointer alone is kept only for what
+// outlives the stack (its document, the document's guides, the window), what the command
+// itself owns, or what the stack's retire list keeps alive for it (tree changes).
 class CWbUndoCmd : public QUndoCommand
 {
 public:

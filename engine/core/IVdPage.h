@@ -131,3 +131,5 @@ public:
     virtual QVariant getValue(const QString &key) const = 0;
     virtual void setValue(const QString &key, const QVariant &value) = 0;
 };
+
+Q_DECLARE_METATYPE(IVdPage *)

@@ -1,13 +1,14 @@
 #include "CImageKindsCallback.h"
 
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "ObjectFactories.h"
 
 CVDRootObject *CImageKindsCallback::createObject(int type, int createArg, bool flag, IVdPage *page)
 {
-    if (type == 8)
+    if (type == ObjectType::EffectLayer)
         return createObject_EffectLayer(type, createArg, flag, page);
-    return type == 3 ? createObject_image(type, createArg, flag, page) : nullptr;
+    return type == ObjectType::Image ? createObject_image(type, createArg, flag, page) : nullptr;
 }
 
 bool CImageKindsCallback::createItemFromJson(int type, int createArg, QJsonObject &json, QGraphicsItem *&item,

@@ -3,6 +3,7 @@
 #include "CRenderGeneration.h"
 #include "CSelectionObject.h"
 #include "CStagedFeature.h"
+#include "EngineCodes.h"
 #include "IVdPage.h"
 #include "fx/FxBlend.h"
 #include "fx/FxMask.h"
@@ -307,14 +308,14 @@ bool CImageObject::loadJson(QJsonObject &json)
 bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
 {
     switch (code) {
-    case 112: {
+    case SpecialProperty::KeepAspect: {
         qint32 keep = 0;
         stream >> keep;
         m_keepAspect = keep == 1;
         return stream.status() == QDataStream::Ok;
     }
-    case 1101:
-    case 1103: {
+    case SpecialProperty::PainterStarts:
+    case SpecialProperty::PainterContinues: {
         // A painter session starts or continues on these pixels; a blank object gets a
         // transparent canvas of its size first.
         if (m_image.isNull()) {

@@ -54,24 +54,32 @@ void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &)
 
 void CVDMainWindow::setIsVPEditing(bool editing)
 {
+    if (m_isVPEditing == editing)
+        return;
     m_isVPEditing = editing;
     emit isVPEditingChanged();
 }
 
 void CVDMainWindow::setVpAnimatedType(int type)
 {
+    if (m_vpAnimatedType == type)
+        return;
     m_vpAnimatedType = type;
     emit vpAnimatedTypeChanged();
 }
 
 void CVDMainWindow::setAnimatedPortraitIndex(int index)
 {
+    if (m_animatedPortraitIndex[0] == index)
+        return;
     m_animatedPortraitIndex[0] = index;
     emit animatedPortraitIndexChanged();
 }
 
 void CVDMainWindow::setExtendVPPanel(bool extend)
 {
+    if (m_extendVPPanel == extend)
+        return;
     m_extendVPPanel = extend;
     emit extendVPPanelChanged();
 }

@@ -44,23 +44,34 @@ QString CUserRecordManage::userRecordFilePath() const
     return userRecordFilePath(CVDAppSetting::GetInstance()->getAppDataPath(false));
 }
 
-QVariantMap CUserRecordManage::readRecordFile(const QString &path)
+QVariantMap CUserRecordManage::readRecordFile(const QString &path, QString *errorString)
 {
+    QString ignored;
+    QString &error = errorString ? *errorString : ignored;
+    error.clear();
+    const auto fail = [&](const QString &message) {
+        error = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(path), message);
+        return QVariantMap();
+    };
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot be opened: ") + file.errorString());
     if (file.size() > MaxRecordBytes)
-        return {};
+        return fail(QStringLiteral("is too large to be a user record."));
     const QByteArray packed = file.readAll();
     file.close();
     // qUncompress allocates what the length prefix claims: check it first.
     if (packed.size() < 4 || qFromBigEndian<quint32>(packed.constData()) > quint32(MaxRecordBytes))
-        return {};
+        return fail(QStringLiteral("is damaged: its length prefix is missing or too large."));
     const QByteArray text = qUncompress(packed);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {};
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("is damaged: its content is not readable JSON (%1).").arg(parse.errorString()));
+    if (!document.isObject())
+        return fail(QStringLiteral("is damaged: its content is not a JSON object."));
     return document.object().toVariantMap();
 }
 
@@ -82,7 +93,7 @@ bool CUserRecordManage::writeRecordFile(const QString &path, const QVariantMap &
 
 void CUserRecordManage::loadUserRecord()
 {
-    const QVariantMap record = readRecordFile(userRecordFilePath());
+    const QVariantMap record = readRecordFile(userRecordFilePath(), &m_errorString);
     if (CVDMainWindow *window = mainWindow())
         window->setUserOperRecord(record);
 }

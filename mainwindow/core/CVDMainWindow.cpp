@@ -9,6 +9,7 @@
 #include "CVDLocalizeManager.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -106,11 +107,11 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
         m_framework->registerAppSetting(setting);
         m_framework->registerShapeToolController(nullptr); // the shape tool comes with the panels
         m_framework->setUndoLimit(1000);
-        m_framework->setOption(1, 0);
-        m_framework->setOption(2, true);
-        m_framework->setOption(3, true);
-        m_framework->setOption(4, true);
-        m_framework->setOption(5, 0);
+        m_framework->setOption(FrameworkOption::StartSwitch1, 0);
+        m_framework->setOption(FrameworkOption::StartSwitch2, true);
+        m_framework->setOption(FrameworkOption::StartSwitch3, true);
+        m_framework->setOption(FrameworkOption::StartSwitch4, true);
+        m_framework->setOption(FrameworkOption::StartSwitch5, 0);
     }
 
     initLeftPanelParam();

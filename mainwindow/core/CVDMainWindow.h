@@ -2,6 +2,8 @@
 
 #include "ICanvasHost.h"
 #include "IFrameworkNotify.h"
+#include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
+#include "QImageEx.h" // likewise for image pointers
 
 #include <QColor>
 #include <QCursor>
@@ -57,21 +59,13 @@ class FileDownloadController;
 class FileUpdateRequestController;
 class IFramework;
 class IVdControllerApi;
-class IVdPage;
 class MaterialListToolbar;
 class QFrame;
-class QImageEx;
 class QQuickWidget;
 class QScreen;
 class QWindow;
 class ToolTip;
 class WatermarkImageProvider;
-
-// Image pointers cross threads through queued connections of the window's own signals.
-Q_DECLARE_OPAQUE_POINTER(QImageEx *)
-Q_DECLARE_METATYPE(QImageEx *)
-Q_DECLARE_OPAQUE_POINTER(IVdPage *)
-Q_DECLARE_METATYPE(IVdPage *)
 
 class CVDMainWindow;
 extern CVDMainWindow *g_mainWindow;
@@ -257,13 +251,14 @@ public:
     QVariantMap getShadowAttribute() const { return m_shadowAttribute; }
     void setShadowAttribute(const QVariantMap &attrs);
     QString getSaveDirectory() const { return m_appSaveDir; }
-    void setSaveDirectory(const QString &folder) { m_appSaveDir = folder; }
+    void setSaveDirectory(const QString &folder) { m_appSaveDir = folder; } // no signal: see setColorInfo
     bool isEduVersion() const { return false; }
     bool isEnableEnglishObj() const { return false; }
     bool isEnableMathFormulaObj() const { return false; }
     bool isEnableVisualProgramming() const { return false; }
     bool isEnableObjectMotion() const { return false; }
     bool isEnableSound() const { return false; }
+    // QML shows the video-export entry only when this is true; the export follows its feature.
     bool supportVideoExport() const { return true; }
     bool isBeMaximized() const { return m_isMaximized; }
     QVariantList eduObjValue() const { return m_eduObjValue; }
@@ -396,11 +391,13 @@ public:
     Q_INVOKABLE bool isKidVersion() const { return false; }
     Q_INVOKABLE bool isCorvinKidLearningVersion() const { return false; }
     Q_INVOKABLE bool isSupportWebPersonalCenter() const { return true; }
+    // These three keep their features' entries visible in QML; each answer follows its
+    // feature's own state once that feature lands.
     Q_INVOKABLE bool isPuzzleSupportted() const { return true; }
     Q_INVOKABLE bool isCloudPrintSupportted() const { return true; }
     Q_INVOKABLE bool isDomesticSystem() const { return false; }
     Q_INVOKABLE bool isEducationVersion() const { return false; }
-    Q_INVOKABLE bool isLiquefySupported() const { return true; }
+    Q_INVOKABLE bool isLiquefySupported() const { return true; } // as the two above
 
     // ---- Methods QML calls that do nothing on this platform ------------------------------
     Q_INVOKABLE void aiText(const QString &strAIOperType, int iAITextType) { Q_UNUSED(strAIOperType) Q_UNUSED(iAITextType) }

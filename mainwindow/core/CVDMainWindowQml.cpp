@@ -155,6 +155,9 @@ void CVDMainWindow::initToolBarDialogs()
 
 // ---- Property accessors ---------------------------------------------------------------
 
+// The writes of colorInfo, runCache, objInfo, shapeAttribute and penAttribute (and of
+// saveDirectory, docInfo and userOperRecord) emit nothing: QML pages emit the NOTIFY
+// signal themselves once they have written all they hand over, and would run twice.
 void CVDMainWindow::setColorInfo(const QVariantMap &info)
 {
     if (info.isEmpty())
@@ -177,36 +180,48 @@ void CVDMainWindow::setPenAttribute(const QVariantMap &attrs) { mergeInto(m_penA
 
 void CVDMainWindow::setPlayRangeFrom(int value)
 {
+    if (m_playRangeFrom == value)
+        return;
     m_playRangeFrom = value;
     emit playRangeFromChanged();
 }
 
 void CVDMainWindow::setPlayRangeTo(int value)
 {
+    if (m_playRangeTo == value)
+        return;
     m_playRangeTo = value;
     emit playRangeToChanged();
 }
 
 void CVDMainWindow::setFloatSliderValue(int value)
 {
+    if (m_floatSliderValue == value)
+        return;
     m_floatSliderValue = value;
     emit floatSliderValueChanged();
 }
 
 void CVDMainWindow::setColorSelectorValue(const QString &value)
 {
+    if (m_colorSelectorValue == value)
+        return;
     m_colorSelectorValue = value;
     emit colorSelectorValueChanged(value);
 }
 
 void CVDMainWindow::setColorSelectorValueForTextObject(const QString &value)
 {
+    if (m_colorSelectorValueForTextObject == value)
+        return;
     m_colorSelectorValueForTextObject = value;
     emit colorSelectorValueForTextObjectChanged(value);
 }
 
 void CVDMainWindow::setUpdateFansList(bool update)
 {
+    if (m_updateFansList == update)
+        return;
     m_updateFansList = update;
     emit updateFansListChanged(update);
 }

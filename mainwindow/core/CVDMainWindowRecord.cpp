@@ -79,6 +79,7 @@ void CVDMainWindow::commitUserRecordSaved(int savedCount)
     m_userRecordDirtyCount = qMax(0, m_userRecordDirtyCount - savedCount);
 }
 
+// No change signal, as for the other merged maps (see setColorInfo).
 void CVDMainWindow::setDocInfo(const QVariantMap &info)
 {
     for (auto it = info.cbegin(); it != info.cend(); ++it)

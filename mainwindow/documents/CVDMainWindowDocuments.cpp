@@ -6,6 +6,8 @@
 
 void CVDMainWindow::setCurDirectory(const QString &folder)
 {
+    if (m_curDirectory == folder)
+        return;
     m_curDirectory = folder;
     emit updateFolderInfo();
 }

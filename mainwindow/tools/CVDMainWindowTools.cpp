@@ -50,48 +50,64 @@ void CVDMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, 
 
 void CVDMainWindow::setTextAttribute(const QVariantMap &attrs)
 {
+    if (m_textAttribute == attrs)
+        return;
     m_textAttribute = attrs;
     emit updateTextAttribute();
 }
 
 void CVDMainWindow::setArtTextAttribute(const QVariantMap &attrs)
 {
+    if (m_arttextAttribute == attrs)
+        return;
     m_arttextAttribute = attrs;
     emit updateArtTextAttribute();
 }
 
 void CVDMainWindow::setPhantomAttribute(const QVariantMap &attrs)
 {
+    if (m_phantomAttribute == attrs)
+        return;
     m_phantomAttribute = attrs;
     emit updatePhantomAttribute();
 }
 
 void CVDMainWindow::setShadowAttribute(const QVariantMap &attrs)
 {
+    if (m_shadowAttribute == attrs)
+        return;
     m_shadowAttribute = attrs;
     emit updateShadowAttribute();
 }
 
 void CVDMainWindow::setPainterBrushSize(int size)
 {
+    if (m_painterBrushSize == size)
+        return;
     m_painterBrushSize = size;
     emit painterBrushSizeChanged();
 }
 
 void CVDMainWindow::setPainterBrushOpacity(int opacity)
 {
+    if (m_painterBrushOpacity == opacity)
+        return;
     m_painterBrushOpacity = opacity;
     emit painterBrushOpacityChanged();
 }
 
 void CVDMainWindow::setEraserSize(int size)
 {
+    if (m_eraserSize == size)
+        return;
     m_eraserSize = size;
     emit eraserSizeChanged();
 }
 
 void CVDMainWindow::setEraserOpacity(int opacity)
 {
+    if (m_eraserOpacity == opacity)
+        return;
     m_eraserOpacity = opacity;
     emit eraserOpacityChanged();
 }

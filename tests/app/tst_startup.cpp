@@ -62,7 +62,9 @@ void TestStartUp::scanFontFilesIsRecursiveAndCaseSensitive()
 QString TestStartUp::logText() const
 {
     QFile f(m_logPath);
-    f.open(QIODevice::ReadOnly);
+    // The log appears once the application has started.
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
     return QString::fromLocal8Bit(f.readAll());
 }
 

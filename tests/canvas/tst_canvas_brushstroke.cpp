@@ -141,20 +141,38 @@ private slots:
     {
         CVdScribbleObj obj(0, false, nullptr, nullptr);
         const QByteArray p = block(QPointF(0, 0));
-        QVERIFY(obj.SetSpecialProperty(103, p, false));
+        QVERIFY(obj.SetSpecialProperty(SpecialProperty::StrokeInputPress, p, false));
         const QByteArray move = block(QPointF(40, 40));
-        QVERIFY(obj.SetSpecialProperty(104, move, false));
-        QVERIFY(obj.SetSpecialProperty(105, move, false));
+        QVERIFY(obj.SetSpecialProperty(SpecialProperty::StrokeInputMove, move, false));
+        QVERIFY(obj.SetSpecialProperty(SpecialProperty::StrokeInputRelease, move, false));
         QVERIFY(obj.isCreateFinished());
         const QVector<QPoint> done = obj.trackingPoints();
         const QByteArray later = block(QPointF(400, 400));
-        QVERIFY(obj.SetSpecialProperty(104, later, false));
+        QVERIFY(obj.SetSpecialProperty(SpecialProperty::StrokeInputMove, later, false));
         QCOMPARE(obj.trackingPoints(), done);
 
         QByteArray inside = block(QPointF(400, 400));
         QDataStream hit(&inside, QIODevice::ReadWrite);
-        QVERIFY(obj.SetSpecialProperty(502, hit, false));
+        QVERIFY(obj.SetSpecialProperty(SpecialProperty::StrokeOutlineContains, hit, false));
         QCOMPARE(inside.at(0), '\0');
+    }
+
+    void inputWithoutAPointAnswersFalse_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("move") << int(SpecialProperty::StrokeInputMove);
+        QTest::newRow("release") << int(SpecialProperty::StrokeInputRelease);
+    }
+
+    void inputWithoutAPointAnswersFalse()
+    {
+        QFETCH(int, code);
+        CVdScribbleObj obj(0, false, nullptr, nullptr);
+        QVERIFY(obj.SetSpecialProperty(SpecialProperty::StrokeInputPress, block(QPointF(0, 0)), false));
+        const QVector<QPoint> before = obj.trackingPoints();
+        QVERIFY(!obj.SetSpecialProperty(code, QByteArray("\x01\x02", 2), false));
+        QCOMPARE(obj.trackingPoints(), before);
+        QVERIFY(!obj.isCreateFinished());
     }
 
     void sizeNeverBelowTheDrawnExtent()

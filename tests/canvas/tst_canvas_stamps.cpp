@@ -4,6 +4,7 @@
 #include "CScribbleStampObj.h"
 #include "CStampImageSet.h"
 #include "CUndoRedo.h"
+#include "TestHelpers.h"
 
 #include <QBuffer>
 #include <QJsonObject>
@@ -168,7 +169,9 @@ private slots:
         QTest::newRow("51 images") << stampFile(51, 2, {red}) << 1;
         QTest::newRow("negative count") << stampFile(-1, 2, {red}) << 1;
         QTest::newRow("short header") << QByteArray(30, '\0') << 1;
-        QTest::newRow("index beyond the file") << stampFile(50, 2, {red}, {{44, qint32(red.size())}}) << 1;
+        QFile badIndex(TestHelpers::dataDir() + QStringLiteral("/hostile/bad-index.bie"));
+        QVERIFY(badIndex.open(QIODevice::ReadOnly));
+        QTest::newRow("index beyond the file") << badIndex.readAll() << 1;
         QTest::newRow("kind 1") << stampFile(1, 1, {red}) << 0;
         QTest::newRow("only bad entries") << stampFile(3, 2, {red}, {{-4, 10}, {44, 0}, {44, 0x7fffffff}}) << 0;
     }
@@ -182,9 +185,11 @@ private slots:
         QVERIFY(set.loadStampFile());
         set.setFilePath(writeFile("bad.bie", bytes));
         QVERIFY(!set.loadStampFile());
+        QVERIFY(set.errorString().startsWith(QDir::toNativeSeparators(set.filePath()) + QLatin1Char(' ')));
         QCOMPARE(set.getStampImages(false).size(), left);
         set.setFilePath(dir.filePath("missing.bie"));
         QVERIFY(!set.loadStampFile());
+        QVERIFY(set.errorString().contains(QStringLiteral("missing.bie cannot be opened")));
     }
 
     void badIndexEntriesAreSkipped()
@@ -195,6 +200,7 @@ private slots:
         CStampImageSet set;
         set.setFilePath(writeFile("mixed.bie", bytes));
         QVERIFY(set.loadStampFile());
+        QCOMPARE(set.errorString(), QString());
         QCOMPARE(set.getStampImages(false).size(), 1);
         QCOMPARE(set.getStampImages(false).first().pixel(0, 0), 0xffff0000u);
     }

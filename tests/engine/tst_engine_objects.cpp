@@ -350,6 +350,7 @@ private slots:
         QDataStream in(bytes);
         std::unique_ptr<CVDRootObject> first(CObjectLoader::readEnvelope(in, nullptr));
         bool framed = false;
+        QTest::ignoreMessage(QtWarningMsg, "engine: dropped an object of kind 8 that did not load");
         std::unique_ptr<CVDRootObject> broken(CObjectLoader::readEnvelope(in, nullptr, &framed));
         std::unique_ptr<CVDRootObject> third(CObjectLoader::readEnvelope(in, nullptr));
         QVERIFY(first && third);

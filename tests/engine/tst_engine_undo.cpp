@@ -1,6 +1,14 @@
 #include "EngineTestSupport.h"
 
+#include "CBaseObject.h"
 #include "CDocument.h"
+#include "CPageBgProp.h"
+#include "EngineCodes.h"
+#include "commands/CAttrCmd.h"
+#include "commands/CFillCmd.h"
+#include "commands/CFlagCmd.h"
+#include "commands/CGeometryCmd.h"
+#include "commands/CPixelEditCmd.h"
 #include "CUndoRedo.h"
 #include "CWbUndoCmd.h"
 #include "CVDLocalizeManager.h"
@@ -192,6 +200,35 @@ private slots:
         CVDLocalizeManager::GetInstance()->setLocalizeInterface(nullptr);
         QCOMPARE(CVDLocalizeManager::GetInstance()->getUndoActionName(stack()->command(0)),
                  QStringLiteral("IDS_TEST"));
+    }
+
+    void commandsOfAGoneObjectDoNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"attributes", "fill", "geometry", "flag", "pixels"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void commandsOfAGoneObjectDoNothing()
+    {
+        QFETCH(QString, kind);
+        auto *obj = new CBaseObject(ObjectType::Image, true);
+        const QImage pixels(4, 4, QImage::Format_ARGB32_Premultiplied);
+        std::unique_ptr<CWbUndoCmd> cmd;
+        if (kind == QLatin1String("attributes"))
+            cmd = std::make_unique<CAttrCmd>(obj, CAttrCmd::Attributes, QVariantMap(), QVariantMap{{"a", 1}});
+        else if (kind == QLatin1String("fill"))
+            cmd = std::make_unique<CFillCmd>(obj, CPageBgProp(), CPageBgProp());
+        else if (kind == QLatin1String("geometry"))
+            cmd = std::make_unique<CGeometryCmd>(obj, CGeometryCmd::State(), CGeometryCmd::State());
+        else if (kind == QLatin1String("flag"))
+            cmd = std::make_unique<CFlagCmd>(QList<CBaseObject *>{obj}, CFlagCmd::Visible, QList<bool>{true}, false);
+        else
+            cmd = std::make_unique<CPixelEditCmd>(obj, QRect(0, 0, 2, 2), pixels, pixels, QStringLiteral("IDS_TEST"));
+        delete obj;
+        cmd->undo();
+        cmd->redo();
+        cmd->redo();
     }
 };
 

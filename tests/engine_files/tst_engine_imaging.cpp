@@ -76,8 +76,10 @@ private slots:
         f.write("\x89PNG not really");
         f.close();
         QImageEx image;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: refused .*bad.png.*")));
         QVERIFY(!image.load(path));
         QVERIFY(image.isNull());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: refused .*missing.png.*")));
         QVERIFY(!image.load(dir.filePath(QStringLiteral("missing.png"))));
     }
 
@@ -109,8 +111,11 @@ private slots:
         QVERIFY(image.save(low, nullptr, 30));
         QVERIFY(image.save(high, "JPG", 95));
         QVERIFY(QFileInfo(low).size() < QFileInfo(high).size());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: cannot write .*nofolder/x.png")));
         QVERIFY(!image.save(dir.filePath(QStringLiteral("nofolder/x.png"))));
         QVERIFY(!QImageEx().save(dir.filePath(QStringLiteral("null.png"))));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^image: encoding failed .*x.unknownformat")));
         QVERIFY(!image.save(dir.filePath(QStringLiteral("x.unknownformat"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.unknownformat"))));
     }

@@ -1,6 +1,8 @@
 #include "FilesTestSupport.h"
 
+#include "CDocument.h"
 #include "CPageBgProp.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -8,11 +10,10 @@
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
+#include "TestHelpers.h"
 #include "ZipUtil.h"
 
 #include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +85,28 @@ class TestEngineNative : public QObject
         m_document->getGuideManager()->addGuide(
             {{QStringLiteral("direction"), 1}, {QStringLiteral("position"), 42.0}, {QStringLiteral("unit"), 1}}, false);
         m_document->setValue(QStringLiteral("seedKey"), QStringLiteral("abc"));
+    }
+
+    bool readEntries(const QString &path, QMap<QString, QByteArray> &entries)
+    {
+        QStringList names;
+        const QString unpacked = m_dir.filePath(QStringLiteral("unpacked"));
+        QDir(unpacked).removeRecursively();
+        if (!zipExtractFile(unpacked, path, names))
+            return false;
+        for (const QString &name : qAsConst(names)) {
+            QFile file(unpacked + QLatin1Char('/') + name);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            entries.insert(name, file.readAll());
+        }
+        return true;
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
 private slots:
@@ -235,6 +258,8 @@ private slots:
         QVERIFY(corner.red() > 240 && corner.green() > 240 && corner.blue() > 240);
 
         QCOMPARE(m_document->saveToFile(m_dir.filePath(QStringLiteral("x.xyz")), 0, 0, false, false), -1);
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^image: cannot write .*no/such/folder/a.jpg")));
         QCOMPARE(m_document->saveToFile(m_dir.filePath(QStringLiteral("no/such/folder/a.jpg")), 0, 90, false, false), 0);
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no"))));
         const QString locked = m_dir.filePath(QStringLiteral("locked"));
@@ -272,21 +297,17 @@ private slots:
         buildScene();
         const QString good = m_dir.filePath(QStringLiteral("fields.pvd"));
         QCOMPARE(m_document->saveToFile(good, 0, 0, false, false), 1);
-        QStringList all;
-        const QString unpacked = m_dir.filePath(QStringLiteral("fields"));
-        QVERIFY(zipExtractFile(unpacked, good, all));
         QMap<QString, QByteArray> entries;
-        for (const QString &entry : all) {
-            QFile f(unpacked + QLatin1Char('/') + entry);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            entries.insert(entry, f.readAll());
-        }
+        QVERIFY(readEntries(good, entries));
         const QJsonObject pageJson = QJsonDocument::fromJson(entries.value(QStringLiteral("pages/page_0001.json"))).object();
         const QJsonArray objects = pageJson.value(QStringLiteral("objects")).toArray();
         const QJsonValue wrong[] = {QJsonValue(QStringLiteral("x")), QJsonValue(-1e300), QJsonValue(QJsonArray{1, "a"}),
                                     QJsonValue(QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")}}),
                                     QJsonValue()};
         IDocument *target = m_framework->createDocument(1, QString(), true);
+        // A field of the wrong type may drop its object; which ones do is the loader's business.
+        const InkvaneTest::AllowMessages skipped(
+            QRegularExpression(QStringLiteral("^native: skipped an object of kind")));
         int variant = 0;
         for (int i = 0; i < objects.size(); ++i) {
             const QJsonObject obj = objects.at(i).toObject();
@@ -332,114 +353,107 @@ private slots:
         QVERIFY(variant > 20);
     }
 
+    void refusesBrokenContainers_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("skippedObjects");
+        QTest::newRow("newer format") << "newer" << int(NativeLoadStatus::NewerFormat) << 0;
+        QTest::newRow("document.json not json") << "broken" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("plain text") << "text" << int(NativeLoadStatus::NotContainer) << 0;
+        QTest::newRow("too many pages") << "tooManyPages" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("pages as text") << "pagesText" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("missing page") << "missingPage" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("size as text") << "sizeText" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("huge size") << "hugeSize" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("objects of wrong types") << "objectsWrong" << int(NativeLoadStatus::Damaged) << 3;
+        // A container cut in half, and one with an entry escaping upwards.
+        QTest::newRow("truncated") << "truncated.pvd" << int(NativeLoadStatus::NotContainer) << 0;
+        QTest::newRow("escaping entry") << "dotdot.zip" << int(NativeLoadStatus::Damaged) << 0;
+        QTest::newRow("missing file") << "missingFile" << int(NativeLoadStatus::NotContainer) << 0;
+    }
+
     void refusesBrokenContainers()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(int, status);
+        QFETCH(int, skippedObjects);
+        addImage(patternImage(20, 20), QPointF(0, 0));
+        const QString good = m_dir.filePath(QStringLiteral("good.pvd"));
+        QCOMPARE(m_document->saveToFile(good, 0, 0, false, false), 1);
+        QMap<QString, QByteArray> entries;
+        QVERIFY(readEntries(good, entries));
+        QJsonObject docJson = QJsonDocument::fromJson(entries.value(QStringLiteral("document.json"))).object();
+        QJsonObject pageJson = QJsonDocument::fromJson(entries.value(QStringLiteral("pages/page_0001.json"))).object();
+        QJsonArray manyPages;
+        for (int i = 0; i < 10001; ++i)
+            manyPages.append(QStringLiteral("pages/page_0001.json"));
+
+        const QString path = m_dir.filePath(breakage + QStringLiteral(".pvd"));
+        const QMap<QString, std::function<void()>> breakages{
+            {"newer", [&] { docJson.insert(QStringLiteral("format_version"), 2); }},
+            {"broken", [] {}},
+            {"tooManyPages", [&] { docJson.insert(QStringLiteral("pages"), manyPages); }},
+            {"pagesText", [&] { docJson.insert(QStringLiteral("pages"), QStringLiteral("x")); }},
+            {"missingPage",
+             [&] { docJson.insert(QStringLiteral("pages"), QJsonArray{QStringLiteral("pages/page_0001.json"), 7}); }},
+            {"sizeText", [&] { pageJson.insert(QStringLiteral("size"), QStringLiteral("big")); }},
+            {"hugeSize", [&] { pageJson.insert(QStringLiteral("size"), QJsonArray{1e300, 5}); }},
+            {"objectsWrong",
+             [&] { pageJson.insert(QStringLiteral("objects"), QJsonArray{QStringLiteral("x"), 5, QJsonArray{}}); }},
+        };
+        if (breakages.contains(breakage)) {
+            breakages.value(breakage)();
+            entries.insert(QStringLiteral("document.json"), QJsonDocument(docJson).toJson());
+            entries.insert(QStringLiteral("pages/page_0001.json"), QJsonDocument(pageJson).toJson());
+            if (breakage == QLatin1String("broken"))
+                entries.insert(QStringLiteral("document.json"), "{not json");
+            QVERIFY(zipCreate(path, entries));
+        } else if (breakage == QLatin1String("text")) {
+            QVERIFY(writeFile(path, "plain text"));
+        } else if (breakage != QLatin1String("missingFile")) {
+            QVERIFY(QFile::copy(TestHelpers::dataDir() + QStringLiteral("/hostile/") + breakage, path));
+        }
+
+        IDocument *target = m_framework->createDocument(1, QString(), true);
+        target->setValue(QStringLiteral("seedKey"), QStringLiteral("kept"));
+        for (int i = 0; i < skippedObjects; ++i)
+            QTest::ignoreMessage(QtWarningMsg, "native: skipped an object of kind 0");
+        int read = -1;
+        QVERIFY(!target->loadFile(path, true, &read));
+        QCOMPARE(read, status);
+        const QString error = static_cast<CDocument*>(target)->loadErrorString();
+        QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(' ')), qPrintable(error));
+        QCOMPARE(target->getPageCount(), 1);
+        QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
+        if (status == NativeLoadStatus::NotContainer) {
+            QByteArray identity;
+            QCOMPARE(m_framework->getGuidFromDocument(path, identity), QString());
+            QVERIFY(identity.isEmpty());
+        }
+    }
+
+    void readsDespiteHostileValues()
     {
         addImage(patternImage(20, 20), QPointF(0, 0));
         const QString good = m_dir.filePath(QStringLiteral("good.pvd"));
         QCOMPARE(m_document->saveToFile(good, 0, 0, false, false), 1);
-        QStringList all;
-        const QString unpacked = m_dir.filePath(QStringLiteral("unpacked"));
-        QVERIFY(zipExtractFile(unpacked, good, all));
-
-        auto repack = [&](const QString &name, const QMap<QString, QByteArray> &changes) {
-            QMap<QString, QByteArray> entries;
-            for (const QString &entry : all) {
-                QFile f(unpacked + QLatin1Char('/') + entry);
-                f.open(QIODevice::ReadOnly);
-                entries.insert(entry, f.readAll());
-            }
-            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-                entries.insert(it.key(), it.value());
-            const QString path = m_dir.filePath(name);
-            zipCreate(path, entries);
-            return path;
-        };
-        QFile docFile(unpacked + QStringLiteral("/document.json"));
-        QVERIFY(docFile.open(QIODevice::ReadOnly));
-        QJsonObject docJson = QJsonDocument::fromJson(docFile.readAll()).object();
-        docJson.insert(QStringLiteral("format_version"), 2);
-        const QString newer = repack(QStringLiteral("newer.pvd"),
-                                     {{QStringLiteral("document.json"), QJsonDocument(docJson).toJson()}});
-        const QString broken = repack(QStringLiteral("broken.pvd"), {{QStringLiteral("document.json"), "{not json"}});
-        auto withDoc = [&](const QString &name, const QString &key, const QJsonValue &value) {
-            QJsonObject changed = docJson;
-            changed.insert(QStringLiteral("format_version"), 1);
-            changed.insert(key, value);
-            return repack(name, {{QStringLiteral("document.json"), QJsonDocument(changed).toJson()}});
-        };
-        QJsonArray manyPages;
-        for (int i = 0; i < 10001; ++i)
-            manyPages.append(QStringLiteral("pages/page_0001.json"));
-        const QString tooManyPages = withDoc(QStringLiteral("many.pvd"), QStringLiteral("pages"), manyPages);
-        const QString pagesText = withDoc(QStringLiteral("pagestext.pvd"), QStringLiteral("pages"), QStringLiteral("x"));
-        const QString missingPage = withDoc(QStringLiteral("missing.pvd"), QStringLiteral("pages"),
-                                            QJsonArray{QStringLiteral("pages/page_0001.json"), 7});
-        QFile pageFile(unpacked + QStringLiteral("/pages/page_0001.json"));
-        QVERIFY(pageFile.open(QIODevice::ReadOnly));
-        const QJsonObject pageJson = QJsonDocument::fromJson(pageFile.readAll()).object();
-        auto withPage = [&](const QString &name, const QString &key, const QJsonValue &value) {
-            QJsonObject changed = pageJson;
-            changed.insert(key, value);
-            return repack(name, {{QStringLiteral("pages/page_0001.json"), QJsonDocument(changed).toJson()}});
-        };
-        const QString sizeText = withPage(QStringLiteral("sizetext.pvd"), QStringLiteral("size"), QStringLiteral("big"));
-        const QString hugeSize = withPage(QStringLiteral("hugesize.pvd"), QStringLiteral("size"), QJsonArray{1e300, 5});
-        const QString objectsWrong = withPage(QStringLiteral("objwrong.pvd"), QStringLiteral("objects"),
-                                              QJsonArray{QStringLiteral("x"), 5, QJsonArray{}});
-        QFile goodFile(good);
-        QVERIFY(goodFile.open(QIODevice::ReadOnly));
-        const QByteArray goodBytes = goodFile.readAll();
-        const QString truncated = m_dir.filePath(QStringLiteral("truncated.pvd"));
-        QFile cut(truncated);
-        QVERIFY(cut.open(QIODevice::WriteOnly));
-        cut.write(goodBytes.left(goodBytes.size() / 2));
-        cut.close();
-        const QString text = m_dir.filePath(QStringLiteral("text.pvd"));
-        QFile t(text);
-        QVERIFY(t.open(QIODevice::WriteOnly));
-        t.write("plain text");
-        t.close();
-
+        QMap<QString, QByteArray> entries;
+        QVERIFY(readEntries(good, entries));
+        QJsonObject docJson = QJsonDocument::fromJson(entries.value(QStringLiteral("document.json"))).object();
         IDocument *target = m_framework->createDocument(1, QString(), true);
-        target->setValue(QStringLiteral("seedKey"), QStringLiteral("kept"));
-        const QList<QPair<QString, int>> cases{{newer, 2},        {broken, 3},    {text, 1},         {tooManyPages, 3},
-                                               {pagesText, 3},    {missingPage, 3}, {sizeText, 3},   {hugeSize, 3},
-                                               {objectsWrong, 3}, {truncated, 1}};
-        for (const auto &c : cases) {
-            int status = -1;
-            QVERIFY(!target->loadFile(c.first, true, &status));
-            QCOMPARE(status, c.second);
-            QCOMPARE(target->getPageCount(), 1);
-            QCOMPARE(target->getValue(QStringLiteral("seedKey")).toString(), QStringLiteral("kept"));
-        }
         // A value in stream form whose count runs past its bytes reads as nothing, without a huge allocation.
-        const QString hugeCount = withDoc(
-            QStringLiteral("hugecount.pvd"), QStringLiteral("values"),
-            QJsonObject{{QStringLiteral("poly"), QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")},
-                                                             {QStringLiteral("type"), QStringLiteral("QPolygonF")},
-                                                             {QStringLiteral("b64"), QStringLiteral("f////w==")}}}});
+        docJson.insert(QStringLiteral("values"),
+                       QJsonObject{{QStringLiteral("poly"),
+                                    QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")},
+                                                {QStringLiteral("type"), QStringLiteral("QPolygonF")},
+                                                {QStringLiteral("b64"), QStringLiteral("f////w==")}}}});
+        entries.insert(QStringLiteral("document.json"), QJsonDocument(docJson).toJson());
+        const QString hugeCount = m_dir.filePath(QStringLiteral("hugecount.pvd"));
+        QVERIFY(zipCreate(hugeCount, entries));
         QVERIFY(target->loadFile(hugeCount, true));
+        QCOMPARE(static_cast<CDocument*>(target)->loadErrorString(), QString());
         QVERIFY(!target->getValue(QStringLiteral("poly")).isValid());
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (!python.isEmpty()) {
-            // A container with an escaping entry name is damaged as a whole.
-            const QString escaping = m_dir.filePath(QStringLiteral("escaping.pvd"));
-            QCOMPARE(QProcess::execute(python, {QStringLiteral("-c"),
-                                                QStringLiteral("import zipfile,sys\n"
-                                                               "src=zipfile.ZipFile(sys.argv[1])\n"
-                                                               "z=zipfile.ZipFile(sys.argv[2],'w')\n"
-                                                               "[z.writestr(n,src.read(n)) for n in src.namelist()]\n"
-                                                               "z.writestr('../x','evil')\nz.close()\n"),
-                                                good, escaping}),
-                     0);
-            int status = -1;
-            QVERIFY(!target->loadFile(escaping, true, &status));
-            QCOMPARE(status, 3);
-            QCOMPARE(target->getPageCount(), 1);
-        }
-        QByteArray identity;
-        QCOMPARE(m_framework->getGuidFromDocument(text, identity), QString());
-        QVERIFY(identity.isEmpty());
     }
 };
 

@@ -157,7 +157,11 @@ private slots:
                     ++count;
             return count;
         };
-        QVERIFY(coverage(0.2, 70) < coverage(1.0, 90));
+        // Both windows lie inside the 100-row canvas and clear of each other and of the erased row.
+        const int light = coverage(0.2, 55);
+        const int full = coverage(1.0, 80);
+        QVERIFY(light > 0);
+        QVERIFY2(light < full && full < 21, qPrintable(QStringLiteral("%1 < %2").arg(light).arg(full)));
 
         m_engine->setParams({{QStringLiteral("disable_pressure"), true}}, 0, QString());
         QCOMPARE(m_engine->getParams().value(QStringLiteral("radius")).toInt(), 6);

@@ -54,6 +54,7 @@ private slots:
         QVERIFY(obj);
         QCOMPARE(obj->getImageSize(), QSize(17, 9));
         delete obj;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^engine: picture refused .*none.png")));
         QVERIFY(!m_framework->createObjectFromFile(3, dir.filePath(QStringLiteral("none.png")), -1, true, m_page));
 
         obj = m_framework->createAnimatedImageObject(path);

@@ -82,6 +82,8 @@ private slots:
             QSKIP("python3 is needed to write the hostile archive");
         const QString out = dir.filePath(QStringLiteral("deep/out"));
         QStringList files;
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^zip: refused the archive for the entry ")));
         QVERIFY(!zipExtractFile(out, archive, files));
         QVERIFY(files.isEmpty());
         // Nothing at all is written, inside or outside the target.

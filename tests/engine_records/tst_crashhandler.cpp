@@ -132,7 +132,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TestCrashHandler test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return InkvaneTest::runTest(&test, argc, argv);
 }
 
 #include "tst_crashhandler.moc"

@@ -64,9 +64,10 @@ private slots:
         qInstallMessageHandler(g_previousHandler);
     }
 
-    void initialMembers_data()
+    // What QML and the other classes see of a new window.
+    void initialState_data()
     {
-        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QVariant>("expected");
         const QVariantMap docDefaults{{"docWidth", 1280},
                                       {"docHeight", 720},
@@ -75,39 +76,36 @@ private slots:
                                       {"docColorSpace", 0}};
         const QVariantMap selection{{"pixels", 0}, {"percent", 0}, {"color", ""}, {"position", ""}, {"size", "(0,0)"}};
         const QList<QPair<const char *, QVariant>> rows{
-            {"m_materialListToolbarShown", false}, {"m_gradientInit", true}, {"m_gradientRecord", false},
-            {"m_imageClipMode", false}, {"m_browseIndex", -1}, {"m_browseSource", "local"}, {"m_pageIndex", 0},
-            {"m_insertPdfFirst", true}, {"m_saveQuality", 100}, {"m_shortcutEnabled", true},
-            {"m_batchFilter", "all_supported"}, {"m_batchCurIndex", -1}, {"m_isMaximized", true},
-            {"m_painterBrushSize", 75}, {"m_painterBrushOpacity", 100}, {"m_eraserSize", 20},
-            {"m_eraserOpacity", 100}, {"m_resizeBorder", 5}, {"m_resizeRegion", 8}, {"m_mousePressed", false},
-            {"m_cutCanvasFlag", true}, {"m_vpAnimatedType", -1}, {"m_animatedPortraitIndex0", -1},
-            {"m_animatedPortraitIndex1", -1}, {"m_viewZoomIndex", 9}, {"m_cursorName", "init"},
-            {"m_restoreCentered", true}, {"m_unnamedObjectIndex", 1}, {"m_objectListAutoRefresh", true},
-            {"m_blankObjectIndex", 1}, {"m_effectLayerIndex8", 1}, {"m_delEnabled", true},
-            {"m_imgInsertPos", QPointF(0, 0)}, {"m_curAction", int(CVDMainWindow::SELECT)}, {"m_zoomIndexMax", 18},
-            {"m_zoomIndex", 9}, {"m_newDocumentState", 1}, {"m_playRangeFrom", 1}, {"m_playRangeTo", -1},
-            {"m_playRangeMax", 1}, {"m_loadHandshake", 0}, {"m_afterLoadState", 1},
-            {"m_layerSelectionSync", true}, {"m_insertPageFlag", true}, {"m_animatedPortraitEdit", -1},
-            {"m_tabAddObject", true}, {"m_confirmOperation", true}, {"m_newDocumentFlag", false},
-            {"m_selectionInfo", selection}, {"m_docDefaultMap", docDefaults}, {"hasImageWorker", true},
-            {"hasUserRecordManage", true}, {"hasQuickWidget", true}, {"hasMainFrame", true},
-            {"mainFrameName", "mainframe"}, {"m_currentObject", quintptr(0)}, {"m_graphicsView", quintptr(0)},
-            // No record file yet: the load merges nothing. The painter engine exists, so
-            // construction starts loading its resources.
-            {"m_userRecordDirtyCount", 0}, {"m_painterLoadStarted", true},
+            {"isBeMaximized", true}, {"painterBrushSize", 75}, {"painterBrushOpacity", 100}, {"eraserSize", 20},
+            {"eraserOpacity", 100}, {"vpAnimatedType", -1}, {"animatedPortraitIndex", -1}, {"playRangeFrom", 1},
+            {"playRangeTo", -1}, {"playRangeMax", 1}, {"selectionInfo", selection}, {"docInfo", docDefaults},
+            {"isImageClipMode()", false}, {"getTabAddObject()", true}, {"getConfirmOperation()", true},
+            {"getNewDocument()", false},
+            // No record file yet: the load merges nothing.
+            {"userRecordDirtyCount()", 0},
+            {"main frame", true}, {"quick widget", true},
         };
         for (const auto &row : rows)
             QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
     }
 
-    void initialMembers()
+    void initialState()
     {
-        QFETCH(QString, member);
+        QFETCH(QString, name);
         QFETCH(QVariant, expected);
-        const QVariantMap snapshot = window()->snapshot();
-        QVERIFY2(snapshot.contains(member), qPrintable(member));
-        QCOMPARE(snapshot.value(member), expected);
+        CVDMainWindow *w = window();
+        const QMap<QString, std::function<QVariant()>> calls{
+            {"isImageClipMode()", [w] { return QVariant(w->isImageClipMode()); }},
+            {"getTabAddObject()", [w] { return QVariant(w->getTabAddObject()); }},
+            {"getConfirmOperation()", [w] { return QVariant(w->getConfirmOperation()); }},
+            {"getNewDocument()", [w] { return QVariant(w->getNewDocument()); }},
+            {"userRecordDirtyCount()", [w] { return QVariant(w->userRecordDirtyCount()); }},
+            {"main frame", [w] { return QVariant(w->findChild<QFrame *>(QStringLiteral("mainframe")) != nullptr); }},
+            {"quick widget", [w] { return QVariant(w->quickWidget() && w->quickWidget()->parentWidget()); }},
+        };
+        const QVariant actual = calls.contains(name) ? calls.value(name)() : w->property(name.toLatin1().constData());
+        QVERIFY2(actual.isValid(), qPrintable(name));
+        QCOMPARE(actual, expected);
     }
 
     void windowShell()
@@ -420,6 +418,40 @@ private slots:
 
         window()->setProperty("saveDirectory", "/tmp/out");
         QCOMPARE(window()->property("saveDirectory").toString(), QStringLiteral("/tmp/out"));
+    }
+
+    void writesNotifyOnlyOnChange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        const QVariantMap map{{"font", "Serif"}, {"size", 12}};
+        const QList<QPair<const char *, QVariant>> rows{
+            {"curDirectory", "/home/u/Pictures"}, {"textAttribute", map}, {"arttextAttribute", map},
+            {"phantomAttribute", map}, {"shadowAttribute", map}, {"painterBrushSize", 33},
+            {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"playRangeFrom", 3},
+            {"playRangeTo", 5}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
+            {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},
+            {"colorSelectorValueForTextObject", "#00ff00"}, {"updateFansList", true},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
+    }
+
+    void writesNotifyOnlyOnChange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        const QMetaObject *meta = window()->metaObject();
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name.toLatin1().constData()));
+        QVERIFY(property.isWritable() && property.hasNotifySignal());
+        const QVariant before = property.read(window());
+        QSignalSpy spy(window(), property.notifySignal());
+        QVERIFY(property.write(window(), value));
+        QVERIFY(property.write(window(), value));
+        QCOMPARE(property.read(window()), value);
+        QCOMPARE(spy.size(), 1);
+        QVERIFY(property.write(window(), before));
+        QCOMPARE(spy.size(), 2);
     }
 
     void constantProperties()

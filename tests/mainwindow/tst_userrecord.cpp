@@ -76,8 +76,13 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
         file.close();
-        QCOMPARE(CUserRecordManage::readRecordFile(path), QVariantMap());
-        QCOMPARE(CUserRecordManage::readRecordFile(m_dir.filePath(QStringLiteral("missing.ur"))), QVariantMap());
+        QString error;
+        QCOMPARE(CUserRecordManage::readRecordFile(path, &error), QVariantMap());
+        QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" is ")), qPrintable(error));
+        // No record yet is not an error.
+        QCOMPARE(
+            CUserRecordManage::readRecordFile(m_dir.filePath(QStringLiteral("missing.ur")), &error), QVariantMap());
+        QCOMPARE(error, QString());
     }
 
     void mergeRules()

@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     TestSingleInstance test;
-    return QTest::qExec(&test, argc, argv);
+    return InkvaneTest::runTest(&test, argc, argv);
 }
 
 #include "tst_singleinstance.moc"

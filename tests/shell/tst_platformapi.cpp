@@ -32,6 +32,12 @@ private slots:
 
 void TestPlatformAPI::initTestCase()
 {
+    // Tests talk to loopback only: names resolve from this table, answered a turn later as
+    // a real lookup would be.
+    PlatformNet::setResolver([](const QString &host, const std::function<void(bool)> &done) {
+        const bool known = host == QLatin1String("localhost");
+        QTimer::singleShot(0, [done, known] { done(known); });
+    });
     PlatformPaths::setApplicationDirForTesting(qEnvironmentVariable("INKVANE_RUNTIME_DIR"));
 }
 
@@ -182,10 +188,22 @@ void TestPlatformAPI::networkLookupDoesNotBlock()
     net.startLookup("no-such-host.invalid");
     QVERIFY(net.isLookupPending());
     QVERIFY(!net.lastResult());
+    net.startLookup("localhost"); // one lookup at a time: this one is not started
     QVERIFY(spy.wait(10000));
+    QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first().first().toBool(), false);
+    net.startLookup("localhost");
+    QVERIFY(spy.wait(10000));
+    QVERIFY(net.lastResult());
     net.startLookup(QString());
     QVERIFY(!net.isLookupPending());
+    QVERIFY(!net.lastResult());
+
+    // A lookup still running when its owner goes answers nobody.
+    auto *gone = new PlatformNet;
+    gone->startLookup("localhost");
+    delete gone;
+    QTest::qWait(10);
 }
 
 static void whenModal(const std::function<void(QWidget *)> &action)
@@ -200,6 +218,8 @@ static void whenModal(const std::function<void(QWidget *)> &action)
 void TestPlatformAPI::questionBox()
 {
     CPlatformAPI api;
+    // The offscreen platform cannot pass on the box's fixed size.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     api.closeQuestionBox();
     whenModal([](QWidget *box) {
         auto *question = qobject_cast<QMessageBox *>(box);
@@ -217,6 +237,8 @@ void TestPlatformAPI::questionBox()
 void TestPlatformAPI::infoBox()
 {
     CPlatformAPI api;
+    // The offscreen platform cannot pass on the box's fixed size.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     api.closeInfoMessageBox();
     bool seen = false;
     whenModal([&seen](QWidget *box) {

@@ -2,6 +2,7 @@
 
 #include "CWbUndoCmd.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 class CBaseObject;
@@ -22,7 +23,7 @@ public:
 private:
     void apply(const QVariantMap &values);
 
-    CBaseObject *m_obj;
+    QPointer<CBaseObject> m_obj;
     Kind m_kind;
     QVariantMap m_before;
     QVariantMap m_after;

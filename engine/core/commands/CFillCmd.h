@@ -3,6 +3,8 @@
 #include "CPageBgProp.h"
 #include "CWbUndoCmd.h"
 
+#include <QPointer>
+
 class CBaseObject;
 
 // Fill change of one object confirmed by the user (id 1103).
@@ -16,7 +18,7 @@ public:
     int id() const override { return 1103; }
 
 private:
-    CBaseObject *m_obj;
+    QPointer<CBaseObject> m_obj;
     CPageBgProp m_before;
     CPageBgProp m_after;
 };

@@ -4,8 +4,10 @@
 #include "CNotifyDispatcher.h"
 
 CFlagCmd::CFlagCmd(const QList<CBaseObject *> &objs, Flag flag, const QList<bool> &before, bool after)
-    : m_objs(objs), m_flag(flag), m_before(before), m_after(after)
+    : m_flag(flag), m_before(before), m_after(after)
 {
+    for (CBaseObject *obj : objs)
+        m_objs.append(obj);
     setText(flag == Locked ? QStringLiteral("IDS_ITEM_LOCK") : QStringLiteral("IDS_ITEM_VISIBLE"));
 }
 
@@ -20,7 +22,7 @@ void CFlagCmd::redo()
     // The caller reports its own change; undo and redo report theirs.
     const bool report = !m_firstRedo;
     m_firstRedo = false;
-    for (CBaseObject *obj : qAsConst(m_objs))
+    for (const QPointer<CBaseObject> &obj : qAsConst(m_objs))
         apply(obj, m_after, report);
 }
 

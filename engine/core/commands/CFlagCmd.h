@@ -3,6 +3,7 @@
 #include "CWbUndoCmd.h"
 
 #include <QList>
+#include <QPointer>
 
 class CBaseObject;
 
@@ -21,7 +22,7 @@ public:
 private:
     void apply(CBaseObject *obj, bool on, bool report);
 
-    QList<CBaseObject *> m_objs;
+    QList<QPointer<CBaseObject>> m_objs;
     Flag m_flag;
     QList<bool> m_before;
     bool m_after;

@@ -2,6 +2,7 @@
 
 #include "CWbUndoCmd.h"
 
+#include <QPointer>
 #include <QPointF>
 #include <QSizeF>
 
@@ -30,7 +31,7 @@ public:
     static void apply(CBaseObject *obj, const State &state);
 
 private:
-    CBaseObject *m_obj;
+    QPointer<CBaseObject> m_obj;
     State m_before;
     State m_after;
 };

@@ -9,7 +9,7 @@
 
 CPixelEditCmd::CPixelEditCmd(CVDRootObject *obj, const QRect &rect, const QImage &before, const QImage &after,
                              const QString &nameId)
-    : m_obj(obj), m_rect(rect), m_format(before.format()), m_before(pack(before)), m_after(pack(after))
+    : m_obj(obj), m_objGuard(dynamic_cast<QObject *>(obj)), m_rect(rect), m_format(before.format()), m_before(pack(before)), m_after(pack(after))
 {
     setText(nameId);
 }
@@ -40,7 +40,7 @@ QImage CPixelEditCmd::unpack(const QByteArray &packed, const QSize &size, QImage
 
 void CPixelEditCmd::apply(const QByteArray &packed)
 {
-    QImage *pixels = m_obj ? m_obj->editablePixels() : nullptr;
+    QImage *pixels = m_objGuard ? m_obj->editablePixels() : nullptr;
     if (!pixels || !pixels->rect().contains(m_rect) || pixels->format() != m_format)
         return;
     const QImage part = unpack(packed, m_rect.size(), m_format);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 
 class CVDRootObject;
@@ -28,6 +29,7 @@ private:
     void apply(const QByteArray &packed);
 
     CVDRootObject *m_obj;
+    QPointer<QObject> m_objGuard; // m_obj is followed only while this holds
     QRect m_rect;
     QImage::Format m_format;
     QByteArray m_before;

@@ -10,6 +10,7 @@
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IFramework.h"
@@ -18,6 +19,8 @@
 
 #include <KZip>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtDebug>
@@ -30,8 +33,6 @@ namespace {
 constexpr qint64 kMaxJsonBytes = qint64(256) << 20;
 constexpr int kMaxPages = 10000;
 const char kMimePrefix[] = "application/x-inkvane-";
-
-enum Status { Ok = 0, NotContainer = 1, Newer = 2, Damaged = 3 };
 
 bool readJson(const KArchiveDirectory *root, const QString &name, qint64 *inflated, QJsonObject &out)
 {
@@ -99,15 +100,23 @@ QByteArray CNativeDocReader::readIdentity(const QString &path)
     return identity.size() == 16 ? identity : QByteArray();
 }
 
+bool CNativeDocReader::fail(const QString &message)
+{
+    m_errorString = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(m_path), message);
+    return false;
+}
+
 bool CNativeDocReader::read(CDocument *document, const QString &path, int *status, QImage *preview)
 {
     int dummy = 0;
     int &result = status ? *status : dummy;
-    result = NotContainer;
+    result = NativeLoadStatus::NotContainer;
+    m_path = path;
+    m_errorString.clear();
     if (preview)
         *preview = QImage();
     if (!document)
-        return false;
+        return fail(QStringLiteral("cannot be read: there is no document to read it into."));
     bool ok = false;
     {
         NotifySilence silence;
@@ -122,33 +131,42 @@ bool CNativeDocReader::read(CDocument *document, const QString &path, int *statu
 
 bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &result, QImage *preview)
 {
-
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot be opened: ") + file.errorString());
+    }
     bool isZip = false;
     if (!entryNamesSafe(path, isZip)) {
-        result = isZip ? Damaged : NotContainer;
-        return false;
+        result = isZip ? NativeLoadStatus::Damaged : NativeLoadStatus::NotContainer;
+        return fail(isZip ? QStringLiteral("is damaged: it holds an entry with an unsafe name.")
+                          : QStringLiteral("is not an InkVane document."));
     }
     KZip zip(path);
     if (!zip.open(QIODevice::ReadOnly))
-        return false;
+        return fail(QStringLiteral("is not an InkVane document: ") + zip.errorString());
     const KArchiveDirectory *root = zip.directory();
     qint64 inflated = 0;
     QByteArray mime;
     if (!CResourceStore::readEntry(root, QStringLiteral("mimetype"), 256, &inflated, mime)
         || !mime.startsWith(kMimePrefix))
-        return false;
-    result = Damaged;
+        return fail(QStringLiteral("is not an InkVane document."));
+    result = NativeLoadStatus::Damaged;
     QJsonObject docJson;
     if (!readJson(root, QStringLiteral("document.json"), &inflated, docJson)
         || docJson.value(QStringLiteral("format")).toString() != QLatin1String("inkvane-native"))
-        return false;
-    if (docJson.value(QStringLiteral("format_version")).toInt(1) > 1) {
-        result = Newer;
-        return false;
+        return fail(QStringLiteral("is damaged: its document description is missing or unreadable."));
+    const int formatVersion = docJson.value(QStringLiteral("format_version")).toInt(1);
+    if (formatVersion > 1) {
+        result = NativeLoadStatus::NewerFormat;
+        return fail(QStringLiteral("was saved by a newer version of InkVane (format %1).").arg(formatVersion));
     }
     const QJsonArray pageNames = docJson.value(QStringLiteral("pages")).toArray();
-    if (pageNames.isEmpty() || pageNames.size() > kMaxPages)
-        return false;
+    if (pageNames.isEmpty())
+        return fail(QStringLiteral("is damaged: it lists no pages."));
+    if (pageNames.size() > kMaxPages)
+        return fail(
+            QStringLiteral("is damaged: it lists %1 pages, more than %2.").arg(pageNames.size()).arg(kMaxPages));
 
     CResourceStore store(root, &inflated);
     CResourceStore::Scope scope(&store);
@@ -157,13 +175,14 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
     std::vector<std::unique_ptr<CVdPage>> pages;
     int skipped = 0, loadedObjects = 0;
     for (const QJsonValue &nameValue : pageNames) {
+        const int pageNumber = int(pages.size()) + 1;
         QJsonObject pageJson;
         if (!readJson(root, nameValue.toString(), &inflated, pageJson))
-            return false;
+            return fail(QStringLiteral("is damaged: page %1 is missing or unreadable.").arg(pageNumber));
         const QJsonArray size = pageJson.value(QStringLiteral("size")).toArray();
         const QSizeF pageSize(size.at(0).toDouble(), size.at(1).toDouble());
         if (pageSize.isEmpty() || pageSize.width() > 1e6 || pageSize.height() > 1e6)
-            return false;
+            return fail(QStringLiteral("is damaged: page %1 has no valid size.").arg(pageNumber));
         const int pageDpi =
             pageJson.value(QStringLiteral("values")).toObject().value(QStringLiteral("pageDpi")).toInt(dpi);
         auto page = std::make_unique<CVdPage>(document, pageSize, pageDpi > 0 ? pageDpi : dpi);
@@ -185,11 +204,11 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
         }
         page->commitLayerTree();
         if (store.failed())
-            return false;
+            return fail(QStringLiteral("is damaged: a resource of page %1 is missing or unreadable.").arg(pageNumber));
         pages.push_back(std::move(page));
     }
     if (skipped > 0 && loadedObjects == 0)
-        return false;
+        return fail(QStringLiteral("is damaged: none of its objects can be read."));
 
     // Everything read: the document takes the new state.
     while (document->getPageCount() > 0)
@@ -239,6 +258,6 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
                                       &inflated, bytes))
             *preview = decodeImageBounded(bytes, "PNG");
     }
-    result = Ok;
+    result = NativeLoadStatus::Read;
     return true;
 }

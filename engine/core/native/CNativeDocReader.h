@@ -7,15 +7,22 @@
 class CDocument;
 
 // Reads a native container into a document, replacing its pages, values, guides, colour
-// fields and identity; a failed read leaves the document as it was. Status: 0 read,
-// 1 not a container, 2 newer format, 3 damaged.
+// fields and identity; a failed read leaves the document as it was. The status is a
+// NativeLoadStatus code.
 class CNativeDocReader
 {
 public:
-    static bool read(CDocument *document, const QString &path, int *status, QImage *preview);
+    bool read(CDocument *document, const QString &path, int *status, QImage *preview);
+    // Why the last read failed, naming the file; empty after a successful read.
+    QString errorString() const { return m_errorString; }
+
     // "identity" of document.json only; empty for anything else.
     static QByteArray readIdentity(const QString &path);
 
 private:
-    static bool readInto(CDocument *document, const QString &path, int &result, QImage *preview);
+    bool readInto(CDocument *document, const QString &path, int &result, QImage *preview);
+    bool fail(const QString &message);
+
+    QString m_path;
+    QString m_errorString;
 };

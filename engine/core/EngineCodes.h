@@ -1,0 +1,96 @@
+#pragma once
+
+// The engine's numbers, named. The values are what stored documents, the object
+// libraries and every caller rely on: never renumber.
+
+// Page object type ids (CVDRootObject::GetType), as the object factory knows them.
+namespace ObjectType {
+enum Id : int {
+    Image = 3,
+    Text = 7,
+    EffectLayer = 8,
+    Group = 1010,
+    BrushStroke = 1020, // CVdScribbleObj
+    BaseScribble = 1030, // CBaseScribbleObj
+    StampStroke = 1031, // CScribbleStampObj
+    SmartPen = 1040,
+    Line = 1100,
+    SimpleLine = 1150,
+    ArrowLine = 1151,
+    FreePaint = 2230,
+    ArtText = 10211,
+    MathObject = 10310,
+    AnimatedPortrait = 11300,
+    Sound = 11400,
+    SvgObject = 11500,
+    BezierPen = 13001,
+    Shape = 13002,
+    Region = 13003,
+    NoTool = 13004, // what a drawing tool without an object kind maps to; no object has it
+};
+} // namespace ObjectType
+
+// Subtypes (CVDRootObject::GetSubType) that mean something outside their object.
+namespace ObjectSubType {
+enum Id : int {
+    MergedStrokes = 200, // an image object made by merging strokes
+};
+} // namespace ObjectSubType
+
+// Codes of SetSpecialProperty / GetSpecialProperty. A code means something only to the
+// kinds that answer it, so the names carry the kind.
+namespace SpecialProperty {
+enum Code : int {
+    // Every object (CBaseObject).
+    KeepAspect = 112, // qint32: nonzero keeps the aspect ratio when resized
+    CommandBlock = 202, // effect code, command key, operation, parameters
+    ParamBlock = 203, // a QVariantMap merged into the object's other parameters
+    PainterStarts = 1101, // painting starts on the object's pixels
+    PainterContinues = 1103, // painting goes on on the object's pixels
+
+    // The application's scribble kinds (brush, base scribble and stamp strokes).
+    ScribbleSubType = 501, // qint32; a negative value means the default
+    PlaybackPending = 2200, // get: the device is rewound and the bool false written
+
+    // Brush stroke (CVdScribbleObj), set.
+    StrokeAddPointsFinishing = 101, // qint32 count, QPoints; the stroke is finished
+    StrokeNothing = 102,
+    StrokeInputPress = 103, // QPointF, ignored
+    StrokeInputMove = 104, // QPointF in scene coordinates
+    StrokeInputRelease = 105, // QPointF in scene coordinates
+    StrokeAddPoints = 106, // qint32 count, QPoints; the stroke stays open
+    StrokeKeptRect = 200, // QRect kept for the caller
+    StrokeOutlineContains = 502, // QPointF in, bool written back
+    // Brush stroke, get.
+    StrokeReady = 101,
+    StrokePointList = 102, // "pt list", qint32 count, QPointFs
+    StrokePointsWithoutCrossLoop = 107, // "pt list removed cross point", count, QPointFs
+
+    // Base scribble and stamp stroke.
+    StampImages = 150, // set: a list of stamp images
+    StampAdjust = 151, // set: an attribute map applied with undo
+    StampAttributes = 204, // get: an attribute map (empty)
+};
+} // namespace SpecialProperty
+
+// Switches the main window sets on the framework at start; the core library owns their
+// meaning, so the names only number them.
+namespace FrameworkOption {
+enum Id : int {
+    StartSwitch1 = 1,
+    StartSwitch2 = 2,
+    StartSwitch3 = 3,
+    StartSwitch4 = 4,
+    StartSwitch5 = 5,
+};
+} // namespace FrameworkOption
+
+// What a load of a native document reports in its status.
+namespace NativeLoadStatus {
+enum Code : int {
+    Read = 0,
+    NotContainer = 1,
+    NewerFormat = 2,
+    Damaged = 3,
+};
+} // namespace NativeLoadStatus

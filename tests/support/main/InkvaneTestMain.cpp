@@ -1,0 +1,59 @@
+#include "InkvaneTestMain.h"
+
+// Qt 5 offers no public way to learn whether a message matched QTest::ignoreMessage;
+// the count of declarations still waiting tells it.
+#include <QtTest/private/qtestlog_p.h>
+
+namespace {
+
+QtMessageHandler testlibHandler = nullptr;
+QMutex allowedMutex;
+QList<QRegularExpression> allowed;
+
+bool isAllowed(const QString &message)
+{
+    QMutexLocker lock(&allowedMutex);
+    for (const QRegularExpression &pattern : qAsConst(allowed))
+        if (pattern.match(message).hasMatch())
+            return true;
+    return false;
+}
+
+void failOnUnexpected(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && isAllowed(message))
+        return;
+    const int waitingBefore = QTestLog::unhandledIgnoreMessages();
+    testlibHandler(type, context, message);
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return;
+    if (QTestLog::unhandledIgnoreMessages() < waitingBefore)
+        return; // declared by the test
+    const QByteArray text = "Unexpected " + QByteArray(type == QtWarningMsg ? "warning" : "critical")
+        + " (declare it with QTest::ignoreMessage if it is meant): " + message.toLocal8Bit();
+    QTest::qFail(text.constData(), context.file ? context.file : "unknown", context.line);
+}
+
+} // namespace
+
+InkvaneTest::AllowMessages::AllowMessages(const QRegularExpression &pattern)
+{
+    QMutexLocker lock(&allowedMutex);
+    allowed.append(pattern);
+}
+
+InkvaneTest::AllowMessages::~AllowMessages()
+{
+    QMutexLocker lock(&allowedMutex);
+    allowed.removeLast();
+}
+
+int InkvaneTest::runTest(QObject *testObject, int argc, char **argv)
+{
+    QTest::qInit(testObject, argc, argv);
+    testlibHandler = qInstallMessageHandler(failOnUnexpected);
+    const int failures = QTest::qRun();
+    qInstallMessageHandler(testlibHandler);
+    QTest::qCleanup();
+    return failures;
+}
