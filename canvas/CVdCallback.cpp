@@ -99,14 +99,7 @@ bool CVdCallback::createItemFromStream(int type, int createArg, QDataStream &str
 
 bool CVdCallback::setDefaultSpecialProperty(int type, int code, QDataStream &stream)
 {
-    switch (type) {
-    case 1100: return line_SetDefaultSpecialProperty(code, stream);
-    case 1150: return simpleline_SetDefaultSpecialProperty(code, stream);
-    case 2230: return freepaint_SetDefaultSpecialProperty(code, stream);
-    case 10310:
-    case 13001: return math_SetDefaultSpecialProperty(code, stream);
-    default: return false;
-    }
+    return vectorKindReadsDefault(type, code, stream);
 }
 
 int CVdCallback::getObjectTypeByTool(int tool)

@@ -5,7 +5,12 @@
 
 CVDRootObject *CImageKindsCallback::createObject(int type, int createArg, bool flag, IVdPage *page)
 {
-    return type == 3 ? createObject_image(type, createArg, flag, page) : nullptr;
+    if (type == 3)
+        return createObject_image(type, createArg, flag, page);
+    CVDRootObject *obj = createVectorKind(type, createArg, flag, page);
+    if (obj && page)
+        obj->setBelongPage(page);
+    return obj;
 }
 
 bool CImageKindsCallback::createItemFromJson(int type, int createArg, QJsonObject &json, QGraphicsItem *&item,
@@ -25,4 +30,9 @@ bool CImageKindsCallback::createObjectFromStream(int type, int createArg, QDataS
 {
     obj = createObject(type, createArg, true, page);
     return obj && obj->load(stream);
+}
+
+bool CImageKindsCallback::setDefaultSpecialProperty(int type, int code, QDataStream &stream)
+{
+    return vectorKindReadsDefault(type, code, stream);
 }
