@@ -229,6 +229,20 @@ int CPageInteraction::handleAt(CVDRootObject *obj, QPointF pos) const
 
 CVDRootObject *CPageInteraction::objectAt(QPointF pos) const
 {
+    // Within a selected object made of elements (not a group), a click picks the element.
+    for (CVDRootObject *selected : m_page->getSelectedObjects()) {
+        CVDRootObject *owner = selected->parentObject() && !selected->parentObject()->isGroup()
+            ? selected->parentObject()
+            : selected;
+        if (owner->isGroup())
+            continue;
+        const QList<CVDRootObject *> members = owner->getChildObjects(1);
+        for (int i = members.size() - 1; i >= 0; --i) {
+            QGraphicsItem *item = members.at(i)->GetGraphicsItemPtr();
+            if (item && item->boundingRect().contains(item->mapFromScene(pos)))
+                return members.at(i);
+        }
+    }
     const QList<CVDRootObject *> objs = m_page->getObjects();
     for (int i = objs.size() - 1; i >= 0; --i) {
         CVDRootObject *obj = objs.at(i);
@@ -413,6 +427,7 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
             m_page->setSelection(now);
         } else if (!selected.contains(hit)) {
             m_page->setSelection({hit});
+
         }
         beginGeometry(m_page->getSelectedObjects());
         m_action = ACT_MOVE;

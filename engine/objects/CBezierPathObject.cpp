@@ -1,6 +1,7 @@
 #include "CBezierPathObject.h"
 
 #include "CUndoRedo.h"
+#include "ElementRecord.h"
 #include "IVdPage.h"
 #include "VectorStreams.h"
 #include "commands/CAttrCmd.h"
@@ -323,6 +324,37 @@ bool CBezierPathObject::setAllAttributes(const QVariantMap &attributes, bool com
         applied = true;
     }
     return applied;
+}
+
+bool CBezierPathObject::SetAttribute(int code, QDataStream &stream, bool withUndo)
+{
+    if (code != ElementRecord::kStrokeCode && code != ElementRecord::kFillCode)
+        return CMathObject::SetAttribute(code, stream, withUndo);
+    QVariantMap record;
+    if (!ElementRecord::read(stream, record))
+        return false;
+    QVariantMap changes;
+    const QColor color = ElementRecord::color(record, code);
+    if (code == ElementRecord::kStrokeCode) {
+        if (color.isValid())
+            changes.insert(QStringLiteral("pen_color"), color);
+        if (ElementRecord::strokeWidth(record) >= 0)
+            changes.insert(QStringLiteral("pen_width"), ElementRecord::strokeWidth(record));
+    } else if (color.isValid()) {
+        changes.insert(QStringLiteral("fill_color"), color);
+        changes.insert(QStringLiteral("is_fill_enable"), true);
+    }
+    const QVariantMap before = m_beforePreview.isEmpty() ? getAllAttributes() : m_beforePreview;
+    if (!ElementRecord::isFinal(record)) {
+        m_beforePreview = before;
+        setAllAttributes(changes, false);
+        return true;
+    }
+    m_beforePreview.clear();
+    setAllAttributes(changes, false);
+    if (withUndo)
+        undoStack()->push(new CAttrCmd(this, CAttrCmd::Attributes, before, getAllAttributes()));
+    return true;
 }
 
 void CBezierPathObject::saveBody(QDataStream &stream) const

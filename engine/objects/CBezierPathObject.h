@@ -39,6 +39,7 @@ public:
     bool getAllAttributes(QVariantMap &attributes) override;
     QVariantMap getAllAttributes() override;
     bool setAllAttributes(const QVariantMap &attributes, bool commit) override;
+    bool SetAttribute(int code, QDataStream &stream, bool withUndo) override;
 
 protected:
     QPainterPath outline() const override;
@@ -69,4 +70,6 @@ private:
     QPointF m_pressPos;
     bool m_dragged = false;
     QVariantMap m_before;
+    // Attributes before a run of previews.
+    QVariantMap m_beforePreview;
 };

@@ -9,6 +9,7 @@
 #include "CMathObject.h"
 #include "CRegionObject.h"
 #include "CSmartPenObject.h"
+#include "CSvgObject.h"
 #include "CSvgShapeObject.h"
 #include "Framework.h"
 #include "IFramework.h"
@@ -36,7 +37,7 @@ CVDRootObject *createObject_image(int, int createArg, bool flag, IVdPage *page)
 // Kinds still to come.
 CVDRootObject *createObject_text(int, int, bool, IVdPage *) { return nullptr; }
 CVDRootObject *createObject_arttext(int, int, bool, IVdPage *) { return nullptr; }
-CVDRootObject *createObject_vdsvgobj(int, int, bool) { return nullptr; }
+CVDRootObject *createObject_vdsvgobj(int, int createArg, bool) { return new CSvgObject(createArg); }
 
 CVDRootObject *createObject_smartpen(int, int createArg, bool, IVdPage *page)
 {

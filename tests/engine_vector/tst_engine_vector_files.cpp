@@ -4,6 +4,8 @@
 #include "QImageEx.h"
 
 #include "CMathObject.h"
+#include "CSvgMemberObject.h"
+#include "CSvgObject.h"
 #include "CObjectLoader.h"
 
 #include <QTemporaryDir>
@@ -46,6 +48,14 @@ QList<CVDRootObject *> readAll(const QByteArray &bytes)
     return objs;
 }
 
+const char kSvg[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">\n"
+    "  <rect id=\"box\" x=\"5\" y=\"5\" width=\"40\" height=\"40\" fill=\"#0000ff\"/>\n"
+    "  <circle cx=\"72\" cy=\"25\" r=\"20\" style='fill:#ff0000'/>\n"
+    "  <g><path d=\"M 0 48 L 100 48\" stroke=\"#000000\" stroke-width=\"2\"/></g>\n"
+    "</svg>\n";
+
 QString className(CVDRootObject *obj) { return QString::fromLatin1(dynamic_cast<QObject *>(obj)->metaObject()->className()); }
 
 } // namespace
@@ -58,6 +68,24 @@ class TestEngineVectorFiles : public QObject
     QTemporaryDir m_dir;
 
     // One object of every drawn kind, each restyled away from its defaults.
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
+        return path;
+    }
+
+    CVDRootObject *openSvg(QPointF at)
+    {
+        CVDRootObject *svg = fx.framework->createObjectFromFile(11500, writeFile(QStringLiteral("a.svg"), kSvg), -1, true,
+                                                                fx.page);
+        if (svg)
+            fx.page->addObject(svg, at, false, false);
+        return svg;
+    }
+
     QList<CVDRootObject *> drawEveryKind()
     {
         fx.setDefault(1100, 105, QVariantList{1, 3});
@@ -82,6 +110,7 @@ class TestEngineVectorFiles : public QObject
         fx.click({230, 180});
         fx.click({200, 120});
         objs << fx.page->getObjects().last();
+        objs << openSvg(QPointF(150, 150));
         CVDRootObject *polygon = fx.framework->createObject(10310, -1, true, fx.page);
         QByteArray block;
         QDataStream out(&block, QIODevice::WriteOnly);
@@ -109,7 +138,7 @@ private slots:
     void saveAndLoadGiveTheSameObjects()
     {
         const QList<CVDRootObject *> objs = drawEveryKind();
-        QCOMPARE(objs.size(), 11);
+        QCOMPARE(objs.size(), 12);
         const QImage before = fx.page->renderPageImage(false, true);
         const QString path = m_dir.filePath(QStringLiteral("kinds.pvd"));
         QCOMPARE(fx.document->saveToFile(path, 0, 0, false, false), 1);
@@ -143,6 +172,64 @@ private slots:
         }
     }
 
+    void svgFileShowsAndItsElementsArePickedAndRestyled()
+    {
+        CVDRootObject *svg = openSvg(QPointF(10, 10));
+        QVERIFY(svg);
+        QCOMPARE(svg->GetType(), 11500);
+        QCOMPARE(svg->getCreateArg(), -1);
+        QCOMPARE(svg->getSize(), QSizeF(100, 50));
+        const QList<CVDRootObject *> members = svg->getChildObjects(1);
+        QCOMPARE(members.size(), 3);
+        QCOMPARE(dynamic_cast<CSvgMemberObject *>(members.first())->elementId(), QStringLiteral("box"));
+        QImage page = fx.page->renderPageImage(false, true);
+        QCOMPARE(page.pixelColor(30, 30), QColor(Qt::blue));
+        QCOMPARE(page.pixelColor(82, 35), QColor(Qt::red));
+        // Every member draws its own element.
+        QCOMPARE(QImage(members.at(1)->getImage()).pixelColor(20, 20), QColor(Qt::red));
+
+        fx.framework->setCurrentTool(91, false);
+        fx.page->setSelection({svg});
+        fx.click({82, 35});
+        QCOMPARE(fx.page->getSelectedObjects(), QList<CVDRootObject *>{members.at(1)});
+        fx.click({30, 30});
+        QCOMPARE(fx.page->getSelectedObjects(), QList<CVDRootObject *>{members.at(0)});
+        QCOMPARE(svg->getPos(), QPointF(10, 10)); // a click on an element moves nothing
+
+        fx.document->clearUndo();
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QVariantMap{{QStringLiteral("fill_color"), QStringLiteral("#ff00ff00")}};
+        QDataStream in(bytes);
+        QVERIFY(members.at(1)->SetAttribute(10003, in, true));
+        page = fx.page->renderPageImage(false, true);
+        QCOMPARE(page.pixelColor(82, 35), QColor(Qt::green));
+        QCOMPARE(page.pixelColor(30, 30), QColor(Qt::blue));
+        fx.framework->undo();
+        QVERIFY(!fx.framework->canUndo());
+        QCOMPARE(fx.page->renderPageImage(false, true).pixelColor(82, 35), QColor(Qt::red));
+        fx.framework->redo();
+        QCOMPARE(fx.page->renderPageImage(false, true).pixelColor(82, 35), QColor(Qt::green));
+    }
+
+    void badSvgFilesCreateNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not xml") << QByteArray("<svg><rect></svg");
+        QTest::newRow("empty") << QByteArray();
+        QByteArray big(kSvg);
+        big.insert(big.indexOf("</svg>"), QByteArray(int(CSvgObject::kMaxBytes), ' '));
+        QTest::newRow("over 16 MiB") << big;
+    }
+
+    void badSvgFilesCreateNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = writeFile(QStringLiteral("bad.svg"), bytes);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(!fx.framework->createObjectFromFile(11500, path, -1, true, fx.page));
+    }
+
     void damagedFormsDropOnlyThatObject_data()
     {
         QTest::addColumn<int>("damage");
@@ -151,6 +238,7 @@ private slots:
         QTest::newRow("out of range") << 2;
         QTest::newRow("cut short") << 3;
         QTest::newRow("unknown kind") << 4;
+        QTest::newRow("missing svg bytes") << 5;
     }
 
     void damagedFormsDropOnlyThatObject()
@@ -169,14 +257,18 @@ private slots:
         case 3: body.chop(tail - 6); break;
         default: break;
         }
+        if (damage == 5) {
+            CSvgObject empty(-1);
+            body = bodyOf(&empty);
+        }
         QByteArray signBody = bodyOf(sign);
         if (damage == 4) {
             // The sign's kind is its last field.
             qToBigEndian<qint32>(777, signBody.data() + signBody.size() - 4);
         }
-        const QByteArray bytes = envelope(line->getCreateType(), line->getCreateArg(), body)
+        const QByteArray bytes = envelope(damage == 5 ? 11500 : line->getCreateType(), line->getCreateArg(), body)
             + envelope(sign->getCreateType(), sign->getCreateArg(), signBody);
-        const int droppedKind = damage == 4 ? 10310 : 1100;
+        const int droppedKind = damage == 4 ? 10310 : damage == 5 ? 11500 : 1100;
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QString::fromLatin1(kDropped).arg(droppedKind)));
         const QList<CVDRootObject *> pasted = readAll(bytes);
         QCOMPARE(pasted.size(), 1);
