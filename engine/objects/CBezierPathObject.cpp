@@ -296,13 +296,6 @@ bool CBezierPathObject::getAllAttributes(QVariantMap &attributes)
     return true;
 }
 
-QVariantMap CBezierPathObject::getAllAttributes()
-{
-    QVariantMap attributes;
-    getAllAttributes(attributes);
-    return attributes;
-}
-
 bool CBezierPathObject::setAllAttributes(const QVariantMap &attributes, bool commit)
 {
     QVariantMap rest = attributes;

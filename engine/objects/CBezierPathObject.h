@@ -37,7 +37,7 @@ public:
     int cursorAt(QPointF pos, Qt::KeyboardModifiers modifiers, double tolerance) const override;
 
     bool getAllAttributes(QVariantMap &attributes) override;
-    QVariantMap getAllAttributes() override;
+    using CMathObject::getAllAttributes;
     bool setAllAttributes(const QVariantMap &attributes, bool commit) override;
     bool SetAttribute(int code, QDataStream &stream, bool withUndo) override;
 

@@ -112,40 +112,15 @@ void CLineObject::drawContent(QPainter *painter, bool)
 
 bool CLineObject::getAllAttributes(QVariantMap &attributes)
 {
-    attributes.insert(QStringLiteral("pen_color"), m_pen.color());
-    attributes.insert(QStringLiteral("pen_width"), int(sanePen(m_pen).widthF()));
-    attributes.insert(QStringLiteral("pen_style"), int(m_pen.style()));
+    penAttributes(attributes);
     attributes.insert(QStringLiteral("symbolbegin"), m_begin);
     attributes.insert(QStringLiteral("symbolend"), m_end);
     return true;
 }
 
-QVariantMap CLineObject::getAllAttributes()
-{
-    QVariantMap attributes;
-    getAllAttributes(attributes);
-    return attributes;
-}
-
 bool CLineObject::setAllAttributes(const QVariantMap &a, bool)
 {
-    bool applied = false;
-    if (a.contains(QStringLiteral("pen_color"))) {
-        const QColor c = a.value(QStringLiteral("pen_color")).value<QColor>();
-        if (c.isValid()) {
-            m_pen.setColor(c);
-            applied = true;
-        }
-    }
-    if (a.contains(QStringLiteral("pen_width"))) {
-        prepareGeometryChange();
-        m_pen.setWidthF(qBound(0, a.value(QStringLiteral("pen_width")).toInt(), kMaxPenWidth));
-        applied = true;
-    }
-    if (a.contains(QStringLiteral("pen_style"))) {
-        m_pen.setStyle(Qt::PenStyle(a.value(QStringLiteral("pen_style")).toInt()));
-        applied = true;
-    }
+    bool applied = applyPenAttributes(a);
     if (a.contains(QStringLiteral("symbolbegin")) || a.contains(QStringLiteral("symbolend"))) {
         setHeads(a.value(QStringLiteral("symbolbegin"), m_begin).toInt(), a.value(QStringLiteral("symbolend"), m_end).toInt());
         applied = true;

@@ -29,14 +29,13 @@ public:
     void setHeads(int begin, int end);
 
     bool getAllAttributes(QVariantMap &attributes) override;
-    QVariantMap getAllAttributes() override;
+    using CVectorObject::getAllAttributes;
     bool setAllAttributes(const QVariantMap &attributes, bool commit) override;
 
 protected:
     QPainterPath outline() const override;
     void drawContent(QPainter *painter, bool onView) override;
     double strokeMargin() const override;
-    bool keepsSquare(Qt::KeyboardModifiers) const override { return false; }
     void saveBody(QDataStream &stream) const override;
     bool loadBody(QDataStream &stream) override;
 

@@ -137,22 +137,13 @@ QPainterPath CMathObject::outline() const
 
 bool CMathObject::getAllAttributes(QVariantMap &attributes)
 {
-    attributes.insert(QStringLiteral("pen_color"), m_pen.color());
-    attributes.insert(QStringLiteral("pen_width"), int(sanePen(m_pen).widthF()));
-    attributes.insert(QStringLiteral("pen_style"), int(m_pen.style()));
+    penAttributes(attributes);
     attributes.insert(QStringLiteral("fill_color"), fillColor());
     attributes.insert(QStringLiteral("is_fill_enable"), isFillEnabled());
     attributes.insert(QStringLiteral("fill_data"), m_fill.toBytes());
     attributes.insert(QStringLiteral("shape_type"), m_kind);
     attributes.insert(QStringLiteral("index"), indexOfKind(m_kind));
     return true;
-}
-
-QVariantMap CMathObject::getAllAttributes()
-{
-    QVariantMap attributes;
-    getAllAttributes(attributes);
-    return attributes;
 }
 
 bool CMathObject::setAllAttributes(const QVariantMap &a, bool)
@@ -166,21 +157,7 @@ bool CMathObject::setAllAttributes(const QVariantMap &a, bool)
             applied = true;
         }
     }
-    if (a.contains(QStringLiteral("pen_color"))) {
-        const QColor c = a.value(QStringLiteral("pen_color")).value<QColor>();
-        if (c.isValid()) {
-            m_pen.setColor(c);
-            applied = true;
-        }
-    }
-    if (a.contains(QStringLiteral("pen_width"))) {
-        m_pen.setWidthF(qBound(0, a.value(QStringLiteral("pen_width")).toInt(), kMaxPenWidth));
-        applied = true;
-    }
-    if (a.contains(QStringLiteral("pen_style"))) {
-        m_pen.setStyle(Qt::PenStyle(a.value(QStringLiteral("pen_style")).toInt()));
-        applied = true;
-    }
+    applied = applyPenAttributes(a) || applied;
     if (a.contains(QStringLiteral("fill_color"))) {
         setFillColor(a.value(QStringLiteral("fill_color")).value<QColor>());
         applied = true;

@@ -37,7 +37,7 @@ public:
     void setFillEnabled(bool enabled);
 
     bool getAllAttributes(QVariantMap &attributes) override;
-    QVariantMap getAllAttributes() override;
+    using CVectorObject::getAllAttributes;
     bool setAllAttributes(const QVariantMap &attributes, bool commit) override;
     bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override;
     using CBaseObject::SetSpecialProperty;

@@ -5,7 +5,6 @@
 #include "QImageEx.h"
 
 #include <QDataStream>
-#include <QPainter>
 
 CSvgMemberObject::CSvgMemberObject(CSvgObject *owner, const QString &elementId)
     : CBaseObject(CSvgObject::kType, true, owner, owner->GetPage()), m_owner(owner), m_elementId(elementId)
@@ -25,18 +24,7 @@ void CSvgMemberObject::setBounds(const QRectF &bounds)
     applyGeometry();
 }
 
-QImageEx CSvgMemberObject::getImage()
-{
-    const QSize size = m_size.toSize();
-    if (size.isEmpty() || !QImageEx::sizeAllowed(size))
-        return QImageEx();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    m_owner->renderElement(&painter, m_elementId, QRectF(QPointF(0, 0), m_size));
-    painter.end();
-    return QImageEx(image);
-}
+QImageEx CSvgMemberObject::getImage() { return m_owner->imageOf(m_elementId, m_size); }
 
 bool CSvgMemberObject::SetAttribute(int code, QDataStream &stream, bool withUndo)
 {

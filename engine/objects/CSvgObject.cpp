@@ -135,18 +135,20 @@ void CSvgObject::setBelongPage(IVdPage *page)
         member->setBelongPage(page);
 }
 
-QImageEx CSvgObject::getImage()
+QImageEx CSvgObject::imageOf(const QString &id, const QSizeF &size) const
 {
-    const QSize size = m_size.toSize();
-    if (!m_renderer || size.isEmpty() || !QImageEx::sizeAllowed(size))
+    const QSize pixels = size.toSize();
+    if (!m_renderer || pixels.isEmpty() || !QImageEx::sizeAllowed(pixels))
         return QImageEx();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderElement(&painter, QString(), QRectF(QPointF(0, 0), m_size));
+    renderElement(&painter, id, QRectF(QPointF(0, 0), size));
     painter.end();
     return QImageEx(image);
 }
+
+QImageEx CSvgObject::getImage() { return imageOf(QString(), m_size); }
 
 void CSvgObject::restyle(const QStringList &ids, const QVariantMap &record, int code, bool withUndo)
 {

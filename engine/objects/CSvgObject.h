@@ -27,6 +27,8 @@ public:
     QList<CSvgMemberObject *> members() const { return m_members; }
     // Draws one element (or the whole document for an empty id) into target.
     void renderElement(QPainter *painter, const QString &id, const QRectF &target) const;
+    // One element (or the whole document) drawn into an image of the given size.
+    QImageEx imageOf(const QString &id, const QSizeF &size) const;
     // The element's bounds in item coordinates.
     QRectF elementBounds(const QString &id) const;
     // Restyles elements (all members for an empty list); final records are one undo step.

@@ -157,8 +157,6 @@ bool CSvgShapeObject::getAllAttributes(QVariantMap &attributes)
     return true;
 }
 
-QVariantMap CSvgShapeObject::getAllAttributes() { return record(); }
-
 bool CSvgShapeObject::setAllAttributes(const QVariantMap &attributes, bool)
 {
     bool applied = false;

@@ -35,7 +35,7 @@ public:
     bool showsEditingOutline() const { return m_toolMode == kShapeToolMode && m_outlineShown; }
 
     bool getAllAttributes(QVariantMap &attributes) override;
-    QVariantMap getAllAttributes() override;
+    using CVectorObject::getAllAttributes;
     bool setAllAttributes(const QVariantMap &attributes, bool commit) override;
     bool GetAttribute(int code, QDataStream &stream) override;
     bool SetAttribute(int code, QDataStream &stream, bool withUndo) override;

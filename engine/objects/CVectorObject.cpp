@@ -55,6 +55,41 @@ QPen CVectorObject::sanePen(const QPen &pen)
     return out;
 }
 
+QVariantMap CVectorObject::getAllAttributes()
+{
+    QVariantMap attributes;
+    getAllAttributes(attributes);
+    return attributes;
+}
+
+void CVectorObject::penAttributes(QVariantMap &attributes) const
+{
+    attributes.insert(QStringLiteral("pen_color"), m_pen.color());
+    attributes.insert(QStringLiteral("pen_width"), int(sanePen(m_pen).widthF()));
+    attributes.insert(QStringLiteral("pen_style"), int(m_pen.style()));
+}
+
+bool CVectorObject::applyPenAttributes(const QVariantMap &a)
+{
+    bool applied = false;
+    const QColor color = a.value(QStringLiteral("pen_color")).value<QColor>();
+    if (color.isValid()) {
+        m_pen.setColor(color);
+        applied = true;
+    }
+    if (a.contains(QStringLiteral("pen_width"))) {
+        prepareGeometryChange();
+        m_pen.setWidthF(qBound(0, a.value(QStringLiteral("pen_width")).toInt(), kMaxPenWidth));
+        applied = true;
+    }
+    if (a.contains(QStringLiteral("pen_style"))) {
+        m_pen.setStyle(Qt::PenStyle(a.value(QStringLiteral("pen_style")).toInt()));
+        applied = true;
+    }
+    update();
+    return applied;
+}
+
 QTransform CVectorObject::designToClient() const
 {
     // A design without extent maps unscaled rather than dividing by zero.

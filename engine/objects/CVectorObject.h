@@ -37,6 +37,10 @@ public:
     // Gives the drawing its points; the frame is fitted around them (page coordinates).
     void setPagePoints(const QVector<QPointF> &pagePoints);
 
+    // The map form of the attributes, from the kind's getAllAttributes(QVariantMap &).
+    QVariantMap getAllAttributes() override;
+    using CBaseObject::getAllAttributes;
+
     // Pen with the width clamped to 0..kMaxPenWidth and unknown styles drawn solid.
     static QPen sanePen(const QPen &pen);
 
@@ -59,6 +63,9 @@ protected:
 
     virtual QTransform designToClient() const;
     QPainterPath mapped(const QPainterPath &designPath) const { return designToClient().map(designPath); }
+    // pen_color, pen_width and pen_style.
+    void penAttributes(QVariantMap &attributes) const;
+    bool applyPenAttributes(const QVariantMap &attributes);
     void strokeAndFill(QPainter *painter, const QPainterPath &itemPath, bool closed) const;
 
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

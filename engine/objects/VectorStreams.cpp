@@ -18,6 +18,25 @@ bool defaultBytes(int objType, int code, QByteArray &bytes)
     return framework && framework->getDefaultSpecialProperty(objType, code, bytes);
 }
 
+// One or two int32 values.
+bool readDefault(int objType, int code, int &first, int &second, bool pair)
+{
+    QByteArray bytes;
+    if (!defaultBytes(objType, code, bytes))
+        return false;
+    QDataStream in(bytes);
+    qint32 a = 0, b = 0;
+    in >> a;
+    if (pair)
+        in >> b;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    first = a;
+    if (pair)
+        second = b;
+    return true;
+}
+
 } // namespace
 
 bool validCoordinate(double v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; }
@@ -88,16 +107,8 @@ bool readPoints(QDataStream &stream, QVector<QPointF> &points)
 
 bool defaultInt(int objType, int code, int &value)
 {
-    QByteArray bytes;
-    if (!defaultBytes(objType, code, bytes))
-        return false;
-    QDataStream in(bytes);
-    qint32 v = 0;
-    in >> v;
-    if (in.status() != QDataStream::Ok)
-        return false;
-    value = v;
-    return true;
+    int unused = 0;
+    return readDefault(objType, code, value, unused, false);
 }
 
 bool defaultColor(int objType, int code, QColor &value)
@@ -116,17 +127,7 @@ bool defaultColor(int objType, int code, QColor &value)
 
 bool defaultIntPair(int objType, int code, int &first, int &second)
 {
-    QByteArray bytes;
-    if (!defaultBytes(objType, code, bytes))
-        return false;
-    QDataStream in(bytes);
-    qint32 a = 0, b = 0;
-    in >> a >> b;
-    if (in.status() != QDataStream::Ok)
-        return false;
-    first = a;
-    second = b;
-    return true;
+    return readDefault(objType, code, first, second, true);
 }
 
 } // namespace VectorStreams

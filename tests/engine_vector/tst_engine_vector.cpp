@@ -190,6 +190,7 @@ private slots:
     {
         CVDRootObject *sign = fx.draw(301, kDrag, Qt::ShiftModifier);
         QCOMPARE(sign->getSize(), QSizeF(60, 60));
+        QCOMPARE(fx.draw(201, kDrag, Qt::ShiftModifier)->getSize(), QSizeF(60, 60));
         fx.shapeTool.standard = true;
         CVDRootObject *shape = fx.draw(307, kDrag);
         QCOMPARE(shape->getSize(), QSizeF(60, 60));
