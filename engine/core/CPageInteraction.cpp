@@ -788,6 +788,9 @@ void CPageInteraction::reportPathCursor(int cursor)
 bool CPageInteraction::pressPath(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     const double tolerance = handleSize();
+    // An undo may have taken the open path off the page.
+    if (m_openPath && !m_page->getAllObjects().contains(m_openPath.data()))
+        m_openPath = nullptr;
     if (auto *open = dynamic_cast<IPathEditing *>(m_openPath.data())) {
         m_pathTarget = m_openPath;
         m_pathOnPage = true;
@@ -818,6 +821,10 @@ bool CPageInteraction::pressPath(QPointF pos, Qt::KeyboardModifiers modifiers)
         delete created;
         return startCreation(kBezierTool, pos, modifiers);
     }
+    // Framed to the page while open; the anchors keep their page positions whatever the frame.
+    const QRectF pageRect = m_page->getPageRect();
+    base->setPos(pageRect.topLeft(), false);
+    base->setSize(pageRect.size(), false, false);
     scene->addItem(base);
     m_pathTarget = base;
     m_pathOnPage = false;

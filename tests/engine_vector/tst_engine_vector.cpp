@@ -500,6 +500,24 @@ private slots:
         QCOMPARE(fx.page->getObjects().size(), 1);
     }
 
+    void undoingAnOpenPathAwayStartsANewOne()
+    {
+        fx.framework->setCurrentTool(306, false);
+        fx.document->clearUndo();
+        fx.click({20, 20});
+        fx.click({60, 40});
+        fx.framework->undo();
+        QCOMPARE(dynamic_cast<CBezierPathObject *>(fx.page->getObjects().first())->anchorCount(), 1);
+        fx.framework->undo();
+        QVERIFY(fx.page->getObjects().isEmpty());
+        fx.click({100, 100});
+        QCOMPARE(fx.page->getObjects().size(), 1);
+        auto *path = dynamic_cast<CBezierPathObject *>(fx.page->getObjects().first());
+        QCOMPARE(path->anchorCount(), 1);
+        QCOMPARE(path->pageAnchors().first().at, QPointF(100, 100));
+        QVERIFY(path->isPathOpen());
+    }
+
     void finishedBezierPathEditsAreOneStepEach()
     {
         fx.framework->setCurrentTool(306, false);
