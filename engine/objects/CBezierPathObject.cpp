@@ -8,6 +8,7 @@
 
 #include <QDataStream>
 #include <QLineF>
+#include <QPainter>
 
 namespace {
 
@@ -82,6 +83,29 @@ QPainterPath CBezierPathObject::pathOf(const QVector<Anchor> &anchors, bool clos
 }
 
 QPainterPath CBezierPathObject::outline() const { return pathOf(m_anchors, m_closed); }
+
+void CBezierPathObject::drawContent(QPainter *painter, bool onView)
+{
+    strokeAndFill(painter, mapped(outline()), m_closed);
+    // Anchors and handles while the path is being drawn or is selected, on views only.
+    if (!onView || (!m_open && !isSelectedOnPage()))
+        return;
+    const QTransform t = designToClient();
+    QPen pen(QColor(0, 120, 215), 0);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(Qt::white);
+    const double mark = 3.0 / qMax(0.01, getCurZoomRate());
+    for (const Anchor &a : qAsConst(m_anchors)) {
+        const QPointF at = t.map(a.at);
+        for (const QPointF &handle : {t.map(a.in), t.map(a.out)})
+            if (handle != at) {
+                painter->drawLine(at, handle);
+                painter->drawEllipse(handle, mark, mark);
+            }
+        painter->drawRect(QRectF(at - QPointF(mark, mark), QSizeF(2 * mark, 2 * mark)));
+    }
+}
 
 void CBezierPathObject::fitFrame(const QVector<Anchor> &anchors)
 {

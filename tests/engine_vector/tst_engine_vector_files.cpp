@@ -8,6 +8,7 @@
 #include "CSvgObject.h"
 #include "CObjectLoader.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -153,6 +154,18 @@ private slots:
             QCOMPARE(again.at(i)->getAllAttributes(), objs.at(i)->getAllAttributes());
         }
         QCOMPARE(loaded->getCurrentPage()->renderPageImage(false, true), before);
+
+        // The engine's command line, with its own factory, draws the same page.
+        const QString runtime = qEnvironmentVariable("INKVANE_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            QSKIP("no runtime folder");
+        const QString png = m_dir.filePath(QStringLiteral("kinds.png"));
+        QProcess cli;
+        cli.start(runtime + QStringLiteral("/inkvane-engine"), {QStringLiteral("render"), path, png});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QImage(png).convertToFormat(QImage::Format_ARGB32),
+                 loaded->getCurrentPage()->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32));
     }
 
     void copyAndPasteGiveTheSameObjects()
