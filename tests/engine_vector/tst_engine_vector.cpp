@@ -548,6 +548,38 @@ private slots:
         QVERIFY(!fx.framework->canUndo());
     }
 
+    void bezierPathTakesStrokeAndFillRecords()
+    {
+        fx.framework->setCurrentTool(306, false);
+        fx.click({20, 20});
+        fx.click({100, 20});
+        fx.click({60, 80});
+        fx.click({20, 20});
+        CVDRootObject *path = fx.page->getObjects().first();
+        const QPen pen = path->getMyPen();
+        fx.document->clearUndo();
+        auto send = [&](int code, const QVariantMap &record) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << record;
+            QDataStream in(bytes);
+            QVERIFY(path->SetAttribute(code, in, true));
+        };
+        send(10002, {{QStringLiteral("stroke_color"), QStringLiteral("#ff00ff00")}, {QStringLiteral("stroke_width"), 7},
+                     {QStringLiteral("action"), QStringLiteral("preview")}});
+        QCOMPARE(path->getMyPen().widthF(), 7.0);
+        QVERIFY(!fx.framework->canUndo());
+        send(10002, {{QStringLiteral("stroke_width"), 9}, {QStringLiteral("action"), QStringLiteral("confirm")}});
+        QCOMPARE(path->getMyPen().widthF(), 9.0);
+        QCOMPARE(path->getMyPen().color(), QColor(Qt::green));
+        fx.framework->undo();
+        QVERIFY(!fx.framework->canUndo());
+        QCOMPARE(path->getMyPen().widthF(), pen.widthF());
+        QCOMPARE(path->getMyPen().color(), pen.color());
+        send(10003, {{QStringLiteral("fill_color"), QStringLiteral("#ffff0000")}});
+        QCOMPARE(fx.page->renderPageImage(false, true).pixelColor(60, 40), QColor(Qt::red));
+    }
+
     void freePaintStylesDrawDifferently()
     {
         QVector<QPointF> stroke;
@@ -559,6 +591,7 @@ private slots:
             fx.setDefault(2230, 101, style);
             CVDRootObject *obj = fx.draw(104, stroke);
             QCOMPARE(dynamic_cast<CFreePaintObject *>(obj)->brushStyle(), style);
+            QCOMPARE(obj->getMyPen().widthF(), 8.0);
             images.append(obj->getImage());
         }
         QVERIFY(images.at(0) != images.at(1));
