@@ -106,14 +106,7 @@ bool CVdCallback::createItemFromStream(int type, int createArg, QDataStream &str
 
 bool CVdCallback::setDefaultSpecialProperty(int type, int code, QDataStream &stream)
 {
-    switch (type) {
-    case ObjectType::Line: return line_SetDefaultSpecialProperty(code, stream);
-    case ObjectType::SimpleLine: return simpleline_SetDefaultSpecialProperty(code, stream);
-    case ObjectType::FreePaint: return freepaint_SetDefaultSpecialProperty(code, stream);
-    case ObjectType::MathObject:
-    case ObjectType::BezierPen: return math_SetDefaultSpecialProperty(code, stream);
-    default: return false;
-    }
+    return vectorKindReadsDefault(type, code, stream);
 }
 
 int CVdCallback::getObjectTypeByTool(int tool)

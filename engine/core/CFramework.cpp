@@ -12,7 +12,9 @@
 #include "CNotifyDispatcher.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
+#include "CPageInteraction.h"
 #include "CPenSettings.h"
+#include "CShapeRecognizer.h"
 #include "CToolSettings.h"
 #include "CUndoRedo.h"
 #include "CVDLocalizeManager.h"
@@ -194,6 +196,10 @@ int CFramework::getCurrentTool(int mode) const { return mode == 1 && m_roam ? 93
 void CFramework::setCurrentTool(int code, bool endEditing, void *)
 {
     CEngineCallLog::record(kIface, "setCurrentTool", code, endEditing);
+    // A tool change ends the Bezier pen's open path.
+    if (code != m_tool && m_current)
+        if (CPageInteraction *interaction = CPageInteraction::existing(m_current->getCurrentPage()))
+            interaction->endOpenPath();
     m_tool = code;
     if (endEditing && m_current)
         if (IVdPage *page = m_current->getCurrentPage())
@@ -519,9 +525,15 @@ bool CFramework::getDefaultSpecialProperty(int objType, int code, QByteArray &va
     return true;
 }
 
-// Shape recognition comes with the smart pen.
-bool CFramework::recognizeObject(IVdPage *, int &, QVector<QPointF> &, double &score, const QVector<QPointF> &)
+bool CFramework::recognizeObject(IVdPage *, int &kind, QVector<QPointF> &shape, double &score,
+                                 const QVector<QPointF> &stroke)
 {
-    score = 0.0;
-    return false;
+    CShapeRecognizer::Result result;
+    const bool recognized = CShapeRecognizer::recognize(stroke, result);
+    score = result.score;
+    if (recognized) {
+        kind = result.kind;
+        shape = result.shape;
+    }
+    return recognized;
 }

@@ -13,7 +13,9 @@
 #include "IFrameworkNotify.h"
 #include "IVdCallback.h"
 #include "IVdControllerApi.h"
+#include "IPathEditing.h"
 #include "IVdPage.h"
+#include "CNotifyDispatcher.h"
 
 #include <QDataStream>
 #include <QGraphicsScene>
@@ -32,11 +34,14 @@ constexpr int ACT_MOVE_GUIDE = 50;
 constexpr int ACT_RUBBER_BAND = 51;
 constexpr int ACT_CREATE = 52;
 constexpr int ACT_SELECTION = 53;
+constexpr int ACT_PATH = 54;
 
 constexpr int kSelectTool = 91;
 constexpr int kBrushTool = 304;
 constexpr int kEraserTool = 305;
 constexpr int kSelectionTool = 302;
+constexpr int kBezierTool = 306;
+constexpr int kPenCursorEvent = 203;
 constexpr double kOverlayZ = 1e12;
 
 IFramework *framework() { return GetFramework(); }
@@ -166,6 +171,8 @@ CPageInteraction *CPageInteraction::forPage(IVdPage *page)
     return interaction;
 }
 
+CPageInteraction *CPageInteraction::existing(IVdPage *page) { return registry().value(page); }
+
 CPageInteraction::CPageInteraction(IVdPage *page, QObject *parent) : QObject(parent), m_page(page)
 {
     if (QGraphicsScene *scene = page->getScene()) {
@@ -225,6 +232,20 @@ int CPageInteraction::handleAt(CVDRootObject *obj, QPointF pos) const
 
 CVDRootObject *CPageInteraction::objectAt(QPointF pos) const
 {
+    // Within a selected object made of elements (not a group), a click picks the element.
+    for (CVDRootObject *selected : m_page->getSelectedObjects()) {
+        CVDRootObject *owner = selected->parentObject() && !selected->parentObject()->isGroup()
+            ? selected->parentObject()
+            : selected;
+        if (owner->isGroup())
+            continue;
+        const QList<CVDRootObject *> members = owner->getChildObjects(1);
+        for (int i = members.size() - 1; i >= 0; --i) {
+            QGraphicsItem *item = members.at(i)->GetGraphicsItemPtr();
+            if (item && item->boundingRect().contains(item->mapFromScene(pos)))
+                return members.at(i);
+        }
+    }
     const QList<CVDRootObject *> objs = m_page->getObjects();
     for (int i = objs.size() - 1; i >= 0; --i) {
         CVDRootObject *obj = objs.at(i);
@@ -366,6 +387,9 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         m_action = ACT_SELECTION;
         return selection->pressAt(pos);
     }
+    if (current == kBezierTool)
+        return pressPath(pos, modifiers);
+    endOpenPath();
     if (current == kSelectTool) {
         // Guides first: they lie over everything.
         if (IDocument *document = m_page->getDocument()) {
@@ -415,6 +439,7 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
             m_page->setSelection(now);
         } else if (!selected.contains(hit)) {
             m_page->setSelection({hit});
+
         }
         beginGeometry(m_page->getSelectedObjects());
         m_action = ACT_MOVE;
@@ -470,8 +495,11 @@ void CPageInteraction::deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModif
 
 bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
-    if (m_action == ACT_NONE)
+    if (m_action == ACT_NONE) {
+        if (tool() == kBezierTool)
+            hoverPath(pos, modifiers);
         return false;
+    }
     if (m_action == ACT_SELECTION)
         return m_selection && m_selection->moveTo(pos);
     pruneTargets();
@@ -518,6 +546,12 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
             CGeometryCmd::State state = start;
             state.rotate = std::fmod(angle + 360.0, 360.0);
             CGeometryCmd::apply(m_targets.first(), state);
+        }
+        break;
+    case ACT_PATH:
+        if (auto *path = dynamic_cast<IPathEditing *>(m_pathTarget.data())) {
+            path->pathMove(pos, modifiers);
+            reportPathCursor(path->cursorAt(pos, modifiers, handleSize()));
         }
         break;
     case ACT_CREATE:
@@ -583,6 +617,9 @@ void CPageInteraction::cancel()
     case ACT_CREATE:
         dropCreation();
         break;
+    case ACT_PATH:
+        releasePath(m_lastPos, Qt::NoModifier);
+        break;
     default:
         pruneTargets();
         for (int i = 0; i < m_targets.size(); ++i)
@@ -604,7 +641,7 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         return m_selection && m_selection->releaseAt(pos);
     }
     // The object being drawn takes the release position with the release itself.
-    if (m_action != ACT_CREATE)
+    if (m_action != ACT_CREATE && m_action != ACT_PATH)
         move(pos, modifiers);
     const int action = m_action;
     m_action = ACT_NONE;
@@ -645,6 +682,9 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
     case ACT_CREATE:
         finishCreation(pos, modifiers);
         break;
+    case ACT_PATH:
+        releasePath(pos, modifiers);
+        break;
     default:
         commitGeometry(QStringLiteral("IDS_IMAGE_RESIZE"));
         break;
@@ -658,6 +698,14 @@ bool CPageInteraction::keyPress(QKeyEvent *event, bool *handled)
 {
     if (handled)
         *handled = false;
+    const bool ends = event && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return
+                                || event->key() == Qt::Key_Enter);
+    if (ends && m_action == ACT_NONE && m_openPath) {
+        endOpenPath();
+        if (handled)
+            *handled = true;
+        return true;
+    }
     if (event && event->key() == Qt::Key_Escape && m_action != ACT_NONE) {
         cancel();
         if (handled)
@@ -723,6 +771,11 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
         // The release of a running drag will not come back to us.
         cancel();
         return false;
+    case QEvent::GraphicsSceneMouseDoubleClick:
+        if (!m_openPath)
+            return false;
+        endOpenPath();
+        return true;
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease: {
@@ -738,4 +791,103 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
     default:
         return false;
     }
+}
+
+// The Bezier pen
+
+void CPageInteraction::reportPathCursor(int cursor)
+{
+    if (cursor == m_pathCursor)
+        return;
+    m_pathCursor = cursor;
+    CNotifyDispatcher::event(kPenCursorEvent, cursor);
+}
+
+bool CPageInteraction::pressPath(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    const double tolerance = handleSize();
+    // An undo may have taken the open path off the page.
+    if (m_openPath && !m_page->getAllObjects().contains(m_openPath.data()))
+        m_openPath = nullptr;
+    if (auto *open = dynamic_cast<IPathEditing *>(m_openPath.data())) {
+        m_pathTarget = m_openPath;
+        m_pathOnPage = true;
+        open->pathPress(pos, modifiers, tolerance);
+        m_action = ACT_PATH;
+        reportPathCursor(open->cursorAt(pos, modifiers, tolerance));
+        return true;
+    }
+    const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
+    if (selected.size() == 1) {
+        CBaseObject *base = CBaseObject::fromRoot(selected.first());
+        auto *edit = dynamic_cast<IPathEditing *>(base);
+        if (edit && !base->isLocked() && edit->pathEditPress(pos, modifiers, tolerance)) {
+            m_pathTarget = base;
+            m_pathOnPage = true;
+            m_action = ACT_PATH;
+            return true;
+        }
+    }
+    IFramework *fw = framework();
+    IVdCallback *callback = fw->getCallback();
+    const int type = callback ? callback->getObjectTypeByTool(kBezierTool) : 0;
+    QGraphicsScene *scene = m_page->getScene();
+    CVDRootObject *created = type > 0 && scene ? fw->createObject(type, 0, true, m_page) : nullptr;
+    CBaseObject *base = CBaseObject::fromRoot(created);
+    auto *edit = dynamic_cast<IPathEditing *>(base);
+    if (!edit) {
+        delete created;
+        return startCreation(kBezierTool, pos, modifiers);
+    }
+    // Framed to the page while open; the anchors keep their page positions whatever the frame.
+    const QRectF pageRect = m_page->getPageRect();
+    base->setPos(pageRect.topLeft(), false);
+    base->setSize(pageRect.size(), false, false);
+    scene->addItem(base);
+    m_pathTarget = base;
+    m_pathOnPage = false;
+    edit->pathPress(pos, modifiers, tolerance);
+    m_action = ACT_PATH;
+    reportPathCursor(edit->cursorAt(pos, modifiers, tolerance));
+    return true;
+}
+
+void CPageInteraction::releasePath(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    CBaseObject *obj = m_pathTarget;
+    m_pathTarget = nullptr;
+    auto *edit = dynamic_cast<IPathEditing *>(obj);
+    if (!edit)
+        return;
+    // The first gesture's step is the path's arrival on the page.
+    edit->pathRelease(pos, modifiers, m_pathOnPage);
+    if (!m_pathOnPage) {
+        if (QGraphicsScene *scene = obj->scene())
+            scene->removeItem(obj);
+        m_page->addObject(obj, obj->getPos(), true, true);
+    }
+    m_openPath = edit->isPathOpen() ? obj : nullptr;
+    reportPathCursor(edit->cursorAt(pos, modifiers, handleSize()));
+}
+
+void CPageInteraction::hoverPath(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    IPathEditing *edit = dynamic_cast<IPathEditing *>(m_openPath.data());
+    const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
+    if (!edit && selected.size() == 1)
+        edit = dynamic_cast<IPathEditing *>(CBaseObject::fromRoot(selected.first()));
+    reportPathCursor(edit ? edit->cursorAt(pos, modifiers, handleSize()) : int(IPathEditing::NoPath));
+}
+
+void CPageInteraction::endOpenPath()
+{
+    CBaseObject *obj = m_openPath;
+    m_openPath = nullptr;
+    auto *edit = dynamic_cast<IPathEditing *>(obj);
+    if (!edit)
+        return;
+    edit->endPath();
+    if (edit->anchorCount() < 2 && m_page->getObjects().contains(obj))
+        m_page->deleteObject(obj, true);
+    reportPathCursor(IPathEditing::NoPath);
 }

@@ -27,6 +27,8 @@ class CPageInteraction : public QObject
 public:
     // The interaction of a page, made on first use and deleted with the page.
     static CPageInteraction *forPage(IVdPage *page);
+    // The interaction of a page if it has one already.
+    static CPageInteraction *existing(IVdPage *page);
 
     bool press(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool move(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -35,6 +37,8 @@ public:
     bool keyRelease(QKeyEvent *event, bool *handled);
     // Abandons the running drag: geometry goes back, a half-drawn object is dropped.
     void cancel();
+    // Ends the Bezier pen's open path as it is; a path of one anchor goes.
+    void endOpenPath();
 
     // ACT_Def value of the running drag (ACT_NONE when idle).
     int currentAction() const { return m_action; }
@@ -61,6 +65,10 @@ private:
     void finishCreation(QPointF pos, Qt::KeyboardModifiers modifiers);
     void dropCreation();
     bool forwardToPainter(QEvent *event);
+    bool pressPath(QPointF pos, Qt::KeyboardModifiers modifiers);
+    void hoverPath(QPointF pos, Qt::KeyboardModifiers modifiers);
+    void releasePath(QPointF pos, Qt::KeyboardModifiers modifiers);
+    void reportPathCursor(int cursor);
 
     IVdPage *m_page;
     QGraphicsItem *m_overlay = nullptr;
@@ -76,6 +84,11 @@ private:
     // The object being drawn: on the scene, not yet on the page.
     QPointer<CBaseObject> m_creating;
     QPointer<CSelectionObject> m_selection;
+    // The Bezier pen's path: the one still open, and the one the running gesture edits.
+    QPointer<CBaseObject> m_openPath;
+    QPointer<CBaseObject> m_pathTarget;
+    bool m_pathOnPage = false;
+    int m_pathCursor = -1;
     bool m_nudging = false;
     bool m_bandAdds = false;
 };

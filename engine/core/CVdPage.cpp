@@ -231,8 +231,9 @@ bool CVdPage::contains(CVDRootObject *obj) const
         return false;
     CVDRootObject *root = obj;
     while (CVDRootObject *parent = root->parentObject()) {
+        // Members of objects that are not groups (elements of a document) belong to their owner.
         const QList<CVDRootObject *> *list = listOf(parent);
-        if (!list || !list->contains(root))
+        if (list ? !list->contains(root) : !parent->getChildObjects(1).contains(root))
             return false;
         root = parent;
     }

@@ -8,7 +8,12 @@ CVDRootObject *CImageKindsCallback::createObject(int type, int createArg, bool f
 {
     if (type == ObjectType::EffectLayer)
         return createObject_EffectLayer(type, createArg, flag, page);
-    return type == ObjectType::Image ? createObject_image(type, createArg, flag, page) : nullptr;
+    if (type == ObjectType::Image)
+        return createObject_image(type, createArg, flag, page);
+    CVDRootObject *obj = createVectorKind(type, createArg, flag, page);
+    if (obj && page)
+        obj->setBelongPage(page);
+    return obj;
 }
 
 bool CImageKindsCallback::createItemFromJson(int type, int createArg, QJsonObject &json, QGraphicsItem *&item,
@@ -28,4 +33,9 @@ bool CImageKindsCallback::createObjectFromStream(int type, int createArg, QDataS
 {
     obj = createObject(type, createArg, true, page);
     return obj && obj->load(stream);
+}
+
+bool CImageKindsCallback::setDefaultSpecialProperty(int type, int code, QDataStream &stream)
+{
+    return vectorKindReadsDefault(type, code, stream);
 }

@@ -106,7 +106,7 @@ private slots:
     void libraryKindNotYetThereCountsAsUnknown()
     {
         QTest::ignoreMessage(QtDebugMsg, "unknow object");
-        QVERIFY(!fx.callback.createObject(1100, 0, true, fx.page));
+        QVERIFY(!fx.callback.createObject(7, 0, true, fx.page));
     }
 
     void defaultSpecialPropertyOfOtherTypesIsFalse()

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "CBaseObject.h"
+#include "CImageKindsCallback.h"
+#include "CPageInteraction.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IFrameworkNotify.h"
+#include "IShapeToolController.h"
+#include "IVdPage.h"
+
+#include <QDataStream>
+
+// The engine's own factory with the application's tool table.
+class VectorCallback : public CImageKindsCallback
+{
+public:
+    int getObjectTypeByTool(int tool) override
+    {
+        switch (tool) {
+        case 104: return 2230;
+        case 106: return 1040;
+        case 201: return 1100;
+        case 202: return 1150;
+        case 203: return 1151;
+        case 301: return 10310;
+        case 306: return 13001;
+        case 307: return 13002;
+        case 312: return 13003;
+        default: return 0;
+        }
+    }
+};
+
+class FakeShapeTool : public IShapeToolController
+{
+public:
+    QVariantMap getShapeToolParams() override { return params; }
+    bool isStandardShapeEnabled() override { return standard; }
+    void setShapeObjectToolMode(int, CVDRootObject *) override {}
+    void setShapeEnableFillColor(bool) override {}
+    void syncFromSelectedShape() override {}
+
+    QVariantMap params{{QStringLiteral("shape_type"), 0},
+                       {QStringLiteral("stroke_color"), QStringLiteral("#ff0000ff")},
+                       {QStringLiteral("stroke_width"), 4},
+                       {QStringLiteral("stroke_style"), 0},
+                       {QStringLiteral("sides"), 5},
+                       {QStringLiteral("fillParams"), QVariantMap{{QStringLiteral("fill_color"), QStringLiteral("#ff00ff00")},
+                                                                 {QStringLiteral("mFillIndex"), 1},
+                                                                 {QStringLiteral("subFillIndex"), 0}}}};
+    bool standard = false;
+};
+
+class StrokeNotify : public IFrameworkNotify
+{
+public:
+    void onStrokeRecognize(void *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke) override
+    {
+        recognised.append(obj);
+        flags.append(flag);
+        strokes.append(stroke);
+    }
+    bool NotifyEvent(int type, int param, void *, int) override
+    {
+        if (type == 203)
+            cursors.append(param);
+        return false;
+    }
+    QList<int> cursors; // the Bezier pen's cursor reports
+    QList<CVDRootObject *> recognised;
+    QList<int> flags;
+    QList<QVector<QPointF>> strokes;
+};
+
+// A framework with one blank 300 x 200 document and the page's interaction.
+struct VectorFixture
+{
+    IFramework *framework = nullptr;
+    IDocument *document = nullptr;
+    IVdPage *page = nullptr;
+    CPageInteraction *ui = nullptr;
+    VectorCallback callback;
+    FakeShapeTool shapeTool;
+    StrokeNotify notify;
+
+    void setUp()
+    {
+        shapeTool = FakeShapeTool();
+        notify = StrokeNotify();
+        framework = CreateFramework(0);
+        framework->setCallback(&callback);
+        framework->registerNotify(&notify);
+        framework->registerShapeToolController(&shapeTool);
+        framework->setScreenSize(300, 200);
+        document = framework->createDocument(1, QString(), true);
+        page = document->getCurrentPage();
+        ui = CPageInteraction::forPage(page);
+    }
+    void tearDown() { ReleaseFramework(); }
+
+    void click(QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        ui->press(at, mods);
+        ui->release(at, mods);
+    }
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        ui->press(from, mods);
+        ui->move((from + to) / 2, mods);
+        ui->release(to, mods);
+    }
+
+    // Drags under a tool; answers the object it added, or null.
+    CVDRootObject *draw(int tool, const QVector<QPointF> &path, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        framework->setCurrentTool(tool, false);
+        const int before = page->getObjects().size();
+        ui->press(path.first(), mods);
+        for (int i = 1; i + 1 < path.size(); ++i)
+            ui->move(path.at(i), mods);
+        ui->release(path.last(), mods);
+        const QList<CVDRootObject *> objs = page->getObjects();
+        return objs.size() > before ? objs.last() : nullptr;
+    }
+
+    void setDefault(int type, int code, const QVariant &value)
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        if (value.type() == QVariant::Color)
+            out << value.value<QColor>();
+        else if (value.type() == QVariant::List)
+            for (const QVariant &v : value.toList())
+                out << qint32(v.toInt());
+        else
+            out << qint32(value.toInt());
+        QDataStream in(bytes);
+        framework->setDefaultSpecialProperty(type, code, in, false);
+    }
+};
