@@ -302,6 +302,8 @@ private slots:
                     changed.insert(QStringLiteral("pages/page_0001.json"), QJsonDocument(changedPage).toJson());
                     const QString path = m_dir.filePath(QStringLiteral("field%1.pvd").arg(variant++));
                     QVERIFY(zipCreate(path, changed));
+                    if (value.isObject() && (key.key() == QLatin1String("otherParams") || key.key() == QLatin1String("paramMap")))
+                        QTest::ignoreMessage(QtWarningMsg, "CJsonUtil: dropped a stream value of type \"\"");
                     int status = -1;
                     if (target->loadFile(path, true, &status)) {
                         QCOMPARE(status, 0);
@@ -418,6 +420,7 @@ private slots:
             QJsonObject{{QStringLiteral("poly"), QJsonObject{{QStringLiteral("t"), QStringLiteral("stream")},
                                                              {QStringLiteral("type"), QStringLiteral("QPolygonF")},
                                                              {QStringLiteral("b64"), QStringLiteral("f////w==")}}}});
+        QTest::ignoreMessage(QtWarningMsg, "CJsonUtil: dropped an unreadable stream value of type \"QPolygonF\"");
         QVERIFY(target->loadFile(hugeCount, true));
         QVERIFY(!target->getValue(QStringLiteral("poly")).isValid());
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
