@@ -108,8 +108,7 @@ bool readImageList(QDataStream &stream, QList<QImage> &images)
     QList<QImage> read;
     for (quint32 i = 0; i < count; ++i) {
         QImage image;
-        stream >> image;
-        if (stream.status() != QDataStream::Ok)
+        if (!BoundedRead::readImage(stream, image))
             return false;
         read.append(image);
     }

@@ -2,8 +2,12 @@
 
 #include <QBrush>
 #include <QColor>
+#include "QImageEx.h"
+
 #include <QDataStream>
 #include <QIODevice>
+#include <QImage>
+#include <QImageReader>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
@@ -327,7 +331,9 @@ template<class T, class Walk>
 bool readWalked(QDataStream &stream, T &out, Walk walk)
 {
     QIODevice *device = stream.device();
-    if (!device || device->isSequential() || stream.status() != QDataStream::Ok) {
+    // The walk knows the layouts of stream version 5.0 and later, and must seek back.
+    if (!device || device->isSequential() || stream.status() != QDataStream::Ok
+        || stream.version() < QDataStream::Qt_5_0) {
         fail(stream);
         return false;
     }
@@ -390,6 +396,31 @@ bool readVariant(QDataStream &stream, QVariant &out)
 bool readVariantMap(QDataStream &stream, QVariantMap &out)
 {
     return readWalked(stream, out, [](Walker &w) { return w.value(QMetaType::QVariantMap, 0); });
+}
+
+bool readImage(QDataStream &stream, QImage &out)
+{
+    qint32 marker = 0;
+    stream >> marker;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (marker == 0) {
+        out = QImage();
+        return true;
+    }
+    QIODevice *device = stream.device();
+    if (!device || device->isSequential()) {
+        fail(stream);
+        return false;
+    }
+    QImageReader reader(device, "png");
+    QImage image;
+    if (!QImageEx::sizeAllowed(reader.size()) || !reader.read(&image)) {
+        fail(stream);
+        return false;
+    }
+    out = image;
+    return true;
 }
 
 bool isStreamKind(int type)

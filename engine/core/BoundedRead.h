@@ -10,6 +10,7 @@
 class QBrush;
 class QColor;
 class QDataStream;
+class QImage;
 class QPainterPath;
 class QPen;
 
@@ -42,6 +43,8 @@ bool readPainterPath(QDataStream &stream, QPainterPath &out);
 bool readStringList(QDataStream &stream, QStringList &out);
 bool readVariant(QDataStream &stream, QVariant &out);
 bool readVariantMap(QDataStream &stream, QVariantMap &out);
+// A picture in Qt's stream form (a marker, then PNG bytes), its size checked before decoding.
+bool readImage(QDataStream &stream, QImage &out);
 
 // The kinds a document may carry as raw stream bytes: those the system writes so.
 bool isStreamKind(int type);

@@ -1,5 +1,6 @@
 #include "CUserRecordManage.h"
 
+#include "BoundedInflate.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QtEndian>
 
 namespace {
 
@@ -53,10 +53,9 @@ QVariantMap CUserRecordManage::readRecordFile(const QString &path)
         return {};
     const QByteArray packed = file.readAll();
     file.close();
-    // qUncompress allocates what the length prefix claims: check it first.
-    if (packed.size() < 4 || qFromBigEndian<quint32>(packed.constData()) > quint32(MaxRecordBytes))
+    QByteArray text;
+    if (!uncompressBounded(packed, int(MaxRecordBytes), text))
         return {};
-    const QByteArray text = qUncompress(packed);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

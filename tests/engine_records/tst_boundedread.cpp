@@ -1,6 +1,7 @@
 #include "BoundedRead.h"
 
 #include <QBrush>
+#include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
 #include <QPainterPath>
@@ -8,6 +9,7 @@
 #include <QPolygonF>
 #include <QRegion>
 #include <QTransform>
+#include <QtEndian>
 #include <QUrl>
 #include <QtTest>
 
@@ -100,6 +102,32 @@ QVariantMap richMap()
                        {"frame", QRectF(1, 2, 3, 4)},
                        {"line", QLineF(0, 0, 5, 5)},
                        {"list", QVariantList{1, QVariantMap{{"deep", true}}, QVariant()}}};
+}
+
+quint32 crc32Of(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A valid PNG whose header claims the given size.
+QByteArray pngClaiming(int width, int height)
+{
+    QImage small(2, 2, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    qToBigEndian<quint32>(quint32(width), png.data() + 16);
+    qToBigEndian<quint32>(quint32(height), png.data() + 20);
+    qToBigEndian<quint32>(crc32Of(png.mid(12, 17)), png.data() + 29);
+    return png;
 }
 
 } // namespace
@@ -274,6 +302,28 @@ private slots:
         QVERIFY(!BoundedRead::readVariant(in, out));
         QVERIFY(in.status() != QDataStream::Ok);
         QVERIFY(!out.isValid());
+    }
+
+    void images()
+    {
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(QColor(1, 2, 3, 4));
+        const QByteArray bytes = streamed(QList<QImage>{picture, QImage()}) + "tail";
+        QDataStream in(bytes);
+        quint32 count = 0;
+        in >> count;
+        QImage first, second(1, 1, QImage::Format_RGB32);
+        QVERIFY(BoundedRead::readImage(in, first));
+        QVERIFY(BoundedRead::readImage(in, second));
+        QCOMPARE(first, picture);
+        QVERIFY(second.isNull());
+        QCOMPARE(in.device()->readAll(), QByteArray("tail"));
+
+        // A picture claiming more pixels than allowed is refused before decoding.
+        QDataStream huge(QByteArray::fromHex("00000001") + pngClaiming(40000, 40000));
+        QImage out;
+        QVERIFY(!BoundedRead::readImage(huge, out));
+        QVERIFY(huge.status() != QDataStream::Ok);
     }
 
     void streamKinds()

@@ -30,28 +30,26 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The files of one folder with what each must do; a file without a row fails the test,
-// so a newly found one cannot be left out.
-template<class Row>
-void addRows(const QString &folder, const QHash<QString, Row> &expected, void (*add)(const QString &, const Row &))
-{
-    const QFileInfoList files = QDir(dataPath(QStringLiteral("hostile/") + folder)).entryInfoList(QDir::Files, QDir::Name);
-    QVERIFY(!files.isEmpty());
-    for (const QFileInfo &file : files) {
-        QVERIFY2(expected.contains(file.fileName()), qPrintable(QStringLiteral("no expectation for ") + file.fileName()));
-        add(file.filePath(), expected.value(file.fileName()));
-    }
-}
-
 struct Outcome
 {
     bool loads = false;
     QString warning; // pattern of the one warning the file causes; empty for none
 };
 
-void addOutcome(const QString &path, const Outcome &outcome)
+// The files of one folder with what each must do; a file without a row fails the test,
+// so a newly found one cannot be left out.
+void addRows(const QString &folder, const QHash<QString, Outcome> &expected)
 {
-    QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path << outcome.loads << outcome.warning;
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("warning");
+    const QFileInfoList files = QDir(dataPath(QStringLiteral("hostile/") + folder)).entryInfoList(QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QFileInfo &file : files) {
+        QVERIFY2(expected.contains(file.fileName()), qPrintable(QStringLiteral("no expectation for ") + file.fileName()));
+        const Outcome outcome = expected.value(file.fileName());
+        QTest::newRow(qPrintable(file.fileName())) << file.filePath() << outcome.loads << outcome.warning;
+    }
 }
 
 void expectWarning(const QString &pattern)
@@ -69,18 +67,15 @@ void paintWith(const QBrush &brush)
     painter.fillRect(image.rect(), brush);
 }
 
-// The payload of an enciphered file as the cipher's chain writes it: version, flags, body.
-QByteArray encipher(quint64 key, char flags, const QByteArray &body)
+// An enciphered file around the payload, with the flags byte as given.
+QByteArray enciphered(quint64 key, char flags, const QByteArray &payload)
 {
-    QByteArray out;
-    out.append(char(3)).append(flags);
-    char previous = 0;
-    for (int i = 0; i < body.size(); ++i) {
-        const char c = char(body.at(i) ^ char((key >> (8 * (i % 8))) & 0xFF) ^ previous);
-        out.append(c);
-        previous = c;
-    }
-    return out;
+    CFileCipher cipher(key);
+    cipher.setCompressionMode(CFileCipher::CompressionNever);
+    cipher.setIntegrityMode(CFileCipher::ProtectionNone);
+    QByteArray file = cipher.encrypt(payload);
+    file[1] = flags;
+    return file;
 }
 
 } // namespace
@@ -95,9 +90,6 @@ private slots:
 
     void documentOpens_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("loads");
-        QTest::addColumn<QString>("warning");
         const QHash<QString, Outcome> expected{
             {"object-motion-path-hang-oom.pvd", {false, "native: skipped an object of kind 3"}},
             {"page-background-radial-gradient-segv.pvd", {true, "native: dropped the unreadable background of page 1"}},
@@ -105,7 +97,7 @@ private slots:
             {"values-stream-qregion-nested-oom.pvd", {true, "dropped an unreadable stream value of type \"QRegion\""}},
             {"values-stream-qtextformat-stringlist-abort.pvd", {true, "dropped a stream value of type \"QTextFormat\""}},
         };
-        addRows<Outcome>(QStringLiteral("doc_zip"), expected, addOutcome);
+        addRows(QStringLiteral("doc_zip"), expected);
     }
 
     void documentOpens()
@@ -130,12 +122,9 @@ private slots:
 
     void objectJsonFails_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("loads");
-        QTest::addColumn<QString>("warning");
         const QHash<QString, Outcome> expected{{"motion-path-count-hang-oom.json", Outcome()},
                                                {"stroke-point-float-cast-overflow.json", Outcome()}};
-        addRows<Outcome>(QStringLiteral("object_json"), expected, addOutcome);
+        addRows(QStringLiteral("object_json"), expected);
     }
 
     void objectJsonFails()
@@ -153,13 +142,10 @@ private slots:
     // object's bytes after a two-byte prefix of the tool that found them.
     void objectStreamFails_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("loads");
-        QTest::addColumn<QString>("warning");
         const QHash<QString, Outcome> expected{
             {"followers-qstringlist-count-abort.bin", {false, "engine: dropped an object of kind 8 that did not load"}},
             {"pen-dash-count-abort.bin", {false, "engine: dropped an object of kind 1030 that did not load"}}};
-        addRows<Outcome>(QStringLiteral("object_stream"), expected, addOutcome);
+        addRows(QStringLiteral("object_stream"), expected);
     }
 
     void objectStreamFails()
@@ -192,15 +178,12 @@ private slots:
     // one byte naming the reader, the value forms with a second byte of the finder's.
     void valuesAndFills_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("loads");
-        QTest::addColumn<QString>("warning");
         const QHash<QString, Outcome> expected{
             {"pagebgprop-stream-gradient-paint-segv.bin", Outcome()},
             {"pagebgprop-stream-qcolor-spec-ub.bin", Outcome()},
             {"stream-qbrush-gradient-stops-crash.bin", {false, "dropped an unreadable stream value of type \"QBrush\""}},
             {"stream-qtextformat-stringlist-abort.bin", {false, "dropped a stream value of type \"QTextFormat\""}}};
-        addRows<Outcome>(QStringLiteral("jsonutil"), expected, addOutcome);
+        addRows(QStringLiteral("jsonutil"), expected);
     }
 
     void valuesAndFills()
@@ -245,16 +228,16 @@ private slots:
         const quint64 key = 0x0123456789abcdefULL;
         const QByteArray found = readAll(dataPath(QStringLiteral("hostile/cipher/quncompress-size-prefix-2gb-alloc.bin")));
         QVERIFY(found.size() > 2);
-        // The file holds the flags byte and the deciphered body; the checksum flag is left out.
+        // The file holds the flags byte and the deciphered body: a random byte, then the payload.
         CFileCipher cipher(key);
-        QVERIFY(cipher.decrypt(encipher(key, found.at(0), found.mid(1))).isEmpty());
+        QVERIFY(cipher.decrypt(enciphered(key, found.at(0), found.mid(2))).isEmpty());
         QCOMPARE(cipher.lastError(), int(CFileCipher::ErrorTooLarge));
 
         // A payload that inflates past what its size claims is refused too.
         QByteArray bomb = qCompress(QByteArray(1 << 20, 'a'));
         bomb[0] = bomb[1] = bomb[2] = 0;
         bomb[3] = 16;
-        QVERIFY(cipher.decrypt(encipher(key, CFileCipher::FlagCompressed, QByteArray(1, 'r') + bomb)).isEmpty());
+        QVERIFY(cipher.decrypt(enciphered(key, CFileCipher::FlagCompressed, bomb)).isEmpty());
         QCOMPARE(cipher.lastError(), int(CFileCipher::ErrorTooLarge));
 
         // What the cipher writes still reads, compressed or empty.
