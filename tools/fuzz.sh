@@ -22,7 +22,7 @@ CORPUS="$BUILD/corpus"
 FINDINGS="$BUILD/findings"
 LOGS="$BUILD/fuzz-logs"
 mkdir -p "$CORPUS" "$FINDINGS" "$LOGS"
-"$FUZZ/fuzz_seeds" "$CORPUS"
+ASAN_OPTIONS=detect_leaks=0 "$FUZZ/fuzz_seeds" "$CORPUS"
 # The kept hostile files seed the harnesses that read their form.
 mkdir -p "$CORPUS/native_document" "$CORPUS/object_json"
 cp tests/data/hostile/doc_zip/* tests/data/documents/*.pvd "$CORPUS/native_document/"
@@ -38,7 +38,7 @@ done
 run_one() {
   local name="$1"
   mkdir -p "$CORPUS/$name" "$FINDINGS/$name"
-  ASAN_OPTIONS="detect_leaks=1" \
+  ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0" LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$FUZZ/fuzz_$name" "$CORPUS/$name" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
       -malloc_limit_mb=1024 -artifact_prefix="$FINDINGS/$name/" -print_final_stats=1 \

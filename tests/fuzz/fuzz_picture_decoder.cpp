@@ -3,6 +3,8 @@
 
 #include "ImageUtil.h"
 
+#include <QImage>
+
 INKVANE_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
