@@ -78,6 +78,8 @@ QByteArray enciphered(quint64 key, char flags, const QByteArray &payload)
     return file;
 }
 
+constexpr quint64 kCipherKey = 0x0123456789abcdefULL;
+
 } // namespace
 
 class TestHostile : public QObject
@@ -223,21 +225,31 @@ private slots:
         QCOMPARE(fill.color(), QColor(Qt::green));
     }
 
-    void cipherRefusesHugeSizes()
+    // The files hold the flags byte and the deciphered body: a random byte, then the payload.
+    void cipherFiles_data()
     {
-        const quint64 key = 0x0123456789abcdefULL;
-        const QByteArray found = readAll(dataPath(QStringLiteral("hostile/cipher/quncompress-size-prefix-2gb-alloc.bin")));
-        QVERIFY(found.size() > 2);
-        // The file holds the flags byte and the deciphered body: a random byte, then the payload.
-        CFileCipher cipher(key);
-        QVERIFY(cipher.decrypt(enciphered(key, found.at(0), found.mid(2))).isEmpty());
-        QCOMPARE(cipher.lastError(), int(CFileCipher::ErrorTooLarge));
+        addRows(QStringLiteral("cipher"), {{"quncompress-size-prefix-2gb-alloc.bin", Outcome()}});
+    }
 
-        // A payload that inflates past what its size claims is refused too.
+    void cipherFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, loads);
+        const QByteArray found = readAll(path);
+        QVERIFY(found.size() > 2);
+        CFileCipher cipher(kCipherKey);
+        QCOMPARE(!cipher.decrypt(enciphered(kCipherKey, found.at(0), found.mid(2))).isEmpty(), loads);
+        QCOMPARE(cipher.lastError(), int(CFileCipher::ErrorTooLarge));
+    }
+
+    void cipherInflatesWithinItsClaim()
+    {
+        CFileCipher cipher(kCipherKey);
+        // A payload that inflates past what its size claims is refused.
         QByteArray bomb = qCompress(QByteArray(1 << 20, 'a'));
         bomb[0] = bomb[1] = bomb[2] = 0;
         bomb[3] = 16;
-        QVERIFY(cipher.decrypt(enciphered(key, CFileCipher::FlagCompressed, bomb)).isEmpty());
+        QVERIFY(cipher.decrypt(enciphered(kCipherKey, CFileCipher::FlagCompressed, bomb)).isEmpty());
         QCOMPARE(cipher.lastError(), int(CFileCipher::ErrorTooLarge));
 
         // What the cipher writes still reads, compressed or empty.
