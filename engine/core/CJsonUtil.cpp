@@ -25,10 +25,6 @@ namespace {
 const QString kT = QStringLiteral("t");
 const QString kV = QStringLiteral("v");
 
-// Pictures larger than a Qt 5 QImage can hold are refused before decoding.
-constexpr int kMaxImageSide = 32767;
-constexpr qint64 kMaxImageBytes = std::numeric_limits<int>::max();
-
 QJsonObject typed(const QString &kind, const QJsonValue &value)
 {
     return QJsonObject{{kT, kind}, {kV, value}};
