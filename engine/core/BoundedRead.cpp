@@ -15,6 +15,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <limits>
 
 namespace BoundedRead {
 
@@ -59,6 +60,11 @@ public:
             return get(d);
         }
         case QMetaType::Float: {
+            // Stored as a double by default; one past a float's range must not be narrowed.
+            if (m_s.floatingPointPrecision() == QDataStream::DoublePrecision) {
+                double d = 0;
+                return get(d) && !(std::abs(d) > std::numeric_limits<float>::max() && std::isfinite(d));
+            }
             float f = 0;
             return get(f);
         }

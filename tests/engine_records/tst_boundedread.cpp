@@ -275,6 +275,7 @@ private slots:
                 v = QVariantMap{{"k", v}};
             return streamed(v);
         }() << 0;
+        QTest::newRow("float past its range") << bytesOf([](QDataStream &s) { s << quint32(QMetaType::Float) << qint8(0) << 1e300; }) << 0;
         QTest::newRow("polygon point out of range") << streamed(QVariant(QPolygonF(QVector<QPointF>{QPointF(0, 1e300)}))) << 0;
         QTest::newRow("path count") << bytesOf([&](QDataStream &s) { s << qint32(huge); }) << -1;
         QTest::newRow("path starts with a line") << bytesOf([&](QDataStream &s) { s << qint32(1) << qint32(1) << 0.0 << 0.0 << qint32(0) << qint32(0); }) << -1;
