@@ -404,6 +404,11 @@ bool readVariantMap(QDataStream &stream, QVariantMap &out)
     return readWalked(stream, out, [](Walker &w) { return w.value(QMetaType::QVariantMap, 0); });
 }
 
+bool readVariantList(QDataStream &stream, QVariantList &out)
+{
+    return readWalked(stream, out, [](Walker &w) { return w.value(QMetaType::QVariantList, 0); });
+}
+
 bool readImage(QDataStream &stream, QImage &out)
 {
     qint32 marker = 0;

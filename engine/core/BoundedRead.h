@@ -43,6 +43,7 @@ bool readPainterPath(QDataStream &stream, QPainterPath &out);
 bool readStringList(QDataStream &stream, QStringList &out);
 bool readVariant(QDataStream &stream, QVariant &out);
 bool readVariantMap(QDataStream &stream, QVariantMap &out);
+bool readVariantList(QDataStream &stream, QVariantList &out);
 // A picture in Qt's stream form (a marker, then PNG bytes), its size checked before decoding.
 bool readImage(QDataStream &stream, QImage &out);
 

@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QRadialGradient>
-#include <QtEndian>
 #include <QtMath>
 
 namespace {
@@ -27,62 +26,16 @@ QByteArray pixmapToPng(const QPixmap &pixmap)
     return bytes;
 }
 
-quint32 peekVariantType(QDataStream &stream)
-{
-    QIODevice *device = stream.device();
-    const QByteArray head = device ? device->peek(4) : QByteArray();
-    if (head.size() < 4)
-        return QMetaType::UnknownType;
-    const auto *p = reinterpret_cast<const uchar *>(head.constData());
-    return stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-}
-
-bool countFits(QDataStream &stream, quint32 count)
-{
-    return stream.status() == QDataStream::Ok && stream.device() && qint64(count) <= stream.device()->bytesAvailable();
-}
-
-// Saved bytes may come from a file: Qt's list reader reserves from the count it reads,
-// so the stops are read here, each a map of plain values with bounded counts.
+// Stops are maps of plain values; a stop of another kind is damage.
 bool readStops(QDataStream &stream, QVariantList &stops)
 {
-    quint32 count = 0;
-    stream >> count;
-    if (!countFits(stream, count) || count > quint32(BoundedRead::kMaxGradientStops))
+    QVariantList read;
+    if (!BoundedRead::readVariantList(stream, read))
         return false;
-    for (quint32 i = 0; i < count; ++i) {
-        if (peekVariantType(stream) != QMetaType::QVariantMap)
+    for (const QVariant &stop : qAsConst(read))
+        if (stop.userType() != QMetaType::QVariantMap)
             return false;
-        quint32 type = 0, entries = 0;
-        qint8 isNull = 0;
-        stream >> type >> isNull >> entries;
-        if (!countFits(stream, entries))
-            return false;
-        QVariantMap stop;
-        for (quint32 j = 0; j < entries; ++j) {
-            QString key;
-            stream >> key;
-            switch (peekVariantType(stream)) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float:
-            case QMetaType::QString:
-            case QMetaType::QColor:
-                break;
-            default:
-                return false;
-            }
-            QVariant value;
-            if (!BoundedRead::readVariant(stream, value))
-                return false;
-            stop.insert(key, value);
-        }
-        stops.append(stop);
-    }
+    stops = read;
     return true;
 }
 
