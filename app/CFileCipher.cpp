@@ -1,5 +1,7 @@
 #include "CFileCipher.h"
 
+#include "BoundedInflate.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QRandomGenerator>
@@ -7,7 +9,8 @@
 namespace {
 constexpr char Version = 3;
 constexpr int HashSize = 20;
-}
+
+} // namespace
 
 void CFileCipher::setKey(quint64 key)
 {
@@ -107,8 +110,14 @@ QByteArray CFileCipher::decrypt(const QByteArray &cipher)
             return QByteArray();
         }
     }
-    if (flags & FlagCompressed)
-        body = qUncompress(body);
+    if (flags & FlagCompressed) {
+        QByteArray plain;
+        if (!uncompressBounded(body, kMaxPlainBytes, plain)) {
+            m_lastError = ErrorTooLarge;
+            return QByteArray();
+        }
+        body = plain;
+    }
     m_lastError = ErrorNoError;
     return body;
 }

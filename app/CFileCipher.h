@@ -10,8 +10,11 @@ class CFileCipher
 public:
     enum CompressionMode { CompressionAuto = 0, CompressionAlways = 1, CompressionNever = 2 };
     enum IntegrityMode { ProtectionNone = 0, ProtectionChecksum = 1, ProtectionHash = 2 };
-    enum Error { ErrorNoError = 0, ErrorNoKeySet = 1, ErrorUnknownVersion = 2, ErrorIntegrityFailed = 3 };
+    enum Error { ErrorNoError = 0, ErrorNoKeySet = 1, ErrorUnknownVersion = 2, ErrorIntegrityFailed = 3, ErrorTooLarge = 4 };
     enum Flag : char { FlagCompressed = 0x01, FlagChecksum = 0x02, FlagHash = 0x04 };
+
+    // The enciphered files are small: a payload claiming more is refused before inflating.
+    static constexpr int kMaxPlainBytes = 64 << 20;
 
     CFileCipher() = default;
     explicit CFileCipher(quint64 key) { setKey(key); }

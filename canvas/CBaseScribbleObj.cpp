@@ -402,6 +402,8 @@ bool CBaseScribbleObj::loadJson(QJsonObject &json)
         const QVariant v = GetJsonUtil()->jsonToVariant(list.at(i).toObject());
         points.append(v.userType() == QMetaType::QPointF ? v.toPointF() : v.value<QPointF>());
     }
+    if (!ScribbleHelpers::pointsInRange(points))
+        return false;
     clearTrackingPoints();
     addLoadedPoints(points);
     return true;

@@ -1,5 +1,7 @@
 #include "CStampImageSet.h"
 
+#include "ImageUtil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -94,8 +96,8 @@ bool CStampImageSet::loadStampFile()
         const qint64 length = intAt(bytes, entry + 4);
         if (offset < 0 || length <= 0 || offset + length > size)
             continue;
-        const QImage image = QImage::fromData(
-            reinterpret_cast<const uchar *>(bytes.constData() + offset), int(length), "PNG");
+        // Sizes are checked before decoding: the file may come from anywhere.
+        const QImage image = decodeImageBounded(bytes.mid(int(offset), int(length)), "PNG");
         m_images.append(prepared(image));
     }
     if (m_images.isEmpty())

@@ -653,6 +653,8 @@ bool CVdScribbleObj::loadJson(QJsonObject &json)
         const QVariant v = GetJsonUtil()->jsonToVariant(list.at(i).toObject());
         points.append(v.userType() == QMetaType::QPointF ? v.toPointF() : v.value<QPointF>());
     }
+    if (!ScribbleHelpers::pointsInRange(points))
+        return false;
     addLoadedPoints(points);
     return true;
 }

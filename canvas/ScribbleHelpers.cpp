@@ -1,5 +1,6 @@
 #include "ScribbleHelpers.h"
 
+#include "BoundedRead.h"
 #include "CVDRootObject.h"
 
 #include <QDataStream>
@@ -7,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace ScribbleHelpers {
 
@@ -54,6 +57,11 @@ qint64 bytesLeft(const QDataStream &stream)
     return device ? device->bytesAvailable() : 0;
 }
 
+bool pointsInRange(const QVector<QPointF> &points)
+{
+    return std::all_of(points.cbegin(), points.cend(), [](const QPointF &p) { return BoundedRead::inRange(p); });
+}
+
 bool readPoints(QDataStream &stream, QVector<QPointF> &points)
 {
     points.clear();
@@ -73,6 +81,10 @@ bool readPoints(QDataStream &stream, QVector<QPointF> &points)
         stream >> p;
         if (stream.status() != QDataStream::Ok)
             return false;
+        if (!BoundedRead::inRange(p)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
         points.append(p);
     }
     if (readable < count) {
@@ -96,8 +108,7 @@ bool readImageList(QDataStream &stream, QList<QImage> &images)
     QList<QImage> read;
     for (quint32 i = 0; i < count; ++i) {
         QImage image;
-        stream >> image;
-        if (stream.status() != QDataStream::Ok)
+        if (!BoundedRead::readImage(stream, image))
             return false;
         read.append(image);
     }

@@ -23,8 +23,12 @@ QList<int> makeRandomOrder(int count);
 // Bytes left to read on the stream's device (0 without one).
 qint64 bytesLeft(const QDataStream &stream);
 
+// Stored points become integers: each must be finite and in the page's range.
+bool pointsInRange(const QVector<QPointF> &points);
+
 // Reads a qint32 count and that many points, never more than the bytes left hold;
-// reading stops at the first error, keeping the points read so far.
+// reading stops at the first error, keeping the points read so far. A point out of
+// range is an error.
 bool readPoints(QDataStream &stream, QVector<QPointF> &points);
 
 // Reads a list of images in the stream's list form. On any error the list ends up

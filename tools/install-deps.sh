@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the application need.
-# Idempotent: returns at once when everything is present.
+# Idempotent: returns at once when everything is present. With --fuzz, installs only
+# what the fuzzing script needs instead.
 set -euo pipefail
 
 PACKAGES=(
@@ -28,6 +29,12 @@ PACKAGES=(
   # icons of the user interface (image://icon/)
   breeze-icon-theme
 )
+
+# Only tools/fuzz.sh asks for these (--fuzz): clang and libFuzzer's runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #include "CBaseObject.h"
 
+#include "BoundedRead.h"
 #include "ImageUtil.h"
 #include "CDocRenderer.h"
 #include "QImageEx.h"
@@ -63,6 +64,13 @@ QRectF rectFromJson(const QJsonValue &v)
 {
     const QJsonArray a = v.toArray();
     return QRectF(a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble(), a.at(3).toDouble());
+}
+
+// Geometry from a file is finite and in range, or the object does not load.
+bool geometryInRange(const QPointF &pos, const QSizeF &size, const QRectF &clientRect, double rotate, double z)
+{
+    return BoundedRead::inRange(pos) && BoundedRead::inRange(size) && BoundedRead::inRange(clientRect)
+        && BoundedRead::inRange(rotate) && BoundedRead::inRange(z);
 }
 
 QByteArray pathToBytes(const QPainterPath &path)
@@ -769,8 +777,13 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     QByteArray fillBytes;
     QVariantMap otherParams, paramMap;
     stream >> type >> subType >> createType >> createArg >> objId >> guid >> pos >> size >> clientRect >> rotate
-        >> mirror >> flip >> z >> visible >> showContent >> locked >> opacity >> pen >> fillBytes >> otherParams
-        >> paramMap >> hasMask;
+        >> mirror >> flip >> z >> visible >> showContent >> locked >> opacity;
+    if (!BoundedRead::readPen(stream, pen))
+        return false;
+    stream >> fillBytes;
+    if (!BoundedRead::readVariantMap(stream, otherParams) || !BoundedRead::readVariantMap(stream, paramMap))
+        return false;
+    stream >> hasMask;
     QByteArray maskPng;
     QRectF maskRect;
     double maskRotate = 0.0;
@@ -783,9 +796,14 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     QPainterPath motion;
     QStringList followers;
     bool loaded = false;
-    stream >> scaleType >> scaleValue >> motion >> followers >> privateState >> loaded;
+    stream >> scaleType >> scaleValue;
+    if (!BoundedRead::readPainterPath(stream, motion) || !BoundedRead::readStringList(stream, followers))
+        return false;
+    stream >> privateState >> loaded;
     CPageBgProp fill;
-    if (stream.status() != QDataStream::Ok || type != GetType() || !fill.fromBytes(fillBytes))
+    if (stream.status() != QDataStream::Ok || type != GetType() || !fill.fromBytes(fillBytes)
+        || !geometryInRange(pos, size, clientRect, rotate, z) || !BoundedRead::inRange(maskRect)
+        || !BoundedRead::inRange(maskRotate))
         return false;
 
     m_subType = subType;
@@ -885,6 +903,23 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
         || !mapFromJson(json.value(QStringLiteral("paramMap")), paramMap)
         || !fill.fromJson(json.value(QStringLiteral("fill")).toObject(), getDocument()))
         return false;
+    const QJsonArray pos = json.value(QStringLiteral("pos")).toArray();
+    const QJsonArray size = json.value(QStringLiteral("size")).toArray();
+    const QPointF position(pos.at(0).toDouble(), pos.at(1).toDouble());
+    const QSizeF extent(size.at(0).toDouble(), size.at(1).toDouble());
+    const QRectF clientRect = rectFromJson(json.value(QStringLiteral("clientRect")));
+    const double rotate = json.value(QStringLiteral("rotate")).toDouble();
+    const double z = json.value(QStringLiteral("z")).toDouble();
+    const QJsonValue mask = json.value(QStringLiteral("mask"));
+    const QJsonObject maskJson = mask.toObject();
+    const QJsonObject motion = json.value(QStringLiteral("motion")).toObject();
+    const QByteArray pathBytes = QByteArray::fromBase64(motion.value(QStringLiteral("path")).toString().toLatin1());
+    QPainterPath path;
+    if (!geometryInRange(position, extent, clientRect, rotate, z)
+        || !BoundedRead::inRange(rectFromJson(maskJson.value(QStringLiteral("rect"))))
+        || !BoundedRead::inRange(maskJson.value(QStringLiteral("rotate")).toDouble())
+        || (!pathBytes.isEmpty() && !BoundedRead::pathFromBytes(pathBytes, path)))
+        return false;
 
     m_subType = json.value(QStringLiteral("subtype")).toInt();
     m_createType = json.value(QStringLiteral("createType")).toInt(GetType());
@@ -893,16 +928,14 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     m_objId = json.value(QStringLiteral("objId")).toInt(m_objId);
     reserveObjId(m_objId);
     m_guid = json.value(QStringLiteral("guid")).toString(m_guid);
-    const QJsonArray pos = json.value(QStringLiteral("pos")).toArray();
-    const QJsonArray size = json.value(QStringLiteral("size")).toArray();
-    m_pos = QPointF(pos.at(0).toDouble(), pos.at(1).toDouble());
-    m_size = QSizeF(size.at(0).toDouble(), size.at(1).toDouble());
-    m_rotate = json.value(QStringLiteral("rotate")).toDouble();
+    m_pos = position;
+    m_size = extent;
+    m_rotate = rotate;
     m_mirror = json.value(QStringLiteral("mirror")).toBool();
     m_flip = json.value(QStringLiteral("flip")).toBool();
     applyGeometry();
-    setClientRect(rectFromJson(json.value(QStringLiteral("clientRect"))));
-    setZorder(json.value(QStringLiteral("z")).toDouble(), 0, false);
+    setClientRect(clientRect);
+    setZorder(z, 0, false);
     setVisible(json.value(QStringLiteral("visible")).toBool(true), false);
     m_showContent = json.value(QStringLiteral("showContent")).toBool(true);
     m_locked = json.value(QStringLiteral("locked")).toBool();
@@ -914,9 +947,8 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     m_fill.CopyData(&fill);
     m_otherParams = otherParams;
     m_paramMap = paramMap;
-    const QJsonValue mask = json.value(QStringLiteral("mask"));
     if (mask.isObject()) {
-        const QJsonObject m = mask.toObject();
+        const QJsonObject &m = maskJson;
         m_maskImage = decodeImageBounded(QByteArray::fromBase64(m.value(QStringLiteral("png")).toString().toLatin1()));
         m_maskRect = rectFromJson(m.value(QStringLiteral("rect")));
         m_maskRotate = m.value(QStringLiteral("rotate")).toDouble();
@@ -930,10 +962,6 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     }
     m_scaleType = json.value(QStringLiteral("scaleType")).toInt(1);
     m_scaleValue = json.value(QStringLiteral("scaleValue")).toInt(1);
-    const QJsonObject motion = json.value(QStringLiteral("motion")).toObject();
-    QDataStream pathStream(QByteArray::fromBase64(motion.value(QStringLiteral("path")).toString().toLatin1()));
-    QPainterPath path;
-    pathStream >> path;
     m_motionPath = path;
     m_motionFollowers.clear();
     for (const QJsonValue &v : motion.value(QStringLiteral("followers")).toArray())

@@ -1,5 +1,6 @@
 #include "CJsonUtil.h"
 
+#include "BoundedRead.h"
 #include "ImageUtil.h"
 
 #include <QColor>
@@ -23,10 +24,6 @@ namespace {
 
 const QString kT = QStringLiteral("t");
 const QString kV = QStringLiteral("v");
-
-// Pictures larger than a Qt 5 QImage can hold are refused before decoding.
-constexpr int kMaxImageSide = 32767;
-constexpr qint64 kMaxImageBytes = std::numeric_limits<int>::max();
 
 QJsonObject typed(const QString &kind, const QJsonValue &value)
 {
@@ -83,38 +80,6 @@ bool carriesPixels(int type)
     default:
         return false;
     }
-}
-
-// Qt's container stream operators reserve from the count they read, so a count
-// must fit the bytes that follow it. Variants and nested containers would bring
-// counts of their own: those have JSON forms and are not read from stream bytes.
-bool streamCountsFit(int type, const QByteArray &bytes)
-{
-    const QByteArray name = QMetaType::typeName(type);
-    const int open = name.indexOf('<');
-    const bool pair = name.startsWith("QPair<") || name.startsWith("std::pair<");
-    const bool counted = (open >= 0 && !pair) || type == QMetaType::QPolygon || type == QMetaType::QPolygonF
-        || type == QMetaType::QStringList || type == QMetaType::QByteArrayList || name == "QPainterPath";
-    if (type == QMetaType::QVariantList || type == QMetaType::QVariantMap || type == QMetaType::QVariantHash
-        || name.contains("QVariant") || (open >= 0 && name.indexOf('<', open + 1) >= 0))
-        return false;
-    QDataStream in(bytes);
-    if (type == QMetaType::QRegion) {
-        // Written as its rectangles: byte count, the rectangle form's id (10), their count, 16 bytes each.
-        quint32 length = 0, count = 0;
-        qint32 form = 0;
-        in >> length;
-        if (in.status() != QDataStream::Ok || length == 0)
-            return in.status() == QDataStream::Ok;
-        in >> form >> count;
-        return in.status() == QDataStream::Ok && form == 10 && length >= 8 && length <= quint32(bytes.size() - 4)
-            && count <= (length - 8) / 16;
-    }
-    if (!counted)
-        return true;
-    quint32 count = 0;
-    in >> count;
-    return in.status() == QDataStream::Ok && count <= quint32(bytes.size() - 4);
 }
 
 QString typeName(int type)
@@ -365,16 +330,17 @@ QVariant CJsonUtil::jsonValueToVariant(const QJsonValue &json, ResourceStore *st
     if (t == QLatin1String("url"))
         return QUrl(v.toString(), QUrl::StrictMode);
     if (t == QLatin1String("stream")) {
-        const int type = QMetaType::type(o.value(QStringLiteral("type")).toString().toLatin1().constData());
-        if (type == QMetaType::UnknownType || carriesPixels(type))
+        // Only the kinds the system writes so, through the bounded readers.
+        const QByteArray name = o.value(QStringLiteral("type")).toString().toLatin1();
+        const int type = QMetaType::type(name.constData());
+        if (!BoundedRead::isStreamKind(type)) {
+            qWarning() << "CJsonUtil: dropped a stream value of type" << name;
             return QVariant();
-        const QByteArray bytes = QByteArray::fromBase64(o.value(QStringLiteral("b64")).toString().toLatin1());
-        if (!streamCountsFit(type, bytes))
-            return QVariant();
-        QDataStream in(bytes);
-        QVariant out(type, nullptr);
-        if (!QMetaType::load(in, type, out.data()) || in.status() != QDataStream::Ok)
-            return QVariant();
+        }
+        const QVariant out =
+            BoundedRead::valueFromStream(type, QByteArray::fromBase64(o.value(QStringLiteral("b64")).toString().toLatin1()));
+        if (!out.isValid())
+            qWarning() << "CJsonUtil: dropped an unreadable stream value of type" << name;
         return out;
     }
     return QVariant();

@@ -1,5 +1,6 @@
 #include "CPageBgProp.h"
 
+#include "BoundedRead.h"
 #include "ImageUtil.h"
 
 #include <QBuffer>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QRadialGradient>
-#include <QtEndian>
 #include <QtMath>
 
 namespace {
@@ -26,62 +26,29 @@ QByteArray pixmapToPng(const QPixmap &pixmap)
     return bytes;
 }
 
-quint32 peekVariantType(QDataStream &stream)
-{
-    QIODevice *device = stream.device();
-    const QByteArray head = device ? device->peek(4) : QByteArray();
-    if (head.size() < 4)
-        return QMetaType::UnknownType;
-    const auto *p = reinterpret_cast<const uchar *>(head.constData());
-    return stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-}
-
-bool countFits(QDataStream &stream, quint32 count)
-{
-    return stream.status() == QDataStream::Ok && stream.device() && qint64(count) <= stream.device()->bytesAvailable();
-}
-
-// Saved bytes may come from a file: Qt's list reader reserves from the count it reads,
-// so the stops are read here, each a map of plain values with bounded counts.
+// Stops are maps of plain values; a stop of another kind is damage.
 bool readStops(QDataStream &stream, QVariantList &stops)
 {
-    quint32 count = 0;
-    stream >> count;
-    if (!countFits(stream, count))
+    QVariantList read;
+    if (!BoundedRead::readVariantList(stream, read))
         return false;
-    for (quint32 i = 0; i < count; ++i) {
-        if (peekVariantType(stream) != QMetaType::QVariantMap)
+    for (const QVariant &stop : qAsConst(read))
+        if (stop.userType() != QMetaType::QVariantMap)
             return false;
-        quint32 type = 0, entries = 0;
-        qint8 isNull = 0;
-        stream >> type >> isNull >> entries;
-        if (!countFits(stream, entries))
+    stops = read;
+    return true;
+}
+
+// Gradient geometry comes from files: stops within 0..1, points finite and in range,
+// or the fill does not load (a clamp would hide the damage).
+bool gradientSane(const QVariantList &stops, const QPointF &start, const QPointF &end)
+{
+    if (stops.size() > BoundedRead::kMaxGradientStops || !BoundedRead::inRange(start) || !BoundedRead::inRange(end))
+        return false;
+    for (const QVariant &v : stops) {
+        const double at = v.toMap().value(QStringLiteral("position")).toDouble();
+        if (!(at >= 0.0 && at <= 1.0))
             return false;
-        QVariantMap stop;
-        for (quint32 j = 0; j < entries; ++j) {
-            QString key;
-            stream >> key;
-            switch (peekVariantType(stream)) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float:
-            case QMetaType::QString:
-            case QMetaType::QColor:
-                break;
-            default:
-                return false;
-            }
-            QVariant value;
-            stream >> value;
-            if (stream.status() != QDataStream::Ok)
-                return false;
-            stop.insert(key, value);
-        }
-        stops.append(stop);
     }
     return true;
 }
@@ -176,11 +143,14 @@ bool CPageBgProp::load(QDataStream &stream)
     QVariantList stops;
     QPointF start, end;
     QByteArray png;
-    stream >> fillType >> enable >> color >> alpha;
+    stream >> fillType >> enable;
+    if (!BoundedRead::readColor(stream, color))
+        return false;
+    stream >> alpha;
     if (!readStops(stream, stops))
         return false;
     stream >> kind >> start >> end >> png >> transparent >> forPage >> forPageBackground >> scaleToFit >> visible;
-    if (stream.status() != QDataStream::Ok)
+    if (stream.status() != QDataStream::Ok || !gradientSane(stops, start, end))
         return false;
     m_fillType = fillType;
     m_enable = enable;
@@ -247,21 +217,29 @@ bool CPageBgProp::fromJson(const QJsonObject &json, IDocument *)
 {
     if (!json.contains(QStringLiteral("fillType")))
         return false;
+    const QJsonArray stopArray = json.value(QStringLiteral("stops")).toArray();
+    if (stopArray.size() > BoundedRead::kMaxGradientStops)
+        return false;
+    QVariantList stops;
+    for (const QJsonValue &v : stopArray) {
+        const QJsonObject stop = v.toObject();
+        stops.append(QVariantMap{{QStringLiteral("position"), stop.value(QStringLiteral("position")).toDouble()},
+                                 {QStringLiteral("color"), stop.value(QStringLiteral("color")).toString()}});
+    }
+    const QJsonArray startArray = json.value(QStringLiteral("start")).toArray();
+    const QJsonArray endArray = json.value(QStringLiteral("end")).toArray();
+    const QPointF start(startArray.at(0).toDouble(), startArray.at(1).toDouble());
+    const QPointF end(endArray.at(0).toDouble(), endArray.at(1).toDouble());
+    if (!gradientSane(stops, start, end))
+        return false;
     m_fillType = json.value(QStringLiteral("fillType")).toInt();
     m_enable = json.value(QStringLiteral("enable")).toBool();
     m_color = QColor(json.value(QStringLiteral("color")).toString());
     m_alpha = json.value(QStringLiteral("alpha")).toInt(255);
-    m_stops.clear();
-    for (const QJsonValue &v : json.value(QStringLiteral("stops")).toArray()) {
-        const QJsonObject stop = v.toObject();
-        m_stops.append(QVariantMap{{QStringLiteral("position"), stop.value(QStringLiteral("position")).toDouble()},
-                                   {QStringLiteral("color"), stop.value(QStringLiteral("color")).toString()}});
-    }
+    m_stops = stops;
     m_kind = json.value(QStringLiteral("kind")).toInt();
-    const QJsonArray start = json.value(QStringLiteral("start")).toArray();
-    const QJsonArray end = json.value(QStringLiteral("end")).toArray();
-    m_start = QPointF(start.at(0).toDouble(), start.at(1).toDouble());
-    m_end = QPointF(end.at(0).toDouble(), end.at(1).toDouble());
+    m_start = start;
+    m_end = end;
     m_transparent = json.value(QStringLiteral("transparent")).toBool();
     m_forPage = json.value(QStringLiteral("forPage")).toBool();
     m_forPageBackground = json.value(QStringLiteral("forPageBackground")).toBool();

@@ -1,5 +1,6 @@
 #include "CUserRecordManage.h"
 
+#include "BoundedInflate.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QtEndian>
 
 namespace {
 
@@ -62,10 +62,10 @@ QVariantMap CUserRecordManage::readRecordFile(const QString &path, QString *erro
         return fail(QStringLiteral("is too large to be a user record."));
     const QByteArray packed = file.readAll();
     file.close();
-    // qUncompress allocates what the length prefix claims: check it first.
-    if (packed.size() < 4 || qFromBigEndian<quint32>(packed.constData()) > quint32(MaxRecordBytes))
-        return fail(QStringLiteral("is damaged: its length prefix is missing or too large."));
-    const QByteArray text = qUncompress(packed);
+    // The length prefix is checked before anything is allocated for it.
+    QByteArray text;
+    if (!uncompressBounded(packed, int(MaxRecordBytes), text))
+        return fail(QStringLiteral("is damaged: its length prefix is missing, too large or wrong."));
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parse);
     if (parse.error != QJsonParseError::NoError)

@@ -323,6 +323,8 @@ private slots:
                     changed.insert(QStringLiteral("pages/page_0001.json"), QJsonDocument(changedPage).toJson());
                     const QString path = m_dir.filePath(QStringLiteral("field%1.pvd").arg(variant++));
                     QVERIFY(zipCreate(path, changed));
+                    if (value.isObject() && (key.key() == QLatin1String("otherParams") || key.key() == QLatin1String("paramMap")))
+                        QTest::ignoreMessage(QtWarningMsg, "CJsonUtil: dropped a stream value of type \"\"");
                     int status = -1;
                     if (target->loadFile(path, true, &status)) {
                         QCOMPARE(status, 0);
@@ -451,6 +453,7 @@ private slots:
         entries.insert(QStringLiteral("document.json"), QJsonDocument(docJson).toJson());
         const QString hugeCount = m_dir.filePath(QStringLiteral("hugecount.pvd"));
         QVERIFY(zipCreate(hugeCount, entries));
+        QTest::ignoreMessage(QtWarningMsg, "CJsonUtil: dropped an unreadable stream value of type \"QPolygonF\"");
         QVERIFY(target->loadFile(hugeCount, true));
         QCOMPARE(static_cast<CDocument*>(target)->loadErrorString(), QString());
         QVERIFY(!target->getValue(QStringLiteral("poly")).isValid());

@@ -177,30 +177,40 @@ void TestJsonUtil::malformedJson_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<int>("type");
-    QTest::newRow("bad integer") << QByteArray(R"({"t":"i32","v":"12x"})") << int(QMetaType::UnknownType);
-    QTest::newRow("bad image") << QByteArray(R"({"t":"image","b64":"!!!not png"})") << int(QMetaType::QImage);
+    QTest::addColumn<QString>("warning");
+    const QString dropped = QStringLiteral("CJsonUtil: dropped a stream value of type \"%1\"");
+    const QString unreadable = QStringLiteral("CJsonUtil: dropped an unreadable stream value of type \"%1\"");
+    QTest::newRow("bad integer") << QByteArray(R"({"t":"i32","v":"12x"})") << int(QMetaType::UnknownType) << QString();
+    QTest::newRow("bad image") << QByteArray(R"({"t":"image","b64":"!!!not png"})") << int(QMetaType::QImage)
+                               << QString();
     QTest::newRow("unknown stream type") << QByteArray(R"({"t":"stream","type":"NoSuchType","b64":""})")
-                                         << int(QMetaType::UnknownType);
+                                         << int(QMetaType::UnknownType) << dropped.arg("NoSuchType");
     QTest::newRow("truncated stream value") << QByteArray(R"({"t":"stream","type":"QPolygonF","b64":"AAAAZA=="})")
-                                            << int(QMetaType::UnknownType);
+                                            << int(QMetaType::UnknownType) << unreadable.arg("QPolygonF");
     QTest::newRow("stream count beyond its bytes") << QByteArray(R"({"t":"stream","type":"QPolygonF","b64":"f////w=="})")
-                                                   << int(QMetaType::UnknownType);
+                                                   << int(QMetaType::UnknownType) << unreadable.arg("QPolygonF");
     QTest::newRow("variant list in stream form")
-        << QByteArray(R"({"t":"stream","type":"QVariantList","b64":"f////wAAAAIAAAAAAQ=="})") << int(QMetaType::UnknownType);
+        << QByteArray(R"({"t":"stream","type":"QVariantList","b64":"f////wAAAAIAAAAAAQ=="})") << int(QMetaType::UnknownType)
+        << dropped.arg("QVariantList");
     QTest::newRow("region count beyond its bytes")
-        << QByteArray(R"({"t":"stream","type":"QRegion","b64":"AAAACAAAAAp/////"})") << int(QMetaType::UnknownType);
+        << QByteArray(R"({"t":"stream","type":"QRegion","b64":"AAAACAAAAAp/////"})") << int(QMetaType::UnknownType)
+        << unreadable.arg("QRegion");
     QTest::newRow("picture in stream form") << QByteArray(R"({"t":"stream","type":"QImage","b64":"AAAAAA=="})")
-                                            << int(QMetaType::UnknownType);
-    QTest::newRow("unknown tag") << QByteArray(R"({"t":"zzz","v":1})") << int(QMetaType::UnknownType);
-    QTest::newRow("point of strings") << QByteArray(R"({"t":"pt","x":"a","y":[1]})") << int(QMetaType::QPointF);
-    QTest::newRow("list not array") << QByteArray(R"({"t":"list","v":5})") << int(QMetaType::QVariantList);
-    QTest::newRow("tag not text") << QByteArray(R"({"t":5})") << int(QMetaType::QVariantMap);
+                                            << int(QMetaType::UnknownType) << dropped.arg("QImage");
+    QTest::newRow("unknown tag") << QByteArray(R"({"t":"zzz","v":1})") << int(QMetaType::UnknownType) << QString();
+    QTest::newRow("point of strings") << QByteArray(R"({"t":"pt","x":"a","y":[1]})") << int(QMetaType::QPointF)
+                                      << QString();
+    QTest::newRow("list not array") << QByteArray(R"({"t":"list","v":5})") << int(QMetaType::QVariantList) << QString();
+    QTest::newRow("tag not text") << QByteArray(R"({"t":5})") << int(QMetaType::QVariantMap) << QString();
 }
 
 void TestJsonUtil::malformedJson()
 {
     QFETCH(QByteArray, json);
     QFETCH(int, type);
+    QFETCH(QString, warning);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     const QVariant v = GetJsonUtil()->jsonToVariant(QJsonDocument::fromJson(json).object());
     QCOMPARE(v.userType(), type);
 }

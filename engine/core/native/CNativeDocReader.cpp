@@ -188,9 +188,12 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
         auto page = std::make_unique<CVdPage>(document, pageSize, pageDpi > 0 ? pageDpi : dpi);
         page->restorePageGuid(pageJson.value(QStringLiteral("guid")).toString());
         CPageBgProp background;
-        if (pageJson.contains(QStringLiteral("background"))
-            && background.fromJson(pageJson.value(QStringLiteral("background")).toObject(), document))
-            page->setBackground(&background, false);
+        if (pageJson.contains(QStringLiteral("background"))) {
+            if (background.fromJson(pageJson.value(QStringLiteral("background")).toObject(), document))
+                page->setBackground(&background, false);
+            else
+                qWarning("native: dropped the unreadable background of page %d", int(pages.size()) + 1);
+        }
         for (const QJsonValue &value : pageJson.value(QStringLiteral("objects")).toArray()) {
             QJsonObject objJson = value.toObject();
             CVDRootObject *obj = CObjectLoader::createFromJson(objJson, page.get());

@@ -1,0 +1,235 @@
+// Writes the starting corpus of every harness with the project's own writers:
+//   fuzz_seeds <folder>   makes <folder>/<harness>/seed-N for each harness.
+#include "CBaseObject.h"
+#include "CFileCipher.h"
+#include "CJsonUtil.h"
+#include "CObjectLoader.h"
+#include "CPageBgProp.h"
+#include "CUserRecordManage.h"
+#include "CVdCallback.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ImageUtil.h"
+#include "InstanceHandoffBlock.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRegion>
+#include <QStandardPaths>
+#include <QtEndian>
+
+namespace {
+
+QDir root;
+
+void seed(const QString &harness, const QByteArray &bytes)
+{
+    root.mkpath(harness);
+    const QDir dir(root.filePath(harness));
+    QFile file(dir.filePath(QStringLiteral("seed-%1").arg(dir.entryList(QDir::Files).size())));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template<class Write>
+QByteArray streamed(Write write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    write(out);
+    return bytes;
+}
+
+CPageBgProp gradientFill(int kind)
+{
+    CPageBgProp fill;
+    fill.setFillEnable(true);
+    fill.setFillType(CPageBgProp::FillGradient);
+    fill.setGradientKind(kind);
+    fill.setGradientStart(QPointF(0.2, 0.3));
+    fill.setGradientEnd(QPointF(0.9, 0.7));
+    fill.setGradientStops({QVariantMap{{"position", 0.0}, {"color", "#ff102030"}},
+                           QVariantMap{{"position", 1.0}, {"color", "#80ffffff"}}});
+    return fill;
+}
+
+QPen dashedPen()
+{
+    QPen pen(QBrush(Qt::red), 2.5, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setDashPattern({1, 3, 2, 4});
+    return pen;
+}
+
+QVariantMap richMap()
+{
+    return {{"n", 5}, {"text", "t"}, {"tint", QColor(1, 2, 3, 4)},
+            {"shape", QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(3, 4)})},
+            {"area", QRegion(QRect(1, 2, 3, 4))}, {"pen", dashedPen()},
+            {"nested", QVariantMap{{"names", QStringList{"a", "b"}}, {"list", QVariantList{1, 2.5, true}}}}};
+}
+
+QList<CVDRootObject *> makeObjects(IFramework *framework, IVdPage *page)
+{
+    QList<CVDRootObject *> objects;
+    for (int type : {1020, 1030}) {
+        CVDRootObject *obj = framework->createObject(type, 0, true, page);
+        CBaseObject *base = CBaseObject::fromRoot(obj);
+        if (!base)
+            continue;
+        for (const QPoint &p : {QPoint(2, 3), QPoint(40, 20), QPoint(70, 60)})
+            base->addTrackingPoint(p.x(), p.y());
+        base->onCreateFinished(true);
+        base->setMyPen(dashedPen(), false);
+        QPainterPath motion;
+        motion.moveTo(1, 1);
+        motion.cubicTo(10, 0, 20, 30, 40, 40);
+        base->setMotionPath(motion);
+        base->setMotionFollowers({QStringLiteral("f")});
+        base->setParamMap(richMap());
+        CPageBgProp fill = gradientFill(1);
+        base->getFillProp().CopyData(&fill);
+        objects.append(obj);
+    }
+    return objects;
+}
+
+void documents(IFramework *framework)
+{
+    IDocument *document = framework->createDocument(1, QString(), true);
+    IVdPage *page = document->getCurrentPage();
+    page->setPageSize(QSizeF(64, 48));
+    const QString path = root.filePath(QStringLiteral("scratch.pvd"));
+    if (document->saveToFile(path, 0, 0, false, false) == 1)
+        seed(QStringLiteral("native_document"), fileBytes(path));
+    CPageBgProp fill = gradientFill(2);
+    page->setBackground(&fill, false);
+    for (CVDRootObject *obj : makeObjects(framework, page))
+        page->addObject(obj, obj->getPos(), false, false);
+    document->setValue(QStringLiteral("outline"), QVariant(QPolygonF(QVector<QPointF>{QPointF(1, 2)})));
+    document->setValue(QStringLiteral("edge"), QVariant(dashedPen()));
+    if (document->saveToFile(path, 0, 0, false, false) == 1)
+        seed(QStringLiteral("native_document"), fileBytes(path));
+    QFile::remove(path);
+}
+
+void objects(IFramework *framework, IVdPage *page)
+{
+    for (CVDRootObject *obj : makeObjects(framework, page)) {
+        QJsonObject json;
+        if (obj->saveJson(json))
+            seed(QStringLiteral("object_json"), QJsonDocument(json).toJson(QJsonDocument::Compact));
+        seed(QStringLiteral("object_stream"), streamed([&](QDataStream &s) { CObjectLoader::writeEnvelope(s, obj); }));
+        delete obj;
+    }
+}
+
+void values()
+{
+    const CJsonUtil *util = GetJsonUtil();
+    seed(QStringLiteral("values"), QByteArray(1, 0) + QJsonDocument(util->variantToJson(richMap())).toJson());
+    // Kind indices follow the harness's table.
+    const QList<QPair<int, QVariant>> kinds{{1, QPolygonF(QVector<QPointF>{QPointF(1, 2), QPointF(5, 6)})},
+                                            {2, QRegion(QRect(0, 0, 4, 4)).united(QRect(8, 8, 2, 2))},
+                                            {5, QTransform().rotate(20)},
+                                            {6, dashedPen()},
+                                            {7, QBrush(gradientFill(0).createBrushByProp(QRectF(0, 0, 10, 10)))}};
+    for (const auto &kind : kinds)
+        seed(QStringLiteral("values"), QByteArray(1, 1) + char(kind.first) + streamed([&](QDataStream &s) {
+                                           QMetaType::save(s, kind.second.userType(), kind.second.constData());
+                                       }));
+    seed(QStringLiteral("values"), QByteArray(1, 2) + streamed([](QDataStream &s) { s << QVariant(richMap()); }));
+}
+
+void fills()
+{
+    for (int kind : {0, 1, 2}) {
+        const CPageBgProp fill = gradientFill(kind);
+        seed(QStringLiteral("page_background"), QByteArray(1, 0) + fill.toBytes());
+        seed(QStringLiteral("page_background"), QByteArray(1, 1) + QJsonDocument(fill.toJson(nullptr)).toJson());
+    }
+}
+
+void smallFiles()
+{
+    // Enciphered files: the flags byte, then the deciphered body.
+    const QByteArray payload = QJsonDocument(QJsonObject{{"user", "name"}, {"n", 3}}).toJson();
+    const quint16 sum = qChecksum(payload.constData(), uint(payload.size()));
+    seed(QStringLiteral("enciphered_files"), QByteArray(1, CFileCipher::FlagChecksum) + 'r' + char(sum >> 8)
+                                                 + char(sum & 0xff) + payload);
+    seed(QStringLiteral("enciphered_files"), QByteArray(1, CFileCipher::FlagCompressed) + 'r' + qCompress(payload));
+
+    const QString record = root.filePath(QStringLiteral("scratch.dat"));
+    if (CUserRecordManage::writeRecordFile(record, QVariantMap{{"opened", 3}, {"recent", QStringList{"/a.pvd"}}}))
+        seed(QStringLiteral("user_record"), fileBytes(record));
+    QFile::remove(record);
+
+    QByteArray block(InstanceHandoffBlock::Size, '\0');
+    InstanceHandoffBlock::write(block.data(), {QStringLiteral("/home/u/a.pvd"), QStringLiteral("/tmp/b.png")}, true);
+    seed(QStringLiteral("handoff_block"), block);
+
+    QImage picture(6, 5, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30, 128));
+    for (const char *format : {"PNG", "JPEG", "BMP", "PPM"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.save(&buffer, format))
+            seed(QStringLiteral("picture_decoder"), bytes);
+    }
+
+    // A stamp file: header with the count at 24 and the PNG kind at 28, the pictures,
+    // then an index of (offset, length) pairs.
+    QByteArray png = encodePng(picture);
+    QByteArray stamp(44, '\0');
+    qToLittleEndian<qint32>(2, stamp.data() + 24);
+    qToLittleEndian<qint32>(2, stamp.data() + 28);
+    const qint32 first = stamp.size();
+    stamp += png + png;
+    for (qint32 at : {first, first + qint32(png.size())}) {
+        char entry[8];
+        qToLittleEndian<qint32>(at, entry);
+        qToLittleEndian<qint32>(png.size(), entry + 4);
+        stamp.append(entry, 8);
+    }
+    seed(QStringLiteral("stamp_files"), stamp);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        qCritical("usage: fuzz_seeds <folder>");
+        return 2;
+    }
+    root = QDir(QString::fromLocal8Bit(argv[1]));
+    root.mkpath(QStringLiteral("."));
+    IFramework *framework = CreateFramework(0);
+    CVdCallback callback;
+    framework->setCallback(&callback);
+    documents(framework);
+    IDocument *document = framework->createDocument(1, QString(), true);
+    objects(framework, document->getCurrentPage());
+    values();
+    fills();
+    smallFiles();
+    ReleaseFramework();
+    return 0;
+}
