@@ -368,12 +368,6 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
     }
 }
 
-void CVDMainWindow::newDocument()
-{
-    emit mainPageChanged(1);
-    emit mainLayoutChanged(QStringLiteral("newDocument"));
-}
-
 void CVDMainWindow::notifyUserOpenNewDocument()
 {
     emit userOpenNewDocument();

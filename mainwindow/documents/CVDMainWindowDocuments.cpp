@@ -1,20 +1,11 @@
-// Documents, pages and output family. What is here so far: the current picture folder;
-// the rest does nothing until the documents are built (no canvas view, no records).
+// Documents, pages and output family: the current picture folder; the open and save
+// roads do nothing until their documents work is built.
 #include "CVDMainWindow.h"
 
 void CVDMainWindow::setCurDirectory(const QString &folder)
 {
     m_curDirectory = folder;
     emit updateFolderInfo();
-}
-
-CVDGraphicsView *CVDMainWindow::createGraphicsView(void *)
-{
-    return nullptr;
-}
-
-void CVDMainWindow::attachPageToView(IVdPage *)
-{
 }
 
 void CVDMainWindow::refreshInfoLabels()

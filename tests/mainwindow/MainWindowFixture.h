@@ -101,7 +101,7 @@ public:
             {"hasMainFrame", m_mainFrame != nullptr},
             {"mainFrameName", m_mainFrame ? m_mainFrame->objectName() : QString()},
             {"m_currentObject", quintptr(m_currentObject)},
-            {"m_graphicsView", quintptr(m_graphicsView)},
+            {"hasGraphicsView", m_graphicsView != nullptr},
         };
     }
 };

@@ -2,6 +2,7 @@
 #include "MainWindowSurface.h"
 
 #include "CImageWorker.h"
+#include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -91,7 +92,7 @@ private slots:
             {"m_tabAddObject", true}, {"m_confirmOperation", true}, {"m_newDocumentFlag", false},
             {"m_selectionInfo", selection}, {"m_docDefaultMap", docDefaults}, {"hasImageWorker", true},
             {"hasUserRecordManage", true}, {"hasQuickWidget", true}, {"hasMainFrame", true},
-            {"mainFrameName", "mainframe"}, {"m_currentObject", quintptr(0)}, {"m_graphicsView", quintptr(0)},
+            {"mainFrameName", "mainframe"}, {"m_currentObject", quintptr(0)}, {"hasGraphicsView", true},
             // No record file yet: the load merges nothing. The painter engine exists, so
             // construction starts loading its resources.
             {"m_userRecordDirtyCount", 0}, {"m_painterLoadStarted", true},
@@ -134,9 +135,13 @@ private slots:
         QCOMPARE(CVDAppSetting::GetInstance()->getUndoLimit(), 1000);
         QCOMPARE(framework->option(3).toBool(), true);
         QCOMPARE(framework->option(5).toInt(), 0);
-        // Without a canvas view there is no current page, even with a document.
-        framework->createDocument(1, QString(), true);
-        QCOMPARE(window()->GetCurrentPage(), nullptr);
+        // The construction's canvas view takes the first page asked for.
+        IDocument *document = framework->createDocument(1, QString(), true);
+        IVdPage *page = window()->GetCurrentPage();
+        QCOMPARE(page, document->getCurrentPage());
+        QCOMPARE(window()->getCurrentCanvasView()->getPage(), page);
+        window()->getCurrentCanvasView()->clearPage();
+        framework->closeDocument(document);
     }
 
     void signalsMatchTheQmlSurface()
