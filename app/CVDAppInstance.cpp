@@ -1,5 +1,6 @@
 #include "CVDAppInstance.h"
 
+#include "CMultiPageController.h"
 #include "CPlatformAPI.h"
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
@@ -42,6 +43,8 @@ CVDAppInstance::~CVDAppInstance()
     m_transferSettings = nullptr;
     delete m_platformAPI;
     m_platformAPI = nullptr;
+    delete m_multiPageController;
+    m_multiPageController = nullptr;
     // Controllers that may still translate go before the translator does, and the
     // engine, released after us, must not keep asking a deleted translator.
     CVDLocalizeManager *localize = CVDLocalizeManager::GetInstance();
@@ -101,6 +104,8 @@ void CVDAppInstance::init()
     // AI generation, page list, materials, editing page, colours, community, picture
     // evaluation, operation guide, shape tool, dictation, screens, cloud space, local AI
     // model. Then the "messagetimer" parameter query through the main controller.
+    if (!m_multiPageController)
+        m_multiPageController = new CMultiPageController;
 }
 
 void CVDAppInstance::openTransferSettings()

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <qwindowdefs.h>
 
+class CMultiPageController;
 class CPlatformAPI;
 class CVDAppSetting;
 class QSettings;
@@ -53,6 +54,7 @@ public:
 
     // Owned services and controllers; null until init() created them.
     CPlatformAPI *getPlatformAPI() const { return m_platformAPI; }
+    CMultiPageController *getMultiPageController() const { return m_multiPageController; }
     QSettings *transferSettings() const { return m_transferSettings; }
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
@@ -141,6 +143,7 @@ private:
     WId m_mainWindowHandle = 0;
     QStringList m_arguments;
     CPlatformAPI *m_platformAPI = nullptr;
+    CMultiPageController *m_multiPageController = nullptr;
     // The reply relay's configuration record, main controller and transfer list model,
     // and the QML-facing controllers of the other subsystems are added here as each is
     // built (see init() for their order).

@@ -1,12 +1,14 @@
 #include "StartUp.h"
 
 #include "CFramework.h"
+#include "CPageThumbnailView.h"
 #include "CPeCrashHandler.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
 #include "CVDTranslator.h"
 #include "CVdCallback.h"
+#include "FileContent.h"
 #include "Framework.h"
 #include "Log.h"
 #include "PlatformPaths.h"
@@ -85,12 +87,14 @@ void initCrashHandler()
     CPeCrashHandler::init(info);
 }
 
-namespace {
-
 void registerQmlTypes()
 {
     qmlRegisterType<CVDMainWindow>("com.lumaroo.mainwindow", 1, 0, "CVDMainWindow");
+    qmlRegisterType<FileContent>("protocol.filecontent", 1, 0, "FileContentItem");
+    qmlRegisterType<CPageThumbnailView>("com.lumaroo.PageThumbView", 1, 0, "PageThumbView");
 }
+
+namespace {
 
 void configureFramework(int width, int height, const QSizeF &dpi)
 {

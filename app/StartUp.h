@@ -6,6 +6,8 @@
 
 // The program's entry point: start-up, event loop and shutdown.
 int runApplication(int argc, char **argv);
+// The application's own QML types.
+void registerQmlTypes();
 
 // Folders and setting values the document framework asks the application for.
 QString frameworkPathCallback(int kind);

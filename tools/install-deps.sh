@@ -25,6 +25,8 @@ PACKAGES=(
   libcpp-httplib-dev libbenchmark-dev zlib1g-dev
   # headless runs and the local AI service
   xvfb xauth python3 fonts-dejavu-core
+  # icons of the user interface (image://icon/)
+  breeze-icon-theme
 )
 
 missing=()

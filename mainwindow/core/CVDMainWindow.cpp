@@ -1,6 +1,8 @@
 #include "CVDMainWindow.h"
 
 #include "CImageWorker.h"
+#include "IconImageProvider.h"
+#include "ImageProvider.h"
 #include "CObjectManager.h"
 #include "CUserRecordManage.h"
 #include "CVDAppInstance.h"
@@ -58,29 +60,6 @@ constexpr int HandoverSecond = 2001;
 
 const char MainFrameStyle[] = "QFrame#%1 { background:#000000; border-width: 1px; border-style: solid; "
                               "border-top-right-radius: 8px; border-top-left-radius: 8px; border-color: #8D8D8D; }";
-
-// "image://CodeImg/": the engine owns its providers, so the window is reached through
-// a small forwarder.
-class CodeImageForwarder : public QQuickImageProvider
-{
-public:
-    explicit CodeImageForwarder(CVDMainWindow *window)
-        : QQuickImageProvider(QQmlImageProviderBase::Image)
-        , m_window(window)
-    {
-    }
-    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override
-    {
-        return m_window->requestImage(id, size, requestedSize);
-    }
-    QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override
-    {
-        return m_window->requestPixmap(id, size, requestedSize);
-    }
-
-private:
-    CVDMainWindow *m_window;
-};
 
 } // namespace
 
@@ -147,7 +126,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     initQmlView();
     initTextMaterialListModel();
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new CodeImageForwarder(this));
+    m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
+    m_quickWidget->engine()->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
     m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
     m_quickWidget->setSource(QUrl(QStringLiteral("qrc:///qml/VdMain.qml")));
     for (const QQmlError &error : m_quickWidget->errors()) {

@@ -39,6 +39,7 @@ class CFuncParamManage;
 class CHttpApi;
 class CImageWorker;
 class CLayerController;
+class CMultiPageController;
 class CLocalFolderManage;
 class CObjectListModel;
 class CObjectManager;
@@ -199,7 +200,18 @@ public:
     Q_INVOKABLE bool isStandardVer() const { return !m_isEnglishSystem; }
     void initLeftPanelParam();
     void initQmlView();
+    // The window's controllers and list models, before the QML context publishes them.
+    void initListModels();
     void initToolBarDialogs();
+    CLayerController *layerController() const { return m_layerController; }
+    CLayerController *layerSelectedController() const { return m_layerSelectedController; }
+    CMultiPageController *multiPageController() const;
+    // The picture behind an image-provider URL or a file path; null until the providers
+    // serve pictures.
+    QImage requestAnyImage(const QString &source);
+    // The drag preview: a picture that hangs on the cursor until the next click.
+    Q_INVOKABLE void doDragthumb(const QString &source);
+    Q_INVOKABLE void exitDragthumb();
 
     // Shell duties that start-up relies on.
     bool isStartUpComplete() const { return m_startUpComplete; }
@@ -490,6 +502,17 @@ public:
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
     bool hasOldRecentProjectsData();
     void recentProjectsDataMigration();
+    // Tools family: layer rows and their actions.
+    Q_INVOKABLE void adjustObjectByObjId(const QString &objId, const QString &action, const QString &value);
+    Q_INVOKABLE void doExpandGroup(int curIndex, bool bExpand);
+    Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
+    Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);
+    void refreshObjectNormalState(const QString &objId);
+    // Imaging family: 0 for an ordinary layer.
+    int getEffectLayerType(CVDRootObject *object);
+    // Documents family: page moves and deletion of the current document.
+    void movePage(int nIndexFrom, int nIndexTo);
+    void deletePage(int nIndex);
     // Tools family.
     void initToolColorParams();
     void initCursors();
@@ -584,6 +607,7 @@ public:
 public slots:
     // The single-instance hand-over message (wParam 2000 or 2001) in place of nativeEvent.
     void onHandoverMessage(int wParam, int lParam);
+    void closeDragthumb();
 
     void notifyUpgradeAudioListModel(const QString &strFolder, const QJsonArray &listArr, int index, int checkedCnt)
     { Q_UNUSED(strFolder) Q_UNUSED(listArr) Q_UNUSED(index) Q_UNUSED(checkedCnt) }

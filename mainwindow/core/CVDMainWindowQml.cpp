@@ -2,6 +2,10 @@
 // interface (property accessors, relays and small state).
 #include "CVDMainWindow.h"
 
+#include "AlbumInfoManager.h"
+#include "CLayerController.h"
+#include "CMultiPageController.h"
+#include "CObjectListModel.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -17,13 +21,41 @@ QVariant objectValue(QObject *object)
     return QVariant::fromValue(object);
 }
 
+const QString FileRecordRoles = QStringLiteral("file,path,time,size,bSelected,fileName,thumbFileName");
+
+CObjectListModel *listModel(QObject *owner, const QString &roles = QString())
+{
+    auto *model = new CObjectListModel(owner);
+    if (!roles.isEmpty())
+        model->initRoles(roles);
+    return model;
+}
+
 } // namespace
+
+void CVDMainWindow::initListModels()
+{
+    m_layerController = new CLayerController(this);
+    m_layerSelectedController = new CLayerController(this);
+    m_documentListModel = listModel(this, QStringLiteral("restore,name,path,modify,colorspace"));
+    m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
+    m_userMessageModel = listModel(this);
+    m_recentFileRecordsModel = listModel(this, FileRecordRoles);
+    m_fileRecordsModel = listModel(this, FileRecordRoles);
+    m_transferFileListModel = listModel(this, QStringLiteral("list_name"));
+    m_transferFileItemModel = listModel(this, QStringLiteral("user_name,user_pic,pic_path,transfer_state"));
+    m_localAlbumInfoManager = new AlbumInfoManager(this);
+    m_localAlbumInfoManager->initRoles(QStringLiteral("albumName,albumPath,coverPath,mediaCount"));
+    m_localAlbumInfoManager->setAuthorizationStatus(AlbumInfoManager::Authorized);
+}
 
 void CVDMainWindow::initQmlView()
 {
     m_quickWidget = new QQuickWidget;
     QQmlContext *context = m_quickWidget->rootContext();
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
+    initListModels();
+    CMultiPageController *pages = appInstance->getMultiPageController();
     // Objects of subsystems that are not built yet are published as null, so QML sees
     // every name and can test it.
     const QList<QPair<QString, QObject *>> properties{
@@ -35,7 +67,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("platformAPI"), appInstance->getPlatformAPI()},
         {QStringLiteral("packageDownload"), nullptr},
         {QStringLiteral("appMainWindow"), this},
-        {QStringLiteral("layerController"), nullptr},
+        {QStringLiteral("layerController"), m_layerController},
         {QStringLiteral("padController"), nullptr},
         {QStringLiteral("padAITaskScheduler"), nullptr},
         {QStringLiteral("padAITaskSchedulerSetting"), nullptr},
@@ -49,13 +81,13 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("shapeToolController"), nullptr},
         {QStringLiteral("voiceToTextController"), nullptr},
         {QStringLiteral("localModelController"), nullptr},
-        {QStringLiteral("objectListModel"), nullptr},
-        {QStringLiteral("layerSelectedModel"), nullptr},
-        {QStringLiteral("multiPageController"), nullptr},
-        {QStringLiteral("multiPageModel"), nullptr},
-        {QStringLiteral("multiPageSelectedModel"), nullptr},
-        {QStringLiteral("documentListModel"), nullptr},
-        {QStringLiteral("fileRecordsModel"), nullptr},
+        {QStringLiteral("objectListModel"), m_layerController->getModel()},
+        {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
+        {QStringLiteral("multiPageController"), pages},
+        {QStringLiteral("multiPageModel"), pages ? pages->getMultiPageModel() : nullptr},
+        {QStringLiteral("multiPageSelectedModel"), pages ? pages->getMultiPageSelectedModel() : nullptr},
+        {QStringLiteral("documentListModel"), m_documentListModel},
+        {QStringLiteral("fileRecordsModel"), m_fileRecordsModel},
         {QStringLiteral("scratchFilesModel"), nullptr},
         {QStringLiteral("mtoolTip"), nullptr},
     };
@@ -65,7 +97,7 @@ void CVDMainWindow::initQmlView()
     initContentModels(context);
 
     const QList<QPair<QString, QObject *>> later{
-        {QStringLiteral("historyListModel"), nullptr},
+        {QStringLiteral("historyListModel"), m_historyListModel},
         {QStringLiteral("AIGCController"), nullptr},
         {QStringLiteral("AIGCBaseInfo"), nullptr},
         {QStringLiteral("AIGCStyleModel"), nullptr},
@@ -73,9 +105,9 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("AIGCStyleModelFlux"), nullptr},
         {QStringLiteral("AIGCStyleModelImgVideo"), nullptr},
         {QStringLiteral("AIGCImageToVideoRecords"), nullptr},
-        {QStringLiteral("localAlbumInfoManager"), nullptr},
-        {QStringLiteral("transferFileListModel"), nullptr},
-        {QStringLiteral("transferFileItemModel"), nullptr},
+        {QStringLiteral("localAlbumInfoManager"), m_localAlbumInfoManager},
+        {QStringLiteral("transferFileListModel"), m_transferFileListModel},
+        {QStringLiteral("transferFileItemModel"), m_transferFileItemModel},
     };
     for (const auto &property : later)
         context->setContextProperty(property.first, objectValue(property.second));

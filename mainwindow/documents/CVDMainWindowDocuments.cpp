@@ -100,3 +100,13 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *, bool, const QString &, co
 void CVDMainWindow::doLoadImage(const QString &, const QString &, const QString &)
 {
 }
+
+void CVDMainWindow::movePage(int, int)
+{
+    // Moves the document's page once page editing is built.
+}
+
+void CVDMainWindow::deletePage(int)
+{
+    // Deletes the document's page once page editing is built.
+}

@@ -109,3 +109,9 @@ QString CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *)
 {
     return QString();
 }
+
+int CVDMainWindow::getEffectLayerType(CVDRootObject *)
+{
+    // Every layer is an ordinary one until effect layers are built.
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "MainWindowSurface.h"
+#include "StartUp.h"
 
 #include "CImageWorker.h"
 #include "CVDGraphicsView.h"
@@ -51,7 +52,7 @@ private slots:
     {
         prepareApplicationFolders();
         g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
-        qmlRegisterType<CVDMainWindow>("com.lumaroo.mainwindow", 1, 0, "CVDMainWindow");
+        registerQmlTypes();
         m_session = std::make_unique<WindowSession>(true);
     }
 

@@ -1,0 +1,59 @@
+#include "CPageThumbnailView.h"
+
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Corner radius of the thumbnail in design pixels.
+constexpr double CornerRadius = 7.0;
+
+} // namespace
+
+CPageThumbnailView::CPageThumbnailView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    if (auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow()))
+        connect(window, &CVDMainWindow::notifyUpdatePageScene, this, &CPageThumbnailView::onNotifyUpdatePageScene);
+}
+
+void CPageThumbnailView::onNotifyUpdatePageScene(int)
+{
+    update();
+}
+
+void CPageThumbnailView::paint(QPainter *painter)
+{
+    qDebug() << "CPageThumbnailView::paint pageno" << m_pageno;
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const QRect bounds = boundingRect().toRect();
+    const QSize size(int(boundingRect().width()), int(boundingRect().height()));
+    if (size.isEmpty())
+        return;
+
+    IFramework *framework = GetFramework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    IVdPage *page = document ? document->getPage(m_pageno) : nullptr;
+    if (!page)
+        return;
+    const QImage image = page->renderPageImage(size, true);
+    if (image.isNull())
+        return;
+
+    const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, image.width(), image.height()), CornerRadius * setting->getObjectWidthRatio(),
+                        CornerRadius * setting->getObjectHeightRatio());
+    painter->setClipPath(clip);
+    painter->setBackground(Qt::transparent);
+    painter->drawImage(QPointF(0, 0), image, bounds);
+}

@@ -1,0 +1,90 @@
+#include "CMultiPageController.h"
+
+#include "CObjectListModel.h"
+#include "CVDAppInstance.h"
+#include "CVDMainWindow.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+
+const QString CMultiPageController::RoleNames = QStringLiteral("page_no,aspect_ratio");
+
+namespace {
+
+CVDMainWindow *mainWindow()
+{
+    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
+}
+
+} // namespace
+
+CMultiPageController::CMultiPageController(QObject *parent)
+    : QObject(parent)
+    , m_pageModel(new CObjectListModel)
+    , m_selectedModel(new CObjectListModel)
+{
+    m_pageModel->initRoles(RoleNames);
+    m_selectedModel->initRoles(RoleNames);
+}
+
+CMultiPageController::~CMultiPageController()
+{
+    delete m_pageModel;
+    delete m_selectedModel;
+}
+
+void CMultiPageController::movePage(int from, int to)
+{
+    const int count = m_pageModel->length();
+    if (from == to || from < 0 || from >= count || to < 0 || to >= count)
+        return;
+    m_pageModel->move(from, to, 1);
+    if (CVDMainWindow *window = mainWindow())
+        window->movePage(from, from < to ? to + 1 : to);
+}
+
+void CMultiPageController::deletePage(int index)
+{
+    if (m_pageModel->length() == 1 || index < 0 || index >= m_pageModel->length())
+        return;
+    if (CVDMainWindow *window = mainWindow())
+        window->deletePage(index);
+}
+
+void CMultiPageController::copyPage(int index)
+{
+    IFramework *framework = GetFramework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    IVdPage *page = document ? document->getPage(index) : nullptr;
+    if (!page)
+        return;
+    if (IVdPage *copy = document->copyPage(page))
+        document->insertPage(index, copy);
+}
+
+void CMultiPageController::playPage(int index)
+{
+    // The presentation window plays from here once it exists.
+    Q_UNUSED(index)
+}
+
+void CMultiPageController::addPage(int pageNo, double aspectRatio)
+{
+    m_pageModel->append(QVariantMap{{QStringLiteral("page_no"), pageNo}, {QStringLiteral("aspect_ratio"), aspectRatio}});
+}
+
+void CMultiPageController::clearPages()
+{
+    m_pageModel->clear();
+}
+
+void CMultiPageController::markSelectedPage(int index)
+{
+    m_selectedModel->clear();
+    m_selectedModel->append(m_pageModel->get(index));
+}
+
+void CMultiPageController::setPageAspectRatio(int index, double aspectRatio)
+{
+    m_pageModel->setProperty(index, QStringLiteral("aspect_ratio"), aspectRatio);
+}

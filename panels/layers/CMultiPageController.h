@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class CObjectListModel;
+
+// The page list of the current document for QML: one row {page_no, aspect_ratio} per
+// page, and a copy of the current page's row. The main window fills the rows; page
+// changes from the list go to the main window or the core library.
+class CMultiPageController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString RoleNames;
+
+    explicit CMultiPageController(QObject *parent = nullptr);
+    ~CMultiPageController() override;
+
+    Q_INVOKABLE CObjectListModel *getMultiPageModel() const { return m_pageModel; }
+    Q_INVOKABLE CObjectListModel *getMultiPageSelectedModel() const { return m_selectedModel; }
+    // The row lands at index to; the window's page move counts to + 1 towards the end.
+    Q_INVOKABLE void movePage(int from, int to);
+    // The last page is never deleted.
+    Q_INVOKABLE void deletePage(int index);
+    Q_INVOKABLE void copyPage(int index);
+    Q_INVOKABLE void playPage(int index);
+
+    void addPage(int pageNo, double aspectRatio);
+    void clearPages();
+    void markSelectedPage(int index);
+    void setPageAspectRatio(int index, double aspectRatio);
+
+private:
+    CObjectListModel *m_pageModel = nullptr;
+    CObjectListModel *m_selectedModel = nullptr;
+};

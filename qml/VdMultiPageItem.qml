@@ -1,0 +1,159 @@
+import QtQuick 2.15
+import com.lumaroo.PageThumbView 1.0
+
+// One page of the page list: its thumbnail, its number and its buttons.
+Rectangle {
+    id: item
+
+    property int rowIndex: -1
+    property int pageNo: 0
+    property real aspectRatio: 1
+    property int itemOffset: 0
+    property int pageCount: 0
+    property bool current: false
+    property bool dragged: false
+
+    signal pageClicked(int index)
+    signal dragStarted(int from)
+    signal dragMoved(point scenePos)
+    signal dragDropped(int from, point scenePos)
+
+    readonly property var colors: appSetting ? appSetting.themeColor : ({})
+    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
+    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property int buttonSize: Math.round(20 * ratio)
+    readonly property int dragThreshold: Math.round(8 * ratio)
+    // A missing or zero ratio draws a square page.
+    readonly property real safeRatio: aspectRatio > 0 ? aspectRatio : 1
+
+    objectName: "multiPageItem_" + rowIndex
+    height: Math.ceil((width - 2 * itemOffset) / safeRatio) + itemOffset
+    color: "transparent"
+    opacity: dragged ? 0.5 : 1
+
+    Rectangle {
+        id: frame
+        objectName: "multiPageFrame_" + item.rowIndex
+        x: item.itemOffset - border.width
+        y: item.itemOffset - border.width
+        width: item.width - 2 * item.itemOffset + 2 * border.width
+        height: thumb.height + 2 * border.width
+        radius: Math.round(7 * item.ratio)
+        color: item.colors["objListItemDefaultColor"]
+        border.width: Math.max(1, Math.round(2 * item.ratio))
+        border.color: item.current ? item.colors["itemHighlightColor"] : item.colors["objListBorderColor"]
+    }
+
+    PageThumbView {
+        id: thumb
+        objectName: "multiPageThumb_" + item.rowIndex
+        x: item.itemOffset
+        y: item.itemOffset
+        width: item.width - 2 * item.itemOffset
+        height: Math.ceil(width / item.safeRatio)
+        pageno: item.pageNo
+    }
+
+    MouseArea {
+        id: area
+        objectName: "multiPageArea_" + item.rowIndex
+        anchors.fill: parent
+        hoverEnabled: true
+        property point pressPoint: Qt.point(0, 0)
+        property bool dragging: false
+        onPressed: {
+            pressPoint = Qt.point(mouse.x, mouse.y)
+            dragging = false
+        }
+        onPositionChanged: {
+            if (!pressed)
+                return
+            if (!dragging && Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y) > item.dragThreshold) {
+                dragging = true
+                item.dragStarted(item.rowIndex)
+            }
+            if (dragging)
+                item.dragMoved(mapToItem(null, mouse.x, mouse.y))
+        }
+        onReleased: {
+            if (dragging) {
+                dragging = false
+                item.dragDropped(item.rowIndex, mapToItem(null, mouse.x, mouse.y))
+            } else if (mouse.x >= 0 && mouse.y >= 0 && mouse.x < width && mouse.y < height) {
+                item.pageClicked(item.rowIndex)
+            }
+        }
+        onCanceled: dragging = false
+    }
+
+    Rectangle {
+        anchors.left: frame.left
+        anchors.bottom: frame.bottom
+        anchors.margins: Math.round(6 * item.ratio)
+        width: pageLabel.width + Math.round(10 * item.ratio)
+        height: pageLabel.height + Math.round(4 * item.ratio)
+        radius: height / 2
+        color: item.current ? item.colors["itemHighlightColor"] : item.colors["objListSliderBgColor"]
+        Text {
+            id: pageLabel
+            objectName: "multiPageNumber_" + item.rowIndex
+            anchors.centerIn: parent
+            text: item.pageNo + 1
+            color: item.colors["whiteText"]
+            font.pixelSize: item.fonts["font12"] || 12
+        }
+    }
+
+    // The page's buttons, shown on hover and on the current page.
+    Row {
+        objectName: "multiPageButtons_" + item.rowIndex
+        visible: item.current || area.containsMouse
+        anchors.right: frame.right
+        anchors.top: frame.top
+        anchors.margins: Math.round(6 * item.ratio)
+        spacing: Math.round(4 * item.ratio)
+
+        Repeater {
+            model: [
+                { name: "Up", icon: "go-up", enabled: item.rowIndex > 0 },
+                { name: "Down", icon: "go-down", enabled: item.rowIndex + 1 < item.pageCount },
+                { name: "Copy", icon: "edit-copy", enabled: true },
+                { name: "Play", icon: "media-playback-start", enabled: true },
+                { name: "Delete", icon: "edit-delete", enabled: item.pageCount > 1 }
+            ]
+            delegate: Rectangle {
+                objectName: "multiPage" + modelData.name + "_" + item.rowIndex
+                width: item.buttonSize + Math.round(6 * item.ratio)
+                height: width
+                radius: width / 2
+                color: item.colors["objListSliderBgColor"]
+                opacity: modelData.enabled ? 1 : 0.4
+                Image {
+                    anchors.centerIn: parent
+                    width: item.buttonSize
+                    height: item.buttonSize
+                    sourceSize: Qt.size(item.buttonSize, item.buttonSize)
+                    source: "image://icon/" + modelData.icon
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: modelData.enabled
+                    onClicked: item.buttonClicked(modelData.name)
+                }
+            }
+        }
+    }
+
+    function buttonClicked(name) {
+        if (name === "Up")
+            multiPageController.movePage(rowIndex, rowIndex - 1)
+        else if (name === "Down")
+            multiPageController.movePage(rowIndex, rowIndex + 1)
+        else if (name === "Copy")
+            multiPageController.copyPage(rowIndex)
+        else if (name === "Play")
+            multiPageController.playPage(rowIndex)
+        else if (name === "Delete")
+            multiPageController.deletePage(rowIndex)
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick 2.15
+
+// The page list of the current document: one thumbnail per row of multiPageModel, the
+// current page (multiPageSelectedModel) marked. Moves, copies and deletions go to the
+// page controller; a click goes to the page.
+Rectangle {
+    id: root
+    objectName: "multiPageList"
+
+    readonly property var colors: appSetting ? appSetting.themeColor : ({})
+    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
+    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property int itemOffset: Math.round(10 * ratio)
+
+    property int currentPage: -1
+    property int dragFrom: -1
+    property int dropSlot: -1
+
+    color: colors["objListDefaultBgColor"]
+
+    // The selected-page model's count is constant for bindings: follow its signals.
+    function refreshCurrent() {
+        var row = multiPageSelectedModel ? multiPageSelectedModel.get(0) : ({})
+        currentPage = row.page_no !== undefined ? row.page_no : -1
+    }
+
+    // The insertion place (0..count) of a drop at a scene point.
+    function dropSlotAt(scenePos) {
+        var p = list.contentItem.mapFromItem(null, scenePos.x, scenePos.y)
+        var target = list.indexAt(p.x, p.y)
+        if (target < 0)
+            return p.y < 0 ? 0 : list.count
+        var row = list.itemAtIndex(target)
+        return p.y - row.y < row.height / 2 ? target : target + 1
+    }
+
+    function dropPage(from, scenePos) {
+        var slot = dropSlotAt(scenePos)
+        // A place below the page itself counts one less once the page is taken out.
+        var to = slot > from ? slot - 1 : slot
+        if (to === from)
+            return
+        multiPageController.movePage(from, to)
+    }
+
+    function gotoPage(index) {
+        if (typeof appMainWindow.gotoPage === "function")
+            appMainWindow.gotoPage(index)
+    }
+
+    Connections {
+        target: multiPageSelectedModel
+        ignoreUnknownSignals: true
+        function onRowsInserted() { root.refreshCurrent() }
+        function onRowsRemoved() { root.refreshCurrent() }
+        function onDataChanged() { root.refreshCurrent() }
+        function onModelReset() { root.refreshCurrent() }
+    }
+
+    Component.onCompleted: refreshCurrent()
+
+    ListView {
+        id: list
+        objectName: "multiPageListView"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: root.dragFrom < 0
+        model: multiPageModel
+
+        delegate: VdMultiPageItem {
+            width: list.width
+            rowIndex: index
+            pageNo: page_no
+            aspectRatio: aspect_ratio
+            itemOffset: root.itemOffset
+            pageCount: list.count
+            current: page_no === root.currentPage
+            dragged: root.dragFrom === index
+            onPageClicked: root.gotoPage(index)
+            onDragStarted: root.dragFrom = from
+            onDragMoved: root.dropSlot = root.dropSlotAt(scenePos)
+            onDragDropped: {
+                root.dragFrom = -1
+                root.dropSlot = -1
+                root.dropPage(from, scenePos)
+            }
+        }
+
+        footer: Item {
+            width: list.width
+            height: root.itemOffset
+        }
+
+        Rectangle {
+            objectName: "multiPageDropLine"
+            visible: root.dragFrom >= 0 && root.dropSlot >= 0
+            width: list.width
+            height: Math.max(2, Math.round(2 * root.ratio))
+            color: root.colors["itemHighlightColor"]
+            y: {
+                if (root.dropSlot < 0 || list.count === 0)
+                    return 0
+                var item = list.itemAtIndex(Math.min(root.dropSlot, list.count - 1))
+                if (!item)
+                    return 0
+                return (root.dropSlot < list.count ? item.y : item.y + item.height) - list.contentY
+            }
+        }
+    }
+}

@@ -1,0 +1,272 @@
+import QtQuick 2.15
+
+// One row of the layer panel. The row's values come from the list's delegate model;
+// every action goes to the main window, which changes the objects and then the rows.
+Rectangle {
+    id: item
+
+    // The delegate's model object (its roles as properties) and its index.
+    property var row: null
+    property int rowIndex: -1
+    // Set by the list while this row is being dragged.
+    property bool dragged: false
+
+    signal dragStarted(int from)
+    signal dragMoved(point scenePos)
+    signal dragDropped(int from, point scenePos)
+
+    readonly property var colors: appSetting ? appSetting.themeColor : ({})
+    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
+    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property int rowHeight: Math.round(48 * ratio)
+    readonly property int indentStep: Math.round(16 * ratio)
+    readonly property int iconSize: Math.round(20 * ratio)
+    readonly property int dragThreshold: Math.round(8 * ratio)
+
+    readonly property string objId: row && row.objId !== undefined ? String(row.objId) : ""
+    readonly property bool isGroup: !!row && row.obj_type === 1
+    readonly property bool shown: !!row && !!row.obj_show
+    readonly property bool locked: !!row && !!row.locked
+    readonly property bool selected: !!row && !!row.obj_selected
+    readonly property bool isMain: !!row && !!row.obj_is_main
+    readonly property bool expanded: !!row && !!row.obj_expand
+    readonly property int level: row && row.obj_level !== undefined ? row.obj_level : 0
+    readonly property int adjustType: row && row.obj_adjustLayerType ? row.obj_adjustLayerType : 0
+    readonly property bool isFillLayer: adjustType === 1004 || adjustType === 1005 || adjustType === 1008
+
+    objectName: "objListItem_" + rowIndex
+    height: row && row.obj_visible ? rowHeight : 0
+    visible: height > 0
+    clip: true
+    opacity: dragged ? 0.5 : 1
+    color: selected ? colors["layerselectedBg"] : colors["objListItemDefaultColor"]
+
+    function tr(id, fallback) {
+        return appTranslator ? appTranslator.getString(id, fallback) : fallback
+    }
+
+    function act(action, value) {
+        appMainWindow.adjustObjectByObjId(objId, action, value)
+    }
+
+    function selectWith(modifiers) {
+        if (modifiers & Qt.ControlModifier)
+            act("moreselect", "")
+        else if (modifiers & Qt.ShiftModifier)
+            act("multiselect", "")
+        else
+            act("select", "")
+    }
+
+    function startRename() {
+        nameEditor.text = row ? row.name : ""
+        nameEditor.visible = true
+        nameEditor.forceActiveFocus()
+        nameEditor.selectAll()
+    }
+
+    function finishRename(accept) {
+        if (!nameEditor.visible)
+            return
+        nameEditor.visible = false
+        if (accept && nameEditor.text.length > 0 && row && nameEditor.text !== row.name)
+            act("name", nameEditor.text)
+    }
+
+    // The main row of the selection is marked on its left edge.
+    Rectangle {
+        objectName: "objListMainMark_" + item.rowIndex
+        visible: item.selected && item.isMain
+        width: Math.round(3 * item.ratio)
+        height: parent.height
+        color: item.colors["itemHighlightColor"]
+    }
+
+    // Selection, rename and drag: below the icons, which take their own clicks.
+    MouseArea {
+        id: rowArea
+        objectName: "objListRowArea_" + item.rowIndex
+        anchors.fill: parent
+        property point pressPoint: Qt.point(0, 0)
+        property bool dragging: false
+
+        onPressed: {
+            pressPoint = Qt.point(mouse.x, mouse.y)
+            dragging = false
+        }
+        onPositionChanged: {
+            if (!dragging && Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y) > item.dragThreshold) {
+                dragging = true
+                item.dragStarted(item.rowIndex)
+            }
+            if (dragging)
+                item.dragMoved(mapToItem(null, mouse.x, mouse.y))
+        }
+        onReleased: {
+            if (dragging) {
+                dragging = false
+                item.dragDropped(item.rowIndex, mapToItem(null, mouse.x, mouse.y))
+            } else if (mouse.x >= 0 && mouse.y >= 0 && mouse.x < width && mouse.y < height) {
+                item.selectWith(mouse.modifiers)
+            }
+        }
+        onCanceled: dragging = false
+        onDoubleClicked: item.startRename()
+    }
+
+    Row {
+        id: content
+        anchors.left: parent.left
+        anchors.leftMargin: Math.round(8 * item.ratio) + item.level * item.indentStep
+        anchors.right: marks.left
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Math.round(6 * item.ratio)
+
+        // Eye: shows or hides the object; dimmed while an enclosing group is hidden.
+        Image {
+            objectName: "objListEye_" + item.rowIndex
+            width: item.iconSize
+            height: item.iconSize
+            anchors.verticalCenter: parent.verticalCenter
+            sourceSize: Qt.size(item.iconSize, item.iconSize)
+            source: "image://icon/" + (item.shown ? "layer-visible-on" : "layer-visible-off")
+            opacity: item.row && item.row.parentshow === false ? 0.4 : 1
+            MouseArea {
+                anchors.fill: parent
+                onClicked: item.act("show", item.shown ? "false" : "true")
+            }
+        }
+
+        // Lock: dimmed while an enclosing group is locked.
+        Image {
+            objectName: "objListLock_" + item.rowIndex
+            width: item.iconSize
+            height: item.iconSize
+            anchors.verticalCenter: parent.verticalCenter
+            sourceSize: Qt.size(item.iconSize, item.iconSize)
+            source: "image://icon/" + (item.locked ? "object-locked" : "object-unlocked")
+            opacity: item.row && item.row.parentlocked ? 0.4 : 1
+            MouseArea {
+                anchors.fill: parent
+                onClicked: item.act("locked", item.locked ? "false" : "true")
+            }
+        }
+
+        // Expand arrow of a group row; other rows keep its place free.
+        Item {
+            width: item.iconSize
+            height: item.iconSize
+            anchors.verticalCenter: parent.verticalCenter
+            Image {
+                objectName: "objListExpand_" + item.rowIndex
+                visible: item.isGroup
+                anchors.fill: parent
+                sourceSize: Qt.size(item.iconSize, item.iconSize)
+                source: item.isGroup ? "image://icon/" + (item.expanded ? "arrow-down" : "arrow-right") : ""
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: item.isGroup
+                    onClicked: appMainWindow.doExpandGroup(item.rowIndex, !item.expanded)
+                }
+            }
+        }
+
+        // Preview: a folder for groups, an icon for effect layers, else the picture.
+        Rectangle {
+            width: Math.round(36 * item.ratio)
+            height: Math.round(36 * item.ratio)
+            anchors.verticalCenter: parent.verticalCenter
+            color: item.colors["objListSliderBgColor"]
+            border.color: item.colors["objListBorderColor"]
+            border.width: 1
+            Image {
+                objectName: "objListPreview_" + item.rowIndex
+                anchors.fill: parent
+                anchors.margins: 1
+                fillMode: Image.PreserveAspectFit
+                cache: false
+                sourceSize: Qt.size(width, height)
+                source: {
+                    if (!item.row)
+                        return ""
+                    if (item.isGroup)
+                        return "image://icon/folder"
+                    if (item.adjustType !== 0)
+                        return "image://icon/" + (item.isFillLayer ? "fill-color" : "adjustlevels")
+                    return item.row.image_url ? item.row.image_url : ""
+                }
+            }
+        }
+
+        Item {
+            width: Math.max(0, content.width - x)
+            height: item.rowHeight
+            Text {
+                objectName: "objListName_" + item.rowIndex
+                visible: !nameEditor.visible
+                anchors.fill: parent
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                text: item.row && item.row.name !== undefined ? item.row.name : ""
+                color: item.selected ? item.colors["objListItemTitleSelectedColor"] : item.colors["objListItemTitleDefaultColor"]
+                font.pixelSize: item.fonts["font14"] || 14
+            }
+            TextInput {
+                id: nameEditor
+                objectName: "objListNameEditor_" + item.rowIndex
+                visible: false
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                clip: true
+                selectByMouse: true
+                color: item.colors["objListItemTitleDefaultColor"]
+                selectionColor: item.colors["itemHighlightColor"]
+                font.pixelSize: item.fonts["font14"] || 14
+                onAccepted: item.finishRename(true)
+                onActiveFocusChanged: if (!activeFocus) item.finishRename(true)
+                Keys.onEscapePressed: item.finishRename(false)
+            }
+        }
+    }
+
+    // Marks: layer style, clip mask and clip-mask source.
+    Row {
+        id: marks
+        anchors.right: parent.right
+        anchors.rightMargin: Math.round(8 * item.ratio)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Math.round(4 * item.ratio)
+        Image {
+            objectName: "objListStyleMark_" + item.rowIndex
+            visible: !!item.row && !!item.row.obj_style
+            width: visible ? item.iconSize : 0
+            height: item.iconSize
+            sourceSize: Qt.size(item.iconSize, item.iconSize)
+            source: visible ? "image://icon/draw-brush" : ""
+        }
+        Image {
+            objectName: "objListClipMark_" + item.rowIndex
+            visible: !!item.row && !!item.row.obj_clipmask
+            width: visible ? item.iconSize : 0
+            height: item.iconSize
+            sourceSize: Qt.size(item.iconSize, item.iconSize)
+            source: visible ? "image://icon/insert-link" : ""
+        }
+        Image {
+            objectName: "objListClipSourceMark_" + item.rowIndex
+            visible: !!item.row && !!item.row.obj_clipmask_src
+            width: visible ? item.iconSize : 0
+            height: item.iconSize
+            sourceSize: Qt.size(item.iconSize, item.iconSize)
+            source: visible ? "image://icon/draw-rectangle" : ""
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: item.colors["objListDividerColor"]
+    }
+}
