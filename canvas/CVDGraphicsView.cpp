@@ -27,12 +27,9 @@ CVDGraphicsView::CVDGraphicsView(CVDMainWindow *mainWindow)
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
 }
 
-CVDGraphicsView::~CVDGraphicsView()
-{
-    // The document keeps its views; it must not keep this one.
-    if (m_document)
-        m_document->unregisterView(this);
-}
+// The engine may have released the document already (shutdown releases it before the
+// window), so the view does not reach back into it here.
+CVDGraphicsView::~CVDGraphicsView() = default;
 
 void CVDGraphicsView::setDocument(IDocument *document)
 {

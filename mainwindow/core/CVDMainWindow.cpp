@@ -215,6 +215,9 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
     initCustomResIcons();
 
+    // Shutdown releases the shared services before the window: the QML views, whose
+    // bindings read them, go first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CVDMainWindow::releaseQmlViews);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &CVDMainWindow::onFocusWindowChanged);
     connect(qApp, &QGuiApplication::screenAdded, this, &CVDMainWindow::onScreenAdded);
     connect(qApp, &QGuiApplication::screenRemoved, this, &CVDMainWindow::onScreenRemoved);
@@ -222,6 +225,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
 CVDMainWindow::~CVDMainWindow()
 {
+    releaseQmlViews();
     releaseFileSystemModel();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));
     // Normally the close handling unregisters; a framework that outlives the window must
@@ -281,6 +285,15 @@ CVDMainWindow::~CVDMainWindow()
     m_userRecordManage = nullptr;
     CVDAppSetting::ReleaseInstance();
     writeLog(QStringLiteral("CVDMainWindow exit end!"));
+}
+
+void CVDMainWindow::releaseQmlViews()
+{
+    qDeleteAll(m_dialogMap);
+    m_dialogMap.clear();
+    m_quickDialogMap.clear();
+    delete m_quickWidget;
+    m_quickWidget = nullptr;
 }
 
 CVDRootObject *CVDMainWindow::getObjectById(const QString &objId)

@@ -219,7 +219,7 @@ public:
     void processArguments(const QStringList &paths);
     void processSharedMemoryFiles();
     void openArgumentFiles(const QStringList &paths);
-    void newDocument();
+    Q_INVOKABLE void newDocument();
     void notifyUserOpenNewDocument();
     void adjustToolBarDialogPos();
 
@@ -973,6 +973,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    // Deletes the main view and every hosted view.
+    void releaseQmlViews();
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
 

@@ -2,10 +2,14 @@
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
 
+#include "CLayerController.h"
+#include "CObjectListModel.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
+#include "IconImageProvider.h"
+#include "ImageProvider.h"
 #include "Log.h"
 
 #include <QQmlContext>
@@ -72,8 +76,8 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
             {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
             {QStringLiteral("packageDownload"), nullptr},
             {QStringLiteral("AIGCController"), nullptr},
-            {QStringLiteral("objectListModel"), nullptr},
-            {QStringLiteral("layerSelectedModel"), nullptr},
+            {QStringLiteral("objectListModel"), m_layerController->getModel()},
+            {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
             {QStringLiteral("padController"), nullptr},
             {QStringLiteral("colorController"), nullptr},
             {QStringLiteral("shapeToolController"), nullptr},
@@ -205,6 +209,8 @@ void CVDMainWindow::hideToolBarDialogs()
     emit notifyToolBarWidgetHidden();
 }
 
-void CVDMainWindow::addDialogImageProviders(QQmlEngine *)
+void CVDMainWindow::addDialogImageProviders(QQmlEngine *engine)
 {
+    engine->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
+    engine->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
 }

@@ -2,7 +2,11 @@
 // document, the canvas view of each open document and the new-document road.
 #include "CVDMainWindow.h"
 
+#include "CLayerController.h"
+#include "CMultiPageController.h"
+#include "CObjectListModel.h"
 #include "CPageBgProp.h"
+#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDTranslator.h"
@@ -11,6 +15,7 @@
 #include "IVdPage.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QQuickWidget>
 
@@ -150,8 +155,11 @@ void CVDMainWindow::updateSceneSize(int width, int height, bool keepZoom)
 {
     m_docDefaultMap.insert(QStringLiteral("docWidth"), width);
     m_docDefaultMap.insert(QStringLiteral("docHeight"), height);
-    // The page list's aspect ratio comes with the page list controller; a zero height
-    // has no ratio and is skipped there.
+    IDocument *current = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
+    // A page without height has no ratio; the page list keeps the one it had.
+    if (current && pages && height != 0)
+        pages->setPageAspectRatio(current->getCurrentPageIndex(), double(width) / height);
     emit updateDocInfo();
     CVDAppSetting::GetInstance()->SetSceneSize(SceneFactor * width, SceneFactor * height);
     if (IVdPage *page = GetCurrentPage()) {
@@ -329,7 +337,18 @@ void CVDMainWindow::zoomIn()
 
 void CVDMainWindow::initPageRatioList()
 {
-    // The page list's ratios come with the page list controller.
+    CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!pages || !document)
+        return;
+    pages->clearPages();
+    const QList<IVdPage *> documentPages = document->getPages();
+    for (int i = 0; i < documentPages.size(); ++i) {
+        const QSize size = documentPages.at(i)->getPageSize().toSize();
+        // A page without height has no ratio.
+        pages->addPage(i, size.height() > 0 ? double(size.width()) / size.height() : 0.0);
+    }
+    emit notifySwitchDocUpPageSelect();
 }
 
 void CVDMainWindow::updateObjectList(bool, bool)
@@ -359,6 +378,11 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
     if (!checkOpenDocumentCount())
         return;
     closeDialog(QStringLiteral("./VdRecentAdd.qml"));
+    // The new page's size is read before the document-change refresh announces the
+    // engine's default page size into docInfo.
+    const int docWidth = m_docDefaultMap.value(QStringLiteral("docWidth")).toInt();
+    const int docHeight = m_docDefaultMap.value(QStringLiteral("docHeight")).toInt();
+    const int dpi = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
     IDocument *document = m_framework ? m_framework->createDocument(1, QString(), true) : nullptr;
     if (document) {
         document->setValue(QStringLiteral("zoom_CanvasPageWidth"), width);
@@ -371,6 +395,7 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
             name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
         m_usedDocumentNames.insert(name, 1);
         document->setValue(QStringLiteral("docName"), name);
+        m_layerController->clearLayer();
         const bool cmyk = m_docDefaultMap.value(QStringLiteral("docColorSpace")).toInt() == 1;
         if (cmyk)
             document->setColorSpace(1);
@@ -381,9 +406,6 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         m_zoomIndex = DefaultZoomIndex;
         setCurrentPage(EditPageName);
 
-        const int docWidth = m_docDefaultMap.value(QStringLiteral("docWidth")).toInt();
-        const int docHeight = m_docDefaultMap.value(QStringLiteral("docHeight")).toInt();
-        const int dpi = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
         document->setValue(QStringLiteral("docDpi"), dpi);
         document->setValue(QStringLiteral("isOnline"), false);
         if (IVdPage *page = GetCurrentPage()) {
@@ -423,7 +445,7 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
 
 // ---- Open-document list -------------------------------------------------------------------
 
-void CVDMainWindow::refreshAfterDocumentChange(bool, bool)
+void CVDMainWindow::refreshAfterDocumentChange(bool, bool clearLayers)
 {
     if (!m_graphicsView)
         return;
@@ -432,7 +454,8 @@ void CVDMainWindow::refreshAfterDocumentChange(bool, bool)
         --count;
     emit documentCountChanged(count);
     updateDocumentList();
-    // The layer panel is emptied by its controller when it comes (clearLayers).
+    if (clearLayers)
+        m_layerController->clearLayer();
     if (m_framework)
         emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
     const int index = int(m_viewList.indexOf(m_graphicsView));
@@ -447,4 +470,29 @@ void CVDMainWindow::refreshAfterDocumentChange(bool, bool)
 
 void CVDMainWindow::updateDocumentList()
 {
+    if (!m_documentListModel)
+        return;
+    QStringList modified;
+    for (int row = 0; row < m_documentListModel->length(); ++row)
+        modified << m_documentListModel->get(row, QStringLiteral("modify")).toString();
+    m_documentListModel->clear();
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    for (int i = 0; i < m_viewList.size(); ++i) {
+        IDocument *document = m_viewList.at(i)->getDocument();
+        if (!document)
+            continue;
+        const QString path = document->getFilePath();
+        QString name = document->getValue(QStringLiteral("docName")).toString();
+        if (name.isEmpty())
+            name = QFileInfo(path).fileName();
+        if (name.isEmpty())
+            name = translator->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"), QStringLiteral("unnamed"))
+                + QLatin1Char(' ') + QString::number(m_viewList.at(i)->getViewIndex());
+        // Which documents the engine restored comes with the recovery road.
+        m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
+                                                {QStringLiteral("name"), name},
+                                                {QStringLiteral("path"), path.isEmpty() ? name : path},
+                                                {QStringLiteral("modify"), modified.value(i)},
+                                                {QStringLiteral("colorspace"), document->getColorSpace()}});
+    }
 }
