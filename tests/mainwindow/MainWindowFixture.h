@@ -37,6 +37,9 @@ public:
     using CVDMainWindow::m_motionPathOwner;
     using CVDMainWindow::m_objectMap;
     using CVDMainWindow::m_userRecordDirtyCount;
+    using CVDMainWindow::m_showRuler;
+    using CVDMainWindow::m_viewList;
+    using CVDMainWindow::releaseQmlViews;
 
     // Members with their initial values as the rest of the window relies on them.
     QVariantMap snapshot() const
@@ -122,6 +125,8 @@ struct WindowSession {
     }
     ~WindowSession()
     {
+        // As the application's quit does: the QML views go before the services they read.
+        window->releaseQmlViews();
         CVDAppInstance::ReleaseInstance();
         if (withFramework)
             ReleaseFramework();

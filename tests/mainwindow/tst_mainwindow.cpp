@@ -3,6 +3,7 @@
 #include "StartUp.h"
 
 #include "CImageWorker.h"
+#include "IconImageProvider.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "IDocument.h"
@@ -10,6 +11,8 @@
 
 #include <QMetaEnum>
 #include <QDirIterator>
+#include <QIcon>
+#include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -327,6 +330,32 @@ private slots:
         std::unique_ptr<QObject> item(component.create(view->rootContext()));
         QVERIFY(item);
         QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join('\n')));
+    }
+
+    // Every icon a page names comes from the installed theme, not the missing-icon picture.
+    void iconNamesAreInTheTheme()
+    {
+        QIcon::setThemeName(IconImageProvider::themeForSkin(QStringLiteral("dark")));
+        const QList<QRegularExpression> patterns{
+            QRegularExpression(QStringLiteral("image://icon/([A-Za-z0-9_.-]+)")),
+            QRegularExpression(QStringLiteral("iconName:\\s*\"([A-Za-z0-9_.-]+)\"")),
+            QRegularExpression(QStringLiteral("Theme\\.icon\\(\"([A-Za-z0-9_.-]+)\"\\)")),
+            QRegularExpression(QStringLiteral("\"icon\":\\s*\"([A-Za-z0-9_.-]+)\""))};
+        QStringList names;
+        QDirIterator it(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpression &pattern : patterns) {
+                auto matches = pattern.globalMatch(text);
+                while (matches.hasNext())
+                    names << matches.next().captured(1);
+            }
+        }
+        QVERIFY(names.size() > 10);
+        for (const QString &name : qAsConst(names))
+            QVERIFY2(QIcon::hasThemeIcon(name), qPrintable(name));
     }
 
     void relaysEmitTheirSignals()
