@@ -53,27 +53,10 @@ Rectangle {
         }
     }
 
-    Row {
+    VdWindowButtons {
         id: windowButtons
         anchors.right: parent.right
         anchors.rightMargin: Theme.px(8)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Theme.px(2)
-
-        VdIconButton {
-            objectName: "windowMinimize"
-            iconName: "window-minimize"
-            onClicked: appMainWindow.miniWindow()
-        }
-        VdIconButton {
-            objectName: "windowMaximize"
-            iconName: "window-maximize"
-            onClicked: appMainWindow.normalWindow()
-        }
-        VdIconButton {
-            objectName: "windowClose"
-            iconName: "window-close"
-            onClicked: appMainWindow.quitWindow()
-        }
     }
 }

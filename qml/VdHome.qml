@@ -9,6 +9,13 @@ Rectangle {
 
     property bool hasDocument: false
 
+    VdWindowButtons {
+        namePrefix: "homeWindow"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: Theme.px(8)
+    }
+
     Column {
         id: intro
         anchors.left: parent.left

@@ -297,8 +297,16 @@ bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &ex
 QStringList takeQmlWarnings()
 {
     watchEngines();
+    QStringList warnings;
+    // A page that failed to load is still hosted; its errors count as warnings.
+    for (QQuickWidget *view : allViews()) {
+        if (view->status() != QQuickWidget::Error)
+            continue;
+        for (const QQmlError &error : view->errors())
+            warnings << error.toString();
+    }
     QMutexLocker lock(&g_warningMutex);
-    const QStringList warnings = g_warnings;
+    warnings += g_warnings;
     g_warnings.clear();
     return warnings;
 }

@@ -50,7 +50,8 @@ QColor pixelAt(const QImage &screen, const QPoint &windowPos);
 // again until it does); the last picture is saved under name.
 bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &expected, int timeoutMs = 10000);
 
-// QML warnings of every engine since the last call, which clears them.
+// QML warnings of every engine since the last call, which clears them, and the errors
+// of every view whose page failed to load.
 QStringList takeQmlWarnings();
 
 } // namespace E2E

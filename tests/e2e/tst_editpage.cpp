@@ -132,6 +132,41 @@ private slots:
         E2E::shot(QStringLiteral("04-home-again"));
     }
 
+    void continueEditingShowsCanvasAndBarsAgain()
+    {
+        QVERIFY(E2E::click(QStringLiteral("homeContinue")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        QTRY_VERIFY(hostedVisible(LeftToolBar));
+        QTRY_VERIFY(hostedVisible(TopToolBar));
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+    }
+
+    // At this screen's scale of 1 the work area and the top bar have their design sizes.
+    void layoutAtScaleOne()
+    {
+        CVDMainWindow *window = E2E::window();
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        QCOMPARE(setting->getObjectWidthRatio(), 1.0f);
+        QRect viewRect;
+        QSize viewSize;
+        QVERIFY(window->getGraphicsViewGeometry(viewRect, viewSize, QRect(0, 0, 1280, 800)));
+        QCOMPARE(viewRect, QRect(0, 45, 873, 755));
+
+        const QSize saved = window->size();
+        window->resize(1920, saved.height());
+        QTRY_COMPARE(window->width(), 1920);
+        const int status = setting->getRightAIGCWindowStatus();
+        QList<int> widths;
+        for (int s : {1, 0, 2}) {
+            setting->setRightAIGCWindowStatus(s);
+            widths << window->updateTopToolbarWidth();
+        }
+        setting->setRightAIGCWindowStatus(status);
+        window->resize(saved);
+        QCOMPARE(widths, (QList<int>{1240, 1520, 1920}));
+    }
+
     void secondCanvasIsNumbered()
     {
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
