@@ -56,7 +56,6 @@ QPixmap IconImageProvider::requestPixmap(const QString &id, QSize *size, const Q
     // Sources may carry a query (cache breakers) or an encoded name.
     QString name = QUrl::fromPercentEncoding(id.toUtf8()).section(QLatin1Char('?'), 0, 0);
     if (!QIcon::hasThemeIcon(name)) {
-        QMutexLocker lock(&m_mutex);
         if (!m_reportedMissing.contains(name)) {
             m_reportedMissing.insert(name);
             qDebug().noquote() << "IconImageProvider: no theme icon" << name;

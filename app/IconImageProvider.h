@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMutex>
 #include <QQuickImageProvider>
 #include <QSet>
 
@@ -18,6 +17,5 @@ public:
     static const QString MissingIconName;
 
 private:
-    QMutex m_mutex;
     QSet<QString> m_reportedMissing;
 };

@@ -25,6 +25,9 @@ Rectangle {
     readonly property int dragThreshold: Math.round(8 * ratio)
     // A missing or zero ratio draws a square page.
     readonly property real safeRatio: aspectRatio > 0 ? aspectRatio : 1
+    readonly property var icons: ({
+        Up: "go-up", Down: "go-down", Copy: "edit-copy", Play: "media-playback-start", Delete: "edit-delete"
+    })
 
     objectName: "multiPageItem_" + rowIndex
     height: Math.ceil((width - 2 * itemOffset) / safeRatio) + itemOffset
@@ -115,11 +118,11 @@ Rectangle {
 
         Repeater {
             model: [
-                { name: "Up", icon: "go-up", enabled: item.rowIndex > 0 },
-                { name: "Down", icon: "go-down", enabled: item.rowIndex + 1 < item.pageCount },
-                { name: "Copy", icon: "edit-copy", enabled: true },
-                { name: "Play", icon: "media-playback-start", enabled: true },
-                { name: "Delete", icon: "edit-delete", enabled: item.pageCount > 1 }
+                { name: "Up", enabled: item.rowIndex > 0 },
+                { name: "Down", enabled: item.rowIndex + 1 < item.pageCount },
+                { name: "Copy", enabled: true },
+                { name: "Play", enabled: true },
+                { name: "Delete", enabled: item.pageCount > 1 }
             ]
             delegate: Rectangle {
                 objectName: "multiPage" + modelData.name + "_" + item.rowIndex
@@ -133,12 +136,12 @@ Rectangle {
                     width: item.buttonSize
                     height: item.buttonSize
                     sourceSize: Qt.size(item.buttonSize, item.buttonSize)
-                    source: "image://icon/" + modelData.icon
+                    source: "image://icon/" + item.icons[modelData.name]
                 }
+                // A disabled button still takes its click, so the page below does not.
                 MouseArea {
                     anchors.fill: parent
-                    enabled: modelData.enabled
-                    onClicked: item.buttonClicked(modelData.name)
+                    onClicked: if (modelData.enabled) item.buttonClicked(modelData.name)
                 }
             }
         }
@@ -149,8 +152,11 @@ Rectangle {
             multiPageController.movePage(rowIndex, rowIndex - 1)
         else if (name === "Down")
             multiPageController.movePage(rowIndex, rowIndex + 1)
-        else if (name === "Copy")
+        else if (name === "Copy") {
             multiPageController.copyPage(rowIndex)
+            // The copy follows its page; the list goes on to it.
+            pageClicked(rowIndex + 1)
+        }
         else if (name === "Play")
             multiPageController.playPage(rowIndex)
         else if (name === "Delete")

@@ -11,6 +11,7 @@ Rectangle {
     readonly property real ratio: appSetting ? appSetting.widthRatio : 1
     // A group dropped on a deeper row would nest past the panel's six levels.
     readonly property int maxGroupDropLevel: 4
+    readonly property var icons: ({ group: "object-group", remove: "edit-delete" })
 
     // The row being dragged, -1 when none, and where a drop would land.
     property int dragFrom: -1
@@ -71,9 +72,21 @@ Rectangle {
         return { target: target, to: target, into: true }
     }
 
+    // Rows stand in pre-order, so a row's members are the following deeper rows.
+    function inSubTree(row, other) {
+        if (other < row)
+            return false
+        var level = rowAt(row).obj_level
+        for (var i = row + 1; i <= other; ++i) {
+            if (!(rowAt(i).obj_level > level))
+                return false
+        }
+        return true
+    }
+
     function dropRow(from, scenePos) {
         var place = dropPlace(scenePos)
-        if (place.target >= 0 && layerController && layerController.checkRowInSubTree(from, place.target))
+        if (place.target >= 0 && inSubTree(from, place.target))
             return
         var dragged = rowAt(from)
         if (place.target >= 0 && dragged.obj_type === 1 && rowAt(place.target).obj_level > maxGroupDropLevel) {
@@ -176,7 +189,7 @@ Rectangle {
                 width: Math.round(22 * root.ratio)
                 height: width
                 sourceSize: Qt.size(width, height)
-                source: "image://icon/object-group"
+                source: "image://icon/" + root.icons.group
                 MouseArea {
                     anchors.fill: parent
                     onClicked: root.groupSelection(false)
@@ -187,7 +200,7 @@ Rectangle {
                 width: Math.round(22 * root.ratio)
                 height: width
                 sourceSize: Qt.size(width, height)
-                source: "image://icon/edit-delete"
+                source: "image://icon/" + root.icons.remove
                 MouseArea {
                     anchors.fill: parent
                     onClicked: root.deleteSelection()

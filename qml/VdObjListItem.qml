@@ -33,6 +33,13 @@ Rectangle {
     readonly property int level: row && row.obj_level !== undefined ? row.obj_level : 0
     readonly property int adjustType: row && row.obj_adjustLayerType ? row.obj_adjustLayerType : 0
     readonly property bool isFillLayer: adjustType === 1004 || adjustType === 1005 || adjustType === 1008
+    // Every icon of the row, from the icon theme.
+    readonly property var icons: ({
+        shown: "view-visible", hidden: "view-hidden", locked: "object-locked",
+        unlocked: "object-unlocked", expanded: "arrow-down", collapsed: "arrow-right", group: "folder",
+        fillLayer: "fill-color", adjustLayer: "adjustlevels", style: "draw-brush", clipMask: "insert-link",
+        clipSource: "draw-rectangle"
+    })
 
     objectName: "objListItem_" + rowIndex
     height: row && row.obj_visible ? rowHeight : 0
@@ -129,7 +136,7 @@ Rectangle {
             height: item.iconSize
             anchors.verticalCenter: parent.verticalCenter
             sourceSize: Qt.size(item.iconSize, item.iconSize)
-            source: "image://icon/" + (item.shown ? "layer-visible-on" : "layer-visible-off")
+            source: "image://icon/" + (item.shown ? item.icons.shown : item.icons.hidden)
             opacity: item.row && item.row.parentshow === false ? 0.4 : 1
             MouseArea {
                 anchors.fill: parent
@@ -144,7 +151,7 @@ Rectangle {
             height: item.iconSize
             anchors.verticalCenter: parent.verticalCenter
             sourceSize: Qt.size(item.iconSize, item.iconSize)
-            source: "image://icon/" + (item.locked ? "object-locked" : "object-unlocked")
+            source: "image://icon/" + (item.locked ? item.icons.locked : item.icons.unlocked)
             opacity: item.row && item.row.parentlocked ? 0.4 : 1
             MouseArea {
                 anchors.fill: parent
@@ -162,7 +169,7 @@ Rectangle {
                 visible: item.isGroup
                 anchors.fill: parent
                 sourceSize: Qt.size(item.iconSize, item.iconSize)
-                source: item.isGroup ? "image://icon/" + (item.expanded ? "arrow-down" : "arrow-right") : ""
+                source: item.isGroup ? "image://icon/" + (item.expanded ? item.icons.expanded : item.icons.collapsed) : ""
                 MouseArea {
                     anchors.fill: parent
                     enabled: item.isGroup
@@ -190,9 +197,9 @@ Rectangle {
                     if (!item.row)
                         return ""
                     if (item.isGroup)
-                        return "image://icon/folder"
+                        return "image://icon/" + item.icons.group
                     if (item.adjustType !== 0)
-                        return "image://icon/" + (item.isFillLayer ? "fill-color" : "adjustlevels")
+                        return "image://icon/" + (item.isFillLayer ? item.icons.fillLayer : item.icons.adjustLayer)
                     return item.row.image_url ? item.row.image_url : ""
                 }
             }
@@ -243,7 +250,7 @@ Rectangle {
             width: visible ? item.iconSize : 0
             height: item.iconSize
             sourceSize: Qt.size(item.iconSize, item.iconSize)
-            source: visible ? "image://icon/draw-brush" : ""
+            source: visible ? "image://icon/" + item.icons.style : ""
         }
         Image {
             objectName: "objListClipMark_" + item.rowIndex
@@ -251,7 +258,7 @@ Rectangle {
             width: visible ? item.iconSize : 0
             height: item.iconSize
             sourceSize: Qt.size(item.iconSize, item.iconSize)
-            source: visible ? "image://icon/insert-link" : ""
+            source: visible ? "image://icon/" + item.icons.clipMask : ""
         }
         Image {
             objectName: "objListClipSourceMark_" + item.rowIndex
@@ -259,7 +266,7 @@ Rectangle {
             width: visible ? item.iconSize : 0
             height: item.iconSize
             sourceSize: Qt.size(item.iconSize, item.iconSize)
-            source: visible ? "image://icon/draw-rectangle" : ""
+            source: visible ? "image://icon/" + item.icons.clipSource : ""
         }
     }
 

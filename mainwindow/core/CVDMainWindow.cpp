@@ -1,8 +1,6 @@
 #include "CVDMainWindow.h"
 
 #include "CImageWorker.h"
-#include "IconImageProvider.h"
-#include "ImageProvider.h"
 #include "CObjectManager.h"
 #include "CUserRecordManage.h"
 #include "CVDAppInstance.h"
@@ -15,6 +13,8 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "IconImageProvider.h"
+#include "ImageProvider.h"
 #include "Log.h"
 #include "PainterEngine.h"
 #include "PlatformSingleInstance.h"

@@ -39,8 +39,8 @@ class CFuncParamManage;
 class CHttpApi;
 class CImageWorker;
 class CLayerController;
-class CMultiPageController;
 class CLocalFolderManage;
+class CMultiPageController;
 class CObjectListModel;
 class CObjectManager;
 class CPageBgProp;
@@ -207,8 +207,8 @@ public:
     CLayerController *layerSelectedController() const { return m_layerSelectedController; }
     CMultiPageController *multiPageController() const;
     // The picture behind an image-provider URL or a file path; null until the providers
-    // serve pictures.
-    QImage requestAnyImage(const QString &source);
+    // serve pictures. Virtual, like getObjectById, so that tests can stand in.
+    virtual QImage requestAnyImage(const QString &source);
     // The drag preview: a picture that hangs on the cursor until the next click.
     Q_INVOKABLE void doDragthumb(const QString &source);
     Q_INVOKABLE void exitDragthumb();
@@ -510,9 +510,10 @@ public:
     void refreshObjectNormalState(const QString &objId);
     // Imaging family: 0 for an ordinary layer.
     int getEffectLayerType(CVDRootObject *object);
-    // Documents family: page moves and deletion of the current document.
-    void movePage(int nIndexFrom, int nIndexTo);
-    void deletePage(int nIndex);
+    // Documents family: page moves and deletion of the current document (virtual for
+    // the page list's tests).
+    virtual void movePage(int nIndexFrom, int nIndexTo);
+    virtual void deletePage(int nIndex);
     // Tools family.
     void initToolColorParams();
     void initCursors();
@@ -1131,8 +1132,8 @@ protected:
     std::shared_ptr<FileDownloadController> m_downloadController;
     std::shared_ptr<FileUpdateRequestController> m_updateRequestController;
 
-    // Lists and models: the panel classes are built with the editing panels; until then
-    // these stay null and their context properties are published as null.
+    // Lists and models, children of the window (initListModels); those of features not
+    // built yet stay null and are published as null.
     CLayerController *m_layerController = nullptr;
     CLayerController *m_layerSelectedController = nullptr;
     CObjectListModel *m_documentListModel = nullptr;

@@ -134,6 +134,10 @@ void CLayerController::move2Group(int idxGroup, int idxBefore, int idxLayer)
     const QList<int> block = m_model->get(idxLayer, QStringLiteral("obj_type")).toInt() == 1
         ? getSubTreeRows(idxLayer, false)
         : QList<int>{idxLayer};
+    // A group cannot go into itself or one of its own members, and a place inside the
+    // moved rows names no place at all.
+    if (block.contains(idxGroup) || block.contains(idxBefore))
+        return;
     const int firstLevel = m_model->get(block.first(), QStringLiteral("obj_level")).toInt();
     const QString groupId = idxGroup >= 0 ? m_model->get(idxGroup, QStringLiteral("objId")).toString() : QString();
     const int baseLevel = idxGroup >= 0 ? m_model->get(idxGroup, QStringLiteral("obj_level")).toInt() + 1 : 0;
@@ -146,10 +150,6 @@ void CLayerController::move2Group(int idxGroup, int idxBefore, int idxLayer)
         const int level = m_model->get(block.at(i), QStringLiteral("obj_level")).toInt();
         m_model->setProperty(block.at(i), QStringLiteral("obj_level"), baseLevel + level - firstLevel);
     }
-
-    // A place inside the moved block itself keeps the block where it is.
-    if (block.contains(idxBefore))
-        return;
 
     // The order wanted: the other rows, with the block before the row at idxBefore, after
     // the group row when that is the place, or at the end.

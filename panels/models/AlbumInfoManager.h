@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QHash>
-#include <QVariantList>
+#include "MapRowListModel.h"
+
 #include <QVariantMap>
 
 // The local photo albums for QML: the rows of CObjectListModel reduced to what the album
 // grid uses, and the album authorization status (3 and 4 grant access).
-class AlbumInfoManager : public QAbstractListModel
+class AlbumInfoManager : public MapRowListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ length)
@@ -30,15 +29,6 @@ public:
     // Values outside the enumeration store NotDetermined.
     Q_INVOKABLE void setAuthorizationStatusInt(int type);
 
-    void initRoles(const QString &names);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QHash<int, QByteArray> roleNames() const override { return m_roles; }
-
 private:
-    QHash<int, QByteArray> m_roles;
-    QVariantList m_list;
     AlbumAuthorizationStatus m_status = NotDetermined;
 };

@@ -1,13 +1,11 @@
 #include "CObjectListModel.h"
 
-#include "ListModelRows.h"
-
 #include <QDebug>
 
 #include <algorithm>
 
 CObjectListModel::CObjectListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : MapRowListModel(parent)
 {
 }
 
@@ -46,9 +44,7 @@ void CObjectListModel::append(const QVariantList &items)
 
 void CObjectListModel::append(const QVariantMap &item)
 {
-    beginInsertRows(QModelIndex(), m_list.size(), m_list.size());
-    m_list.append(item);
-    endInsertRows();
+    appendRow(item);
 }
 
 void CObjectListModel::prepend(const QVariantMap &item)
@@ -143,11 +139,7 @@ QVariantMap CObjectListModel::get(int index) const
 
 void CObjectListModel::clear()
 {
-    if (m_list.isEmpty())
-        return;
-    beginRemoveRows(QModelIndex(), 0, m_list.size() - 1);
-    m_list.clear();
-    endRemoveRows();
+    clearRows();
 }
 
 QVariantList &CObjectListModel::getList()
@@ -202,11 +194,6 @@ int CObjectListModel::findItem(const QString &key, const QString &value) const
     return -1;
 }
 
-void CObjectListModel::initRoles(const QString &names)
-{
-    ListModelRows::addRoles(m_roles, names);
-}
-
 bool CObjectListModel::removeItem(const QString &key, const QString &value)
 {
     const int row = findItem(key, value);
@@ -239,30 +226,4 @@ void CObjectListModel::updateRows()
     if (m_list.isEmpty())
         return;
     emit dataChanged(index(0), index(m_list.size() - 1), {});
-}
-
-int CObjectListModel::rowCount(const QModelIndex &parent) const
-{
-    // A flat list: rows have no children, as views and the model checks expect.
-    return parent.isValid() ? 0 : m_list.size();
-}
-
-QVariant CObjectListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return QVariant();
-    return ListModelRows::value(m_list, m_roles, index.row(), role);
-}
-
-bool CObjectListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || !ListModelRows::write(m_list, m_roles, index.row(), role, value))
-        return false;
-    emit dataChanged(index, index, {});
-    return true;
-}
-
-QHash<int, QByteArray> CObjectListModel::roleNames() const
-{
-    return m_roles;
 }

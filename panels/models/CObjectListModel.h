@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QHash>
+#include "MapRowListModel.h"
+
 #include <QList>
 #include <QVariant>
 #include <QVariantList>
@@ -10,7 +10,7 @@
 // The list model behind nearly every QML list: a row is a string-keyed map, and the role
 // names under which delegates read a row are given once as one comma-separated string.
 // The model knows nothing of what its rows mean; owners choose the roles and keys.
-class CObjectListModel : public QAbstractListModel
+class CObjectListModel : public MapRowListModel
 {
     Q_OBJECT
     // Constant by contract: bindings read it once, script code reads the current number.
@@ -44,8 +44,6 @@ public:
     Q_INVOKABLE int findItem(const QString &key, int value) const;
     Q_INVOKABLE int findItem(const QString &key, const QString &value) const;
 
-    // Names are taken exactly as written between the commas, blanks and empty ones kept.
-    void initRoles(const QString &names);
     bool removeItem(const QString &key, const QString &value);
     // Replaces the rows; the caller announces the change (updateRows) when the number of
     // rows stays the same.
@@ -53,16 +51,8 @@ public:
     void updateRow(int row);
     void updateRows();
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QHash<int, QByteArray> roleNames() const override;
-
 private:
-    bool isRow(int index) const { return index >= 0 && index < m_list.size(); }
     void emitRowChanged(int row);
 
-    QHash<int, QByteArray> m_roles;
-    QVariantList m_list;
     QVariantMap m_properties;
 };

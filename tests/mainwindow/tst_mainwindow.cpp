@@ -308,6 +308,52 @@ private slots:
         QCOMPARE(context->contextProperty("appMainWindow").value<QObject *>(), static_cast<QObject *>(window()));
     }
 
+    void listModelsArePublished_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("roles");
+        const QString records = QStringLiteral("file,path,time,size,bSelected,fileName,thumbFileName");
+        QTest::newRow("objectListModel")
+            << "objectListModel"
+            << "objId,name,image_url,obj_show,obj_selected,locked,parentId,obj_type,obj_level,obj_expand,"
+               "obj_visible,obj_order,parentlocked,parentshow,obj_style,obj_clipmask_src,obj_clipmask,"
+               "obj_clipmask_top,obj_adjustLayerType,obj_is_background,obj_is_main";
+        QTest::newRow("layerSelectedModel") << "layerSelectedModel"
+                                            << "objId,name,image_url,obj_show,obj_selected,locked,parentId,"
+                                               "obj_type,obj_level,obj_expand,obj_visible,obj_order,parentlocked,"
+                                               "parentshow,obj_style,obj_clipmask_src,obj_clipmask,"
+                                               "obj_clipmask_top,obj_adjustLayerType,obj_is_background,obj_is_main";
+        QTest::newRow("multiPageModel") << "multiPageModel" << "page_no,aspect_ratio";
+        QTest::newRow("multiPageSelectedModel") << "multiPageSelectedModel" << "page_no,aspect_ratio";
+        QTest::newRow("documentListModel") << "documentListModel" << "restore,name,path,modify,colorspace";
+        QTest::newRow("fileRecordsModel") << "fileRecordsModel" << records;
+        QTest::newRow("historyListModel") << "historyListModel" << "action_index,action_name,action_done";
+        QTest::newRow("localAlbumInfoManager") << "localAlbumInfoManager" << "albumName,albumPath,coverPath,mediaCount";
+        QTest::newRow("transferFileListModel") << "transferFileListModel" << "list_name";
+        QTest::newRow("transferFileItemModel") << "transferFileItemModel" << "user_name,user_pic,pic_path,transfer_state";
+    }
+
+    void listModelsArePublished()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, roles);
+        QQmlContext *context = window()->quickWidget()->rootContext();
+        auto *model = qobject_cast<QAbstractItemModel *>(context->contextProperty(name).value<QObject *>());
+        QVERIFY2(model, qPrintable(name));
+        const QHash<int, QByteArray> table = model->roleNames();
+        const QStringList expected = roles.split(',');
+        QCOMPARE(table.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(QString::fromUtf8(table.value(Qt::UserRole + 1 + i)), expected.at(i));
+        for (const char *controller : {"layerController", "multiPageController"})
+            QVERIFY2(context->contextProperty(controller).value<QObject *>(), controller);
+        QCOMPARE(context->contextProperty("localAlbumInfoManager").value<QObject *>()->property("count").toInt(), 0);
+        int status = -1;
+        QMetaObject::invokeMethod(context->contextProperty("localAlbumInfoManager").value<QObject *>(),
+                                  "getAuthorizationStatusInt", Q_RETURN_ARG(int, status));
+        QCOMPARE(status, 3);
+    }
+
     // Every QML file of the bundle loads with the context properties in place, so a page
     // added later is covered without touching this test.
     void bundlePagesLoad_data()

@@ -1,0 +1,323 @@
+#include "CDragthumb.h"
+#include "CLayerController.h"
+#include "CMultiPageController.h"
+#include "CPageBgProp.h"
+#include "CObjectListModel.h"
+#include "CPageThumbnailView.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "PlatformPaths.h"
+#include "TestHelpers.h"
+#include "ThumbCatcher.h"
+
+#include <QAbstractItemModelTester>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The window as the page list and the drag preview see it: page calls are recorded and
+// every picture is a 400 x 100 opaque one.
+class RecordingWindow : public CVDMainWindow
+{
+public:
+    QStringList calls;
+    QSize pictureSize{400, 100};
+
+    void movePage(int from, int to) override { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
+    void deletePage(int index) override { calls << QStringLiteral("deletePage %1").arg(index); }
+    QImage requestAnyImage(const QString &) override
+    {
+        if (pictureSize.isEmpty())
+            return QImage();
+        QImage image(pictureSize, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    }
+};
+
+class CountingThumb : public CPageThumbnailView
+{
+public:
+    int paints = 0;
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        CPageThumbnailView::paint(painter);
+    }
+};
+
+} // namespace
+
+class TestPageList : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RecordingWindow> m_window;
+
+    CMultiPageController *pages() { return CVDAppInstance::GetInstance()->getMultiPageController(); }
+
+    void fillPages(int count)
+    {
+        pages()->clearPages();
+        for (int i = 0; i < count; ++i)
+            pages()->addPage(i, 1.0 + i);
+    }
+
+    QString pageOrder()
+    {
+        QStringList order;
+        for (int i = 0; i < pages()->getMultiPageModel()->length(); ++i)
+            order << pages()->getMultiPageModel()->get(i, "page_no").toString();
+        return order.join(' ');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir());
+        CreateFramework(0);
+        CVDAppInstance::GetInstance()->init();
+        // The offscreen platform cannot pass size hints on.
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+        m_window = std::make_unique<RecordingWindow>();
+        QVERIFY(pages());
+        QCOMPARE(m_window->multiPageController(), pages());
+    }
+
+    void cleanupTestCase()
+    {
+        CVDAppInstance::ReleaseInstance();
+        ReleaseFramework();
+        m_window.reset();
+    }
+
+    void init() { m_window->calls.clear(); }
+
+    void modelsAndRoles()
+    {
+        QCOMPARE(pages()->getMultiPageModel()->roleNames().value(257), QByteArray("page_no"));
+        QCOMPARE(pages()->getMultiPageSelectedModel()->roleNames().value(258), QByteArray("aspect_ratio"));
+        pages()->clearPages();
+        pages()->addPage(0, 400.0 / 200.0);
+        QCOMPARE(pages()->getMultiPageModel()->get(0, "aspect_ratio").toDouble(), 2.0);
+    }
+
+    void movingPages_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("towards the end") << 0 << 2 << "1 2 0 3 4" << "movePage 0 3";
+        QTest::newRow("towards the start") << 4 << 2 << "0 1 4 2 3" << "movePage 4 2";
+        QTest::newRow("one down") << 1 << 3 << "0 2 3 1 4" << "movePage 1 4";
+        QTest::newRow("one up") << 3 << 1 << "0 3 1 2 4" << "movePage 3 1";
+        QTest::newRow("onto itself") << 2 << 2 << "0 1 2 3 4" << "";
+        QTest::newRow("past the end") << 1 << 5 << "0 1 2 3 4" << "";
+        QTest::newRow("negative") << -1 << 2 << "0 1 2 3 4" << "";
+    }
+
+    void movingPages()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, order);
+        QFETCH(QString, call);
+        fillPages(5);
+        QAbstractItemModelTester tester(pages()->getMultiPageModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        pages()->movePage(from, to);
+        QCOMPARE(pageOrder(), order);
+        QCOMPARE(m_window->calls, call.isEmpty() ? QStringList() : QStringList{call});
+    }
+
+    void deletingPages()
+    {
+        fillPages(1);
+        pages()->deletePage(0);
+        QVERIFY(m_window->calls.isEmpty());
+        fillPages(3);
+        pages()->deletePage(3);
+        pages()->deletePage(-1);
+        QVERIFY(m_window->calls.isEmpty());
+        pages()->deletePage(1);
+        QCOMPARE(m_window->calls, QStringList{"deletePage 1"});
+        // The main window refills the rows afterwards.
+        QCOMPARE(pages()->getMultiPageModel()->length(), 3);
+    }
+
+    void markingTheSelectedPage()
+    {
+        fillPages(3);
+        pages()->markSelectedPage(1);
+        CObjectListModel *selected = pages()->getMultiPageSelectedModel();
+        QCOMPARE(selected->length(), 1);
+        QCOMPARE(selected->get(0, "page_no").toInt(), 1);
+        pages()->markSelectedPage(3);
+        QCOMPARE(selected->length(), 1);
+        QCOMPARE(selected->get(0), QVariantMap());
+    }
+
+    void aspectRatioChanges()
+    {
+        fillPages(2);
+        QSignalSpy changed(pages()->getMultiPageModel(), &QAbstractItemModel::dataChanged);
+        pages()->setPageAspectRatio(1, 2.0);
+        QCOMPARE(changed.size(), 0);
+        pages()->setPageAspectRatio(1, 0.5);
+        pages()->setPageAspectRatio(7, 0.5);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(pages()->getMultiPageModel()->get(1, "aspect_ratio").toDouble(), 0.5);
+    }
+
+    void copyingAPage()
+    {
+        IDocument *document = GetFramework()->createDocument(1, QString(), true);
+        const int before = document->getPageCount();
+        pages()->copyPage(before); // no such page
+        QCOMPARE(document->getPageCount(), before);
+        pages()->copyPage(0);
+        QCOMPARE(document->getPageCount(), before + 1);
+        GetFramework()->closeDocument(document);
+    }
+
+    void expandingAGroupRow()
+    {
+        CLayerController *layers = m_window->layerController();
+        QVERIFY(layers && m_window->layerSelectedController());
+        layers->fillLayerList({QVariantMap{{"objId", "g"}, {"obj_type", 1}, {"obj_level", 0}, {"obj_expand", true}},
+                               QVariantMap{{"objId", "m"}, {"parentId", "g"}, {"obj_level", 1}, {"obj_visible", true}}});
+        m_window->doExpandGroup(0, false);
+        QCOMPARE(layers->getModel()->get(0, "obj_expand"), QVariant(false));
+        QCOMPARE(layers->getModel()->get(1, "obj_visible"), QVariant(false));
+        m_window->doExpandGroup(0, true);
+        QCOMPARE(layers->getModel()->get(1, "obj_visible"), QVariant(true));
+        m_window->doExpandGroup(5, false);
+        QTest::ignoreMessage(QtDebugMsg, "CLayerController::clearLayer");
+        layers->clearLayer();
+    }
+
+    void thumbnailPaintsThePageRounded()
+    {
+        IDocument *document = GetFramework()->createDocument(1, QString(), true);
+        document->setDocumentSize(200, 100);
+        IVdPage *page = document->getCurrentPage();
+        page->setPageSize(QSizeF(200, 100));
+        CPageBgProp colour;
+        colour.setFillType(CPageBgProp::FillColor);
+        colour.setFillEnable(true);
+        colour.setColor(Qt::blue);
+        colour.setAlpha(255);
+        page->setBackground(&colour, false);
+        CPageThumbnailView thumb;
+        thumb.setSize(QSizeF(200, 100));
+        thumb.setPageno(0);
+
+        QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            thumb.paint(&painter);
+        }
+        QCOMPARE(qAlpha(picture.pixel(100, 50)), 255);
+        QCOMPARE(qAlpha(picture.pixel(198, 50)), 255);
+        QCOMPARE(qAlpha(picture.pixel(100, 98)), 255);
+        // The rounded corners stay (nearly) clear.
+        QVERIFY(qAlpha(picture.pixel(0, 0)) < 64);
+        QVERIFY(qAlpha(picture.pixel(199, 99)) < 64);
+
+        // A page the document does not have paints nothing.
+        thumb.setPageno(5);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            thumb.paint(&painter);
+        }
+        QCOMPARE(qAlpha(picture.pixel(100, 50)), 0);
+        GetFramework()->closeDocument(document);
+    }
+
+    void thumbnailRepaintsOnAnyPageChange()
+    {
+        QQuickWindow window;
+        window.resize(220, 120);
+        CountingThumb thumb;
+        thumb.setParentItem(window.contentItem());
+        thumb.setSize(QSizeF(200, 100));
+        window.show();
+        QTRY_VERIFY(thumb.paints > 0);
+        QTest::qWait(50);
+        const int painted = thumb.paints;
+
+        // Writing the page does not repaint by itself.
+        thumb.setPageno(3);
+        QTest::qWait(100);
+        QCOMPARE(thumb.paints, painted);
+
+        emit m_window->notifyUpdatePageScene(7);
+        QTRY_COMPARE(thumb.paints, painted + 1);
+    }
+
+    void dragPreview()
+    {
+        // The offscreen platform cannot raise the preview's windows.
+        const char *const noRaise = "This plugin does not support raise()";
+        QTest::ignoreMessage(QtWarningMsg, noRaise);
+        m_window->doDragthumb(QStringLiteral("image://CodeImg/objectList?objId=1"));
+        const QList<CDragthumb *> shown = m_window->findChildren<CDragthumb *>();
+        QCOMPARE(shown.size(), 1);
+        CDragthumb *thumb = shown.first();
+        ThumbCatcher *catcher = thumb->catcher();
+        QVERIFY(catcher);
+        QCOMPARE(catcher->size(), QSize(400, 100));
+
+        // A second call shows the same preview with its first picture.
+        m_window->pictureSize = QSize(50, 50);
+        m_window->doDragthumb(QStringLiteral("other"));
+        QCOMPARE(m_window->findChildren<CDragthumb *>(), QList<CDragthumb *>{thumb});
+
+        QImage drawn(400, 100, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        catcher->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+        QCOMPARE(catcher->pixmap().size(), QSize(110, 27));
+        QVERIFY(qAbs(qAlpha(drawn.pixel(50, 10)) - 128) <= 1);
+        QCOMPARE(qAlpha(drawn.pixel(50, 40)), 0);
+        QCOMPARE(qAlpha(drawn.pixel(300, 50)), 0);
+        QCOMPARE(catcher->size(), QSize(400, 100));
+
+        QSignalSpy closed(thumb, &CDragthumb::closeDrag);
+        QTest::mouseClick(thumb, Qt::LeftButton, Qt::NoModifier, QPoint(thumb->width() - 5, thumb->height() - 5));
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(m_window->findChildren<CDragthumb *>().isEmpty());
+
+        // Without a picture the preview still catches its click; exit removes it too.
+        m_window->pictureSize = QSize();
+        QTest::ignoreMessage(QtWarningMsg, noRaise);
+        m_window->doDragthumb(QStringLiteral("missing"));
+        CDragthumb *empty = m_window->findChildren<CDragthumb *>().value(0);
+        QVERIFY(empty);
+        QCOMPARE(empty->catcher()->size(), QSize(0, 0));
+        QSignalSpy emptyClosed(empty, &CDragthumb::closeDrag);
+        QTest::mouseClick(empty, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QCOMPARE(emptyClosed.size(), 1);
+        QTest::ignoreMessage(QtWarningMsg, noRaise);
+        m_window->doDragthumb(QStringLiteral("again"));
+        m_window->exitDragthumb();
+        QTRY_VERIFY(m_window->findChildren<CDragthumb *>().isEmpty());
+        m_window->exitDragthumb();
+    }
+};
+
+QTEST_MAIN(TestPageList)
+#include "tst_pagelist.moc"
