@@ -1,6 +1,6 @@
 #include "CVdPageScene.h"
 
-#include "CPageBgProp.h"
+#include "CDocRenderer.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -22,13 +22,7 @@ CVdPageScene::CVdPageScene(IVdPage *page, QObject *parent)
 void CVdPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsScene::drawBackground(painter, rect);
-    CPageBgProp *background = m_page ? m_page->getBackground() : nullptr;
-    if (!background)
-        return;
-    const QRectF page = m_page->getPageRect();
-    const QBrush brush = background->createBrushByProp(page);
-    if (brush.style() != Qt::NoBrush)
-        painter->fillRect(page.intersected(rect), brush);
+    CDocRenderer::drawBackground(m_page, painter, rect);
 }
 
 void CVdPageScene::drawForeground(QPainter *painter, const QRectF &rect)
