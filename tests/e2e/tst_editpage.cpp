@@ -84,6 +84,21 @@ private slots:
         QVERIFY(!E2E::logText().contains(QLatin1String(".qml:")));
     }
 
+    void rightColumnTabs()
+    {
+        auto *layers = qobject_cast<QAbstractItemModel *>(
+            E2E::window()->quickWidget()->rootContext()->contextProperty("objectListModel").value<QObject *>());
+        QVERIFY(layers);
+        QCOMPARE(layers->rowCount(), 0);
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("propertyWidth")));
+        QVERIFY(itemText(QStringLiteral("propertyWidth")).endsWith(QLatin1String(": 1280 px")));
+        QVERIFY(itemText(QStringLiteral("propertyResolution")).endsWith(QLatin1String(": 300 dpi")));
+        E2E::shot(QStringLiteral("02-properties"));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("propertyWidth"))->isVisible());
+    }
+
     void leftBarToolsSetTheAction_data()
     {
         QTest::addColumn<QString>("tool");

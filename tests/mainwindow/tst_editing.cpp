@@ -184,6 +184,8 @@ private slots:
         CVDGraphicsView *first = window()->getCurrentCanvasView();
         QVERIFY(first);
         QVERIFY(!first->getDocument());
+        QCOMPARE(first->objectName(), QStringLiteral("mainGraphicsView"));
+        QCOMPARE(qobject_cast<IOpenglPainter *>(first), static_cast<IOpenglPainter *>(first));
         QCOMPARE(window()->m_viewList.size(), 1);
 
         IDocument *one = newCanvas();
