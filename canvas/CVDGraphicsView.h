@@ -61,7 +61,6 @@ private:
     int m_viewIndex = 0;
     float m_savedZoom = 1.0f;
     int m_savedToolType = 91;
-    QString m_savedSelectionKey;
     QCursor m_savedCursor;
     int m_savedMainWindowTool = 0;
 };
