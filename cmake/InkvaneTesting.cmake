@@ -20,3 +20,30 @@ function(inkvane_add_test name)
            -P ${CMAKE_SOURCE_DIR}/cmake/RunTest.cmake)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# inkvane_add_e2e_test(<name>)
+# Builds tst_<name>.cpp of the calling folder with the end-to-end driver against the
+# application library into the run-time folder (the application reads its data beside
+# its binary) and registers it with CTest: the real application under Xvfb (xcb,
+# OpenGL through Mesa as tools/run.sh runs it) with a private HOME, XDG folders and
+# TMPDIR, where its single-instance keys live. Screenshots go to
+# <build>/e2e-artifacts/<name>/.
+function(inkvane_add_e2e_test name)
+  set(_target tst_${name})
+  add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/E2EDriver.cpp)
+  set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${INKVANE_RUNTIME_DIR}" BUILD_RPATH "$ORIGIN")
+  target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${_target} PRIVATE inkvane_app Qt5::Test)
+  add_dependencies(${_target} inkvane_runtime_data)
+  set(_home "${CMAKE_BINARY_DIR}/testhome/${_target}")
+  add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND}
+           -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QUICK_BACKEND
+           HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
+           XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
+           QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1
+           INKVANE_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name}
+           ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${_target}>
+           -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name}
+           -P ${CMAKE_SOURCE_DIR}/cmake/RunE2ETest.cmake)
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300)
+endfunction()

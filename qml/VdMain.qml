@@ -1,34 +1,45 @@
 import QtQuick 2.15
+import "theme"
 
-// The root page of the main window: the home page until the editing pages are built.
+// The main view: the home page or the editing page. The native side lays out the canvas
+// view over the editing page's canvas region from the same work-area values.
 Rectangle {
     id: root
-    color: "#2f2f2f"
+    objectName: "mainRoot"
+    color: Theme.color("homePageBgColor")
 
     property int mainPage: 0
-    property string layoutName: ""
+    property bool hasDocument: false
+
+    function showPage(index) {
+        root.mainPage = index
+        appMainWindow.setPageIndex(index)
+        appMainWindow.setCurrentPage(index === 0 ? "VdHome" : "VdImageCombine")
+        if (index === 0)
+            appMainWindow.hideToolBarDialogs()
+        else if (root.hasDocument)
+            appMainWindow.showToolBarDialogs()
+    }
 
     Connections {
         target: appMainWindow
-        function onMainPageChanged(index) { root.mainPage = index }
-        function onMainLayoutChanged(target) { root.layoutName = target }
+        function onMainPageChanged(index) {
+            if (index !== root.mainPage)
+                root.showPage(index)
+        }
+        function onSwitchEditPage() { root.showPage(1) }
+        function onSwitchToHomePage() { root.showPage(0) }
+        function onCurrentDocumentChanged(index) { root.hasDocument = index >= 0 }
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
+    VdHome {
+        anchors.fill: parent
+        visible: root.mainPage === 0
+        hasDocument: root.hasDocument
+    }
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            color: "#d0d0d0"
-            font.pixelSize: 24
-            text: appTranslator ? appTranslator.getString("IDS_LUMAROO_NAME", "Pelloryn Image") : ""
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            color: "#909090"
-            font.pixelSize: 14
-            text: appMainWindow ? appMainWindow.curDirectory : ""
-        }
+    VdImageCombine {
+        anchors.fill: parent
+        visible: root.mainPage !== 0
     }
 }

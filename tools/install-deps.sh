@@ -25,7 +25,7 @@ PACKAGES=(
   libswscale-dev libswresample-dev libjpeg62-turbo-dev libtiff-dev libasound2-dev libgmic-dev
   libcpp-httplib-dev libbenchmark-dev zlib1g-dev
   # headless runs and the local AI service
-  xvfb xauth python3 fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri python3 fonts-dejavu-core
   # icons of the user interface (image://icon/)
   breeze-icon-theme
 )

@@ -55,18 +55,18 @@ QImage newCanvas(const QSize &size, const QColor &bg)
     return out;
 }
 
-void drawBackground(IVdPage *page, QPainter *painter, const QRectF &area)
+} // namespace
+
+void CDocRenderer::drawBackground(IVdPage *page, QPainter *painter, const QRectF &area)
 {
-    CPageBgProp *background = page->getBackground();
-    if (!background)
+    CPageBgProp *background = page ? page->getBackground() : nullptr;
+    if (!background || !painter)
         return;
     const QRectF pageRect = page->getPageRect();
     const QBrush brush = background->createBrushByProp(pageRect);
     if (brush.style() != Qt::NoBrush)
         painter->fillRect(pageRect.intersected(area), brush);
 }
-
-} // namespace
 
 void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground)
 {

@@ -19,6 +19,8 @@ public:
     // Draws the page's objects inside `area` (page pixels) with the painter already
     // mapping page pixels to the device.
     static void drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground);
+    // The page's background fill over the part of area that the page covers.
+    static void drawBackground(IVdPage *page, QPainter *painter, const QRectF &area);
     static void drawObject(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool withEffects = true);
 
     // `area` of the page into a picture of `size`; bg fills first when valid.

@@ -1,4 +1,5 @@
 #include "CVdPage.h"
+#include "CVdPageScene.h"
 
 #include "CDocRenderer.h"
 #include "CObjectMerger.h"
@@ -114,7 +115,7 @@ private:
 CVdPage::CVdPage(IDocument *document, QSizeF size, int dpi, QObject *parent)
     : QObject(parent),
       m_document(document),
-      m_scene(std::make_unique<QGraphicsScene>()),
+      m_scene(std::make_unique<CVdPageScene>(this)),
       m_guid(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       m_size(size),
       m_background(std::make_unique<CPageBgProp>(this))
@@ -164,31 +165,9 @@ void CVdPage::setPageSize(QSizeF size)
 
 void CVdPage::paint(QPainter *painter, const QRectF &visible)
 {
-    if (!painter)
-        return;
-    const QRectF page = getPageRect();
-    const QBrush brush = m_background->createBrushByProp(page);
-    if (brush.style() != Qt::NoBrush)
-        painter->fillRect(page.intersected(visible), brush);
-    m_scene->render(painter, visible, visible);
-
-    IFramework *framework = GetFramework();
-    GuideManager *guides = m_document ? m_document->getGuideManager() : nullptr;
-    if (!guides || (framework && !framework->frameworkFlag()))
-        return;
-    QPen pen(Qt::cyan, 1);
-    pen.setCosmetic(true);
-    painter->save();
-    painter->setPen(pen);
-    for (const GuideManager::Guide &guide : guides->guides()) {
-        if (guide.hidden)
-            continue;
-        if (guide.dir == 0)
-            painter->drawLine(QPointF(visible.left(), guide.pos), QPointF(visible.right(), guide.pos));
-        else
-            painter->drawLine(QPointF(guide.pos, visible.top()), QPointF(guide.pos, visible.bottom()));
-    }
-    painter->restore();
+    // The scene draws the background behind the items and the guides over them.
+    if (painter)
+        m_scene->render(painter, visible, visible);
 }
 
 void CVdPage::updateRect(const QRectF &rect)

@@ -223,6 +223,9 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
     initCustomResIcons();
 
+    // Shutdown releases the shared services before the window: the QML views, whose
+    // bindings read them, go first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CVDMainWindow::releaseQmlViews);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &CVDMainWindow::onFocusWindowChanged);
     connect(qApp, &QGuiApplication::screenAdded, this, &CVDMainWindow::onScreenAdded);
     connect(qApp, &QGuiApplication::screenRemoved, this, &CVDMainWindow::onScreenRemoved);
@@ -230,6 +233,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
 CVDMainWindow::~CVDMainWindow()
 {
+    releaseQmlViews();
     releaseFileSystemModel();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));
     // Normally the close handling unregisters; a framework that outlives the window must
@@ -296,6 +300,15 @@ CVDMainWindow::~CVDMainWindow()
     writeLog(QStringLiteral("CVDMainWindow exit end!"));
 }
 
+void CVDMainWindow::releaseQmlViews()
+{
+    qDeleteAll(m_dialogMap);
+    m_dialogMap.clear();
+    m_quickDialogMap.clear();
+    delete m_quickWidget;
+    m_quickWidget = nullptr;
+}
+
 CVDRootObject *CVDMainWindow::getObjectById(const QString &objId)
 {
     CVDRootObject *object = m_objectMap.value(objId, nullptr);
@@ -359,12 +372,6 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
             closeDialog(QStringLiteral("VdStartup.qml"));
         emit menuFileOpenDocumet(path);
     }
-}
-
-void CVDMainWindow::newDocument()
-{
-    emit mainPageChanged(1);
-    emit mainLayoutChanged(QStringLiteral("newDocument"));
 }
 
 void CVDMainWindow::notifyUserOpenNewDocument()

@@ -57,10 +57,13 @@ class CVdColorspaceUIControl;
 class DisplayFileSystemModel;
 class FileDownloadController;
 class FileUpdateRequestController;
+class IDocument;
 class IFramework;
 class IVdControllerApi;
 class MaterialListToolbar;
 class QFrame;
+class QImageEx;
+class QQmlEngine;
 class QQuickWidget;
 class QScreen;
 class QWindow;
@@ -211,7 +214,7 @@ public:
     void processArguments(const QStringList &paths);
     void processSharedMemoryFiles();
     void openArgumentFiles(const QStringList &paths);
-    void newDocument();
+    Q_INVOKABLE void newDocument();
     void notifyUserOpenNewDocument();
     void adjustToolBarDialogPos();
 
@@ -424,6 +427,61 @@ public:
     Q_INVOKABLE void selectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex)
     { Q_UNUSED(materialType) Q_UNUSED(listIndex) Q_UNUSED(itemIndex) }
 
+    // ---- Editing page: work area, window shell and tool bar dialogs (core) ----------------
+    // The canvas rectangle inside (x, y, w, h), moved inward by the rulers when shown.
+    QRect getEditViewRect(int x, int y, int w, int h);
+    bool getGraphicsViewGeometry(QRect &viewRect, QSize &viewSize, const QRect &windowRect);
+    Q_INVOKABLE QVariantMap getGraphicsViewPara();
+    Q_INVOKABLE void miniWindow();
+    Q_INVOKABLE void normalWindow();
+    Q_INVOKABLE void quitWindow();
+    Q_INVOKABLE bool checkQmlDialogExists(const QString &qmlName);
+    Q_INVOKABLE void raiseDialog(const QString &qmlName);
+    Q_INVOKABLE void showToolBarDialogs();
+    Q_INVOKABLE void changeTopToolbarWidth();
+    CVDGraphicsView *getCurrentCanvasView() const { return m_graphicsView; }
+    // The image providers of the main view, given to every hosted page's engine too.
+    void addDialogImageProviders(QQmlEngine *engine);
+
+    // ---- Editing page: documents, pages and the canvas view (documents) -------------------
+    Q_INVOKABLE void setPageIndex(int index);
+    Q_INVOKABLE void setCurrentPage(const QString &pageName);
+    Q_INVOKABLE void newPage();
+    Q_INVOKABLE void triggerCurrentPageSize();
+    Q_INVOKABLE void triggerCurrentPageSizeEx();
+    void setCurrentPageIndex(int index);
+    void updateSceneSize(int width, int height, bool keepZoom);
+    // Hides the current view, gives the document a view; its place in the view list.
+    int setWorkspaceWidget(IDocument *document, bool show);
+    void updateDocumentList();
+    void refreshAfterDocumentChange(bool exitPainter, bool clearLayers);
+    Q_INVOKABLE void doNewDocument(const QString &target, int x, int y, int width, int height);
+    void UpdateViewMatrix();
+    bool checkOpenDocumentCount();
+    Q_INVOKABLE QString getOpenDocumentNameSeal();
+    Q_INVOKABLE void changeViewZoom(int idx, bool bFromToolbar = false);
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomNormal();
+    void initPageRatioList();
+    void updateObjectList(bool rebuild, bool selectionOnly);
+    void updateUndoHistoryModel();
+    // Announces a zoom change: the label (a percentage or a string id) and the rate.
+    void updateCurrentZoomRate(const QString &strRate, float fRate);
+
+    // ---- Editing page: tool-mode machine (tools) ------------------------------------------
+    Q_INVOKABLE void setAction(int act);
+    Q_INVOKABLE int getAction() const { return m_curAction; }
+    Q_INVOKABLE void recordCurentMode();
+    Q_INVOKABLE void resetRecordMode();
+    Q_INVOKABLE void doSelect();
+    Q_INVOKABLE void doSelectObject();
+    Q_INVOKABLE void doRoam();
+    Q_INVOKABLE bool doSelectBrush(bool erase);
+    Q_INVOKABLE void doSelectSign();
+    Q_INVOKABLE void doInsertTextV2();
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+
     // ---- Methods of the other families that the core calls --------------------------------
     // Dialog host, message boxes and tooltips (core; their own step replaces the bodies).
     Q_INVOKABLE bool showDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y,
@@ -431,14 +489,14 @@ public:
     Q_INVOKABLE bool doShowDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y,
                                   int width, int height, bool bTop = true);
     Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
-    void hideToolBarDialogs();
+    Q_INVOKABLE void hideToolBarDialogs();
     void releaseFileSystemModel();
-    int updateTopToolbarWidth();
+    Q_INVOKABLE int updateTopToolbarWidth();
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
                                 const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false);
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
     // Documents family.
-    CVDGraphicsView *createGraphicsView(void *document);
+    CVDGraphicsView *createGraphicsView(IDocument *document);
     // Posts a JSON record to a full URL and waits for the reply (bounded).
     Q_INVOKABLE void httpPostOnly(const QString &strUrl, const QString &jsonData);
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
@@ -916,7 +974,10 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
+    // Deletes the main view and every hosted view.
+    void releaseQmlViews();
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
 
@@ -1238,4 +1299,8 @@ protected:
     bool m_browseOpen = false;
     bool m_traverseSubdirs = false;
     bool m_startUpComplete = false;
+
+    // Document names handed out by doNewDocument; the counter is shared with the open road.
+    QMap<QString, int> m_usedDocumentNames;
+    int m_unnamedCounter = 1;
 };

@@ -1,4 +1,4 @@
-// Core methods whose own steps (dialog host, placement, message boxes, image providers,
+// Core methods whose own steps (modal dialogs, placement, message boxes, image providers,
 // shortcut table, window shell) are not built yet: each does nothing and reports nothing
 // done, so callers take their "not shown" paths.
 #include "CVDMainWindow.h"
@@ -8,33 +8,10 @@
 
 #include <QPixmap>
 
-bool CVDMainWindow::showDialog(const QString &, const QString &, bool, int, int, int, int, bool)
-{
-    return false;
-}
-
-bool CVDMainWindow::doShowDialog(const QString &, const QString &, bool, int, int, int, int, bool)
-{
-    return false;
-}
-
-void CVDMainWindow::closeDialog(const QString &, const QVariantMap &)
-{
-}
-
 void CVDMainWindow::releaseFileSystemModel()
 {
     // Made by the first hosted dialog; nothing makes it yet.
     m_fileSystemModel = nullptr;
-}
-
-void CVDMainWindow::hideToolBarDialogs()
-{
-}
-
-int CVDMainWindow::updateTopToolbarWidth()
-{
-    return 0;
 }
 
 void CVDMainWindow::adjustToolBarDialogPos()

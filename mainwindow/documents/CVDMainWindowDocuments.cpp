@@ -1,5 +1,5 @@
-// Documents, pages and output family. What is here so far: the current picture folder;
-// the rest does nothing until the documents are built (no canvas view, no records).
+// Documents, pages and output family: the current picture folder; the open and save
+// roads do nothing until their documents work is built.
 #include "CVDMainWindow.h"
 
 #include "CHttpApi.h"
@@ -10,15 +10,6 @@ void CVDMainWindow::setCurDirectory(const QString &folder)
         return;
     m_curDirectory = folder;
     emit updateFolderInfo();
-}
-
-CVDGraphicsView *CVDMainWindow::createGraphicsView(void *)
-{
-    return nullptr;
-}
-
-void CVDMainWindow::attachPageToView(IVdPage *)
-{
 }
 
 void CVDMainWindow::refreshInfoLabels()

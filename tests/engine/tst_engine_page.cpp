@@ -4,6 +4,7 @@
 #include "CPageBgProp.h"
 #include "CUndoRedo.h"
 #include "CWbUndoCmd.h"
+#include "GuideManager.h"
 #include "IDocument.h"
 #include "IVdPage.h"
 
@@ -500,6 +501,38 @@ private slots:
         QCOMPARE(notify.listUpdates, 0);
         page->commitLayerTree();
         QCOMPARE(notify.listUpdates, 1);
+    }
+
+    // The scene paints the page in its background behind the items and the visible
+    // guides over them; the document's own rendering shows neither the scene's
+    // surroundings nor the guides.
+    void sceneShowsThePageAndItsGuides()
+    {
+        page->setPageSize(QSizeF(200, 100));
+        CPageBgProp background;
+        background.setFillEnable(true);
+        background.setFillType(CPageBgProp::FillColor);
+        background.setColor(Qt::white);
+        page->setBackground(&background, false);
+        GuideManager *guides = doc->getGuideManager();
+        guides->addGuide({{"direction", 1}, {"position", 50.0}, {"unit", 1}}, false);
+        const int hidden = guides->addGuide({{"direction", 0}, {"position", 30.0}, {"unit", 1}}, false);
+        guides->setGuideHidden(hidden, true);
+
+        QImage scene(400, 300, QImage::Format_ARGB32_Premultiplied);
+        scene.fill(Qt::transparent);
+        {
+            QPainter painter(&scene);
+            page->getScene()->render(&painter, QRectF(0, 0, 400, 300), QRectF(-100, -100, 400, 300));
+        }
+        QCOMPARE(scene.pixelColor(100 + 150, 100 + 50), QColor(Qt::white));
+        QCOMPARE(scene.pixelColor(100 + 50, 100 + 80), QColor(Qt::cyan));
+        QCOMPARE(scene.pixelColor(100 + 150, 100 + 30), QColor(Qt::white));
+        QCOMPARE(scene.pixelColor(20, 20).alpha(), 0);
+
+        const QImage rendered = page->renderPageImage(true, true);
+        QCOMPARE(rendered.size(), QSize(200, 100));
+        QCOMPARE(rendered.pixelColor(50, 80), QColor(Qt::white));
     }
 };
 

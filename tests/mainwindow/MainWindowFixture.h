@@ -37,6 +37,9 @@ public:
     using CVDMainWindow::m_motionPathOwner;
     using CVDMainWindow::m_objectMap;
     using CVDMainWindow::m_userRecordDirtyCount;
+    using CVDMainWindow::m_showRuler;
+    using CVDMainWindow::m_viewList;
+    using CVDMainWindow::releaseQmlViews;
 };
 
 // Builds the window the way start-up does and tears it down in start-up's order.
@@ -57,6 +60,8 @@ struct WindowSession {
     }
     ~WindowSession()
     {
+        // As the application's quit does: the QML views go before the services they read.
+        window->releaseQmlViews();
         CVDAppInstance::ReleaseInstance();
         if (withFramework)
             ReleaseFramework();

@@ -3,12 +3,16 @@
 #include "StartUp.h"
 
 #include "CImageWorker.h"
+#include "IconImageProvider.h"
+#include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "IDocument.h"
 #include "IFramework.h"
 
 #include <QMetaEnum>
 #include <QDirIterator>
+#include <QIcon>
+#include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -133,9 +137,13 @@ private slots:
         QCOMPARE(CVDAppSetting::GetInstance()->getUndoLimit(), 1000);
         QCOMPARE(framework->option(3).toBool(), true);
         QCOMPARE(framework->option(5).toInt(), 0);
-        // Without a canvas view there is no current page, even with a document.
-        framework->createDocument(1, QString(), true);
-        QCOMPARE(window()->GetCurrentPage(), nullptr);
+        // The construction's canvas view takes the first page asked for.
+        IDocument *document = framework->createDocument(1, QString(), true);
+        IVdPage *page = window()->GetCurrentPage();
+        QCOMPARE(page, document->getCurrentPage());
+        QCOMPARE(window()->getCurrentCanvasView()->getPage(), page);
+        window()->getCurrentCanvasView()->clearPage();
+        framework->closeDocument(document);
     }
 
     void signalsMatchTheQmlSurface()
@@ -366,6 +374,32 @@ private slots:
         std::unique_ptr<QObject> item(component.create(view->rootContext()));
         QVERIFY(item);
         QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join('\n')));
+    }
+
+    // Every icon a page names comes from the installed theme, not the missing-icon picture.
+    void iconNamesAreInTheTheme()
+    {
+        QIcon::setThemeName(IconImageProvider::themeForSkin(QStringLiteral("dark")));
+        const QList<QRegularExpression> patterns{
+            QRegularExpression(QStringLiteral("image://icon/([A-Za-z0-9_.-]+)")),
+            QRegularExpression(QStringLiteral("iconName:\\s*\"([A-Za-z0-9_.-]+)\"")),
+            QRegularExpression(QStringLiteral("Theme\\.icon\\(\"([A-Za-z0-9_.-]+)\"\\)")),
+            QRegularExpression(QStringLiteral("\"icon\":\\s*\"([A-Za-z0-9_.-]+)\""))};
+        QStringList names;
+        QDirIterator it(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpression &pattern : patterns) {
+                auto matches = pattern.globalMatch(text);
+                while (matches.hasNext())
+                    names << matches.next().captured(1);
+            }
+        }
+        QVERIFY(names.size() > 10);
+        for (const QString &name : qAsConst(names))
+            QVERIFY2(QIcon::hasThemeIcon(name), qPrintable(name));
     }
 
     void relaysEmitTheirSignals()

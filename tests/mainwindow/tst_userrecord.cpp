@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "CUserRecordManage.h"
+#include "StartUp.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -17,7 +18,7 @@ private slots:
     void initTestCase()
     {
         prepareApplicationFolders();
-        qmlRegisterType<CVDMainWindow>("com.lumaroo.mainwindow", 1, 0, "CVDMainWindow");
+        registerQmlTypes();
     }
 
     void init() { QDir(userDataPath()).removeRecursively(); }

@@ -12,6 +12,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
+#include "StartUp.h"
 #include "TestHelpers.h"
 #include "ThumbCatcher.h"
 
@@ -86,6 +87,8 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir());
+        // The window's main view holds the page list, whose items are registered types.
+        registerQmlTypes();
         CreateFramework(0);
         CVDAppInstance::GetInstance()->init();
         // The offscreen platform cannot pass size hints on.

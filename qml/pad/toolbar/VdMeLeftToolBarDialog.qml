@@ -1,37 +1,88 @@
 import QtQuick 2.15
 import com.lumaroo.mainwindow 1.0
+import "../../theme"
 
-// The left tool bar: one button per left-tool mode.
-Rectangle {
+// The left tool bar, hosted over the canvas. Its column spans the window's height; the
+// bar itself starts below the top tool bar.
+Item {
     id: bar
-    color: "#262626"
-    radius: 8
+    objectName: "leftToolBar"
 
-    property int currentAction: CVDMainWindow.SELECT
+    property int currentAction: appMainWindow.getAction()
 
     Connections {
         target: appMainWindow
         function onLeftToolBarChanged(action) { bar.currentAction = action }
     }
 
-    Column {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: 8
-        spacing: 8
+    // Tools that can refuse are entered with the record protocol.
+    function choose(action, select, refusable) {
+        if (refusable)
+            appMainWindow.recordCurentMode()
+        appMainWindow.setAction(action)
+        var accepted = select()
+        if (refusable && accepted === false)
+            appMainWindow.resetRecordMode()
+    }
 
-        Repeater {
-            model: [CVDMainWindow.SELECT, CVDMainWindow.SELECTION, CVDMainWindow.GRAFFITI,
-                    CVDMainWindow.ERASEBRUSH, CVDMainWindow.TEXT]
-            delegate: Rectangle {
-                width: bar.width - 16
-                height: width
-                radius: 4
-                color: bar.currentAction === modelData ? "#4a90e2" : "#3a3a3a"
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: appMainWindow.doLeftToolBarChanged(modelData)
-                }
+    Rectangle {
+        id: panel
+        objectName: "leftToolBarPanel"
+        y: Theme.px(117)
+        width: parent.width
+        height: tools.implicitHeight + Theme.px(16)
+        radius: Theme.px(8)
+        color: Theme.color("topToolBarBackgroundColor")
+        border.color: Theme.color("topToolBarBorderColor")
+
+        Column {
+            id: tools
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: Theme.px(8)
+            spacing: Theme.px(6)
+
+            VdIconButton {
+                objectName: "toolSelect"
+                iconName: "tool-pointer"
+                checked: bar.currentAction === CVDMainWindow.SELECT
+                onClicked: bar.choose(CVDMainWindow.SELECT, function() { appMainWindow.doSelect() }, false)
+            }
+            VdIconButton {
+                objectName: "toolHand"
+                iconName: "transform-browse"
+                checked: bar.currentAction === CVDMainWindow.MOVE
+                onClicked: bar.choose(CVDMainWindow.MOVE, function() { appMainWindow.doRoam() }, false)
+            }
+            VdIconButton {
+                objectName: "toolBrush"
+                iconName: "draw-brush"
+                checked: bar.currentAction === CVDMainWindow.NEWGRAFFITI
+                onClicked: bar.choose(CVDMainWindow.NEWGRAFFITI, function() { appMainWindow.doSelectBrush(false) }, false)
+            }
+            VdIconButton {
+                objectName: "toolEraser"
+                iconName: "draw-eraser"
+                checked: bar.currentAction === CVDMainWindow.ERASEBRUSH
+                onClicked: bar.choose(CVDMainWindow.ERASEBRUSH, function() { return appMainWindow.doSelectBrush(true) }, true)
+            }
+            VdIconButton {
+                objectName: "toolShape"
+                iconName: "draw-rectangle"
+                checked: bar.currentAction === CVDMainWindow.SIGN
+                onClicked: bar.choose(CVDMainWindow.SIGN, function() { appMainWindow.doSelectSign() }, false)
+            }
+            VdIconButton {
+                objectName: "toolText"
+                iconName: "draw-text"
+                checked: bar.currentAction === CVDMainWindow.TEXT
+                onClicked: bar.choose(CVDMainWindow.TEXT, function() { appMainWindow.doInsertTextV2() }, false)
+            }
+            VdIconButton {
+                objectName: "toolLoupe"
+                iconName: "zoom-in"
+                checked: bar.currentAction === CVDMainWindow.LOUPE
+                onClicked: appMainWindow.zoomIn()
             }
         }
     }

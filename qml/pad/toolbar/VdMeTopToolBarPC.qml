@@ -1,13 +1,81 @@
 import QtQuick 2.15
+import "../../theme"
 
-// The top tool bar of the editing page.
-Rectangle {
-    color: "#262626"
-    radius: 8
+// The top tool bar, hosted over the canvas: undo and redo, the zoom presets, and an
+// options area that the tools fill per mode key.
+Item {
+    id: bar
+    objectName: "topToolBar"
 
-    Text {
-        anchors.centerIn: parent
-        color: "#d0d0d0"
-        text: appMainWindow ? appMainWindow.docInfo.docWidth + " x " + appMainWindow.docInfo.docHeight : ""
+    property string modeKey: ""
+
+    Connections {
+        target: appMainWindow
+        function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "topToolBarPanel"
+        // Clear of the left tool bar's column.
+        x: Theme.px(96)
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width - x - Theme.px(16)
+        height: Theme.px(44)
+        radius: Theme.px(8)
+        color: Theme.color("topToolBarBackgroundColor")
+        border.color: Theme.color("topToolBarBorderColor")
+
+        Row {
+            id: actions
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.px(8)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.px(4)
+
+            VdIconButton {
+                objectName: "topUndo"
+                iconName: "edit-undo"
+                onClicked: appMainWindow.undo()
+            }
+            VdIconButton {
+                objectName: "topRedo"
+                iconName: "edit-redo"
+                onClicked: appMainWindow.redo()
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.px(1)
+                height: Theme.px(24)
+                color: Theme.color("topToolBarDividerColor")
+            }
+            VdIconButton {
+                objectName: "topZoomNormal"
+                iconName: "zoom-original"
+                text: "100 %"
+                onClicked: appMainWindow.zoomNormal()
+            }
+            VdIconButton {
+                objectName: "topZoomFit"
+                iconName: "zoom-fit-best"
+                onClicked: appMainWindow.changeViewZoom(-20)
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.px(1)
+                height: Theme.px(24)
+                color: Theme.color("topToolBarDividerColor")
+            }
+        }
+
+        Item {
+            id: options
+            objectName: "topToolBarOptions"
+            anchors.left: actions.right
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: Theme.px(8)
+        }
     }
 }

@@ -1,0 +1,51 @@
+import QtQuick 2.15
+import "theme"
+
+// The editing page: the header band, the canvas region (the native canvas view lies
+// over widgetPanel) and the right column. The regions come from the settings' work
+// area, as the window computes the canvas view's rectangle.
+Rectangle {
+    id: page
+    objectName: "editPage"
+    color: Theme.color("darkBg")
+
+    readonly property int topHeight: Theme.area("top")
+    readonly property int leftWidth: Theme.area("left")
+    readonly property int rightWidth: Theme.area("rightPanelWidth")
+    readonly property int footHeight: Theme.area("footBarHeight")
+
+    Connections {
+        target: appMainWindow
+        function onMainLayoutChanged(target) {
+            if (target !== "newDocument")
+                return
+            var origin = widgetPanel.mapToItem(null, 0, 0)
+            appMainWindow.doNewDocument(target, Math.round(origin.x), Math.round(origin.y),
+                                        widgetPanel.width, widgetPanel.height)
+        }
+    }
+
+    VdHeaderBar {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: page.topHeight
+    }
+
+    Item {
+        id: widgetPanel
+        objectName: "widgetPanel"
+        x: page.leftWidth
+        y: page.topHeight
+        width: page.width - page.rightWidth - page.leftWidth
+        height: page.height - page.footHeight - page.topHeight
+    }
+
+    VdRightPanel {
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: page.rightWidth
+    }
+}

@@ -1,0 +1,133 @@
+import QtQuick 2.15
+import "theme"
+
+// The right column of the editing page: the Layers and Properties tabs, the page list
+// and the status line.
+Rectangle {
+    id: panel
+    objectName: "rightPanel"
+    color: Theme.color("rightToolBarItemBgColor")
+
+    property string tab: "layers"
+    property string zoomText: "100%"
+    property var objectGeometry: null
+
+    Connections {
+        target: appMainWindow
+        function onUpdateViewZoomRate(strRate, fRate) {
+            panel.zoomText = strRate.indexOf("IDS_") === 0 ? Math.round(fRate * 100) + "%" : strRate
+        }
+        function onObjectPositionChanged(angle, x, y, width, height) {
+            panel.objectGeometry = {"angle": angle, "x": x, "y": y, "width": width, "height": height}
+        }
+    }
+
+    Row {
+        id: tabs
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Theme.px(40)
+
+        Repeater {
+            model: [{"key": "layers", "id": "IDS_TAB_LAYERS", "text": "Layers", "icon": "view-list-details"},
+                    {"key": "properties", "id": "IDS_TAB_PROPERTIES", "text": "Properties", "icon": "document-properties"}]
+            delegate: Rectangle {
+                objectName: modelData.key === "layers" ? "rightTabLayers" : "rightTabProperties"
+                width: tabs.width / 2
+                height: tabs.height
+                color: panel.tab === modelData.key ? Theme.color("rightToolBarItemBgColor")
+                                                   : Theme.color("rightToolBarHeadBgColor")
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: Theme.px(2)
+                    visible: panel.tab === modelData.key
+                    color: Theme.color("primarySelectedColor")
+                }
+                Row {
+                    anchors.centerIn: parent
+                    spacing: Theme.px(6)
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: Theme.icon(modelData.icon)
+                        sourceSize: Qt.size(Theme.px(18), Theme.px(18))
+                        width: Theme.px(18)
+                        height: Theme.px(18)
+                    }
+                    VdLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        colorKey: "rightToolBarTitleColor"
+                        text: appTranslator.getString(modelData.id, modelData.text)
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: panel.tab = modelData.key
+                }
+            }
+        }
+    }
+
+    Item {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: tabs.bottom
+        anchors.bottom: pages.top
+
+        VdObjLayerList {
+            anchors.fill: parent
+            visible: panel.tab === "layers"
+        }
+
+        VdDocumentProperties {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties"
+            objectGeometry: panel.objectGeometry
+        }
+    }
+
+    VdMultiPageList {
+        id: pages
+        objectName: "pageList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: status.top
+        height: Math.floor(panel.height * 0.3)
+    }
+
+    Rectangle {
+        id: status
+        objectName: "statusLine"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Theme.px(32)
+        color: Theme.color("rightToolBarHeadBgColor")
+
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.px(12)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.px(18)
+            VdLabel {
+                objectName: "statusZoom"
+                sizeKey: "font12"
+                text: panel.zoomText
+            }
+            VdLabel {
+                objectName: "statusSize"
+                sizeKey: "font12"
+                text: appMainWindow.docInfo.docWidth + " × " + appMainWindow.docInfo.docHeight
+            }
+            VdLabel {
+                objectName: "statusDpi"
+                sizeKey: "font12"
+                text: appMainWindow.docInfo.docRatio + " dpi"
+            }
+        }
+    }
+}

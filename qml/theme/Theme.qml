@@ -1,0 +1,31 @@
+pragma Singleton
+import QtQuick 2.15
+
+// The skin for every page: colours by their color.json key, type sizes by the font
+// table's key, design lengths in window pixels (times the width ratio, truncated).
+QtObject {
+    readonly property var colors: appSetting ? appSetting.themeColor : ({})
+    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
+    readonly property var workArea: appSetting ? appSetting.workArea : ({})
+    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+
+    function color(key) {
+        var value = colors[key]
+        return value !== undefined ? value : "transparent"
+    }
+    function font(key) {
+        var value = fonts[key]
+        return value !== undefined ? value : px(14)
+    }
+    function px(length) {
+        return Math.floor(length * ratio)
+    }
+    // A value of the settings' work area in window pixels; a missing key counts as 0.
+    function area(key) {
+        var value = workArea[key]
+        return value !== undefined ? Math.floor(value * ratio) : 0
+    }
+    function icon(name) {
+        return "image://icon/" + name
+    }
+}

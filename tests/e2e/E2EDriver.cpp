@@ -1,0 +1,314 @@
+#include "E2EDriver.h"
+
+#include "CVDMainWindow.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <csignal>
+
+namespace {
+
+constexpr int StartTimeoutMs = 60000;
+constexpr int PollMs = 50;
+constexpr int NotRun = 99;
+constexpr int SettleTimeoutMs = 5000;
+
+std::function<QObject *()> g_makeTest;
+QStringList g_testArguments;
+int g_result = NotRun;
+QtMessageHandler g_previousHandler = nullptr;
+QMutex g_warningMutex;
+QStringList g_warnings;
+QSet<QQmlEngine *> g_watchedEngines;
+
+void recordWarning(const QString &text)
+{
+    QMutexLocker lock(&g_warningMutex);
+    g_warnings << text;
+}
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        const QString category = QString::fromLatin1(context.category ? context.category : "");
+        if (category.startsWith(QLatin1String("qml")) || category == QLatin1String("js")
+            || message.contains(QLatin1String(".qml")))
+            recordWarning(message);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QList<QQuickWidget *> allViews()
+{
+    QList<QQuickWidget *> views;
+    CVDMainWindow *window = E2E::window();
+    if (!window)
+        return views;
+    if (window->quickWidget())
+        views << window->quickWidget();
+    const auto dialogs = window->getQuickDialogMap();
+    for (QQuickWidget *view : dialogs)
+        views << view;
+    return views;
+}
+
+// Every engine's own warnings too: some reach no message handler.
+void watchEngines()
+{
+    for (QQuickWidget *view : allViews()) {
+        QQmlEngine *engine = view->engine();
+        if (!engine || g_watchedEngines.contains(engine))
+            continue;
+        g_watchedEngines.insert(engine);
+        QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError> &warnings) {
+            for (const QQmlError &warning : warnings)
+                recordWarning(warning.toString());
+        });
+        QObject::connect(engine, &QObject::destroyed, [engine] { g_watchedEngines.remove(engine); });
+    }
+}
+
+QQuickItem *findIn(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool windowShown()
+{
+    CVDMainWindow *window = E2E::window();
+    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed()
+        && window->quickWidget() && window->quickWidget()->rootObject();
+}
+
+void runTest()
+{
+    watchEngines();
+    std::unique_ptr<QObject> test(g_makeTest());
+    g_result = QTest::qExec(test.get(), g_testArguments);
+    // Ends the run the way a SIGTERM does, so shutdown takes its ordinary road.
+    ::raise(SIGTERM);
+}
+
+void startWhenShown()
+{
+    auto *timer = new QTimer(qApp);
+    auto *elapsed = new QElapsedTimer;
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed] {
+        if (windowShown()) {
+            timer->stop();
+            timer->deleteLater();
+            delete elapsed;
+            QTimer::singleShot(0, qApp, runTest);
+        } else if (elapsed->elapsed() > StartTimeoutMs) {
+            timer->stop();
+            qCritical("end-to-end: the main window was not shown in time");
+            ::raise(SIGTERM);
+        }
+    });
+    timer->start(PollMs);
+}
+
+void onApplicationStarted()
+{
+    if (!g_makeTest)
+        return;
+    g_previousHandler = qInstallMessageHandler(messageHandler);
+    startWhenShown();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(onApplicationStarted)
+
+namespace E2E {
+
+int run(int argc, char **argv, const std::function<QObject *()> &makeTest)
+{
+    g_makeTest = makeTest;
+    for (int i = 0; i < argc; ++i)
+        g_testArguments << QString::fromLocal8Bit(argv[i]);
+    char *programOnly[] = {argv[0], nullptr};
+    runApplication(1, programOnly);
+    return g_result;
+}
+
+CVDMainWindow *window()
+{
+    return g_mainWindow;
+}
+
+QQuickItem *item(const QString &objectName)
+{
+    watchEngines();
+    for (QQuickWidget *view : allViews()) {
+        if (QQuickItem *found = findIn(view->rootObject(), objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickWidget *viewOf(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    for (QQuickWidget *view : allViews()) {
+        if (item->window() == view->quickWindow())
+            return view;
+    }
+    return nullptr;
+}
+
+QRect windowRect(QQuickItem *item)
+{
+    QQuickWidget *view = viewOf(item);
+    if (!view)
+        return QRect();
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QPoint topLeft = view->mapTo(window(), scene.topLeft().toPoint());
+    return QRect(topLeft, scene.size().toSize());
+}
+
+QQuickItem *waitForItem(const QString &objectName, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < timeoutMs) {
+        QQuickItem *found = item(objectName);
+        if (found && found->isVisible() && viewOf(found) && viewOf(found)->isVisible())
+            return found;
+        QTest::qWait(PollMs);
+    }
+    return nullptr;
+}
+
+bool click(const QString &objectName)
+{
+    QQuickItem *target = waitForItem(objectName);
+    if (!target)
+        return false;
+    clickAt(windowRect(target).center());
+    return true;
+}
+
+void clickAt(const QPoint &windowPos)
+{
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, windowPos);
+}
+
+void drag(const QPoint &from, const QPoint &to)
+{
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(handle, (from + to) / 2);
+    QTest::mouseMove(handle, to);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void key(int keyCode, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window()->windowHandle(), Qt::Key(keyCode), modifiers);
+}
+
+QString logText()
+{
+    QFile file(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/VDLog.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QImage grabScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
+QImage shot(const QString &name)
+{
+    // The views render in their own time: wait until two pictures in a row agree.
+    QImage image = grabScreen();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < SettleTimeoutMs) {
+        QTest::qWait(PollMs);
+        const QImage next = grabScreen();
+        if (next == image)
+            break;
+        image = next;
+    }
+    const QString folder = qEnvironmentVariable("INKVANE_E2E_ARTIFACTS");
+    if (!folder.isEmpty() && !image.isNull()) {
+        QDir().mkpath(folder);
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    return image;
+}
+
+QColor pixelAt(const QImage &screen, const QPoint &windowPos)
+{
+    const QPoint global = window()->mapToGlobal(windowPos);
+    if (!screen.rect().contains(global))
+        return QColor();
+    return screen.pixelColor(global);
+}
+
+bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &expected, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        if (pixelAt(grabScreen(), windowPos).rgb() == expected.rgb()) {
+            shot(name);
+            return true;
+        }
+        if (elapsed.elapsed() > timeoutMs) {
+            shot(name);
+            return false;
+        }
+        QTest::qWait(PollMs);
+    }
+}
+
+QStringList takeQmlWarnings()
+{
+    watchEngines();
+    QStringList warnings;
+    // A page that failed to load is still hosted; its errors count as warnings.
+    for (QQuickWidget *view : allViews()) {
+        if (view->status() != QQuickWidget::Error)
+            continue;
+        for (const QQmlError &error : view->errors())
+            warnings << error.toString();
+    }
+    QMutexLocker lock(&g_warningMutex);
+    warnings += g_warnings;
+    g_warnings.clear();
+    return warnings;
+}
+
+} // namespace E2E

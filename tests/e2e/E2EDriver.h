@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CVDMainWindow;
+class QQuickItem;
+class QQuickWidget;
+
+// Drives the real application from inside it: the test class runs once the main window
+// is shown, finds QML items by objectName in the main view and every hosted view, sends
+// mouse and key events to the window as a user would, and keeps screenshots.
+namespace E2E {
+
+// main() of an end-to-end test: starts the application through its real start-up and
+// returns the test result. The command line goes to Qt Test, not to the application.
+int run(int argc, char **argv, const std::function<QObject *()> &makeTest);
+
+CVDMainWindow *window();
+// The item of that objectName in the main view or any hosted view, or null.
+QQuickItem *item(const QString &objectName);
+// The view that shows the item.
+QQuickWidget *viewOf(QQuickItem *item);
+// The item's rectangle in window coordinates.
+QRect windowRect(QQuickItem *item);
+
+// Waits (polling, up to timeoutMs) until the item exists and is visible.
+QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 10000);
+// Mouse and key events through the window, routed by position like a user's.
+bool click(const QString &objectName);
+void clickAt(const QPoint &windowPos);
+void drag(const QPoint &from, const QPoint &to);
+void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The application log so far.
+QString logText();
+// The X server's picture of the screen.
+QImage grabScreen();
+// Waits until that picture is still, then saves it as <artifacts>/<name>.png.
+QImage shot(const QString &name);
+// A pixel of the screen's picture, at a position in window coordinates.
+QColor pixelAt(const QImage &screen, const QPoint &windowPos);
+// Waits until the screen shows the colour at the window position (the picture is taken
+// again until it does); the last picture is saved under name.
+bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &expected, int timeoutMs = 10000);
+
+// QML warnings of every engine since the last call, which clears them, and the errors
+// of every view whose page failed to load.
+QStringList takeQmlWarnings();
+
+} // namespace E2E
