@@ -55,8 +55,6 @@ private slots:
     {
         prepareApplicationFolders();
         registerQmlTypes();
-        // The offscreen platform cannot pass size hints on.
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         m_session = std::make_unique<WindowSession>(true);
         window()->resize(1280, 800);
     }

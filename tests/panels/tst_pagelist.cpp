@@ -31,6 +31,7 @@ namespace {
 class RecordingWindow : public CVDMainWindow
 {
 public:
+    using CVDMainWindow::releaseQmlViews;
     QStringList calls;
     QSize pictureSize{400, 100};
 
@@ -100,6 +101,8 @@ private slots:
 
     void cleanupTestCase()
     {
+        // As the application's quit does: the QML views go before the services they read.
+        m_window->releaseQmlViews();
         CVDAppInstance::ReleaseInstance();
         ReleaseFramework();
         m_window.reset();
