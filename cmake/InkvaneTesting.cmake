@@ -45,5 +45,6 @@ function(inkvane_add_e2e_test name)
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${_target}>
            -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name}
            -P ${CMAKE_SOURCE_DIR}/cmake/RunE2ETest.cmake)
-  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300)
+  # xvfb-run -a picks its display number racily: one X server test at a time.
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)
 endfunction()
