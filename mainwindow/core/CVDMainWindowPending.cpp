@@ -3,8 +3,13 @@
 // done, so callers take their "not shown" paths.
 #include "CVDMainWindow.h"
 
+#include "CBatchProcess.h"
 #include "CVDAppSetting.h"
 #include "CVDMsgBox.h"
+#include "CVDTranslator.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QPixmap>
 
@@ -18,8 +23,10 @@ bool CVDMainWindow::doShowDialog(const QString &, const QString &, bool, int, in
     return false;
 }
 
-void CVDMainWindow::closeDialog(const QString &, const QVariantMap &)
+void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &)
 {
+    if (qmlName == QLatin1String("VdPageMoreMain.qml"))
+        CBatchProcess::GetInstance()->stopRunning();
 }
 
 void CVDMainWindow::releaseFileSystemModel()
@@ -91,12 +98,20 @@ void CVDMainWindow::onEndReportSysInfo()
 {
 }
 
-void CVDMainWindow::showInformationBox(const QString &)
+void CVDMainWindow::showInformationBox(const QString &info)
 {
+    showMessage(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                info, QStringLiteral("OK"), QStringLiteral("INFO"));
 }
 
-void CVDMainWindow::showOpenMessageBox(const QString &, const QString &)
+void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &path)
 {
+    constexpr int kAnswerOpen = 4;
+    const int answer =
+        showMessage(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                    info, QStringLiteral("SMB_YESOPEN"), QStringLiteral("WARNING"));
+    if (answer == kAnswerOpen)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void CVDMainWindow::slotScreenSizeChanged(QSize, QSize)
@@ -129,9 +144,4 @@ void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
 
 void CVDMainWindow::textLayerOption()
 {
-}
-
-void CVDMainWindow::batchProcessForceThreadEnd()
-{
-    // The batch processor has no worker until batch processing is built.
 }
