@@ -50,6 +50,20 @@ QImageEx readBatchSource(const QString &source, BatchItemProgress &state)
     return image;
 }
 
+// The output rule of the picture workers: a layered file (and for rotation a GIF) is
+// written as JPEG; beside the source a tagged copy unless plain; a native document as JPEG.
+QString outputPath(const QFileInfo &source, const QString &folder, bool plain, const QString &label, bool gifAsJpeg)
+{
+    QString suffix = source.suffix();
+    const QString lower = suffix.toLower();
+    if (lower == QLatin1String("psd") || (gifAsJpeg && lower == QLatin1String("gif")))
+        suffix = QStringLiteral("jpg");
+    if (isNativeKind(lower))
+        return QStringLiteral("%1/%2.jpg").arg(folder, source.baseName());
+    return plain ? QStringLiteral("%1/%2.%3").arg(folder, source.baseName(), suffix)
+                 : QStringLiteral("%1/%2-%3.%4").arg(folder, source.baseName(), label, suffix);
+}
+
 BatchItemResult result(BatchItemResult::Kind kind)
 {
     BatchItemResult r;
@@ -133,14 +147,7 @@ void CBatchProcess::batchProcessRotate(const QVariantMap &parameters)
         if (info.fileName().isEmpty())
             continue;
         const QString folder = isSourceDir ? info.path() : destDir;
-        QString suffix = info.suffix();
-        if (suffix.toLower() == QLatin1String("gif") || suffix.toLower() == QLatin1String("psd"))
-            suffix = QStringLiteral("jpg");
-        QString target = !isSourceDir || isOverwrite
-                             ? QStringLiteral("%1/%2.%3").arg(folder, info.baseName(), suffix)
-                             : QStringLiteral("%1/%2-%3.%4").arg(folder, info.baseName(), label, suffix);
-        if (isNativeKind(info.suffix()))
-            target = QStringLiteral("%1/%2.jpg").arg(folder, info.baseName());
+        QString target = outputPath(info, folder, !isSourceDir || isOverwrite, label, true);
         if (m_useUniqueNames)
             target = uniqueName(target, taken);
         qDebug() << "src:" + source + ", dest:" + target;
@@ -349,14 +356,8 @@ void CBatchProcess::runZoom(const QString &destDir, bool pixelMode, int width, i
         const QFileInfo info(source);
         if (info.fileName().isEmpty())
             continue;
-        QString suffix = info.suffix();
-        if (suffix.toLower() == QLatin1String("psd"))
-            suffix = QStringLiteral("jpg");
-        QString target = overwrite ? QStringLiteral("%1/%2.%3").arg(destDir, info.baseName(), suffix)
-                                   : QStringLiteral("%1/%2-%3.%4").arg(destDir, info.baseName(), label, suffix);
-        const bool animation = suffix.toLower() == QLatin1String("gif");
-        if (!animation && isNativeKind(suffix))
-            target = QStringLiteral("%1/%2.jpg").arg(destDir, info.baseName());
+        const bool animation = info.suffix().toLower() == QLatin1String("gif");
+        QString target = outputPath(info, destDir, overwrite, label, false);
         if (m_useUniqueNames)
             target = uniqueName(target, taken);
         qDebug() << "src:" + source + ", dest:" + target;

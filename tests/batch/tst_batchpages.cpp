@@ -4,6 +4,7 @@
 #include "Framework.h"
 #include "IconImageProvider.h"
 #include "PlatformPaths.h"
+#include "QuickTestHelpers.h"
 #include "TestHelpers.h"
 
 #include <QQmlContext>
@@ -15,20 +16,7 @@
 
 #include <memory>
 
-namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg
-        || message.startsWith(QLatin1String("IconImageProvider:")))
-        g_warnings << message;
-    g_previousHandler(type, context, message);
-}
-
-} // namespace
+using QuickTestHelpers::WarningRecorder;
 
 // Stands in for appMainWindow: records the batch page's calls.
 class BatchWindow : public QObject
@@ -61,25 +49,13 @@ class TestBatchPages : public QObject
     BatchWindow m_window;
     std::unique_ptr<QQuickView> m_view;
 
-    static QQuickItem *findItem(QQuickItem *from, const QString &name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QQuickItem *item(const QString &name) { return findItem(m_view->rootObject(), name); }
+    QQuickItem *item(const QString &name) { return QuickTestHelpers::findItem(m_view->rootObject(), name); }
 
     void click(const QString &name)
     {
         QQuickItem *target = item(name);
         QVERIFY2(target && target->isVisible(), qPrintable(name));
-        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, QuickTestHelpers::centreOf(target));
     }
 
     void load()
@@ -103,12 +79,12 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir());
-        g_previousHandler = qInstallMessageHandler(recordWarnings);
+        WarningRecorder::install();
     }
 
     void init()
     {
-        g_warnings.clear();
+        WarningRecorder::warnings().clear();
         m_window.requests.clear();
         m_window.calls.clear();
         load();
@@ -117,12 +93,12 @@ private slots:
     void cleanup()
     {
         m_view.reset();
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+        QVERIFY2(WarningRecorder::warnings().isEmpty(), qPrintable(WarningRecorder::warnings().join('\n')));
     }
 
     void cleanupTestCase()
     {
-        qInstallMessageHandler(g_previousHandler);
+        WarningRecorder::uninstall();
         CVDAppInstance::ReleaseInstance();
         ReleaseFramework();
     }

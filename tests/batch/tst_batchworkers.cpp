@@ -1,39 +1,12 @@
 #include "BatchTestSupport.h"
+#include "PsdFixture.h"
 
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
-
-QByteArray be16(int v)
-{
-    QByteArray b(2, 0);
-    qToBigEndian<quint16>(quint16(v), b.data());
-    return b;
-}
-
-QByteArray be32(quint32 v)
-{
-    QByteArray b(4, 0);
-    qToBigEndian<quint32>(v, b.data());
-    return b;
-}
-
-// A layered file with only its flattened picture: RGB plus alpha, 8 bits, raw samples.
-QByteArray psdBytes(int width, int height, QColor colour, qint64 dataBytes = -1)
-{
-    QByteArray psd("8BPS");
-    psd += be16(1) + QByteArray(6, 0) + be16(4) + be32(quint32(height)) + be32(quint32(width)) + be16(8) + be16(3);
-    psd += be32(0) + be32(0) + be32(0) + be16(0);
-    const int channel[4] = {colour.red(), colour.green(), colour.blue(), 255};
-    QByteArray data;
-    for (int c = 0; c < 4; ++c)
-        data += QByteArray(width * height, char(channel[c]));
-    return psd + (dataBytes < 0 ? data : data.left(int(dataBytes)));
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -248,7 +221,7 @@ void TestBatchWorkers::scaleAnimations()
     QTemporaryDir src;
     const QString huge = writePicture(src.filePath(QStringLiteral("huge.jpg")), 10000, 10000, Qt::gray, QImage::Format_Grayscale8);
     const QString psd = src.filePath(QStringLiteral("layered.psd"));
-    writeBytes(psd, psdBytes(40, 20, Qt::blue));
+    writeBytes(psd, PsdFixture::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
     writeAnimation(src.filePath(QStringLiteral("wide.gif")), 400, 100);
     writeAnimation(src.filePath(QStringLiteral("small.gif")), 50, 50);
 
@@ -292,7 +265,8 @@ void TestBatchWorkers::brokenPicturesAreReported()
     const QString text = src.filePath(QStringLiteral("text.png"));
     writeBytes(text, "just some words, no picture");
     const QString psd = src.filePath(QStringLiteral("short.psd"));
-    writeBytes(psd, psdBytes(100, 100, Qt::red, 500));
+    // The counts promise 40000 bytes of samples; 500 follow.
+    writeBytes(psd, PsdFixture::composite({255, 0, 0, 255}, 100, 100, 8, 3, 0).left(540));
     const QString good2 = writePicture(src.filePath(QStringLiteral("good2.jpg")), 30, 10);
 
     RecordingHost host;
