@@ -68,7 +68,15 @@ bool BatchImageRun::run(const QVector<Item> &items, const Report &report)
         state->stop = &stop;
         state->reporter = QThread::currentThread();
         const Job job = items[k].job;
-        futures[k] = QtConcurrent::run(&pool, [job, state] { return job(*state); });
+        futures[k] = QtConcurrent::run(&pool, [job, state] {
+            // Items still queued when a stop comes are not started.
+            if (state->stop->load()) {
+                BatchItemResult skipped;
+                skipped.kind = BatchItemResult::Failed;
+                return skipped;
+            }
+            return job(*state);
+        });
     }
 
     auto abort = [&] {

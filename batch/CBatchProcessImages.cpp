@@ -287,7 +287,8 @@ BatchItemResult zoomStill(const QString &source, const QString &target, const Zo
     return saveResult(scaled, target, nullptr, -1, state);
 }
 
-BatchItemResult zoomAnimation(const QString &source, const QString &target, const ZoomSettings &z)
+BatchItemResult zoomAnimation(const QString &source, const QString &target, const ZoomSettings &z,
+                              const BatchItemProgress &state)
 {
     GifAnimation animation;
     if (!readGif(source, -3, animation))
@@ -314,8 +315,10 @@ BatchItemResult zoomAnimation(const QString &source, const QString &target, cons
     } else {
         out = animation;
     }
-    if (!writeGifResized(target, out, QSize(), GifProgressCallback()))
-        return result(BatchItemResult::EndRun);
+    // A stop cancels the write, so no animation appears after it.
+    const std::atomic<bool> *stop = state.stop;
+    if (!writeGifResized(target, out, QSize(), [stop](int, int) { return !(stop && stop->load()); }))
+        return result(stop && stop->load() ? BatchItemResult::Failed : BatchItemResult::EndRun);
     qDebug() << "Qimage To Gif over.";
     return result(BatchItemResult::Done);
 }
@@ -362,7 +365,7 @@ void CBatchProcess::runZoom(const QString &destDir, bool pixelMode, int width, i
             target = uniqueName(target, taken);
         qDebug() << "src:" + source + ", dest:" + target;
         items.append({i, [source, target, z, animation](BatchItemProgress &state) {
-                          return animation ? zoomAnimation(source, target, z) : zoomStill(source, target, z, state);
+                          return animation ? zoomAnimation(source, target, z, state) : zoomStill(source, target, z, state);
                       }});
     }
     BatchImageRun run(this, total, false);

@@ -203,7 +203,7 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         saved->ImageDesc.Height = h;
         saved->ImageDesc.Interlace = frame.interlace;
         saved->ImageDesc.ColorMap = GifMakeMapObject(kTableSize, nullptr);
-        saved->RasterBits = static_cast<GifByteType *>(std::calloc(size_t(qMax(1, w * h)), 1));
+        saved->RasterBits = static_cast<GifByteType *>(std::calloc(size_t(qMax<qint64>(1, qint64(w) * h)), 1));
         if (!saved->ImageDesc.ColorMap || !saved->RasterBits)
             return fail();
         std::memset(saved->ImageDesc.ColorMap->Colors, 0, sizeof(GifColorType) * kTableSize);
