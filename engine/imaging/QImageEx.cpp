@@ -293,6 +293,32 @@ bool QImageEx::save(const QString &path, const char *format, int quality, bool) 
 {
     if (isNull() || path.isEmpty())
         return false;
+    if (textTrue(text(QStringLiteral("filesizeonly")))) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!saveToDevice(&buffer, format ? format : formatFromSuffix(path).constData(), quality))
+            return false;
+        m_psd.encodedSize = bytes.size();
+        return true;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "image: cannot write" << path << file.errorString();
+        return false;
+    }
+    if (!saveToDevice(&file, format, quality)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) const
+{
+    if (isNull() || !device)
+        return false;
+    const auto *fileDevice = qobject_cast<const QFileDevice *>(device);
     const bool options = textTrue(text(QStringLiteral("JpegOptions")));
     int q = quality;
     if (q < 0 && !text(QStringLiteral("quality")).isEmpty()) {
@@ -301,48 +327,23 @@ bool QImageEx::save(const QString &path, const char *format, int quality, bool) 
         if (ok)
             q = qBound(1, given, 100);
     }
-    const bool sizeOnly = textTrue(text(QStringLiteral("filesizeonly")));
-    const QByteArray fmt = format ? QByteArray(format).toLower() : formatFromSuffix(path);
+    const QByteArray fmt = format ? QByteArray(format).toLower()
+                                  : formatFromSuffix(fileDevice ? fileDevice->fileName() : QString());
     const QByteArray writerFormat = fmt == "jpg" ? QByteArray("jpeg") : (fmt == "tif" ? QByteArray("tiff") : fmt);
     if (!report(0))
         return false;
 
     const QImage pixels = textKeys().isEmpty() ? static_cast<const QImage &>(*this) : withoutTexts(*this);
-    auto configure = [&](QImageWriter &writer) {
-        writer.setQuality(q);
-        if (options || !text(QStringLiteral("progressive")).isEmpty())
-            writer.setProgressiveScanWrite(textTrue(text(QStringLiteral("progressive"))));
-        if (options || !text(QStringLiteral("optimize")).isEmpty())
-            writer.setOptimizedWrite(textTrue(text(QStringLiteral("optimize"))));
-    };
-
-    if (sizeOnly) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, writerFormat);
-        configure(writer);
-        if (!writer.write(pixels))
-            return false;
-        m_psd.encodedSize = bytes.size();
-        return report(100);
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "image: cannot write" << path << file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, writerFormat);
-    configure(writer);
+    QImageWriter writer(device, writerFormat);
+    writer.setQuality(q);
+    if (options || !text(QStringLiteral("progressive")).isEmpty())
+        writer.setProgressiveScanWrite(textTrue(text(QStringLiteral("progressive"))));
+    if (options || !text(QStringLiteral("optimize")).isEmpty())
+        writer.setOptimizedWrite(textTrue(text(QStringLiteral("optimize"))));
     if (!writer.write(pixels)) {
-        qWarning() << "image: encoding failed" << path << writer.errorString();
-        file.cancelWriting();
+        qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString())
+                   << writer.errorString();
         return false;
     }
-    if (!report(100)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return report(100);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class IVdColorSpaceFactory;
+class QIODevice;
 
 // A picture with the engine's extras: loads and saves with options and a progress hook,
 // the colour-space marker and profile, layered-file records and a chain of layer pictures.
@@ -54,6 +55,9 @@ public:
     // Format from the suffix when null. Honours the text keys "JpegOptions", "quality",
     // "progressive", "optimize", "filesizeonly" and "cmyk".
     bool save(const QString &path, const char *format = nullptr, int quality = -1, bool flag = false) const;
+    // The encoded picture into an open device, with the same options; the format from the
+    // file device's name when null. The caller commits or discards.
+    bool saveToDevice(QIODevice *device, const char *format = nullptr, int quality = -1) const;
 
     // Called on the calling thread with 0 first and 100 last; false stops the work.
     ProgressFunc progressFunc = nullptr;

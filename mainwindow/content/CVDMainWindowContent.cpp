@@ -2,6 +2,10 @@
 // the animated-portrait property values and the names the content models publish.
 #include "CVDMainWindow.h"
 
+#include "CBatchProcess.h"
+#include "IVdPage.h"
+
+#include <QDebug>
 #include <QQmlContext>
 
 void CVDMainWindow::initContentModels(QQmlContext *context)
@@ -106,4 +110,51 @@ void CVDMainWindow::downloadSmallImageFile(const QString &, const QString &, con
 
 void CVDMainWindow::doClickedMaterialDownload(const QString &, const QString &, const QString &, const QString &, const QString &)
 {
+}
+
+bool CVDMainWindow::batchProcess(const QVariantMap &parameters)
+{
+    return CBatchProcess::GetInstance()->batchProcess(parameters);
+}
+
+void CVDMainWindow::batchProcessForceThreadEnd()
+{
+    CBatchProcess::GetInstance()->stopRunning();
+}
+
+void CVDMainWindow::batchProcessClickImage(const QString &strFileName, bool bAdd)
+{
+    qDebug() << "CVDMainWindow::batchProcessClickImage() : " + strFileName;
+    if (strFileName.isEmpty())
+        return;
+    // The count follows the list, so a repeated click never counts a picture twice.
+    m_batchImageItems.removeAll(strFileName);
+    if (bAdd)
+        m_batchImageItems.append(strFileName);
+    m_batchSelectCount = m_batchImageItems.size();
+    if (bAdd)
+        m_batchCurIndex = m_batchSelectCount - 1;
+    else if (m_batchCurIndex >= m_batchSelectCount)
+        m_batchCurIndex = m_batchSelectCount - 1;
+    emit notifySelectedImages(m_batchSelectCount);
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+}
+
+void CVDMainWindow::batchProgress(float curValue, int total)
+{
+    emit updatePageMoreProgressBar(curValue, total);
+}
+
+void CVDMainWindow::refreshBatchPreview()
+{
+    emit callQmlRefeshImg();
+}
+
+bool CVDMainWindow::clearFocusPage()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return false;
+    page->deleteObjects(page->getObjects(), true);
+    return true;
 }

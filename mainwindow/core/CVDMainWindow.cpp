@@ -1,5 +1,6 @@
 #include "CVDMainWindow.h"
 
+#include "CBatchProcess.h"
 #include "CHttpApi.h"
 #include "CImageWorker.h"
 #include "CObjectManager.h"
@@ -201,6 +202,10 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyCreatePdfDoc, this, &CVDMainWindow::createPdfDoc, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
+    CBatchProcess *batch = CBatchProcess::GetInstance();
+    batch->setHost(this);
+    connect(batch, &CBatchProcess::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
+    connect(batch, &CBatchProcess::notifyShowOpenMessage, this, &CVDMainWindow::showOpenMessageBox);
     connect(this, &CVDMainWindow::notifyInsertEpsImage, this, &CVDMainWindow::insertEpsImage, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyInsertEpsObject, this, &CVDMainWindow::insertEpsObject,
             Qt::QueuedConnection);
@@ -236,6 +241,11 @@ CVDMainWindow::~CVDMainWindow()
     releaseQmlViews();
     releaseFileSystemModel();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));
+    // A batch run reports to this window until it has ended.
+    if (CBatchProcess::GetInstance()->host() == this) {
+        CBatchProcess::GetInstance()->stopThread();
+        CBatchProcess::GetInstance()->setHost(nullptr);
+    }
     // Normally the close handling unregisters; a framework that outlives the window must
     // not keep calling it.
     if (IFramework *framework = GetFramework()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IBatchHost.h"
 #include "ICanvasHost.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
@@ -83,7 +84,8 @@ extern const QString g_imageCombinePage;
 // The main window and central controller. QML reaches it as "appMainWindow"; the engine
 // calls it back through IFrameworkNotify; it serves "image://CodeImg/" ids. Bodies are
 // split by feature family: core, tools, documents, imaging, content.
-class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImageProvider, public ICanvasHost
+class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImageProvider, public ICanvasHost,
+                     public IBatchHost
 {
     Q_OBJECT
 
@@ -382,6 +384,8 @@ public:
     Q_INVOKABLE QString getSelectedImages() const { return QString::number(m_batchSelectCount); }
     Q_INVOKABLE void showOnePic();
     Q_INVOKABLE void batchProcessForceThreadEnd();
+    Q_INVOKABLE bool batchProcess(const QVariantMap &parameters);
+    Q_INVOKABLE void batchProcessClickImage(const QString &strFileName, bool bAdd);
 
     // ---- Edition and feature queries -----------------------------------------------------
     Q_INVOKABLE bool isPrivatization() const { return false; }
@@ -493,7 +497,7 @@ public:
     void releaseFileSystemModel();
     Q_INVOKABLE int updateTopToolbarWidth();
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
-                                const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false);
+                                const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false) override;
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
     // Documents family.
     CVDGraphicsView *createGraphicsView(IDocument *document);
@@ -531,6 +535,14 @@ public:
     void doCutCanvasImpl(int dx, int dy, double valueA, double valueB, int width, int height) override;
     void doCutCanvasScale(int widthFrom, int heightFrom, int widthTo, int heightTo) override;
     void rotateCanvasByCommand(bool mirror, bool flip, int angle) override;
+    // Content family: what the batch controller reads and calls.
+    void batchProgress(float curValue, int total) override;
+    QStringList batchImageList() const override { return m_batchImageItems; }
+    int batchCurrentIndex() const override { return m_batchCurIndex; }
+    bool isCropPreviewOpen() const override { return m_cropPreviewOpen; }
+    bool isLargePreviewOpen() const override { return m_previewDialogOpen; }
+    void refreshBatchPreview() override;
+    bool clearFocusPage() override;
     // Content family.
     void initTextMaterialListModel();
     Q_INVOKABLE void notifyFolderChanged(const QString &strFolder, bool bForceRefresh = true,

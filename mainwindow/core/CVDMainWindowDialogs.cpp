@@ -2,6 +2,7 @@
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
 
+#include "CBatchProcess.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
@@ -123,6 +124,8 @@ bool CVDMainWindow::doShowDialog(const QString &qmlName, const QString &pageData
 
 void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
 {
+    if (qmlName == QLatin1String("VdPageMoreMain.qml"))
+        CBatchProcess::GetInstance()->stopRunning();
     if (m_awaitedDialogMap.remove(qmlName) > 0) {
         m_modalResults = results;
         emit dialogClosed();

@@ -5,6 +5,10 @@
 
 #include "CVDAppSetting.h"
 #include "CVDMsgBox.h"
+#include "CVDTranslator.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QPixmap>
 
@@ -72,12 +76,20 @@ void CVDMainWindow::doSolveTokenExpired()
 {
 }
 
-void CVDMainWindow::showInformationBox(const QString &)
+void CVDMainWindow::showInformationBox(const QString &info)
 {
+    showMessage(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                info, QStringLiteral("OK"), QStringLiteral("INFO"));
 }
 
-void CVDMainWindow::showOpenMessageBox(const QString &, const QString &)
+void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &path)
 {
+    constexpr int kAnswerOpen = 4;
+    const int answer =
+        showMessage(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                    info, QStringLiteral("SMB_YESOPEN"), QStringLiteral("WARNING"));
+    if (answer == kAnswerOpen)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void CVDMainWindow::slotScreenSizeChanged(QSize, QSize)
@@ -110,9 +122,4 @@ void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
 
 void CVDMainWindow::textLayerOption()
 {
-}
-
-void CVDMainWindow::batchProcessForceThreadEnd()
-{
-    // The batch processor has no worker until batch processing is built.
 }

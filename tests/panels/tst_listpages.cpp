@@ -4,6 +4,7 @@
 #include "IconImageProvider.h"
 #include "LayerTestSupport.h"
 #include "PlatformPaths.h"
+#include "QuickTestHelpers.h"
 #include "StartUp.h"
 #include "TestHelpers.h"
 
@@ -18,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    // An icon name the theme lacks counts as a fault of the page.
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg
-        || message.startsWith(QLatin1String("IconImageProvider:")))
-        g_warnings << message;
-    g_previousHandler(type, context, message);
-}
 
 // Layer previews as the main window's provider would hand them out.
 class PreviewProvider : public QQuickImageProvider
@@ -95,26 +84,8 @@ class TestListPages : public QObject
     RecordingWindow m_window;
     std::unique_ptr<QQuickView> m_view;
 
-    // Delegates are visual children only, so the search follows the item tree.
-    static QQuickItem *findItem(QQuickItem *from, const QString &name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QQuickItem *item(const QString &name) { return findItem(m_view->rootObject(), name); }
-
-    QPoint centreOf(QQuickItem *target)
-    {
-        if (!target)
-            return QPoint(-1, -1);
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    }
+    QQuickItem *item(const QString &name) { return QuickTestHelpers::findItem(m_view->rootObject(), name); }
+    static QPoint centreOf(QQuickItem *target) { return QuickTestHelpers::centreOf(target); }
 
     void click(const QString &name)
     {
@@ -164,24 +135,25 @@ private slots:
         m_window.layers = &m_layers;
         m_pages.initRoles(QStringLiteral("page_no,aspect_ratio"));
         m_selectedPage.initRoles(QStringLiteral("page_no,aspect_ratio"));
-        g_previousHandler = qInstallMessageHandler(recordWarnings);
+        QuickTestHelpers::WarningRecorder::install();
     }
 
     void init()
     {
-        g_warnings.clear();
+        QuickTestHelpers::WarningRecorder::warnings().clear();
         m_window.calls.clear();
     }
 
     void cleanup()
     {
         m_view.reset();
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+        QVERIFY2(QuickTestHelpers::WarningRecorder::warnings().isEmpty(),
+                 qPrintable(QuickTestHelpers::WarningRecorder::warnings().join('\n')));
     }
 
     void cleanupTestCase()
     {
-        qInstallMessageHandler(g_previousHandler);
+        QuickTestHelpers::WarningRecorder::uninstall();
         CVDAppInstance::ReleaseInstance();
         ReleaseFramework();
     }

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+
+class CBatchProcessThread;
+class IBatchHost;
+struct BatchItemProgress;
+
+// Checks, questions and the one running command of the batch page.
+class CBatchProcess : public QObject
+{
+    Q_OBJECT
+public:
+    static CBatchProcess *GetInstance();
+
+    void setHost(IBatchHost *host) { m_host = host; }
+    IBatchHost *host() const { return m_host; }
+
+    bool batchProcess(const QVariantMap &parameters);
+    bool checkBatchParameters(const QVariantMap &parameters);
+    bool confirmClearCanvas();
+    bool confirmOverwrite();
+    void showWarning(const QString &text);
+    void showAbortMessage();
+    QString getUniqueFilePath(const QString &path) const;
+    void setCommand(const QString &name, const QVariantMap &parameters);
+    bool clearFolderFiles(const QString &folder);
+    void setImagesDpi(const QString &folder, const QString &name, int dpi);
+
+    // Asks the running command to stop without waiting (Cancel, closing the batch page).
+    void stopRunning();
+    // Stops the running command and waits for its thread.
+    void stopThread();
+    bool isRunning() const;
+
+    // Workers, on the batch thread.
+    void batchProcessRename(const QVariantMap &parameters);
+    void batchProcessRotate(const QVariantMap &parameters);
+    void batchProcessTransform(const QString &destDir, const QString &format, int quality);
+    void batchProcessZoom(const QString &destDir, int widthPercent, int heightPercent, bool overwrite);
+    void batchProcessZoom(const QString &destDir, int width, int height, bool keepRatio, bool forceAmplify,
+                          bool overwrite);
+
+    QString command() const { return m_command; }
+    QString cmdType() const { return m_cmdType; }
+    bool useUniqueNames() const { return m_useUniqueNames; }
+
+    // For the workers: the progress signal, and whether the run was asked to stop.
+    void progress(float value, int total);
+    bool stopRequested() const;
+
+signals:
+    void notifyShowMessage(const QString &info);
+    void notifyShowOpenMessage(const QString &info, const QString &filePath);
+
+private:
+    friend class CBatchProcessThread;
+    CBatchProcess();
+    ~CBatchProcess() override;
+
+    // The unique name of path, also avoiding names already taken in this run.
+    QString uniqueName(const QString &path, QSet<QString> &taken) const;
+    void runCommand();
+    void runZoom(const QString &destDir, bool pixelMode, int width, int height, bool keepRatio, bool forceAmplify,
+                 bool overwrite);
+
+    IBatchHost *m_host = nullptr;
+    QVariantMap m_params;
+    QString m_command;
+    QString m_destDir;
+    QString m_fileFormat;
+    int m_quality = 100;
+    int m_zoomWidth = 0;
+    int m_zoomHeight = 0;
+    int m_scaleWidth = 0;
+    int m_scaleHeight = 0;
+    bool m_keepRatio = false;
+    bool m_forceAmplify = false;
+    bool m_overwrite = false;
+    std::atomic<bool> m_useUniqueNames{false};
+    std::unique_ptr<CBatchProcessThread> m_thread;
+    QString m_previewImagePath;
+    QString m_cmdType;
+    // The selection as it was when the running command started.
+    QStringList m_images;
+};

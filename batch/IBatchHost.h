@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the batch controller needs of the main window. Every call but batchProgress
+// is for the GUI thread only.
+class IBatchHost
+{
+public:
+    virtual ~IBatchHost() = default;
+
+    // Modal box; 0 OK or Yes, 1 No, 2 Cancel or Escape, 4 Open.
+    virtual int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon,
+                            bool scrollText) = 0;
+    // Any thread: the batch page's progress display (closed when total <= curValue).
+    virtual void batchProgress(float curValue, int total) = 0;
+    // A copy of the selected pictures, in selection order.
+    virtual QStringList batchImageList() const = 0;
+    virtual int batchCurrentIndex() const = 0;
+    // Whether the large crop preview, or either large preview dialog, is shown.
+    virtual bool isCropPreviewOpen() const = 0;
+    virtual bool isLargePreviewOpen() const = 0;
+    virtual void refreshBatchPreview() = 0;
+    // Clears the page in focus; false when there is none.
+    virtual bool clearFocusPage() = 0;
+};

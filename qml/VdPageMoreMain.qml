@@ -1,0 +1,179 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The batch page behind "more": the functions on the left, the chosen function's settings,
+// Save, and the progress of the running batch with its Cancel button.
+Pane {
+    id: root
+    objectName: "pageMoreMain"
+
+    readonly property var colors: appSetting ? appSetting.themeColor : ({})
+    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
+    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property var functions: [
+        { key: "rename", icon: "edit-rename", page: "VdPageMoreBatchRename.qml", id: "IDS_BATCH_NAME_FILE", text: "Batch Rename" },
+        { key: "rotate", icon: "object-rotate-right", page: "VdPageMoreBatchRotate.qml", id: "IDS_BATCH_FILE_ROTATE", text: "Batch Rotate" },
+        { key: "transform", icon: "document-save-as", page: "VdPageMoreBatchTransform.qml", id: "IDS_BATCH_TRANSFORM_FORMAT", text: "Batch Transform" },
+        { key: "zoom", icon: "zoom-in", page: "VdPageMoreBatchZoom.qml", id: "IDS_BATCH_PIC_ZOOM", text: "Batch Zoom" }
+    ]
+    property int currentFunction: 0
+    property int selectedCount: appMainWindow ? appMainWindow.getTotalImages() : 0
+    // The running batch: shown while total > current.
+    property real progressValue: 0
+    property int progressTotal: 0
+    readonly property bool progressShown: progressTotal > 0 && progressTotal > progressValue
+
+    function tr(id, fallback) {
+        return appTranslator ? appTranslator.getString(id, fallback) : fallback
+    }
+
+    function save() {
+        if (!functionPage.item)
+            return false
+        return appMainWindow.batchProcess(functionPage.item.params())
+    }
+
+    palette.window: colors["dialogBg"]
+    palette.windowText: colors["dialogText"]
+    palette.base: colors["whiteBg"]
+    palette.text: colors["mainText"]
+    palette.button: colors["btnDefaultNormal"]
+    palette.buttonText: colors["btnDefaultText"]
+    palette.highlight: colors["btnPrimaryNormal"]
+    palette.highlightedText: colors["btnPrimaryText"]
+    palette.mid: colors["inputBorderColor"]
+    palette.dark: colors["moreLightBd"]
+    background: Rectangle {
+        color: colors["dialogBg"]
+        border.color: colors["dialogBd"]
+    }
+    padding: 12 * ratio
+
+    Connections {
+        target: appMainWindow
+        function onUpdatePageMoreProgressBar(curValue, total) {
+            if (total <= 0)
+                return
+            root.progressValue = curValue
+            root.progressTotal = total
+        }
+        function onNotifySelectedImages(count) {
+            root.selectedCount = count
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10 * ratio
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                objectName: "moreTitle"
+                Layout.fillWidth: true
+                text: root.tr(root.functions[root.currentFunction].id, root.functions[root.currentFunction].text)
+                color: colors["dialogTitle"]
+                font.pixelSize: fonts["font16"] || 16
+                font.bold: true
+            }
+            ToolButton {
+                objectName: "moreCloseButton"
+                icon.source: "image://icon/window-close"
+                onClicked: appMainWindow.closeDialog("VdPageMoreMain.qml")
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 12 * ratio
+
+            ColumnLayout {
+                Layout.alignment: Qt.AlignTop
+                spacing: 4 * ratio
+                Repeater {
+                    model: root.functions
+                    delegate: Button {
+                        objectName: "moreFunc_" + modelData.key
+                        Layout.fillWidth: true
+                        checkable: true
+                        checked: index === root.currentFunction
+                        text: root.tr(modelData.id, modelData.text)
+                        icon.source: "image://icon/" + modelData.icon
+                        font.pixelSize: fonts["font13"] || 13
+                        onClicked: root.currentFunction = index
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 8 * ratio
+                Label {
+                    objectName: "moreSelectedCount"
+                    text: root.tr("IDS_SELECTED_FILE", "Selected File") + " " + root.selectedCount
+                          + root.tr("IDS_UNIT", " ")
+                    color: colors["dialogText"]
+                    font.pixelSize: fonts["font13"] || 13
+                }
+                Loader {
+                    id: functionPage
+                    objectName: "moreFunctionPage"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    source: root.functions[root.currentFunction].page
+                }
+                Button {
+                    objectName: "moreSaveButton"
+                    Layout.alignment: Qt.AlignRight
+                    enabled: !root.progressShown
+                    highlighted: true
+                    text: root.tr("IDS_SAVE", "Save")
+                    font.pixelSize: fonts["font14"] || 14
+                    onClicked: root.save()
+                }
+            }
+        }
+    }
+
+    // The progress of the running batch over the page.
+    Rectangle {
+        objectName: "moreProgress"
+        anchors.fill: parent
+        visible: root.progressShown
+        color: colors["primaryDialogMaskBgColor"]
+
+        MouseArea {
+            anchors.fill: parent
+        }
+        ColumnLayout {
+            anchors.centerIn: parent
+            width: parent.width * 0.6
+            spacing: 8 * ratio
+            ProgressBar {
+                objectName: "moreProgressBar"
+                Layout.fillWidth: true
+                from: 0
+                to: 1
+                value: root.progressTotal > 0 ? root.progressValue / root.progressTotal : 0
+            }
+            Label {
+                objectName: "moreProgressText"
+                Layout.alignment: Qt.AlignHCenter
+                text: Math.floor(root.progressValue) + " / " + root.progressTotal
+                color: colors["dialogText"]
+                font.pixelSize: fonts["font13"] || 13
+            }
+            Button {
+                objectName: "moreProgressCancel"
+                Layout.alignment: Qt.AlignHCenter
+                text: root.tr("IDS_BTN_CANCEL", "Cancel")
+                icon.source: "image://icon/process-stop"
+                font.pixelSize: fonts["font13"] || 13
+                onClicked: appMainWindow.batchProcessForceThreadEnd()
+            }
+        }
+    }
+}

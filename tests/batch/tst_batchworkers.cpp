@@ -1,0 +1,306 @@
+#include "BatchTestSupport.h"
+#include "PsdFixture.h"
+
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+}
+
+QVariantMap request(const QString &cmd, const QString &destDir, const QVariantMap &more = {})
+{
+    QVariantMap m = more;
+    m.insert(QStringLiteral("cmdType"), cmd);
+    if (!destDir.isEmpty())
+        m.insert(QStringLiteral("destDir"), destDir);
+    else
+        m.insert(QStringLiteral("isSourceDir"), true);
+    return m;
+}
+
+} // namespace
+
+// What the workers write, and how they report broken pictures and a stop.
+class TestBatchWorkers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rename_data();
+    void rename();
+    void renameNeverReplacesALaterSource();
+    void rotate();
+    void transform();
+    void failedOverwriteKeepsTheSource();
+    void scale_data();
+    void scale();
+    void scaleAnimations();
+    void brokenPicturesAreReported();
+    void cancel();
+};
+
+void TestBatchWorkers::rename_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::newRow("001") << QStringList{QStringLiteral("p.png"), QStringLiteral("q.jpg"), QStringLiteral("r.png")}
+                         << QVariantMap{{QStringLiteral("serialNum"), QStringLiteral("001")}}
+                         << QStringList{QStringLiteral("trip_001.png"), QStringLiteral("trip_002.jpg"), QStringLiteral("trip_003.png")};
+    QTest::newRow("7") << QStringList{QStringLiteral("p.png"), QStringLiteral("q.png")}
+                       << QVariantMap{{QStringLiteral("serialNum"), QStringLiteral("7")}}
+                       << QStringList{QStringLiteral("trip_7.png"), QStringLiteral("trip_8.png")};
+    QTest::newRow("98 grows") << QStringList{QStringLiteral("p.png"), QStringLiteral("q.png"), QStringLiteral("r.png")}
+                              << QVariantMap{{QStringLiteral("serialNum"), QStringLiteral("98")}}
+                              << QStringList{QStringLiteral("trip_100.png"), QStringLiteral("trip_98.png"), QStringLiteral("trip_99.png")};
+    QTest::newRow("kept name") << QStringList{QStringLiteral("IMG.1.jpg")}
+                               << QVariantMap{{QStringLiteral("serialNum"), QStringLiteral("001")}, {QStringLiteral("idKeepOriName"), true}}
+                               << QStringList{QStringLiteral("IMG.1_001.jpg")};
+    QTest::newRow("no suffix") << QStringList{QStringLiteral("plain")}
+                               << QVariantMap{{QStringLiteral("serialNum"), QStringLiteral("001")}}
+                               << QStringList{QStringLiteral("trip_001.")};
+    QTest::newRow("missing leaves a gap") << QStringList{QStringLiteral("p.png"), QStringLiteral("gone.png"), QStringLiteral("r.png")}
+                                          << QVariantMap{{QStringLiteral("serialNum"), QStringLiteral("1")}}
+                                          << QStringList{QStringLiteral("trip_1.png"), QStringLiteral("trip_3.png")};
+}
+
+void TestBatchWorkers::rename()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QVariantMap, options);
+    QFETCH(QStringList, outputs);
+    QTemporaryDir src, dest;
+    RecordingHost host;
+    for (const QString &name : sources) {
+        host.images << src.filePath(name);
+        if (!name.startsWith(QLatin1String("gone")))
+            writeBytes(src.filePath(name), name.toUtf8());
+    }
+    QVariantMap map = request(QStringLiteral("BatchRename"), dest.path(), options);
+    map.insert(QStringLiteral("fileName"), QStringLiteral("trip"));
+    map.insert(QStringLiteral("connector"), QStringLiteral("_"));
+    QVERIFY(host.run(map));
+    QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), outputs);
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Rename file success:")});
+    QCOMPARE(host.progressEvents().last(), QStringLiteral("progress %1 %2").arg(sources.size()).arg(sources.size()));
+}
+
+void TestBatchWorkers::renameNeverReplacesALaterSource()
+{
+    QTemporaryDir src;
+    RecordingHost host;
+    host.images = QStringList{src.filePath(QStringLiteral("x.png")), src.filePath(QStringLiteral("trip_1.png"))};
+    writeBytes(host.images[0], "x");
+    writeBytes(host.images[1], "later source");
+    QVERIFY(host.run(request(QStringLiteral("BatchRename"), QString(),
+                             {{QStringLiteral("fileName"), QStringLiteral("trip")},
+                              {QStringLiteral("connector"), QStringLiteral("_")},
+                              {QStringLiteral("serialNum"), QStringLiteral("1")}})));
+    QFile later(host.images[1]);
+    QVERIFY(later.open(QIODevice::ReadOnly));
+    QCOMPARE(later.readAll(), QByteArray("later source"));
+    QVERIFY(QFileInfo::exists(host.images[0]));
+    QCOMPARE(QFile(src.filePath(QStringLiteral("trip_2.png"))).size(), qint64(12));
+    QCOMPARE(host.messages(), (QStringList{QStringLiteral("message Rename file failed:") + host.images[0],
+                                           QStringLiteral("message Rename file success:")}));
+}
+
+void TestBatchWorkers::rotate()
+{
+    QTemporaryDir src, dest;
+    RecordingHost host;
+    host.images = QStringList{writePicture(src.filePath(QStringLiteral("wide.jpg")), 4000, 3000, Qt::gray, QImage::Format_Grayscale8),
+                   writePicture(src.filePath(QStringLiteral("tall.jpg")), 3000, 4000, Qt::gray, QImage::Format_Grayscale8)};
+    QVERIFY(host.run(request(QStringLiteral("BatchRotate"), dest.path(), {{QStringLiteral("angle"), -90}})));
+    QCOMPARE(pictureSize(dest.filePath(QStringLiteral("wide.jpg"))), QSize(3000, 4000));
+    QCOMPARE(pictureSize(dest.filePath(QStringLiteral("tall.jpg"))), QSize(3000, 4000));
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Rotate file success:")});
+
+    // Beside the source without overwriting: a tagged copy, a GIF as JPEG.
+    RecordingHost beside;
+    beside.images = QStringList{writeAnimation(src.filePath(QStringLiteral("a.gif")), 20, 10)};
+    QVERIFY(beside.run(request(QStringLiteral("BatchRotate"), QString(), {{QStringLiteral("angle"), 90}})));
+    QCOMPARE(pictureSize(src.filePath(QStringLiteral("a-Rotate.jpg"))), QSize(10, 20));
+    QCOMPARE(beside.progressEvents().last(), QStringLiteral("progress 1 1"));
+}
+
+void TestBatchWorkers::transform()
+{
+    QTemporaryDir src, other, dest;
+    RecordingHost host;
+    QImage clear(16, 16, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QVERIFY(clear.save(src.filePath(QStringLiteral("x.png"))));
+    host.images = QStringList{src.filePath(QStringLiteral("x.png")), writePicture(other.filePath(QStringLiteral("x.jpg")), 8, 8)};
+    QVERIFY(host.run(request(QStringLiteral("BatchTransform"), dest.path(),
+                             {{QStringLiteral("fileFormat"), QStringLiteral("JPG")}, {QStringLiteral("quality"), 90}})));
+    QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("x(1).JPG"), QStringLiteral("x.JPG")}));
+    QImageReader white(dest.filePath(QStringLiteral("x.JPG")), "jpeg");
+    QCOMPARE(QColor(white.read().pixel(8, 8)), QColor(Qt::white));
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Transform file success:")});
+
+    // Converting onto itself fails that picture; the rest converts.
+    RecordingHost same;
+    same.images = QStringList{writePicture(other.filePath(QStringLiteral("b.JPG")), 4, 4, Qt::red, QImage::Format_RGB32),
+                   writePicture(other.filePath(QStringLiteral("c.png")), 4, 4)};
+    const QByteArray before = digest(same.images[0]);
+    QVERIFY(same.run(request(QStringLiteral("BatchTransform"), QString(), {{QStringLiteral("fileFormat"), QStringLiteral("JPG")}})));
+    QCOMPARE(same.messages(), (QStringList{QStringLiteral("message Transform file failed:") + same.images[0],
+                                           QStringLiteral("message Transform file success:")}));
+    QVERIFY(QFileInfo::exists(other.filePath(QStringLiteral("c.JPG"))));
+    QCOMPARE(digest(same.images[0]), before);
+}
+
+void TestBatchWorkers::failedOverwriteKeepsTheSource()
+{
+    // No writer exists for SVG, so saving over the source fails.
+    QTemporaryDir src;
+    const QString svg = src.filePath(QStringLiteral("shape.svg"));
+    writeBytes(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'><rect width='10' height='6' fill='red'/></svg>");
+    const QByteArray before = digest(svg);
+    RecordingHost host;
+    host.images = QStringList{svg};
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: encoding failed")));
+    QVERIFY(host.run(request(QStringLiteral("BatchRotate"), QString(),
+                             {{QStringLiteral("angle"), 90}, {QStringLiteral("isOverwrite"), true}})));
+    QCOMPARE(digest(svg), before);
+    QCOMPARE(QDir(src.path()).entryList(QDir::Files), QStringList{QStringLiteral("shape.svg")});
+    QCOMPARE(host.messages(), (QStringList{QStringLiteral("message Rotate file failed:") + svg,
+                                           QStringLiteral("message Rotate file success:")}));
+}
+
+void TestBatchWorkers::scale_data()
+{
+    QTest::addColumn<QString>("cmd");
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("result");
+    const QVariantMap half{{QStringLiteral("width"), 50}, {QStringLiteral("height"), 50}};
+    QVariantMap fit{{QStringLiteral("width"), 1920}, {QStringLiteral("height"), 1080}, {QStringLiteral("keepRatio"), true}};
+    QTest::newRow("percent") << "BatchScale_0" << half << QSize(1001, 1001) << QSize(500, 500);
+    QTest::newRow("keep ratio") << "BatchScale_1" << fit << QSize(4000, 3000) << QSize(1440, 1080);
+    fit.insert(QStringLiteral("keepRatio"), false);
+    QTest::newRow("stretched") << "BatchScale_1" << fit << QSize(4000, 3000) << QSize(1920, 1080);
+    QTest::newRow("small stays") << "BatchScale_1" << fit << QSize(800, 600) << QSize(800, 600);
+    fit.insert(QStringLiteral("forceAmplify"), true);
+    QTest::newRow("forced") << "BatchScale_1" << fit << QSize(800, 600) << QSize(1920, 1080);
+}
+
+void TestBatchWorkers::scale()
+{
+    QFETCH(QString, cmd);
+    QFETCH(QVariantMap, options);
+    QFETCH(QSize, source);
+    QFETCH(QSize, result);
+    QTemporaryDir src;
+    RecordingHost host;
+    host.images = QStringList{writePicture(src.filePath(QStringLiteral("p.jpg")), source.width(), source.height(), Qt::gray,
+                                QImage::Format_Grayscale8)};
+    QVERIFY(host.run(request(cmd, QString(), options)));
+    QCOMPARE(pictureSize(src.filePath(QStringLiteral("p-Scale.jpg"))), result);
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Scale file success:")});
+}
+
+void TestBatchWorkers::scaleAnimations()
+{
+    QTemporaryDir src;
+    const QString huge = writePicture(src.filePath(QStringLiteral("huge.jpg")), 10000, 10000, Qt::gray, QImage::Format_Grayscale8);
+    const QString psd = src.filePath(QStringLiteral("layered.psd"));
+    writeBytes(psd, PsdFixture::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
+    writeAnimation(src.filePath(QStringLiteral("wide.gif")), 400, 100);
+    writeAnimation(src.filePath(QStringLiteral("small.gif")), 50, 50);
+
+    RecordingHost percent;
+    percent.images = QStringList{huge, psd};
+    QVERIFY(percent.run(request(QStringLiteral("BatchScale_0"), QString(), {{QStringLiteral("width"), 500}, {QStringLiteral("height"), 500}})));
+    QCOMPARE(percent.messages(), (QStringList{QStringLiteral("message Scaled image size over 32K*32K, src file : ") + huge,
+                                              QStringLiteral("message Scale file success:")}));
+    QVERIFY(!QFileInfo::exists(src.filePath(QStringLiteral("huge-Scale.jpg"))));
+    QCOMPARE(pictureSize(src.filePath(QStringLiteral("layered-Scale.jpg"))), QSize(200, 100));
+
+    RecordingHost pixels;
+    pixels.images = QStringList{src.filePath(QStringLiteral("wide.gif"))};
+    QVERIFY(pixels.run(request(QStringLiteral("BatchScale_1"), QString(),
+                               {{QStringLiteral("width"), 200}, {QStringLiteral("height"), 200}, {QStringLiteral("keepRatio"), true}})));
+    QCOMPARE(pictureSize(src.filePath(QStringLiteral("wide-Scale.gif"))), QSize(200, 50));
+
+    RecordingHost tiny;
+    tiny.images = QStringList{src.filePath(QStringLiteral("small.gif"))};
+    QVERIFY(tiny.run(request(QStringLiteral("BatchScale_0"), QString(), {{QStringLiteral("width"), 1}, {QStringLiteral("height"), 1}})));
+    QImageReader reader(src.filePath(QStringLiteral("small-Scale.gif")));
+    QCOMPARE(reader.imageCount(), 2);
+    QCOMPARE(reader.read().size(), QSize(1, 1));
+    QCOMPARE(tiny.messages(), QStringList{QStringLiteral("message Scale file success:")});
+}
+
+void TestBatchWorkers::brokenPicturesAreReported()
+{
+    QTemporaryDir src, dest;
+    const QString good1 = writePicture(src.filePath(QStringLiteral("good1.png")), 20, 20);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(64, 64, QImage::Format_RGB32).save(&buffer, "jpeg");
+    }
+    const QString truncated = src.filePath(QStringLiteral("truncated.jpg"));
+    writeBytes(truncated, jpeg.left(100));
+    const QString empty = src.filePath(QStringLiteral("empty.jpg"));
+    writeBytes(empty, QByteArray());
+    const QString text = src.filePath(QStringLiteral("text.png"));
+    writeBytes(text, "just some words, no picture");
+    const QString psd = src.filePath(QStringLiteral("short.psd"));
+    // The counts promise 40000 bytes of samples; 500 follow.
+    writeBytes(psd, PsdFixture::composite({255, 0, 0, 255}, 100, 100, 8, 3, 0).left(540));
+    const QString good2 = writePicture(src.filePath(QStringLiteral("good2.jpg")), 30, 10);
+
+    RecordingHost host;
+    host.images = QStringList{good1, truncated, empty, text, psd, good2};
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: (refused|could not read)")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: (refused|could not read)")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: (refused|could not read)")));
+    // The header look-up and the read of the truncated JPEG.
+    QTest::ignoreMessage(QtWarningMsg, "JPEG datastream contains no image");
+    QTest::ignoreMessage(QtWarningMsg, "JPEG datastream contains no image");
+    QVERIFY(host.run(request(QStringLiteral("BatchScale_0"), dest.path(), {{QStringLiteral("width"), 50}, {QStringLiteral("height"), 50}})));
+    const QString failed = QStringLiteral("message Scale file failed:");
+    QCOMPARE(host.messages(), (QStringList{failed + truncated, failed + empty, failed + text, failed + psd,
+                                           QStringLiteral("message Scale file success:")}));
+    QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("good1.png"), QStringLiteral("good2.jpg")}));
+    QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 6 6"));
+}
+
+void TestBatchWorkers::cancel()
+{
+    QTemporaryDir src, dest;
+    RecordingHost host;
+    for (int i = 0; i < 12; ++i)
+        host.images << writePicture(src.filePath(QStringLiteral("p%1.png").arg(i)), 64, 64);
+    // Cancel as soon as the first picture is reported.
+    host.onProgress = [](float value, int) {
+        if (value >= 1.f)
+            CBatchProcess::GetInstance()->stopRunning();
+    };
+    QVERIFY(host.run(request(QStringLiteral("BatchRotate"), dest.path(), {{QStringLiteral("angle"), 90}})));
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Batch process aborted!")});
+    QCOMPARE(QDir(dest.path()).entryList(QDir::Files), QStringList{QStringLiteral("p0.png")});
+    QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 12 12"));
+}
+
+QTEST_MAIN(TestBatchWorkers)
+#include "tst_batchworkers.moc"

@@ -1,0 +1,94 @@
+#include "CPePsdParser.h"
+#include "PsdFixture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+
+using namespace PsdFixture;
+
+// The flattened picture of a layered file, and its refusals of damaged files.
+class TestPsdComposite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+    void refuses_data();
+    void refuses();
+
+private:
+    QString write(const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("p.psd"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+void TestPsdComposite::reads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QRgb>("pixel");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("rgb raw 8") << composite({10, 20, 30}, 5, 3, 8, 3, 0) << qRgb(10, 20, 30) << false;
+    QTest::newRow("rgba packed 8") << composite({10, 20, 30, 128}, 300, 2, 8, 3, 1) << qRgba(10, 20, 30, 128) << true;
+    QTest::newRow("grey raw 16") << composite({200}, 4, 4, 16, 1, 0) << qRgb(200, 200, 200) << false;
+    QTest::newRow("grey alpha packed 16") << composite({50, 0}, 4, 4, 16, 1, 1) << qRgba(50, 50, 50, 0) << true;
+    QTest::newRow("extra channels beyond alpha") << composite({1, 2, 3, 255, 9}, 2, 2, 8, 3, 1) << qRgba(1, 2, 3, 255) << true;
+}
+
+void TestPsdComposite::reads()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QRgb, pixel);
+    QFETCH(bool, alpha);
+    CPePsdParser parser;
+    QVERIFY(parser.openPsd(write(file)));
+    QVERIFY2(parser.startReadData(false), qPrintable(parser.errorString()));
+    QVERIFY(parser.mergedImage());
+    QCOMPARE(parser.mergedImage()->hasAlphaChannel(), alpha);
+    QCOMPARE(parser.mergedImage()->pixel(1, 1), pixel);
+}
+
+void TestPsdComposite::refuses_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("opens");
+    const QByteArray good = composite({1, 2, 3}, 8, 8, 8, 3, 0);
+    QTest::newRow("not a layered file") << QByteArray("GIF89a.................................") << false;
+    QTest::newRow("short header") << good.left(20) << false;
+    QTest::newRow("no channels") << composite({}, 8, 8, 8, 3, 0) << false;
+    QTest::newRow("huge size") << header(3, 100000, 100000, 8, 3) << false;
+    QTest::newRow("raw data short") << good.left(good.size() - 1) << true;
+    QByteArray section = header(3, 8, 8, 8, 3);
+    section.replace(26, 4, be32(0x7FFFFFFF));
+    QTest::newRow("section past the end") << section << true;
+    QByteArray packed = composite({1, 2, 3}, 8, 8, 8, 3, 1);
+    packed.replace(38, 2, be16(60000));
+    QTest::newRow("row count past the end") << packed << true;
+    QTest::newRow("row table past the end") << composite({1, 2, 3}, 8, 8, 8, 3, 1).left(60) << true;
+    QByteArray overrun = header(1, 4, 1, 8, 1) + be16(1) + be16(3) + QByteArray("\x05\x01\x02\x03", 4);
+    QTest::newRow("packed row overruns") << overrun << true;
+    QTest::newRow("cmyk") << composite({1, 2, 3, 4}, 4, 4, 8, 4, 0) << true;
+    QTest::newRow("zip") << composite({1, 2, 3}, 4, 4, 8, 3, 0).replace(38, 2, be16(2)) << true;
+}
+
+void TestPsdComposite::refuses()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, opens);
+    CPePsdParser parser;
+    QCOMPARE(parser.openPsd(write(file)), opens);
+    if (opens)
+        QVERIFY(!parser.startReadData(false));
+    QVERIFY(!parser.mergedImage());
+    QVERIFY(!parser.errorString().isEmpty());
+}
+
+QTEST_MAIN(TestPsdComposite)
+#include "tst_psdcomposite.moc"
