@@ -19,7 +19,6 @@ private slots:
     void initTestCase()
     {
         prepareApplicationFolders();
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         m_session = std::make_unique<WindowSession>(true);
     }
 

@@ -5,6 +5,7 @@
 #include "CVDMainWindow.h"
 #include "Framework.h"
 #include "PlatformPaths.h"
+#include "StartUp.h"
 #include "TestHelpers.h"
 
 #include <QDir>
@@ -54,6 +55,8 @@ struct WindowSession {
         if (withFramework)
             CreateFramework(0);
         CVDAppInstance::GetInstance()->init();
+        // The main view's pages use the registered types, as at start-up.
+        registerQmlTypes();
         // The offscreen platform cannot pass on the window's minimum size.
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         window = std::make_unique<InspectableWindow>();
