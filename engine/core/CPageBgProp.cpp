@@ -148,7 +148,12 @@ QBrush CPageBgProp::createBrushByProp(const QRectF &target, bool) const
     case FillPictureAlt: {
         if (m_picture.isNull() || target.isEmpty())
             return QBrush(Qt::NoBrush);
-        QBrush brush(m_picture.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QSize size = target.size().toSize();
+        if (m_scaledFrom != m_picture.cacheKey() || m_scaled.size() != size) {
+            m_scaled = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaledFrom = m_picture.cacheKey();
+        }
+        QBrush brush(m_scaled);
         brush.setTransform(QTransform::fromTranslate(target.left(), target.top()));
         return brush;
     }

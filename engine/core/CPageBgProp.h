@@ -87,6 +87,9 @@ private:
     bool m_forPageBackground = false;
     bool m_scaleToFit = false;
     int m_visible = 1;
+    // The picture scaled to the last target size; stale once the picture or the size changes.
+    mutable QPixmap m_scaled;
+    mutable qint64 m_scaledFrom = 0;
 };
 
 QDataStream &operator<<(QDataStream &stream, const CPageBgProp &prop);

@@ -4,6 +4,7 @@
 #include "CDocument.h"
 #include "CNativeDocWriter.h"
 #include "CPageBgProp.h"
+#include "CResourceStore.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
 
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr double kMaxPixels = 256.0 * 1024 * 1024;
+// Qt's writer maps a PNG quality q to the zlib level of compression 100 − q.
+constexpr int kPngDefaultQuality = 100 - CResourceStore::kPngCompression;
 
 struct PictureKind {
     QByteArray format;
@@ -90,7 +93,10 @@ int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex,
     pixels.setDotsPerMeterY(qRound(dpi / 0.0254));
     QImageEx out(pixels);
     int q = quality;
-    if (kind.format == "jpeg") {
+    if (kind.format == "png") {
+        // Qt's writer reads 0 as the slowest zlib level; unset means the container's fast level.
+        q = quality <= 0 ? kPngDefaultQuality : qMin(quality, 100);
+    } else if (kind.format == "jpeg") {
         q = quality <= 0 ? 90 : qMin(quality, 100);
         out.setText(QStringLiteral("optimize"), optimize ? QStringLiteral("true") : QStringLiteral("false"));
         out.setText(QStringLiteral("progressive"), progressive ? QStringLiteral("true") : QStringLiteral("false"));
