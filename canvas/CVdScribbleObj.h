@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "LiveStrokeIndex.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -90,7 +91,9 @@ private:
     void addLoadedPoints(const QVector<QPointF> &points);
     // Handles and codes a stroke of one point or none does without.
     void setDotRestrictions(bool dot);
-    void drawContent(QPainter *painter);
+    // `exposed` (item coordinates) limits a stroke still being drawn to what it reaches.
+    void drawContent(QPainter *painter, const QRectF &exposed = QRectF());
+    bool drawLiveNear(QPainter *painter, const QPen &pen, const QRectF &exposed);
     void writePoints(QDataStream &stream) const;
     double halfPen() const;
 
@@ -112,4 +115,5 @@ private:
     QRectF m_liveBounds;
     bool m_motionPathFlag = true;
     QPainterPath m_regionPath;
+    LiveStrokeIndex m_liveIndex;
 };
