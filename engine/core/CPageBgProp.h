@@ -71,6 +71,9 @@ public:
     bool operator!=(const CPageBgProp &other) const { return !(*this == other); }
 
 private:
+    // The picture scaled to `size`, kept until the picture or the size changes.
+    QPixmap scaledPicture(const QSize &size) const;
+
     IVdPage *m_page = nullptr;
     int m_fillType = FillNone;
     bool m_enable = false;
