@@ -1,6 +1,6 @@
 // The engine's blur of a 25 MPix picture at radius 15 (three box passes of σ ≈ 5.5),
 // against `vips gaussblur … 5` on the same picture in the same run (vips' own format, so
-// its reading and writing cost little), and GraphicsMagick's `-gaussian 0x5`.
+// its reading and writing cost little).
 #include "BenchSupport.h"
 
 #include "ImageBlur.h"
@@ -21,21 +21,18 @@ int main(int argc, char **argv)
     const QImage picture = bench::photoLike(5000, 5000, 25);
     const QString tif = dir + QStringLiteral("/blur-in.tif");
     const QString v = dir + QStringLiteral("/blur-in.v");
-    if (!picture.convertToFormat(QImage::Format_RGB32).save(tif, "tiff")
+    // Four bands for vips as well: the engine blurs all four channels.
+    if (!picture.convertToFormat(QImage::Format_ARGB32).save(tif, "tiff")
         || bench::runPeerMs(QStringLiteral("vips"), {QStringLiteral("copy"), tif, v}) < 0)
         qFatal("could not write the input");
-    QVector<double> ours, vips, gm;
+    QVector<double> ours, vips;
     for (int i = 0; i < bench::pairCount(); ++i) {
         QImage copy = picture.copy();
         ours.append(bench::timeMs([&] { boxBlurImage(copy, kRadius); }));
         vips.append(bench::runPeerMs(QStringLiteral("vips"), {QStringLiteral("gaussblur"), v,
                                                               dir + QStringLiteral("/blur-out.v"),
                                                               QString::number(kSigma)}));
-        gm.append(bench::runPeerMs(QStringLiteral("gm"), {QStringLiteral("convert"), tif, QStringLiteral("-gaussian"),
-                                                          QStringLiteral("0x%1").arg(kSigma),
-                                                          dir + QStringLiteral("/blur-gm.miff")}));
     }
     bench::report("blur 25 MPix sigma 5", "ms", ours, vips, "vips gaussblur");
-    bench::report("blur 25 MPix sigma 5", "ms", ours, gm, "gm convert -gaussian");
     return 0;
 }

@@ -43,6 +43,20 @@ bool pictureKind(const QString &suffix, PictureKind &kind)
     return true;
 }
 
+bool isOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex, int quality, bool optimize,
@@ -81,7 +95,10 @@ int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex,
         qWarning() << "save: the page could not be rendered for" << path;
         return 0;
     }
-    if (!kind.keepsAlpha) {
+    if (kind.format == "png" && isOpaque(pixels)) {
+        // An opaque page needs no alpha channel in the file: a quarter less to encode and store.
+        pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    } else if (!kind.keepsAlpha) {
         // Formats without alpha get the page over white.
         QImage flat(pixels.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);
