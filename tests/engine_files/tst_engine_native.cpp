@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QImageReader>
 #include <QtTest>
 
 namespace {
@@ -246,6 +247,31 @@ private slots:
         QCOMPARE(m_document->saveToFile(locked + QStringLiteral("/a.pvd"), 0, 0, false, false), 0);
         QCOMPARE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // PNG keeps every pixel at any quality; an opaque page is written without alpha, and
+    // a caller's quality keeps Qt's meaning (higher is faster and larger).
+    void pngExportKeepsPixels()
+    {
+        addImage(patternImage(200, 100), QPointF(0, 0));
+        const QImage page = m_page->renderPageImage(true, true);
+        QMap<int, qint64> sizes;
+        for (int quality : {0, 1, 100}) {
+            const QString path = m_dir.filePath(QStringLiteral("q%1.png").arg(quality));
+            QCOMPARE(m_document->saveToFile(path, 0, quality, false, false), 1);
+            QImageReader reader(path);
+            const QImage read = reader.read();
+            QVERIFY(!read.hasAlphaChannel());
+            QCOMPARE(read.convertToFormat(page.format()), page);
+            sizes.insert(quality, QFileInfo(path).size());
+        }
+        QVERIFY(sizes.value(1) <= sizes.value(0));
+        QVERIFY(sizes.value(0) <= sizes.value(100));
+        m_page->getObjects().first()->setPos(QPointF(10, 0), false);
+        const QString holed = m_dir.filePath(QStringLiteral("holed.png"));
+        QCOMPARE(m_document->saveToFile(holed, 0, 0, false, false), 1);
+        QVERIFY(QImage(holed).hasAlphaChannel());
+        QCOMPARE(QImage(holed).pixelColor(0, 0).alpha(), 0);
     }
 
     void pageFileReadsAsPicture()
