@@ -519,8 +519,10 @@ bool CVdScribbleObj::drawLiveNear(QPainter *painter, const QPen &pen, const QRec
     if (isCreateFinished() || m_outline.size() <= kIndexedAfter || exposed.isEmpty() || pen.isCosmetic()
         || exposed.contains(boundingRect()))
         return false;
-    // Joins and caps stay within the pen's width times its miter limit, plus a pixel of antialiasing.
-    const double margin = pen.widthF() * qMax(1.0, pen.miterLimit()) + 2.0;
+    // Round and bevel joins and all caps stay within the pen's width of the line, miter
+    // joins within the width times the miter limit; two pixels more for antialiasing.
+    const bool mitre = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const double margin = pen.widthF() * (mitre ? qMax(1.0, pen.miterLimit()) : 1.0) + 2.0;
     m_liveIndex.update(m_outline);
     QPainterPath near;
     if (!m_liveIndex.pathNear(m_outline, exposed, margin, near))

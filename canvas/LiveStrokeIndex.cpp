@@ -17,6 +17,30 @@ quint64 key(int cx, int cy) { return (quint64(quint32(cx)) << 32) | quint32(cy);
 
 QRectF segmentBounds(const QPolygonF &points, int i) { return QRectF(points.at(i), points.at(i + 1)).normalized(); }
 
+// True when the segment a–b passes through `rect` (Liang–Barsky clipping).
+bool segmentCrosses(QPointF a, QPointF b, const QRectF &rect)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
+    double enter = 0.0, leave = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0.0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void LiveStrokeIndex::clear()
@@ -65,8 +89,7 @@ bool LiveStrokeIndex::pathNear(const QPolygonF &points, const QRectF &area, doub
     path = QPainterPath();
     int previous = -2;
     for (int i : qAsConst(found)) {
-        if (i + 1 >= points.size()
-            || !segmentBounds(points, i).adjusted(-margin, -margin, margin, margin).intersects(area))
+        if (i + 1 >= points.size() || !segmentCrosses(points.at(i), points.at(i + 1), reach))
             continue;
         if (i != previous + 1)
             path.moveTo(points.at(i));
