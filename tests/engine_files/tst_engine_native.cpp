@@ -7,6 +7,7 @@
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 #include "QImageEx.h"
 #include "ZipUtil.h"
 
@@ -272,6 +273,29 @@ private slots:
         QCOMPARE(m_document->saveToFile(holed, 0, 0, false, false), 1);
         QVERIFY(QImage(holed).hasAlphaChannel());
         QCOMPARE(QImage(holed).pixelColor(0, 0).alpha(), 0);
+    }
+
+    // Layers come back as the old reader gave them (decoded, then premultiplied), and
+    // objects showing the same picture share one copy of its pixels.
+    void layersReloadAsBeforeAndShareTheirPixels()
+    {
+        QImage picture(64, 32, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x * 4, y * 8, 255 - x * 2, (x * 7 + y * 3) % 256));
+        addImage(picture, QPointF(0, 0));
+        addImage(picture, QPointF(40, 20));
+        const QString path = m_dir.filePath(QStringLiteral("shared.pvd"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        const QImage expected = QImage::fromData(encodePng(m_page->getObjects().first()->getImage()), "PNG")
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        IDocument *reopened = m_framework->createDocument(1, QString(), true);
+        QVERIFY(reopened->loadFile(path, true));
+        const QList<CVDRootObject *> objs = reopened->getCurrentPage()->getObjects();
+        QCOMPARE(objs.size(), 2);
+        const QImage first = objs.at(0)->getImage();
+        QCOMPARE(first, expected);
+        QCOMPARE(objs.at(1)->getImage().constBits(), first.constBits());
     }
 
     void pageFileReadsAsPicture()

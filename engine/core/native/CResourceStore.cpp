@@ -77,6 +77,27 @@ QImage CResourceStore::getImage(const QString &ref)
 {
     if (m_cache.contains(ref))
         return m_cache.value(ref);
+    const QImage image = decode(ref);
+    if (!image.isNull())
+        m_cache.insert(ref, image);
+    return image;
+}
+
+QImage CResourceStore::getImage(const QString &ref, QImage::Format keep)
+{
+    if (m_kept.contains(ref))
+        return m_kept.value(ref);
+    QImage image = m_cache.contains(ref) ? m_cache.value(ref) : decode(ref);
+    if (image.isNull())
+        return image;
+    if (image.format() != keep)
+        image = std::move(image).convertToFormat(keep);
+    m_kept.insert(ref, image);
+    return image;
+}
+
+QImage CResourceStore::decode(const QString &ref)
+{
     QByteArray bytes = getBytes(ref);
     if (bytes.isEmpty())
         return QImage();
@@ -91,7 +112,5 @@ QImage CResourceStore::getImage(const QString &ref)
     const QImage image = reader.read();
     if (image.isNull())
         m_failed = true;
-    else
-        m_cache.insert(ref, image);
     return image;
 }

@@ -3,6 +3,7 @@
 #include "CJsonUtil.h"
 
 #include <QHash>
+#include <QImage>
 #include <QMap>
 
 class KArchiveDirectory;
@@ -27,6 +28,9 @@ public:
     QString putBytes(const QByteArray &bytes, const QString &extension);
     QByteArray getBytes(const QString &ref) override;
     QImage getImage(const QString &ref) override;
+    // The picture in `keep` format, converted in place and kept in that form, so that a
+    // layer exists once while the container loads: not decoded beside its converted copy.
+    QImage getImage(const QString &ref, QImage::Format keep);
 
     // Written entries, by name.
     const QMap<QString, QByteArray> &entries() const { return m_entries; }
@@ -56,6 +60,9 @@ private:
     const KArchiveDirectory *m_root = nullptr;
     qint64 *m_inflated = nullptr;
     QMap<QString, QByteArray> m_entries;
+    QImage decode(const QString &ref);
+
     QHash<QString, QImage> m_cache;
+    QHash<QString, QImage> m_kept;
     bool m_failed = false;
 };
