@@ -150,7 +150,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
     if (pageNames.isEmpty() || pageNames.size() > kMaxPages)
         return false;
 
-    CResourceStore store(root, &inflated);
+    CResourceStore store(root, &inflated, path);
     CResourceStore::Scope scope(&store);
     CJsonUtil *util = GetJsonUtil();
     const int dpi = docJson.value(QStringLiteral("dpi")).toInt(300);
@@ -172,6 +172,8 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
         if (pageJson.contains(QStringLiteral("background"))
             && background.fromJson(pageJson.value(QStringLiteral("background")).toObject(), document))
             page->setBackground(&background, false);
+        // Layers decode side by side, straight into the form image objects keep.
+        store.prefetchPictures(pageJson, QImage::Format_ARGB32_Premultiplied);
         for (const QJsonValue &value : pageJson.value(QStringLiteral("objects")).toArray()) {
             QJsonObject objJson = value.toObject();
             CVDRootObject *obj = CObjectLoader::createFromJson(objJson, page.get());

@@ -8,11 +8,17 @@
 #include <KArchive>
 #include <KArchiveDirectory>
 #include <KArchiveFile>
+#include <KZipFileEntry>
 
 #include <QBuffer>
+#include <QFile>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtDebug>
+
+#include <numeric>
 
 
 namespace {
@@ -25,11 +31,100 @@ bool refSafe(const QString &ref)
     return ref.startsWith(QLatin1String("resources/")) && ref.size() <= 255 && zipEntryNameSafe(ref);
 }
 
+// A part of a file, read through its own handle so that threads can read entries of one
+// container side by side.
+class FileWindow : public QIODevice
+{
+public:
+    FileWindow(const QString &path, qint64 offset, qint64 size) : m_file(path), m_offset(offset), m_size(size) {}
+
+    bool open(OpenMode mode) override
+    {
+        if (mode != ReadOnly || !m_file.open(QIODevice::ReadOnly) || !m_file.seek(m_offset))
+            return false;
+        return QIODevice::open(ReadOnly | Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    bool seek(qint64 pos) override
+    {
+        if (pos < 0 || pos > m_size || !m_file.seek(m_offset + pos))
+            return false;
+        m_at = pos;
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 got = m_file.read(data, qMin(max, m_size - m_at));
+        if (got > 0)
+            m_at += got;
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QFile m_file;
+    qint64 m_offset;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+struct Window {
+    QString ref;
+    qint64 offset;
+    qint64 size;
+};
+
+// Null when the bytes are no picture or one the image class does not allow.
+QImage decodeWindow(const QString &path, const Window &window)
+{
+    FileWindow device(path, window.offset, window.size);
+    if (!device.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&device);
+    if (!QImageEx::sizeAllowed(reader.size()))
+        return QImage();
+    return reader.read();
+}
+
+// The picture entries a page's JSON names, each once, in order.
+QStringList pictureRefs(const QJsonObject &json)
+{
+    QStringList refs;
+    QSet<QString> seen;
+    QVector<QJsonValue> stack{json};
+    while (!stack.isEmpty()) {
+        const QJsonValue value = stack.takeLast();
+        if (value.isArray()) {
+            const QJsonArray array = value.toArray();
+            for (auto it = array.end(); it != array.begin();)
+                stack.append(*--it);
+            continue;
+        }
+        if (!value.isObject())
+            continue;
+        const QJsonObject object = value.toObject();
+        const QString ref = object.value(QStringLiteral("res")).toString();
+        if (ref.endsWith(QLatin1String(".png")) && refSafe(ref) && !seen.contains(ref)) {
+            seen.insert(ref);
+            refs.append(ref);
+        }
+        for (auto it = object.end(); it != object.begin();)
+            stack.append(*--it);
+    }
+    return refs;
+}
+
 } // namespace
 
 CResourceStore::CResourceStore() = default;
 
-CResourceStore::CResourceStore(const KArchiveDirectory *root, qint64 *inflated) : m_root(root), m_inflated(inflated) {}
+CResourceStore::CResourceStore(const KArchiveDirectory *root, qint64 *inflated, const QString &path)
+    : m_root(root), m_path(path), m_inflated(inflated)
+{
+}
 
 CResourceStore *CResourceStore::active() { return activeStore; }
 
@@ -83,11 +178,45 @@ QImage CResourceStore::getImage(const QString &ref)
     return image;
 }
 
+void CResourceStore::prefetchPictures(const QJsonObject &json, QImage::Format keep)
+{
+    if (!m_root || m_path.isEmpty() || !m_inflated)
+        return;
+    QVector<Window> windows;
+    for (const QString &ref : pictureRefs(json)) {
+        if (m_cache.contains(ref) || m_kept.contains(ref))
+            continue;
+        const auto *entry = dynamic_cast<const KZipFileEntry *>(m_root->file(ref));
+        // Stored entries only, within the same bounds as any read.
+        if (!entry || entry->encoding() != 0 || entry->size() != entry->compressedSize()
+            || entry->size() > kMaxEntryBytes || *m_inflated + entry->size() > kMaxTotalBytes)
+            continue;
+        *m_inflated += entry->size();
+        windows.append({ref, entry->position(), entry->size()});
+    }
+    QVector<QImage> images(windows.size());
+    QVector<int> indexes(windows.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    QtConcurrent::blockingMap(indexes, [&](int i) {
+        QImage image = decodeWindow(m_path, windows.at(i));
+        if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32)
+            image = std::move(image).convertToFormat(keep);
+        images[i] = image;
+    });
+    // A picture that did not decode is left to the object that uses it, which reports it.
+    for (int i = 0; i < windows.size(); ++i) {
+        const QImage &image = images.at(i);
+        if (!image.isNull())
+            (image.format() == keep ? m_kept : m_cache).insert(windows.at(i).ref, image);
+    }
+}
+
 QImage CResourceStore::getImage(const QString &ref, QImage::Format keep)
 {
     if (m_kept.contains(ref))
         return m_kept.value(ref);
-    QImage image = m_cache.contains(ref) ? m_cache.value(ref) : decode(ref);
+    // Taken out of the cache, a picture no one else holds converts without a copy.
+    QImage image = m_cache.contains(ref) ? m_cache.take(ref) : decode(ref);
     if (image.isNull())
         return image;
     if (image.format() != keep)

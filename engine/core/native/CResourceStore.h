@@ -21,7 +21,8 @@ public:
     // For writing.
     CResourceStore();
     // For reading from an open container; `inflated` counts every byte read from it.
-    CResourceStore(const KArchiveDirectory *root, qint64 *inflated);
+    // With the container's path, pictures can be decoded ahead on several threads.
+    CResourceStore(const KArchiveDirectory *root, qint64 *inflated, const QString &path = QString());
 
     QString putImage(const QImage &image) override;
     QString putBytes(const QByteArray &bytes) override;
@@ -31,6 +32,12 @@ public:
     // The picture in `keep` format, converted in place and kept in that form, so that a
     // layer exists once while the container loads: not decoded beside its converted copy.
     QImage getImage(const QString &ref, QImage::Format keep);
+
+    // Decodes the pictures that `json` names ahead of the objects that use them, on the
+    // thread pool, each thread reading its picture straight from the container's file
+    // (pictures are stored there without a second deflate). What cannot be done so is
+    // left to the objects. Colour pictures are kept as `keep`, the form their objects use.
+    void prefetchPictures(const QJsonObject &json, QImage::Format keep);
 
     // Written entries, by name.
     const QMap<QString, QByteArray> &entries() const { return m_entries; }
@@ -58,6 +65,7 @@ public:
 
 private:
     const KArchiveDirectory *m_root = nullptr;
+    QString m_path;
     qint64 *m_inflated = nullptr;
     QMap<QString, QByteArray> m_entries;
     QImage decode(const QString &ref);
