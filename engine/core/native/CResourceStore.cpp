@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QThread>
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QJsonArray>
@@ -30,6 +31,12 @@ bool refSafe(const QString &ref)
 {
     return ref.startsWith(QLatin1String("resources/")) && ref.size() <= 255 && zipEntryNameSafe(ref);
 }
+
+// A picture being encoded holds its PNG bytes until written, rarely more than this share
+// of its pixels' size; at most kInFlightShare of all the pictures' size is in flight (or a
+// single picture), so a save's peak stays near the document's own size.
+constexpr double kEncodeCost = 0.6;
+constexpr double kInFlightShare = 0.15;
 
 // A part of a file, read through its own handle so that threads can read entries of one
 // container side by side.
@@ -134,9 +141,43 @@ CResourceStore::Scope::~Scope() { activeStore = m_previous; }
 QString CResourceStore::putImage(const QImage &image)
 {
     const QString name = QStringLiteral("resources/") + GetJsonUtil()->nameFromImage(image) + QStringLiteral(".png");
-    if (!m_entries.contains(name))
-        m_entries.insert(name, encodePng(image, kPngCompression));
+    if (!m_pictures.contains(name))
+        m_pictures.insert(name, image);
     return name;
+}
+
+bool CResourceStore::writePictures(const std::function<bool(const QString &, const QByteArray &)> &write) const
+{
+    const int threads = qMax(1, QThread::idealThreadCount());
+    const QList<QString> names = m_pictures.keys();
+    double total = 0;
+    for (const QImage &image : m_pictures)
+        total += double(image.sizeInBytes());
+    const double budget = kInFlightShare * total;
+    for (int next = 0; next < names.size();) {
+        QVector<QImage> batch;
+        double cost = 0;
+        while (next < names.size() && batch.size() < threads) {
+            const QImage &image = m_pictures.value(names.at(next));
+            const double more = kEncodeCost * double(image.sizeInBytes());
+            if (!batch.isEmpty() && cost + more > budget)
+                break;
+            batch.append(image);
+            cost += more;
+            ++next;
+        }
+        QVector<QByteArray> encoded(batch.size());
+        QVector<int> indexes(batch.size());
+        std::iota(indexes.begin(), indexes.end(), 0);
+        QtConcurrent::blockingMap(indexes, [&](int i) { encoded[i] = encodePng(batch.at(i), kPngCompression); });
+        const int first = next - batch.size();
+        for (int i = 0; i < batch.size(); ++i) {
+            if (!write(names.at(first + i), encoded.at(i)))
+                return false;
+            encoded[i].clear();
+        }
+    }
+    return true;
 }
 
 QString CResourceStore::putBytes(const QByteArray &bytes) { return putBytes(bytes, QStringLiteral("bin")); }

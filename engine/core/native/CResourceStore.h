@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QMap>
 
+#include <functional>
+
 class KArchiveDirectory;
 
 // Pictures and byte blocks of a native container, named by content. While a container
@@ -39,8 +41,11 @@ public:
     // left to the objects. Colour pictures are kept as `keep`, the form their objects use.
     void prefetchPictures(const QJsonObject &json, QImage::Format keep);
 
-    // Written entries, by name.
+    // Written entries other than pictures, by name.
     const QMap<QString, QByteArray> &entries() const { return m_entries; }
+    // Encodes the pictures put here, several at a time on the thread pool, and hands each
+    // to `write` in name order as soon as its turn comes; stops at the first false.
+    bool writePictures(const std::function<bool(const QString &name, const QByteArray &png)> &write) const;
     // A read went past a limit or met a damaged entry.
     bool failed() const { return m_failed; }
 
@@ -68,6 +73,8 @@ private:
     QString m_path;
     qint64 *m_inflated = nullptr;
     QMap<QString, QByteArray> m_entries;
+    // Pictures to write, shared with their objects until they are encoded.
+    QMap<QString, QImage> m_pictures;
     QImage decode(const QString &ref);
 
     QHash<QString, QImage> m_cache;
