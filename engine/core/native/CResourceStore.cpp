@@ -15,10 +15,12 @@
 #include <QThread>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtDebug>
 
+#include <limits>
 #include <numeric>
 
 
@@ -37,6 +39,21 @@ bool refSafe(const QString &ref)
 // single picture), so a save's peak stays near the document's own size.
 constexpr double kEncodeCost = 0.6;
 constexpr double kInFlightShare = 0.15;
+
+// PNG bytes of a container picture. The buffer is reserved up front: grown step by step it
+// would be copied each time, and the copies stay resident.
+QByteArray encodePicture(const QImage &image)
+{
+    QByteArray bytes;
+    bytes.reserve(int(qMin<qint64>(image.sizeInBytes(), std::numeric_limits<int>::max() / 2)));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(CResourceStore::kPngCompression);
+    if (!writer.write(image))
+        return QByteArray();
+    return bytes;
+}
 
 // A part of a file, read through its own handle so that threads can read entries of one
 // container side by side.
@@ -169,7 +186,7 @@ bool CResourceStore::writePictures(const std::function<bool(const QString &, con
         QVector<QByteArray> encoded(batch.size());
         QVector<int> indexes(batch.size());
         std::iota(indexes.begin(), indexes.end(), 0);
-        QtConcurrent::blockingMap(indexes, [&](int i) { encoded[i] = encodePng(batch.at(i), kPngCompression); });
+        QtConcurrent::blockingMap(indexes, [&](int i) { encoded[i] = encodePicture(batch.at(i)); });
         const int first = next - batch.size();
         for (int i = 0; i < batch.size(); ++i) {
             if (!write(names.at(first + i), encoded.at(i)))
