@@ -21,6 +21,26 @@
 
 namespace bench {
 
+// Benchmarks draw without a display.
+inline void useOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Runs this program again with `args` and answers the numbers it prints on one line.
+inline QList<double> childFigures(const QStringList &args)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        qFatal("the child run %s failed", qPrintable(args.join(' ')));
+    QList<double> figures;
+    for (const QByteArray &word : child.readAllStandardOutput().trimmed().split(' '))
+        figures.append(word.toDouble());
+    return figures;
+}
+
 inline int pairCount()
 {
     bool ok = false;
@@ -49,7 +69,7 @@ inline double timeMs(const std::function<void()> &work)
 inline double runPeerMs(const QString &program, const QStringList &args)
 {
     if (QStandardPaths::findExecutable(program).isEmpty()) {
-        std::fprintf(stderr, "peer %s is not installed (tools/bench-peers.sh installs it)\n", qPrintable(program));
+        std::fprintf(stderr, "peer %s is not installed (tools/bench.sh installs it)\n", qPrintable(program));
         return -1.0;
     }
     QProcess process;

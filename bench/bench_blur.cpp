@@ -14,8 +14,7 @@ constexpr int kSigma = 5;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QGuiApplication app(argc, argv);
     const QString dir = bench::scratchDir();
     const QImage picture = bench::photoLike(5000, 5000, 25);

@@ -67,8 +67,7 @@ double perMoveUs(int moves)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QVector<double> longer, shorter;
     for (int i = 0; i < bench::pairCount(); ++i) {

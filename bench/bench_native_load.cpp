@@ -2,13 +2,8 @@
 // same layers as a deflate multi-page TIFF (`vips avg file.tif[n=-1]`) in the same run;
 // and the load's peak memory over the raw pixels (4 bytes a pixel), measured in a child
 // process of this program so each load starts from the same state.
+#include "BenchEngine.h"
 #include "BenchSupport.h"
-
-#include "CImageKindsCallback.h"
-#include "Framework.h"
-#include "IDocument.h"
-#include "IFramework.h"
-#include "IVdPage.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,32 +15,20 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr double kRawBytes = double(kLayers) * kWidth * kHeight * 4;
 
-IFramework *startFramework(CImageKindsCallback &callback)
-{
-    IFramework *framework = CreateFramework(0);
-    framework->setCallback(&callback);
-    framework->setScreenSize(kWidth, kHeight);
-    return framework;
-}
-
 void writeInputs(const QString &dir)
 {
-    CImageKindsCallback callback;
-    IFramework *framework = startFramework(callback);
-    IDocument *document = framework->createDocument(1, QString(), true);
-    document->setDocumentSize(kWidth, kHeight);
-    IVdPage *page = document->getCurrentPage();
-    page->setPageSize(QSizeF(kWidth, kHeight));
     QStringList layers;
-    for (int i = 0; i < kLayers; ++i) {
-        const QImage layer = bench::photoLike(kWidth, kHeight, 100 + i);
-        page->addObject(framework->createObjectFromImage(3, layer, -1, true, page), QPointF(0, 0), false, false);
-        layers << dir + QStringLiteral("/layer%1.png").arg(i);
-        layer.save(layers.last(), "png", 75);
+    {
+        bench::Engine engine(QSize(kWidth, kHeight));
+        for (int i = 0; i < kLayers; ++i) {
+            const QImage layer = bench::photoLike(kWidth, kHeight, 100 + i);
+            engine.addImage(layer);
+            layers << dir + QStringLiteral("/layer%1.png").arg(i);
+            layer.save(layers.last(), "png", 75);
+        }
+        if (engine.document->saveToFile(dir + QStringLiteral("/layers.pvd"), 0, 0, false, false) != 1)
+            qFatal("could not save the document");
     }
-    if (document->saveToFile(dir + QStringLiteral("/layers.pvd"), 0, 0, false, false) != 1)
-        qFatal("could not save the document");
-    ReleaseFramework();
     if (bench::runPeerMs(QStringLiteral("gm"), QStringList{QStringLiteral("convert")} + layers
                              + QStringList{QStringLiteral("-compress"), QStringLiteral("zip"),
                                            dir + QStringLiteral("/layers.tif")})
@@ -56,16 +39,13 @@ void writeInputs(const QString &dir)
 // In the child: loads once, prints "ms peak-bytes-over-start".
 int loadOnce(const QString &path)
 {
-    CImageKindsCallback callback;
-    IFramework *framework = startFramework(callback);
-    IDocument *document = framework->createDocument(1, QString(), true);
+    bench::Engine engine(QSize(kWidth, kHeight));
     const qint64 before = bench::peakRssBytes();
     const double ms = bench::timeMs([&] {
-        if (!document->loadFile(path, true))
+        if (!engine.document->loadFile(path, true))
             qFatal("could not load %s", qPrintable(path));
     });
     std::printf("%f %lld\n", ms, bench::peakRssBytes() - before);
-    ReleaseFramework();
     return 0;
 }
 
@@ -73,8 +53,7 @@ int loadOnce(const QString &path)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--load-once")
         return loadOnce(QString::fromLocal8Bit(argv[2]));
@@ -83,14 +62,10 @@ int main(int argc, char **argv)
         writeInputs(dir);
     QVector<double> ours, peer, memory, ones;
     for (int i = 0; i < bench::pairCount(); ++i) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--load-once"), dir + QStringLiteral("/layers.pvd")});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            qFatal("the loading child failed");
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        ours.append(figures.value(0).toDouble());
-        memory.append(figures.value(1).toDouble() / kRawBytes);
+        const QList<double> figures =
+            bench::childFigures({QStringLiteral("--load-once"), dir + QStringLiteral("/layers.pvd")});
+        ours.append(figures.value(0));
+        memory.append(figures.value(1) / kRawBytes);
         ones.append(1.0);
         peer.append(bench::runPeerMs(QStringLiteral("vips"),
                                      {QStringLiteral("avg"), dir + QStringLiteral("/layers.tif[n=-1]")}));

@@ -2,13 +2,8 @@
 // layers as a deflate multi-page TIFF (`vips tiffsave … --compression deflate`) in the same
 // run; and the save's peak memory over the raw pixels (4 bytes a pixel), the document's
 // own pixels included, measured in a child process of this program.
+#include "BenchEngine.h"
 #include "BenchSupport.h"
-
-#include "CImageKindsCallback.h"
-#include "Framework.h"
-#include "IDocument.h"
-#include "IFramework.h"
-#include "IVdPage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,28 +32,19 @@ qint64 statusBytes(const char *key)
 int saveOnce(const QString &path)
 {
     const qint64 start = statusBytes("VmRSS");
-    CImageKindsCallback callback;
-    IFramework *framework = CreateFramework(0);
-    framework->setCallback(&callback);
-    framework->setScreenSize(kWidth, kHeight);
-    IDocument *document = framework->createDocument(1, QString(), true);
-    document->setDocumentSize(kWidth, kHeight);
-    IVdPage *page = document->getCurrentPage();
-    page->setPageSize(QSizeF(kWidth, kHeight));
+    bench::Engine engine(QSize(kWidth, kHeight));
     for (int i = 0; i < kLayers; ++i)
-        page->addObject(framework->createObjectFromImage(3, bench::photoLike(kWidth, kHeight, 100 + i), -1, true, page),
-                        QPointF(0, 0), false, false);
+        engine.addImage(bench::photoLike(kWidth, kHeight, 100 + i));
     // Only the save's own high-water mark counts.
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
         qFatal("cannot reset the peak memory figure");
     reset.close();
     const double ms = bench::timeMs([&] {
-        if (document->saveToFile(path, 0, 0, false, false) != 1)
+        if (engine.document->saveToFile(path, 0, 0, false, false) != 1)
             qFatal("could not save %s", qPrintable(path));
     });
     std::printf("%f %lld\n", ms, statusBytes("VmHWM") - start);
-    ReleaseFramework();
     return 0;
 }
 
@@ -66,8 +52,7 @@ int saveOnce(const QString &path)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--save-once")
         return saveOnce(QString::fromLocal8Bit(argv[2]));
@@ -86,14 +71,10 @@ int main(int argc, char **argv)
     }
     QVector<double> ours, peer, memory, ones;
     for (int i = 0; i < bench::pairCount(); ++i) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--save-once"), dir + QStringLiteral("/saved.pvd")});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            qFatal("the saving child failed");
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        ours.append(figures.value(0).toDouble());
-        memory.append(figures.value(1).toDouble() / kRawBytes);
+        const QList<double> figures =
+            bench::childFigures({QStringLiteral("--save-once"), dir + QStringLiteral("/saved.pvd")});
+        ours.append(figures.value(0));
+        memory.append(figures.value(1) / kRawBytes);
         ones.append(1.0);
         peer.append(bench::runPeerMs(QStringLiteral("vips"),
                                      {QStringLiteral("tiffsave"), stacked, dir + QStringLiteral("/saved.tif"),

@@ -1,13 +1,7 @@
 // Adding objects to a page, loading a document of them and reporting selections: 16,000
 // objects against 2,000 in the same run. Linear work gives a ratio of about 8.
+#include "BenchEngine.h"
 #include "BenchSupport.h"
-
-#include "CImageKindsCallback.h"
-#include "CVDRootObject.h"
-#include "Framework.h"
-#include "IDocument.h"
-#include "IFramework.h"
-#include "IVdPage.h"
 
 #include <QApplication>
 
@@ -16,21 +10,8 @@ namespace {
 constexpr int kSmall = 2000;
 constexpr int kLarge = 16000;
 
-struct Session {
-    CImageKindsCallback callback;
-    IFramework *framework = nullptr;
-    IDocument *document = nullptr;
-    IVdPage *page = nullptr;
-
-    Session()
-    {
-        framework = CreateFramework(0);
-        framework->setCallback(&callback);
-        framework->setScreenSize(2000, 1500);
-        document = framework->createDocument(1, QString(), true);
-        page = document->getCurrentPage();
-    }
-    ~Session() { ReleaseFramework(); }
+struct Session : bench::Engine {
+    Session() : bench::Engine(QSize(2000, 1500)) {}
 
     QList<CVDRootObject *> make(int count)
     {
@@ -89,8 +70,7 @@ double selectMs(int count)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     const struct {
         const char *name;

@@ -1,13 +1,9 @@
 // Painting a 64 × 64 area of a page with a picture background, against the same page
 // with a colour background, in the same run.
+#include "BenchEngine.h"
 #include "BenchSupport.h"
 
-#include "CImageKindsCallback.h"
 #include "CPageBgProp.h"
-#include "Framework.h"
-#include "IDocument.h"
-#include "IFramework.h"
-#include "IVdPage.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -35,18 +31,11 @@ double paintUs(IVdPage *page)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
-    CImageKindsCallback callback;
-    IFramework *framework = CreateFramework(0);
-    framework->setCallback(&callback);
-    framework->setScreenSize(4000, 3000);
-    IDocument *document = framework->createDocument(1, QString(), true);
-    document->setDocumentSize(4000, 3000);
-    IVdPage *pictured = document->getCurrentPage();
-    pictured->setPageSize(QSizeF(4000, 3000));
-    IVdPage *coloured = document->copyPage(pictured);
+    bench::Engine engine(QSize(4000, 3000));
+    IVdPage *pictured = engine.page;
+    IVdPage *coloured = engine.document->copyPage(pictured);
 
     CPageBgProp picture;
     picture.setPicture(QPixmap::fromImage(bench::photoLike(2000, 1500, 3)));
@@ -68,6 +57,5 @@ int main(int argc, char **argv)
         peer.append(paintUs(coloured));
     }
     bench::report("paint 64x64, picture page", "us", ours, peer, "colour background");
-    ReleaseFramework();
     return 0;
 }
