@@ -7,6 +7,9 @@
 #include "IVdPage.h"
 
 #include <QStringList>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,10 +77,15 @@ void CObjectManager::alignObjects(CVDRootObject *reference, const QString &mode)
             united = united.united(r);
             extentSum += horizontal ? r.width() : r.height();
         }
-        for (int i = 0; i < list.size(); ++i)
-            for (int j = i + 1; j < list.size(); ++j)
-                if (centre(list.at(i)) > centre(list.at(j)))
-                    list.swapItemsAt(i, j);
+        // Each centre is computed once; equal centres keep the selection's order.
+        QVector<QPair<double, CVDRootObject *>> keyed;
+        keyed.reserve(list.size());
+        for (CVDRootObject *object : qAsConst(list))
+            keyed.append({centre(object), object});
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (int i = 0; i < keyed.size(); ++i)
+            list[i] = keyed.at(i).second;
         const int n = list.size();
         const double gap = ((horizontal ? united.width() : united.height()) - extentSum) / (n - 1);
         if (gap >= 0) {

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QStyleOptionGraphicsItem>
 
 namespace {
 
@@ -23,6 +24,8 @@ const char kPointTag[] = "pt list";
 const char kCrossTag[] = "pt list removed cross point";
 constexpr double kSmoothingFactor = 0.7;
 constexpr int kLargeBoundsAfter = 100;
+// Shorter live strokes are simply drawn whole.
+constexpr int kIndexedAfter = 64;
 // A stored QPoint is two qint32.
 constexpr qint64 kPointBytes = 8;
 
@@ -54,6 +57,8 @@ CVdScribbleObj::CVdScribbleObj(int, bool, QGraphicsItem *, IVdPage *page)
     m_pen = pen;
     for (int code : {2050, 2051})
         codeList().remove(code);
+    // The exposed rectangle lets a repaint of the newest segment skip the rest of the line.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
 }
 
 CVdScribbleObj::~CVdScribbleObj() = default;
@@ -74,6 +79,7 @@ void CVdScribbleObj::clearStroke()
 {
     clearTrackingPoints();
     m_outline.clear();
+    m_liveIndex.clear();
     m_strokePoints.clear();
     m_controlList.clear();
     m_finishAppended = false;
@@ -125,8 +131,10 @@ void CVdScribbleObj::inputRelease(QPointF scenePos)
 
 bool CVdScribbleObj::addTrackingPoint(int x, int y)
 {
-    if (trackingPoints().isEmpty())
+    if (trackingPoints().isEmpty()) {
         m_outline.clear();
+        m_liveIndex.clear();
+    }
     if (!CBaseObject::addTrackingPoint(x, y))
         return false;
     m_outline.append(QPointF(x, y));
@@ -482,8 +490,11 @@ QPainterPath CVdScribbleObj::shape() const
 void CVdScribbleObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     CBaseObject::paint(painter, option, widget);
-    if (painter && isShowContent())
-        paintContent(painter);
+    if (!painter || !isShowContent())
+        return;
+    painter->save();
+    drawContent(painter, option ? option->exposedRect : QRectF());
+    painter->restore();
 }
 
 void CVdScribbleObj::paintContent(QPainter *painter)
@@ -493,10 +504,11 @@ void CVdScribbleObj::paintContent(QPainter *painter)
     painter->restore();
 }
 
-void CVdScribbleObj::drawContent(QPainter *painter)
+void CVdScribbleObj::drawContent(QPainter *painter, const QRectF &exposed)
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(getMyPen());
+    const QPen pen = getMyPen();
+    painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     const QVector<QPoint> &points = m_trackingPoints;
     if (points.isEmpty())
@@ -505,8 +517,26 @@ void CVdScribbleObj::drawContent(QPainter *painter)
         painter->drawPoint(points.first());
     else if (!m_smoothPath.isEmpty() && isCreateFinished())
         painter->drawPath(m_smoothPath);
-    else
+    else if (!drawLiveNear(painter, pen, exposed))
         painter->drawPolyline(m_outline);
+}
+
+bool CVdScribbleObj::drawLiveNear(QPainter *painter, const QPen &pen, const QRectF &exposed)
+{
+    // A full repaint (the exposed rectangle covers the item) draws the whole line as it always did.
+    if (isCreateFinished() || m_outline.size() <= kIndexedAfter || exposed.isEmpty() || pen.isCosmetic()
+        || exposed.contains(boundingRect()))
+        return false;
+    // Round and bevel joins and all caps stay within the pen's width of the line, miter
+    // joins within the width times the miter limit; two pixels more for antialiasing.
+    const bool mitre = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const double margin = pen.widthF() * (mitre ? qMax(1.0, pen.miterLimit()) : 1.0) + 2.0;
+    m_liveIndex.update(m_outline);
+    QPainterPath near;
+    if (!m_liveIndex.pathNear(m_outline, exposed, margin, near))
+        return false;
+    painter->drawPath(near);
+    return true;
 }
 
 void CVdScribbleObj::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "EngineCodes.h"
+#include "LiveStrokeIndex.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -91,7 +92,9 @@ private:
     void addLoadedPoints(const QVector<QPointF> &points);
     // Handles and codes a stroke of one point or none does without.
     void setDotRestrictions(bool dot);
-    void drawContent(QPainter *painter);
+    // `exposed` (item coordinates) limits a stroke still being drawn to what it reaches.
+    void drawContent(QPainter *painter, const QRectF &exposed = QRectF());
+    bool drawLiveNear(QPainter *painter, const QPen &pen, const QRectF &exposed);
     void writePoints(QDataStream &stream) const;
     double halfPen() const;
 
@@ -113,4 +116,5 @@ private:
     QRectF m_liveBounds;
     bool m_motionPathFlag = true;
     QPainterPath m_regionPath;
+    LiveStrokeIndex m_liveIndex;
 };

@@ -115,13 +115,24 @@ QBrush CPageBgProp::createBrushByProp(const QRectF &target, bool) const
     case FillPictureAlt: {
         if (m_picture.isNull() || target.isEmpty())
             return QBrush(Qt::NoBrush);
-        QBrush brush(m_picture.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QBrush brush(scaledPicture(target.size().toSize()));
         brush.setTransform(QTransform::fromTranslate(target.left(), target.top()));
         return brush;
     }
     default:
         return QBrush(Qt::NoBrush);
     }
+}
+
+QPixmap CPageBgProp::scaledPicture(const QSize &size) const
+{
+    if (m_picture.isNull() || size.isEmpty())
+        return QPixmap();
+    if (m_scaledFrom != m_picture.cacheKey() || m_scaled.size() != size) {
+        m_scaled = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledFrom = m_picture.cacheKey();
+    }
+    return m_scaled;
 }
 
 void CPageBgProp::save(QDataStream &stream) const

@@ -71,6 +71,9 @@ public:
     bool operator!=(const CPageBgProp &other) const { return !(*this == other); }
 
 private:
+    // The picture scaled to `size`, kept until the picture or the size changes.
+    QPixmap scaledPicture(const QSize &size) const;
+
     IVdPage *m_page = nullptr;
     int m_fillType = FillNone;
     bool m_enable = false;
@@ -87,6 +90,9 @@ private:
     bool m_forPageBackground = false;
     bool m_scaleToFit = false;
     int m_visible = 1;
+    // The picture scaled to the last target size; stale once the picture or the size changes.
+    mutable QPixmap m_scaled;
+    mutable qint64 m_scaledFrom = 0;
 };
 
 QDataStream &operator<<(QDataStream &stream, const CPageBgProp &prop);

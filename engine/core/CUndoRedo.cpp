@@ -176,13 +176,15 @@ void CUndoRedo::endUndoGroup()
 
 void CUndoRedo::retire(CVDRootObject *obj)
 {
-    if (obj && !m_retired.contains(obj))
+    if (obj && !m_retiredSet.contains(obj)) {
+        m_retiredSet.insert(obj);
         m_retired.append(obj);
+    }
 }
 
 bool CUndoRedo::isRetired(const CVDRootObject *obj) const
 {
-    return std::find(m_retired.cbegin(), m_retired.cend(), obj) != m_retired.cend();
+    return m_retiredSet.contains(obj);
 }
 
 void CUndoRedo::applyUndoLimit(int limit)
@@ -196,5 +198,6 @@ void CUndoRedo::deleteRetired()
 {
     const QList<CVDRootObject *> retired = m_retired;
     m_retired.clear();
+    m_retiredSet.clear();
     qDeleteAll(retired);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QUndoStack>
 
 class CVDRootObject;
@@ -53,6 +54,7 @@ private:
 
     IDocument *m_document = nullptr;
     QList<CVDRootObject *> m_retired;
+    QSet<const CVDRootObject *> m_retiredSet;
     int m_groupDepth = 0;
     bool m_frozen = false;
 };

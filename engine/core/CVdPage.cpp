@@ -41,7 +41,7 @@ CGroupObject *asGroup(CVDRootObject *obj)
 class TreeSim
 {
 public:
-    explicit TreeSim(const QList<CVDRootObject *> &top) : m_top(top) {}
+    TreeSim(const QList<CVDRootObject *> &top, qint64 *copies) : m_top(top), m_copies(copies) {}
 
     QList<CVDRootObject *> &list(CVDRootObject *container)
     {
@@ -52,6 +52,7 @@ public:
                 CGroupObject *group = asGroup(container);
                 initial = group ? group->childList() : QList<CVDRootObject *>();
             }
+            *m_copies += initial.size();
             it = m_lists.insert(container, initial);
         }
         return it.value();
@@ -104,6 +105,7 @@ public:
 
 private:
     QList<CVDRootObject *> m_top;
+    qint64 *m_copies;
     QHash<CVDRootObject *, QList<CVDRootObject *>> m_lists;
     QHash<CVDRootObject *, CVDRootObject *> m_container;
     QSet<CVDRootObject *> m_removed;
@@ -135,7 +137,9 @@ CVdPage::~CVdPage()
 {
     // The scene deletes the items of the tree; nothing else here owns objects.
     m_top.clear();
+    m_topSet.clear();
     m_selection.clear();
+    m_flagged.clear();
 }
 
 CUndoRedo *CVdPage::undoStack() const
@@ -196,6 +200,8 @@ CVdPage::Location CVdPage::locationOf(CVDRootObject *obj) const
     if (!obj)
         return loc;
     loc.container = obj->parentObject();
+    if (!loc.container && !m_topSet.contains(obj))
+        return loc;
     const QList<CVDRootObject *> *list = listOf(loc.container);
     loc.index = list ? list->indexOf(obj) : -1;
     loc.inTree = loc.index >= 0;
@@ -216,7 +222,7 @@ bool CVdPage::contains(CVDRootObject *obj) const
             return false;
         root = parent;
     }
-    return m_top.contains(root);
+    return m_topSet.contains(root);
 }
 
 bool CVdPage::isInside(CVDRootObject *obj, CVDRootObject *container) const
@@ -235,19 +241,23 @@ bool CVdPage::insideAnotherOf(const QList<CVDRootObject *> &objs, CVDRootObject 
     return false;
 }
 
-void CVdPage::attach(CVDRootObject *obj, CVDRootObject *container, int index)
+int CVdPage::attach(CVDRootObject *obj, CVDRootObject *container, int index)
 {
     CBaseObject *base = CBaseObject::fromRoot(obj);
     QList<CVDRootObject *> *list = listOf(container);
     if (!base || !list)
-        return;
-    list->insert(qBound(0, index, list->size()), obj);
+        return -1;
+    index = qBound(0, index, int(list->size()));
+    list->insert(index, obj);
+    if (!container)
+        m_topSet.insert(obj);
     if (CBaseObject *parent = CBaseObject::fromRoot(container))
         base->setParentItem(parent);
     else
         m_scene->addItem(base);
     base->setParentObjectInternal(container);
     obj->setBelongPage(this);
+    return index;
 }
 
 void CVdPage::detach(CVDRootObject *obj)
@@ -258,6 +268,11 @@ void CVdPage::detach(CVDRootObject *obj)
     const Location loc = locationOf(obj);
     if (loc.inTree)
         listOf(loc.container)->removeAt(loc.index);
+    if (!loc.container)
+        m_topSet.remove(obj);
+    // What leaves the tree is no longer selected; its flags must not outlive it here.
+    if (!m_flagged.isEmpty())
+        unflagSubtree(obj);
     base->setParentItem(nullptr);
     if (base->scene())
         base->scene()->removeItem(base);
@@ -266,9 +281,23 @@ void CVdPage::detach(CVDRootObject *obj)
 
 void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
 {
-    for (const Placement &p : placements)
-        if (locationOf(p.obj).inTree)
-            detach(p.obj);
+    // Only what follows the first changed slot of each container gets new z-values.
+    QHash<CVDRootObject *, int> firstChanged;
+    auto touch = [&firstChanged](CVDRootObject *container, int index) {
+        auto it = firstChanged.find(container);
+        if (it == firstChanged.end())
+            firstChanged.insert(container, index);
+        else
+            *it = std::min(*it, index);
+    };
+    for (const Placement &p : placements) {
+        const Location now = locationOf(p.obj);
+        if (!now.inTree)
+            continue;
+        touch(now.container, now.index);
+        detach(p.obj);
+    }
+    QSet<CVDRootObject *> fresh;
     QList<Placement> targets;
     for (const Placement &p : placements)
         if ((after ? p.after : p.before).inTree)
@@ -278,25 +307,51 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
     });
     for (const Placement &p : qAsConst(targets)) {
         const Location &loc = after ? p.after : p.before;
-        attach(p.obj, loc.container, loc.index);
+        const int index = attach(p.obj, loc.container, loc.index);
+        if (index >= 0) {
+            touch(loc.container, index);
+            fresh.insert(p.obj);
+        }
     }
-    renumberAll();
+    for (auto it = firstChanged.cbegin(); it != firstChanged.cend(); ++it)
+        if (!it.key() || contains(it.key()))
+            renumber(it.key(), it.value(), &fresh);
 }
 
-void CVdPage::renumber(CVDRootObject *container)
+void CVdPage::setZ(CVDRootObject *obj, int index)
+{
+    obj->setZorder(12.0 + 2.0 * index, 0, false);
+    ++m_work.zWrites;
+}
+
+// Members of a container from `from` on get their place's z-value; groups placed by
+// this change (fresh) or a full renumber (no fresh set) are numbered inside as well.
+void CVdPage::renumber(CVDRootObject *container, int from, const QSet<CVDRootObject *> *fresh)
 {
     QList<CVDRootObject *> *list = listOf(container);
     if (!list)
         return;
-    for (int k = 0; k < list->size(); ++k) {
+    for (int k = std::max(from, 0); k < list->size(); ++k) {
         CVDRootObject *obj = list->at(k);
-        obj->setZorder(12.0 + 2.0 * k, 0, false);
-        if (obj->isGroup())
+        setZ(obj, k);
+        if (obj->isGroup() && (!fresh || fresh->contains(obj)))
             renumber(obj);
     }
 }
 
 void CVdPage::renumberAll() { renumber(nullptr); }
+
+void CVdPage::unflagSubtree(CVDRootObject *obj)
+{
+    if (m_flagged.remove(obj)) {
+        if (CBaseObject *base = CBaseObject::fromRoot(obj))
+            base->setSelectedFlag(false);
+        ++m_work.selectionFlags;
+    }
+    if (obj->isGroup())
+        for (CVDRootObject *child : obj->getChildObjects(1))
+            unflagSubtree(child);
+}
 
 void CVdPage::forgetObject(CVDRootObject *obj)
 {
@@ -336,9 +391,20 @@ void CVdPage::runPlacement(QList<Placement> placements, int commandId, const QSt
 
 void CVdPage::notifySelection()
 {
-    for (CVDRootObject *obj : getAllObjects())
+    // Only the objects whose state changed are touched: a report costs the selection, not the page.
+    const QSet<CVDRootObject *> now(m_selection.cbegin(), m_selection.cend());
+    for (CVDRootObject *obj : qAsConst(m_flagged)) {
+        ++m_work.selectionFlags;
+        if (!now.contains(obj))
+            if (CBaseObject *base = CBaseObject::fromRoot(obj))
+                base->setSelectedFlag(false);
+    }
+    for (CVDRootObject *obj : now) {
+        ++m_work.selectionFlags;
         if (CBaseObject *base = CBaseObject::fromRoot(obj))
-            base->setSelectedFlag(m_selection.contains(obj));
+            base->setSelectedFlag(true);
+    }
+    m_flagged = now;
     CNotifyDispatcher::selectionChanged(m_selection);
 }
 
@@ -361,10 +427,13 @@ void CVdPage::setObjectSelected(CVDRootObject *obj, bool select, bool notify)
     const bool has = m_selection.contains(obj);
     if (select == has)
         return;
-    if (select)
+    if (select) {
         m_selection.append(obj);
-    else
+        m_flagged.insert(obj);
+    } else {
         m_selection.removeOne(obj);
+        m_flagged.remove(obj);
+    }
     if (CBaseObject *base = CBaseObject::fromRoot(obj))
         base->setSelectedFlag(select);
     if (notify)
@@ -389,9 +458,13 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
 {
     CEngineCallLog::record(kIface, "setSelection", objs.size());
     QList<CVDRootObject *> kept;
-    for (CVDRootObject *obj : objs)
-        if (contains(obj) && !kept.contains(obj))
+    QSet<CVDRootObject *> seen;
+    for (CVDRootObject *obj : objs) {
+        if (contains(obj) && !seen.contains(obj)) {
+            seen.insert(obj);
             kept.append(obj);
+        }
+    }
     m_selection = kept;
     notifySelection();
 }
@@ -472,9 +545,8 @@ bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withU
     if (!CBaseObject::fromRoot(obj) || contains(obj))
         return false;
     obj->setPos(pos, false);
-    TreeSim sim(m_top);
-    sim.insert(obj, nullptr, m_top.size());
-    runPlacement(sim.placements(this), 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
+    const QList<Placement> placements{{obj, Location(), Location{true, nullptr, int(m_top.size())}}};
+    runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
                  {obj});
     if (select)
         setSelection({obj});
@@ -488,13 +560,16 @@ bool CVdPage::insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDR
                            static_cast<void *>(obj), select, withUndo, notify);
     if (!CBaseObject::fromRoot(obj) || contains(obj) || (container && (!contains(container) || !container->isGroup())))
         return false;
-    TreeSim sim(m_top);
-    QList<CVDRootObject *> &list = sim.list(container);
-    int index = list.size();
-    if (anchor && anchor != container && anchor->parentObject() == container && list.contains(anchor))
-        index = list.indexOf(anchor) + 1;
-    sim.insert(obj, container, index);
-    const QList<Placement> placements = sim.placements(this);
+    const QList<CVDRootObject *> *list = listOf(container);
+    if (!list)
+        return false;
+    int index = list->size();
+    if (anchor && anchor != container && anchor->parentObject() == container) {
+        const int at = list->indexOf(anchor);
+        if (at >= 0)
+            index = at + 1;
+    }
+    const QList<Placement> placements{{obj, Location(), Location{true, container, index}}};
     if (!notify && !withUndo)
         applyPlacements(placements, true);
     else
@@ -531,7 +606,7 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
             if (*slot && (*slot == obj || isInside(obj, (*slot)->parentObject())))
                 *slot = nullptr;
     }
-    TreeSim sim(m_top);
+    TreeSim sim(m_top, &m_work.treeCopies);
     for (CVDRootObject *obj : qAsConst(targets))
         sim.remove(obj);
     runPlacement(sim.placements(this), 1004, QStringLiteral("IDS_ITEM_DELETE"), withUndo, CTreeChangeCmd::AddRemove,
@@ -547,7 +622,7 @@ CVDRootObject *CVdPage::createGroup(CVDRootObject *parent, CVDRootObject *before
     auto *group = new CGroupObject(this);
     if (!name.isEmpty())
         group->setOtherParams(QStringLiteral("object_name"), name);
-    TreeSim sim(m_top);
+    TreeSim sim(m_top, &m_work.treeCopies);
     QList<CVDRootObject *> &list = sim.list(parent);
     int index = list.size();
     if (before && before->parentObject() == parent && list.contains(before))
@@ -583,7 +658,7 @@ bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
     CVDRootObject *topmost = members.last();
     CVDRootObject *container = topmost->parentObject();
     auto *group = new CGroupObject(this);
-    TreeSim sim(m_top);
+    TreeSim sim(m_top, &m_work.treeCopies);
     const QList<CVDRootObject *> original = sim.list(container);
     int index = 0;
     for (CVDRootObject *sibling : original) {
@@ -611,7 +686,7 @@ bool CVdPage::ungroupObject(QList<CVDRootObject *> &outMembers, CVDRootObject *g
         return false;
     const QList<CVDRootObject *> members = g->childList();
     CVDRootObject *container = group->parentObject();
-    TreeSim sim(m_top);
+    TreeSim sim(m_top, &m_work.treeCopies);
     const int index = sim.list(container).indexOf(group);
     sim.remove(group);
     for (int i = 0; i < members.size(); ++i) {
@@ -640,7 +715,7 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
         if (!insideAnotherOf(objs, obj) && !moving.contains(obj))
             moving.append(obj);
     }
-    TreeSim sim(m_top);
+    TreeSim sim(m_top, &m_work.treeCopies);
     for (CVDRootObject *obj : qAsConst(moving))
         sim.remove(obj);
     QList<CVDRootObject *> &list = sim.list(parent);

@@ -3,6 +3,7 @@
 #include "IVdPage.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QVariantMap>
 #include <memory>
@@ -41,6 +42,16 @@ public:
     void pruneSelection();
     void renumberAll();
     CUndoRedo *undoStack() const;
+
+    // Work done by tree changes and selection reports, so tests can check that it grows
+    // with what changed rather than with the page.
+    struct WorkCounters {
+        qint64 zWrites = 0;
+        qint64 treeCopies = 0;
+        qint64 selectionFlags = 0;
+    };
+    const WorkCounters &workCounters() const { return m_work; }
+    void resetWorkCounters() { m_work = WorkCounters(); }
 
     // IVdPage
     IDocument *getDocument() const override { return m_document; }
@@ -148,9 +159,12 @@ public:
 private:
     QList<CVDRootObject *> *listOf(CVDRootObject *container);
     const QList<CVDRootObject *> *listOf(CVDRootObject *container) const;
-    void attach(CVDRootObject *obj, CVDRootObject *container, int index);
+    // The index obj took, or -1.
+    int attach(CVDRootObject *obj, CVDRootObject *container, int index);
     void detach(CVDRootObject *obj);
-    void renumber(CVDRootObject *container);
+    void renumber(CVDRootObject *container, int from = 0, const QSet<CVDRootObject *> *fresh = nullptr);
+    void setZ(CVDRootObject *obj, int index);
+    void unflagSubtree(CVDRootObject *obj);
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
     // True when obj lies inside another object of objs; such objects travel with it.
     bool insideAnotherOf(const QList<CVDRootObject *> &objs, CVDRootObject *obj) const;
@@ -167,7 +181,11 @@ private:
     QSizeF m_size;
     QPoint m_viewCenter;
     QList<CVDRootObject *> m_top;
+    QSet<CVDRootObject *> m_topSet;
     QList<CVDRootObject *> m_selection;
+    // Objects whose selected flag this page has set.
+    QSet<CVDRootObject *> m_flagged;
+    WorkCounters m_work;
     CVDRootObject *m_editing = nullptr;
     CVDRootObject *m_selectionObject = nullptr;
     CVDRootObject *m_cutter = nullptr;

@@ -42,12 +42,13 @@ bool saveImageJson(QJsonObject &json, const QString &key, const QImage &image, c
     return true;
 }
 
-bool loadImageJson(const QJsonObject &json, const QString &key, QImage &image)
+bool loadImageJson(const QJsonObject &json, const QString &key, QImage &image, QImage::Format keep)
 {
     const QJsonObject entry = json.value(key).toObject();
     if (entry.contains(QStringLiteral("res"))) {
         CResourceStore *store = CResourceStore::active();
-        image = store ? store->getImage(entry.value(QStringLiteral("res")).toString()) : QImage();
+        const QString ref = entry.value(QStringLiteral("res")).toString();
+        image = !store ? QImage() : keep == QImage::Format_Invalid ? store->getImage(ref) : store->getImage(ref, keep);
         return !image.isNull();
     }
     if (!entry.contains(QStringLiteral("b64")))

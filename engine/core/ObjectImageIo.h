@@ -14,7 +14,9 @@ namespace ObjectImageIo {
 bool saveImage(QDataStream &stream, const QImage &image, const QString &extra = QString());
 bool loadImage(QDataStream &stream, QImage &image, QString *extra = nullptr);
 bool saveImageJson(QJsonObject &json, const QString &key, const QImage &image, const QString &extra = QString());
-bool loadImageJson(const QJsonObject &json, const QString &key, QImage &image);
+// `keep`: the format the caller keeps; a container's picture is then converted in place.
+bool loadImageJson(const QJsonObject &json, const QString &key, QImage &image,
+                   QImage::Format keep = QImage::Format_Invalid);
 bool saveImageListJson(QJsonObject &json, const QString &key, const QList<QImage> &images);
 bool loadImageListJson(const QJsonObject &json, const QString &key, QList<QImage> &images);
 

@@ -299,7 +299,7 @@ bool CImageObject::loadJson(QJsonObject &json)
     if (!LoadJsonBaseData(json, this))
         return false;
     QImage image;
-    if (!ObjectImageIo::loadImageJson(json, QStringLiteral("image"), image))
+    if (!ObjectImageIo::loadImageJson(json, QStringLiteral("image"), image, QImage::Format_ARGB32_Premultiplied))
         return false;
     setPixels(image, false);
     return true;

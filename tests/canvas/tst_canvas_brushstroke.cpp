@@ -4,7 +4,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -92,6 +95,46 @@ private slots:
         sendMouse(&obj, QEvent::GraphicsSceneMouseRelease, QPointF(210, 0));
         QVERIFY(obj.isCreateFinished());
         QCOMPARE(obj.controlList().size(), 1 + 3 * (obj.strokePoints().size() - 1));
+    }
+
+    // Repainting a small area of a long live stroke gives the pixels that drawing the
+    // whole line gives there, loops and translucent or mitred pens included.
+    void liveRepaintMatchesTheWholeLine_data()
+    {
+        QTest::addColumn<QPen>("pen");
+        QTest::newRow("opaque round") << QPen(QColor(10, 10, 10), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QTest::newRow("translucent wide")
+            << QPen(QColor(200, 40, 40, 120), 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QTest::newRow("miter") << QPen(QColor(20, 90, 200, 200), 9, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    }
+
+    void liveRepaintMatchesTheWholeLine()
+    {
+        QFETCH(QPen, pen);
+        CVdScribbleObj obj(0, false, nullptr, nullptr);
+        obj.setMyPen(pen, false);
+        sendMouse(&obj, QEvent::GraphicsSceneMousePress, QPointF(0, 0));
+        // Circles drifting right: later loops cross the earlier ones.
+        for (int i = 1; i <= 900; ++i) {
+            const double a = i * 0.07;
+            sendMouse(&obj, QEvent::GraphicsSceneMouseMove, QPointF(i * 0.25 + 120 * std::cos(a), 120 * std::sin(a)));
+        }
+        QVERIFY(!obj.isCreateFinished());
+        const QPointF last = obj.mapFromScene(QPointF(900 * 0.25 + 120 * std::cos(63.0), 120 * std::sin(63.0)));
+        for (const QRectF &area : {QRectF(last - QPointF(12, 12), QSizeF(24, 24)), QRectF(-20, -20, 60, 40),
+                                   QRectF(100, -130, 30, 260)}) {
+            QImage part(400, 400, QImage::Format_ARGB32_Premultiplied), whole = part;
+            for (QImage *image : {&part, &whole}) {
+                image->fill(Qt::transparent);
+                QPainter painter(image);
+                painter.translate(-area.center() + QPointF(200, 200));
+                painter.setClipRect(area);
+                QStyleOptionGraphicsItem option;
+                option.exposedRect = image == &part ? area : obj.boundingRect();
+                obj.paint(&painter, &option, nullptr);
+            }
+            QVERIFY(part == whole);
+        }
     }
 
     void crossingLoopOfSpecialProperty107()

@@ -201,6 +201,33 @@ private slots:
         QCOMPARE(prop.createBrushByProp(QRectF(0, 0, 10, 10)).style(), Qt::LinearGradientPattern);
     }
 
+    // The scaled picture is kept between calls, and follows a new picture, size or copy.
+    void pictureBrushFollowsPictureAndSize()
+    {
+        auto solid = [](QColor colour) {
+            QPixmap pixmap(8, 4);
+            pixmap.fill(colour);
+            return pixmap;
+        };
+        CPageBgProp prop;
+        prop.setFillType(CPageBgProp::FillPicture);
+        prop.setFillEnable(true);
+        prop.setPicture(solid(Qt::red));
+        auto texture = [&prop](const QRectF &target) { return prop.createBrushByProp(target).texture().toImage(); };
+        QCOMPARE(texture(QRectF(5, 5, 40, 20)).size(), QSize(40, 20));
+        QCOMPARE(texture(QRectF(5, 5, 40, 20)).pixelColor(3, 3), QColor(Qt::red));
+        QCOMPARE(prop.createBrushByProp(QRectF(5, 5, 40, 20)).transform(), QTransform::fromTranslate(5, 5));
+        QCOMPARE(texture(QRectF(0, 0, 30, 30)).size(), QSize(30, 30));
+        prop.setPicture(solid(Qt::blue));
+        QCOMPARE(texture(QRectF(0, 0, 30, 30)).pixelColor(3, 3), QColor(Qt::blue));
+        CPageBgProp copy;
+        copy.CopyData(&prop);
+        QCOMPARE(copy.createBrushByProp(QRectF(0, 0, 12, 6)).texture().toImage().pixelColor(1, 1), QColor(Qt::blue));
+        copy.setPicture(solid(Qt::green));
+        QCOMPARE(copy.createBrushByProp(QRectF(0, 0, 12, 6)).texture().toImage().pixelColor(1, 1), QColor(Qt::green));
+        QCOMPARE(texture(QRectF(0, 0, 12, 6)).pixelColor(1, 1), QColor(Qt::blue));
+    }
+
     void baseDataRoundTripsByteIdentical_data()
     {
         QTest::addColumn<int>("type");

@@ -9,12 +9,14 @@
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 #include "QImageEx.h"
 #include "TestHelpers.h"
 #include "ZipUtil.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QImageReader>
 #include <QtTest>
 
 namespace {
@@ -271,6 +273,54 @@ private slots:
         QCOMPARE(m_document->saveToFile(locked + QStringLiteral("/a.pvd"), 0, 0, false, false), 0);
         QCOMPARE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // PNG keeps every pixel at any quality; an opaque page is written without alpha, and
+    // a caller's quality keeps Qt's meaning (higher is faster and larger).
+    void pngExportKeepsPixels()
+    {
+        addImage(patternImage(200, 100), QPointF(0, 0));
+        const QImage page = m_page->renderPageImage(true, true);
+        QMap<int, qint64> sizes;
+        for (int quality : {0, 1, 100}) {
+            const QString path = m_dir.filePath(QStringLiteral("q%1.png").arg(quality));
+            QCOMPARE(m_document->saveToFile(path, 0, quality, false, false), 1);
+            QImageReader reader(path);
+            const QImage read = reader.read();
+            QVERIFY(!read.hasAlphaChannel());
+            QCOMPARE(read.convertToFormat(page.format()), page);
+            sizes.insert(quality, QFileInfo(path).size());
+        }
+        QVERIFY(sizes.value(1) <= sizes.value(0));
+        QVERIFY(sizes.value(0) <= sizes.value(100));
+        m_page->getObjects().first()->setPos(QPointF(10, 0), false);
+        const QString holed = m_dir.filePath(QStringLiteral("holed.png"));
+        QCOMPARE(m_document->saveToFile(holed, 0, 0, false, false), 1);
+        QVERIFY(QImage(holed).hasAlphaChannel());
+        QCOMPARE(QImage(holed).pixelColor(0, 0).alpha(), 0);
+    }
+
+    // Layers come back as the old reader gave them (decoded, then premultiplied), and
+    // objects showing the same picture share one copy of its pixels.
+    void layersReloadAsBeforeAndShareTheirPixels()
+    {
+        QImage picture(64, 32, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x * 4, y * 8, 255 - x * 2, (x * 7 + y * 3) % 256));
+        addImage(picture, QPointF(0, 0));
+        addImage(picture, QPointF(40, 20));
+        const QString path = m_dir.filePath(QStringLiteral("shared.pvd"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        const QImage expected = QImage::fromData(encodePng(m_page->getObjects().first()->getImage()), "PNG")
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        IDocument *reopened = m_framework->createDocument(1, QString(), true);
+        QVERIFY(reopened->loadFile(path, true));
+        const QList<CVDRootObject *> objs = reopened->getCurrentPage()->getObjects();
+        QCOMPARE(objs.size(), 2);
+        const QImage first = objs.at(0)->getImage();
+        QCOMPARE(first, expected);
+        QCOMPARE(objs.at(1)->getImage().constBits(), first.constBits());
     }
 
     void pageFileReadsAsPicture()

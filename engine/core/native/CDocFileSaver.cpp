@@ -4,6 +4,7 @@
 #include "CDocument.h"
 #include "CNativeDocWriter.h"
 #include "CPageBgProp.h"
+#include "CResourceStore.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
 
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr double kMaxPixels = 256.0 * 1024 * 1024;
+// Qt's writer maps a PNG quality q to the zlib level of compression 100 − q.
+constexpr int kPngDefaultQuality = 100 - CResourceStore::kPngCompression;
 
 struct PictureKind {
     QByteArray format;
@@ -37,6 +40,20 @@ bool pictureKind(const QString &suffix, PictureKind &kind)
         kind = {"webp", 16383, true};
     else
         return false;
+    return true;
+}
+
+bool isOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
     return true;
 }
 
@@ -78,7 +95,10 @@ int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex,
         qWarning() << "save: the page could not be rendered for" << path;
         return 0;
     }
-    if (!kind.keepsAlpha) {
+    if (kind.format == "png" && isOpaque(pixels)) {
+        // An opaque page needs no alpha channel in the file: a quarter less to encode and store.
+        pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    } else if (!kind.keepsAlpha) {
         // Formats without alpha get the page over white.
         QImage flat(pixels.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);
@@ -90,7 +110,10 @@ int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex,
     pixels.setDotsPerMeterY(qRound(dpi / 0.0254));
     QImageEx out(pixels);
     int q = quality;
-    if (kind.format == "jpeg") {
+    if (kind.format == "png") {
+        // Qt's writer reads 0 as the slowest zlib level; unset means the container's fast level.
+        q = quality <= 0 ? kPngDefaultQuality : qMin(quality, 100);
+    } else if (kind.format == "jpeg") {
         q = quality <= 0 ? 90 : qMin(quality, 100);
         out.setText(QStringLiteral("optimize"), optimize ? QStringLiteral("true") : QStringLiteral("false"));
         out.setText(QStringLiteral("progressive"), progressive ? QStringLiteral("true") : QStringLiteral("false"));

@@ -168,7 +168,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
         return fail(
             QStringLiteral("is damaged: it lists %1 pages, more than %2.").arg(pageNames.size()).arg(kMaxPages));
 
-    CResourceStore store(root, &inflated);
+    CResourceStore store(root, &inflated, path);
     CResourceStore::Scope scope(&store);
     CJsonUtil *util = GetJsonUtil();
     const int dpi = docJson.value(QStringLiteral("dpi")).toInt(300);
@@ -194,6 +194,8 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
             else
                 qWarning("native: dropped the unreadable background of page %d", int(pages.size()) + 1);
         }
+        // Layers decode side by side, straight into the form image objects keep.
+        store.prefetchPictures(pageJson, QImage::Format_ARGB32_Premultiplied);
         for (const QJsonValue &value : pageJson.value(QStringLiteral("objects")).toArray()) {
             QJsonObject objJson = value.toObject();
             CVDRootObject *obj = CObjectLoader::createFromJson(objJson, page.get());

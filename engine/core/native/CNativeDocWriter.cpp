@@ -13,7 +13,6 @@
 
 #include <KZip>
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -29,6 +28,17 @@ QImage fitted(const QImage &image, int box, bool enlarge)
     if (image.isNull() || (!enlarge && image.width() <= box && image.height() <= box))
         return image;
     return image.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+const QSize kThumbBox(256, 256);
+
+// The page's thumbnail, of the size a thumbnail render gives, scaled from its full render.
+QImage thumbnailOf(const QImage &full, IVdPage *page)
+{
+    const QSize size = page->getPageRect().size().toSize().scaled(kThumbBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (full.isNull())
+        return page->getThumbnail(kThumbBox, true);
+    return full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString pageEntry(int index) { return QStringLiteral("pages/page_%1.json").arg(index + 1, 4, 10, QLatin1Char('0')); }
@@ -103,6 +113,26 @@ QJsonObject documentJson(CDocument *document, const QString &kind, const QString
     return json;
 }
 
+// Lets the zip write straight into a QSaveFile: closing the zip must not close the
+// file, whose commit is the caller's.
+class SaveFileSink : public QIODevice
+{
+public:
+    explicit SaveFileSink(QSaveFile *file) : m_file(file) {}
+
+    bool open(OpenMode mode) override { return m_file->isOpen() && QIODevice::open(mode | Unbuffered); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_file->size(); }
+    bool seek(qint64 pos) override { return m_file->seek(pos) && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override { return m_file->write(data, length); }
+
+private:
+    QSaveFile *m_file;
+};
+
 bool addEntry(KZip &zip, const QString &name, const QByteArray &data, bool compress)
 {
     zip.setCompression(compress ? KZip::DeflateCompression : KZip::NoCompression);
@@ -124,8 +154,16 @@ bool CNativeDocWriter::write(CDocument *document, const QString &path, const QSt
 {
     if (!document || path.isEmpty() || document->getPageCount() < 1)
         return false;
+    // A symlinked document keeps its link: the bytes go to the file it points at.
+    const QFileInfo info(path);
+    const QString target = info.exists() && info.isSymLink() ? info.canonicalFilePath() : path;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "native: cannot write" << target << file.errorString();
+        return false;
+    }
     CResourceStore store;
-    QByteArray bytes;
+    bool ok = false;
     {
         CResourceStore::Scope scope(&store);
         QStringList pageNames;
@@ -137,44 +175,46 @@ bool CNativeDocWriter::write(CDocument *document, const QString &path, const QSt
         const QByteArray docBytes =
             QJsonDocument(documentJson(document, kind, originalPath, pageNames, &store)).toJson(QJsonDocument::Indented);
 
-        QBuffer buffer(&bytes);
-        KZip zip(&buffer);
-        if (!zip.open(QIODevice::WriteOnly))
+        // Entries go to the file as they are made; nothing holds the whole container.
+        SaveFileSink sink(&file);
+        KZip zip(&sink);
+        if (!zip.open(QIODevice::WriteOnly)) {
+            file.cancelWriting();
             return false;
+        }
         zip.setExtraField(KZip::NoExtraField);
-        bool ok = addEntry(zip, QStringLiteral("mimetype"), "application/x-inkvane-" + kind.toLatin1(), false)
+        ok = addEntry(zip, QStringLiteral("mimetype"), "application/x-inkvane-" + kind.toLatin1(), false)
             && addEntry(zip, QStringLiteral("document.json"), docBytes, true);
         for (int i = 0; ok && i < pageNames.size(); ++i)
             ok = addEntry(zip, pageNames.at(i), pageBytes.at(i), true);
         for (auto it = store.entries().cbegin(); ok && it != store.entries().cend(); ++it)
             ok = addEntry(zip, it.key(), it.value(), !it.key().endsWith(QLatin1String(".png")));
+        // Pictures are stored without a second deflate.
+        ok = ok && store.writePictures([&zip](const QString &name, const QByteArray &png) {
+            return addEntry(zip, name, png, false);
+        });
         IVdPage *first = document->getPage(0);
-        const QImage full = first->renderPageImage(true, true);
-        if (ok)
-            ok = addEntry(zip, QStringLiteral("preview_01.png"), encodePng(fitted(full, 2048, false), CResourceStore::kPngCompression), false);
-        if (ok && kind == QLatin1String("pvg"))
-            ok = addEntry(zip, QStringLiteral("page_full.png"), encodePng(full, CResourceStore::kPngCompression), false);
+        const QImage full = ok ? first->renderPageImage(true, true) : QImage();
+        if (ok) {
+            ok = addEntry(zip, QStringLiteral("preview_01.png"),
+                          encodePng(fitted(full, 2048, false), CResourceStore::kPngCompression), false);
+            if (ok && kind == QLatin1String("pvg"))
+                ok = addEntry(zip, QStringLiteral("page_full.png"), encodePng(full, CResourceStore::kPngCompression),
+                              false);
+        }
         for (int i = 0; ok && i < document->getPageCount(); ++i) {
-            const QImage thumb = document->getPage(i)->getThumbnail(QSize(256, 256), true);
-            ok = addEntry(zip, QStringLiteral("thumbs/page_%1.png").arg(i + 1, 4, 10, QLatin1Char('0')), encodePng(thumb, CResourceStore::kPngCompression),
-                          false);
+            // The first page's thumbnail comes from its full render: rendering it again at
+            // a small scale would build every layer's reduced copies just for it.
+            const QImage thumb = i == 0 ? thumbnailOf(full, first) : document->getPage(i)->getThumbnail(kThumbBox, true);
+            ok = addEntry(zip, QStringLiteral("thumbs/page_%1.png").arg(i + 1, 4, 10, QLatin1Char('0')),
+                          encodePng(thumb, CResourceStore::kPngCompression), false);
         }
         if (ok && !document->getIccProfile().isEmpty())
             ok = addEntry(zip, QStringLiteral("icc/document.icc"), document->getIccProfile(), true);
-        if (!ok || !zip.close()) {
-            qWarning() << "native: could not build the container for" << path;
-            return false;
-        }
+        ok = zip.close() && ok && file.error() == QFileDevice::NoError;
     }
-    // A symlinked document keeps its link: the bytes go to the file it points at.
-    const QFileInfo info(path);
-    const QString target = info.exists() && info.isSymLink() ? info.canonicalFilePath() : path;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "native: cannot write" << target << file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
+    if (!ok) {
+        qWarning() << "native: could not build the container for" << path;
         file.cancelWriting();
         return false;
     }

@@ -1,0 +1,223 @@
+// The work of tree changes and selection reports grows with what changed, not with the
+// page: counted through the page's work counters, never timed.
+#include "FilesTestSupport.h"
+
+#include "CUndoRedo.h"
+#include "CVdPage.h"
+#include "IVdPage.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int kSmall = 2000;
+constexpr int kLarge = 16000;
+// Eight times the objects may cost eight times the work, with a little slack.
+constexpr double kLinearRatio = 9.0;
+
+QColor colourOf(int i) { return QColor::fromHsv((i * 47) % 360, 200, 220, 128 + (i % 4) * 40); }
+
+// Every member of every container carries the z-value of its place.
+bool zValuesFollowPlaces(const QList<CVDRootObject *> &members, QString *where)
+{
+    for (int k = 0; k < members.size(); ++k) {
+        CVDRootObject *obj = members.at(k);
+        if (!qFuzzyCompare(obj->getZorder(), 12.0 + 2.0 * k)) {
+            *where = QStringLiteral("index %1 has z %2").arg(k).arg(obj->getZorder());
+            return false;
+        }
+        if (obj->isGroup() && !zValuesFollowPlaces(obj->getChildObjects(1), where))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_engine_growth : public QObject
+{
+    Q_OBJECT
+
+private:
+    ImageCallback m_callback;
+    IFramework *m_framework = nullptr;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+    QTemporaryDir m_dir;
+
+    CVdPage *page() const { return static_cast<CVdPage *>(m_page); }
+
+    CVDRootObject *image(int i)
+    {
+        return m_framework->createObjectFromImage(3, solidImage(4, 4, colourOf(i % 16)), -1, true, m_page);
+    }
+
+    QPointF spot(int i) const { return QPointF((i * 7) % 196, (i * 13) % 96); }
+
+    // Fills the page by the named path and answers the counted work.
+    CVdPage::WorkCounters fill(const QString &how, int count)
+    {
+        page()->resetWorkCounters();
+        if (how == QLatin1String("add") || how == QLatin1String("add with undo")) {
+            for (int i = 0; i < count; ++i)
+                m_page->addObject(image(i), spot(i), false, how == QLatin1String("add with undo"));
+            return page()->workCounters();
+        }
+        if (how == QLatin1String("insert")) {
+            for (int i = 0; i < count; ++i) {
+                CVDRootObject *obj = image(i);
+                obj->setPos(spot(i), false);
+                m_page->insertObject(nullptr, nullptr, obj, false, false, false);
+            }
+            return page()->workCounters();
+        }
+        for (int i = 0; i < count; ++i)
+            m_page->addObject(image(i), spot(i), false, false);
+        if (how == QLatin1String("copy page"))
+            return static_cast<CVdPage *>(m_document->copyPage(m_page))->workCounters();
+        // "load": a new page read from the file does all of its own work.
+        const QImage before = m_page->renderPageImage(true, true);
+        const QString path = m_dir.filePath(QStringLiteral("many%1.pvd").arg(count));
+        if (m_document->saveToFile(path, 0, 0, false, false) != 1 || !m_document->loadFile(path, true))
+            return {-1, -1, -1};
+        m_page = m_document->getCurrentPage();
+        if (m_page->getObjects().size() != count || m_page->renderPageImage(true, true) != before)
+            return {-1, -1, -1};
+        return page()->workCounters();
+    }
+
+    bool linear(qint64 small, qint64 large) const { return large >= 0 && large <= kLinearRatio * std::max<qint64>(small, 1); }
+
+private slots:
+    void init() { m_page = openBlankDocument(m_callback, m_framework, m_document); }
+    void cleanup() { ReleaseFramework(); }
+
+    void addsGrowLinearly_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"add", "add with undo", "insert", "copy page", "load"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+
+    void addsGrowLinearly()
+    {
+        QFETCH(QString, how);
+        const CVdPage::WorkCounters small = fill(how, kSmall);
+        QVERIFY2(small.zWrites >= 0, "the small document did not survive a save and load");
+        cleanup();
+        init();
+        const CVdPage::WorkCounters large = fill(how, kLarge);
+        QVERIFY2(large.zWrites >= 0, "the large document did not survive a save and load");
+        QVERIFY2(linear(small.zWrites, large.zWrites),
+                 qPrintable(QStringLiteral("z writes %1 → %2").arg(small.zWrites).arg(large.zWrites)));
+        QVERIFY2(linear(small.treeCopies, large.treeCopies),
+                 qPrintable(QStringLiteral("tree copies %1 → %2").arg(small.treeCopies).arg(large.treeCopies)));
+        QString where;
+        QVERIFY2(zValuesFollowPlaces(m_page->getObjects(), &where), qPrintable(where));
+    }
+
+    // Edits that renumber only part of a container leave every z-value where a full
+    // renumber would put it.
+    void zValuesFollowPlacesAfterEdits()
+    {
+        QRandomGenerator random(13);
+        for (int i = 0; i < 12; ++i)
+            m_page->addObject(image(i), spot(i), false, true);
+        CUndoRedo *stack = page()->undoStack();
+        for (int step = 0; step < 300; ++step) {
+            const QList<CVDRootObject *> all = m_page->getAllObjects();
+            CVDRootObject *some = all.at(random.bounded(all.size()));
+            CVDRootObject *other = all.at(random.bounded(all.size()));
+            switch (random.bounded(7)) {
+            case 0:
+                m_page->insertObject(some->isGroup() ? some : nullptr, nullptr, image(step), false, true, true);
+                break;
+            case 1:
+                m_page->insertObject(other->parentObject(), other, image(step), false, false, false);
+                break;
+            case 2:
+                if (all.size() > 4)
+                    m_page->deleteObject(some, random.bounded(2) == 0);
+                break;
+            case 3:
+                m_page->moveObjects(other->isGroup() ? other : other->parentObject(), nullptr, {some}, true,
+                                    QString(), true);
+                break;
+            case 4:
+                m_page->groupObjects({some, other});
+                break;
+            case 5: {
+                QList<CVDRootObject *> members;
+                if (some->isGroup())
+                    m_page->ungroupObject(members, some);
+                break;
+            }
+            default:
+                if (random.bounded(2) == 0)
+                    stack->undo();
+                else
+                    stack->redo();
+            }
+            QString where;
+            QVERIFY2(zValuesFollowPlaces(m_page->getObjects(), &where),
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(where)));
+        }
+    }
+
+    void selectionReportsGrowLinearly()
+    {
+        qint64 work[2] = {0, 0};
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                cleanup();
+                init();
+            }
+            const int count = round == 0 ? kSmall : kLarge;
+            for (int i = 0; i < count; ++i)
+                m_page->addObject(image(i), spot(i), false, false);
+            page()->resetWorkCounters();
+            for (CVDRootObject *obj : m_page->getObjects())
+                m_page->selectObject(obj);
+            m_page->selectAll();
+            m_page->clearSelection();
+            work[round] = page()->workCounters().selectionFlags;
+        }
+        QVERIFY2(linear(work[0], work[1]), qPrintable(QStringLiteral("flags %1 → %2").arg(work[0]).arg(work[1])));
+    }
+
+    // The selected flags follow the selection, also for objects that leave and re-enter the tree.
+    void selectedFlagsFollowTheSelection()
+    {
+        QList<CVDRootObject *> objs;
+        for (int i = 0; i < 6; ++i) {
+            objs.append(image(i));
+            m_page->addObject(objs.last(), spot(i), false, true);
+        }
+        auto flagged = [&objs]() {
+            QList<int> out;
+            for (int i = 0; i < objs.size(); ++i)
+                if (CBaseObject::fromRoot(objs.at(i))->isSelectedOnPage())
+                    out.append(i);
+            return out;
+        };
+        m_page->setSelection({objs.at(1), objs.at(3), objs.at(1)});
+        QCOMPARE(m_page->getSelectedObjects().size(), 2);
+        QCOMPARE(flagged(), (QList<int>{1, 3}));
+        m_page->select(objs.at(4));
+        QCOMPARE(flagged(), (QList<int>{1, 3, 4}));
+        QVERIFY(m_page->deleteObject(objs.at(3), true));
+        QCOMPARE(flagged(), (QList<int>{1, 4}));
+        page()->undoStack()->undo();
+        QCOMPARE(flagged(), (QList<int>{1, 4}));
+        QCOMPARE(m_page->getSelectedObjects(), (QList<CVDRootObject *>{objs.at(1), objs.at(4)}));
+        m_page->selectObject(objs.at(0));
+        QCOMPARE(flagged(), (QList<int>{0}));
+        m_page->clearSelection();
+        QCOMPARE(flagged(), QList<int>());
+    }
+};
+
+QTEST_MAIN(tst_engine_growth)
+#include "tst_engine_growth.moc"
