@@ -7,6 +7,10 @@ CVDRootObject *CImageKindsCallback::createObject(int type, int createArg, bool f
 {
     if (type == 8)
         return createObject_EffectLayer(type, createArg, flag, page);
+    if (type == 7)
+        return createObject_text(type, createArg, flag, page);
+    if (type == 10211)
+        return createObject_arttext(type, createArg, flag, page);
     return type == 3 ? createObject_image(type, createArg, flag, page) : nullptr;
 }
 

@@ -1,9 +1,11 @@
 #include "ObjectFactories.h"
 
+#include "CArtTextObject.h"
 #include "CEffectLayerObject.h"
 #include "CGroupObject.h"
 #include "CImageObject.h"
 #include "CSelectionObject.h"
+#include "CTextObject.h"
 
 CVDRootObject *createObject_EffectLayer(int, int createArg, bool, IVdPage *page)
 {
@@ -26,9 +28,21 @@ CVDRootObject *createObject_image(int, int createArg, bool flag, IVdPage *page)
     return new CImageObject(createArg, flag, page);
 }
 
+CVDRootObject *createObject_text(int, int createArg, bool, IVdPage *page)
+{
+    auto *obj = new CTextObject(page);
+    obj->setCreateInfo(CTextObject::kType, createArg);
+    return obj;
+}
+
+CVDRootObject *createObject_arttext(int, int createArg, bool, IVdPage *page)
+{
+    auto *obj = new CArtTextObject(page);
+    obj->setCreateInfo(CArtTextObject::kType, createArg);
+    return obj;
+}
+
 // Kinds still to come.
-CVDRootObject *createObject_text(int, int, bool, IVdPage *) { return nullptr; }
-CVDRootObject *createObject_arttext(int, int, bool, IVdPage *) { return nullptr; }
 CVDRootObject *createObject_smartpen(int, int, bool, IVdPage *) { return nullptr; }
 CVDRootObject *createObject_line(int, int, bool) { return nullptr; }
 CVDRootObject *createObject_simpleline(int, int, bool) { return nullptr; }
