@@ -1,4 +1,6 @@
+#include "CArtTextObject.h"
 #include "CDocument.h"
+#include "CPageBgProp.h"
 #include "CImageKindsCallback.h"
 #include "CTextObject.h"
 #include "CUndoRedo.h"
@@ -261,6 +263,61 @@ private slots:
         auto *copy = dynamic_cast<CTextObject *>(pasted.value(0));
         QVERIFY(copy);
         QCOMPARE(QImage(copy->getImage()), QImage(h));
+    }
+
+    void artTextReadsBackAndDraws()
+    {
+        auto *art = dynamic_cast<CArtTextObject *>(m_framework->createObject(10211, 0, true, m_page));
+        QVERIFY(art);
+        m_page->addObject(art, QPointF(0, 0), false, false);
+        const QVariantMap map{{"shape", 0},           {"text", "HI"},           {"transparent", 100},
+                              {"font_letterspacing", 100}, {"font_rowspacing", 0}, {"font_bold", true},
+                              {"font_italic", false}, {"font_somehow", false},  {"defaultword", "please input text"},
+                              {"font_family", "DejaVu Sans"}, {"pen_color", "#ff0000ff"}, {"pen_width", 4},
+                              {"color", QColor(255, 0, 0)}, {"fillcolor", QColor(255, 0, 0)}, {"textalignment", 1}};
+        QVERIFY(art->setAllAttributes(map, true));
+        const QVariantMap back = art->getAllAttributes();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            QCOMPARE(back.value(it.key()), it.value());
+        QVERIFY(back.contains("fill_data"));
+        QVERIFY(!art->setAllAttributes({{"unrelated", 1}}, true));
+        art->setSize(QSizeF(200, 60), false, true);
+
+        const auto count = [](const QImage &image, auto test) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += test(image.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        QImage plain = art->getImage();
+        QCOMPARE(plain.size(), QSize(200, 60));
+        QVERIFY(count(plain, [](QColor c) { return c == QColor(255, 0, 0); }) > 200); // the fill
+        QVERIFY(count(plain, [](QColor c) { return c == QColor(0, 0, 255); }) > 50);  // the outline
+
+        art->setOtherParams({{"shadow_enable", true}, {"shadow_color", "#ff00ff00"}, {"shadow_offsetX", 8},
+                             {"shadow_offsetY", 8}}, false);
+        QVERIFY(count(art->getImage(), [](QColor c) { return c == QColor(0, 255, 0); }) > 50);
+
+        CPageBgProp gradient;
+        gradient.setFillType(CPageBgProp::FillGradient);
+        gradient.setFillEnable(true);
+        gradient.setGradientStops({QVariantMap{{"position", 0.0}, {"color", "#ffffff00"}},
+                                   QVariantMap{{"position", 1.0}, {"color", "#ff00ffff"}}});
+        gradient.setGradientStart(QPointF(0, 0));
+        gradient.setGradientEnd(QPointF(1, 0));
+        art->setFillPropEx(&gradient, QStringLiteral("init"));
+        const QImage shaded = art->getImage();
+        QCOMPARE(count(shaded, [](QColor c) { return c == QColor(255, 0, 0); }), 0);
+        QVERIFY(count(shaded, [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; }) > 20);
+
+        // The attributes live in the saved form.
+        QJsonObject json;
+        QVERIFY(art->saveJson(json));
+        auto *copy = dynamic_cast<CArtTextObject *>(m_framework->createObject(10211, 0, true, m_page));
+        QVERIFY(copy->loadJson(json));
+        QCOMPARE(QImage(copy->getImage()), shaded);
+        delete copy;
     }
 
     void damagedDocumentKeepsPlainText()
