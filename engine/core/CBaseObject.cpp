@@ -135,6 +135,16 @@ void CBaseObject::reserveObjId(int id)
     }
 }
 
+void CBaseObject::forEachInTree(const QList<CVDRootObject *> &objs, const std::function<void(CBaseObject *)> &visit)
+{
+    for (CVDRootObject *obj : objs) {
+        if (CBaseObject *base = fromRoot(obj))
+            visit(base);
+        if (obj)
+            forEachInTree(obj->getChildObjects(0), visit);
+    }
+}
+
 void CBaseObject::setParentObjectInternal(CVDRootObject *parent) { m_parentObject = parent; }
 
 QRectF CBaseObject::boundingRect() const { return m_clientRect; }

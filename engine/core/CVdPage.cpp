@@ -30,6 +30,8 @@
 namespace {
 
 const char kIface[] = "IVdPage";
+// A show moves its animations on by this much per frame step.
+constexpr int kShowFrameMs = 40;
 
 CGroupObject *asGroup(CVDRootObject *obj)
 {
@@ -839,7 +841,11 @@ void CVdPage::onClosing()
 }
 
 void CVdPage::preparePage() { CEngineCallLog::record(kIface, "preparePage"); }
-void CVdPage::enterPage(bool forward) { CEngineCallLog::record(kIface, "enterPage", forward); }
+void CVdPage::enterPage(bool forward)
+{
+    CEngineCallLog::record(kIface, "enterPage", forward);
+    CBaseObject::forEachInTree(m_top, [](CBaseObject *obj) { obj->showStart(); });
+}
 
 void CVdPage::setPageInactive(bool inactive)
 {
@@ -847,4 +853,11 @@ void CVdPage::setPageInactive(bool inactive)
     m_inactive = inactive;
 }
 
-void CVdPage::stepFrame() { CEngineCallLog::record(kIface, "stepFrame"); }
+void CVdPage::stepFrame()
+{
+    CEngineCallLog::record(kIface, "stepFrame");
+    // An inactive page keeps its moving objects where they are.
+    if (m_inactive)
+        return;
+    CBaseObject::forEachInTree(m_top, [](CBaseObject *obj) { obj->showStep(kShowFrameMs); });
+}
