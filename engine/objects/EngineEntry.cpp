@@ -2,11 +2,13 @@
 #include "CAnimatedImageObject.h"
 #include "CObjectLoader.h"
 #include "CPictureObjects.h"
+#include "CSoundObject.h"
 #include "Framework.h"
 
 namespace {
 
 CVDRootObject *makeAnimatedImage(int, IVdPage *page) { return new CAnimatedImageObject(page); }
+CVDRootObject *makeSound(int, IVdPage *page) { return new CSoundObject(page); }
 
 } // namespace
 
@@ -15,6 +17,7 @@ IFramework *CreateFramework(int)
     if (IFramework *existing = GetFramework())
         return existing;
     CObjectLoader::registerEngineKind(CPictureObjects::kAnimatedCreateType, makeAnimatedImage);
+    CObjectLoader::registerEngineKind(CSoundObject::kType, makeSound);
     auto *framework = new CFramework;
     installFramework(framework);
     return framework;
