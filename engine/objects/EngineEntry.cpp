@@ -1,5 +1,6 @@
 #include "CFramework.h"
 #include "CAnimatedImageObject.h"
+#include "CAnimatedPortraitObject.h"
 #include "CObjectLoader.h"
 #include "CPictureObjects.h"
 #include "CSoundObject.h"
@@ -9,6 +10,7 @@ namespace {
 
 CVDRootObject *makeAnimatedImage(int, IVdPage *page) { return new CAnimatedImageObject(page); }
 CVDRootObject *makeSound(int, IVdPage *page) { return new CSoundObject(page); }
+CVDRootObject *makePortrait(int, IVdPage *page) { return new CAnimatedPortraitObject(page); }
 
 } // namespace
 
@@ -18,6 +20,7 @@ IFramework *CreateFramework(int)
         return existing;
     CObjectLoader::registerEngineKind(CPictureObjects::kAnimatedCreateType, makeAnimatedImage);
     CObjectLoader::registerEngineKind(CSoundObject::kType, makeSound);
+    CObjectLoader::registerEngineKind(CAnimatedPortraitObject::kType, makePortrait);
     auto *framework = new CFramework;
     installFramework(framework);
     return framework;
