@@ -56,6 +56,8 @@ public:
     virtual void showStart() {}
     virtual void showStep(int milliseconds) { Q_UNUSED(milliseconds) }
     virtual void showStop() {}
+    // Ends editing in place (kinds edited in place finish as their own finish would).
+    virtual void endEditing() {}
     // Every object of the tree below and including obj.
     static void forEachInTree(const QList<CVDRootObject *> &objs, const std::function<void(CBaseObject *)> &visit);
 

@@ -326,8 +326,8 @@ void CVdPage::forgetObject(CVDRootObject *obj)
         return;
     if (locationOf(obj).inTree)
         detach(obj);
-    if (m_editing == obj)
-        m_editing = nullptr;
+    if (m_editing && CBaseObject::fromRoot(obj) == m_editing.data())
+        endEditing();
     if (m_selectionObject == obj)
         m_selectionObject = nullptr;
     if (m_cutter == obj)
@@ -427,9 +427,22 @@ void CVdPage::setActiveObject(CVDRootObject *obj)
     notifySelection();
 }
 
-void CVdPage::setEditingObject(CVDRootObject *obj, bool endEditing)
+CVDRootObject *CVdPage::getEditingObject() const { return m_editing.data(); }
+
+void CVdPage::endEditing()
 {
-    m_editing = (obj || !endEditing) ? obj : nullptr;
+    QPointer<CBaseObject> ending = m_editing;
+    m_editing = nullptr;
+    if (ending)
+        ending->endEditing();
+}
+
+void CVdPage::setEditingObject(CVDRootObject *obj, bool end)
+{
+    CBaseObject *next = CBaseObject::fromRoot(obj);
+    if (end && m_editing && m_editing.data() != next)
+        endEditing();
+    m_editing = next;
 }
 
 void CVdPage::startEditObject(CVDRootObject *obj)
@@ -447,7 +460,7 @@ void CVdPage::setPainterObject(CVDRootObject *obj, bool endEditing)
 {
     m_painterObject = obj;
     if (!obj && endEditing)
-        m_editing = nullptr;
+        this->endEditing();
 }
 
 // Queries
@@ -549,7 +562,10 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
     if (targets.isEmpty())
         return false;
     for (CVDRootObject *obj : qAsConst(targets)) {
-        for (CVDRootObject **slot : {&m_editing, &m_selectionObject, &m_cutter, &m_painterObject})
+        // Removing the edited object ends its editing first.
+        if (m_editing && (m_editing.data() == CBaseObject::fromRoot(obj) || isInside(obj, m_editing->parentObject())))
+            endEditing();
+        for (CVDRootObject **slot : {&m_selectionObject, &m_cutter, &m_painterObject})
             if (*slot && (*slot == obj || isInside(obj, (*slot)->parentObject())))
                 *slot = nullptr;
     }
@@ -836,7 +852,7 @@ void CVdPage::setMode(int which, bool on) { CEngineCallLog::record(kIface, "setM
 void CVdPage::onClosing()
 {
     CEngineCallLog::record(kIface, "onClosing");
-    m_editing = nullptr;
+    endEditing();
     m_painterObject = nullptr;
 }
 

@@ -4,9 +4,11 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <memory>
 
+class CBaseObject;
 class CUndoRedo;
 class CGroupObject;
 
@@ -69,7 +71,7 @@ public:
     void clearSelection() override;
     void setSelection(const QList<CVDRootObject *> &objs) override;
     void setActiveObject(CVDRootObject *obj) override;
-    CVDRootObject *getEditingObject() const override { return m_editing; }
+    CVDRootObject *getEditingObject() const override;
     void setEditingObject(CVDRootObject *obj, bool endEditing) override;
     void startEditObject(CVDRootObject *obj) override;
     CVDRootObject *getSelectionObject() const override { return m_selectionObject; }
@@ -146,6 +148,8 @@ public:
     void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
 
 private:
+    // Ends the edited object's editing (as its own finish would) and forgets it.
+    void endEditing();
     QList<CVDRootObject *> *listOf(CVDRootObject *container);
     const QList<CVDRootObject *> *listOf(CVDRootObject *container) const;
     void attach(CVDRootObject *obj, CVDRootObject *container, int index);
@@ -168,7 +172,8 @@ private:
     QPoint m_viewCenter;
     QList<CVDRootObject *> m_top;
     QList<CVDRootObject *> m_selection;
-    CVDRootObject *m_editing = nullptr;
+    // Guarded: the edited object may go away while it is edited.
+    QPointer<CBaseObject> m_editing;
     CVDRootObject *m_selectionObject = nullptr;
     CVDRootObject *m_cutter = nullptr;
     CVDRootObject *m_painterObject = nullptr;

@@ -284,6 +284,9 @@ void CTextObject::startEditing()
 {
     if (m_editing)
         return;
+    // One text is edited at a time on a page.
+    if (m_page)
+        m_page->setEditingObject(this, true);
     m_editing = true;
     m_editBase = stateMap();
     setTextInteractionFlags(Qt::TextEditorInteraction);
@@ -303,6 +306,8 @@ void CTextObject::finishEditing()
     setTextCursor(cursor);
     setTextInteractionFlags(Qt::NoTextInteraction);
     clearFocus();
+    if (m_page && m_page->getEditingObject() == this)
+        m_page->setEditingObject(nullptr, false);
     update();
     CNotifyDispatcher::eventNotify(this, QStringLiteral("text_operation"),
                                    {{QStringLiteral("sub_operator"), 3}, {QStringLiteral("editflag"), false}});

@@ -40,6 +40,7 @@ public:
     bool isBoxText() const;
     void startEditing();
     void finishEditing();
+    void endEditing() override { finishEditing(); }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     QImageEx getImage() override;

@@ -14,6 +14,7 @@
 #include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -232,6 +233,38 @@ private slots:
         QCOMPARE(m_log.events, QStringList({"text_operation:on", "text_operation:off", "text_editfinish"}));
         m_framework->undo();
         QCOMPARE(text->plainText(), QStringLiteral("ab"));
+    }
+
+    void editingEndsBeforePageChanges_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("tool change") << 0;
+        QTest::newRow("file dialog") << 1;
+        QTest::newRow("page closing") << 2;
+        QTest::newRow("text removed") << 3;
+        QTest::newRow("another text edited") << 4;
+    }
+    void editingEndsBeforePageChanges()
+    {
+        QFETCH(int, how);
+        CTextObject *text = newText();
+        QVERIFY(send108(text, payload(runsJson({{"ab", false}}), false, 1)));
+        QPointer<CTextObject> guard(text);
+        QVERIFY(text->SetSpecialProperty(CTextObject::EditStart, QByteArray(), false));
+        QCOMPARE(m_page->getEditingObject(), static_cast<CVDRootObject *>(text));
+        m_log.events.clear();
+        switch (how) {
+        case 0: m_framework->setCurrentTool(300, true); break;
+        case 1: m_framework->prepareForFileDialog(); break;
+        case 2: m_page->onClosing(); break;
+        case 3: QVERIFY(m_page->deleteObject(text, false)); break;
+        default: newText()->startEditing(); break;
+        }
+        QCOMPARE(m_log.events.mid(0, 2), QStringList({"text_operation:off", "text_editfinish"}));
+        if (guard)
+            QVERIFY(!guard->isEditing());
+        if (how != 4)
+            QVERIFY(!m_page->getEditingObject());
     }
 
     void saveLoadAndPasteDrawAlike()
