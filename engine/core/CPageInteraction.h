@@ -57,7 +57,9 @@ private:
     void pruneTargets();
     void applyResize(QPointF pos, bool keepAspect);
     bool startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers);
-    void deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers);
+    // To the object being drawn unless another is named.
+    void deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers, CBaseObject *to = nullptr);
+    void placeText(QPointF pos);
     void finishCreation(QPointF pos, Qt::KeyboardModifiers modifiers);
     void dropCreation();
     bool forwardToPainter(QEvent *event);
@@ -76,6 +78,8 @@ private:
     // The object being drawn: on the scene, not yet on the page.
     QPointer<CBaseObject> m_creating;
     QPointer<CSelectionObject> m_selection;
+    // The edited text that took the running press.
+    QPointer<CBaseObject> m_editTarget;
     bool m_nudging = false;
     bool m_bandAdds = false;
 };

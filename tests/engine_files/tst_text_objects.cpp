@@ -1,5 +1,6 @@
 #include "CArtTextObject.h"
 #include "CDocument.h"
+#include "CPageInteraction.h"
 #include "CPageBgProp.h"
 #include "CImageKindsCallback.h"
 #include "CTextObject.h"
@@ -265,6 +266,36 @@ private slots:
             QVERIFY(!guard->isEditing());
         if (how != 4)
             QVERIFY(!m_page->getEditingObject());
+    }
+
+    void textToolClickPlacesTextAndDragDoesNot()
+    {
+        m_framework->setCurrentTool(300, true);
+        CPageInteraction *interaction = CPageInteraction::forPage(m_page);
+        QVERIFY(interaction->press(QPointF(50, 40)));
+        QVERIFY(interaction->release(QPointF(52, 41)));
+        QCOMPARE(m_page->getObjects().size(), 1);
+        auto *text = dynamic_cast<CTextObject *>(m_page->getObjects().first());
+        QVERIFY(text);
+        QCOMPARE(text->getPos(), QPointF(50, 40));
+        QVERIFY(m_page->getSelectedObjects().contains(text));
+        QVERIFY(m_framework->canUndo());
+
+        interaction->press(QPointF(10, 10));
+        interaction->release(QPointF(60, 60));
+        QCOMPARE(m_page->getObjects().size(), 1);
+
+        // Presses in the edited text's frame are its own; one outside ends editing.
+        text->setAllAttributes({{"text", "abc"}}, false);
+        text->startEditing();
+        const QPointF inside = text->sceneBoundingRect().center();
+        QVERIFY(interaction->press(inside));
+        QVERIFY(interaction->release(inside));
+        QVERIFY(text->isEditing());
+        QCOMPARE(m_page->getObjects().size(), 1);
+        interaction->press(QPointF(190, 95));
+        interaction->release(QPointF(190, 95));
+        QVERIFY(!text->isEditing());
     }
 
     void saveLoadAndPasteDrawAlike()
