@@ -9,6 +9,7 @@
 #include "commands/CAttrCmd.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -200,6 +201,14 @@ void CTextObject::relayout()
     }
     if (!isBoxText())
         m_size = QSizeF(qMax(kMinExtent, content.width()), qMax(kMinExtent, content.height()));
+    applyGeometry();
+    update();
+}
+
+void CTextObject::applyGeometry()
+{
+    CBaseObject::applyGeometry();
+    // The frame's edges, kept current for the layered-file export.
     const QRectF frame(m_pos, m_size);
     m_otherParams.insert(QStringLiteral("boundingBox_left"), frame.left());
     m_otherParams.insert(QStringLiteral("boundingBox_top"), frame.top());
@@ -211,8 +220,6 @@ void CTextObject::relayout()
         m_otherParams.insert(QStringLiteral("boxBounds_right"), frame.right());
         m_otherParams.insert(QStringLiteral("boxBounds_bottom"), frame.bottom());
     }
-    applyGeometry();
-    update();
 }
 
 void CTextObject::setSize(QSizeF size, bool withUndo, bool scaleContent)
@@ -289,6 +296,8 @@ void CTextObject::startEditing()
         m_page->setEditingObject(this, true);
     m_editing = true;
     m_editBase = stateMap();
+    m_lastSelection = qMakePair(-1, -1);
+    setAcceptHoverEvents(true);
     setTextInteractionFlags(Qt::TextEditorInteraction);
     setFocus();
     CNotifyDispatcher::eventNotify(this, QStringLiteral("text_operation"),
@@ -350,10 +359,33 @@ void CTextObject::commitTypingStep()
 
 void CTextObject::keyPressEvent(QKeyEvent *event)
 {
-    if (m_editing)
-        QGraphicsTextItem::keyPressEvent(event);
-    else
+    if (!m_editing) {
         event->ignore();
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+    notifySelection();
+}
+
+void CTextObject::notifySelection()
+{
+    const QTextCursor cursor = textCursor();
+    const QPair<int, int> range(cursor.selectionStart(), cursor.selectionEnd());
+    if (range == m_lastSelection)
+        return;
+    m_lastSelection = range;
+    CNotifyDispatcher::eventNotify(this, QStringLiteral("text_selection"),
+                                   {{QStringLiteral("textcursor_start"), range.first},
+                                    {QStringLiteral("textcursor_end"), range.second}});
+}
+
+void CTextObject::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (m_editing)
+        CNotifyDispatcher::eventNotify(this, QStringLiteral("text_hover"),
+                                       {{QStringLiteral("position"), m_doc->documentLayout()->hitTest(
+                                                                         event->pos(), Qt::FuzzyHit)}});
+    CBaseObject::hoverMoveEvent(event);
 }
 
 void CTextObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -378,10 +410,7 @@ void CTextObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (m_editing) {
         QGraphicsTextItem::mouseReleaseEvent(event);
-        const QTextCursor cursor = textCursor();
-        CNotifyDispatcher::eventNotify(this, QStringLiteral("text_selection"),
-                                       {{QStringLiteral("textcursor_start"), cursor.selectionStart()},
-                                        {QStringLiteral("textcursor_end"), cursor.selectionEnd()}});
+        notifySelection();
         return;
     }
     CBaseObject::mouseReleaseEvent(event);

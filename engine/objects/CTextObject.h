@@ -64,10 +64,14 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void applyGeometry() override;
 
 private:
     struct Glyph;
     void onContentsChanged();
+    // "text_selection" when the caret or the selection moved.
+    void notifySelection();
     void relayout();
     void setDocumentDpi(int dpi);
     bool restoreFromParams();
@@ -87,5 +91,6 @@ private:
     bool m_syncing = false;
     bool m_pushing = false;
     QVariantMap m_editBase;
+    QPair<int, int> m_lastSelection{-1, -1};
     std::unique_ptr<QVariantMap> m_snapshot;
 };

@@ -231,7 +231,8 @@ private slots:
         QVERIFY(text->SetSpecialProperty(CTextObject::EditFinish, QByteArray(), false));
         QCOMPARE(text->getOtherParams("text").toString(), QStringLiteral("abxyz"));
         QCOMPARE(undoCount(), base + 1);
-        QCOMPARE(m_log.events, QStringList({"text_operation:on", "text_operation:off", "text_editfinish"}));
+        QCOMPARE(m_log.events, QStringList({"text_operation:on", "text_selection", "text_selection", "text_selection",
+                                            "text_operation:off", "text_editfinish"}));
         m_framework->undo();
         QCOMPARE(text->plainText(), QStringLiteral("ab"));
     }
