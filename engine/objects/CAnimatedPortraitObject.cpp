@@ -1,12 +1,12 @@
 #include "CAnimatedPortraitObject.h"
 
+#include "KindHelpers.h"
 #include "ObjectImageIo.h"
 #include "QImageEx.h"
 
 #include <QIODevice>
 #include <QImageReader>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPainter>
 
 namespace {
@@ -251,37 +251,15 @@ bool CAnimatedPortraitObject::GetSpecialProperty(int code, QDataStream &stream)
 
 bool CAnimatedPortraitObject::GetSettingJson(QString &json)
 {
-    QJsonArray list;
-    for (auto it = defaultSettings().begin(); it != defaultSettings().end(); ++it)
-        list.append(QJsonObject{{"id", it.key()}, {"value", QJsonValue::fromVariant(setting(it.key()))}});
-    json = QString::fromUtf8(QJsonDocument(QJsonObject{{"settings", list}}).toJson(QJsonDocument::Compact));
+    json = KindHelpers::settingsToJson(defaultSettings(), m_otherParams.value(kSettings).toMap());
     return true;
 }
 
 bool CAnimatedPortraitObject::SetSettingJson(const QString &json, bool, bool)
 {
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !parsed.object().value(QStringLiteral("settings")).isArray())
-        return false;
     QVariantMap settings = m_otherParams.value(kSettings).toMap();
-    for (const QJsonValue &entry : parsed.object().value(QStringLiteral("settings")).toArray()) {
-        const QString id = entry.toObject().value(QStringLiteral("id")).toString();
-        const QJsonValue value = entry.toObject().value(QStringLiteral("value"));
-        if (!defaultSettings().contains(id))
-            return false;
-        if (id == QLatin1String("idMotionPlay")) {
-            if (!value.isBool() && value.toString() != QLatin1String("true") && value.toString() != QLatin1String("false"))
-                return false;
-            settings.insert(id, value.isBool() ? value.toBool() : value.toString() == QLatin1String("true"));
-            continue;
-        }
-        bool ok = value.isDouble();
-        const int number = ok ? value.toInt() : value.toString().toInt(&ok);
-        if (!ok || number < 0)
-            return false;
-        settings.insert(id, number);
-    }
+    if (!KindHelpers::applySettingsJson(json, defaultSettings(), settings))
+        return false;
     m_otherParams.insert(kSettings, settings);
     return true;
 }
@@ -308,13 +286,10 @@ void CAnimatedPortraitObject::paint(QPainter *painter, const QStyleOptionGraphic
 
 QImageEx CAnimatedPortraitObject::getImage()
 {
-    QImage image(m_size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), m_size), m_frames.value(m_current, m_frames.first()).image);
-    painter.end();
-    return QImageEx(image);
+    return KindHelpers::drawnPicture(m_size, QPointF(0, 0), [this](QPainter &painter) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), m_size), m_frames.value(m_current, m_frames.first()).image);
+    });
 }
 
 void CAnimatedPortraitObject::showStart()

@@ -1,6 +1,6 @@
 #include "CArtTextObject.h"
 
-#include "QImageEx.h"
+#include "KindHelpers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -116,13 +116,7 @@ void CArtTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
 
 QImageEx CArtTextObject::getImage()
 {
-    QImage image(m_size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(-m_clientRect.topLeft());
-    draw(&painter, false);
-    painter.end();
-    return QImageEx(image);
+    return KindHelpers::drawnPicture(m_size, m_clientRect.topLeft(), [this](QPainter &painter) { draw(&painter, false); });
 }
 
 bool CArtTextObject::getAllAttributes(QVariantMap &attributes)

@@ -1,14 +1,13 @@
 #include "CSoundObject.h"
 
 #include "CNotifyDispatcher.h"
+#include "KindHelpers.h"
 #include "QImageEx.h"
 #include "native/CResourceStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QtEndian>
@@ -28,29 +27,6 @@ const QVariantMap &defaultSettings()
         {"idHideWhenPlay", false}, {"idMetaData", QString()}, {"idCutStart", 0},       {"idCutStop", 0},
         {"idTotalDuration", 0},  {"idFilePath", QString()},  {"idIsCutting", false}};
     return defaults;
-}
-
-// A value of the panel's JSON in the setting's own type; invalid when it does not fit.
-QVariant typedValue(const QVariant &kind, const QJsonValue &value)
-{
-    const QString text = value.isString() ? value.toString() : QString();
-    switch (kind.userType()) {
-    case QMetaType::Bool:
-        if (value.isBool())
-            return value.toBool();
-        if (text == QLatin1String("true") || text == QLatin1String("false"))
-            return text == QLatin1String("true");
-        return QVariant();
-    case QMetaType::Int: {
-        if (value.isDouble())
-            return value.toInt();
-        bool ok = false;
-        const int number = text.toInt(&ok);
-        return ok ? QVariant(number) : QVariant();
-    }
-    default:
-        return value.isString() ? QVariant(text) : QVariant();
-    }
 }
 
 } // namespace
@@ -136,31 +112,16 @@ bool CSoundObject::loadSound(const QByteArray &bytes, const QString &path)
 
 bool CSoundObject::GetSettingJson(QString &json)
 {
-    QJsonArray list;
-    const QVariantMap &defaults = defaultSettings();
-    for (auto it = defaults.begin(); it != defaults.end(); ++it)
-        list.append(QJsonObject{{"id", it.key()}, {"value", QJsonValue::fromVariant(setting(it.key()))}});
-    json = QString::fromUtf8(QJsonDocument(QJsonObject{{"settings", list}}).toJson(QJsonDocument::Compact));
+    json = KindHelpers::settingsToJson(defaultSettings(), m_otherParams.value(kSettings).toMap());
     return true;
 }
 
 bool CSoundObject::SetSettingJson(const QString &json, bool, bool)
 {
     // The panel builds this text by substitution: anything malformed changes nothing.
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !parsed.object().value(QStringLiteral("settings")).isArray())
-        return false;
     QVariantMap settings = m_otherParams.value(kSettings).toMap();
-    for (const QJsonValue &entry : parsed.object().value(QStringLiteral("settings")).toArray()) {
-        const QString id = entry.toObject().value(QStringLiteral("id")).toString();
-        if (!defaultSettings().contains(id))
-            return false;
-        const QVariant value = typedValue(defaultSettings().value(id), entry.toObject().value(QStringLiteral("value")));
-        if (!value.isValid())
-            return false;
-        settings.insert(id, value);
-    }
+    if (!KindHelpers::applySettingsJson(json, defaultSettings(), settings))
+        return false;
     const bool wasPlaying = setting(QStringLiteral("idPlayState")).toBool();
     m_otherParams.insert(kSettings, settings);
     const bool playing = settings.value(QStringLiteral("idPlayState")).toBool();
@@ -298,13 +259,7 @@ void CSoundObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
 
 QImageEx CSoundObject::getImage()
 {
-    QImage image(m_size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(-m_clientRect.topLeft());
-    draw(&painter);
-    painter.end();
-    return QImageEx(image);
+    return KindHelpers::drawnPicture(m_size, m_clientRect.topLeft(), [this](QPainter &painter) { draw(&painter); });
 }
 
 // Persistence: the settings ride in the other parameters, the sound after the base.

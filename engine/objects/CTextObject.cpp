@@ -5,7 +5,7 @@
 #include "CUndoRedo.h"
 #include "IDocument.h"
 #include "IVdPage.h"
-#include "QImageEx.h"
+#include "KindHelpers.h"
 #include "commands/CAttrCmd.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -275,14 +275,10 @@ void CTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 
 QImageEx CTextObject::getImage()
 {
-    QImage image(m_size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-m_clientRect.topLeft());
-    drawContent(&painter, false);
-    painter.end();
-    return QImageEx(image);
+    return KindHelpers::drawnPicture(m_size, m_clientRect.topLeft(), [this](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawContent(&painter, false);
+    });
 }
 
 // Editing
