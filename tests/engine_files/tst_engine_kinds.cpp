@@ -111,11 +111,7 @@ class TestEngineKinds : public QObject
 private slots:
     void init()
     {
-        m_framework = CreateFramework(0);
-        m_framework->setCallback(&m_callback);
-        m_framework->setScreenSize(200, 100);
-        m_document = m_framework->createDocument(1, QString(), true);
-        m_page = m_document->getCurrentPage();
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
     }
     void cleanup() { ReleaseFramework(); }
 

@@ -1,3 +1,5 @@
+#include "FilesTestSupport.h"
+
 #include "CImageKindsCallback.h"
 #include "CSoundObject.h"
 #include "Framework.h"
@@ -79,11 +81,7 @@ private slots:
     }
     void init()
     {
-        m_framework = CreateFramework(0);
-        m_framework->setCallback(&m_callback);
-        m_framework->setScreenSize(200, 100);
-        m_document = m_framework->createDocument(1, QString(), true);
-        m_page = m_document->getCurrentPage();
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
     }
     void cleanup() { ReleaseFramework(); }
 

@@ -1,3 +1,5 @@
+#include "FilesTestSupport.h"
+
 #include "CArtTextObject.h"
 #include "CDocument.h"
 #include "CPageInteraction.h"
@@ -109,12 +111,8 @@ class TestTextObjects : public QObject
 private slots:
     void init()
     {
-        m_framework = CreateFramework(0);
-        m_framework->setCallback(&m_callback);
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
         m_framework->registerNotify(&m_log);
-        m_framework->setScreenSize(200, 100);
-        m_document = m_framework->createDocument(1, QString(), true);
-        m_page = m_document->getCurrentPage();
         m_log.events.clear();
     }
     void cleanup() { ReleaseFramework(); }
