@@ -370,6 +370,13 @@ bool CBaseObject::getAllAttributes(QVariantMap &attributes)
 }
 
 QVariantMap CBaseObject::getAllAttributes() { return {}; }
+
+bool CBaseObject::mergeAttributes(QVariantMap &into, const QVariantMap &from)
+{
+    for (auto it = from.begin(); it != from.end(); ++it)
+        into.insert(it.key(), it.value());
+    return true;
+}
 bool CBaseObject::setAllAttributes(const QVariantMap &, bool) { return false; }
 bool CBaseObject::GetSettingJson(QString &) { return false; }
 bool CBaseObject::SetSettingJson(const QString &, bool, bool) { return false; }

@@ -234,6 +234,8 @@ protected:
     virtual void applyGeometry();
     void setClientRectAndSize(const QRectF &rect);
     void notifyState(int code);
+    // Writes from's entries over into's; true (the answer of kinds that report attributes).
+    static bool mergeAttributes(QVariantMap &into, const QVariantMap &from);
     void syncLayerStyle(const QVariantMap &changed);
     CUndoRedo *undoStack() const;
     void pushGeometry(const QSizeF &oldSize, const QPointF &oldPos, const QSizeF &newSize, const QPointF &newPos);

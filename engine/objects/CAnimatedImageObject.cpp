@@ -1,6 +1,6 @@
 #include "CAnimatedImageObject.h"
 
-#include "native/CResourceStore.h"
+#include "KindHelpers.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -188,11 +188,7 @@ bool CAnimatedImageObject::saveJson(QJsonObject &json)
 {
     if (!CImageObject::saveJson(json))
         return false;
-    if (CResourceStore *store = CResourceStore::active())
-        json.insert(QStringLiteral("animation"), QJsonObject{{QStringLiteral("res"), store->putBytes(m_bytes, QStringLiteral("anim"))}});
-    else
-        json.insert(QStringLiteral("animation"),
-                    QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(m_bytes.toBase64())}});
+    KindHelpers::saveBytesJson(json, QStringLiteral("animation"), m_bytes, QStringLiteral("anim"));
     return true;
 }
 
@@ -200,14 +196,7 @@ bool CAnimatedImageObject::loadJson(QJsonObject &json)
 {
     if (!CImageObject::loadJson(json))
         return false;
-    const QJsonObject animation = json.value(QStringLiteral("animation")).toObject();
-    QByteArray bytes;
-    if (animation.contains(QStringLiteral("res"))) {
-        CResourceStore *store = CResourceStore::active();
-        bytes = store ? store->getBytes(animation.value(QStringLiteral("res")).toString()) : QByteArray();
-    } else {
-        bytes = QByteArray::fromBase64(animation.value(QStringLiteral("b64")).toString().toLatin1());
-    }
+    const QByteArray bytes = KindHelpers::loadBytesJson(json, QStringLiteral("animation"));
     if (bytes.isEmpty())
         return true; // the still picture stays
     const QSizeF size = m_size;

@@ -133,7 +133,9 @@ bool CAnimatedPortraitObject::SetSpecialProperty(int code, QDataStream &stream, 
             m_frames.removeAt(value);
             m_current = qBound(0, m_current > value ? m_current - 1 : m_current, m_frames.size() - 1);
         } else {
-            const QString id = code == AnimationType ? "idAnimatedType" : code == Interval ? "idInterval" : "idPlayCount";
+            const QString id = code == AnimationType ? "idAnimatedType"
+                               : code == Interval    ? "idInterval"
+                                                     : "idPlayCount";
             if (value < 0 || (code == AnimationType && value > 1) || (code == Interval && value == 0))
                 return false;
             QVariantMap settings = m_otherParams.value(kSettings).toMap();

@@ -116,15 +116,13 @@ void CArtTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
 
 QImageEx CArtTextObject::getImage()
 {
-    return KindHelpers::drawnPicture(m_size, m_clientRect.topLeft(), [this](QPainter &painter) { draw(&painter, false); });
+    return KindHelpers::drawnPicture(m_size, m_clientRect.topLeft(),
+                                     [this](QPainter &painter) { draw(&painter, false); });
 }
 
 bool CArtTextObject::getAllAttributes(QVariantMap &attributes)
 {
-    const QVariantMap all = getAllAttributes();
-    for (auto it = all.begin(); it != all.end(); ++it)
-        attributes.insert(it.key(), it.value());
-    return true;
+    return mergeAttributes(attributes, getAllAttributes());
 }
 
 QVariantMap CArtTextObject::getAllAttributes()

@@ -3,7 +3,6 @@
 #include "CNotifyDispatcher.h"
 #include "KindHelpers.h"
 #include "QImageEx.h"
-#include "native/CResourceStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,10 +289,7 @@ bool CSoundObject::saveJson(QJsonObject &json)
 {
     if (!CBaseObject::saveJson(json))
         return false;
-    if (CResourceStore *store = CResourceStore::active())
-        json.insert(QStringLiteral("sound"), QJsonObject{{QStringLiteral("res"), store->putBytes(m_bytes, QStringLiteral("snd"))}});
-    else
-        json.insert(QStringLiteral("sound"), QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(m_bytes.toBase64())}});
+    KindHelpers::saveBytesJson(json, QStringLiteral("sound"), m_bytes, QStringLiteral("snd"));
     return true;
 }
 
@@ -301,20 +297,13 @@ bool CSoundObject::loadJson(QJsonObject &json)
 {
     if (!CBaseObject::loadJson(json))
         return false;
-    const QJsonObject sound = json.value(QStringLiteral("sound")).toObject();
-    QByteArray bytes;
-    if (sound.contains(QStringLiteral("res"))) {
-        CResourceStore *store = CResourceStore::active();
-        bytes = store ? store->getBytes(sound.value(QStringLiteral("res")).toString()) : QByteArray();
-    } else {
-        bytes = QByteArray::fromBase64(sound.value(QStringLiteral("b64")).toString().toLatin1());
-    }
+    bool present = false;
+    const QByteArray bytes = KindHelpers::loadBytesJson(json, QStringLiteral("sound"), &present);
     if (m_otherParams.value(kSettings).userType() != QMetaType::QVariantMap)
         m_otherParams.insert(kSettings, defaultSettings());
-    const bool expected = sound.contains(QStringLiteral("res")) || !sound.value(QStringLiteral("b64")).toString().isEmpty();
-    if (expected && (bytes.isEmpty() || bytes.size() > kMaxSoundBytes))
+    if (present && (bytes.isEmpty() || bytes.size() > kMaxSoundBytes))
         qWarning("sound %d: its sound is missing from the document", m_objId);
-    else if (expected)
+    else if (present)
         m_bytes = bytes;
     return true;
 }

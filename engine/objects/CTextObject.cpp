@@ -416,10 +416,7 @@ void CTextObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 bool CTextObject::getAllAttributes(QVariantMap &attributes)
 {
-    const QVariantMap all = getAllAttributes();
-    for (auto it = all.begin(); it != all.end(); ++it)
-        attributes.insert(it.key(), it.value());
-    return true;
+    return mergeAttributes(attributes, getAllAttributes());
 }
 
 QVariantMap CTextObject::getAllAttributes()
@@ -623,7 +620,9 @@ bool CTextObject::GetSpecialProperty(int code, QDataStream &stream)
         stream >> kind;
         if (stream.status() != QDataStream::Ok)
             return false;
-        const bool answer = kind == IsEditing ? m_editing : kind == IsBox ? isBoxText() : kind == IsHorizontal && isHorizontal();
+        const bool answer = kind == IsEditing  ? m_editing
+                            : kind == IsBox    ? isBoxText()
+                                               : kind == IsHorizontal && isHorizontal();
         device->seek(0);
         stream << answer;
         return true;

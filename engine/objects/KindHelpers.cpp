@@ -1,5 +1,7 @@
 #include "KindHelpers.h"
 
+#include "native/CResourceStore.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,7 +50,8 @@ QString settingsToJson(const QVariantMap &defaults, const QVariantMap &current)
 {
     QJsonArray list;
     for (auto it = defaults.begin(); it != defaults.end(); ++it)
-        list.append(QJsonObject{{"id", it.key()}, {"value", QJsonValue::fromVariant(current.value(it.key(), it.value()))}});
+        list.append(QJsonObject{{"id", it.key()},
+                                {"value", QJsonValue::fromVariant(current.value(it.key(), it.value()))}});
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"settings", list}}).toJson(QJsonDocument::Compact));
 }
 
@@ -70,6 +73,27 @@ bool applySettingsJson(const QString &json, const QVariantMap &defaults, QVarian
     }
     settings = changed;
     return true;
+}
+
+void saveBytesJson(QJsonObject &json, const QString &key, const QByteArray &bytes, const QString &extension)
+{
+    if (CResourceStore *store = CResourceStore::active())
+        json.insert(key, QJsonObject{{QStringLiteral("res"), store->putBytes(bytes, extension)}});
+    else
+        json.insert(key, QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(bytes.toBase64())}});
+}
+
+QByteArray loadBytesJson(const QJsonObject &json, const QString &key, bool *present)
+{
+    const QJsonObject form = json.value(key).toObject();
+    const bool inResources = form.contains(QStringLiteral("res"));
+    const QString inline64 = form.value(QStringLiteral("b64")).toString();
+    if (present)
+        *present = inResources || !inline64.isEmpty();
+    if (!inResources)
+        return QByteArray::fromBase64(inline64.toLatin1());
+    CResourceStore *store = CResourceStore::active();
+    return store ? store->getBytes(form.value(QStringLiteral("res")).toString()) : QByteArray();
 }
 
 } // namespace KindHelpers

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <functional>
 
+class QJsonObject;
 class QPainter;
 
 // Pieces the object kinds share.
@@ -20,5 +21,12 @@ QString settingsToJson(const QVariantMap &defaults, const QVariantMap &current);
 // text, an id not among defaults or a value that does not fit the setting's type (the
 // panels send values as text: "true", "40").
 bool applySettingsJson(const QString &json, const QVariantMap &defaults, QVariantMap &settings);
+
+// Bytes kept with an object (a sound, an animation): in the container's resources while
+// one is written or read, inline otherwise.
+void saveBytesJson(QJsonObject &json, const QString &key, const QByteArray &bytes, const QString &extension);
+// The bytes under key; *present tells whether the form named any (so a missing resource
+// can be told from an object that never had bytes).
+QByteArray loadBytesJson(const QJsonObject &json, const QString &key, bool *present = nullptr);
 
 } // namespace KindHelpers
