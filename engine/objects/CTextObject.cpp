@@ -528,7 +528,7 @@ bool CTextObject::readLayerPayload(QDataStream &stream)
     stream >> json >> box >> orientation >> width >> height >> left >> top;
     for (double &v : t)
         stream >> v;
-    stream >> warpStyle >> warpOrientation >> warpValue >> warpH >> warpV;
+    stream >> warpStyle >> warpOrientation >> warpH >> warpV >> warpValue;
     double boxes[8] = {};
     if (box)
         for (double &v : boxes)

@@ -56,7 +56,7 @@ QByteArray payload(const QByteArray &json, bool box, qint32 orientation, QSizeF 
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << json << box << orientation << 40.0 << 20.0 << 5.0 << 6.0;
     out << 1.5 << 0.0 << 0.0 << 2.0 << 0.0 << 0.0;
-    out << qint32(0) << qint32(1) << 0.0 << 0.0 << 0.0;
+    out << qint32(3) << qint32(1) << 0.25 << 0.5 << 40.0; // style, orientation, horizontal, vertical, bend
     if (box)
         out << 0.0 << 0.0 << 1.0 << 1.0 << 0.0 << 0.0 << boxSize.width() << boxSize.height();
     return bytes;
@@ -158,6 +158,10 @@ private slots:
         QVERIFY(runs.at(0).toObject().value("font_bold").toBool());
         QCOMPARE(runs.at(1).toObject().value("private_key").toInt(), 7); // unknown keys stay
         QCOMPARE(doc.value("warp_oriention").toInt(), 1);
+        QCOMPARE(doc.value("warp_style").toInt(), 3);
+        QCOMPARE(doc.value("warp_horizontal_value").toDouble(), 0.25);
+        QCOMPARE(doc.value("warp_vertical_value").toDouble(), 0.5);
+        QCOMPARE(doc.value("warp_value").toDouble(), 40.0);
         QCOMPARE(ask101(text, CTextObject::IsBox), box);
         QCOMPARE(ask101(text, CTextObject::IsHorizontal), horizontal);
         QCOMPARE(text->getPos(), QPointF(5, 6));
