@@ -58,6 +58,9 @@ QPainterPath CArtTextObject::outline() const
 
     QPainterPath path;
     const QStringList lines = text.split(QLatin1Char('\n'));
+    double widest = 0.0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
     for (int i = 0; i < lines.size(); ++i) {
         const double lineOffset = i * (metrics.height() + rowGap);
         if (stacked) {
@@ -69,7 +72,11 @@ QPainterPath CArtTextObject::outline() const
                 y += metrics.height();
             }
         } else {
-            path.addText(QPointF(0, metrics.ascent() + lineOffset), font, lines.at(i));
+            // Lines shorter than the widest take their place by the alignment.
+            const double free = widest - metrics.horizontalAdvance(lines.at(i));
+            const int align = m_otherParams.value(QStringLiteral("textalignment")).toInt();
+            const double x = align & Qt::AlignHCenter ? free / 2.0 : align & Qt::AlignRight ? free : 0.0;
+            path.addText(QPointF(x, metrics.ascent() + lineOffset), font, lines.at(i));
         }
     }
     const QRectF bounds = path.boundingRect();

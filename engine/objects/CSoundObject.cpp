@@ -193,6 +193,17 @@ void CSoundObject::play()
             }
             setPlaying(state == QMediaPlayer::PlayingState);
         });
+        connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+            // Sounds without a WAV header learn their length from the backend.
+            QVariantMap settings = m_otherParams.value(kSettings).toMap();
+            if (duration <= 0 || settings.value(QStringLiteral("idTotalDuration")).toInt() > 0)
+                return;
+            settings.insert(QStringLiteral("idDuration"), int(duration));
+            settings.insert(QStringLiteral("idTotalDuration"), int(duration));
+            if (settings.value(QStringLiteral("idCutStop")).toInt() <= 0)
+                settings.insert(QStringLiteral("idCutStop"), int(duration));
+            m_otherParams.insert(kSettings, settings);
+        });
         connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
             const int stopAt = setting(QStringLiteral("idCutStop")).toInt();
             if (stopAt > 0 && position >= stopAt)

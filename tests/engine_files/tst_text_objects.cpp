@@ -378,6 +378,22 @@ private slots:
         QCOMPARE(count(shaded, [](QColor c) { return c == QColor(255, 0, 0); }), 0);
         QVERIFY(count(shaded, [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; }) > 20);
 
+        // A short line sits by the alignment beside the widest.
+        const auto firstInk = [](const QImage &image) {
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height() / 3; ++y)
+                    if (image.pixelColor(x, y).alpha() > 0)
+                        return x;
+            return -1;
+        };
+        art->setAllAttributes({{"text", "I\nWWWWWW"}, {"textalignment", 1}, {"shadow_enable", false}}, false);
+        const int left = firstInk(art->getImage());
+        art->setAllAttributes({{"textalignment", 2}}, false);
+        const int right = firstInk(art->getImage());
+        QVERIFY2(left >= 0 && right > left + 100, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+        art->setAllAttributes({{"text", "HI"}, {"textalignment", 1}}, false);
+        art->setOtherParams({{"shadow_enable", true}}, false);
+
         // The attributes live in the saved form.
         QJsonObject json;
         QVERIFY(art->saveJson(json));
