@@ -147,6 +147,16 @@ void CBaseObject::reserveObjId(int id)
     }
 }
 
+void CBaseObject::forEachInTree(const QList<CVDRootObject *> &objs, const std::function<void(CBaseObject *)> &visit)
+{
+    for (CVDRootObject *obj : objs) {
+        if (CBaseObject *base = fromRoot(obj))
+            visit(base);
+        if (obj)
+            forEachInTree(obj->getChildObjects(0), visit);
+    }
+}
+
 void CBaseObject::setParentObjectInternal(CVDRootObject *parent) { m_parentObject = parent; }
 
 QRectF CBaseObject::boundingRect() const { return m_clientRect; }
@@ -372,6 +382,13 @@ bool CBaseObject::getAllAttributes(QVariantMap &attributes)
 }
 
 QVariantMap CBaseObject::getAllAttributes() { return {}; }
+
+bool CBaseObject::mergeAttributes(QVariantMap &into, const QVariantMap &from)
+{
+    for (auto it = from.begin(); it != from.end(); ++it)
+        into.insert(it.key(), it.value());
+    return true;
+}
 bool CBaseObject::setAllAttributes(const QVariantMap &, bool) { return false; }
 bool CBaseObject::GetSettingJson(QString &) { return false; }
 bool CBaseObject::SetSettingJson(const QString &, bool, bool) { return false; }

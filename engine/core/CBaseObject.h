@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <functional>
 #include <memory>
 
 class CUndoRedo;
@@ -50,6 +51,15 @@ public:
     // each kind sets in its own paint so a view and the renderer composite alike.
     QPainter::CompositionMode blendMode() const;
     bool isBeingDrawn() const { return m_beingDrawn && !m_createFinished; }
+    // Presentation playback of kinds that move on their own. What a show displays
+    // never touches the picture, the modified flag or the undo stack.
+    virtual void showStart() {}
+    virtual void showStep(int milliseconds) { Q_UNUSED(milliseconds) }
+    virtual void showStop() {}
+    // Ends editing in place (kinds edited in place finish as their own finish would).
+    virtual void endEditing() {}
+    // Every object of the tree below and including obj.
+    static void forEachInTree(const QList<CVDRootObject *> &objs, const std::function<void(CBaseObject *)> &visit);
 
     QGraphicsItem *GetGraphicsItemPtr() override;
 
@@ -224,6 +234,8 @@ protected:
     virtual void applyGeometry();
     void setClientRectAndSize(const QRectF &rect);
     void notifyState(int code);
+    // Writes from's entries over into's; true (the answer of kinds that report attributes).
+    static bool mergeAttributes(QVariantMap &into, const QVariantMap &from);
     void syncLayerStyle(const QVariantMap &changed);
     CUndoRedo *undoStack() const;
     void pushGeometry(const QSizeF &oldSize, const QPointF &oldPos, const QSizeF &newSize, const QPointF &newPos);

@@ -363,6 +363,8 @@ void CDocument::endShow()
 {
     CEngineCallLog::record(kIface, "endShow");
     m_showing = false;
+    for (const auto &page : m_pages)
+        CBaseObject::forEachInTree(page->getObjects(), [](CBaseObject *obj) { obj->showStop(); });
 }
 
 // Pictures inside objects' own data

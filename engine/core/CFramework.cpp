@@ -412,12 +412,18 @@ void CFramework::applyPageBackground(IVdPage *page, CPageBgProp *prop, bool with
 
 void CFramework::notifyObjectsFill(const QList<CVDRootObject *> &objs, CPageBgProp *prop)
 {
-    if (!prop || objs.isEmpty())
+    if (!prop)
+        return;
+    // A fill the object already confirmed made its step then; another would repeat it.
+    QList<CVDRootObject *> changing;
+    for (CVDRootObject *obj : objs)
+        if (obj && !(obj->getFillProp() == *prop))
+            changing.append(obj);
+    if (changing.isEmpty())
         return;
     beginUndoGroup(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
-    for (CVDRootObject *obj : objs)
-        if (obj)
-            obj->setFillPropEx(prop, QStringLiteral("confirm"));
+    for (CVDRootObject *obj : qAsConst(changing))
+        obj->setFillPropEx(prop, QStringLiteral("confirm"));
     endUndoGroup();
 }
 

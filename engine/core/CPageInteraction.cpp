@@ -35,6 +35,7 @@ constexpr int ACT_RUBBER_BAND = 51;
 constexpr int ACT_CREATE = 52;
 constexpr int ACT_SELECTION = 53;
 constexpr int ACT_PATH = 54;
+constexpr int ACT_EDIT_TEXT = 55;
 
 constexpr int kSelectTool = 91;
 constexpr int kBrushTool = 304;
@@ -42,6 +43,10 @@ constexpr int kEraserTool = 305;
 constexpr int kSelectionTool = 302;
 constexpr int kBezierTool = 306;
 constexpr int kPenCursorEvent = 203;
+constexpr int kTextTool = 300;
+constexpr int kTextType = 7;
+// A press and release this close together are a click.
+constexpr double kClickSlop = 3.0;
 constexpr double kOverlayZ = 1e12;
 
 IFramework *framework() { return GetFramework(); }
@@ -377,6 +382,16 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
     if (m_action != ACT_NONE)
         cancel();
     m_pressPos = m_lastPos = pos;
+    // While a text is edited, presses in its frame are its own; one outside ends editing.
+    if (CBaseObject *edited = CBaseObject::fromRoot(m_page->getEditingObject())) {
+        if (edited->sceneBoundingRect().contains(pos)) {
+            m_editTarget = edited;
+            m_action = ACT_EDIT_TEXT;
+            deliver(QEvent::GraphicsSceneMousePress, pos, modifiers, edited);
+            return true;
+        }
+        m_page->setEditingObject(nullptr, true);
+    }
     const int current = tool();
     if (current == kSelectionTool) {
         // The selection object takes the whole drag.
@@ -445,7 +460,13 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         m_action = ACT_MOVE;
         return true;
     }
-    return startCreation(current, pos, modifiers);
+    if (startCreation(current, pos, modifiers))
+        return true;
+    if (current != kTextTool)
+        return false;
+    // Without a stroke kind a click of the text tool still places a text.
+    m_action = ACT_CREATE;
+    return true;
 }
 
 bool CPageInteraction::startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers)
@@ -473,9 +494,9 @@ bool CPageInteraction::startCreation(int tool, QPointF pos, Qt::KeyboardModifier
     return true;
 }
 
-void CPageInteraction::deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers)
+void CPageInteraction::deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers, CBaseObject *to)
 {
-    CBaseObject *obj = m_creating;
+    CBaseObject *obj = to ? to : m_creating.data();
     QGraphicsScene *scene = obj ? obj->scene() : nullptr;
     if (!scene)
         return;
@@ -502,6 +523,12 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
     }
     if (m_action == ACT_SELECTION)
         return m_selection && m_selection->moveTo(pos);
+    if (m_action == ACT_EDIT_TEXT) {
+        if (m_editTarget)
+            deliver(QEvent::GraphicsSceneMouseMove, pos, modifiers, m_editTarget);
+        m_lastPos = pos;
+        return true;
+    }
     pruneTargets();
     switch (m_action) {
     case ACT_MOVE_GUIDE:
@@ -588,6 +615,14 @@ void CPageInteraction::finishCreation(QPointF pos, Qt::KeyboardModifiers modifie
     m_page->addObject(obj, obj->getPos(), true, true);
 }
 
+void CPageInteraction::placeText(QPointF pos)
+{
+    IFramework *fw = framework();
+    CVDRootObject *text = fw ? fw->createObject(kTextType, 0, true, m_page) : nullptr;
+    if (text && !m_page->addObject(text, pos, true, true))
+        delete text;
+}
+
 void CPageInteraction::dropCreation()
 {
     CBaseObject *obj = m_creating;
@@ -640,6 +675,13 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         m_action = ACT_NONE;
         return m_selection && m_selection->releaseAt(pos);
     }
+    if (m_action == ACT_EDIT_TEXT) {
+        m_action = ACT_NONE;
+        if (m_editTarget)
+            deliver(QEvent::GraphicsSceneMouseRelease, pos, modifiers, m_editTarget);
+        m_editTarget = nullptr;
+        return true;
+    }
     // The object being drawn takes the release position with the release itself.
     if (m_action != ACT_CREATE && m_action != ACT_PATH)
         move(pos, modifiers);
@@ -680,7 +722,13 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         commitGeometry(QStringLiteral("IDS_IMAGE_ROTATE"));
         break;
     case ACT_CREATE:
-        finishCreation(pos, modifiers);
+        // A click of the text tool places a text instead of the stroke its press began.
+        if (tool() == kTextTool && QLineF(m_pressPos, pos).length() <= kClickSlop) {
+            dropCreation();
+            placeText(m_pressPos);
+        } else {
+            finishCreation(pos, modifiers);
+        }
         break;
     case ACT_PATH:
         releasePath(pos, modifiers);
@@ -787,6 +835,15 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
         if (event->type() == QEvent::GraphicsSceneMouseMove)
             return move(mouse->scenePos(), mouse->modifiers());
         return release(mouse->scenePos(), mouse->modifiers());
+    }
+    case QEvent::GraphicsSceneMouseDoubleClick: {
+        // The window decides how the object is edited (a text starts typing).
+        auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
+        CVDRootObject *hit = current == kSelectTool ? objectAt(mouse->scenePos()) : nullptr;
+        if (!hit || m_page->getEditingObject() == hit)
+            return false;
+        m_page->startEditObject(hit);
+        return true;
     }
     default:
         return false;

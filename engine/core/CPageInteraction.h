@@ -61,7 +61,9 @@ private:
     void pruneTargets();
     void applyResize(QPointF pos, bool keepAspect);
     bool startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers);
-    void deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers);
+    // To the object being drawn unless another is named.
+    void deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers, CBaseObject *to = nullptr);
+    void placeText(QPointF pos);
     void finishCreation(QPointF pos, Qt::KeyboardModifiers modifiers);
     void dropCreation();
     bool forwardToPainter(QEvent *event);
@@ -89,6 +91,8 @@ private:
     QPointer<CBaseObject> m_pathTarget;
     bool m_pathOnPage = false;
     int m_pathCursor = -1;
+    // The edited text that took the running press.
+    QPointer<CBaseObject> m_editTarget;
     bool m_nudging = false;
     bool m_bandAdds = false;
 };

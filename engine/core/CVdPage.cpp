@@ -31,6 +31,8 @@
 namespace {
 
 const char kIface[] = "IVdPage";
+// A show moves its animations on by this much per frame step.
+constexpr int kShowFrameMs = 40;
 
 CGroupObject *asGroup(CVDRootObject *obj)
 {
@@ -359,8 +361,8 @@ void CVdPage::forgetObject(CVDRootObject *obj)
         return;
     if (locationOf(obj).inTree)
         detach(obj);
-    if (m_editing == obj)
-        m_editing = nullptr;
+    if (m_editing && CBaseObject::fromRoot(obj) == m_editing.data())
+        endEditing();
     if (m_selectionObject == obj)
         m_selectionObject = nullptr;
     if (m_cutter == obj)
@@ -478,9 +480,22 @@ void CVdPage::setActiveObject(CVDRootObject *obj)
     notifySelection();
 }
 
-void CVdPage::setEditingObject(CVDRootObject *obj, bool endEditing)
+CVDRootObject *CVdPage::getEditingObject() const { return m_editing.data(); }
+
+void CVdPage::endEditing()
 {
-    m_editing = (obj || !endEditing) ? obj : nullptr;
+    QPointer<CBaseObject> ending = m_editing;
+    m_editing = nullptr;
+    if (ending)
+        ending->endEditing();
+}
+
+void CVdPage::setEditingObject(CVDRootObject *obj, bool end)
+{
+    CBaseObject *next = CBaseObject::fromRoot(obj);
+    if (end && m_editing && m_editing.data() != next)
+        endEditing();
+    m_editing = next;
 }
 
 void CVdPage::startEditObject(CVDRootObject *obj)
@@ -498,7 +513,7 @@ void CVdPage::setPainterObject(CVDRootObject *obj, bool endEditing)
 {
     m_painterObject = obj;
     if (!obj && endEditing)
-        m_editing = nullptr;
+        this->endEditing();
 }
 
 // Queries
@@ -602,7 +617,10 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
     if (targets.isEmpty())
         return false;
     for (CVDRootObject *obj : qAsConst(targets)) {
-        for (CVDRootObject **slot : {&m_editing, &m_selectionObject, &m_cutter, &m_painterObject})
+        // Removing the edited object ends its editing first.
+        if (m_editing && (m_editing.data() == CBaseObject::fromRoot(obj) || isInside(obj, m_editing->parentObject())))
+            endEditing();
+        for (CVDRootObject **slot : {&m_selectionObject, &m_cutter, &m_painterObject})
             if (*slot && (*slot == obj || isInside(obj, (*slot)->parentObject())))
                 *slot = nullptr;
     }
@@ -889,12 +907,16 @@ void CVdPage::setMode(int which, bool on) { CEngineCallLog::record(kIface, "setM
 void CVdPage::onClosing()
 {
     CEngineCallLog::record(kIface, "onClosing");
-    m_editing = nullptr;
+    endEditing();
     m_painterObject = nullptr;
 }
 
 void CVdPage::preparePage() { CEngineCallLog::record(kIface, "preparePage"); }
-void CVdPage::enterPage(bool forward) { CEngineCallLog::record(kIface, "enterPage", forward); }
+void CVdPage::enterPage(bool forward)
+{
+    CEngineCallLog::record(kIface, "enterPage", forward);
+    CBaseObject::forEachInTree(m_top, [](CBaseObject *obj) { obj->showStart(); });
+}
 
 void CVdPage::setPageInactive(bool inactive)
 {
@@ -902,4 +924,11 @@ void CVdPage::setPageInactive(bool inactive)
     m_inactive = inactive;
 }
 
-void CVdPage::stepFrame() { CEngineCallLog::record(kIface, "stepFrame"); }
+void CVdPage::stepFrame()
+{
+    CEngineCallLog::record(kIface, "stepFrame");
+    // An inactive page keeps its moving objects where they are.
+    if (m_inactive)
+        return;
+    CBaseObject::forEachInTree(m_top, [](CBaseObject *obj) { obj->showStep(kShowFrameMs); });
+}

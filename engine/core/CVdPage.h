@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QSet>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <memory>
 
+class CBaseObject;
 class CUndoRedo;
 class CGroupObject;
 
@@ -80,7 +82,7 @@ public:
     void clearSelection() override;
     void setSelection(const QList<CVDRootObject *> &objs) override;
     void setActiveObject(CVDRootObject *obj) override;
-    CVDRootObject *getEditingObject() const override { return m_editing; }
+    CVDRootObject *getEditingObject() const override;
     void setEditingObject(CVDRootObject *obj, bool endEditing) override;
     void startEditObject(CVDRootObject *obj) override;
     CVDRootObject *getSelectionObject() const override { return m_selectionObject; }
@@ -157,6 +159,8 @@ public:
     void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
 
 private:
+    // Ends the edited object's editing (as its own finish would) and forgets it.
+    void endEditing();
     QList<CVDRootObject *> *listOf(CVDRootObject *container);
     const QList<CVDRootObject *> *listOf(CVDRootObject *container) const;
     // The index obj took, or -1.
@@ -186,7 +190,8 @@ private:
     // Objects whose selected flag this page has set.
     QSet<CVDRootObject *> m_flagged;
     WorkCounters m_work;
-    CVDRootObject *m_editing = nullptr;
+    // Guarded: the edited object may go away while it is edited.
+    QPointer<CBaseObject> m_editing;
     CVDRootObject *m_selectionObject = nullptr;
     CVDRootObject *m_cutter = nullptr;
     CVDRootObject *m_painterObject = nullptr;

@@ -1,12 +1,13 @@
 #include "CAnimatedImageObject.h"
 
-#include "native/CResourceStore.h"
+#include "KindHelpers.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonObject>
+#include <QPainter>
 
 namespace {
 
@@ -20,6 +21,8 @@ CAnimatedImageObject::CAnimatedImageObject(IVdPage *page) : CImageObject(-1, tru
     setCreateInfo(kCreateType, 0);
     m_otherParams.insert(QStringLiteral("image_type"), QStringLiteral("animated"));
 }
+
+CAnimatedImageObject::~CAnimatedImageObject() = default;
 
 bool CAnimatedImageObject::loadFromFile(const QString &path)
 {
@@ -52,6 +55,8 @@ bool CAnimatedImageObject::loadAnimation(const QByteArray &bytes)
     if (first.isNull() || !loadFromImage(&first))
         return false;
     m_bytes = bytes;
+    m_reader.reset();
+    m_readerBuffer.reset();
     m_delays = delays;
     m_frameCount = delays.size();
     m_frame = 0;
@@ -63,19 +68,35 @@ int CAnimatedImageObject::frameDelay(int index) const
     return index >= 0 && index < m_delays.size() ? m_delays.at(index) : 0;
 }
 
+QImage CAnimatedImageObject::decodeFrame(int index)
+{
+    // Frames of a GIF build on the ones before them: going back starts over, going on
+    // reads only the frames in between.
+    if (!m_reader || index < m_readerNext) {
+        m_readerBuffer = std::make_unique<QBuffer>();
+        m_readerBuffer->setData(m_bytes);
+        m_readerBuffer->open(QIODevice::ReadOnly);
+        m_reader = std::make_unique<QImageReader>(m_readerBuffer.get());
+        m_readerNext = 0;
+    }
+    QImage frame;
+    while (m_readerNext <= index) {
+        frame = m_reader->read();
+        ++m_readerNext;
+        if (frame.isNull()) {
+            m_reader.reset();
+            return QImage();
+        }
+    }
+    return frame;
+}
+
 bool CAnimatedImageObject::showFrame(int index)
 {
     if (m_frameCount <= 0)
         return false;
     index = ((index % m_frameCount) + m_frameCount) % m_frameCount;
-    QByteArray copy = m_bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Frames of a GIF build on the ones before them, so they are read in order.
-    QImage frame;
-    for (int i = 0; i <= index; ++i)
-        frame = reader.read();
+    const QImage frame = decodeFrame(index);
     if (frame.isNull())
         return false;
     QImage *pixels = editablePixels();
@@ -85,6 +106,63 @@ bool CAnimatedImageObject::showFrame(int index)
     pixelsChanged(pixels->rect());
     m_frame = index;
     return true;
+}
+
+void CAnimatedImageObject::showStart()
+{
+    if (m_frameCount < 2)
+        return;
+    m_showing = true;
+    m_shownFrame = 0;
+    m_showElapsed = 0;
+    m_showImage = decodeFrame(0);
+    update();
+}
+
+void CAnimatedImageObject::showStep(int milliseconds)
+{
+    if (!m_showing)
+        return;
+    m_showElapsed += milliseconds;
+    int next = m_shownFrame;
+    // Each frame stays for its own delay; a long step may pass several.
+    for (int guard = 0; guard < m_frameCount && m_showElapsed >= frameDelay(next); ++guard) {
+        m_showElapsed -= frameDelay(next);
+        next = (next + 1) % m_frameCount;
+    }
+    if (next == m_shownFrame)
+        return;
+    const QImage frame = decodeFrame(next);
+    if (frame.isNull())
+        return;
+    m_shownFrame = next;
+    m_showImage = frame;
+    update();
+}
+
+void CAnimatedImageObject::showStop()
+{
+    if (!m_showing)
+        return;
+    m_showing = false;
+    m_shownFrame = 0;
+    m_showElapsed = 0;
+    m_showImage = QImage();
+    update();
+}
+
+void CAnimatedImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    if (!m_showing || m_showImage.isNull() || !painter) {
+        CImageObject::paint(painter, option, widget);
+        return;
+    }
+    if (!m_showContent)
+        return;
+    painter->save();
+    painter->setCompositionMode(blendMode());
+    painter->drawImage(m_clientRect, m_showImage);
+    painter->restore();
 }
 
 bool CAnimatedImageObject::save(QDataStream &stream)
@@ -110,11 +188,7 @@ bool CAnimatedImageObject::saveJson(QJsonObject &json)
 {
     if (!CImageObject::saveJson(json))
         return false;
-    if (CResourceStore *store = CResourceStore::active())
-        json.insert(QStringLiteral("animation"), QJsonObject{{QStringLiteral("res"), store->putBytes(m_bytes, QStringLiteral("anim"))}});
-    else
-        json.insert(QStringLiteral("animation"),
-                    QJsonObject{{QStringLiteral("b64"), QString::fromLatin1(m_bytes.toBase64())}});
+    KindHelpers::saveBytesJson(json, QStringLiteral("animation"), m_bytes, QStringLiteral("anim"));
     return true;
 }
 
@@ -122,14 +196,7 @@ bool CAnimatedImageObject::loadJson(QJsonObject &json)
 {
     if (!CImageObject::loadJson(json))
         return false;
-    const QJsonObject animation = json.value(QStringLiteral("animation")).toObject();
-    QByteArray bytes;
-    if (animation.contains(QStringLiteral("res"))) {
-        CResourceStore *store = CResourceStore::active();
-        bytes = store ? store->getBytes(animation.value(QStringLiteral("res")).toString()) : QByteArray();
-    } else {
-        bytes = QByteArray::fromBase64(animation.value(QStringLiteral("b64")).toString().toLatin1());
-    }
+    const QByteArray bytes = KindHelpers::loadBytesJson(json, QStringLiteral("animation"));
     if (bytes.isEmpty())
         return true; // the still picture stays
     const QSizeF size = m_size;

@@ -8,6 +8,10 @@ CVDRootObject *CImageKindsCallback::createObject(int type, int createArg, bool f
 {
     if (type == ObjectType::EffectLayer)
         return createObject_EffectLayer(type, createArg, flag, page);
+    if (type == ObjectType::Text)
+        return createObject_text(type, createArg, flag, page);
+    if (type == ObjectType::ArtText)
+        return createObject_arttext(type, createArg, flag, page);
     if (type == ObjectType::Image)
         return createObject_image(type, createArg, flag, page);
     CVDRootObject *obj = createVectorKind(type, createArg, flag, page);

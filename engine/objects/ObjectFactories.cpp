@@ -1,5 +1,6 @@
 #include "ObjectFactories.h"
 
+#include "CArtTextObject.h"
 #include "CEffectLayerObject.h"
 #include "CGroupObject.h"
 #include "CBezierPathObject.h"
@@ -15,6 +16,7 @@
 #include "Framework.h"
 #include "IFramework.h"
 #include "IShapeToolController.h"
+#include "CTextObject.h"
 
 CVDRootObject *createObject_EffectLayer(int, int createArg, bool, IVdPage *page)
 {
@@ -37,9 +39,21 @@ CVDRootObject *createObject_image(int, int createArg, bool flag, IVdPage *page)
     return new CImageObject(createArg, flag, page);
 }
 
-// Kinds still to come.
-CVDRootObject *createObject_text(int, int, bool, IVdPage *) { return nullptr; }
-CVDRootObject *createObject_arttext(int, int, bool, IVdPage *) { return nullptr; }
+CVDRootObject *createObject_text(int, int createArg, bool, IVdPage *page)
+{
+    auto *obj = new CTextObject(page);
+    obj->setCreateInfo(CTextObject::kType, createArg);
+    return obj;
+}
+
+CVDRootObject *createObject_arttext(int, int createArg, bool, IVdPage *page)
+{
+    auto *obj = new CArtTextObject(page);
+    obj->setCreateInfo(CArtTextObject::kType, createArg);
+    return obj;
+}
+
+// The drawn kinds.
 CVDRootObject *createObject_vdsvgobj(int, int createArg, bool) { return new CSvgObject(createArg); }
 
 CVDRootObject *createObject_smartpen(int, int createArg, bool, IVdPage *page)

@@ -491,6 +491,13 @@ private slots:
         fw->undo();
         QCOMPARE(find("B")->getFillProp().color(), original);
         QCOMPARE(a->getFillProp().color(), original);
+
+        // A confirmed fill followed by the notification of the same fill is one step.
+        a->setFillPropEx(&blue, QStringLiteral("confirm"));
+        fw->notifyObjectsFill({a}, &blue);
+        QCOMPARE(CUndoRedo::GetInstance()->index(), count + 1);
+        fw->undo();
+        QCOMPARE(a->getFillProp().color(), original);
     }
 
     void commitLayerTreeReportsOnce()

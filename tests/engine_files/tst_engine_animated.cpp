@@ -7,46 +7,10 @@
 #include "IVdPage.h"
 #include "QImageEx.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// A 2×2 GIF with one frame per colour index (0 red, 1 green, 2 blue), 100 ms each. Each
-// pixel is coded after a clear code, so the codes stay three bits wide.
-QByteArray makeGif(const QList<int> &frames)
-{
-    QByteArray gif("GIF89a");
-    gif.append("\x02\x00\x02\x00\xF1\x00\x00", 7);
-    gif.append("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00", 12);
-    gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    for (int index : frames) {
-        gif.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);
-        gif.append("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x02", 11);
-        const int codes[] = {4, index, 4, index, 4, index, 4, index, 5};
-        quint32 bits = 0;
-        int count = 0;
-        QByteArray data;
-        for (int code : codes) {
-            bits |= quint32(code) << count;
-            count += 3;
-            while (count >= 8) {
-                data.append(char(bits & 0xff));
-                bits >>= 8;
-                count -= 8;
-            }
-        }
-        if (count > 0)
-            data.append(char(bits & 0xff));
-        gif.append(char(data.size()));
-        gif.append(data);
-        gif.append('\0');
-    }
-    gif.append('\x3B');
-    return gif;
-}
-
-} // namespace
 
 class TestEngineAnimated : public QObject
 {
@@ -109,6 +73,54 @@ private slots:
         auto *copy = dynamic_cast<CAnimatedImageObject *>(pasted.value(0));
         QVERIFY(copy);
         QCOMPARE(copy->frameCount(), 3);
+    }
+
+    void showsPlayFramesWithoutTouchingThePicture()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("slow.gif"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(makeGif({0, 1, 2}, {10, 20, 10}));
+        file.close();
+        IDocument *document = m_framework->createDocument(1, QString(), true);
+        IVdPage *page = document->getCurrentPage();
+        auto *animated = dynamic_cast<CAnimatedImageObject *>(m_framework->createAnimatedImageObject(path));
+        QVERIFY(animated);
+        page->addObject(animated, QPointF(0, 0), false, false);
+        document->setModified(false);
+        const QImage picture = animated->getImage();
+        const auto shownColour = [&] {
+            QImage out(2, 2, QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::transparent);
+            QPainter painter(&out);
+            animated->paint(&painter, nullptr, nullptr);
+            painter.end();
+            return out.pixelColor(0, 0);
+        };
+
+        page->enterPage(true);
+        QCOMPARE(animated->shownFrame(), 0);
+        page->stepFrame();
+        page->stepFrame();
+        QCOMPARE(animated->shownFrame(), 0);
+        page->stepFrame(); // 120 ms: past the first frame's 100
+        QCOMPARE(animated->shownFrame(), 1);
+        QCOMPARE(shownColour(), QColor(Qt::green));
+        page->setPageInactive(true);
+        for (int i = 0; i < 10; ++i)
+            page->stepFrame();
+        QCOMPARE(animated->shownFrame(), 1);
+        page->setPageInactive(false);
+        for (int i = 0; i < 5; ++i)
+            page->stepFrame(); // 320 ms: past the second frame's 200
+        QCOMPARE(animated->shownFrame(), 2);
+        document->endShow();
+        QCOMPARE(animated->shownFrame(), -1);
+        QCOMPARE(shownColour(), QColor(Qt::red));
+        QCOMPARE(QImage(animated->getImage()), picture);
+        QVERIFY(!document->isModified());
+        QVERIFY(!m_framework->canUndo());
     }
 
     void stillPicturesAndBadFiles()

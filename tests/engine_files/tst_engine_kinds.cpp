@@ -1,0 +1,186 @@
+#include "FilesTestSupport.h"
+
+#include "CAnimatedImageObject.h"
+#include "CAnimatedPortraitObject.h"
+#include "CArtTextObject.h"
+#include "CImageKindsCallback.h"
+#include "CObjectLoader.h"
+#include "CSoundObject.h"
+#include "CTextObject.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray textPayload(const QString &content, qint32 orientation)
+{
+    const QJsonObject run{{"content", content}, {"font_pointsize", 10}, {"pen_color", "#0000ff"},
+                          {"font_family", "DejaVu Sans"}};
+    const QJsonObject root{{"block", QJsonArray{QJsonObject()}}, {"fragment", QJsonArray{QJsonArray{run}}}};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << QJsonDocument(root).toJson(QJsonDocument::Compact) << false << orientation << 0.0 << 0.0 << 5.0 << 5.0;
+    for (double v : {1.0, 0.0, 0.0, 1.0, 0.0, 0.0})
+        out << v;
+    out << qint32(0) << qint32(1) << 0.0 << 0.0 << 0.0;
+    return bytes;
+}
+
+QStringList classesOf(const QList<CVDRootObject *> &objs)
+{
+    QStringList names;
+    for (CVDRootObject *obj : objs)
+        names.append(QString::fromLatin1(CBaseObject::fromRoot(obj)->metaObject()->className()));
+    return names;
+}
+
+QByteArray envelopeOf(CVDRootObject *obj)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    CObjectLoader::writeEnvelope(out, obj);
+    return bytes;
+}
+
+} // namespace
+
+class TestEngineKinds : public QObject
+{
+    Q_OBJECT
+
+    CImageKindsCallback m_callback;
+    IFramework *m_framework = nullptr;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+    QTemporaryDir m_dir;
+
+    void add(CVDRootObject *obj, QPointF pos)
+    {
+        QVERIFY(obj);
+        QVERIFY(m_page->addObject(obj, pos, false, false));
+    }
+
+    // A page with one object of each kind: horizontal and vertical text, art text, a
+    // portrait, a sound and a GIF.
+    void buildPage()
+    {
+        for (qint32 orientation : {1, 2}) {
+            auto *text = dynamic_cast<CTextObject *>(m_framework->createObject(7, 0, true, m_page));
+            QVERIFY(text);
+            QByteArray payload = textPayload(orientation == 1 ? "Row" : "Col", orientation);
+            QBuffer buffer(&payload);
+            buffer.open(QIODevice::ReadWrite);
+            QDataStream stream(&buffer);
+            QVERIFY(text->SetSpecialProperty(CTextObject::LayerPayload, stream, false));
+            add(text, text->getPos() + QPointF(orientation * 30, 0));
+        }
+        CVDRootObject *art = m_framework->createObject(CArtTextObject::kType, 0, true, m_page);
+        art->setAllAttributes({{"text", "Art"}, {"font_family", "DejaVu Sans"}}, true);
+        art->setSize(QSizeF(60, 20), false, true);
+        add(art, QPointF(100, 5));
+        auto *portrait = dynamic_cast<CAnimatedPortraitObject *>(
+            m_framework->createObject(CAnimatedPortraitObject::kType, 0, true, m_page));
+        portrait->setFrames({{"a", solidImage(8, 8, Qt::magenta)}, {"b", solidImage(8, 8, Qt::cyan)}});
+        portrait->setSize(QSizeF(20, 20), false, true);
+        add(portrait, QPointF(10, 60));
+        const QString wav = m_dir.filePath("s.wav");
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00"
+                              "\x02\x00\x10\x00data\x00\x00\x00\x00", 44));
+        file.close();
+        CVDRootObject *sound = m_framework->createObject(CSoundObject::kType, 0, true, m_page);
+        QVERIFY(sound->loadFromFile(wav));
+        add(sound, QPointF(40, 60));
+        const QString gif = m_dir.filePath("a.gif");
+        QFile gifFile(gif);
+        QVERIFY(gifFile.open(QIODevice::WriteOnly));
+        gifFile.write(makeGif({2, 1}));
+        gifFile.close();
+        CVDRootObject *animated = m_framework->createAnimatedImageObject(gif);
+        QVERIFY(animated);
+        animated->setSize(QSizeF(16, 16), false, true);
+        add(animated, QPointF(100, 60));
+    }
+
+private slots:
+    void init()
+    {
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
+    }
+    void cleanup() { ReleaseFramework(); }
+
+    void everyKindSurvivesSavingCopyingAndTheCommandLine()
+    {
+        buildPage();
+        const QStringList classes{"CTextObject",  "CTextObject",  "CArtTextObject",
+                                  "CAnimatedPortraitObject", "CSoundObject", "CAnimatedImageObject"};
+        QCOMPARE(classesOf(m_page->getObjects()), classes);
+        const QImage reference = m_page->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32);
+        IVdPage *blank = m_framework->createDocument(1, QString(), true)->getCurrentPage();
+        QVERIFY(reference != blank->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32));
+
+        const QString path = m_dir.filePath("kinds.pvd");
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        IDocument *loaded = m_framework->createDocument(1, QString(), true);
+        QVERIFY(loaded->loadFile(path, true));
+        QCOMPARE(classesOf(loaded->getCurrentPage()->getObjects()), classes);
+        QCOMPARE(loaded->getCurrentPage()->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32), reference);
+
+        QList<CVDRootObject *> pasted;
+        m_framework->copy(m_page->getObjects());
+        QVERIFY(m_framework->pasteObjects(loaded->getCurrentPage(), QPoint(100, 50), pasted));
+        QCOMPARE(classesOf(pasted), classes);
+
+        const QString png = m_dir.filePath("kinds.png");
+        QProcess cli;
+        cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("render"), path, png});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QImage(png).convertToFormat(QImage::Format_ARGB32), reference);
+    }
+
+    void cutObjectsAreDroppedWithOneWarning()
+    {
+        buildPage();
+        for (CVDRootObject *obj : m_page->getObjects()) {
+            const QByteArray whole = envelopeOf(obj);
+            QDataStream in(whole);
+            quint32 magic = 0;
+            qint32 type = 0, arg = 0;
+            QByteArray body;
+            in >> magic >> type >> arg >> body;
+            for (int cut : {body.size() - 1, body.size() / 2, 20}) {
+                QByteArray damaged;
+                QDataStream out(&damaged, QIODevice::WriteOnly);
+                out << magic << type << arg << body.left(cut);
+                QDataStream read(damaged);
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped an object"));
+                QVERIFY2(!CObjectLoader::readEnvelope(read, m_page), qPrintable(QString::number(type)));
+            }
+        }
+    }
+
+    void portraitCountPastItsBytesIsRefused()
+    {
+        auto *portrait = new CAnimatedPortraitObject(m_page);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        portrait->CBaseObject::save(out);
+        out << qint32(0x7fffffff) << qint32(0);
+        QDataStream in(bytes);
+        auto *back = new CAnimatedPortraitObject(m_page);
+        QVERIFY(!back->load(in));
+        QCOMPARE(back->frameCount(), 1);
+        delete back;
+        delete portrait;
+    }
+};
+
+QTEST_MAIN(TestEngineKinds)
+#include "tst_engine_kinds.moc"
