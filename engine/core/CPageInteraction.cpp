@@ -819,11 +819,6 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
         // The release of a running drag will not come back to us.
         cancel();
         return false;
-    case QEvent::GraphicsSceneMouseDoubleClick:
-        if (!m_openPath)
-            return false;
-        endOpenPath();
-        return true;
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease: {
@@ -837,6 +832,11 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
         return release(mouse->scenePos(), mouse->modifiers());
     }
     case QEvent::GraphicsSceneMouseDoubleClick: {
+        // A double click ends an open path.
+        if (m_openPath) {
+            endOpenPath();
+            return true;
+        }
         // The window decides how the object is edited (a text starts typing).
         auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
         CVDRootObject *hit = current == kSelectTool ? objectAt(mouse->scenePos()) : nullptr;

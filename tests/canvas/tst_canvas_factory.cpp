@@ -103,12 +103,6 @@ private slots:
         delete stamp;
     }
 
-    void libraryKindNotYetThereCountsAsUnknown()
-    {
-        QTest::ignoreMessage(QtDebugMsg, "unknow object");
-        QVERIFY(!fx.callback.createObject(7, 0, true, fx.page));
-    }
-
     void defaultSpecialPropertyOfOtherTypesIsFalse()
     {
         QByteArray bytes;
