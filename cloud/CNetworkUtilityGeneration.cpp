@@ -296,7 +296,8 @@ void CNetworkUtility::doGenerateSameStylePictures(const QString &token, const QS
 
 void CNetworkUtility::doQuerySameStylePicturesResult(const QString &token, const QString &gcid)
 {
-    const QString url = CloudQuery::withItem(withToken(m_config.sameStyleQueryUrl, token), QStringLiteral("gcid"), gcid);
+    const QString url =
+        CloudQuery::withItem(withToken(m_config.sameStyleQueryUrl, token), QStringLiteral("gcid"), gcid);
     newItem()->sendRequest(
         false, url, acceptJson(), QStringLiteral("application/json"), QString(),
         [this](QNetworkReply::NetworkError error, const QByteArray &result) {

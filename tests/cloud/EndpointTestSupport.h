@@ -6,6 +6,13 @@
 #include <QCryptographicHash>
 #include <QImage>
 
+// A home folder of this test process's own, so that the settings' data and cache folders
+// are not shared with other tests running at the same time. Set before the settings exist.
+struct PrivateHome {
+    QTemporaryDir dir;
+    PrivateHome() { qputenv("HOME", dir.path().toLocal8Bit()); }
+};
+
 // Every entry of the image-tool, generation, evaluation, material and local-model
 // requests, on the fake.
 inline NetworkUrlConfig endpointUrls(const CloudFixture &fx)

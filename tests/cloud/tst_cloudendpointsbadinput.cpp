@@ -69,6 +69,7 @@ private slots:
     void endToEndKeepsTheTokenOut();
 
 private:
+    PrivateHome m_home;
     std::unique_ptr<CloudFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_tmp;
     QTemporaryDir &dir() { return *m_tmp; }
@@ -170,7 +171,8 @@ void TestCloudEndpointsBadInput::brokenReplies()
         Wait);
     QTest::qWait(100);
     for (const QString &family : families)
-        QVERIFY2(answers.value(family) == 1, qPrintable(family + " answered " + QString::number(answers.value(family))));
+        QVERIFY2(answers.value(family) == 1,
+                 qPrintable(family + " answered " + QString::number(answers.value(family))));
     // The model link keeps silent only when its reply names no package.
     QCOMPARE(answers.value("model link"), kind == "types" ? 0 : 1);
     QCOMPARE(filesUnder(dir().path()) + filesUnder(appData), before);

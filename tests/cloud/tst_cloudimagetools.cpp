@@ -20,6 +20,8 @@ private slots:
 
     // Face retouch.
     void faceBeautyFormAndResult();
+    void retouchForms_data();
+    void retouchForms();
     void retouchReplies_data();
     void retouchReplies();
     void tidyupEmptyList();
@@ -47,6 +49,7 @@ private slots:
 private:
     QString picture() { return writePicture(dir().filePath("in.png")); }
 
+    PrivateHome m_home;
     std::unique_ptr<CloudFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_tmp;
     QTemporaryDir &dir() { return *m_tmp; }
@@ -93,6 +96,42 @@ void TestCloudImageTools::faceBeautyFormAndResult()
     QCOMPARE(spy.at(1).at(1).toJsonObject().value("strResultFile").toString(), expected);
     QCOMPARE(QDir(dir().path()).entryList(QDir::Files).size(), 2);
     QVERIFY(!QFile::exists(expected + ".tmp"));
+}
+
+using RetouchCall = std::function<void(CNetworkUtility &, const QString &image)>;
+Q_DECLARE_METATYPE(RetouchCall)
+
+void TestCloudImageTools::retouchForms_data()
+{
+    QTest::addColumn<RetouchCall>("call");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QByteArray>("first");
+    const RetouchCall makeup = [](CNetworkUtility &c, const QString &i) { c.doFaceMakeup(Token, i, 2, 60, 5); };
+    const RetouchCall liquify = [](CNetworkUtility &c, const QString &i) { c.doLiquifyFace(Token, i, 35); };
+    const RetouchCall skin = [](CNetworkUtility &c, const QString &i) { c.doRetouchSkin(Token, i, 7, 8); };
+    QTest::newRow("makeup") << makeup << "/api/v2/tool/facemakeup"
+                            << QStringList{"makeuptype", "resourcetype", "strength", "file"} << QByteArray("5");
+    QTest::newRow("liquify") << liquify << "/api/v2/tool/liquifyface" << QStringList{"slimdegree", "file"}
+                             << QByteArray("35");
+    QTest::newRow("skin") << skin << "/api/v2/tool/retouchskin"
+                          << QStringList{"retouchdegree", "whiteningdegree", "file"} << QByteArray("7");
+}
+
+void TestCloudImageTools::retouchForms()
+{
+    QFETCH(RetouchCall, call);
+    QFETCH(QString, route);
+    QFETCH(QStringList, parts);
+    QFETCH(QByteArray, first);
+    CNetworkUtility client(endpointUrls(*m_fx));
+    QSignalSpy spy(&client, &CNetworkUtility::replyRetouchSkin);
+    call(client, picture());
+    QVERIFY(spy.wait(Wait));
+    QCOMPARE(spy.first().at(0).toInt(), 0);
+    const FakeRequest sent = m_fx->fake.requestsTo(route).first();
+    QCOMPARE(partNames(sent), parts);
+    QCOMPARE(FakeCloudService::splitMultipart(sent).first().body, first);
 }
 
 void TestCloudImageTools::retouchReplies_data()

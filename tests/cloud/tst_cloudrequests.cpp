@@ -62,6 +62,7 @@ private slots:
     void fileByUrl();
 
 private:
+    PrivateHome m_home;
     std::unique_ptr<CloudFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_tmp;
     QTemporaryDir &dir() { return *m_tmp; }
@@ -437,7 +438,8 @@ void TestCloudRequests::communityQueries_data()
                                << "/api/v4/album/photo/checkfileurl" << "" << QByteArray(R"({"url":"http://x/p.png"})");
     QTest::newRow("report") << ApiCall([](CHttpApi &a, auto cb) { a.reportSave("1,3", "spam", "g1", "2", "s", cb); })
                             << "/api/v2/tool/ai/report/save" << ""
-                            << QByteArray(R"({"classid":"2","description":"spam","gcid":"g1","reasons":"1,3","surl":"s"})");
+                            << QByteArray(R"({"classid":"2","description":"spam","gcid":"g1",)"
+                                          R"("reasons":"1,3","surl":"s"})");
 }
 
 void TestCloudRequests::communityQueries()
