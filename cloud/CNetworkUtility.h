@@ -222,6 +222,9 @@ private:
     // Matting, sky and super resolution: "url" of "data", then the result download.
     void handleSaveFolderReply(QNetworkReply::NetworkError error, const QByteArray &result,
                                const QString &imagePath, const QString &saveFolder, ObjectSignal signal);
+    // Matting and sky segmentation: one form ("type", "file"), each its own entry and signal.
+    void sendTypeFileTool(const QString &entry, const QString &token, const QString &imagePath,
+                          const QString &saveFolder, ObjectSignal signal);
     // Face segmentation and style transfer: the URL in the text "data" after marker.
     void handleMarkedReply(QNetworkReply::NetworkError error, const QByteArray &result, const QString &marker,
                            const QString &imagePath, const QString &saveFolder,

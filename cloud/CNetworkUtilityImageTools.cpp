@@ -39,8 +39,6 @@ QJsonObject retouchPayload(const QString &message, const QString &resultFile = Q
 {
     return {{QStringLiteral("message"), message}, {QStringLiteral("strResultFile"), resultFile}};
 }
-
-void ignoreProgress(qint64, qint64) {}
 } // namespace
 
 void CNetworkUtility::downloadResult(const QString &url, const QString &folder, ResultDone done)
@@ -63,7 +61,7 @@ void CNetworkUtility::downloadResult(const QString &url, const QString &folder, 
                                  + CloudSaveStep::suffixOfUrl(url);
             done(CloudSaveStep::saveContentNamed(path, body) ? path : QString());
         },
-        ignoreProgress, StandardTimeout);
+        nullptr, StandardTimeout);
 }
 
 // ---- Face retouch ----------------------------------------------------------------------
@@ -97,7 +95,7 @@ void CNetworkUtility::sendRetouch(const QString &tool, const QString &entry, con
                     emit replyRetouchSkin(0, retouchPayload(QString(), saved));
             });
         },
-        ignoreProgress, StandardTimeout);
+        nullptr, StandardTimeout);
 }
 
 void CNetworkUtility::doFaceBeauty(const QString &token, const QString &imgFile, int sharp, int smooth, int white)
@@ -191,7 +189,7 @@ void CNetworkUtility::doAIMagicPenEffect(const QString &token, const QVariantMap
             payload.insert(QStringLiteral("maskFileUrl"), maskPath);
             emit replyAIMagicPenFilling(0, payload);
         },
-        ignoreProgress, LongTimeout);
+        nullptr, LongTimeout);
 }
 
 // ---- Face segmentation and style transfer ----------------------------------------------
@@ -224,7 +222,7 @@ void CNetworkUtility::doFaceSeparate(const QString &token, const QString &imageP
         [this, imagePath, saveDir](QNetworkReply::NetworkError error, const QByteArray &result) {
             handleMarkedReply(error, result, SegmentMarker, imagePath, saveDir, &CNetworkUtility::faceSeparate);
         },
-        ignoreProgress, FaceSegmentTimeout);
+        nullptr, FaceSegmentTimeout);
 }
 
 void CNetworkUtility::doStylizeImage(const QString &token, const StyleTransferParams &params)
@@ -237,7 +235,7 @@ void CNetworkUtility::doStylizeImage(const QString &token, const StyleTransferPa
             handleMarkedReply(error, result, StyledMarker, params.imagePath, params.saveFolder,
                               &CNetworkUtility::stylizeImage);
         },
-        ignoreProgress, StylizeTimeout);
+        nullptr, StylizeTimeout);
 }
 
 // ---- Matting, sky segmentation and super resolution ------------------------------------
@@ -269,26 +267,28 @@ void CNetworkUtility::handleSaveFolderReply(QNetworkReply::NetworkError error, c
     });
 }
 
+void CNetworkUtility::sendTypeFileTool(const QString &entry, const QString &token, const QString &imagePath,
+                                       const QString &saveFolder, ObjectSignal signal)
+{
+    newItem()->postTypeFile(
+        withToken(entry, token), CHttpItem::Headers(), imagePath,
+        [this, imagePath, saveFolder, signal](QNetworkReply::NetworkError error, const QByteArray &result) {
+            handleSaveFolderReply(error, result, imagePath, saveFolder, signal);
+        },
+        nullptr, StandardTimeout);
+}
+
+// Width and height are the caller's; the service does not ask for them.
 void CNetworkUtility::doOnlineCutout(const QString &token, const QString &imagePath, int, int,
                                      const QString &saveFolder)
 {
-    newItem()->postTypeFile(
-        withToken(m_config.imageMattingUrl, token), CHttpItem::Headers(), imagePath,
-        [this, imagePath, saveFolder](QNetworkReply::NetworkError error, const QByteArray &result) {
-            handleSaveFolderReply(error, result, imagePath, saveFolder, &CNetworkUtility::onlineCutout);
-        },
-        ignoreProgress, StandardTimeout);
+    sendTypeFileTool(m_config.imageMattingUrl, token, imagePath, saveFolder, &CNetworkUtility::onlineCutout);
 }
 
 void CNetworkUtility::doSplitTheSky(const QString &token, const QString &imagePath, int, int,
                                     const QString &saveFolder)
 {
-    newItem()->postTypeFile(
-        withToken(m_config.segmentSkyUrl, token), CHttpItem::Headers(), imagePath,
-        [this, imagePath, saveFolder](QNetworkReply::NetworkError error, const QByteArray &result) {
-            handleSaveFolderReply(error, result, imagePath, saveFolder, &CNetworkUtility::onSplitTheSky);
-        },
-        ignoreProgress, StandardTimeout);
+    sendTypeFileTool(m_config.segmentSkyUrl, token, imagePath, saveFolder, &CNetworkUtility::onSplitTheSky);
 }
 
 void CNetworkUtility::doOnlineSuperPoints(const QString &token, const QString &imagePath, const QString &mode,
@@ -300,5 +300,5 @@ void CNetworkUtility::doOnlineSuperPoints(const QString &token, const QString &i
         [this, imagePath, saveFolder](QNetworkReply::NetworkError error, const QByteArray &result) {
             handleSaveFolderReply(error, result, imagePath, saveFolder, &CNetworkUtility::onlineSuperPoints);
         },
-        ignoreProgress, StandardTimeout);
+        nullptr, StandardTimeout);
 }
