@@ -46,6 +46,7 @@ private slots:
     void materialPageRouting_data();
     void materialPageRouting();
     void materialListsAndCanvas();
+    void textMaterialTwins();
 
     // Local model.
     void contentCheck();
@@ -93,6 +94,8 @@ void TestCloudRequests::styleListGroups()
     QVERIFY(spy.wait(Wait));
     QCOMPARE(m_fx->fake.requestsTo("/api/v2/tool/ai/style/queryall").last().queryValue("modelgroup"),
              QStringLiteral("a&b#c"));
+    QCOMPARE(queryKeys(m_fx->fake.requestsTo("/api/v2/tool/ai/style/queryall").last()),
+             (QStringList{"modelgroup", "token"}));
     QCOMPARE(spy.at(1).at(1).toJsonObject(), (QJsonObject{{"message", "no"}, {"modelGroup", "a&b#c"}}));
     m_fx->fake.setReply("/api/v2/tool/ai/style/queryall", FakeReply::json("<html/>", 500));
     client.doGetAIGCStyleList(Token, "turbo");
@@ -312,6 +315,27 @@ void TestCloudRequests::materialListsAndCanvas()
     QCOMPARE(favourite.method, QByteArray("GET"));
     QCOMPARE(favourite.target, QByteArray("/api/v1/userFavorite/list"));
     QVERIFY(favourite.body.isEmpty());
+}
+
+// No request routes here yet; the slots read replies as the material ones do.
+void TestCloudRequests::textMaterialTwins()
+{
+    CNetworkUtility client(endpointUrls(*m_fx));
+    QSignalSpy classes(&client, &CNetworkUtility::getTextMaterialClassList);
+    QSignalSpy pages(&client, &CNetworkUtility::getTextMaterialItemList);
+    QSignalSpy searches(&client, &CNetworkUtility::searchTextMaterialItemList);
+    client.onTextMaterialClassList(QNetworkReply::NoError, R"({"code":0,"data":[{"id":1}]})");
+    client.onTextMaterialClassList(QNetworkReply::NoError, "<html/>");
+    client.onTextMaterialItemList("t", 2, 5, QString(), 1, 10, QNetworkReply::NoError,
+                                  R"({"code":0,"data":{"searchkey":"sun"}})");
+    client.onTextMaterialItemList("t", 2, 5, QString(), 1, 10, QNetworkReply::UnknownNetworkError, QByteArray());
+    QCOMPARE(classes.size(), 2);
+    QCOMPARE(classes.at(0).at(1).toJsonArray().size(), 1);
+    QCOMPARE(classes.at(1).at(0).toInt(), -1);
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().at(0).toInt(), -1);
+    QCOMPARE(pages.first().at(1).toJsonObject().value("catagoryid").toInt(), 5);
 }
 
 void TestCloudRequests::contentCheck()
