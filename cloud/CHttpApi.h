@@ -88,6 +88,8 @@ public:
     // base address + path, then "token" (the user token, also when empty) as the first
     // query item: the address rule of the callback endpoints.
     static QUrl callbackUrl(const QString &path);
+    // callbackUrl(path) followed by the items in their order, values percent-encoded.
+    static QUrl callbackUrl(const QString &path, const QList<QPair<QString, QString>> &items);
 
     // The request this instance sent last.
     const HttpRequestRecord &lastRequest() const { return m_lastRequest; }

@@ -44,7 +44,10 @@ CHttpItem::~CHttpItem()
 {
     if (m_reply) {
         m_reply->disconnect(this);
-        m_reply->abort();
+        // A reply that reported its error is finishing on its own; aborting it now
+        // would report a second error.
+        if (m_reply->error() == QNetworkReply::NoError)
+            m_reply->abort();
         m_reply->deleteLater();
         m_reply = nullptr;
     }

@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 // The client of the application's own cloud service: one request operation per
 // endpoint, each sending one CHttpItem and answering through exactly one signal.
 // Each owner builds its own client with its own URL record; clients share nothing.
@@ -185,10 +187,14 @@ public slots:
                             int startSeq, int endSeq, QNetworkReply::NetworkError error, const QByteArray &result);
     void onGetLMLink(QNetworkReply::NetworkError error, const QByteArray &result);
 
-private:
+public:
     // Every request's time-outs, in seconds.
     static constexpr int StandardTimeout = 45;
     static constexpr int LongTimeout = 120;
+    static constexpr int FaceSegmentTimeout = 8;
+    static constexpr int StylizeTimeout = 10;
+
+private:
 
     CHttpItem *newItem();
     // entry + "?token=<token>", the token percent-encoded.
@@ -203,6 +209,31 @@ private:
     void handleShareUrl(const QVariantMap &params, QNetworkReply::NetworkError error, const QByteArray &result);
     void handleShareImage(const QVariantMap &params, const QJsonObject &data, const QString &url,
                           QNetworkReply::NetworkError error, const QByteArray &result);
+
+    // Image tools and generation: the shared reply steps.
+    using ResultDone = std::function<void(const QString &savedPath)>;
+    using MapSignal = void (CNetworkUtility::*)(int, const QVariantMap &);
+    using ObjectSignal = void (CNetworkUtility::*)(int, const QJsonObject &);
+    // Fetches a result picture and stores it as folder + MD5 of its bytes + the URL's
+    // suffix; done("") when the address is not web, the transfer fails or nothing is written.
+    void downloadResult(const QString &url, const QString &folder, ResultDone done);
+    void sendRetouch(const QString &tool, const QString &entry, const QString &token,
+                     const QMap<QString, QString> &fields, const QString &imgFile);
+    // Matting, sky and super resolution: "url" of "data", then the result download.
+    void handleSaveFolderReply(QNetworkReply::NetworkError error, const QByteArray &result,
+                               const QString &imagePath, const QString &saveFolder, ObjectSignal signal);
+    // Matting and sky segmentation: one form ("type", "file"), each its own entry and signal.
+    void sendTypeFileTool(const QString &entry, const QString &token, const QString &imagePath,
+                          const QString &saveFolder, ObjectSignal signal);
+    // Face segmentation and style transfer: the URL in the text "data" after marker.
+    void handleMarkedReply(QNetworkReply::NetworkError error, const QByteArray &result, const QString &marker,
+                           const QString &imagePath, const QString &saveFolder,
+                           void (CNetworkUtility::*signal)(int, const QString &, const QString &));
+    void sendInlineGeneration(const QString &entry, const QString &token, const QVariantMap &params,
+                              const QMap<QString, QString> &fields, const QString &imageKey, bool readSeed,
+                              MapSignal signal);
+    void handleDownloadGeneration(QNetworkReply::NetworkError error, const QByteArray &result, ObjectSignal signal);
+    void handleSameStyleReply(QNetworkReply::NetworkError error, const QByteArray &result, MapSignal signal);
 
     NetworkUrlConfig m_config;
 };

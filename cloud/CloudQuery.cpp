@@ -21,4 +21,12 @@ QString withItem(const QString &url, const QString &key, const QString &value)
     return result.toString(QUrl::FullyEncoded);
 }
 
+bool isWebAddress(const QString &url)
+{
+    const QUrl address(url, QUrl::TolerantMode);
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 } // namespace CloudQuery

@@ -40,7 +40,7 @@ struct NetworkUrlConfig {
     QString magicPenUrl;             // same path as aigcImageToImagePcUrl, an entry of its own
     QString promptTranslationUrl;    // /api/v4/album/photo/prompttranslation
     QString checkFileUrl;            // /api/v4/album/photo/checkfile
-    QString localModelLinkUrl;       // no owner fills it yet
+    QString localModelLinkUrl;       // /api/v4/tool/localmodel/link
     QString picEvaluateUrl;          // /baidu/api/v3/image/getimagecomment
     QString sameStyleGenerateUrl;    // /api/v4/tool/aigc/sd/gc
     QString sameStyleQueryUrl;       // /api/v4/tool/aigc/sd/getbygcid

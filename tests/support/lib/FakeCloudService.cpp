@@ -1,5 +1,7 @@
 #include "FakeCloudService.h"
 
+#include "FakeCloudEndpointRoutes.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -39,7 +41,7 @@ QByteArray reasonOf(int status)
 QMap<QString, FakeReply> standardRoutes()
 {
     const QByteArray ok = R"({"code":0,"result":"ok"})";
-    return {
+    QMap<QString, FakeReply> routes{
         {"/api/v1/pc/pclogin",
          FakeReply::json(R"({"code":0,"data":{"token":")" + FakeLoginToken
                          + R"(","nickName":"Fake User","headimgurl":"%BASE%/avatar.png","account":"fake01",)"
@@ -63,6 +65,8 @@ QMap<QString, FakeReply> standardRoutes()
         {"/api/v1/userFavorite/insert", FakeReply::json(ok)},
         {"/loop", FakeReply::redirect("/loop")},
     };
+    routes.insert(FakeCloudEndpoints::routes());
+    return routes;
 }
 
 } // namespace
