@@ -94,6 +94,8 @@ public:
     void doUploadFile(const QString &strTag, const QString &strFilename, const QString &strUploadFile,
                       const QString &md5);
     void uploadPublishedPict(const QString &type, const QString &localPath);
+    // Tests shorten the file upload's inactivity time-out; 0 restores the default.
+    static void setUploadTimeoutForTesting(int seconds);
 
     // ---- Downloads ----------------------------------------------------------------------------
     void doDownload(const QString &strTag, const QString &url, const QString &downloadPath);
@@ -203,6 +205,10 @@ private:
     void handleShareUrl(const QVariantMap &params, QNetworkReply::NetworkError error, const QByteArray &result);
     void handleShareImage(const QVariantMap &params, const QJsonObject &data, const QString &url,
                           QNetworkReply::NetworkError error, const QByteArray &result);
+
+    // Transfers family: the storage step of a published picture, and one file GET.
+    void storePublishedPict(const QJsonObject &reply, const QString &localPath);
+    void getFile(const QString &url, CHttpItem::ReplyCallback onReply, CHttpItem::ProgressCallback onProgress = nullptr);
 
     NetworkUrlConfig m_config;
 };
