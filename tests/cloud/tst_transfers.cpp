@@ -175,6 +175,9 @@ void TestTransfers::fileUploadTimeout()
 
 void TestTransfers::publishedPictureGoesToTheStorage()
 {
+    const QString logPath = m_dir->filePath("log.txt");
+    openLog(logPath);
+    auto close = qScopeGuard([] { closeLog(); });
     m_fx->logOn(UserToken);
     const QByteArray bytes = fixture(2048);
     const QString local = writeFile("pub.jpg", bytes);
@@ -200,6 +203,13 @@ void TestTransfers::publishedPictureGoesToTheStorage()
     QCOMPARE(parts[1].body, QByteArray("pub/fake-key.jpg"));
     QVERIFY(parts[2].headerLines.join('\n').contains("name=\"file\""));
     QCOMPARE(parts[2].body, bytes);
+
+    closeLog();
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.contains("uptoken present, length " + QByteArray::number(FakeCloudService::uploadToken().size())));
+    QVERIFY(!text.contains(FakeCloudService::uploadToken()));
 }
 
 void TestTransfers::publishedPictureFailures_data()
@@ -210,6 +220,10 @@ void TestTransfers::publishedPictureFailures_data()
     const FakeReply storageOk = FakeReply::json("{}");
     QTest::newRow("token request fails") << FakeReply::json("<html/>", 500) << storageOk << false;
     QTest::newRow("token refused") << FakeReply::json(R"({"code":3,"data":{}})") << storageOk << false;
+    FakeReply cut = FakeReply::json(R"({"code":0,"data":{"uptoken":"u","key":"k","url":"http://h/k"}})");
+    cut.delivery = FakeReply::Delivery::CutShort;
+    cut.cutBy = 4;
+    QTest::newRow("token reply cut short") << cut << storageOk << false;
     QTest::newRow("token reply not JSON") << FakeReply::bytes("<html>x</html>", "text/html") << storageOk << false;
     QTest::newRow("token reply of the wrong type") << FakeReply::json(R"([1,2])") << storageOk << false;
     QTest::newRow("no upload token") << FakeReply::json(R"({"code":0,"data":{"key":"k"}})") << storageOk << false;
@@ -437,6 +451,10 @@ void TestTransfers::puzzleParams_data()
     QTest::newRow("an array") << FakeReply::json(R"([{"bgImg":"%BASE%/files/bg.png"}])") << -1 << QStringList();
     QTest::newRow("a page") << FakeReply::bytes("<html></html>", "text/html") << -1 << QStringList();
     QTest::newRow("server error") << FakeReply::json("{}", 500) << -1 << QStringList();
+    FakeReply cut = FakeReply::json(R"({"bgImg":"%BASE%/files/bg.png","attachImg":"%BASE%/files/over.png"})");
+    cut.delivery = FakeReply::Delivery::CutShort;
+    cut.cutBy = 3;
+    QTest::newRow("cut short") << cut << -1 << QStringList();
 }
 
 void TestTransfers::puzzleParams()
