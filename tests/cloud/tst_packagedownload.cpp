@@ -1,6 +1,7 @@
 #include "CVDPackageDownloadController.h"
 #include "CloudTestSupport.h"
 #include "FileDownloadController.h"
+#include "ImagePackages.h"
 #include "ZipUtil.h"
 
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
     void escapingArchiveAllowsARetry();
     void failedDownloadClearsTheFlag();
     void switchesLoadNothing();
+    void librarySwitches();
 
 private:
     QByteArray archive(const QMap<QString, QByteArray> &entries) const;
@@ -165,6 +167,28 @@ void TestPackageDownload::switchesLoadNothing()
     QCOMPARE(m_fx->fake.requests().size(), 0);
     QVERIFY(!m_packages->aiEnable());
     QVERIFY(!m_packages->stylizeEnable());
+}
+
+void TestPackageDownload::librarySwitches()
+{
+    const QString root = m_dir->filePath("packages");
+    image_reset_library();
+    image_set_package_folders({root});
+    QString style;
+    QVERIFY(!image_enable_ai());
+    QVERIFY(!image_enable_stylize(style));
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(image_enable_ai());
+    QVERIFY(!image_enable_stylize(style));
+    QVERIFY(style.isEmpty());
+    QVERIFY(QDir().mkpath(root + "/style"));
+    QVERIFY(image_enable_stylize(style));
+    QCOMPARE(style, QDir(root).filePath("style"));
+    QString other = m_dir->filePath("elsewhere");
+    QVERIFY(!image_enable_stylize(other)); // a named folder that is not there
+    image_reset_library();
+    QDir(root).removeRecursively();
+    QVERIFY(!image_enable_ai());
 }
 
 QTEST_MAIN(TestPackageDownload)
