@@ -1,6 +1,8 @@
 #include "CVDAppInstance.h"
 
 #include "CMultiPageController.h"
+#include "CPadController.h"
+#include "CVDPackageDownloadController.h"
 #include "CPlatformAPI.h"
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
@@ -45,6 +47,10 @@ CVDAppInstance::~CVDAppInstance()
     m_platformAPI = nullptr;
     delete m_multiPageController;
     m_multiPageController = nullptr;
+    delete m_padController;
+    m_padController = nullptr;
+    delete m_packageDownloadController;
+    m_packageDownloadController = nullptr;
     // Controllers that may still translate go before the translator does, and the
     // engine, released after us, must not keep asking a deleted translator.
     CVDLocalizeManager *localize = CVDLocalizeManager::GetInstance();
@@ -104,8 +110,12 @@ void CVDAppInstance::init()
     // AI generation, page list, materials, editing page, colours, community, picture
     // evaluation, operation guide, shape tool, dictation, screens, cloud space, local AI
     // model. Then the "messagetimer" parameter query through the main controller.
+    if (!m_packageDownloadController)
+        m_packageDownloadController = new CVDPackageDownloadController;
     if (!m_multiPageController)
         m_multiPageController = new CMultiPageController;
+    if (!m_padController)
+        m_padController = new CPadController;
 }
 
 void CVDAppInstance::openTransferSettings()

@@ -10,6 +10,8 @@
 #include <qwindowdefs.h>
 
 class CMultiPageController;
+class CPadController;
+class CVDPackageDownloadController;
 class CPlatformAPI;
 class CVDAppSetting;
 class QSettings;
@@ -55,6 +57,8 @@ public:
     // Owned services and controllers; null until init() created them.
     CPlatformAPI *getPlatformAPI() const { return m_platformAPI; }
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
+    CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
+    CPadController *getPadController() const { return m_padController; }
     QSettings *transferSettings() const { return m_transferSettings; }
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
@@ -144,6 +148,8 @@ private:
     QStringList m_arguments;
     CPlatformAPI *m_platformAPI = nullptr;
     CMultiPageController *m_multiPageController = nullptr;
+    CVDPackageDownloadController *m_packageDownloadController = nullptr;
+    CPadController *m_padController = nullptr;
     // The reply relay's configuration record, main controller and transfer list model,
     // and the QML-facing controllers of the other subsystems are added here as each is
     // built (see init() for their order).

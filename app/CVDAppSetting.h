@@ -133,6 +133,8 @@ public:
     Q_INVOKABLE QString getAigcWebUrl() const { return m_aigcWebUrl; }
     QString getUpgradeUrl() const { return m_upgradeUrl; }
     QString getUploadUrl() const { return m_uploadUrl; }
+    // Where published pictures are posted with their upload token.
+    QString getStorageUploadUrl() const { return m_storageUploadUrl; }
     QString getFaceSegmentUrl() const { return m_faceSegmentUrl; }
     QString getFaceStylizeUrl() const { return m_faceStylizeUrl; }
     QString getImageMattingUrl() const { return m_imageMattingUrl; }
@@ -447,6 +449,7 @@ private:
     QString m_homepageApi;
     QString m_upgradeUrl;
     QString m_uploadUrl;
+    QString m_storageUploadUrl;
     QString m_faceSegmentUrl;
     QString m_faceStylizeUrl;
     QString m_imageMattingUrl;

@@ -19,6 +19,7 @@ const QString BuiltInBase = QStringLiteral("http://127.0.0.1:8610");
 const QString BuiltInRelayHost = QStringLiteral("127.0.0.1");
 const QString SplashPath = QStringLiteral("/web-online-album-app/views/splash.html");
 const QString UploadPath = QStringLiteral("/api/v1/upload");
+const QString StorageUploadPath = QStringLiteral("/storage/upload");
 const QString UpgradePath = QStringLiteral("/upgradePackage/upgrade");
 const QString FaceSegmentPath = QStringLiteral("/api/v1/facealignment/segment");
 const QString FaceStylizePath = QStringLiteral("/api/v1/facealignment/stylize");
@@ -42,6 +43,7 @@ void CVDAppSetting::setBuiltInServers()
     m_backEndUrl = BuiltInBase;
     m_orreryUrl = builtIn("/orrery");
     m_uploadUrl = BuiltInBase + UploadPath;
+    m_storageUploadUrl = BuiltInBase + StorageUploadPath;
     m_downloadAppUrl = builtIn("/h5/modules/downloadapp.html");
     m_serverIp = BuiltInRelayHost;
     m_serverPort = 80;
@@ -62,6 +64,7 @@ void CVDAppSetting::readServerSet(QSettings &ini, bool withAigc)
     m_downloadAppUrl = ini.value(QStringLiteral("downloadappurl"), builtIn("/h5/modules/downloadapp.html")).toString();
     m_backEndUrl = ini.value(QStringLiteral("BackEndUrl"), BuiltInBase).toString();
     m_uploadUrl = m_backEndUrl + UploadPath;
+    m_storageUploadUrl = ini.value(QStringLiteral("StorageUploadUrl"), m_backEndUrl + StorageUploadPath).toString();
     m_upgradeUrl = m_backEndUrl + UpgradePath;
     m_faceSegmentUrl = m_backEndUrl + FaceSegmentPath;
     m_faceStylizeUrl = m_backEndUrl + FaceStylizePath;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 constexpr QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -84,4 +85,45 @@ QString safeIdName(const QString &id)
     if (plain.match(id).hasMatch())
         return id;
     return QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+namespace {
+constexpr int MaxFileNameBytes = 255;
+}
+
+QString safeFileName(const QString &name)
+{
+    const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
+    const QString last = QFileInfo(decoded).fileName();
+    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")
+        || last.toUtf8().size() > MaxFileNameBytes)
+        return QString();
+    for (const QChar c : last) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return QString();
+    }
+    return last;
+}
+
+QString urlFileName(const QString &url)
+{
+    const QString path = QUrl(url, QUrl::TolerantMode).path(QUrl::FullyEncoded);
+    return safeFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+bool isWebUrl(const QString &url)
+{
+    const QUrl parsed(url, QUrl::TolerantMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString pathInside(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return QString();
+    const QString root = QDir::cleanPath(folder);
+    const QString joined = QDir::cleanPath(root + QLatin1Char('/') + name);
+    return joined.startsWith(root + QLatin1Char('/')) ? joined : QString();
 }

@@ -22,3 +22,17 @@ bool isSafeToRemove(const QString &path);
 // A folder or file name made from an id that came from outside (server replies,
 // peers): the id itself when it is 1 to 128 of [A-Za-z0-9_-], else its SHA-1 in hex.
 QString safeIdName(const QString &id);
+
+// A file name from outside input (replies, pages, peers, archives, URLs), percent-decoded
+// and reduced to its last component; "" when nothing safe remains (empty, ".", "..",
+// separators or control characters, longer than 255 bytes).
+QString safeFileName(const QString &name);
+
+// The safe file name of a URL's path (never its query or fragment); "" when none.
+QString urlFileName(const QString &url);
+
+// Whether an address from outside may be fetched: http or https with a host.
+bool isWebUrl(const QString &url);
+
+// path joined to folder, when the cleaned result stays strictly inside folder; else "".
+QString pathInside(const QString &folder, const QString &name);

@@ -1,25 +1,173 @@
 // Album uploads, share links and cloud-storage upload tokens.
-// Still to come: these send nothing and emit nothing yet.
 #include "CHttpApi.h"
 
-bool CHttpApi::createShareLink(const QString &, int)
+#include "CVDAppSetting.h"
+#include "Log.h"
+#include "MultipartForm.h"
+
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+const QByteArray PngType = QByteArrayLiteral("image/png");
+const QByteArray TextType = QByteArrayLiteral("text/plain");
+
+void addPart(QHttpMultiPart *multipart, const QByteArray &type, const QString &disposition, const QByteArray &body,
+             QIODevice *device = nullptr)
 {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(type));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+    if (device)
+        part.setBodyDevice(device);
+    else
+        part.setBody(body);
+    multipart->append(part);
+}
+
+// The picture opened as a file of the multipart, so that overlapping uploads each keep
+// their own file until their own reply; null when it does not open.
+QHttpMultiPart *pictureForm(const QString &localFilePath, const QString &disposition)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    auto *file = new QFile(localFilePath, multipart);
+    if (!file->open(QIODevice::ReadOnly)) {
+        delete multipart;
+        return nullptr;
+    }
+    addPart(multipart, PngType, disposition, QByteArray(), file);
+    return multipart;
+}
+
+HttpRequestRecord multipartRecord(const QString &url, const char *form)
+{
+    HttpRequestRecord record;
+    record.method = QByteArrayLiteral("POST");
+    record.url = url;
+    record.bodyForm = HttpRequestRecord::BodyForm::Multipart;
+    record.multipartForm = QLatin1String(form);
+    return record;
+}
+
+// The address as a log may show it: without its query, which holds the user token.
+QString withoutQuery(const QString &url)
+{
+    return QUrl(url).adjusted(QUrl::RemoveQuery).toString();
+}
+} // namespace
+
+bool CHttpApi::createShareLink(const QString &localFilePath, int nPeriod)
+{
+    if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
+        return true;
+    QHttpMultiPart *multipart =
+        pictureForm(localFilePath, QStringLiteral("form-data; name=\"imageFile\";filename=\"shareImage.png\";"));
+    if (!multipart)
+        return true;
+    addPart(multipart, TextType, QStringLiteral("form-data; name=\"period\""), QByteArray::number(nPeriod));
+    auto *manager = new QNetworkAccessManager(this);
+    connect(manager, &QNetworkAccessManager::finished, this, &CHttpApi::onEndCreateShareLink);
+    send(manager, multipartRecord(slotUrl(QStringLiteral("/api/v1/photo/shareLink")), "createShareLink"), multipart);
     return true;
 }
-bool CHttpApi::uploadToAlbum(const QString &, const QString &, int)
+
+bool CHttpApi::uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId)
 {
+    if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
+        return false;
+    QHttpMultiPart *multipart =
+        pictureForm(localFilePath, QStringLiteral("form-data; name=\"file\";filename=\"albumPhoto.png\";"));
+    if (!multipart)
+        return false;
+    addPart(multipart, TextType, QStringLiteral("form-data; name=\"albumId\""), QByteArray::number(albumId));
+    addPart(multipart, TextType, QStringLiteral("form-data; name=\"title\""), photoName.toUtf8());
+    auto *manager = new QNetworkAccessManager(this);
+    connect(manager, &QNetworkAccessManager::finished, this, &CHttpApi::onEndUploadToAlbum);
+    send(manager, multipartRecord(slotUrl(QStringLiteral("/api/v1/album/uploadImage")), "uploadToAlbum"), multipart);
     return false;
 }
-void CHttpApi::uplocalPictureToAlbum(const QString &, const QString &, const QString &) {}
-void CHttpApi::saveByType(const QVariantMap &, JsonCallback) {}
-void CHttpApi::getQiniuUploadSpaceToken(int, const QString &, double, JsonCallback) {}
-void CHttpApi::getQiniuUploadToken(int, const QString &, double, JsonCallback) {}
-bool CHttpApi::onEndCreateShareLink(QNetworkReply *)
+
+void CHttpApi::uplocalPictureToAlbum(const QString &localFilePath, const QString &activetyno,
+                                     const QString &titleName)
 {
+    if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
+        return;
+    const QString url = slotUrl(QStringLiteral("/api/v1/pc/activety/photo/save"));
+    QHttpMultiPart *multipart =
+        pictureForm(localFilePath, QStringLiteral("form-data; name=\"image\"; filename=\"albumPhoto.png\""));
+    if (!multipart) {
+        writeLog(QStringLiteral("Failed to open image file"));
+        return;
+    }
+    addPart(multipart, TextType, QStringLiteral("form-data; name=\"activetyno\""), activetyno.toUtf8());
+    addPart(multipart, TextType, QStringLiteral("form-data; name=\"name\""), titleName.toUtf8());
+    auto *manager = new QNetworkAccessManager(this);
+    connect(manager, &QNetworkAccessManager::finished, this, &CHttpApi::onEndReportUpLocalPicture);
+    QNetworkReply *reply = send(manager, multipartRecord(url, "uplocalPictureToAlbum"), multipart);
+    connect(reply, &QNetworkReply::finished, reply, [reply] {
+        if (reply->error() != QNetworkReply::NoError)
+            writeLog(QStringLiteral("Upload failed. Error: ") + reply->errorString());
+        else
+            writeLog(QStringLiteral("Upload successful. Response: ")
+                     + QString::fromUtf8(reply->peek(reply->bytesAvailable())));
+    });
+    writeLog(QStringLiteral("----upLocalPictureToAlbum--") + withoutQuery(url) + QLatin1Char(' ') + localFilePath
+             + QLatin1Char(' ') + activetyno + QLatin1Char(' ') + titleName);
+}
+
+void CHttpApi::saveByType(const QVariantMap &params, JsonCallback callback)
+{
+    httpPostJson(callbackUrl(QStringLiteral("/api/v4/album/photo/savebytype")), params, std::move(callback));
+}
+
+void CHttpApi::getQiniuUploadSpaceToken(int albumclass, const QString &suffix, double size, JsonCallback callback)
+{
+    const QVariantMap body{{QStringLiteral("albumclass"), albumclass},
+                           {QStringLiteral("suffix"), suffix},
+                           {QStringLiteral("size"), size}};
+    writeLog(QStringLiteral("---getQiniuUploadSpaceToken---")
+             + QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact)));
+    httpPostJson(callbackUrl(QStringLiteral("/api/v4/album/photo/getupforspacetoken")), body, std::move(callback));
+}
+
+void CHttpApi::getQiniuUploadToken(int filetype, const QString &suffix, double size, JsonCallback callback)
+{
+    const QVariantMap body{{QStringLiteral("filetype"), filetype},
+                           {QStringLiteral("suffix"), suffix},
+                           {QStringLiteral("size"), size}};
+    httpPostJson(callbackUrl(QStringLiteral("/api/v4/album/photo/getuptoken")), body, std::move(callback));
+}
+
+namespace {
+// The whole body as text; the reply and its request's manager are released.
+QString takeBody(QNetworkReply *reply)
+{
+    const QString text = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    if (QNetworkAccessManager *manager = reply->manager())
+        manager->deleteLater();
+    return text;
+}
+} // namespace
+
+bool CHttpApi::onEndCreateShareLink(QNetworkReply *pReply)
+{
+    emit notifyHttpPostEnd(QStringLiteral("createShareLink"), takeBody(pReply));
     return true;
 }
-bool CHttpApi::onEndUploadToAlbum(QNetworkReply *)
+
+bool CHttpApi::onEndUploadToAlbum(QNetworkReply *pReply)
 {
+    emit notifyHttpPostEnd(QStringLiteral("uploadToAlbum"), takeBody(pReply));
     return false;
 }
-void CHttpApi::onEndReportUpLocalPicture(QNetworkReply *) {}
+
+void CHttpApi::onEndReportUpLocalPicture(QNetworkReply *pReply)
+{
+    const QString text = takeBody(pReply);
+    writeLog(QStringLiteral("----onEndReportUpLocalPicture--") + text);
+    emit notifyUpLocalPicture(text);
+}

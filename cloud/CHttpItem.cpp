@@ -260,10 +260,16 @@ void CHttpItem::onFinished()
     QPointer<CHttpItem> self(this);
     if (!m_answered && m_reply) {
         const QByteArray body = m_reply->readAll();
-        CloudEnvelope::handleExpiredLogin(CloudEnvelope::parse(body).object);
+        // A connection closed early can still end "without error"; a body short of its
+        // declared length is a failed transfer.
+        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool cut = declared.isValid() && !m_reply->hasRawHeader("Content-Encoding")
+                         && body.size() < declared.toLongLong();
+        if (!cut)
+            CloudEnvelope::handleExpiredLogin(CloudEnvelope::parse(body).object);
         if (!self)
             return;
-        answer(QNetworkReply::NoError, body);
+        answer(cut ? QNetworkReply::RemoteHostClosedError : QNetworkReply::NoError, body);
         if (!self)
             return;
     }

@@ -96,6 +96,8 @@ public:
     void doUploadFile(const QString &strTag, const QString &strFilename, const QString &strUploadFile,
                       const QString &md5);
     void uploadPublishedPict(const QString &type, const QString &localPath);
+    // Tests shorten the file upload's inactivity time-out; 0 restores the default.
+    static void setUploadTimeoutForTesting(int seconds);
 
     // ---- Downloads ----------------------------------------------------------------------------
     void doDownload(const QString &strTag, const QString &url, const QString &downloadPath);
@@ -234,6 +236,10 @@ private:
                               MapSignal signal);
     void handleDownloadGeneration(QNetworkReply::NetworkError error, const QByteArray &result, ObjectSignal signal);
     void handleSameStyleReply(QNetworkReply::NetworkError error, const QByteArray &result, MapSignal signal);
+
+    // Transfers family: the storage step of a published picture, and one file GET.
+    void storePublishedPict(const QJsonObject &reply, const QString &localPath);
+    void getFile(const QString &url, CHttpItem::ReplyCallback onReply, CHttpItem::ProgressCallback onProgress = nullptr);
 
     NetworkUrlConfig m_config;
 };

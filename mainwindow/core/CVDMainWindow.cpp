@@ -8,9 +8,11 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
+#include "CVDPackageDownloadController.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
+#include "FileDownloadController.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -132,7 +134,12 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
     setCursor(Qt::PointingHandCursor);
 
+    // The process-wide download service goes with the window.
+    m_downloadController = std::shared_ptr<FileDownloadController>(FileDownloadController::instance());
+
     initQmlView();
+    connect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
+            &CVDMainWindow::OnDownloadResult);
     initTextMaterialListModel();
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
@@ -173,6 +180,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     writeLog(QStringLiteral("Main Thread:") + QString::number(quintptr(QThread::currentThreadId())));
 
     connect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
+    if (CVDPackageDownloadController *packages = appInstance->getPackageDownloadController())
+        packages->setDownloadController(m_downloadController.get());
 
     m_selectionInfo = QVariantMap{{QStringLiteral("pixels"), 0},
                                   {QStringLiteral("percent"), 0},
@@ -280,6 +289,9 @@ CVDMainWindow::~CVDMainWindow()
         m_folderTree = nullptr;
     }
 
+    if (m_downloadController)
+        disconnect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
+                   &CVDMainWindow::OnDownloadResult);
     disconnect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
 
     releaseMaterialModels();
@@ -302,6 +314,8 @@ CVDMainWindow::~CVDMainWindow()
         m_pdfLoader = nullptr;
     }
 
+    if (m_downloadController)
+        m_downloadController->stopAllTasks();
     writeLog(QStringLiteral("fileDownloadController_->stop();"));
 
     delete m_userRecordManage;

@@ -9,6 +9,7 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDPackageDownloadController.h"
 #include "CVDTranslator.h"
 
 #include <QQmlContext>
@@ -65,7 +66,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("localCache"), nullptr},
         {QStringLiteral("funcParamController"), nullptr},
         {QStringLiteral("platformAPI"), appInstance->getPlatformAPI()},
-        {QStringLiteral("packageDownload"), nullptr},
+        {QStringLiteral("packageDownload"), appInstance->getPackageDownloadController()},
         {QStringLiteral("appMainWindow"), this},
         {QStringLiteral("layerController"), m_layerController},
         {QStringLiteral("padController"), nullptr},

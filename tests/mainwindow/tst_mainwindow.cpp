@@ -343,8 +343,10 @@ private slots:
         QCOMPARE(table.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(QString::fromUtf8(table.value(Qt::UserRole + 1 + i)), expected.at(i));
-        for (const char *controller : {"layerController", "multiPageController"})
+        for (const char *controller : {"layerController", "multiPageController", "packageDownload"})
             QVERIFY2(context->contextProperty(controller).value<QObject *>(), controller);
+        QQmlExpression video(context, nullptr, QStringLiteral("packageDownload.videoEnable"));
+        QCOMPARE(video.evaluate(), QVariant(true));
         QCOMPARE(context->contextProperty("localAlbumInfoManager").value<QObject *>()->property("count").toInt(), 0);
         int status = -1;
         QMetaObject::invokeMethod(context->contextProperty("localAlbumInfoManager").value<QObject *>(),

@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QUrl>
 
+// The transfer routes (FakeCloudTransfers.cpp).
+QMap<QString, FakeReply> transferRoutes();
+
 namespace {
 
 const QByteArray FakeDeviceToken = "fake-device-token-7Qx2";
@@ -27,6 +30,7 @@ QByteArray reasonOf(int status)
     switch (status) {
     case 200: return "OK";
     case 301: return "Moved Permanently";
+    case 206: return "Partial Content";
     case 302: return "Found";
     case 307: return "Temporary Redirect";
     case 400: return "Bad Request";
@@ -66,6 +70,7 @@ QMap<QString, FakeReply> standardRoutes()
         {"/loop", FakeReply::redirect("/loop")},
     };
     routes.insert(FakeCloudEndpoints::routes());
+    routes.insert(transferRoutes());
     return routes;
 }
 
@@ -170,8 +175,10 @@ private:
         m_connections.insert(socket, Connection());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            if (m_connections.value(socket).answered && !m_connections.value(socket).complete)
+            if (m_connections.value(socket).answered && !m_connections.value(socket).complete) {
                 m_service->countAbandoned();
+                m_service->noteAnswer(-1);
+            }
             m_connections.remove(socket);
             socket->deleteLater();
         });
@@ -202,7 +209,8 @@ private:
         request.body = connection.buffer.mid(headerEnd + 4, length);
         connection.answered = true;
         m_service->record(request);
-        answer(socket, m_service->replyFor(request.path()));
+        m_service->noteAnswer(1);
+        answer(socket, m_service->replyFor(request.path()).answering(request));
     }
 
     QByteArray head(const FakeReply &reply, int length) const
@@ -217,9 +225,17 @@ private:
 
     void finish(QTcpSocket *socket)
     {
-        if (m_connections.contains(socket))
-            m_connections[socket].complete = true;
+        markComplete(socket);
         socket->disconnectFromHost();
+    }
+
+    void markComplete(QTcpSocket *socket)
+    {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end() || it->complete)
+            return;
+        it->complete = true;
+        m_service->noteAnswer(-1);
     }
 
     void answer(QTcpSocket *socket, FakeReply reply)
@@ -250,7 +266,7 @@ private:
         case FakeReply::Delivery::DropAfter:
             socket->write((head(reply, reply.body.size()) + reply.body).left(reply.dropAfter));
             socket->flush();
-            m_connections[socket].complete = true;
+            markComplete(socket);
             socket->abort();
             break;
         }
@@ -365,6 +381,20 @@ void FakeCloudService::clearRequests()
     QMutexLocker lock(&m_mutex);
     m_requests.clear();
     m_abandoned = 0;
+    m_maxActiveAnswers = m_activeAnswers;
+}
+
+void FakeCloudService::noteAnswer(int delta)
+{
+    QMutexLocker lock(&m_mutex);
+    m_activeAnswers += delta;
+    m_maxActiveAnswers = qMax(m_maxActiveAnswers, m_activeAnswers);
+}
+
+int FakeCloudService::maxConcurrentAnswers() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maxActiveAnswers;
 }
 
 bool FakeCloudService::waitForRequests(const QString &path, int count, int timeoutMs) const

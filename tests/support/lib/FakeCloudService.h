@@ -61,6 +61,15 @@ struct FakeReply {
     int cutBy = 0;
     int dropAfter = 0;
 
+    // Transfers: how a file route answers a "Range" request.
+    enum class Range {
+        None,       // the reply as set, Range or not
+        Honour,     // 206 with the bytes asked for (200 with all of them without Range)
+        Ignore,     // always 200 with the whole body
+        WrongStart, // 206 whose Content-Range starts one byte after the bytes asked for
+    };
+    Range range = Range::None;
+
     static FakeReply json(const QByteArray &body, int status = 200);
     // The service's envelope {"code":…,"data":…,"result":…}; data may be an object, an
     // array, a marker string ("segment_image_url:…") or a base64 picture.
@@ -68,6 +77,10 @@ struct FakeReply {
     static FakeReply bytes(const QByteArray &body, const QByteArray &contentType);
     // A redirect to location that carries a body of its own.
     static FakeReply redirect(const QByteArray &location, int status = 302);
+    // A downloadable file answering Range requests as mode says.
+    static FakeReply file(const QByteArray &body, Range mode = Range::Honour);
+    // This reply as answered to request (Range applied).
+    FakeReply answering(const FakeRequest &request) const;
 };
 
 Q_DECLARE_METATYPE(FakeReply)
@@ -99,6 +112,8 @@ public:
     bool waitForRequests(const QString &path, int count, int timeoutMs) const;
     // Connections the client closed before the answer was complete.
     int abandonedConnections() const;
+    // The most answers that were in progress at one time since the last clearRequests().
+    int maxConcurrentAnswers() const;
 
     static QList<FakePart> splitMultipart(const FakeRequest &request);
 
@@ -106,17 +121,22 @@ public:
     static QByteArray deviceToken();
     static QByteArray loginToken();
     static QByteArray sharePicture();
+    // The storage upload token the fake grants.
+    static QByteArray uploadToken();
 
 private:
     friend class FakeCloudWorker;
     FakeReply replyFor(const QString &path) const;
     void record(const FakeRequest &request);
     void countAbandoned();
+    void noteAnswer(int delta);
 
     mutable QMutex m_mutex;
     QMap<QString, FakeReply> m_routes;
     QList<FakeRequest> m_requests;
     int m_abandoned = 0;
+    int m_activeAnswers = 0;
+    int m_maxActiveAnswers = 0;
     quint16 m_port = 0;
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr;

@@ -1,0 +1,81 @@
+#include "CObjectStorageUpload.h"
+
+#include "FileUtil.h"
+#include "MultipartForm.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <atomic>
+
+namespace {
+constexpr int HttpOk = 200;
+std::atomic<int> storageTimeoutMs{CObjectStorageUpload::InactivityTimeoutMs};
+} // namespace
+
+void CObjectStorageUpload::setInactivityTimeoutForTesting(int ms)
+{
+    storageTimeoutMs = ms > 0 ? ms : InactivityTimeoutMs;
+}
+
+CObjectStorageUpload::CObjectStorageUpload(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort();
+    });
+}
+
+CObjectStorageUpload::~CObjectStorageUpload() = default;
+
+void CObjectStorageUpload::put(const QString &uploadUrl, const QString &token, const QString &key,
+                               const QString &localPath)
+{
+    QHttpMultiPart *multipart = MultipartForm::create();
+    MultipartForm::addText(multipart, QStringLiteral("token"), token.toUtf8());
+    MultipartForm::addText(multipart, QStringLiteral("key"), key.toUtf8());
+    auto *file = new QFile(localPath, multipart);
+    if (!isWebUrl(uploadUrl) || !file->open(QIODevice::ReadOnly)) {
+        delete multipart;
+        // Still asynchronous, so that every caller sees the outcome the same way.
+        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        return;
+    }
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   MultipartForm::fileDisposition(QStringLiteral("file"), QFileInfo(localPath).fileName()));
+    part.setBodyDevice(file);
+    multipart->append(part);
+
+    QNetworkRequest request{QUrl(uploadUrl)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = m_manager->post(request, multipart);
+    multipart->setParent(m_reply);
+    auto restart = [this] { m_idle.start(storageTimeoutMs); };
+    connect(m_reply, &QNetworkReply::uploadProgress, this, restart);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, restart);
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        m_idle.stop();
+        const bool ok = m_reply->error() == QNetworkReply::NoError
+                        && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == HttpOk;
+        m_reply->readAll();
+        m_reply->deleteLater();
+        finish(ok);
+    });
+    restart();
+}
+
+void CObjectStorageUpload::finish(bool success)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    emit finished(success);
+}
