@@ -80,22 +80,6 @@ void CVDMainWindow::showOpenMessageBox(const QString &, const QString &)
 {
 }
 
-void CVDMainWindow::slotScreenSizeChanged(QSize, QSize)
-{
-}
-
-void CVDMainWindow::onFocusWindowChanged(QWindow *)
-{
-}
-
-void CVDMainWindow::onScreenAdded(QScreen *)
-{
-}
-
-void CVDMainWindow::onScreenRemoved(QScreen *)
-{
-}
-
 void CVDMainWindow::stopProgressBar(int)
 {
 }
@@ -115,4 +99,27 @@ void CVDMainWindow::textLayerOption()
 void CVDMainWindow::batchProcessForceThreadEnd()
 {
     // The batch processor has no worker until batch processing is built.
+}
+
+// Tool cursors (tools family) and the PC zoom (pages and zoom) come with their issues.
+void CVDMainWindow::setCustomCursor(const QString &, int)
+{
+}
+
+void CVDMainWindow::setSelectionCursor(const QString &)
+{
+}
+
+bool CVDMainWindow::getStretchMode()
+{
+    return false;
+}
+
+void CVDMainWindow::customViewZoomPC(float, bool, int, const QPoint &)
+{
+}
+
+void CVDMainWindow::upHomeOrrerySystem()
+{
+    // The partner web system comes with the login and partner-web issue; no home view yet.
 }
