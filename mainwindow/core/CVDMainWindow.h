@@ -1326,6 +1326,9 @@ protected:
     int m_progressDialogType = 0;
     CBackFrame *m_backFrame = nullptr;
     std::function<bool()> m_onlineQuery;
+    // The right release that last opened a shape menu: the filter and the widget both
+    // pass the same release on.
+    ulong m_shapeMenuReleaseTime = 0;
     bool m_layerSelectionSync = true;
     bool m_layerListRebuilding = false;
     bool m_insertingImage = false;

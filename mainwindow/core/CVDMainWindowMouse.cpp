@@ -173,6 +173,9 @@ void CVDMainWindow::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::RightButton || !m_quickWidget || !m_quickWidget->rootObject())
         return;
+    if (event->timestamp() != 0 && event->timestamp() == m_shapeMenuReleaseTime)
+        return;
+    m_shapeMenuReleaseTime = event->timestamp();
     QQuickItem *root = m_quickWidget->rootObject();
     const QPointF scenePoint = m_quickWidget->mapFromGlobal(event->globalPos());
     for (const auto &button : ShapeMenuButtons) {

@@ -221,6 +221,37 @@ private slots:
         setMinimum(window(), SmallMinimum);
     }
 
+    void screenChangesRefitOnlyAMaximisedWindow()
+    {
+        placeNormally();
+        window()->onScreenRemoved(nullptr);
+        QCOMPARE(window()->geometry(), Normal);
+        window()->m_isMaximized = true;
+        window()->onScreenAdded(nullptr);
+        QVERIFY(window()->m_isMaximized);
+        QTRY_COMPARE(window()->geometry(), window()->screen()->availableGeometry());
+    }
+
+    // The border the cursor was on when the window maximised must not turn later presses
+    // into resizes.
+    void maximisingForgetsTheBorder()
+    {
+        placeNormally();
+        const QPoint edge = Normal.topLeft() + QPoint(2, 200);
+        QTest::mouseMove(handle(), local(edge));
+        QCOMPARE(window()->m_resizeRegion, 2);
+        window()->normalWindow();
+        QVERIFY(window()->m_isMaximized);
+        QCOMPARE(window()->m_resizeRegion, 8);
+        QTRY_COMPARE(window()->geometry(), window()->screen()->availableGeometry());
+        const QRect maximised = window()->geometry();
+        QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 200));
+        QTest::mouseMove(handle(), QPoint(40, 200));
+        QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 200));
+        QCOMPARE(window()->geometry(), maximised);
+        window()->m_isMaximized = false;
+    }
+
     void deactivationTurnsTheZoomOutLoupeBack()
     {
         window()->m_loupeMode = 2;
@@ -476,9 +507,7 @@ private slots:
         window()->shapeMenus.clear();
         const QPoint onLasso = window()->quickWidget()->mapTo(window(), QPoint(15, 155));
         QTest::mouseClick(handle(), Qt::RightButton, Qt::NoModifier, onLasso);
-        QVERIFY(!window()->shapeMenus.isEmpty());
-        for (const QString &menu : qAsConst(window()->shapeMenus))
-            QCOMPARE(menu, QStringLiteral("LASSO"));
+        QCOMPARE(window()->shapeMenus, QStringList{QStringLiteral("LASSO")});
         window()->shapeMenus.clear();
         QTest::mouseClick(handle(), Qt::RightButton, Qt::NoModifier, onLasso + QPoint(200, 0));
         QVERIFY(window()->shapeMenus.isEmpty());
