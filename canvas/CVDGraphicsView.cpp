@@ -107,6 +107,14 @@ void CVDGraphicsView::finishPainterObject(bool)
 {
 }
 
+void CVDGraphicsView::requestPainterUpdate()
+{
+}
+
+void CVDGraphicsView::simulateMouseRelease()
+{
+}
+
 void CVDGraphicsView::saveViewStatus(int mainWindowTool)
 {
     m_savedMainWindowTool = mainWindowTool;

@@ -41,6 +41,9 @@ public:
     // The painter engine's object and the saved view status come with the painter and
     // zoom work; until then they keep nothing.
     void finishPainterObject(bool commit);
+    void requestPainterUpdate();
+    // Ends a press that the application lost focus in the middle of.
+    void simulateMouseRelease();
     void saveViewStatus(int mainWindowTool);
 
     void paintOpengl(QPainter *painter) override;

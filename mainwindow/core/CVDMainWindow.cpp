@@ -403,11 +403,6 @@ void CVDMainWindow::notifyUserOpenNewDocument()
     emit userOpenNewDocument();
 }
 
-bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-
 void CVDMainWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QMatrix4x4>
 #include <QMutex>
 #include <QNetworkConfigurationManager>
 #include <QPointF>
@@ -447,6 +448,37 @@ public:
     // The image providers of the main view, given to every hosted page's engine too.
     void addDialogImageProviders(QQmlEngine *engine);
 
+    // ---- Window shell, work area, zoom steps and window mouse input (core) ----------------
+    // Edge hit test of the frameless window: sets the resize region and its cursor.
+    void updateResizeRegion(const QPoint &globalPos);
+    // Clamps a single-edge drag to the minimum size and the desktop; writes one output.
+    void calcResizeDelta(int *dx, int *dy, int *dw, int *dh, int region, int deltaX, int deltaY);
+    bool isWin7() const;
+    // Deactivation turns a zoom-out loupe back to zoom-in.
+    void windowSwitch();
+    bool isCurrentPageBusy();
+    Q_INVOKABLE QRect getMainWindowRect() const { return geometry(); }
+    Q_INVOKABLE QSize getMainWindowSize() const { return size(); }
+    // The window without its floating dialogs (tool bars and progress stay), cached.
+    Q_INVOKABLE QImage getMainWindowShot();
+    Q_INVOKABLE void clearMainWindowShot() { m_mainWindowShot = QImage(); }
+    Q_INVOKABLE void forceRefreshUI();
+    Q_INVOKABLE QRectF initInputRect(double fX, double fY, double fWidth, double fHeight, int nValue);
+    Q_INVOKABLE bool posInInputRect(double fX, double fY) const { return m_inputRect.contains(QPointF(fX, fY)); }
+    Q_INVOKABLE bool panelSwitchMinMax();
+    // The online state that a resize on the home page reads; replaceable for tests.
+    void setOnlineQuery(std::function<bool()> query) { m_onlineQuery = std::move(query); }
+    Q_INVOKABLE QVariantList getZoomModel();
+    void getZoomRange(float &min, float &max) const;
+    Q_INVOKABLE float getViewScaleValue() const;
+    Q_INVOKABLE void zoomStep(bool zoomIn);
+    Q_INVOKABLE void updateSceneZoom();
+    Q_INVOKABLE QPoint getCurrentFocusSceneLeftTopPoint() const;
+    Q_INVOKABLE QMatrix4x4 getCurrentFocusSceneMatrix4x4() const;
+    CDrawPanel *getDrawPanel();
+    Q_INVOKABLE void hideFocusGraphicsView();
+    void updateRulerPos(QPoint &pt);
+
     // ---- Editing page: documents, pages and the canvas view (documents) -------------------
     Q_INVOKABLE void setPageIndex(int index);
     Q_INVOKABLE void setCurrentPage(const QString &pageName);
@@ -494,6 +526,16 @@ public:
                                   int width, int height, bool bTop = true);
     Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
     Q_INVOKABLE void hideToolBarDialogs();
+    // True when a hosted dialog other than the tool bars and the progress dialog shows.
+    Q_INVOKABLE bool isAnyDialogVisible();
+    // Closes every hosted dialog.
+    void closeCachedDialog();
+    // Tools family: the canvas cursor by name and angle; the selection tool's own cursor.
+    void setCustomCursor(const QString &strCursorName, int nRotate);
+    void setSelectionCursor(const QString &strCursorName);
+    bool getStretchMode();
+    // Pages and zoom: the PC zoom to a rate.
+    void customViewZoomPC(float fScale, bool bCenter, int nType, const QPoint &ptCenter);
     void releaseFileSystemModel();
     Q_INVOKABLE int updateTopToolbarWidth();
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
@@ -564,7 +606,7 @@ public:
     // ---- QML methods of the other families with default arguments ----------------------
     // Tools family.
     Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);
-    Q_INVOKABLE void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
+    Q_INVOKABLE virtual void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
     Q_INVOKABLE void doSelectAdjustPen(const QString &pentype, bool offSignal = false);
     Q_INVOKABLE void doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
@@ -639,6 +681,8 @@ public slots:
     void onFocusWindowChanged(QWindow *window);
     void onScreenAdded(QScreen *screen);
     void onScreenRemoved(QScreen *screen);
+    // The canvas view's mouse-move report (global position): the cursor over objects.
+    void slotMouseMove(QPoint &ptCursor);
     void stopProgressBar(int nPercent);
     void onNotifyMessage(const QString &strMessage);
     void showTopAIGCParamToolBarPad(const QString &currentStatus);
@@ -987,6 +1031,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Window shell: the close sequence and the mouse handlers of the frameless window.
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Partner web system: re-places its home view (virtual for the layout's tests).
+    virtual void upHomeOrrerySystem();
+    // The close's question for a modified document, until the pad controller saves:
+    // true when its changes may be dropped. Virtual for the close sequence's tests.
+    virtual bool confirmCloseDocument(IDocument *document);
+    // The hosted dialogs that follow the window's size.
+    void placeFollowingDialogs(const QSize &windowSize);
 
     // Deletes the main view and every hosted view.
     void releaseQmlViews();
@@ -1279,6 +1337,10 @@ protected:
     CObjectManager *m_objectManager = nullptr;
     int m_progressDialogType = 0;
     CBackFrame *m_backFrame = nullptr;
+    std::function<bool()> m_onlineQuery;
+    // The right release that last opened a shape menu: the filter and the widget both
+    // pass the same release on.
+    ulong m_shapeMenuReleaseTime = 0;
     bool m_layerSelectionSync = true;
     bool m_layerListRebuilding = false;
     bool m_insertingImage = false;

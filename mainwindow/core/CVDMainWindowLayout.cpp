@@ -1,5 +1,5 @@
-// Core family: the work area that the canvas view takes, the window's resize handling
-// and the window buttons of the frameless shell.
+// Core family: the work area that the canvas view takes, the dialogs that follow a
+// resize, the window grab and the small geometry queries of QML.
 #include "CVDMainWindow.h"
 
 #include "CVDAppSetting.h"
@@ -8,10 +8,30 @@
 
 #include <QQuickWidget>
 #include <QResizeEvent>
+#include <QCoreApplication>
 
 namespace {
 
+constexpr int HomePageIndex = 0;
 const QString TopToolBarPage = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
+const QString AiMagicPenToolBarPage = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
+const QString AigcImagePreviewPage = QStringLiteral("./pad/aigc/VdAIGCImagePreview.qml");
+const QString AigcWindowStatusPage = QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml");
+const QString AigcTopParamPage = QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml");
+const QString AigcTopRetentionPage = QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml");
+const QString AigcPreviewListPage = QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml");
+const QString AigcConductButtonPage = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
+const QString AigcBottomToolBarPage = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
+const QString ProductDetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
+
+// Floating pages that a grab of the window keeps: the tool bars and the progress dialog.
+const QStringList ShotKeepsPages{QStringLiteral("VdProgressDialog.qml"),
+                                 QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
+                                 TopToolBarPage,
+                                 QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
+                                 AigcTopParamPage,
+                                 AigcTopRetentionPage,
+                                 AigcBottomToolBarPage};
 
 // A work-area value in window pixels: design pixels times the width ratio, truncated;
 // a missing key counts as 0.
@@ -58,24 +78,100 @@ void CVDMainWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     setCurrentPage(m_currentPageName);
     emit documentCountChanged(int(m_viewList.size()));
-    // Of the hosted pages that follow the window, only the top tool bar is built so far.
-    if (QQuickWidget *topBar = m_quickDialogMap.value(TopToolBarPage)) {
-        QWidget *container = m_dialogMap.value(TopToolBarPage);
-        const QSize size(updateTopToolbarWidth(), container->height());
-        container->resize(size);
-        topBar->resize(size);
-    }
+    // The material tool bar keeps its rectangle itself once the materials land.
+    const bool online = m_onlineQuery ? m_onlineQuery() : m_networkConfigManager.isOnline();
+    if (m_pageIndex == HomePageIndex && CVDAppSetting::GetInstance()->isOnlineMode() && online)
+        upHomeOrrerySystem();
+    placeFollowingDialogs(event->size());
+    // The operation guide's step layout goes with the guide's issue.
     emit windowResized(event->size());
+}
+
+void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
+{
+    const double s = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    const int desktopWidth = CVDAppSetting::GetInstance()->getScreenWidth();
+    const int winW = windowSize.width();
+    const int winH = windowSize.height();
+    const QMap<QString, QWidget *> dialogs = m_dialogMap;
+    for (auto it = dialogs.cbegin(); it != dialogs.cend(); ++it) {
+        const QString &name = it.key();
+        QWidget *dialog = it.value();
+        const QRect g = dialog->geometry();
+        QQuickWidget *view = m_quickDialogMap.value(name);
+        if (name == AiMagicPenToolBarPage) {
+            dialog->setGeometry(int(355 * s), winH - int(18 * s) - g.height(), g.width(), g.height());
+        } else if (name == AigcImagePreviewPage) {
+            dialog->setGeometry(0, 0, winW, winH);
+        } else if (name == ProductDetailsPage) {
+            dialog->setGeometry(0, 0, winW, winH);
+            if (view)
+                view->resize(winW, winH);
+        } else if (!view) {
+            continue;
+        } else if (name == TopToolBarPage) {
+            const QSize size(updateTopToolbarWidth(), g.height());
+            dialog->resize(size);
+            view->resize(size);
+        } else if (name == AigcWindowStatusPage) {
+            dialog->setGeometry(int(winW - g.width() - 10 * s), int(winH - g.height() - 10 * s), g.width(),
+                                g.height());
+            dialog->raise();
+        } else if (name == AigcTopParamPage || name == AigcTopRetentionPage) {
+            const int x = winW == desktopWidth ? int(desktopWidth - g.width() - 25 * s) : winW - g.width();
+            dialog->move(x, g.y());
+        } else if (name == AigcPreviewListPage) {
+            dialog->move(winW - g.width(), g.y());
+        } else if (name == AigcConductButtonPage) {
+            dialog->move(g.x(), int(winH - g.height() - 26 * s));
+            if (QWidget *bottomBar = m_dialogMap.value(AigcBottomToolBarPage))
+                bottomBar->move(bottomBar->x(), int(winH - bottomBar->height() - 26 * s));
+        }
+    }
+}
+
+QImage CVDMainWindow::getMainWindowShot()
+{
+    if (!m_mainWindowShot.isNull())
+        return m_mainWindowShot;
+    QStringList hidden;
+    const QMap<QString, QWidget *> dialogs = m_dialogMap;
+    for (auto it = dialogs.cbegin(); it != dialogs.cend(); ++it) {
+        if (!ShotKeepsPages.contains(it.key()) && it.value()->isVisible()) {
+            hidden << it.key();
+            it.value()->hide();
+        }
+    }
+    m_mainWindowShot = grab(rect()).toImage();
+    for (const QString &name : qAsConst(hidden)) {
+        QWidget *dialog = m_dialogMap.value(name);
+        if (dialog && dialog->isHidden())
+            dialog->show();
+    }
+    return m_mainWindowShot;
+}
+
+void CVDMainWindow::forceRefreshUI()
+{
+    QCoreApplication::processEvents();
+}
+
+QRectF CVDMainWindow::initInputRect(double fX, double fY, double fWidth, double fHeight, int nValue)
+{
+    m_floatSliderValue = nValue;
+    m_inputRect = QRectF(fX, fY, fWidth, fHeight);
+    return m_inputRect;
+}
+
+bool CVDMainWindow::panelSwitchMinMax()
+{
+    m_extendVPPanel = m_rightPanelCurTabId == QLatin1String("programObject");
+    return m_extendVPPanel;
 }
 
 void CVDMainWindow::miniWindow()
 {
     showMinimized();
-}
-
-void CVDMainWindow::normalWindow()
-{
-    // Maximise and restore come with the window shell's mouse handling.
 }
 
 void CVDMainWindow::quitWindow()

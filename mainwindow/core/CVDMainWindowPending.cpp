@@ -92,22 +92,6 @@ void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &path)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void CVDMainWindow::slotScreenSizeChanged(QSize, QSize)
-{
-}
-
-void CVDMainWindow::onFocusWindowChanged(QWindow *)
-{
-}
-
-void CVDMainWindow::onScreenAdded(QScreen *)
-{
-}
-
-void CVDMainWindow::onScreenRemoved(QScreen *)
-{
-}
-
 void CVDMainWindow::stopProgressBar(int)
 {
 }
@@ -122,4 +106,27 @@ void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
 
 void CVDMainWindow::textLayerOption()
 {
+}
+
+// Tool cursors (tools family) and the PC zoom (pages and zoom) come with their issues.
+void CVDMainWindow::setCustomCursor(const QString &, int)
+{
+}
+
+void CVDMainWindow::setSelectionCursor(const QString &)
+{
+}
+
+bool CVDMainWindow::getStretchMode()
+{
+    return false;
+}
+
+void CVDMainWindow::customViewZoomPC(float, bool, int, const QPoint &)
+{
+}
+
+void CVDMainWindow::upHomeOrrerySystem()
+{
+    // The partner web system comes with the login and partner-web issue; no home view yet.
 }

@@ -13,6 +13,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ZoomTable.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -38,9 +39,8 @@ constexpr float FitMargin = 60.0f;
 constexpr float FitShrink = 0.95f;
 constexpr float MinZoomRate = 0.01f;
 constexpr float MaxZoomRate = 999.0f;
-const float ZoomLevels[] = {0.01f, 0.025f, 0.05f, 0.075f, 0.1f, 0.25f, 0.5f, 0.6f, 0.8f, 1.0f,
-                            2.0f,  3.0f,   5.0f,  10.0f,  20.0f, 40.0f, 80.0f, 128.0f, 200.0f};
-constexpr int ZoomLevelCount = int(sizeof(ZoomLevels) / sizeof(ZoomLevels[0]));
+const auto &ZoomLevels = ZoomTable::Rates;
+constexpr int ZoomLevelCount = ZoomTable::Count;
 
 // Halving search over the zoom table; a tie goes to the lower index.
 int nearestZoomIndex(float rate)
@@ -190,6 +190,7 @@ CVDGraphicsView *CVDMainWindow::createGraphicsView(IDocument *document)
         if (m_graphicsView)
             m_graphicsView->hide();
         view = new CVDGraphicsView(this);
+        connect(view, &CVDGraphicsView::eventMouseMove, this, &CVDMainWindow::slotMouseMove, Qt::UniqueConnection);
         view->setDocument(document);
         m_viewList.append(view);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -41,15 +41,28 @@ public:
     using CVDMainWindow::m_showRuler;
     using CVDMainWindow::m_viewList;
     using CVDMainWindow::releaseQmlViews;
+    using CVDMainWindow::m_currentPageName;
+    using CVDMainWindow::m_dialogMap;
+    using CVDMainWindow::m_focusBlurOpen;
+    using CVDMainWindow::m_graphicsView;
+    using CVDMainWindow::m_isMaximized;
+    using CVDMainWindow::m_loupeMode;
+    using CVDMainWindow::m_mousePressed;
+    using CVDMainWindow::m_pageIndex;
+    using CVDMainWindow::m_resizeRegion;
+    using CVDMainWindow::m_restoreCentered;
+    using CVDMainWindow::m_rightPanelCurTabId;
+    using CVDMainWindow::m_floatSliderValue;
 };
 
 // Builds the window the way start-up does and tears it down in start-up's order.
-struct WindowSession {
-    std::unique_ptr<InspectableWindow> window;
+template<class Window = InspectableWindow>
+struct BasicWindowSession {
+    std::unique_ptr<Window> window;
 
     bool withFramework = false;
 
-    explicit WindowSession(bool framework = false)
+    explicit BasicWindowSession(bool framework = false)
         : withFramework(framework)
     {
         if (withFramework)
@@ -59,9 +72,9 @@ struct WindowSession {
         registerQmlTypes();
         // The offscreen platform cannot pass on the window's minimum size.
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
-        window = std::make_unique<InspectableWindow>();
+        window = std::make_unique<Window>();
     }
-    ~WindowSession()
+    ~BasicWindowSession()
     {
         // As the application's quit does: the QML views go before the services they read.
         window->releaseQmlViews();
@@ -71,3 +84,5 @@ struct WindowSession {
         window.reset(); // releases the settings object
     }
 };
+
+using WindowSession = BasicWindowSession<>;

@@ -1,0 +1,171 @@
+// Core family: the zoom steps of the canvas, the view queries of QML and the cursor
+// that the canvas shows over objects.
+#include "CVDMainWindow.h"
+
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "CanvasCursor.h"
+#include "EngineCodes.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ZoomTable.h"
+
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QQuickItem>
+#include <QQuickWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FitPageIndex = -20;
+constexpr int FitWidthIndex = -19;
+constexpr int FitHeightIndex = -18;
+
+enum ToolCode {
+    ToolGrab = 93,
+    ToolPen = 100,
+    ToolShape = 160,
+    ToolText = 300,
+    ToolSelection = 302,
+    ToolAdjustPen = 303,
+    ToolPainterBrush = 304,
+    ToolPainterEraser = 305,
+    ToolAiMagicPen = 312
+};
+
+constexpr int ActionResizing = 2;
+
+QVariantMap zoomEntry(int index, const QString &text)
+{
+    return {{QStringLiteral("zoomIndex"), index}, {QStringLiteral("zoomText"), text}};
+}
+
+} // namespace
+
+QVariantList CVDMainWindow::getZoomModel()
+{
+    if (m_zoomModel.isEmpty()) {
+        CVDTranslator *translator = CVDTranslator::GetInstance();
+        m_zoomModel << zoomEntry(FitPageIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEFULL"),
+                                                                     QStringLiteral("Overall display"))
+                                                   + QStringLiteral("(Ctrl+0)"))
+                    << zoomEntry(FitWidthIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEWIDE"),
+                                                                      QStringLiteral("Width adaptation")))
+                    << zoomEntry(FitHeightIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEHEIGHT"),
+                                                                       QStringLiteral("Height adaptation")));
+        for (int i = ZoomTable::MaxIndex; i >= 0; --i) {
+            m_zoomModel << zoomEntry(i, QString::number(double(ZoomTable::Rates[i]) * 100.0, 'f', 1)
+                                            + QLatin1Char('%'));
+        }
+    }
+    return m_zoomModel;
+}
+
+void CVDMainWindow::getZoomRange(float &min, float &max) const
+{
+    min = ZoomTable::Rates[0];
+    max = ZoomTable::Rates[ZoomTable::MaxIndex];
+}
+
+float CVDMainWindow::getViewScaleValue() const
+{
+    return m_framework ? m_framework->getViewZoom() : 1.0f;
+}
+
+void CVDMainWindow::zoomStep(bool zoomIn)
+{
+    if (!m_graphicsView)
+        return;
+    const int target = ZoomTable::stepTarget(getViewScaleValue(), zoomIn);
+    customViewZoomPC(ZoomTable::Rates[target], true, 0, QPoint(0, 0));
+}
+
+void CVDMainWindow::updateSceneZoom()
+{
+    if (m_graphicsView)
+        m_graphicsView->centerScrollBars(false);
+    changeViewZoom(m_zoomIndex, false);
+}
+
+QPoint CVDMainWindow::getCurrentFocusSceneLeftTopPoint() const
+{
+    return m_graphicsView ? m_graphicsView->mapFromScene(QPointF(0, 0)) : QPoint(0, 0);
+}
+
+QMatrix4x4 CVDMainWindow::getCurrentFocusSceneMatrix4x4() const
+{
+    return m_graphicsView ? QMatrix4x4(m_graphicsView->transform()) : QMatrix4x4();
+}
+
+CDrawPanel *CVDMainWindow::getDrawPanel()
+{
+    // The drawing panel item (widgetPanel) becomes a native panel with the rulers; until
+    // then the QML tree holds no such panel and this stays null.
+    return m_quickWidget ? m_drawPanel : nullptr;
+}
+
+void CVDMainWindow::hideFocusGraphicsView()
+{
+    if (m_graphicsView && m_graphicsView->isVisible())
+        m_graphicsView->hide();
+}
+
+void CVDMainWindow::updateRulerPos(QPoint &)
+{
+    // The rulers of the drawing panel come with their issue (getDrawPanel stays null).
+}
+
+void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
+{
+    if (!m_graphicsView || m_curAction == BEZIER_PEN || g_mainWindowClosing)
+        return;
+    updateRulerPos(ptCursor);
+    // The pen-size popup comes with the panels.
+
+    CVDRootObject *obj = m_currentObject;
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    const int tool = m_framework->getCurrentTool();
+    if (tool == ToolSelection) {
+        if (CVDRootObject *selection = page->getSelectionObject())
+            obj = selection;
+    }
+    if (!obj)
+        return;
+
+    CVDRootObject *editing = page->getEditingObject();
+    if (!editing) {
+        if (tool == ToolPen || tool == ToolGrab || tool == ToolShape)
+            return;
+        if (tool == ToolSelection && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
+            return;
+        if (page->selectionGroup()
+            && !(obj->GetType() == ObjectType::Image && obj->getOtherParams(QStringLiteral("move_action")).toBool()))
+            return;
+    }
+
+    const QPoint local = m_graphicsView->mapFromGlobal(ptCursor);
+    m_lastScenePos = m_graphicsView->mapToScene(local);
+    if (!editing
+        && (tool == ToolAdjustPen || tool == ToolPainterBrush || tool == ToolPainterEraser || tool == ToolAiMagicPen))
+        return;
+    if (obj->isActionResize() || obj->currentAction() == ActionResizing)
+        return;
+
+    QGraphicsItem *item = obj->GetGraphicsItemPtr();
+    const QPointF itemPoint = item ? item->mapFromScene(m_lastScenePos) : m_lastScenePos;
+    const CanvasCursor cursor =
+        canvasCursorForHandle(obj->HitTestHandle(itemPoint), obj->getRotate(), getStretchMode(), editing != nullptr);
+    if (!cursor.name.isEmpty()) {
+        setCustomCursor(cursor.name, cursor.angle);
+    } else if (tool == ToolSelection) {
+        setSelectionCursor(obj->getCurrentCursor(itemPoint, QApplication::keyboardModifiers()));
+    } else if (tool != ToolText && tool != ToolPainterBrush && tool != ToolPainterEraser) {
+        setCustomCursor(QStringLiteral("other"), 0);
+    }
+}
