@@ -182,7 +182,7 @@ private slots:
     {
         const QHash<QString, Outcome> expected{
             {"pagebgprop-stream-gradient-paint-segv.bin", Outcome()},
-            {"pagebgprop-stream-qcolor-spec-ub.bin", Outcome()},
+            {"pagebgprop-stream-qcolor-kind-ub.bin", Outcome()},
             {"stream-qbrush-gradient-stops-crash.bin", {false, "dropped an unreadable stream value of type \"QBrush\""}},
             {"stream-qtextformat-stringlist-abort.bin", {false, "dropped a stream value of type \"QTextFormat\""}}};
         addRows(QStringLiteral("jsonutil"), expected);
