@@ -8,6 +8,7 @@
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
 #include "CVDRootObject.h"
+#include "CVDTooltip.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "Framework.h"
@@ -20,6 +21,8 @@
 #include "Log.h"
 #include "PainterEngine.h"
 #include "PlatformSingleInstance.h"
+#include "ToolTip.h"
+#include "WatermarkImageProvider.h"
 
 #include "CPageBgProp.h"
 
@@ -131,11 +134,17 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
     setCursor(Qt::PointingHandCursor);
 
+    m_qmlToolTip = new ToolTip(this);
+    m_tooltip = new CVDTooltip(setting->getObjectWidthRatio());
     initQmlView();
     initTextMaterialListModel();
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
     m_quickWidget->engine()->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
+    m_attributeHistogramProvider = new WatermarkImageProvider;
+    m_quickWidget->engine()->addImageProvider(QStringLiteral("AttributeHistogram"), m_attributeHistogramProvider);
+    m_colorLevelImageProvider = new WatermarkImageProvider;
+    m_quickWidget->engine()->addImageProvider(QStringLiteral("ColorLevelImage"), m_colorLevelImageProvider);
     m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
     m_quickWidget->setSource(QUrl(QStringLiteral("qrc:///qml/VdMain.qml")));
     for (const QQmlError &error : m_quickWidget->errors()) {
@@ -258,6 +267,7 @@ CVDMainWindow::~CVDMainWindow()
     }
     delete m_colorPicker;
     m_colorPicker = nullptr;
+    delete m_tooltip.data();
     if (m_browseCtrl) {
         m_browseCtrl->disconnect(this);
         m_browseCtrl->close();
@@ -302,6 +312,14 @@ CVDMainWindow::~CVDMainWindow()
 
 void CVDMainWindow::releaseQmlViews()
 {
+    // Older instances of multi-instance pages first: the map holds only the newest.
+    for (const QVector<QWidget *> &stack : qAsConst(m_dialogStackMap)) {
+        for (QWidget *container : stack) {
+            if (m_dialogMap.key(container).isEmpty())
+                delete container;
+        }
+    }
+    m_dialogStackMap.clear();
     qDeleteAll(m_dialogMap);
     m_dialogMap.clear();
     m_quickDialogMap.clear();

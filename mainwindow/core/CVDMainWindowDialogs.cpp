@@ -11,7 +11,12 @@
 #include "IconImageProvider.h"
 #include "ImageProvider.h"
 #include "Log.h"
+#include "CVDGraphicsView.h"
+#include "DisplayFileSystemModel.h"
+#include "ToolTip.h"
+#include "WatermarkImageProvider.h"
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
@@ -21,6 +26,20 @@ namespace {
 const QString LeftToolBarPage = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
 const QString TopToolBarPage = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
 const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
+const QString ProgressDialogPage = QStringLiteral("VdProgressDialog.qml");
+const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
+const QString MessageCentrePage = QStringLiteral("VdMessage.qml");
+const QString ColorPickerPage = QStringLiteral("VdObjectPhotoColorSelection.qml");
+const QString GradientPickerPage = QStringLiteral("VdObjectPhotoGradientSelection.qml");
+const QString CuttingToolBarPage = QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml");
+const QString FocusBlurPage = QStringLiteral("VdObjectSettingEffectFocusBlur.qml");
+const QString SmartBeautyPage = QStringLiteral("VdOpenSmartBeautyDialog.qml");
+const QString ExportVideoPage = QStringLiteral("VdAIGCPreviewExportVideoPC.qml");
+const QStringList MultiInstancePages{QStringLiteral("./pad/community/VdProductDetailsPage.qml"),
+                                     QStringLiteral("./pad/community/VdPersonalHomePage.qml")};
+const QStringList FilterPages{QStringLiteral("VdObjectRadialBlur.qml"), QStringLiteral("VdObjectCircleTransform.qml")};
+const QStringList PreviewPages{QStringLiteral("VdPageMoreCropPreview.qml"),
+                               QStringLiteral("VdPageMoreWaterMarkPreview.qml")};
 const char ContainerStyle[] = "QWidget { background:#00000000;}";
 constexpr int AigcStatusAttached = 1;
 constexpr int AigcStatusClosed = 2;
@@ -58,35 +77,25 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
                                int height, bool bTop)
 {
     const QString pageString = QStringLiteral("pageName=") + qmlName + QLatin1Char('&') + pageData;
+    // The colour and gradient pickers exclude each other.
+    if (qmlName == ColorPickerPage && m_dialogMap.contains(GradientPickerPage))
+        closeDialog(GradientPickerPage);
+    else if (qmlName == GradientPickerPage && m_dialogMap.contains(ColorPickerPage))
+        closeDialog(ColorPickerPage);
+
+    const bool multiInstance = MultiInstancePages.contains(qmlName);
     QWidget *container = m_dialogMap.value(qmlName);
-    if (!container) {
+    if (!container || multiInstance) {
         container = new QWidget(this);
         container->setStyleSheet(QString::fromLatin1(ContainerStyle));
+        if (multiInstance)
+            m_dialogStackMap[qmlName].append(container);
         m_dialogMap.insert(qmlName, container);
         auto *view = new QQuickWidget(container);
         m_quickDialogMap.insert(qmlName, view);
 
-        CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
-        QQmlContext *context = view->rootContext();
-        const QList<QPair<QString, QObject *>> properties{
-            {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
-            {QStringLiteral("appInstance"), appInstance},
-            {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
-            {QStringLiteral("funcParamController"), nullptr},
-            {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
-            {QStringLiteral("packageDownload"), nullptr},
-            {QStringLiteral("AIGCController"), nullptr},
-            {QStringLiteral("objectListModel"), m_layerController->getModel()},
-            {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
-            {QStringLiteral("padController"), nullptr},
-            {QStringLiteral("colorController"), nullptr},
-            {QStringLiteral("shapeToolController"), nullptr},
-            {QStringLiteral("fileSystemModel"), nullptr},
-            {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
-            {QStringLiteral("mtoolTip"), nullptr},
-        };
-        for (const auto &property : properties)
-            context->setContextProperty(property.first, QVariant::fromValue(property.second));
+        publishDialogContext(qmlName, view->rootContext());
+        applyDialogOpenState(qmlName);
 
         if (bTop)
             view->setAttribute(Qt::WA_AlwaysStackOnTop);
@@ -95,11 +104,18 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
         view->setAttribute(Qt::WA_AcceptTouchEvents);
         if (qmlName != SliderPage)
             view->setFocus(Qt::OtherFocusReason);
+        if (qmlName == CuttingToolBarPage)
+            container->raise();
         addDialogImageProviders(view->engine());
+        addDialogWatermarkProvider(qmlName, view->engine());
         view->setSource(QUrl(QStringLiteral("qrc:///qml/") + qmlName));
-        // A page that fails is logged and still hosted, as every page is.
-        for (const QQmlError &error : view->errors())
+        const QList<QQmlError> errors = view->errors();
+        for (const QQmlError &error : errors)
             writeLog(QStringLiteral("showDialog ") + qmlName + QStringLiteral(": ") + error.toString());
+        if (qmlName == SliderPage) {
+            container->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            container->setAttribute(Qt::WA_TranslucentBackground);
+        }
         emit settingPageChanged(pageString);
         if (modal) {
             view->setGeometry(x, y, width, height);
@@ -108,11 +124,133 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
             container->setGeometry(x, y, width, height);
             view->setGeometry(0, 0, width, height);
         }
+        // A broken modal page would leave a transparent cover over the window and its
+        // caller waiting for ever: it answers "cancel" at once.
+        if (modal && !errors.isEmpty()) {
+            closeDialog(qmlName, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+            return false;
+        }
     } else {
         emit settingPageChanged(pageString);
     }
+    if (m_keptDialogMap.contains(qmlName)) {
+        container->raise();
+        if (!modal)
+            container->setGeometry(x, y, width, height);
+    }
     container->show();
+    runDialogShownFollowUps(qmlName, pageData);
     return true;
+}
+
+void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *context)
+{
+    CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
+    if (!m_fileSystemModel) {
+        m_fileSystemModel = new DisplayFileSystemModel;
+        m_fileSystemModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        m_fileSystemModel->setNameFilterDisables(false);
+        m_fileSystemModel->setResolveSymlinks(true);
+        m_fileSystemModel->setRootPath(QDir::rootPath());
+    }
+    if (m_qmlToolTip)
+        m_qmlToolTip->setToolTipFont(CVDAppSetting::GetInstance()->getFontFamily());
+    // Controllers of features not built yet are published as null.
+    const QList<QPair<QString, QObject *>> properties{
+        {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
+        {QStringLiteral("appInstance"), appInstance},
+        {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
+        {QStringLiteral("funcParamController"), nullptr},
+        {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
+        {QStringLiteral("packageDownload"), nullptr},
+        {QStringLiteral("AIGCController"), nullptr},
+        {QStringLiteral("objectListModel"), m_layerController->getModel()},
+        {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
+        {QStringLiteral("padController"), nullptr},
+        {QStringLiteral("colorController"), nullptr},
+        {QStringLiteral("shapeToolController"), nullptr},
+        {QStringLiteral("fileSystemModel"), m_fileSystemModel},
+        {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
+        {QStringLiteral("mtoolTip"), m_qmlToolTip},
+    };
+    for (const auto &property : properties)
+        context->setContextProperty(property.first, QVariant::fromValue(property.second));
+    context->setContextProperty(QStringLiteral("rootPathIndex"),
+                                QVariant::fromValue(m_fileSystemModel->index(m_fileSystemModel->rootPath())));
+    if (qmlName == ProgressDialogPage)
+        context->setContextProperty(QStringLiteral("ProgressDialogType"), m_progressDialogType);
+    if (qmlName == MessageCentrePage) {
+        if (m_userMessageModel)
+            m_userMessageModel->initRoles(QStringLiteral(
+                "id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event"));
+        context->setContextProperty(QStringLiteral("userMessageModel"), m_userMessageModel);
+    }
+}
+
+void CVDMainWindow::applyDialogOpenState(const QString &qmlName)
+{
+    if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
+        m_browseIndex = -1;
+        m_browseDialogOpen = true;
+    } else if (qmlName == QLatin1String("PuzzleMain.qml")) {
+        m_puzzleDialogOpen = true;
+    } else if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
+        m_pageMoreOpen = true; // the batch page state resets with batch processing
+    } else if (qmlName == FocusBlurPage) {
+        m_focusBlurOpen = true;
+    } else if (FilterPages.contains(qmlName)) {
+        m_filterDialogOpen = true;
+    } else if (qmlName == QLatin1String("VdShareImage.qml")) {
+        m_shareImageOpen = true;
+    } else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage) {
+        m_shortcutEnabled = false;
+    }
+}
+
+void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine)
+{
+    struct Entry {
+        const char *page;
+        const char *provider;
+        WatermarkImageProvider *CVDMainWindow::*member;
+    };
+    static const Entry entries[] = {
+        {"VdPageMoreMain.qml", "WatermarkImage", &CVDMainWindow::m_watermarkImageProvider},
+        {"VdPageMoreCropPreview.qml", "CropPreviewImage", &CVDMainWindow::m_cropPreviewImageProvider},
+        {"VdPageMoreWaterMarkPreview.qml", "WatermarkPreviewImage", &CVDMainWindow::m_watermarkPreviewImageProvider},
+        {"VdPageMoreShowOnePic.qml", "ShowBigPic", &CVDMainWindow::m_showBigPicProvider},
+        {"VdColorLevelSetting.qml", "ColorLevelImage", &CVDMainWindow::m_dialogColorLevelProvider},
+    };
+    for (const Entry &entry : entries) {
+        if (qmlName != QLatin1String(entry.page))
+            continue;
+        auto *provider = new WatermarkImageProvider;
+        this->*entry.member = provider; // the engine owns it
+        engine->addImageProvider(QLatin1String(entry.provider), provider);
+        if (entry.member == &CVDMainWindow::m_cropPreviewImageProvider)
+            m_cropPreviewOpen = true;
+        if (entry.member == &CVDMainWindow::m_dialogColorLevelProvider)
+            updateColorLevelImage(0);
+    }
+}
+
+void CVDMainWindow::runDialogShownFollowUps(const QString &qmlName, const QString &pageData)
+{
+    if (qmlName == QLatin1String("VdPageMoreMain.qml") || qmlName == QLatin1String("PuzzleMain.qml")) {
+        emit notifyQuickApplication(pageData);
+    } else if (qmlName == QLatin1String("VdNewImage.qml") && pageData == QLatin1String("template")) {
+        emit selectTemplateFile();
+    } else if (qmlName == QLatin1String("VdBinarizationSetting.qml")
+               || qmlName == QLatin1String("VdObjectSettingOnlineSuperPoints.qml")) {
+        m_openAppType.clear();
+    } else if (qmlName == SmartBeautyPage) {
+        emit notifySmartBeautyWindowSelecetApp(pageData);
+    } else if (PreviewPages.contains(qmlName)) {
+        m_previewDialogOpen = true;
+    } else if (qmlName == ExportVideoPage) {
+        m_exportVideoDialogShowing = true;
+        emit exportVideoDlgShowingChanged();
+    }
 }
 
 bool CVDMainWindow::doShowDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y, int,
@@ -125,6 +263,7 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
 {
     if (m_awaitedDialogMap.remove(qmlName) > 0) {
         m_modalResults = results;
+        m_awaitedResults.insert(qmlName, results);
         emit dialogClosed();
     }
     if (qmlName.isEmpty()) {
@@ -136,17 +275,74 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
         return;
     }
     QWidget *container = m_dialogMap.value(qmlName);
-    if (!container)
-        return;
-    if (m_keptDialogMap.contains(qmlName)) {
+    if (container && m_keptDialogMap.contains(qmlName)) {
         container->hide();
+        if (qmlName == ProgressDialogPage)
+            m_progressDialogShowing = false;
         return;
     }
-    m_dialogMap.remove(qmlName);
-    m_quickDialogMap.remove(qmlName);
-    container->close();
-    container->setParent(nullptr);
-    container->deleteLater();
+    if (container) {
+        m_dialogMap.remove(qmlName);
+        m_quickDialogMap.remove(qmlName);
+        container->close();
+        container->setParent(nullptr);
+        container->deleteLater();
+        auto stack = m_dialogStackMap.find(qmlName);
+        if (stack != m_dialogStackMap.end()) {
+            stack->removeAll(container);
+            if (stack->isEmpty()) {
+                m_dialogStackMap.erase(stack);
+            } else {
+                QWidget *previous = stack->last();
+                m_dialogMap.insert(qmlName, previous);
+                m_quickDialogMap.insert(qmlName, previous->findChild<QQuickWidget *>(QString(), Qt::FindDirectChildrenOnly));
+            }
+        }
+        runDialogDestroyedCleanUp(qmlName);
+    }
+    runDialogClosedCleanUp(qmlName);
+}
+
+void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
+{
+    if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
+        m_browseDialogOpen = false;
+    } else if (qmlName == QLatin1String("PuzzleMain.qml")) {
+        m_puzzleDialogOpen = false;
+    } else if (qmlName == QLatin1String("VdPageMoreCropPreview.qml")) {
+        m_cropPreviewOpen = false;
+    } else if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
+        batchProcessForceThreadEnd();
+        closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
+        closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
+        m_pageMoreOpen = false;
+        notifyFolderChanged(m_curDirectory, true, QStringLiteral("all_supported"));
+    } else if (qmlName == FocusBlurPage) {
+        m_focusBlurOpen = false;
+    } else if (FilterPages.contains(qmlName)) {
+        m_filterDialogOpen = false;
+    } else if (qmlName == QLatin1String("VdColorLevelSetting.qml")) {
+        m_colorLevelOpen = false;
+    } else if (qmlName == QLatin1String("VdShareImage.qml")) {
+        m_shareImageOpen = false;
+    }
+    if (qmlName != ProgressBarPage)
+        m_shortcutEnabled = true;
+}
+
+void CVDMainWindow::runDialogClosedCleanUp(const QString &qmlName)
+{
+    if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
+        if (m_pageIndex == 1 && m_graphicsView && m_graphicsView->isHidden())
+            m_graphicsView->show();
+    } else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage) {
+        m_shortcutEnabled = true;
+    } else if (PreviewPages.contains(qmlName)) {
+        m_previewDialogOpen = false;
+    } else if (qmlName == ExportVideoPage) {
+        m_exportVideoDialogShowing = false;
+        emit exportVideoDlgShowingChanged();
+    }
 }
 
 bool CVDMainWindow::checkQmlDialogExists(const QString &qmlName)

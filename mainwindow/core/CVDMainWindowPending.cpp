@@ -1,49 +1,17 @@
-// Core methods whose own steps (modal dialogs, placement, message boxes, image providers,
-// shortcut table, window shell) are not built yet: each does nothing and reports nothing
+// Methods whose own steps (the main image provider, shortcut table, window shell and the
+// features of other families) are not built yet: each does nothing and reports nothing
 // done, so callers take their "not shown" paths.
 #include "CVDMainWindow.h"
 
 #include "CVDAppSetting.h"
-#include "CVDMsgBox.h"
+#include "DisplayFileSystemModel.h"
 
 #include <QPixmap>
 
 void CVDMainWindow::releaseFileSystemModel()
 {
-    // Made by the first hosted dialog; nothing makes it yet.
+    delete m_fileSystemModel;
     m_fileSystemModel = nullptr;
-}
-
-void CVDMainWindow::adjustToolBarDialogPos()
-{
-}
-
-int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,
-                               const QString &strIcon, bool bScrollText)
-{
-    static const QMap<QString, int> buttonSets{{QStringLiteral("OK"), 1},
-                                               {QStringLiteral("OKCANCEL"), 2},
-                                               {QStringLiteral("YESNO"), 4},
-                                               {QStringLiteral("YESNOCANCEL"), 8},
-                                               {QStringLiteral("SMB_YESOPEN"), 16}};
-    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), 1},
-                                          {QStringLiteral("QUESTION"), 2},
-                                          {QStringLiteral("WARNING"), 4},
-                                          {QStringLiteral("INFO"), 8}};
-    CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    const double s = setting->getObjectWidthRatio();
-    const int w = int(s * 560);
-    const int h = int(s * 290);
-    CVDMsgBox box(this, buttonSets.value(strType, 1), icons.value(strIcon, 8), bScrollText);
-    box.setGeometry((setting->getScreenWidth() - w) / 2, (setting->getScreenHeight() - h) / 2, w, h);
-    box.setTitle(strTitle);
-    box.setText(strText);
-    return box.exec();
-}
-
-int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
-{
-    return CVDMsgBox::showCentred(title, text, buttons, icon, scrollText);
 }
 
 QImage CVDMainWindow::requestImage(const QString &, QSize *, const QSize &)
@@ -72,14 +40,6 @@ void CVDMainWindow::doSolveTokenExpired()
 {
 }
 
-void CVDMainWindow::showInformationBox(const QString &)
-{
-}
-
-void CVDMainWindow::showOpenMessageBox(const QString &, const QString &)
-{
-}
-
 void CVDMainWindow::slotScreenSizeChanged(QSize, QSize)
 {
 }
@@ -93,10 +53,6 @@ void CVDMainWindow::onScreenAdded(QScreen *)
 }
 
 void CVDMainWindow::onScreenRemoved(QScreen *)
-{
-}
-
-void CVDMainWindow::stopProgressBar(int)
 {
 }
 
@@ -115,4 +71,19 @@ void CVDMainWindow::textLayerOption()
 void CVDMainWindow::batchProcessForceThreadEnd()
 {
     // The batch processor has no worker until batch processing is built.
+}
+
+void CVDMainWindow::updateColorLevelImage(int)
+{
+    // The colour level feature draws here when it is built.
+}
+
+void CVDMainWindow::answerSaveBeforeOpen(const QString &)
+{
+    // The save-before-open question comes with document opening.
+}
+
+void CVDMainWindow::cancelPresentationVideoExport()
+{
+    // The presentation window has no video export yet.
 }
