@@ -1,0 +1,387 @@
+// The dialog host on real views: multi-instance and kept dialogs, the close of every
+// dialog, waits, queries and moves, the popup anchor, the overlay, floating buttons and
+// the rich tooltip.
+#include "MainWindowFixture.h"
+
+#include "CVDGraphicsView.h"
+#include "CVDTooltip.h"
+#include "StartUp.h"
+#include "ToolTip.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QToolTip>
+#include <QtTest>
+
+namespace {
+
+const QString TestPage = QStringLiteral("TestPage.qml");
+const QString OtherPage = QStringLiteral("TestOtherPage.qml");
+const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
+const QString HomePage = QStringLiteral("./pad/community/VdPersonalHomePage.qml");
+const QString ColorPicker = QStringLiteral("VdObjectPhotoColorSelection.qml");
+const QString GradientPicker = QStringLiteral("VdObjectPhotoGradientSelection.qml");
+
+const QStringList SparedPages{
+    ProgressPage,
+    QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
+    QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPad.qml"),
+    QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
+    QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
+    QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
+    QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"),
+    QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
+    QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
+    QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
+    QStringLiteral("./pad/aigc/VdAIGCSaveGeneratedFeatureToolBar.qml"),
+};
+
+// The window's protected state, read through member pointers.
+struct Peek : CVDMainWindow {
+    static constexpr auto kept = &Peek::m_keptDialogMap;
+    static constexpr auto stacks = &Peek::m_dialogStackMap;
+    static constexpr auto awaited = &Peek::m_awaitedDialogMap;
+    static constexpr auto mask = &Peek::m_maskObject;
+    static constexpr auto tooltip = &Peek::m_tooltip;
+    static constexpr auto marginTop = &Peek::m_viewMarginTop;
+    static constexpr auto marginLeft = &Peek::m_viewMarginLeft;
+    static constexpr auto view = &Peek::m_graphicsView;
+};
+
+} // namespace
+
+class TestDialogHost : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowSession> m_session;
+    InspectableWindow *window() const { return m_session->window.get(); }
+    QWidget *container(const QString &name) const { return window()->getQmlDialogMap().value(name); }
+
+    void closeLater(int ms, const QString &name, const QVariantMap &results)
+    {
+        QTimer::singleShot(ms, window(), [this, name, results] { window()->closeDialog(name, results); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplicationFolders();
+        registerQmlTypes();
+        m_session = std::make_unique<WindowSession>(true);
+        window()->resize(1280, 800);
+        window()->show();
+    }
+
+    void cleanupTestCase() { m_session.reset(); }
+
+    void keptProgressDialogIsReusedAndMoved()
+    {
+        window()->showProgressDialog(3);
+        QPointer<QWidget> first = container(ProgressPage);
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(first->geometry(), window()->rect()); // modal: the container covers the window
+        window()->closeDialog(ProgressPage);
+        QVERIFY(first && !first->isVisible());
+        QVERIFY(window()->checkQmlDialogExists(ProgressPage));
+        QVERIFY(window()->showDialog(ProgressPage, QString(), false, 5, 6, 70, 80));
+        QCOMPARE(container(ProgressPage), first.data());
+        QCOMPARE(first->geometry(), QRect(5, 6, 70, 80));
+        window()->closeDialog(ProgressPage);
+    }
+
+    void multiInstancePagesStackAndUnwind()
+    {
+        QVERIFY(window()->showDialog(HomePage, QString(), false, 0, 0, 100, 100));
+        QWidget *older = container(HomePage);
+        QQuickWidget *olderView = window()->getQuickDialogMap().value(HomePage);
+        QVERIFY(window()->showDialog(HomePage, QString(), false, 0, 0, 100, 100));
+        QWidget *newer = container(HomePage);
+        QVERIFY(newer != older);
+        QCOMPARE((window()->*Peek::stacks).value(HomePage).size(), 2);
+        window()->closeDialog(HomePage);
+        QCOMPARE(container(HomePage), older);
+        QCOMPARE(window()->getQuickDialogMap().value(HomePage), olderView);
+        window()->closeDialog(HomePage);
+        QVERIFY(!window()->getQmlDialogMap().contains(HomePage));
+        QVERIFY(!window()->getQuickDialogMap().contains(HomePage));
+        QVERIFY(!(window()->*Peek::stacks).contains(HomePage));
+    }
+
+    void closingEveryDialogSparesTheLongLivedOnes()
+    {
+        for (const QString &name : SparedPages) {
+            if (!window()->checkQmlDialogExists(name))
+                QVERIFY(window()->showDialog(name, QString(), false, 0, 0, 10, 10));
+        }
+        QVERIFY(window()->showDialog(TestPage, QString(), false, 0, 0, 10, 10));
+        QVERIFY(window()->showDialog(OtherPage, QString(), false, 0, 0, 10, 10));
+        // A wait on a closed page reports an empty map.
+        QTimer::singleShot(0, window(), [this] { window()->closeDialog(QString()); });
+        QCOMPARE(window()->waitModalResult(TestPage), QString());
+        for (const QString &name : SparedPages)
+            QVERIFY2(window()->checkQmlDialogExists(name), qPrintable(name));
+        QVERIFY(!window()->checkQmlDialogExists(TestPage));
+        QVERIFY(!window()->checkQmlDialogExists(OtherPage));
+    }
+
+    void gradientPickerClosesTheColourPicker()
+    {
+        QVERIFY(window()->showDialog(ColorPicker, QString(), false, 0, 0, 10, 10));
+        QVERIFY(window()->showDialog(GradientPicker, QString(), false, 0, 0, 10, 10));
+        QVERIFY(!window()->checkQmlDialogExists(ColorPicker));
+        QVERIFY(window()->showDialog(ColorPicker, QString(), false, 0, 0, 10, 10));
+        QVERIFY(!window()->checkQmlDialogExists(GradientPicker));
+        window()->closeDialog(ColorPicker);
+    }
+
+    void moveDialog_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("clamped right") << "VdObjectRadialBlur.qml" << QPoint(5000, 5000) << QPoint(1280 - 100, 800 - 50);
+        QTest::newRow("clamped left") << "VdObjectRadialBlur.qml" << QPoint(-5000, -5000) << QPoint(0, 0);
+        QTest::newRow("free") << TestPage << QPoint(5000, -5000) << QPoint(5010, -4990);
+    }
+
+    void moveDialog()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, offset);
+        QFETCH(QPoint, expected);
+        QVERIFY(window()->showDialog(name, QString(), false, 10, 10, 100, 50));
+        window()->moveDialog(name, offset.x(), offset.y());
+        QCOMPARE(window()->getDialogPosToMainWindow(name), expected);
+        QCOMPARE(window()->getDilaogGeomeryToMainWindow(name), QRectF(QRect(expected, QSize(100, 50))));
+        window()->closeDialog(name);
+        QCOMPARE(window()->getDialogPosToMainWindow(name), QPoint(0, 0));
+        QCOMPARE(window()->getDilaogGeomeryToMainWindow(name), QRectF(0, 0, 0, 0));
+    }
+
+    void queriesFollowVisibilityAndStacking()
+    {
+        const QStringList hosted = window()->getQmlDialogMap().keys();
+        for (const QString &name : hosted)
+            window()->hideExistedDialog(name);
+        QVERIFY(!window()->isAnyDialogVisible());
+        QVERIFY(window()->showDialog(TestPage, QString(), false, 0, 0, 10, 10));
+        QVERIFY(window()->isCurDialogTopLevel(TestPage));
+        QVERIFY(window()->isAnyDialogVisible());
+        QVERIFY(window()->setDialogVisible(TestPage, false));
+        QVERIFY(!window()->getDialogVisible(TestPage));
+        QVERIFY(!window()->isAnyDialogVisible());
+        window()->showExistedDialog(TestPage);
+        QVERIFY(window()->isCurDialogVisible(TestPage));
+        QVERIFY(window()->showDialog(OtherPage, QString(), false, 0, 0, 10, 10));
+        QVERIFY(!window()->isCurDialogTopLevel(TestPage));
+        window()->raiseDialog(TestPage);
+        QVERIFY(window()->isCurDialogTopLevel(TestPage));
+        window()->stackUnderDialog(TestPage, OtherPage);
+        QVERIFY(window()->isCurDialogTopLevel(OtherPage));
+        window()->resizeExistedDialog(OtherPage, 33, 44);
+        QCOMPARE(container(OtherPage)->size(), QSize(33, 44));
+        QCOMPARE(window()->getQuickDialogMap().value(OtherPage)->size(), QSize(33, 44));
+        // Names not hosted get neutral answers.
+        QVERIFY(!window()->setDialogVisible(QStringLiteral("none.qml"), true));
+        QVERIFY(!window()->isCurDialogTopLevel(QStringLiteral("none.qml")));
+        window()->closeDialog(TestPage);
+        window()->closeDialog(OtherPage);
+    }
+
+    void modalContainerTakesClicksOutsideTheDialog()
+    {
+        QVERIFY(window()->showDialog(TestPage, QString(), true, 100, 100, 200, 150));
+        QWidget *cover = container(TestPage);
+        QCOMPARE(cover->geometry(), window()->rect());
+        QCOMPARE(window()->childAt(10, 10), cover);
+        QCOMPARE(window()->childAt(150, 150), window()->getQuickDialogMap().value(TestPage));
+        window()->closeDialog(TestPage);
+    }
+
+    void brokenModalPageAnswersCancel()
+    {
+        const QString broken = QStringLiteral("TestBrokenPage.qml");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TestBrokenPage.qml.*noSuchProperty|non-existent property"));
+        QTimer::singleShot(0, window(), [this, broken] { window()->showDialog(broken, QString(), true, 0, 0, 10, 10); });
+        QCOMPARE(window()->waitModalResult(broken), QStringLiteral("cancel"));
+        QVERIFY(!window()->checkQmlDialogExists(broken));
+    }
+
+    void waitModalResult_data()
+    {
+        QTest::addColumn<QVariantMap>("results");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cancel") << QVariantMap{{"modal_result", "cancel"}} << "cancel";
+        QTest::newRow("no results") << QVariantMap() << "";
+    }
+
+    void waitModalResult()
+    {
+        QFETCH(QVariantMap, results);
+        QFETCH(QString, expected);
+        QVERIFY(window()->showDialog(TestPage, QString(), true, 0, 0, 10, 10));
+        closeLater(0, TestPage, results);
+        QCOMPARE(window()->waitModalResult(TestPage), expected);
+    }
+
+    void nestedWaitsReadTheirOwnResults()
+    {
+        QVERIFY(window()->showDialog(TestPage, QString(), true, 0, 0, 10, 10));
+        QVERIFY(window()->showDialog(OtherPage, QString(), true, 0, 0, 10, 10));
+        QString inner;
+        QTimer::singleShot(0, window(), [this, &inner] {
+            closeLater(20, TestPage, {{"modal_result", "outer"}});
+            closeLater(40, OtherPage, {{"modal_result", "inner"}});
+            inner = window()->waitModalResult(OtherPage);
+        });
+        QCOMPARE(window()->waitModalResult(TestPage), QStringLiteral("outer"));
+        QCOMPARE(inner, QStringLiteral("inner"));
+        QVERIFY((window()->*Peek::awaited).isEmpty());
+    }
+
+    void popupAnchor()
+    {
+        const QPoint origin = window()->pos();
+        window()->setPopupStylePoint(origin.x() + 640, origin.y() + 30, 40);
+        QCOMPARE(window()->calRealPopupX(5000), 0.0);
+        QCOMPARE(window()->calRealPopupX(100), 590.0);
+        QCOMPARE(window()->calRealPopupY(100), 70.0);
+        QCOMPARE(window()->calRealPopupH(10), 20.0);
+        window()->setPopupStylePoint(origin.x() + 1270, origin.y() + 500, 40);
+        QCOMPARE(window()->calRealPopupX(100), 1180.0);
+        QCOMPARE(window()->calRealPopupY(100), 400.0);
+    }
+
+    void rightPanelTab_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("extend");
+        QTest::newRow("out of programObject") << "programObject" << "layers" << true;
+        QTest::newRow("into programObject") << "layers" << "programObject" << true;
+        QTest::newRow("between others") << "layers" << "text" << false;
+        QTest::newRow("same tab") << "programObject" << "programObject" << false;
+    }
+
+    void rightPanelTab()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, extend);
+        window()->setRightPanelCurTabId(from);
+        window()->setRightPanelCurTabId(to);
+        QCOMPARE(window()->extendVPPanel(), extend);
+    }
+
+    void overlayLeavesTheWorkAreaAndToolStripFree()
+    {
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        const int status = setting->getRightAIGCWindowStatus();
+        setting->setRightAIGCWindowStatus(2);
+        const QRect view = (window()->*Peek::view)->geometry();
+        const int top = window()->*Peek::marginTop;
+        const int left = window()->*Peek::marginLeft;
+        const int right = view.right() - int(setting->getObjectWidthRatio() * 100);
+        window()->showInkVaneMask(200);
+        QWidget *mask = window()->*Peek::mask;
+        QVERIFY(mask && mask->isVisible());
+        const QRegion region = mask->mask();
+        QVERIFY(!region.contains(QPoint(left + 5, top + 5)));        // the work area
+        QVERIFY(!region.contains(QPoint(right, top + 5)));           // its last column
+        QVERIFY(region.contains(QPoint(right + 1, top + 5)));        // right of it: dimmed
+        QVERIFY(!region.contains(QPoint(210, top / 2)));             // the tool strip
+        QVERIFY(region.contains(QPoint(190, top / 2)));              // left of the tool
+        window()->showInkVaneMask(0);
+        QCOMPARE(window()->*Peek::mask, mask);
+        QCOMPARE(mask->mask(), region);
+        window()->closeInkVaneMask();
+        QVERIFY(!(window()->*Peek::mask));
+        setting->setRightAIGCWindowStatus(status);
+    }
+
+    void floatingButtonShownAgainOnlyResendsItsData()
+    {
+        QSignalSpy data(window(), &CVDMainWindow::notifyParamData);
+        window()->showFloatingButton(TestPage, QStringLiteral("a=1"), false, 1, 2, 30, 40);
+        const int children = window()->children().size();
+        window()->showFloatingButton(TestPage, QStringLiteral("a=2"), false, 9, 9, 9, 9);
+        QCOMPARE(window()->children().size(), children);
+        QCOMPARE(data.size(), 2);
+        QCOMPARE(data.last().first().toString(), QStringLiteral("qmlName=TestPage.qml&a=2"));
+        window()->closeFloatingButton(QString());
+    }
+
+    void classroomEditionLeavesToolBarsInPlace()
+    {
+        const QString bar = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        container(bar)->move(3, 4);
+        if (setting->isOpenClassroomVersion()) {
+            window()->adjustToolBarDialogPos();
+            QCOMPARE(container(bar)->pos(), QPoint(3, 4));
+        } else {
+            window()->adjustToolBarDialogPos();
+            const float s = float(setting->getObjectWidthRatio());
+            QCOMPARE(container(bar)->pos(),
+                     QPoint(int(s * 355), window()->height() - int(s * 18) - container(bar)->height()));
+        }
+    }
+
+    void richTooltip()
+    {
+        window()->showTooltip(QPoint(10, 20), QStringLiteral("first"), QStringLiteral("note"), QStringLiteral("img"));
+        CVDTooltip *tip = window()->*Peek::tooltip;
+        QVERIFY(tip && tip->isVisible());
+        window()->showTooltip(QPoint(10, 20), QStringLiteral("second"));
+        QCOMPARE(tip->mainLabel()->text(), QStringLiteral("second"));
+        QVERIFY(tip->additionalLabel()->text().isEmpty());
+        QVERIFY(tip->imageLabel()->text().isEmpty());
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(tip, &deactivate);
+        QVERIFY(!tip->isVisible());
+        // It deletes itself on close; the next show makes another.
+        tip->close();
+        QTRY_VERIFY(!(window()->*Peek::tooltip));
+        window()->showTooltip(QPoint(1, 1), QStringLiteral("again"));
+        QVERIFY(window()->*Peek::tooltip);
+        window()->hideTooltip();
+    }
+
+    void plainTooltipHidesOnEmptyText()
+    {
+        ToolTip tip;
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        tip.showToolTip(QStringLiteral("shown"));
+        QVERIFY(QToolTip::isVisible());
+        tip.showToolTip();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void tooltipDragStrip_data()
+    {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("inside the strip") << QPoint(559, 57) << true;
+        QTest::newRow("above it") << QPoint(560, 10) << false;
+        QTest::newRow("below it") << QPoint(100, 70) << false;
+        QTest::newRow("top strip") << QPoint(100, 20) << true;
+    }
+
+    void tooltipDragStrip()
+    {
+        QFETCH(QPoint, press);
+        QFETCH(bool, drags);
+        CVDTooltip tip(1.0);
+        tip.resize(700, 300);
+        QMouseEvent event(QEvent::MouseButtonPress, press, tip.mapToGlobal(press), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&tip, &event);
+        QCOMPARE(tip.isDragging(), drags);
+    }
+};
+
+QTEST_MAIN(TestDialogHost)
+#include "tst_dialoghost.moc"
