@@ -43,7 +43,7 @@ Item {
             anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.px(16) }
             clip: true
             spacing: Theme.px(8)
-            model: userMessageModel
+            model: typeof userMessageModel !== "undefined" ? userMessageModel : null
             delegate: Column {
                 width: list.width
                 VdLabel { width: parent.width; text: model.title || ""; font.bold: true }

@@ -9,7 +9,7 @@ Item {
     objectName: "progressDialog"
     readonly property string pageName: "VdProgressDialog.qml"
     readonly property int psdImportKind: 4
-    property int kind: ProgressDialogType
+    property int kind: typeof ProgressDialogType !== "undefined" ? ProgressDialogType : 0
     property string title: appMainWindow.getMessageboxParam().title || ""
     property bool cancelled: false
     property int percent: 0
