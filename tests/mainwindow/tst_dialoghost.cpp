@@ -4,12 +4,16 @@
 #include "MainWindowFixture.h"
 
 #include "CVDGraphicsView.h"
+#include "DisplayFileSystemModel.h"
 #include "CVDTooltip.h"
 #include "StartUp.h"
 #include "ToolTip.h"
+#include "WatermarkImageProvider.h"
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -48,6 +52,20 @@ struct Peek : CVDMainWindow {
     static constexpr auto marginTop = &Peek::m_viewMarginTop;
     static constexpr auto marginLeft = &Peek::m_viewMarginLeft;
     static constexpr auto view = &Peek::m_graphicsView;
+    static constexpr auto cropPreviewProvider = &Peek::m_cropPreviewImageProvider;
+
+    // The flags that features read to know which dialog is open.
+    static bool flag(CVDMainWindow *window, const QString &name)
+    {
+        static const QMap<QString, bool CVDMainWindow::*> flags{
+            {"browse", &Peek::m_browseDialogOpen},       {"puzzle", &Peek::m_puzzleDialogOpen},
+            {"pageMore", &Peek::m_pageMoreOpen},         {"focusBlur", &Peek::m_focusBlurOpen},
+            {"filter", &Peek::m_filterDialogOpen},       {"share", &Peek::m_shareImageOpen},
+            {"cropPreview", &Peek::m_cropPreviewOpen},   {"preview", &Peek::m_previewDialogOpen},
+            {"exportVideo", &Peek::m_exportVideoDialogShowing}, {"shortcuts", &Peek::m_shortcutEnabled},
+        };
+        return window->*flags.value(name);
+    }
 };
 
 } // namespace
@@ -240,6 +258,97 @@ private slots:
         QCOMPARE(window()->waitModalResult(TestPage), QStringLiteral("outer"));
         QCOMPARE(inner, QStringLiteral("inner"));
         QVERIFY((window()->*Peek::awaited).isEmpty());
+    }
+
+    void dialogFlags_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("browser") << "VdBrowseCtrl.qml" << "browse" << true;
+        QTest::newRow("puzzle") << "PuzzleMain.qml" << "puzzle" << true;
+        QTest::newRow("page more") << "VdPageMoreMain.qml" << "pageMore" << true;
+        QTest::newRow("focus blur") << "VdObjectSettingEffectFocusBlur.qml" << "focusBlur" << true;
+        QTest::newRow("radial blur") << "VdObjectRadialBlur.qml" << "filter" << true;
+        QTest::newRow("circle transform") << "VdObjectCircleTransform.qml" << "filter" << true;
+        QTest::newRow("share") << "VdShareImage.qml" << "share" << true;
+        QTest::newRow("crop preview") << "VdPageMoreCropPreview.qml" << "cropPreview" << true;
+        QTest::newRow("crop preview shown") << "VdPageMoreCropPreview.qml" << "preview" << true;
+        QTest::newRow("watermark preview") << "VdPageMoreWaterMarkPreview.qml" << "preview" << true;
+        QTest::newRow("export video") << "VdAIGCPreviewExportVideoPC.qml" << "exportVideo" << true;
+        QTest::newRow("raw image") << "VdRawImageOpen.qml" << "shortcuts" << false;
+        QTest::newRow("smart beauty") << "VdOpenSmartBeautyDialog.qml" << "shortcuts" << false;
+    }
+
+    void dialogFlags()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, flag);
+        QFETCH(bool, whileOpen);
+        QCOMPARE(Peek::flag(window(), flag), !whileOpen);
+        QVERIFY(window()->showDialog(page, QString(), false, 0, 0, 10, 10));
+        QCOMPARE(Peek::flag(window(), flag), whileOpen);
+        window()->closeDialog(page);
+        QCOMPARE(Peek::flag(window(), flag), !whileOpen);
+    }
+
+    void previewPagesGetTheirImageProvider()
+    {
+        const QString page = QStringLiteral("VdPageMoreCropPreview.qml");
+        QVERIFY(window()->showDialog(page, QString(), false, 0, 0, 10, 10));
+        WatermarkImageProvider *provider = window()->*Peek::cropPreviewProvider;
+        QVERIFY(provider);
+        QQmlEngine *engine = window()->getQuickDialogMap().value(page)->engine();
+        QCOMPARE(engine->imageProvider(QStringLiteral("CropPreviewImage")), provider);
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        provider->setImage(image);
+        image.fill(Qt::blue); // the provider keeps its own copy
+        QSize size;
+        const QImage handed = provider->requestImage(QStringLiteral("any"), &size, QSize());
+        QCOMPARE(size, QSize(4, 3));
+        QCOMPARE(handed.pixelColor(0, 0), QColor(Qt::red));
+        window()->closeDialog(page);
+    }
+
+    void fileSizeTexts_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bytes") << qint64(10240) << "10240";
+        QTest::newRow("kilobytes") << qint64(10241) << "10K";
+        QTest::newRow("last kilobytes") << qint64(10485760) << "10240K";
+        QTest::newRow("megabytes") << qint64(10485761) << "10M";
+    }
+
+    void fileSizeTexts()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(DisplayFileSystemModel::sizeText(bytes), text);
+    }
+
+    void folderModelRoles()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("a b.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("12345");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                    | QFile::ReadGroup | QFile::ReadOther));
+        DisplayFileSystemModel model;
+        model.setRootPath(dir.path());
+        const QModelIndex index = model.index(file.fileName());
+        QCOMPARE(model.data(index, DisplayFileSystemModel::SizeRole).toString(), QStringLiteral("5"));
+        QCOMPARE(model.data(index, DisplayFileSystemModel::DisplayableFilePermissionsRole).toString(),
+                 QStringLiteral("-rw-r--r--"));
+        QCOMPARE(model.data(index, DisplayFileSystemModel::UrlStringRole).toString(),
+                 QUrl::fromLocalFile(file.fileName()).toString());
+        const QModelIndex folder = model.index(dir.path());
+        QCOMPARE(model.data(folder, DisplayFileSystemModel::SizeRole).toString(), QString());
+        QVERIFY(model.data(folder, DisplayFileSystemModel::DisplayableFilePermissionsRole).toString().startsWith('d'));
+        QCOMPARE(model.roleNames().value(DisplayFileSystemModel::LastModifiedRole), QByteArray("lastModified"));
     }
 
     void popupAnchor()
