@@ -1029,6 +1029,8 @@ protected:
     void releaseQmlViews();
     // Dialog host steps of showDialog and closeDialog, by page name.
     void publishDialogContext(const QString &qmlName, class QQmlContext *context);
+    using DialogOpenFlag = bool CVDMainWindow::*;
+    static DialogOpenFlag dialogOpenFlag(const QString &qmlName);
     void applyDialogOpenState(const QString &qmlName);
     void addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine);
     void runDialogShownFollowUps(const QString &qmlName, const QString &pageData);

@@ -187,24 +187,33 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     }
 }
 
+CVDMainWindow::DialogOpenFlag CVDMainWindow::dialogOpenFlag(const QString &qmlName)
+{
+    // Raised when the page is created, lowered when it is destroyed.
+    static const QMap<QString, DialogOpenFlag> flags{
+        {QStringLiteral("VdBrowseCtrl.qml"), &CVDMainWindow::m_browseDialogOpen},
+        {QStringLiteral("PuzzleMain.qml"), &CVDMainWindow::m_puzzleDialogOpen},
+        {QStringLiteral("VdPageMoreMain.qml"), &CVDMainWindow::m_pageMoreOpen},
+        {FocusBlurPage, &CVDMainWindow::m_focusBlurOpen},
+        {FilterPages.at(0), &CVDMainWindow::m_filterDialogOpen},
+        {FilterPages.at(1), &CVDMainWindow::m_filterDialogOpen},
+        {QStringLiteral("VdShareImage.qml"), &CVDMainWindow::m_shareImageOpen},
+        {QStringLiteral("VdColorLevelSetting.qml"), &CVDMainWindow::m_colorLevelOpen},
+        {QStringLiteral("VdPageMoreCropPreview.qml"), &CVDMainWindow::m_cropPreviewOpen},
+    };
+    return flags.value(qmlName, nullptr);
+}
+
 void CVDMainWindow::applyDialogOpenState(const QString &qmlName)
 {
-    if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
+    // The colour level and crop preview flags rise with their images (their providers).
+    const DialogOpenFlag flag = dialogOpenFlag(qmlName);
+    if (flag && flag != &CVDMainWindow::m_colorLevelOpen && flag != &CVDMainWindow::m_cropPreviewOpen)
+        this->*flag = true;
+    if (qmlName == QLatin1String("VdBrowseCtrl.qml"))
         m_browseIndex = -1;
-        m_browseDialogOpen = true;
-    } else if (qmlName == QLatin1String("PuzzleMain.qml")) {
-        m_puzzleDialogOpen = true;
-    } else if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
-        m_pageMoreOpen = true; // the batch page state resets with batch processing
-    } else if (qmlName == FocusBlurPage) {
-        m_focusBlurOpen = true;
-    } else if (FilterPages.contains(qmlName)) {
-        m_filterDialogOpen = true;
-    } else if (qmlName == QLatin1String("VdShareImage.qml")) {
-        m_shareImageOpen = true;
-    } else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage) {
+    else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage)
         m_shortcutEnabled = false;
-    }
 }
 
 void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine)
@@ -305,26 +314,13 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
 
 void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
 {
-    if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
-        m_browseDialogOpen = false;
-    } else if (qmlName == QLatin1String("PuzzleMain.qml")) {
-        m_puzzleDialogOpen = false;
-    } else if (qmlName == QLatin1String("VdPageMoreCropPreview.qml")) {
-        m_cropPreviewOpen = false;
-    } else if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
+    if (const DialogOpenFlag flag = dialogOpenFlag(qmlName))
+        this->*flag = false;
+    if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
         batchProcessForceThreadEnd();
         closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
         closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
-        m_pageMoreOpen = false;
         notifyFolderChanged(m_curDirectory, true, QStringLiteral("all_supported"));
-    } else if (qmlName == FocusBlurPage) {
-        m_focusBlurOpen = false;
-    } else if (FilterPages.contains(qmlName)) {
-        m_filterDialogOpen = false;
-    } else if (qmlName == QLatin1String("VdColorLevelSetting.qml")) {
-        m_colorLevelOpen = false;
-    } else if (qmlName == QLatin1String("VdShareImage.qml")) {
-        m_shareImageOpen = false;
     }
     if (qmlName != ProgressBarPage)
         m_shortcutEnabled = true;

@@ -5,6 +5,7 @@
 #include "CVDMainWindow.h"
 #include "Framework.h"
 #include "PlatformPaths.h"
+#include "StartUp.h"
 #include "TestHelpers.h"
 
 #include <QDir>
@@ -68,3 +69,14 @@ struct WindowSession {
         window.reset(); // releases the settings object
     }
 };
+
+// A shown window with the engine, as the dialog tests use it.
+inline std::unique_ptr<WindowSession> shownWindowSession(const QSize &size)
+{
+    prepareApplicationFolders();
+    registerQmlTypes();
+    auto session = std::make_unique<WindowSession>(true);
+    session->window->resize(size);
+    session->window->show();
+    return session;
+}

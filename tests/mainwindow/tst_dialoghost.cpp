@@ -6,7 +6,6 @@
 #include "CVDGraphicsView.h"
 #include "DisplayFileSystemModel.h"
 #include "CVDTooltip.h"
-#include "StartUp.h"
 #include "ToolTip.h"
 #include "WatermarkImageProvider.h"
 
@@ -86,11 +85,7 @@ class TestDialogHost : public QObject
 private slots:
     void initTestCase()
     {
-        prepareApplicationFolders();
-        registerQmlTypes();
-        m_session = std::make_unique<WindowSession>(true);
-        window()->resize(1280, 800);
-        window()->show();
+        m_session = shownWindowSession(QSize(1280, 800));
     }
 
     void cleanupTestCase() { m_session.reset(); }

@@ -3,7 +3,6 @@
 #include "MainWindowFixture.h"
 
 #include "CVDMsgBox.h"
-#include "StartUp.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -89,11 +88,7 @@ class TestMessages : public QObject
 private slots:
     void initTestCase()
     {
-        prepareApplicationFolders();
-        registerQmlTypes();
-        m_session = std::make_unique<WindowSession>(true);
-        window()->resize(1280, 800);
-        window()->show();
+        m_session = shownWindowSession(QSize(1280, 800));
     }
 
     void cleanupTestCase() { m_session.reset(); }
