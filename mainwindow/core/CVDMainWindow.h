@@ -469,6 +469,8 @@ public:
                                         int y, int width, int height);
     Q_INVOKABLE void closeFloatingButton(const QString &qmlName);
     Q_INVOKABLE void updateLeftToolbarHeight(int nHeight);
+    Q_INVOKABLE void showFolderTree(int x, int y, int width, int height, const QString &opModel);
+    Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
 
     // ---- Message boxes, the QML message dialog and the progress dialog (core) -------------
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
@@ -1032,6 +1034,8 @@ protected:
     using DialogOpenFlag = bool CVDMainWindow::*;
     static DialogOpenFlag dialogOpenFlag(const QString &qmlName);
     void applyDialogOpenState(const QString &qmlName);
+    // The engine's filter state and, for the selection tools, their filter UI.
+    void setFilterUiState(const QString &filterState, const QString &selectionUi);
     void addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine);
     void runDialogShownFollowUps(const QString &qmlName, const QString &pageData);
     void runDialogDestroyedCleanUp(const QString &qmlName);

@@ -7,12 +7,14 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "DisplayFileSystemModel.h"
+#include "IFramework.h"
 #include "IconImageProvider.h"
 #include "ImageProvider.h"
 #include "Log.h"
-#include "CVDGraphicsView.h"
-#include "DisplayFileSystemModel.h"
 #include "ToolTip.h"
 #include "WatermarkImageProvider.h"
 
@@ -212,8 +214,19 @@ void CVDMainWindow::applyDialogOpenState(const QString &qmlName)
         this->*flag = true;
     if (qmlName == QLatin1String("VdBrowseCtrl.qml"))
         m_browseIndex = -1;
+    else if (FilterPages.contains(qmlName))
+        setFilterUiState(QStringLiteral("show"), QStringLiteral("show"));
     else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage)
         m_shortcutEnabled = false;
+}
+
+void CVDMainWindow::setFilterUiState(const QString &filterState, const QString &selectionUi)
+{
+    if (!m_framework)
+        return;
+    m_framework->setStringValue(QStringLiteral("gmic_filter_state"), filterState);
+    if (m_curAction >= SELECTION && m_curAction <= POLYGON)
+        m_framework->setStringValue(QStringLiteral("showFilterUI"), selectionUi);
 }
 
 void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine)
@@ -321,6 +334,14 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
         closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
         closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
         notifyFolderChanged(m_curDirectory, true, QStringLiteral("all_supported"));
+    } else if (FilterPages.contains(qmlName)) {
+        setFilterUiState(QStringLiteral("close"), QStringLiteral("hide"));
+    } else if (qmlName == FocusBlurPage) {
+        // The blur's cached data belongs to this dialog's session.
+        IVdPage *page = GetCurrentPage();
+        const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+        if (!selected.isEmpty())
+            selected.first()->getDataPtr().clear();
     }
     if (qmlName != ProgressBarPage)
         m_shortcutEnabled = true;

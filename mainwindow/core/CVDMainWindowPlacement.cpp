@@ -10,6 +10,7 @@
 #include "CVDTranslator.h"
 #include "ImageProvider.h"
 
+#include <QFileDialog>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
@@ -155,6 +156,33 @@ void CVDMainWindow::adjustToolBarDialogPos()
         if (QWidget *bar = m_dialogMap.value(name))
             bar->move(int(scale * BottomBarLeft), height() - int(scale * BottomBarMargin) - bar->height());
     }
+}
+
+void CVDMainWindow::showFolderTree(int, int, int, int, const QString &)
+{
+    const QString startFolder = m_curDirectory;
+    QFileDialog dialog(nullptr, CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_EDIT_BROWSE"),
+                                                                        QStringLiteral("Browse")),
+                       startFolder, QString());
+    dialog.setObjectName(QStringLiteral("folderTree"));
+    // Qt's own dialog, so that the browser previews each folder entered and tests can drive it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setSupportedSchemes({QStringLiteral("file")});
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    connect(&dialog, &QFileDialog::directoryEntered, this,
+            [this](const QString &folder) { notifyFolderChanged(folder, false, QString()); });
+    QString chosen;
+    if (dialog.exec() == QDialog::Accepted) {
+        const QList<QUrl> urls = dialog.selectedUrls();
+        const QUrl url = urls.isEmpty() ? QUrl() : urls.first();
+        chosen = url.isLocalFile() || url.isEmpty() ? url.toLocalFile() : url.toString();
+    }
+    if (!chosen.isEmpty() && chosen != m_curDirectory)
+        notifyFolderChanged(chosen, true, QString());
+    else if (chosen.isEmpty() && startFolder != m_curDirectory)
+        notifyFolderChanged(startFolder, true, QString());
+    // The material list tool bar hides here for the edit mode once it exists.
 }
 
 void CVDMainWindow::showTooltip(const QPoint &pos, const QString &mainText, const QString &additionText,

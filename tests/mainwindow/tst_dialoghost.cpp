@@ -5,10 +5,12 @@
 
 #include "CVDGraphicsView.h"
 #include "DisplayFileSystemModel.h"
+#include "IFramework.h"
 #include "CVDTooltip.h"
 #include "ToolTip.h"
 #include "WatermarkImageProvider.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QQmlEngine>
@@ -287,6 +289,20 @@ private slots:
         QCOMPARE(Peek::flag(window(), flag), !whileOpen);
     }
 
+    void filterDialogsTellTheEngine()
+    {
+        IFramework *framework = window()->framework();
+        const QString page = QStringLiteral("VdObjectRadialBlur.qml");
+        window()->setAction(CVDMainWindow::LASSO);
+        QVERIFY(window()->showDialog(page, QString(), false, 0, 0, 10, 10));
+        QCOMPARE(framework->getStringValue(QStringLiteral("gmic_filter_state")), QStringLiteral("show"));
+        QCOMPARE(framework->getStringValue(QStringLiteral("showFilterUI")), QStringLiteral("show"));
+        window()->closeDialog(page);
+        QCOMPARE(framework->getStringValue(QStringLiteral("gmic_filter_state")), QStringLiteral("close"));
+        QCOMPARE(framework->getStringValue(QStringLiteral("showFilterUI")), QStringLiteral("hide"));
+        window()->setAction(CVDMainWindow::SELECTION);
+    }
+
     void previewPagesGetTheirImageProvider()
     {
         const QString page = QStringLiteral("VdPageMoreCropPreview.qml");
@@ -432,6 +448,27 @@ private slots:
             QCOMPARE(container(bar)->pos(),
                      QPoint(int(s * 355), window()->height() - int(s * 18) - container(bar)->height()));
         }
+    }
+
+    void folderChooserIsQtsDirectoryDialog()
+    {
+        QString caption;
+        QFileDialog::Options options;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+        QTimer::singleShot(0, window(), [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            caption = dialog->windowTitle();
+            options = dialog->options();
+            mode = dialog->fileMode();
+            dialog->reject();
+        });
+        window()->showFolderTree(0, 0, 10, 10, QStringLiteral("edit"));
+        QCOMPARE(caption, QStringLiteral("Browse"));
+        QVERIFY(options.testFlag(QFileDialog::DontUseNativeDialog));
+        QVERIFY(options.testFlag(QFileDialog::ShowDirsOnly));
+        QCOMPARE(mode, QFileDialog::Directory);
     }
 
     void richTooltip()
