@@ -63,14 +63,18 @@ const QStringList LongLivedPages{
     QStringLiteral("./pad/aigc/VdAIGCSaveGeneratedFeatureToolBar.qml"),
 };
 
+const QString AigcTopToolBarPage = QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml");
+const QString AigcWindowStatusPage = QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml");
+const QString AigcStartButtonPage = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
+
 const QStringList ToolBarPages{
     LeftToolBarPage,
     TopToolBarPage,
-    QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
+    AigcTopToolBarPage,
     QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"),
+    AigcWindowStatusPage,
+    AigcStartButtonPage,
 };
 
 } // namespace
@@ -409,7 +413,25 @@ void CVDMainWindow::showToolBarDialogs()
         top->raise();
         top->show();
     }
-    // The AI generation bars join here when their pages are built.
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    QWidget *aigcTop = m_dialogMap.value(AigcTopToolBarPage);
+    QQuickWidget *aigcTopView = m_quickDialogMap.value(AigcTopToolBarPage);
+    if (aigcTop && aigcTopView) {
+        const float panel = setting->workArea().value(QStringLiteral("rightPanelWidth")).toInt();
+        const QSize size(int(float(width()) - float(setting->getObjectWidthRatio()) * panel), aigcTop->height());
+        aigcTop->resize(size);
+        aigcTopView->resize(size);
+        aigcTop->raise();
+        aigcTop->show();
+    }
+    // The parameter bar goes with the attached AI generation window, which is not built
+    // yet: shown alone it would cover the right panel's tabs.
+    if (QWidget *status = m_dialogMap.value(AigcWindowStatusPage))
+        status->show();
+    if (QWidget *start = m_dialogMap.value(AigcStartButtonPage)) {
+        start->show();
+        start->raise();
+    }
     emit notifyToolBarWidgetShow();
 }
 
