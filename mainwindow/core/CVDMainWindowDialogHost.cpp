@@ -1,6 +1,7 @@
 // Core family: the dialog host's waits, queries and moves.
 #include "CVDMainWindow.h"
 
+#include "DialogPages.h"
 #include "Log.h"
 
 #include <QEventLoop>
@@ -9,13 +10,12 @@
 
 namespace {
 
-const QString ProgressDialogPage = QStringLiteral("VdProgressDialog.qml");
 constexpr int ProgressPollMs = 50;
 
 // Bars and long-lived pages that do not count as a dialog in front of the canvas.
 const QStringList NotBlockingPages{
     QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
-    ProgressDialogPage,
+    DialogPages::ProgressDialog,
     QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
     QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"),
     QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml"),
@@ -63,11 +63,11 @@ QString CVDMainWindow::waitModalResult(const QString &qmlName)
 
 QString CVDMainWindow::waitProgressDialog()
 {
-    m_awaitedDialogMap.insert(ProgressDialogPage, true);
+    m_awaitedDialogMap.insert(DialogPages::ProgressDialog, true);
     QEventLoop loop;
     QTimer::singleShot(ProgressPollMs, &loop, &QEventLoop::quit);
     loop.exec();
-    m_awaitedResults.remove(ProgressDialogPage);
+    m_awaitedResults.remove(DialogPages::ProgressDialog);
     return m_modalResults.value(QStringLiteral("modal_result")).toString();
 }
 

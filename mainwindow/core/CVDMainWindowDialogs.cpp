@@ -10,9 +10,10 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "DialogPages.h"
 #include "DisplayFileSystemModel.h"
-#include "IFramework.h"
 #include "IconImageProvider.h"
+#include "IFramework.h"
 #include "ImageProvider.h"
 #include "Log.h"
 #include "ToolTip.h"
@@ -25,12 +26,7 @@
 
 namespace {
 
-const QString LeftToolBarPage = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
-const QString TopToolBarPage = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
 const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
-const QString ProgressDialogPage = QStringLiteral("VdProgressDialog.qml");
-const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
-const QString MessageCentrePage = QStringLiteral("VdMessage.qml");
 const QString ColorPickerPage = QStringLiteral("VdObjectPhotoColorSelection.qml");
 const QString GradientPickerPage = QStringLiteral("VdObjectPhotoGradientSelection.qml");
 const QString CuttingToolBarPage = QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml");
@@ -55,8 +51,8 @@ const QStringList LongLivedPages{
     QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
-    LeftToolBarPage,
-    TopToolBarPage,
+    DialogPages::LeftToolBar,
+    DialogPages::TopToolBar,
     QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
@@ -68,8 +64,8 @@ const QString AigcWindowStatusPage = QStringLiteral("./pad/aigc/VdAIGCWindowStat
 const QString AigcStartButtonPage = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
 
 const QStringList ToolBarPages{
-    LeftToolBarPage,
-    TopToolBarPage,
+    DialogPages::LeftToolBar,
+    DialogPages::TopToolBar,
     AigcTopToolBarPage,
     QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
@@ -183,9 +179,9 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         context->setContextProperty(property.first, QVariant::fromValue(property.second));
     context->setContextProperty(QStringLiteral("rootPathIndex"),
                                 QVariant::fromValue(m_fileSystemModel->index(m_fileSystemModel->rootPath())));
-    if (qmlName == ProgressDialogPage)
+    if (qmlName == DialogPages::ProgressDialog)
         context->setContextProperty(QStringLiteral("ProgressDialogType"), m_progressDialogType);
-    if (qmlName == MessageCentrePage) {
+    if (qmlName == DialogPages::MessageCentre) {
         if (m_userMessageModel)
             m_userMessageModel->initRoles(QStringLiteral(
                 "id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event"));
@@ -303,7 +299,7 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
     QWidget *container = m_dialogMap.value(qmlName);
     if (container && m_keptDialogMap.contains(qmlName)) {
         container->hide();
-        if (qmlName == ProgressDialogPage)
+        if (qmlName == DialogPages::ProgressDialog)
             m_progressDialogShowing = false;
         return;
     }
@@ -347,7 +343,7 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
         if (!selected.isEmpty())
             selected.first()->getDataPtr().clear();
     }
-    if (qmlName != ProgressBarPage)
+    if (qmlName != DialogPages::ProgressBar)
         m_shortcutEnabled = true;
 }
 
@@ -393,8 +389,8 @@ int CVDMainWindow::updateTopToolbarWidth()
 
 void CVDMainWindow::changeTopToolbarWidth()
 {
-    QWidget *container = m_dialogMap.value(TopToolBarPage);
-    QQuickWidget *view = m_quickDialogMap.value(TopToolBarPage);
+    QWidget *container = m_dialogMap.value(DialogPages::TopToolBar);
+    QQuickWidget *view = m_quickDialogMap.value(DialogPages::TopToolBar);
     if (!container || !view)
         return;
     const QSize size(updateTopToolbarWidth(), container->height());
@@ -404,11 +400,11 @@ void CVDMainWindow::changeTopToolbarWidth()
 
 void CVDMainWindow::showToolBarDialogs()
 {
-    if (QWidget *left = m_dialogMap.value(LeftToolBarPage)) {
+    if (QWidget *left = m_dialogMap.value(DialogPages::LeftToolBar)) {
         left->raise();
         left->show();
     }
-    if (QWidget *top = m_dialogMap.value(TopToolBarPage)) {
+    if (QWidget *top = m_dialogMap.value(DialogPages::TopToolBar)) {
         changeTopToolbarWidth();
         top->raise();
         top->show();

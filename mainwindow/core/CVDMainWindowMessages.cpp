@@ -7,6 +7,7 @@
 #include "CVDAppSetting.h"
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
+#include "DialogPages.h"
 #include "PlatformPaths.h"
 
 #include <QDesktopServices>
@@ -16,8 +17,6 @@
 namespace {
 
 const QString MessageDialogPage = QStringLiteral("VdMessageDialog.qml");
-const QString ProgressDialogPage = QStringLiteral("VdProgressDialog.qml");
-const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 const QString FontNotFoundPage = QStringLiteral("VdTextFontNotFound.qml");
 const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
 constexpr double MessageDialogWidth = 560.0;
@@ -144,9 +143,9 @@ void CVDMainWindow::showProgressDialog(int type)
     default:
         break;
     }
-    showDialog(ProgressDialogPage, QString(), true, 0, 0, setting->getScreenWidth(), setting->getScreenHeight(), true);
+    showDialog(DialogPages::ProgressDialog, QString(), true, 0, 0, setting->getScreenWidth(), setting->getScreenHeight(), true);
     m_progressDialogShowing = true;
-    m_keptDialogMap.insert(ProgressDialogPage, true);
+    m_keptDialogMap.insert(DialogPages::ProgressDialog, true);
     emit notifyProgressTitleChanged();
 }
 
@@ -158,7 +157,7 @@ void CVDMainWindow::afterProgressDialogClose(const QString &)
         m_loadHandshake = 0;
         break;
     case ProgressKindVideo:
-        closeDialog(ProgressDialogPage);
+        closeDialog(DialogPages::ProgressDialog);
         cancelPresentationVideoExport();
         break;
     default:
@@ -169,9 +168,9 @@ void CVDMainWindow::afterProgressDialogClose(const QString &)
 void CVDMainWindow::stopProgressBar(int nPercent)
 {
     if (nPercent == ProgressStarted)
-        showDialog(ProgressBarPage, QString(), false, 0, 0, width(), height(), true);
+        showDialog(DialogPages::ProgressBar, QString(), false, 0, 0, width(), height(), true);
     else if (nPercent == ProgressEnded)
-        closeDialog(ProgressBarPage);
+        closeDialog(DialogPages::ProgressBar);
 }
 
 void CVDMainWindow::slotImageProcessProgress(int percent)

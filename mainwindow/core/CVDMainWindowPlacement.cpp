@@ -8,6 +8,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDTooltip.h"
 #include "CVDTranslator.h"
+#include "DialogPages.h"
 #include "ImageProvider.h"
 
 #include <QFileDialog>
@@ -19,9 +20,6 @@
 namespace {
 
 const QString ProgramObjectTab = QStringLiteral("programObject");
-const QString LeftToolBarPage = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
-const QString AigcBottomToolBarPage = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
-const QString MagicPenToolBarPage = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
 const char MaskStyle[] = "QWidget { background-color: rgba(0,0,0,100);}";
 constexpr int AigcStatusClosed = 2;
 constexpr float MaskRightInset = 100.0f;
@@ -142,7 +140,7 @@ void CVDMainWindow::closeFloatingButton(const QString &qmlName)
 
 void CVDMainWindow::updateLeftToolbarHeight(int nHeight)
 {
-    if (QWidget *left = m_dialogMap.value(LeftToolBarPage))
+    if (QWidget *left = m_dialogMap.value(DialogPages::LeftToolBar))
         left->resize(left->width(), nHeight);
 }
 
@@ -152,7 +150,7 @@ void CVDMainWindow::adjustToolBarDialogPos()
     if (setting->isOpenClassroomVersion())
         return;
     const float scale = float(setting->getObjectWidthRatio());
-    for (const QString &name : {AigcBottomToolBarPage, MagicPenToolBarPage}) {
+    for (const QString &name : {DialogPages::AigcBottomToolBar, DialogPages::MagicPenToolBar}) {
         if (QWidget *bar = m_dialogMap.value(name))
             bar->move(int(scale * BottomBarLeft), height() - int(scale * BottomBarMargin) - bar->height());
     }
