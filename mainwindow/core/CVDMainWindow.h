@@ -1031,6 +1031,7 @@ protected:
     void releaseQmlViews();
     // Dialog host steps of showDialog and closeDialog, by page name.
     void publishDialogContext(const QString &qmlName, class QQmlContext *context);
+    void publishPageModels(const QString &qmlName, class QQmlContext *context);
     using DialogOpenFlag = bool CVDMainWindow::*;
     static DialogOpenFlag dialogOpenFlag(const QString &qmlName);
     void applyDialogOpenState(const QString &qmlName);

@@ -36,6 +36,8 @@ const QString ExportVideoPage = QStringLiteral("VdAIGCPreviewExportVideoPC.qml")
 const QStringList MultiInstancePages{QStringLiteral("./pad/community/VdProductDetailsPage.qml"),
                                      QStringLiteral("./pad/community/VdPersonalHomePage.qml")};
 const QStringList FilterPages{QStringLiteral("VdObjectRadialBlur.qml"), QStringLiteral("VdObjectCircleTransform.qml")};
+const QStringList NewImagePages{QStringLiteral("VdNewImage.qml"), QStringLiteral("VdNewBlankImage.qml"),
+                                QStringLiteral("VdNewBlankImagePC.qml")};
 const QStringList PreviewPages{QStringLiteral("VdPageMoreCropPreview.qml"),
                                QStringLiteral("VdPageMoreWaterMarkPreview.qml")};
 const char ContainerStyle[] = "QWidget { background:#00000000;}";
@@ -179,6 +181,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         context->setContextProperty(property.first, QVariant::fromValue(property.second));
     context->setContextProperty(QStringLiteral("rootPathIndex"),
                                 QVariant::fromValue(m_fileSystemModel->index(m_fileSystemModel->rootPath())));
+    publishPageModels(qmlName, context);
     if (qmlName == DialogPages::ProgressDialog)
         context->setContextProperty(QStringLiteral("ProgressDialogType"), m_progressDialogType);
     if (qmlName == DialogPages::MessageCentre) {
@@ -204,6 +207,48 @@ CVDMainWindow::DialogOpenFlag CVDMainWindow::dialogOpenFlag(const QString &qmlNa
         {QStringLiteral("VdPageMoreCropPreview.qml"), &CVDMainWindow::m_cropPreviewOpen},
     };
     return flags.value(qmlName, nullptr);
+}
+
+void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *context)
+{
+    if (qmlName.contains(QLatin1String("VdMeRecordsDetail.qml")) || qmlName.contains(QLatin1String("VdMeFileManage.qml")))
+        context->setContextProperty(QStringLiteral("fileRecordsModel"), m_fileRecordsModel);
+    static const QStringList PhotoPages{
+        QStringLiteral("VdBrowseCtrl.qml"),          QStringLiteral("./pad/VdMeAddPhotoImageBtoomSheetPC.qml"),
+        QStringLiteral("PuzzleMain.qml"),            QStringLiteral("VdPsdLayerStyleTextureBox.qml"),
+        QStringLiteral("VdPsdLayerStylePatternBox.qml"), QStringLiteral("VdPageMoreMain.qml"),
+        QStringLiteral("VdShareImage.qml"),
+    };
+    if (PhotoPages.contains(qmlName))
+        context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
+    if (qmlName == QLatin1String("VdSetup.qml"))
+        context->setContextProperty(QStringLiteral("shortcutsModel"), nullptr); // comes with the shortcut table
+
+    // Material models by kind, published as <prefix>ListModel and <prefix>ItemModel.
+    static const QList<QPair<QString, QString>> Prefixes{
+        {QStringLiteral("background"), QStringLiteral("onlineImage")},
+        {QStringLiteral("texture"), QStringLiteral("onlineTexture")},
+        {QStringLiteral("puzzle_smart"), QStringLiteral("puzzleSmart")},
+        {QStringLiteral("puzzle_creative"), QStringLiteral("puzzleCreative")},
+        {QStringLiteral("online_template"), QStringLiteral("onlineTemplate")},
+        {QStringLiteral("new_create"), QStringLiteral("newCreate")},
+    };
+    QStringList kinds;
+    if (qmlName == QLatin1String("PuzzleMain.qml"))
+        kinds = QStringList{QStringLiteral("background"), QStringLiteral("texture"), QStringLiteral("puzzle_smart"),
+                            QStringLiteral("puzzle_creative")};
+    else if (qmlName == QLatin1String("VdPsdLayerStyleTextureBox.qml"))
+        kinds = QStringList{QStringLiteral("texture")};
+    else if (qmlName == QLatin1String("VdPsdLayerStylePatternBox.qml"))
+        kinds = QStringList{QStringLiteral("background")};
+    else if (NewImagePages.contains(qmlName) || qmlName.contains(QLatin1String("VdMeOpenLocalPic.qml")))
+        kinds = QStringList{QStringLiteral("online_template"), QStringLiteral("new_create")};
+    for (const auto &prefix : Prefixes) {
+        if (!kinds.contains(prefix.first))
+            continue;
+        context->setContextProperty(prefix.second + QStringLiteral("ListModel"), m_materialListModels.value(prefix.first));
+        context->setContextProperty(prefix.second + QStringLiteral("ItemModel"), m_materialItemModels.value(prefix.first));
+    }
 }
 
 void CVDMainWindow::applyDialogOpenState(const QString &qmlName)

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QQuickWidget>
@@ -301,6 +302,19 @@ private slots:
         QCOMPARE(framework->getStringValue(QStringLiteral("gmic_filter_state")), QStringLiteral("close"));
         QCOMPARE(framework->getStringValue(QStringLiteral("showFilterUI")), QStringLiteral("hide"));
         window()->setAction(CVDMainWindow::SELECTION);
+    }
+
+    void pagesGetTheirModels()
+    {
+        const QString page = QStringLiteral("PuzzleMain.qml");
+        QVERIFY(window()->showDialog(page, QString(), false, 0, 0, 10, 10));
+        QQmlContext *context = window()->getQuickDialogMap().value(page)->rootContext();
+        for (const char *name : {"photoListModel", "onlineImageListModel", "onlineTextureItemModel",
+                                 "puzzleSmartListModel", "puzzleCreativeItemModel", "fileSystemModel", "mtoolTip"})
+            QVERIFY2(context->contextProperty(QLatin1String(name)).isValid(), name);
+        QVERIFY(!context->contextProperty(QStringLiteral("onlineTemplateListModel")).isValid());
+        QVERIFY(context->contextProperty(QStringLiteral("mtoolTip")).value<QObject *>());
+        window()->closeDialog(page);
     }
 
     void previewPagesGetTheirImageProvider()
