@@ -1,9 +1,12 @@
 #include "CVDMsgBox.h"
 
+#include <QMap>
+
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -196,7 +199,26 @@ bool CVDMsgBox::isMessageBoxOpen()
     return messageBoxOpen;
 }
 
-int CVDMsgBox::showCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
+int CVDMsgBox::buttonsByName(const QString &name)
+{
+    static const QMap<QString, int> buttonSets{{QStringLiteral("OK"), ButtonsOk},
+                                               {QStringLiteral("OKCANCEL"), 2},
+                                               {QStringLiteral("YESNO"), ButtonsYesNo},
+                                               {QStringLiteral("YESNOCANCEL"), ButtonsYesNoCancel},
+                                               {QStringLiteral("SMB_YESOPEN"), ButtonsCompleteOpen}};
+    return buttonSets.value(name, ButtonsOk);
+}
+
+int CVDMsgBox::iconByName(const QString &name)
+{
+    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), 1},
+                                          {QStringLiteral("QUESTION"), 2},
+                                          {QStringLiteral("WARNING"), 4},
+                                          {QStringLiteral("INFO"), 8}};
+    return icons.value(name, 8);
+}
+
+int CVDMsgBox::runCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
 {
     const Metrics metrics = Metrics::fromSettings();
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -207,8 +229,13 @@ int CVDMsgBox::showCentred(const QString &title, const QString &text, int button
     box.setGeometry((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
     box.setTitle(title);
     box.setText(text);
-    setMessageBoxOpen(true);
     return box.exec();
+}
+
+int CVDMsgBox::showCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
+{
+    setMessageBoxOpen(true);
+    return runCentred(title, text, buttons, icon, scrollable);
 }
 
 void CVDMsgBox::finish(int result)

@@ -36,7 +36,13 @@ public:
     static void setMessageBoxOpen(bool open);
     static bool isMessageBoxOpen();
 
-    // Sets the flag, then runs a box of 560 x 290 design pixels centred on the screen.
+    // Button set and icon values by the names QML uses; unknown names give "OK" and "INFO".
+    static int buttonsByName(const QString &name);
+    static int iconByName(const QString &name);
+
+    // Runs a box of 560 x 290 design pixels centred on the screen.
+    static int runCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable);
+    // Sets the flag, then runs the centred box.
     static int showCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable);
 
 public slots:

@@ -31,7 +31,7 @@ Rectangle {
             id: documents
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - windowButtons.width - Theme.px(140)
+            width: header.width - leading.x - windowButtons.width - Theme.px(192)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)
@@ -51,6 +51,15 @@ Rectangle {
                 }
             }
         }
+    }
+
+    VdIconButton {
+        objectName: "headerMessages"
+        anchors.right: windowButtons.left
+        anchors.rightMargin: Theme.px(12)
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "dialog-messages"
+        onClicked: appMainWindow.showMessageInfo()
     }
 
     VdWindowButtons {

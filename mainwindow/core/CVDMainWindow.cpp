@@ -10,6 +10,7 @@
 #include "CVDLocalizeManager.h"
 #include "CVDPackageDownloadController.h"
 #include "CVDRootObject.h"
+#include "CVDTooltip.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "FileDownloadController.h"
@@ -23,6 +24,8 @@
 #include "Log.h"
 #include "PainterEngine.h"
 #include "PlatformSingleInstance.h"
+#include "ToolTip.h"
+#include "WatermarkImageProvider.h"
 
 #include "CPageBgProp.h"
 
@@ -137,6 +140,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     // The process-wide download service goes with the window.
     m_downloadController = std::shared_ptr<FileDownloadController>(FileDownloadController::instance());
 
+    m_qmlToolTip = new ToolTip(this);
+    m_tooltip = new CVDTooltip(setting->getObjectWidthRatio());
     initQmlView();
     connect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
             &CVDMainWindow::OnDownloadResult);
@@ -144,6 +149,10 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
     m_quickWidget->engine()->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
+    m_attributeHistogramProvider = new WatermarkImageProvider;
+    m_quickWidget->engine()->addImageProvider(QStringLiteral("AttributeHistogram"), m_attributeHistogramProvider);
+    m_colorLevelImageProvider = new WatermarkImageProvider;
+    m_quickWidget->engine()->addImageProvider(QStringLiteral("ColorLevelImage"), m_colorLevelImageProvider);
     m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
     m_quickWidget->setSource(QUrl(QStringLiteral("qrc:///qml/VdMain.qml")));
     for (const QQmlError &error : m_quickWidget->errors()) {
@@ -277,6 +286,7 @@ CVDMainWindow::~CVDMainWindow()
     }
     delete m_colorPicker;
     m_colorPicker = nullptr;
+    delete m_tooltip.data();
     if (m_browseCtrl) {
         m_browseCtrl->disconnect(this);
         m_browseCtrl->close();
@@ -326,6 +336,14 @@ CVDMainWindow::~CVDMainWindow()
 
 void CVDMainWindow::releaseQmlViews()
 {
+    // Older instances of multi-instance pages first: the map holds only the newest.
+    for (const QVector<QWidget *> &stack : qAsConst(m_dialogStackMap)) {
+        for (QWidget *container : stack) {
+            if (m_dialogMap.key(container).isEmpty())
+                delete container;
+        }
+    }
+    m_dialogStackMap.clear();
     qDeleteAll(m_dialogMap);
     m_dialogMap.clear();
     m_quickDialogMap.clear();

@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QNetworkConfigurationManager>
 #include <QPointF>
+#include <QPointer>
 #include <QQuickImageProvider>
 #include <QRect>
 #include <QRectF>
@@ -443,6 +444,54 @@ public:
     Q_INVOKABLE bool checkQmlDialogExists(const QString &qmlName);
     Q_INVOKABLE void raiseDialog(const QString &qmlName);
     Q_INVOKABLE void showToolBarDialogs();
+
+    // ---- Dialog host: waits, queries and moves (core) -------------------------------------
+    Q_INVOKABLE QString waitModalResult(const QString &qmlName);
+    Q_INVOKABLE QString waitProgressDialog();
+    Q_INVOKABLE bool getDialogVisible(const QString &qmlName);
+    Q_INVOKABLE bool isCurDialogVisible(const QString &qmlName);
+    Q_INVOKABLE bool isCurDialogTopLevel(const QString &qmlName);
+    Q_INVOKABLE bool isAnyDialogVisible();
+    Q_INVOKABLE QPoint getDialogPosToMainWindow(const QString &qmlName);
+    Q_INVOKABLE QRectF getDilaogGeomeryToMainWindow(const QString &qmlName);
+    Q_INVOKABLE void showExistedDialog(const QString &qmlName);
+    Q_INVOKABLE void hideExistedDialog(const QString &qmlName);
+    Q_INVOKABLE bool setDialogVisible(const QString &qmlName, bool bVisible);
+    Q_INVOKABLE void stackUnderDialog(const QString &qmlName, const QString &targetQmlName);
+    Q_INVOKABLE void resizeExistedDialog(const QString &qmlName, int width, int height);
+    Q_INVOKABLE void moveDialog(const QString &qmlName, int x_offset, int y_offset);
+    Q_INVOKABLE void closeCachedDialog();
+
+    // ---- Dialog placement, popups and floating tool bars (core) ---------------------------
+    Q_INVOKABLE void setPopupStylePoint(double fX, double fY, double fHeight);
+    Q_INVOKABLE double calRealPopupX(double fWidth);
+    Q_INVOKABLE double calRealPopupY(double fHeight);
+    Q_INVOKABLE double calRealPopupH(double fY);
+    Q_INVOKABLE void setRightPanelCurTabId(const QString &tabId);
+    Q_INVOKABLE void showInkVaneMask(int toolPosX = 0, int toolPosY = 0);
+    Q_INVOKABLE void closeInkVaneMask();
+    Q_INVOKABLE void showFloatingButton(const QString &qmlName, const QString &strParamData, bool modalDialog, int x,
+                                        int y, int width, int height);
+    Q_INVOKABLE void closeFloatingButton(const QString &qmlName);
+    Q_INVOKABLE void updateLeftToolbarHeight(int nHeight);
+    Q_INVOKABLE void showFolderTree(int x, int y, int width, int height, const QString &opModel);
+    Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
+
+    // ---- Message boxes, the QML message dialog and the progress dialog (core) -------------
+    Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
+                                       bool clear_callback = true);
+    Q_INVOKABLE void messageboxDoModal(const QString &result);
+    Q_INVOKABLE QVariantMap getMessageboxParam() const { return m_messageBoxParam; }
+    Q_INVOKABLE void showMessageFileReadError(const QString &filePath);
+    Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);
+    Q_INVOKABLE void showMessageInfo();
+    Q_INVOKABLE void showProgressDialog(int type);
+    Q_INVOKABLE void afterProgressDialogClose(const QString &qmlName);
+
+    // ---- Rich tooltips of the tool buttons (core) ------------------------------------------
+    Q_INVOKABLE void showTooltip(const QPoint &pos, const QString &mainText, const QString &additionText = QString(),
+                                 const QString &imgPath = QString());
+    Q_INVOKABLE void hideTooltip();
     Q_INVOKABLE void changeTopToolbarWidth();
     CVDGraphicsView *getCurrentCanvasView() const { return m_graphicsView; }
     // The image providers of the main view, given to every hosted page's engine too.
@@ -684,6 +733,8 @@ public slots:
     // The canvas view's mouse-move report (global position): the cursor over objects.
     void slotMouseMove(QPoint &ptCursor);
     void stopProgressBar(int nPercent);
+    void slotImageProcessProgress(int percent);
+    void closeColorPicker();
     void onNotifyMessage(const QString &strMessage);
     void showTopAIGCParamToolBarPad(const QString &currentStatus);
     void onDoSelectionShapeChanged(const QString &shapekey, const QString &toolname, const QString &iconurl,
@@ -1048,6 +1099,28 @@ protected:
 
     // Deletes the main view and every hosted view.
     void releaseQmlViews();
+    // Dialog host steps of showDialog and closeDialog, by page name.
+    void publishDialogContext(const QString &qmlName, class QQmlContext *context);
+    void publishPageModels(const QString &qmlName, class QQmlContext *context);
+    using DialogOpenFlag = bool CVDMainWindow::*;
+    static DialogOpenFlag dialogOpenFlag(const QString &qmlName);
+    void applyDialogOpenState(const QString &qmlName);
+    // The engine's filter state and, for the selection tools, their filter UI.
+    void setFilterUiState(const QString &filterState, const QString &selectionUi);
+    void addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine);
+    void runDialogShownFollowUps(const QString &qmlName, const QString &pageData);
+    void runDialogDestroyedCleanUp(const QString &qmlName);
+    void runDialogClosedCleanUp(const QString &qmlName);
+    // Colour levels family: draws the channel into the colour level dialog.
+    void updateColorLevelImage(int channel);
+    // Documents family: the answer of the save-before-open question ("yes", "no").
+    void answerSaveBeforeOpen(const QString &answer);
+    // Presentation family: ends the video export after the current frame.
+    void cancelPresentationVideoExport();
+    // The canvas view's object information label, which shows the processing percentage.
+    QPointer<class QLabel> m_objectInfoLabel;
+    // Results of each awaited close by name, so that nested waits read their own.
+    QMap<QString, QVariantMap> m_awaitedResults;
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
 
@@ -1093,7 +1166,7 @@ protected:
     QVariantMap m_onlineBrowseList;
     QWidget *m_folderTree = nullptr;
     QWidget *m_browseCtrl = nullptr;
-    CVDTooltip *m_tooltip = nullptr;
+    QPointer<CVDTooltip> m_tooltip; // the tooltip deletes itself when closed
     QImage m_customMaskImage;
     bool m_insertPdfFirst = true;
     QImage m_mainWindowShot;

@@ -8,20 +8,39 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "DialogPages.h"
+#include "DisplayFileSystemModel.h"
 #include "IconImageProvider.h"
+#include "IFramework.h"
 #include "ImageProvider.h"
 #include "Log.h"
+#include "ToolTip.h"
+#include "WatermarkImageProvider.h"
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
 
 namespace {
 
-const QString LeftToolBarPage = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
-const QString TopToolBarPage = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
 const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
+const QString ColorPickerPage = QStringLiteral("VdObjectPhotoColorSelection.qml");
+const QString GradientPickerPage = QStringLiteral("VdObjectPhotoGradientSelection.qml");
+const QString CuttingToolBarPage = QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml");
+const QString FocusBlurPage = QStringLiteral("VdObjectSettingEffectFocusBlur.qml");
+const QString SmartBeautyPage = QStringLiteral("VdOpenSmartBeautyDialog.qml");
+const QString ExportVideoPage = QStringLiteral("VdAIGCPreviewExportVideoPC.qml");
+const QStringList MultiInstancePages{QStringLiteral("./pad/community/VdProductDetailsPage.qml"),
+                                     QStringLiteral("./pad/community/VdPersonalHomePage.qml")};
+const QStringList FilterPages{QStringLiteral("VdObjectRadialBlur.qml"), QStringLiteral("VdObjectCircleTransform.qml")};
+const QStringList NewImagePages{QStringLiteral("VdNewImage.qml"), QStringLiteral("VdNewBlankImage.qml"),
+                                QStringLiteral("VdNewBlankImagePC.qml")};
+const QStringList PreviewPages{QStringLiteral("VdPageMoreCropPreview.qml"),
+                               QStringLiteral("VdPageMoreWaterMarkPreview.qml")};
 const char ContainerStyle[] = "QWidget { background:#00000000;}";
 constexpr int AigcStatusAttached = 1;
 constexpr int AigcStatusClosed = 2;
@@ -35,22 +54,26 @@ const QStringList LongLivedPages{
     QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
-    LeftToolBarPage,
-    TopToolBarPage,
+    DialogPages::LeftToolBar,
+    DialogPages::TopToolBar,
     QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCSaveGeneratedFeatureToolBar.qml"),
 };
 
+const QString AigcTopToolBarPage = QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml");
+const QString AigcWindowStatusPage = QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml");
+const QString AigcStartButtonPage = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
+
 const QStringList ToolBarPages{
-    LeftToolBarPage,
-    TopToolBarPage,
-    QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
+    DialogPages::LeftToolBar,
+    DialogPages::TopToolBar,
+    AigcTopToolBarPage,
     QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"),
+    AigcWindowStatusPage,
+    AigcStartButtonPage,
 };
 
 } // namespace
@@ -59,35 +82,25 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
                                int height, bool bTop)
 {
     const QString pageString = QStringLiteral("pageName=") + qmlName + QLatin1Char('&') + pageData;
+    // The colour and gradient pickers exclude each other.
+    if (qmlName == ColorPickerPage && m_dialogMap.contains(GradientPickerPage))
+        closeDialog(GradientPickerPage);
+    else if (qmlName == GradientPickerPage && m_dialogMap.contains(ColorPickerPage))
+        closeDialog(ColorPickerPage);
+
+    const bool multiInstance = MultiInstancePages.contains(qmlName);
     QWidget *container = m_dialogMap.value(qmlName);
-    if (!container) {
+    if (!container || multiInstance) {
         container = new QWidget(this);
         container->setStyleSheet(QString::fromLatin1(ContainerStyle));
+        if (multiInstance)
+            m_dialogStackMap[qmlName].append(container);
         m_dialogMap.insert(qmlName, container);
         auto *view = new QQuickWidget(container);
         m_quickDialogMap.insert(qmlName, view);
 
-        CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
-        QQmlContext *context = view->rootContext();
-        const QList<QPair<QString, QObject *>> properties{
-            {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
-            {QStringLiteral("appInstance"), appInstance},
-            {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
-            {QStringLiteral("funcParamController"), nullptr},
-            {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
-            {QStringLiteral("packageDownload"), nullptr},
-            {QStringLiteral("AIGCController"), nullptr},
-            {QStringLiteral("objectListModel"), m_layerController->getModel()},
-            {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
-            {QStringLiteral("padController"), nullptr},
-            {QStringLiteral("colorController"), nullptr},
-            {QStringLiteral("shapeToolController"), nullptr},
-            {QStringLiteral("fileSystemModel"), nullptr},
-            {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
-            {QStringLiteral("mtoolTip"), nullptr},
-        };
-        for (const auto &property : properties)
-            context->setContextProperty(property.first, QVariant::fromValue(property.second));
+        publishDialogContext(qmlName, view->rootContext());
+        applyDialogOpenState(qmlName);
 
         if (bTop)
             view->setAttribute(Qt::WA_AlwaysStackOnTop);
@@ -96,11 +109,18 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
         view->setAttribute(Qt::WA_AcceptTouchEvents);
         if (qmlName != SliderPage)
             view->setFocus(Qt::OtherFocusReason);
+        if (qmlName == CuttingToolBarPage)
+            container->raise();
         addDialogImageProviders(view->engine());
+        addDialogWatermarkProvider(qmlName, view->engine());
         view->setSource(QUrl(QStringLiteral("qrc:///qml/") + qmlName));
-        // A page that fails is logged and still hosted, as every page is.
-        for (const QQmlError &error : view->errors())
+        const QList<QQmlError> errors = view->errors();
+        for (const QQmlError &error : errors)
             writeLog(QStringLiteral("showDialog ") + qmlName + QStringLiteral(": ") + error.toString());
+        if (qmlName == SliderPage) {
+            container->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            container->setAttribute(Qt::WA_TranslucentBackground);
+        }
         emit settingPageChanged(pageString);
         if (modal) {
             view->setGeometry(x, y, width, height);
@@ -109,11 +129,196 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
             container->setGeometry(x, y, width, height);
             view->setGeometry(0, 0, width, height);
         }
+        // A broken modal page would leave a transparent cover over the window and its
+        // caller waiting for ever: it answers "cancel" at once.
+        if (modal && !errors.isEmpty()) {
+            closeDialog(qmlName, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+            return false;
+        }
     } else {
         emit settingPageChanged(pageString);
     }
+    if (m_keptDialogMap.contains(qmlName)) {
+        container->raise();
+        if (!modal)
+            container->setGeometry(x, y, width, height);
+    }
     container->show();
+    runDialogShownFollowUps(qmlName, pageData);
     return true;
+}
+
+void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *context)
+{
+    CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
+    if (!m_fileSystemModel) {
+        m_fileSystemModel = new DisplayFileSystemModel;
+        m_fileSystemModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        m_fileSystemModel->setNameFilterDisables(false);
+        m_fileSystemModel->setResolveSymlinks(true);
+        m_fileSystemModel->setRootPath(QDir::rootPath());
+    }
+    if (m_qmlToolTip)
+        m_qmlToolTip->setToolTipFont(CVDAppSetting::GetInstance()->getFontFamily());
+    // Controllers of features not built yet are published as null.
+    const QList<QPair<QString, QObject *>> properties{
+        {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
+        {QStringLiteral("appInstance"), appInstance},
+        {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
+        {QStringLiteral("funcParamController"), nullptr},
+        {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
+        {QStringLiteral("packageDownload"), nullptr},
+        {QStringLiteral("AIGCController"), nullptr},
+        {QStringLiteral("objectListModel"), m_layerController->getModel()},
+        {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
+        {QStringLiteral("padController"), nullptr},
+        {QStringLiteral("colorController"), nullptr},
+        {QStringLiteral("shapeToolController"), nullptr},
+        {QStringLiteral("fileSystemModel"), m_fileSystemModel},
+        {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
+        {QStringLiteral("mtoolTip"), m_qmlToolTip},
+    };
+    for (const auto &property : properties)
+        context->setContextProperty(property.first, QVariant::fromValue(property.second));
+    context->setContextProperty(QStringLiteral("rootPathIndex"),
+                                QVariant::fromValue(m_fileSystemModel->index(m_fileSystemModel->rootPath())));
+    publishPageModels(qmlName, context);
+    if (qmlName == DialogPages::ProgressDialog)
+        context->setContextProperty(QStringLiteral("ProgressDialogType"), m_progressDialogType);
+    if (qmlName == DialogPages::MessageCentre) {
+        if (m_userMessageModel)
+            m_userMessageModel->initRoles(QStringLiteral(
+                "id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event"));
+        context->setContextProperty(QStringLiteral("userMessageModel"), m_userMessageModel);
+    }
+}
+
+CVDMainWindow::DialogOpenFlag CVDMainWindow::dialogOpenFlag(const QString &qmlName)
+{
+    // Raised when the page is created, lowered when it is destroyed.
+    static const QMap<QString, DialogOpenFlag> flags{
+        {QStringLiteral("VdBrowseCtrl.qml"), &CVDMainWindow::m_browseDialogOpen},
+        {QStringLiteral("PuzzleMain.qml"), &CVDMainWindow::m_puzzleDialogOpen},
+        {QStringLiteral("VdPageMoreMain.qml"), &CVDMainWindow::m_pageMoreOpen},
+        {FocusBlurPage, &CVDMainWindow::m_focusBlurOpen},
+        {FilterPages.at(0), &CVDMainWindow::m_filterDialogOpen},
+        {FilterPages.at(1), &CVDMainWindow::m_filterDialogOpen},
+        {QStringLiteral("VdShareImage.qml"), &CVDMainWindow::m_shareImageOpen},
+        {QStringLiteral("VdColorLevelSetting.qml"), &CVDMainWindow::m_colorLevelOpen},
+        {QStringLiteral("VdPageMoreCropPreview.qml"), &CVDMainWindow::m_cropPreviewOpen},
+    };
+    return flags.value(qmlName, nullptr);
+}
+
+void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *context)
+{
+    if (qmlName.contains(QLatin1String("VdMeRecordsDetail.qml")) || qmlName.contains(QLatin1String("VdMeFileManage.qml")))
+        context->setContextProperty(QStringLiteral("fileRecordsModel"), m_fileRecordsModel);
+    static const QStringList PhotoPages{
+        QStringLiteral("VdBrowseCtrl.qml"),          QStringLiteral("./pad/VdMeAddPhotoImageBtoomSheetPC.qml"),
+        QStringLiteral("PuzzleMain.qml"),            QStringLiteral("VdPsdLayerStyleTextureBox.qml"),
+        QStringLiteral("VdPsdLayerStylePatternBox.qml"), QStringLiteral("VdPageMoreMain.qml"),
+        QStringLiteral("VdShareImage.qml"),
+    };
+    if (PhotoPages.contains(qmlName))
+        context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
+    if (qmlName == QLatin1String("VdSetup.qml"))
+        context->setContextProperty(QStringLiteral("shortcutsModel"), nullptr); // comes with the shortcut table
+
+    // Material models by kind, published as <prefix>ListModel and <prefix>ItemModel.
+    static const QList<QPair<QString, QString>> Prefixes{
+        {QStringLiteral("background"), QStringLiteral("onlineImage")},
+        {QStringLiteral("texture"), QStringLiteral("onlineTexture")},
+        {QStringLiteral("puzzle_smart"), QStringLiteral("puzzleSmart")},
+        {QStringLiteral("puzzle_creative"), QStringLiteral("puzzleCreative")},
+        {QStringLiteral("online_template"), QStringLiteral("onlineTemplate")},
+        {QStringLiteral("new_create"), QStringLiteral("newCreate")},
+    };
+    QStringList kinds;
+    if (qmlName == QLatin1String("PuzzleMain.qml"))
+        kinds = QStringList{QStringLiteral("background"), QStringLiteral("texture"), QStringLiteral("puzzle_smart"),
+                            QStringLiteral("puzzle_creative")};
+    else if (qmlName == QLatin1String("VdPsdLayerStyleTextureBox.qml"))
+        kinds = QStringList{QStringLiteral("texture")};
+    else if (qmlName == QLatin1String("VdPsdLayerStylePatternBox.qml"))
+        kinds = QStringList{QStringLiteral("background")};
+    else if (NewImagePages.contains(qmlName) || qmlName.contains(QLatin1String("VdMeOpenLocalPic.qml")))
+        kinds = QStringList{QStringLiteral("online_template"), QStringLiteral("new_create")};
+    for (const auto &prefix : Prefixes) {
+        if (!kinds.contains(prefix.first))
+            continue;
+        context->setContextProperty(prefix.second + QStringLiteral("ListModel"), m_materialListModels.value(prefix.first));
+        context->setContextProperty(prefix.second + QStringLiteral("ItemModel"), m_materialItemModels.value(prefix.first));
+    }
+}
+
+void CVDMainWindow::applyDialogOpenState(const QString &qmlName)
+{
+    // The colour level and crop preview flags rise with their images (their providers).
+    const DialogOpenFlag flag = dialogOpenFlag(qmlName);
+    if (flag && flag != &CVDMainWindow::m_colorLevelOpen && flag != &CVDMainWindow::m_cropPreviewOpen)
+        this->*flag = true;
+    if (qmlName == QLatin1String("VdBrowseCtrl.qml"))
+        m_browseIndex = -1;
+    else if (FilterPages.contains(qmlName))
+        setFilterUiState(QStringLiteral("show"), QStringLiteral("show"));
+    else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage)
+        m_shortcutEnabled = false;
+}
+
+void CVDMainWindow::setFilterUiState(const QString &filterState, const QString &selectionUi)
+{
+    if (!m_framework)
+        return;
+    m_framework->setStringValue(QStringLiteral("gmic_filter_state"), filterState);
+    if (m_curAction >= SELECTION && m_curAction <= POLYGON)
+        m_framework->setStringValue(QStringLiteral("showFilterUI"), selectionUi);
+}
+
+void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine)
+{
+    struct Entry {
+        const char *page;
+        const char *provider;
+        WatermarkImageProvider *CVDMainWindow::*member;
+    };
+    static const Entry entries[] = {
+        {"VdPageMoreMain.qml", "WatermarkImage", &CVDMainWindow::m_watermarkImageProvider},
+        {"VdPageMoreCropPreview.qml", "CropPreviewImage", &CVDMainWindow::m_cropPreviewImageProvider},
+        {"VdPageMoreWaterMarkPreview.qml", "WatermarkPreviewImage", &CVDMainWindow::m_watermarkPreviewImageProvider},
+        {"VdPageMoreShowOnePic.qml", "ShowBigPic", &CVDMainWindow::m_showBigPicProvider},
+        {"VdColorLevelSetting.qml", "ColorLevelImage", &CVDMainWindow::m_dialogColorLevelProvider},
+    };
+    for (const Entry &entry : entries) {
+        if (qmlName != QLatin1String(entry.page))
+            continue;
+        auto *provider = new WatermarkImageProvider;
+        this->*entry.member = provider; // the engine owns it
+        engine->addImageProvider(QLatin1String(entry.provider), provider);
+        if (entry.member == &CVDMainWindow::m_cropPreviewImageProvider)
+            m_cropPreviewOpen = true;
+        if (entry.member == &CVDMainWindow::m_dialogColorLevelProvider)
+            updateColorLevelImage(0);
+    }
+}
+
+void CVDMainWindow::runDialogShownFollowUps(const QString &qmlName, const QString &pageData)
+{
+    if (qmlName == QLatin1String("VdPageMoreMain.qml") || qmlName == QLatin1String("PuzzleMain.qml")) {
+        emit notifyQuickApplication(pageData);
+    } else if (qmlName == QLatin1String("VdNewImage.qml") && pageData == QLatin1String("template")) {
+        emit selectTemplateFile();
+    } else if (qmlName == QLatin1String("VdBinarizationSetting.qml")
+               || qmlName == QLatin1String("VdObjectSettingOnlineSuperPoints.qml")) {
+        m_openAppType.clear();
+    } else if (qmlName == SmartBeautyPage) {
+        emit notifySmartBeautyWindowSelecetApp(pageData);
+    } else if (PreviewPages.contains(qmlName)) {
+        m_previewDialogOpen = true;
+    } else if (qmlName == ExportVideoPage) {
+        m_exportVideoDialogShowing = true;
+        emit exportVideoDlgShowingChanged();
+    }
 }
 
 bool CVDMainWindow::doShowDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y, int,
@@ -128,6 +333,7 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
         CBatchProcess::GetInstance()->stopRunning();
     if (m_awaitedDialogMap.remove(qmlName) > 0) {
         m_modalResults = results;
+        m_awaitedResults.insert(qmlName, results);
         emit dialogClosed();
     }
     if (qmlName.isEmpty()) {
@@ -139,17 +345,69 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
         return;
     }
     QWidget *container = m_dialogMap.value(qmlName);
-    if (!container)
-        return;
-    if (m_keptDialogMap.contains(qmlName)) {
+    if (container && m_keptDialogMap.contains(qmlName)) {
         container->hide();
+        if (qmlName == DialogPages::ProgressDialog)
+            m_progressDialogShowing = false;
         return;
     }
-    m_dialogMap.remove(qmlName);
-    m_quickDialogMap.remove(qmlName);
-    container->close();
-    container->setParent(nullptr);
-    container->deleteLater();
+    if (container) {
+        m_dialogMap.remove(qmlName);
+        m_quickDialogMap.remove(qmlName);
+        container->close();
+        container->setParent(nullptr);
+        container->deleteLater();
+        auto stack = m_dialogStackMap.find(qmlName);
+        if (stack != m_dialogStackMap.end()) {
+            stack->removeAll(container);
+            if (stack->isEmpty()) {
+                m_dialogStackMap.erase(stack);
+            } else {
+                QWidget *previous = stack->last();
+                m_dialogMap.insert(qmlName, previous);
+                m_quickDialogMap.insert(qmlName, previous->findChild<QQuickWidget *>(QString(), Qt::FindDirectChildrenOnly));
+            }
+        }
+        runDialogDestroyedCleanUp(qmlName);
+    }
+    runDialogClosedCleanUp(qmlName);
+}
+
+void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
+{
+    if (const DialogOpenFlag flag = dialogOpenFlag(qmlName))
+        this->*flag = false;
+    if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
+        batchProcessForceThreadEnd();
+        closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
+        closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
+        notifyFolderChanged(m_curDirectory, true, QStringLiteral("all_supported"));
+    } else if (FilterPages.contains(qmlName)) {
+        setFilterUiState(QStringLiteral("close"), QStringLiteral("hide"));
+    } else if (qmlName == FocusBlurPage) {
+        // The blur's cached data belongs to this dialog's session.
+        IVdPage *page = GetCurrentPage();
+        const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+        if (!selected.isEmpty())
+            selected.first()->getDataPtr().clear();
+    }
+    if (qmlName != DialogPages::ProgressBar)
+        m_shortcutEnabled = true;
+}
+
+void CVDMainWindow::runDialogClosedCleanUp(const QString &qmlName)
+{
+    if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
+        if (m_pageIndex == 1 && m_graphicsView && m_graphicsView->isHidden())
+            m_graphicsView->show();
+    } else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage) {
+        m_shortcutEnabled = true;
+    } else if (PreviewPages.contains(qmlName)) {
+        m_previewDialogOpen = false;
+    } else if (qmlName == ExportVideoPage) {
+        m_exportVideoDialogShowing = false;
+        emit exportVideoDlgShowingChanged();
+    }
 }
 
 bool CVDMainWindow::checkQmlDialogExists(const QString &qmlName)
@@ -179,8 +437,8 @@ int CVDMainWindow::updateTopToolbarWidth()
 
 void CVDMainWindow::changeTopToolbarWidth()
 {
-    QWidget *container = m_dialogMap.value(TopToolBarPage);
-    QQuickWidget *view = m_quickDialogMap.value(TopToolBarPage);
+    QWidget *container = m_dialogMap.value(DialogPages::TopToolBar);
+    QQuickWidget *view = m_quickDialogMap.value(DialogPages::TopToolBar);
     if (!container || !view)
         return;
     const QSize size(updateTopToolbarWidth(), container->height());
@@ -190,16 +448,34 @@ void CVDMainWindow::changeTopToolbarWidth()
 
 void CVDMainWindow::showToolBarDialogs()
 {
-    if (QWidget *left = m_dialogMap.value(LeftToolBarPage)) {
+    if (QWidget *left = m_dialogMap.value(DialogPages::LeftToolBar)) {
         left->raise();
         left->show();
     }
-    if (QWidget *top = m_dialogMap.value(TopToolBarPage)) {
+    if (QWidget *top = m_dialogMap.value(DialogPages::TopToolBar)) {
         changeTopToolbarWidth();
         top->raise();
         top->show();
     }
-    // The AI generation bars join here when their pages are built.
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    QWidget *aigcTop = m_dialogMap.value(AigcTopToolBarPage);
+    QQuickWidget *aigcTopView = m_quickDialogMap.value(AigcTopToolBarPage);
+    if (aigcTop && aigcTopView) {
+        const float panel = setting->workArea().value(QStringLiteral("rightPanelWidth")).toInt();
+        const QSize size(int(float(width()) - float(setting->getObjectWidthRatio()) * panel), aigcTop->height());
+        aigcTop->resize(size);
+        aigcTopView->resize(size);
+        aigcTop->raise();
+        aigcTop->show();
+    }
+    // The parameter bar goes with the attached AI generation window, which is not built
+    // yet: shown alone it would cover the right panel's tabs.
+    if (QWidget *status = m_dialogMap.value(AigcWindowStatusPage))
+        status->show();
+    if (QWidget *start = m_dialogMap.value(AigcStartButtonPage)) {
+        start->show();
+        start->raise();
+    }
     emit notifyToolBarWidgetShow();
 }
 

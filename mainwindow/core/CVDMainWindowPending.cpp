@@ -1,5 +1,5 @@
-// Core methods whose own steps (modal dialogs, placement, message boxes, image providers,
-// shortcut table, window shell) are not built yet: each does nothing and reports nothing
+// Methods whose own steps (the main image provider, shortcut table, window shell and the
+// features of other families) are not built yet: each does nothing and reports nothing
 // done, so callers take their "not shown" paths.
 #include "CVDMainWindow.h"
 
@@ -9,45 +9,14 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include "DisplayFileSystemModel.h"
 
 #include <QPixmap>
 
 void CVDMainWindow::releaseFileSystemModel()
 {
-    // Made by the first hosted dialog; nothing makes it yet.
+    delete m_fileSystemModel;
     m_fileSystemModel = nullptr;
-}
-
-void CVDMainWindow::adjustToolBarDialogPos()
-{
-}
-
-int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,
-                               const QString &strIcon, bool bScrollText)
-{
-    static const QMap<QString, int> buttonSets{{QStringLiteral("OK"), 1},
-                                               {QStringLiteral("OKCANCEL"), 2},
-                                               {QStringLiteral("YESNO"), 4},
-                                               {QStringLiteral("YESNOCANCEL"), 8},
-                                               {QStringLiteral("SMB_YESOPEN"), 16}};
-    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), 1},
-                                          {QStringLiteral("QUESTION"), 2},
-                                          {QStringLiteral("WARNING"), 4},
-                                          {QStringLiteral("INFO"), 8}};
-    CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    const double s = setting->getObjectWidthRatio();
-    const int w = int(s * 560);
-    const int h = int(s * 290);
-    CVDMsgBox box(this, buttonSets.value(strType, 1), icons.value(strIcon, 8), bScrollText);
-    box.setGeometry((setting->getScreenWidth() - w) / 2, (setting->getScreenHeight() - h) / 2, w, h);
-    box.setTitle(strTitle);
-    box.setText(strText);
-    return box.exec();
-}
-
-int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
-{
-    return CVDMsgBox::showCentred(title, text, buttons, icon, scrollText);
 }
 
 QImage CVDMainWindow::requestImage(const QString &, QSize *, const QSize &)
@@ -73,26 +42,6 @@ void CVDMainWindow::onEndReportSysInfo()
 }
 
 void CVDMainWindow::doSolveTokenExpired()
-{
-}
-
-void CVDMainWindow::showInformationBox(const QString &info)
-{
-    showMessage(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-                info, QStringLiteral("OK"), QStringLiteral("INFO"));
-}
-
-void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &path)
-{
-    constexpr int kAnswerOpen = 4;
-    const int answer =
-        showMessage(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-                    info, QStringLiteral("SMB_YESOPEN"), QStringLiteral("WARNING"));
-    if (answer == kAnswerOpen)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void CVDMainWindow::stopProgressBar(int)
 {
 }
 
@@ -129,4 +78,19 @@ void CVDMainWindow::customViewZoomPC(float, bool, int, const QPoint &)
 void CVDMainWindow::upHomeOrrerySystem()
 {
     // The partner web system comes with the login and partner-web issue; no home view yet.
+}
+
+void CVDMainWindow::updateColorLevelImage(int)
+{
+    // The colour level feature draws here when it is built.
+}
+
+void CVDMainWindow::answerSaveBeforeOpen(const QString &)
+{
+    // The save-before-open question comes with document opening.
+}
+
+void CVDMainWindow::cancelPresentationVideoExport()
+{
+    // The presentation window has no video export yet.
 }

@@ -11,6 +11,7 @@
 #include "CVDAppSetting.h"
 #include "CVDPackageDownloadController.h"
 #include "CVDTranslator.h"
+#include "ToolTip.h"
 
 #include <QQmlContext>
 #include <QQuickWidget>
@@ -90,7 +91,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("documentListModel"), m_documentListModel},
         {QStringLiteral("fileRecordsModel"), m_fileRecordsModel},
         {QStringLiteral("scratchFilesModel"), nullptr},
-        {QStringLiteral("mtoolTip"), nullptr},
+        {QStringLiteral("mtoolTip"), m_qmlToolTip},
     };
     for (const auto &property : properties)
         context->setContextProperty(property.first, objectValue(property.second));

@@ -196,6 +196,23 @@ private slots:
         QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption1")), unnamed + QStringLiteral(" 1"));
         E2E::shot(QStringLiteral("05-second-canvas"));
     }
+
+    void messageButtonOpensTheMessageCentre()
+    {
+        const QString centre = QStringLiteral("VdMessage.qml");
+        QVERIFY(E2E::click(QStringLiteral("headerMessages")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("messageCentreEmpty")));
+        const float s = float(CVDAppSetting::GetInstance()->getObjectWidthRatio());
+        QWidget *container = E2E::window()->getQmlDialogMap().value(centre);
+        QCOMPARE(container->geometry(), QRect(0, int(s * -48.0f), E2E::window()->width(), E2E::window()->height()));
+        E2E::shot(QStringLiteral("06-message-centre"));
+        QVERIFY(E2E::click(QStringLiteral("messageCentreClose")));
+        QTRY_VERIFY(!E2E::window()->checkQmlDialogExists(centre));
+        // The page below takes clicks again.
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("propertyWidth")));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
 };
 
 int main(int argc, char **argv)

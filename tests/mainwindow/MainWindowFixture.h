@@ -86,3 +86,14 @@ struct BasicWindowSession {
 };
 
 using WindowSession = BasicWindowSession<>;
+
+// A shown window with the engine, as the dialog tests use it.
+inline std::unique_ptr<WindowSession> shownWindowSession(const QSize &size)
+{
+    prepareApplicationFolders();
+    registerQmlTypes();
+    auto session = std::make_unique<WindowSession>(true);
+    session->window->resize(size);
+    session->window->show();
+    return session;
+}

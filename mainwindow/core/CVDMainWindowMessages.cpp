@@ -1,0 +1,189 @@
+// Core family: the widget message box, the QML message dialog, the progress dialog and the
+// ready-made messages on top of them.
+#include "CVDMainWindow.h"
+
+#include "CPlatformAPI.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDMsgBox.h"
+#include "CVDTranslator.h"
+#include "DialogPages.h"
+#include "PlatformPaths.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
+
+namespace {
+
+const QString MessageDialogPage = QStringLiteral("VdMessageDialog.qml");
+const QString FontNotFoundPage = QStringLiteral("VdTextFontNotFound.qml");
+const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
+constexpr double MessageDialogWidth = 560.0;
+constexpr double MessageDialogHeight = 240.0;
+constexpr float MessageCentreLift = -48.0f;
+constexpr int ProgressStarted = 1;
+constexpr int ProgressEnded = 100;
+constexpr int ProgressKindVideo = 1;
+
+QString translated(const char *id, const char *fallback)
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+} // namespace
+
+int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,
+                               const QString &strIcon, bool bScrollText)
+{
+    m_shortcutEnabled = false;
+    m_messageShowing = true;
+    const int answer = CVDMsgBox::runCentred(strTitle, strText, CVDMsgBox::buttonsByName(strType),
+                                             CVDMsgBox::iconByName(strIcon), bScrollText);
+    m_shortcutEnabled = true;
+    m_messageShowing = false;
+    return answer;
+}
+
+int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
+{
+    m_shortcutEnabled = false;
+    const int answer = CVDMsgBox::showCentred(title, text, buttons, icon, scrollText);
+    m_shortcutEnabled = true;
+    return answer;
+}
+
+void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type,
+                                      bool clear_callback)
+{
+    m_messageBoxParam.insert(QStringLiteral("type"), type);
+    m_messageBoxParam.insert(QStringLiteral("title"), title);
+    m_messageBoxParam.insert(QStringLiteral("text"), text);
+    if (type == QLatin1String("yes_no")) {
+        m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_YES", "Yes"));
+        m_messageBoxReply = [this](const QString &answer) { answerSaveBeforeOpen(answer); };
+    } else {
+        m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_CONFIRM", "confirm"));
+        if (clear_callback)
+            m_messageBoxReply = [](const QString &) {};
+    }
+    const double scale = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    const int w = int(scale * MessageDialogWidth);
+    const int h = int(scale * MessageDialogHeight);
+    showDialog(MessageDialogPage, QString(), true, (width() - w) / 2, (height() - h) / 2, w, h, true);
+}
+
+void CVDMainWindow::messageboxDoModal(const QString &result)
+{
+    if (m_messageBoxReply)
+        m_messageBoxReply(result);
+}
+
+void CVDMainWindow::showInformationBox(const QString &info)
+{
+    CVDAppInstance::GetInstance()->getPlatformAPI()->showAlertDialog(
+        translated("IDS_SETUP_MSG_TITLE", "Message"), info, translated("IDS_BTN_CONFIRM", "Confirm"), QString(), QString());
+}
+
+void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &filePath)
+{
+    const int answer = showMessage(translated("IDS_SETUP_MSG_TITLE", "Message"), info, QStringLiteral("SMB_YESOPEN"),
+                                   QStringLiteral("WARNING"), false);
+    if (answer == CVDMsgBox::ResultOpen)
+        QDesktopServices::openUrl(QUrl(PlatformPaths::toFileUrl(filePath)));
+}
+
+void CVDMainWindow::showMessageFileReadError(const QString &filePath)
+{
+    if (filePath.endsWith(OwnMainFileSuffix))
+        return;
+    const QString name = PlatformPaths::toLocalPath(filePath);
+    const QString message = translated("IDS_MSGBOX_ERRORREAD", "") + QLatin1Char(' ') + name;
+    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), message, QStringLiteral("warning"), true);
+    waitModalResult(MessageDialogPage);
+}
+
+void CVDMainWindow::showFontNotFoundDlg(const QStringList &familys, const QVariantMap &)
+{
+    if (familys.isEmpty())
+        return;
+    setCursor(Qt::ArrowCursor);
+    QString pageData = QStringLiteral("pageName=") + FontNotFoundPage + QStringLiteral("&count=")
+                       + QString::number(familys.size());
+    for (int i = 0; i < familys.size(); ++i)
+        pageData += QStringLiteral("&font_name%1=%2")
+                        .arg(i)
+                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(familys.at(i))));
+    showDialog(FontNotFoundPage, pageData, true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::showMessageInfo()
+{
+    const float scale = float(CVDAppSetting::GetInstance()->getObjectWidthRatio());
+    showDialog(QStringLiteral("VdMessage.qml"), QString(), false, 0, int(scale * MessageCentreLift), width(),
+               height(), true);
+}
+
+void CVDMainWindow::showProgressDialog(int type)
+{
+    const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    m_progressDialogType = type;
+    switch (type) {
+    case 0:
+    case 2:
+    case 4:
+        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_PUZZLE_PIC_LOADDING", "image is loadding"));
+        break;
+    case ProgressKindVideo:
+        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_EXPORTING_VIDEO", "video is being exported"));
+        break;
+    case 3:
+        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_IMAGE_PROCESSING", "image is processing..."));
+        break;
+    default:
+        break;
+    }
+    showDialog(DialogPages::ProgressDialog, QString(), true, 0, 0, setting->getScreenWidth(), setting->getScreenHeight(), true);
+    m_progressDialogShowing = true;
+    m_keptDialogMap.insert(DialogPages::ProgressDialog, true);
+    emit notifyProgressTitleChanged();
+}
+
+void CVDMainWindow::afterProgressDialogClose(const QString &)
+{
+    switch (m_progressDialogType) {
+    case 0:
+    case 2:
+        m_loadHandshake = 0;
+        break;
+    case ProgressKindVideo:
+        closeDialog(DialogPages::ProgressDialog);
+        cancelPresentationVideoExport();
+        break;
+    default:
+        break;
+    }
+}
+
+void CVDMainWindow::stopProgressBar(int nPercent)
+{
+    if (nPercent == ProgressStarted)
+        showDialog(DialogPages::ProgressBar, QString(), false, 0, 0, width(), height(), true);
+    else if (nPercent == ProgressEnded)
+        closeDialog(DialogPages::ProgressBar);
+}
+
+void CVDMainWindow::slotImageProcessProgress(int percent)
+{
+    static int lastPercent = -1;
+    if (percent == lastPercent)
+        return;
+    lastPercent = percent;
+    QLabel *label = m_graphicsView ? m_objectInfoLabel.data() : nullptr;
+    if (!label)
+        return;
+    label->setStyleSheet(percent == ProgressEnded
+                             ? QStringLiteral("QLabel {background:#7D7D7D; color: white; border:0px; padding-left:10px; }")
+                             : QStringLiteral("QLabel {background:red; color: white; border:0px; padding-left:10px; }"));
+    label->setText(QString::number(percent) + QLatin1Char('%'));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// QML names of the hosted pages that more than one part of the dialog host knows.
+namespace DialogPages {
+
+inline const QString LeftToolBar = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
+inline const QString TopToolBar = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
+inline const QString AigcBottomToolBar = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
+inline const QString MagicPenToolBar = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
+inline const QString ProgressDialog = QStringLiteral("VdProgressDialog.qml");
+inline const QString ProgressBar = QStringLiteral("VdProgressBar.qml");
+inline const QString MessageCentre = QStringLiteral("VdMessage.qml");
+
+} // namespace DialogPages

@@ -1,0 +1,25 @@
+#include "ToolTip.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QToolTip>
+
+void ToolTip::showToolTip(const QString &text)
+{
+    QToolTip::showText(QCursor::pos(), text);
+}
+
+void ToolTip::showToolTip()
+{
+    QToolTip::showText(QCursor::pos(), QString());
+}
+
+void ToolTip::setToolTipFont(const QString &inputFont)
+{
+    QToolTip::setFont(QFont(inputFont));
+}
+
+void ToolTip::hideToolTip()
+{
+    QToolTip::hideText();
+}

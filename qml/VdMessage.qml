@@ -1,0 +1,62 @@
+import QtQuick 2.15
+import "theme"
+
+// The message centre: the user's messages from the service, newest first as the model
+// holds them, or a note that there are none.
+Item {
+    id: page
+    objectName: "messageCentre"
+    readonly property string pageName: "VdMessage.qml"
+    // The host lifts the page by the header band's height.
+    readonly property int lift: Theme.px(48)
+
+    // The page below takes no clicks while the centre is open.
+    MouseArea { anchors.fill: parent }
+
+    Rectangle {
+        objectName: "messageCentrePanel"
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom; topMargin: page.lift * 2 }
+        width: Theme.px(400)
+        color: Theme.color("dialogBg")
+        border.color: Theme.color("dialogBd")
+
+        MouseArea { anchors.fill: parent }
+
+        VdLabel {
+            id: title
+            anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
+            text: appTranslator.getString("IDS_MESSAGE_CENTER", "Messages")
+            sizeKey: "font16"
+            colorKey: "dialogTitle"
+        }
+
+        VdIconButton {
+            objectName: "messageCentreClose"
+            anchors { right: parent.right; top: parent.top; margins: Theme.px(8) }
+            iconName: "dialog-close"
+            onClicked: appMainWindow.closeDialog(page.pageName)
+        }
+
+        ListView {
+            id: list
+            objectName: "messageCentreList"
+            anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: parent.bottom; margins: Theme.px(16) }
+            clip: true
+            spacing: Theme.px(8)
+            model: typeof userMessageModel !== "undefined" ? userMessageModel : null
+            delegate: Column {
+                width: list.width
+                VdLabel { width: parent.width; text: model.title || ""; font.bold: true }
+                VdLabel { width: parent.width; text: model.describtion || ""; colorKey: "lightText"; wrapMode: Text.Wrap; elide: Text.ElideNone }
+            }
+        }
+
+        VdLabel {
+            objectName: "messageCentreEmpty"
+            anchors.centerIn: parent
+            visible: list.count === 0
+            text: appTranslator.getString("IDS_NO_MESSAGE", "No messages yet")
+            colorKey: "lightText"
+        }
+    }
+}

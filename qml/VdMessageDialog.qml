@@ -1,0 +1,67 @@
+import QtQuick 2.15
+import "theme"
+
+// The QML message box: title, text, "No" for a yes/no question and the confirm button;
+// a toast closes itself. The answer goes to the asking feature through messageboxDoModal.
+Rectangle {
+    id: dialog
+    objectName: "messageDialog"
+    readonly property string pageName: "VdMessageDialog.qml"
+    readonly property int toastMs: 2000
+    property var param: appMainWindow.getMessageboxParam()
+
+    color: Theme.color("dialogBg")
+    border.color: Theme.color("dialogBd")
+    radius: Theme.px(6)
+
+    function answer(result, modalResult) {
+        appMainWindow.closeDialog(pageName, {"modal_result": modalResult})
+        appMainWindow.messageboxDoModal(result)
+    }
+
+    VdLabel {
+        id: title
+        objectName: "messageDialogTitle"
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.px(20) }
+        text: dialog.param.title || ""
+        sizeKey: "font16"
+        colorKey: "dialogTitle"
+        font.bold: true
+    }
+
+    VdLabel {
+        objectName: "messageDialogText"
+        anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: buttons.top; margins: Theme.px(20) }
+        text: dialog.param.text || ""
+        colorKey: "dialogText"
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        verticalAlignment: Text.AlignTop
+    }
+
+    Row {
+        id: buttons
+        anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(20) }
+        spacing: Theme.px(12)
+        visible: dialog.param.type !== "toast"
+
+        VdTextButton {
+            objectName: "messageDialogNo"
+            visible: dialog.param.type === "yes_no"
+            text: appTranslator.getString("IDS_BTN_NO", "No")
+            onClicked: dialog.answer("no", "cancel")
+        }
+        VdTextButton {
+            objectName: "messageDialogConfirm"
+            primary: true
+            text: dialog.param.confirm || ""
+            onClicked: dialog.answer("yes", "confirm")
+        }
+    }
+
+    Timer {
+        running: dialog.param.type === "toast"
+        interval: dialog.toastMs
+        onTriggered: appMainWindow.closeDialog(dialog.pageName)
+    }
+}

@@ -1,0 +1,388 @@
+// Message boxes, the QML message dialog, the progress dialog and the ready-made messages,
+// on the real pages of the bundle.
+#include "MainWindowFixture.h"
+
+#include "CVDMsgBox.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
+const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
+const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
+const QString FontPage = QStringLiteral("VdTextFontNotFound.qml");
+
+struct Peek : CVDMainWindow {
+    static constexpr auto shortcuts = &Peek::m_shortcutEnabled;
+    static constexpr auto messageShowing = &Peek::m_messageShowing;
+    static constexpr auto reply = &Peek::m_messageBoxReply;
+    static constexpr auto infoLabel = &Peek::m_objectInfoLabel;
+    static constexpr auto progressType = &Peek::m_progressDialogType;
+};
+
+// Catches the URLs handed to the desktop services.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+} // namespace
+
+class TestMessages : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowSession> m_session;
+    InspectableWindow *window() const { return m_session->window.get(); }
+
+    QQuickItem *item(const QString &page, const QString &name) const
+    {
+        QQuickWidget *view = window()->getQuickDialogMap().value(page);
+        if (!view || !view->rootObject())
+            return nullptr;
+        return find(view->rootObject(), name);
+    }
+
+    // Delegates are visual children only, so the walk goes by child items.
+    static QQuickItem *find(QQuickItem *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        const QList<QQuickItem *> children = from->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void click(const QString &page, const QString &name) const
+    {
+        QQuickItem *target = item(page, name);
+        QVERIFY2(target, qPrintable(name));
+        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(window()->getQuickDialogMap().value(page), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+
+    // Runs action on the next running message box, then answers it.
+    template<typename Action>
+    void onNextBox(Action action)
+    {
+        QTimer::singleShot(0, window(), [action] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            action(box);
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_session = shownWindowSession(QSize(1280, 800));
+    }
+
+    void cleanupTestCase() { m_session.reset(); }
+
+    void namesGiveButtonSetsAndIcons_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("iconValue");
+        QTest::newRow("OK INFO") << "OK" << "INFO" << 1 << 8;
+        QTest::newRow("OKCANCEL WARNING") << "OKCANCEL" << "WARNING" << 2 << 4;
+        QTest::newRow("YESNO ERROR") << "YESNO" << "ERROR" << 4 << 1;
+        QTest::newRow("YESNOCANCEL QUESTION") << "YESNOCANCEL" << "QUESTION" << 8 << 2;
+        QTest::newRow("SMB_YESOPEN") << "SMB_YESOPEN" << "INFO" << 16 << 8;
+        QTest::newRow("unknown names") << "ok" << "Info" << 1 << 8;
+    }
+
+    void namesGiveButtonSetsAndIcons()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, icon);
+        QFETCH(int, buttons);
+        QFETCH(int, iconValue);
+        QCOMPARE(CVDMsgBox::buttonsByName(type), buttons);
+        QCOMPARE(CVDMsgBox::iconByName(icon), iconValue);
+    }
+
+    void showMessageSwitchesShortcutsWhileTheBoxRuns()
+    {
+        CVDMsgBox::setMessageBoxOpen(false);
+        bool shortcuts = true;
+        bool showing = false;
+        QRect geometry;
+        onNextBox([&, this](CVDMsgBox *box) {
+            shortcuts = window()->*Peek::shortcuts;
+            showing = window()->*Peek::messageShowing;
+            geometry = box->geometry();
+            box->reject();
+        });
+        QCOMPARE(window()->showMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("YESNO")), 2);
+        QVERIFY(!shortcuts);
+        QVERIFY(showing);
+        QVERIFY(window()->*Peek::shortcuts);
+        QVERIFY(!(window()->*Peek::messageShowing));
+        QVERIFY(!CVDMsgBox::isMessageBoxOpen());
+        // Centred on the stored desktop at 560 x 290 design pixels.
+        const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        const double s = setting->getObjectWidthRatio();
+        const QSize size(int(s * 560.0), int(s * 290.0));
+        QCOMPARE(geometry, QRect(QPoint((setting->getScreenWidth() - size.width()) / 2,
+                                        (setting->getScreenHeight() - size.height()) / 2),
+                                 size));
+    }
+
+    void showMsgBoxRaisesTheOpenFlagOnly()
+    {
+        CVDMsgBox::setMessageBoxOpen(false);
+        bool open = false;
+        bool shortcuts = true;
+        bool showing = true;
+        onNextBox([&, this](CVDMsgBox *box) {
+            open = CVDMsgBox::isMessageBoxOpen();
+            shortcuts = window()->*Peek::shortcuts;
+            showing = window()->*Peek::messageShowing;
+            box->OnButtonOK();
+        });
+        QCOMPARE(window()->showMsgBox(QStringLiteral("t"), QStringLiteral("x"), 1, 8, false), 0);
+        QVERIFY(open);
+        QVERIFY(!shortcuts);
+        QVERIFY(!showing);
+        QVERIFY(window()->*Peek::shortcuts);
+    }
+
+    void openMessageBoxOpensTheFile()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        const QString path = QStringLiteral("/tmp/saved dir/a#1.png");
+        onNextBox([](CVDMsgBox *box) { box->OnButtonOpen(); });
+        window()->showOpenMessageBox(QStringLiteral("saved"), path);
+        onNextBox([](CVDMsgBox *box) { box->OnButtonYes(); });
+        window()->showOpenMessageBox(QStringLiteral("saved"), path);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QVERIFY(catcher.urls.first().isValid());
+        QCOMPARE(catcher.urls.first().toLocalFile(), path);
+    }
+
+    void messageDialogParameters_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("confirm");
+        QTest::newRow("yes_no") << "yes_no" << "Yes";
+        QTest::newRow("warning") << "warning" << "confirm";
+    }
+
+    void messageDialogParameters()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, confirm);
+        window()->showMessageDialog(QStringLiteral("title"), QStringLiteral("text"), type);
+        const QVariantMap param = window()->getMessageboxParam();
+        QCOMPARE(param.value("type").toString(), type);
+        QCOMPARE(param.value("title").toString(), QStringLiteral("title"));
+        QCOMPARE(param.value("text").toString(), QStringLiteral("text"));
+        QCOMPARE(param.value("confirm").toString(), confirm);
+        QCOMPARE(item(MessagePage, "messageDialogNo")->isVisible(), type == QLatin1String("yes_no"));
+        window()->closeDialog(MessagePage);
+    }
+
+    void messageDialogKeepsOrReplacesTheHandler()
+    {
+        QStringList answers;
+        window()->*Peek::reply = [&answers](const QString &answer) { answers.append(answer); };
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("warning"), false);
+        window()->messageboxDoModal(QStringLiteral("yes"));
+        window()->closeDialog(MessagePage);
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("warning"), true);
+        window()->messageboxDoModal(QStringLiteral("yes"));
+        window()->closeDialog(MessagePage);
+        QCOMPARE(answers, QStringList{QStringLiteral("yes")});
+    }
+
+    void toastClosesItselfWithoutAnswering()
+    {
+        bool answered = false;
+        window()->*Peek::reply = [&answered](const QString &) { answered = true; };
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"), false);
+        QVERIFY(window()->getDialogVisible(MessagePage));
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->checkQmlDialogExists(MessagePage), 4000);
+        QVERIFY(!answered);
+    }
+
+    void confirmOnTheRealPageAnswersYes()
+    {
+        QString answer;
+        window()->*Peek::reply = [&answer](const QString &value) { answer = value; };
+        window()->showMessageDialog(QStringLiteral("Saved"), QStringLiteral("All done"), QStringLiteral("warning"), false);
+        QQuickWidget *view = window()->getQuickDialogMap().value(MessagePage);
+        QVERIFY(view);
+        const double s = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+        const QSize size(int(s * 560.0), int(s * 240.0));
+        QCOMPARE(view->geometry(), QRect(QPoint((1280 - size.width()) / 2, (800 - size.height()) / 2), size));
+        QCOMPARE(item(MessagePage, "messageDialogTitle")->property("text").toString(), QStringLiteral("Saved"));
+        click(MessagePage, QStringLiteral("messageDialogConfirm"));
+        QCOMPARE(answer, QStringLiteral("yes"));
+        QVERIFY(!window()->checkQmlDialogExists(MessagePage));
+    }
+
+    void fileReadErrorNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown"); // empty: nothing shown
+        QTest::newRow("own main file") << "/data/lumaroo.main" << "";
+        QTest::newRow("file URL") << "file:///tmp/a%20b.png" << "/tmp/a b.png";
+        QTest::newRow("path") << "/tmp/c.png" << "/tmp/c.png";
+    }
+
+    void fileReadErrorNamesTheFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        window()->showMessageDialog(QStringLiteral("before"), QStringLiteral("before"), QStringLiteral("warning"));
+        window()->closeDialog(MessagePage);
+        bool hosted = false;
+        QTimer::singleShot(0, window(), [this, &hosted] {
+            hosted = window()->checkQmlDialogExists(MessagePage);
+            window()->closeDialog(MessagePage);
+        });
+        window()->showMessageFileReadError(path);
+        if (shown.isEmpty()) {
+            QVERIFY(!hosted);
+            QCOMPARE(window()->getMessageboxParam().value("text").toString(), QStringLiteral("before"));
+            QTest::qWait(0); // the pending close of nothing
+        } else {
+            QVERIFY(hosted);
+            QCOMPARE(window()->getMessageboxParam().value("text").toString(), QLatin1Char(' ') + shown);
+        }
+    }
+
+    void fontNotFoundSendsEncodedNames()
+    {
+        QSignalSpy pages(window(), &CVDMainWindow::settingPageChanged);
+        window()->showFontNotFoundDlg({}, {});
+        QCOMPARE(pages.size(), 0);
+        window()->showFontNotFoundDlg({QStringLiteral("A&B"), QStringLiteral("C=D")}, {});
+        QCOMPARE(pages.size(), 1);
+        const QString pageString = pages.first().first().toString();
+        QVERIFY2(pageString.contains(QStringLiteral("&count=2&font_name0=A%26B&font_name1=C%3DD")),
+                 qPrintable(pageString));
+        QTRY_VERIFY(item(FontPage, "fontNotFound1")); // delegates come with the first frame
+        QCOMPARE(item(FontPage, "fontNotFound0")->property("text").toString(), QStringLiteral("A&B"));
+        QCOMPARE(item(FontPage, "fontNotFound1")->property("text").toString(), QStringLiteral("C=D"));
+        window()->closeDialog(FontPage);
+    }
+
+    void progressKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("load") << 0 << "image is loadding";
+        QTest::newRow("video") << 1 << "video is being exported";
+        QTest::newRow("processing") << 3 << "image is processing...";
+        QTest::newRow("psd") << 4 << "image is loadding";
+        QTest::newRow("other keeps") << 9 << "image is loadding";
+    }
+
+    void progressKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QPointer<QWidget> before = window()->getQmlDialogMap().value(ProgressPage);
+        QSignalSpy changed(window(), &CVDMainWindow::notifyProgressTitleChanged);
+        window()->showProgressDialog(kind);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(window()->*Peek::progressType, kind);
+        QCOMPARE(window()->getMessageboxParam().value("title").toString(), title);
+        QCOMPARE(item(ProgressPage, "progressTitle")->property("text").toString(), title);
+        if (before)
+            QCOMPARE(window()->getQmlDialogMap().value(ProgressPage), before.data());
+        window()->closeDialog(ProgressPage);
+        QVERIFY(window()->checkQmlDialogExists(ProgressPage));
+    }
+
+    void progressBarPage_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("start") << 1 << true;
+        QTest::newRow("start again") << 1 << true;
+        QTest::newRow("middle") << 50 << true;
+        QTest::newRow("end") << 100 << false;
+        QTest::newRow("after the end") << 50 << false;
+    }
+
+    void progressBarPage()
+    {
+        QFETCH(int, percent);
+        QFETCH(bool, shown);
+        static QPointer<QWidget> first;
+        window()->stopProgressBar(percent);
+        QCOMPARE(window()->checkQmlDialogExists(ProgressBarPage), shown);
+        if (shown && !first)
+            first = window()->getQmlDialogMap().value(ProgressBarPage);
+        if (shown)
+            QCOMPARE(window()->getQmlDialogMap().value(ProgressBarPage), first.data());
+    }
+
+    void processingPercentOnTheInfoLabel()
+    {
+        QLabel label;
+        window()->*Peek::infoLabel = &label;
+        window()->slotImageProcessProgress(37);
+        QCOMPARE(label.text(), QStringLiteral("37%"));
+        QVERIFY(label.styleSheet().contains(QStringLiteral("background:red")));
+        label.setText(QStringLiteral("unchanged"));
+        window()->slotImageProcessProgress(37);
+        QCOMPARE(label.text(), QStringLiteral("unchanged"));
+        window()->slotImageProcessProgress(100);
+        QCOMPARE(label.text(), QStringLiteral("100%"));
+        QVERIFY(label.styleSheet().contains(QStringLiteral("background:#7D7D7D")));
+        window()->*Peek::infoLabel = nullptr;
+    }
+
+    void cancelledProgressAnswersCancel()
+    {
+        window()->showProgressDialog(3);
+        emit window()->notifyImageProcessProgress(40);
+        QCOMPARE(item(ProgressPage, "progressBar")->property("value").toDouble(), 0.4);
+        QCOMPARE(item(ProgressPage, "progressPercent")->property("text").toString(), QStringLiteral("40%"));
+        QCOMPARE(window()->waitProgressDialog(), QString());
+        click(ProgressPage, QStringLiteral("progressCancel"));
+        emit window()->notifyImageProcessFinished();
+        QVERIFY(!window()->getDialogVisible(ProgressPage));
+        QCOMPARE(window()->waitProgressDialog(), QStringLiteral("cancel"));
+        // The next run starts afresh.
+        window()->showProgressDialog(3);
+        QCOMPARE(item(ProgressPage, "progressBar")->property("value").toDouble(), 0.0);
+        window()->closeDialog(ProgressPage);
+    }
+
+    void messageCentreOpensLifted()
+    {
+        window()->showMessageInfo();
+        QWidget *centre = window()->getQmlDialogMap().value(QStringLiteral("VdMessage.qml"));
+        QVERIFY(centre && centre->isVisible());
+        const float s = float(CVDAppSetting::GetInstance()->getObjectWidthRatio());
+        QCOMPARE(centre->geometry(), QRect(0, int(s * -48.0f), 1280, 800));
+        QVERIFY(item(QStringLiteral("VdMessage.qml"), "messageCentreEmpty")->isVisible());
+        click(QStringLiteral("VdMessage.qml"), QStringLiteral("messageCentreClose"));
+        QVERIFY(!window()->checkQmlDialogExists(QStringLiteral("VdMessage.qml")));
+    }
+};
+
+QTEST_MAIN(TestMessages)
+#include "tst_messages.moc"
