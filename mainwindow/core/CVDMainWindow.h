@@ -575,10 +575,6 @@ public:
                                   int width, int height, bool bTop = true);
     Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
     Q_INVOKABLE void hideToolBarDialogs();
-    // True when a hosted dialog other than the tool bars and the progress dialog shows.
-    Q_INVOKABLE bool isAnyDialogVisible();
-    // Closes every hosted dialog.
-    void closeCachedDialog();
     // Tools family: the canvas cursor by name and angle; the selection tool's own cursor.
     void setCustomCursor(const QString &strCursorName, int nRotate);
     void setSelectionCursor(const QString &strCursorName);

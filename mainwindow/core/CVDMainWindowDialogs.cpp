@@ -493,14 +493,3 @@ void CVDMainWindow::addDialogImageProviders(QQmlEngine *engine)
     engine->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
     engine->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
 }
-
-bool CVDMainWindow::isAnyDialogVisible()
-{
-    // Comes with the dialog host's modal results; until then no dialog counts as open.
-    return false;
-}
-
-void CVDMainWindow::closeCachedDialog()
-{
-    // Comes with the dialog host's modal results.
-}
