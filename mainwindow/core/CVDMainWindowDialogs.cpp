@@ -56,24 +56,20 @@ const QStringList LongLivedPages{
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
     DialogPages::LeftToolBar,
     DialogPages::TopToolBar,
-    QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
+    DialogPages::AigcTopToolBar,
+    DialogPages::AigcTopParamToolBar,
+    DialogPages::AigcTopRetentionToolBar,
     QStringLiteral("./pad/aigc/VdAIGCSaveGeneratedFeatureToolBar.qml"),
 };
-
-const QString AigcTopToolBarPage = QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml");
-const QString AigcWindowStatusPage = QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml");
-const QString AigcStartButtonPage = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
 
 const QStringList ToolBarPages{
     DialogPages::LeftToolBar,
     DialogPages::TopToolBar,
-    AigcTopToolBarPage,
-    QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
-    AigcWindowStatusPage,
-    AigcStartButtonPage,
+    DialogPages::AigcTopToolBar,
+    DialogPages::AigcTopParamToolBar,
+    DialogPages::AigcTopRetentionToolBar,
+    DialogPages::AigcWindowStatus,
+    DialogPages::AigcStartButton,
 };
 
 } // namespace
@@ -457,25 +453,8 @@ void CVDMainWindow::showToolBarDialogs()
         top->raise();
         top->show();
     }
-    CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    QWidget *aigcTop = m_dialogMap.value(AigcTopToolBarPage);
-    QQuickWidget *aigcTopView = m_quickDialogMap.value(AigcTopToolBarPage);
-    if (aigcTop && aigcTopView) {
-        const float panel = setting->workArea().value(QStringLiteral("rightPanelWidth")).toInt();
-        const QSize size(int(float(width()) - float(setting->getObjectWidthRatio()) * panel), aigcTop->height());
-        aigcTop->resize(size);
-        aigcTopView->resize(size);
-        aigcTop->raise();
-        aigcTop->show();
-    }
-    // The parameter bar goes with the attached AI generation window, which is not built
-    // yet: shown alone it would cover the right panel's tabs.
-    if (QWidget *status = m_dialogMap.value(AigcWindowStatusPage))
-        status->show();
-    if (QWidget *start = m_dialogMap.value(AigcStartButtonPage)) {
-        start->show();
-        start->raise();
-    }
+    // The AI generation bars join them with the AI generation window; their pages are not
+    // built yet and shown alone they would cover the canvas and the right panel.
     emit notifyToolBarWidgetShow();
 }
 

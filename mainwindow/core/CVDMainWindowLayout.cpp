@@ -4,6 +4,7 @@
 
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "DialogPages.h"
 #include "Log.h"
 
 #include <QQuickWidget>
@@ -13,25 +14,18 @@
 namespace {
 
 constexpr int HomePageIndex = 0;
-const QString TopToolBarPage = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
-const QString AiMagicPenToolBarPage = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
 const QString AigcImagePreviewPage = QStringLiteral("./pad/aigc/VdAIGCImagePreview.qml");
-const QString AigcWindowStatusPage = QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml");
-const QString AigcTopParamPage = QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml");
-const QString AigcTopRetentionPage = QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml");
 const QString AigcPreviewListPage = QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml");
-const QString AigcConductButtonPage = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
-const QString AigcBottomToolBarPage = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
 const QString ProductDetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
 
 // Floating pages that a grab of the window keeps: the tool bars and the progress dialog.
 const QStringList ShotKeepsPages{QStringLiteral("VdProgressDialog.qml"),
                                  QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
-                                 TopToolBarPage,
+                                 DialogPages::TopToolBar,
                                  QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
-                                 AigcTopParamPage,
-                                 AigcTopRetentionPage,
-                                 AigcBottomToolBarPage};
+                                 DialogPages::AigcTopParamToolBar,
+                                 DialogPages::AigcTopRetentionToolBar,
+                                 DialogPages::AigcBottomToolBar};
 
 // A work-area value in window pixels: design pixels times the width ratio, truncated;
 // a missing key counts as 0.
@@ -99,7 +93,7 @@ void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
         QWidget *dialog = it.value();
         const QRect g = dialog->geometry();
         QQuickWidget *view = m_quickDialogMap.value(name);
-        if (name == AiMagicPenToolBarPage) {
+        if (name == DialogPages::MagicPenToolBar) {
             dialog->setGeometry(int(355 * s), winH - int(18 * s) - g.height(), g.width(), g.height());
         } else if (name == AigcImagePreviewPage) {
             dialog->setGeometry(0, 0, winW, winH);
@@ -109,22 +103,22 @@ void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
                 view->resize(winW, winH);
         } else if (!view) {
             continue;
-        } else if (name == TopToolBarPage) {
+        } else if (name == DialogPages::TopToolBar) {
             const QSize size(updateTopToolbarWidth(), g.height());
             dialog->resize(size);
             view->resize(size);
-        } else if (name == AigcWindowStatusPage) {
+        } else if (name == DialogPages::AigcWindowStatus) {
             dialog->setGeometry(int(winW - g.width() - 10 * s), int(winH - g.height() - 10 * s), g.width(),
                                 g.height());
             dialog->raise();
-        } else if (name == AigcTopParamPage || name == AigcTopRetentionPage) {
+        } else if (name == DialogPages::AigcTopParamToolBar || name == DialogPages::AigcTopRetentionToolBar) {
             const int x = winW == desktopWidth ? int(desktopWidth - g.width() - 25 * s) : winW - g.width();
             dialog->move(x, g.y());
         } else if (name == AigcPreviewListPage) {
             dialog->move(winW - g.width(), g.y());
-        } else if (name == AigcConductButtonPage) {
+        } else if (name == DialogPages::AigcStartButton) {
             dialog->move(g.x(), int(winH - g.height() - 26 * s));
-            if (QWidget *bottomBar = m_dialogMap.value(AigcBottomToolBarPage))
+            if (QWidget *bottomBar = m_dialogMap.value(DialogPages::AigcBottomToolBar))
                 bottomBar->move(bottomBar->x(), int(winH - bottomBar->height() - 26 * s));
         }
     }

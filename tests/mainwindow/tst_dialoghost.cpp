@@ -450,31 +450,26 @@ private slots:
 
     void toolBarsShowTogether()
     {
-        const QString retention = QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml");
-        const QString param = QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml");
-        const QString aigcTop = QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml");
         const QStringList shown{QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
-                                QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"), aigcTop,
-                                QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
-                                QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml")};
-        for (const QString &name : shown + QStringList{retention, param}) {
+                                QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml")};
+        // The AI generation bars come with the AI generation window.
+        const QStringList hidden{QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
+                                 QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
+                                 QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"),
+                                 QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
+                                 QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml")};
+        for (const QString &name : shown + hidden) {
             if (!window()->checkQmlDialogExists(name))
                 QVERIFY(window()->showDialog(name, QString(), false, 0, 0, 50, 30));
         }
-        CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        const int status = setting->getRightAIGCWindowStatus();
-        setting->setRightAIGCWindowStatus(0);
         window()->hideToolBarDialogs();
         QSignalSpy shownSignal(window(), &CVDMainWindow::notifyToolBarWidgetShow);
         window()->showToolBarDialogs();
         QCOMPARE(shownSignal.size(), 1);
         for (const QString &name : shown)
             QVERIFY2(window()->getDialogVisible(name), qPrintable(name));
-        QVERIFY(!window()->getDialogVisible(retention));
-        QVERIFY(!window()->getDialogVisible(param)); // it comes with the AI window
-        const float panel = setting->workArea().value(QStringLiteral("rightPanelWidth")).toInt();
-        QCOMPARE(container(aigcTop)->width(), int(1280.0f - float(setting->getObjectWidthRatio()) * panel));
-        setting->setRightAIGCWindowStatus(status);
+        for (const QString &name : hidden)
+            QVERIFY2(!window()->getDialogVisible(name), qPrintable(name));
     }
 
     void classroomEditionLeavesToolBarsInPlace()
