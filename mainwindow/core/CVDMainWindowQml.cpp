@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "AlbumInfoManager.h"
+#include "CLocalCacheManage.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
@@ -63,7 +64,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
         {QStringLiteral("appInstance"), appInstance},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
-        {QStringLiteral("localCache"), nullptr},
+        {QStringLiteral("localCache"), CLocalCacheManage::GetInstance()},
         {QStringLiteral("funcParamController"), nullptr},
         {QStringLiteral("platformAPI"), appInstance->getPlatformAPI()},
         {QStringLiteral("packageDownload"), appInstance->getPackageDownloadController()},
