@@ -5,6 +5,7 @@
 #include "IFrameworkNotify.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
 #include "QImageEx.h" // likewise for image pointers
+#include "ShortcutKeyTable.h"
 
 #include <QColor>
 #include <QCursor>
@@ -29,6 +30,7 @@
 #include <QWidget>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1219,9 +1221,9 @@ protected:
     QMap<QString, CObjectListModel *> m_textMaterialItemModels;
     QMap<QString, CObjectListModel *> m_materialListModels;
     QMap<QString, CObjectListModel *> m_materialItemModels;
-    QVariantMap m_shortcutRecords;
-    std::map<QString, QString> m_shortcutChanges;
-    std::vector<QString> m_shortcutDeletes;
+    ShortcutKeyTable m_shortcutRecords;
+    std::deque<int> m_shortcutChanges;
+    std::deque<QByteArray> m_shortcutDeletes;
     CObjectListModel *m_recentFileRecordsModel = nullptr;
     CObjectListModel *m_fileRecordsModel = nullptr;
     CObjectListModel *m_motionItemModel = nullptr;

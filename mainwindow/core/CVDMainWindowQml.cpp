@@ -41,6 +41,7 @@ void CVDMainWindow::initListModels()
     m_layerSelectedController = new CLayerController(this);
     m_documentListModel = listModel(this, QStringLiteral("restore,name,path,modify,colorspace"));
     m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
+    m_shortcutsModel = listModel(this, QStringLiteral("function,key,display_command"));
     m_userMessageModel = listModel(this);
     m_recentFileRecordsModel = listModel(this, FileRecordRoles);
     m_fileRecordsModel = listModel(this, FileRecordRoles);
