@@ -587,6 +587,17 @@ public:
     bool isLargePreviewOpen() const override { return m_previewDialogOpen; }
     void refreshBatchPreview() override;
     bool clearFocusPage() override;
+    // Keyboard family: shortcut editing for QML and the shortcut files.
+    Q_INVOKABLE bool getShortcutEnabled();
+    Q_INVOKABLE void setShortcutEnabled(bool state);
+    Q_INVOKABLE QString updateShortcutDisplay(int key, int modifiers);
+    Q_INVOKABLE int judgmentRepetition(const QString &keytext);
+    Q_INVOKABLE void recordShortCutKey(int textnum, const QString &keytext);
+    Q_INVOKABLE QString readShortCutKeysData(int num);
+    Q_INVOKABLE void changeShortCutKeysData(int textnum, const QString &keytext);
+    Q_INVOKABLE void recordShortCutKeyChange();
+    Q_INVOKABLE void deleteShortCutKeyChange();
+    Q_INVOKABLE void saveShortCutKeysData();
     // Content family.
     void initTextMaterialListModel();
     Q_INVOKABLE void notifyFolderChanged(const QString &strFolder, bool bForceRefresh = true,
