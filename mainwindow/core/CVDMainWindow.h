@@ -5,6 +5,7 @@
 #include "IFrameworkNotify.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
 #include "QImageEx.h" // likewise for image pointers
+#include "ShortcutKeyTable.h"
 
 #include <QColor>
 #include <QCursor>
@@ -30,6 +31,7 @@
 #include <QWidget>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -630,6 +632,17 @@ public:
     bool isLargePreviewOpen() const override { return m_previewDialogOpen; }
     void refreshBatchPreview() override;
     bool clearFocusPage() override;
+    // Keyboard family: shortcut editing for QML and the shortcut files.
+    Q_INVOKABLE bool getShortcutEnabled();
+    Q_INVOKABLE void setShortcutEnabled(bool state);
+    Q_INVOKABLE QString updateShortcutDisplay(int key, int modifiers);
+    Q_INVOKABLE int judgmentRepetition(const QString &keytext);
+    Q_INVOKABLE void recordShortCutKey(int textnum, const QString &keytext);
+    Q_INVOKABLE QString readShortCutKeysData(int num);
+    Q_INVOKABLE void changeShortCutKeysData(int textnum, const QString &keytext);
+    Q_INVOKABLE void recordShortCutKeyChange();
+    Q_INVOKABLE void deleteShortCutKeyChange();
+    Q_INVOKABLE void saveShortCutKeysData();
     // Content family.
     void initTextMaterialListModel();
     Q_INVOKABLE void notifyFolderChanged(const QString &strFolder, bool bForceRefresh = true,
@@ -1288,9 +1301,9 @@ protected:
     QMap<QString, CObjectListModel *> m_textMaterialItemModels;
     QMap<QString, CObjectListModel *> m_materialListModels;
     QMap<QString, CObjectListModel *> m_materialItemModels;
-    QVariantMap m_shortcutRecords;
-    std::map<QString, QString> m_shortcutChanges;
-    std::vector<QString> m_shortcutDeletes;
+    ShortcutKeyTable m_shortcutRecords;
+    std::deque<int> m_shortcutChanges;
+    std::deque<QByteArray> m_shortcutDeletes;
     CObjectListModel *m_recentFileRecordsModel = nullptr;
     CObjectListModel *m_fileRecordsModel = nullptr;
     CObjectListModel *m_motionItemModel = nullptr;

@@ -29,10 +29,6 @@ QPixmap CVDMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
     return QPixmap();
 }
 
-void CVDMainWindow::loadShortcutKeyTable()
-{
-}
-
 void CVDMainWindow::onLoadSysFuncParamFinished()
 {
 }

@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "AlbumInfoManager.h"
+#include "CLocalCacheManage.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
@@ -41,6 +42,7 @@ void CVDMainWindow::initListModels()
     m_layerSelectedController = new CLayerController(this);
     m_documentListModel = listModel(this, QStringLiteral("restore,name,path,modify,colorspace"));
     m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
+    m_shortcutsModel = listModel(this, QStringLiteral("function,key,display_command"));
     m_userMessageModel = listModel(this);
     m_recentFileRecordsModel = listModel(this, FileRecordRoles);
     m_fileRecordsModel = listModel(this, FileRecordRoles);
@@ -64,7 +66,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
         {QStringLiteral("appInstance"), appInstance},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
-        {QStringLiteral("localCache"), nullptr},
+        {QStringLiteral("localCache"), CLocalCacheManage::GetInstance()},
         {QStringLiteral("funcParamController"), nullptr},
         {QStringLiteral("platformAPI"), appInstance->getPlatformAPI()},
         {QStringLiteral("packageDownload"), appInstance->getPackageDownloadController()},

@@ -1,0 +1,192 @@
+#include "CVDMainWindow.h"
+
+#include "CObjectListModel.h"
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+const QString kLegacyFileName = QStringLiteral("shortcutkeydata.txt");
+constexpr int kKeypadBit = Qt::KeypadModifier;
+
+QString legacyFilePath()
+{
+    return CVDAppSetting::GetInstance()->getAppDataPath(false) + kLegacyFileName;
+}
+
+// Alt, then Shift, then Ctrl: the order of the built-in file.
+QString prefixFor(int modifiers)
+{
+    QString prefix;
+    if (modifiers & Qt::AltModifier)
+        prefix += QStringLiteral("Alt+");
+    if (modifiers & Qt::ShiftModifier)
+        prefix += QStringLiteral("Shift+");
+    if (modifiers & Qt::ControlModifier)
+        prefix += QStringLiteral("Ctrl+");
+    return prefix;
+}
+
+} // namespace
+
+void CVDMainWindow::loadShortcutKeyTable()
+{
+    if (m_shortcutsModel)
+        m_shortcutRecords.loadShortcutKeyFile(m_shortcutsModel);
+}
+
+bool CVDMainWindow::getShortcutEnabled()
+{
+    const bool dialogVisible = isAnyDialogVisible();
+    qDebug() << "isAnyDialogVisible:" << dialogVisible;
+    return m_shortcutEnabled && !dialogVisible;
+}
+
+void CVDMainWindow::setShortcutEnabled(bool state)
+{
+    m_shortcutEnabled = state;
+}
+
+QString CVDMainWindow::updateShortcutDisplay(int key, int modifiers)
+{
+    const QString prefix = prefixFor(modifiers);
+    const bool control = modifiers & Qt::ControlModifier;
+    const bool keypad = modifiers & kKeypadBit;
+
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return prefix + QStringLiteral("F") + QString::number(key - Qt::Key_F1 + 1);
+    if (key >= Qt::Key_F1)
+        return QString();
+
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return control ? prefix + QChar(key) : QString();
+
+    static const QString shiftedDigits = QStringLiteral("!@#$%^&*()");
+    static const QString digitsOfShifted = QStringLiteral("1234567890");
+    const int shiftedDigit = key < 128 ? shiftedDigits.indexOf(QChar(key)) : -1;
+    if (shiftedDigit >= 0) {
+        if (!control)
+            return QString();
+        if (key == '*' && keypad)
+            return prefix + QStringLiteral("*");
+        const QString alt = (modifiers & Qt::AltModifier) ? QStringLiteral("Alt+") : QString();
+        return alt + QStringLiteral("Shift+Ctrl+") + digitsOfShifted.at(shiftedDigit);
+    }
+
+    static const QString plain = QStringLiteral("',-./;=[]");
+    if (key < 128 && plain.contains(QChar(key)))
+        return control ? prefix + QChar(key) : QString();
+
+    static const QString shiftedPunct = QStringLiteral("\"+:<>?_{}");
+    static const QString unshiftedPunct = QStringLiteral("'=;,./-[]");
+    const int punct = key < 128 ? shiftedPunct.indexOf(QChar(key)) : -1;
+    if (punct >= 0) {
+        if (!control)
+            return QString();
+        const QChar shown = (key == '+' && keypad) ? QChar(QLatin1Char('+')) : unshiftedPunct.at(punct);
+        return prefix + shown;
+    }
+    return QString();
+}
+
+int CVDMainWindow::judgmentRepetition(const QString &keytext)
+{
+    if (!m_shortcutsModel)
+        return 0;
+    for (int row = 0; row < m_shortcutsModel->length(); ++row) {
+        if (m_shortcutsModel->get(row, QStringLiteral("key")).toString() == keytext) {
+            showInformationBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_MSGBOX_WARN_NOTE"),
+                                                                       QStringLiteral("The key has already been used.")));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CVDMainWindow::recordShortCutKey(int textnum, const QString &keytext)
+{
+    if (!m_shortcutsModel || textnum < 0 || textnum >= m_shortcutsModel->length())
+        return;
+    QVariantMap row = m_shortcutsModel->get(textnum);
+    row.insert(QStringLiteral("key"), keytext);
+    m_shortcutsModel->modifyItem(textnum, row);
+    m_shortcutRecords.setFunctionKey(keytext, row.value(QStringLiteral("function")).toString());
+    // Kept in the file that start-up reads, so the key survives a restart.
+    saveShortCutKeysData();
+}
+
+void CVDMainWindow::saveShortCutKeysData()
+{
+    if (m_shortcutsModel)
+        m_shortcutRecords.saveShortcutKeyFile(ShortcutKeyTable::userFilePath(), m_shortcutsModel);
+}
+
+QString CVDMainWindow::readShortCutKeysData(int num)
+{
+    QFile file(legacyFilePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "not exist shortcutkeydata.txt";
+        return QString();
+    }
+    QTextStream in(&file);
+    const QString number = QString::number(num);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QStringList parts = line.split(QLatin1Char(','));
+        if (parts.size() >= 2 && parts.first() == number)
+            return parts.at(1);
+    }
+    return QString();
+}
+
+void CVDMainWindow::changeShortCutKeysData(int textnum, const QString &keytext)
+{
+    const QString path = legacyFilePath();
+    QStringList lines;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            qDebug() << "not exist shortcutkeydata.txt";
+            return;
+        }
+        QTextStream in(&file);
+        while (!in.atEnd())
+            lines.append(in.readLine());
+    }
+    const QString number = QString::number(textnum);
+    for (QString &line : lines) {
+        const int first = line.indexOf(QLatin1Char(','));
+        const int last = line.lastIndexOf(QLatin1Char(','));
+        // A line with fewer than two commas has no key field to replace.
+        if (first < 0 || last == first || line.left(first) != number)
+            continue;
+        line = line.left(first + 1) + keytext + line.mid(last);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        return;
+    QTextStream out(&file);
+    for (const QString &line : lines)
+        out << line << "\n";
+}
+
+void CVDMainWindow::recordShortCutKeyChange()
+{
+    while (!m_shortcutChanges.empty() && !m_shortcutDeletes.empty()) {
+        const int row = m_shortcutChanges.front();
+        const QByteArray text = m_shortcutDeletes.front();
+        m_shortcutChanges.pop_front();
+        m_shortcutDeletes.pop_front();
+        changeShortCutKeysData(row, QString::fromUtf8(text));
+    }
+}
+
+void CVDMainWindow::deleteShortCutKeyChange()
+{
+    m_shortcutChanges.clear();
+    m_shortcutDeletes.clear();
+}
