@@ -66,6 +66,11 @@ CVDGraphicsView::CVDGraphicsView(ICanvasHost *host, QWidget *parent)
 {
     setObjectName(QStringLiteral("mainGraphicsView"));
     setAcceptDrops(true);
+    // Drops and touches arrive at the viewport and the view; both must take them.
+    viewport()->setAcceptDrops(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    // Guide hover needs moves without a button.
+    viewport()->setMouseTracking(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &CVDGraphicsView::showContextMenu);
     m_viewIndex = g_nextViewIndex++;

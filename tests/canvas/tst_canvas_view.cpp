@@ -118,6 +118,14 @@ public:
     int presses = 0;
 };
 
+// The view with its drop handler reachable: a synthetic drop is not routed without a drag.
+class DropView : public CVDGraphicsView
+{
+public:
+    using CVDGraphicsView::CVDGraphicsView;
+    using CVDGraphicsView::dropEvent;
+};
+
 } // namespace
 
 class tst_canvas_view : public QObject
@@ -127,7 +135,7 @@ class tst_canvas_view : public QObject
 private:
     CanvasFixture fx;
     ViewHost host;
-    CVDGraphicsView *view = nullptr;
+    DropView *view = nullptr;
 
     CVDRootObject *addObject(int type)
     {
@@ -148,7 +156,7 @@ private slots:
         fx.framework->finishConfig(false, 0);
         host = ViewHost();
         host.page = fx.page;
-        view = new CVDGraphicsView(&host, nullptr);
+        view = new DropView(&host, nullptr);
         view->resize(400, 300);
         view->setDocument(fx.document);
         view->setPage(fx.page);
@@ -225,6 +233,199 @@ private slots:
         QCOMPARE(target.pixelColor(480, 270), QColor(Qt::red));
         QCOMPARE(target.pixelColor(int((960 - w) * 0.5) + 1, 270), QColor(Qt::red));
         QCOMPARE(target.pixelColor(int((960 - w) * 0.5) - 2, 270), QColor(Qt::black));
+    }
+
+    void zoomToolClick_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("out at 1.1 snaps to 1") << 2 << 1.1f << "zoomPC 1.0000";
+        QTest::newRow("in at 0.5") << 1 << 0.5f << "zoomPC 0.5556";
+        QTest::newRow("in at 0.93 snaps to 1") << 1 << 0.93f << "zoomPC 1.0000";
+        QTest::newRow("in at 0.96") << 1 << 0.96f << "zoomPC 1.0667";
+        QTest::newRow("in at 200 stays") << 1 << 200.0f << "zoomPC 200.0000";
+    }
+    void zoomToolClick()
+    {
+        QFETCH(int, mode);
+        QFETCH(float, scale);
+        QFETCH(QString, call);
+        PressCounter counter;
+        fx.page->getScene()->installEventFilter(&counter);
+        host.zoomMode = mode;
+        host.scale = scale;
+        press();
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(host.takeCalls(), QStringList{call});
+        QCOMPARE(counter.presses, 0);
+        // A drag zooms one step per move, whatever the distance.
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 50), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        press();
+        QApplication::sendEvent(view->viewport(), &move);
+        QCOMPARE(host.takeCalls().size(), 1);
+    }
+
+    void ctrlWheel_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("down at 0.011 stops at 0.01") << 0.011f << -120 << "zoomPC 0.0100";
+        QTest::newRow("up at 1.5") << 1.5f << 120 << "zoomPC 1.6667";
+        QTest::newRow("zero delta zooms out") << 2.0f << 0 << "zoomPC 1.8000";
+    }
+    void ctrlWheel()
+    {
+        QFETCH(float, scale);
+        QFETCH(int, delta);
+        QFETCH(QString, call);
+        host.scale = scale;
+        QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(host.takeCalls(), QStringList{call});
+        QVERIFY(wheel.isAccepted());
+    }
+
+    void pressGuards_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("objectType");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("selectIt");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("scenePresses");
+        const QString noImage = QStringLiteral("alert This function requires an image object to be selected, please confirm.");
+        QTest::newRow("brush on hidden layer object") << 304 << 3 << true << false << 1 << QStringList{"alert "} << 0;
+        QTest::newRow("brush on shown layer object") << 304 << 3 << false << false << 1 << QStringList{} << 1;
+        QTest::newRow("selection tool, nothing selected") << 302 << 3 << false << false << 1 << QStringList{noImage} << 0;
+        QTest::newRow("selection tool, text answered 0")
+            << 302 << 7 << false << true << 0 << QStringList{"msgBox  4 2", "convert 1"} << 1;
+        QTest::newRow("selection tool, text answered 1") << 302 << 7 << false << true << 1 << QStringList{"msgBox  4 2"} << 0;
+        QTest::newRow("selection tool, image selected") << 302 << 3 << false << true << 1 << QStringList{} << 1;
+        QTest::newRow("hidden selected object") << 312 << 3 << true << true << 1 << QStringList{"alert "} << 0;
+    }
+    void pressGuards()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, objectType);
+        QFETCH(bool, hidden);
+        QFETCH(bool, selectIt);
+        QFETCH(int, answer);
+        QFETCH(QStringList, calls);
+        QFETCH(int, scenePresses);
+        CVDRootObject *obj = addObject(objectType);
+        if (hidden)
+            obj->setShowContent(false, false, false, false);
+        if (selectIt)
+            fx.page->setSelection({obj});
+        else
+            fx.page->clearSelection();
+        host.layerObject = obj;
+        host.answer = answer;
+        fx.framework->setCurrentTool(tool, false);
+        PressCounter counter;
+        fx.page->getScene()->installEventFilter(&counter);
+        press();
+        QCOMPARE(host.takeCalls(), calls);
+        QCOMPARE(counter.presses, scenePresses);
+    }
+
+    void handToolRightClickNeitherGrabsNorReachesScene()
+    {
+        fx.framework->setCurrentTool(93, false);
+        PressCounter counter;
+        fx.page->getScene()->installEventFilter(&counter);
+        view->setCursor(Qt::ArrowCursor);
+        press(Qt::RightButton);
+        QCOMPARE(counter.presses, 0);
+        QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+        press(Qt::LeftButton);
+        QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(view->cursor().shape(), Qt::OpenHandCursor);
+    }
+
+    void guideHoverSetsCursorWithoutSignal()
+    {
+        const QPoint at(60, 70);
+        const QPointF scenePos = view->mapToScene(at);
+        fx.document->getGuideManager()->addGuide({{QStringLiteral("direction"), 0},
+                                                  {QStringLiteral("position"), scenePos.y()}},
+                                                 false);
+        int moved = 0;
+        connect(view, &CVDGraphicsView::eventMouseMove, this, [&moved](QPoint &) { ++moved; });
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QCOMPARE(view->cursor().shape(), Qt::SplitVCursor);
+        QCOMPARE(moved, 0);
+        const QPoint away(60, 200);
+        QMouseEvent moveAway(QEvent::MouseMove, away, view->viewport()->mapToGlobal(away), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &moveAway);
+        QCOMPARE(moved, 1);
+    }
+
+    void touchReachesPainterInOrder()
+    {
+        RecordingPainter painter;
+        fx.framework->setPainterEngine(&painter);
+        fx.framework->setCurrentTool(304, false);
+        CVDRootObject *canvas = addObject(3);
+        fx.document->setPainterObject(canvas);
+        QTouchDevice device;
+        device.setType(QTouchDevice::TouchScreen);
+        QTouchEvent::TouchPoint point(1);
+        point.setPos(QPointF(40, 40));
+        QTouchEvent begin(QEvent::TouchBegin, &device, Qt::NoModifier, Qt::TouchPointPressed, {point});
+        QVERIFY(QApplication::sendEvent(view, &begin));
+        QVERIFY(painter.events.isEmpty());
+        QTouchEvent update(QEvent::TouchUpdate, &device, Qt::NoModifier, Qt::TouchPointMoved, {point});
+        QApplication::sendEvent(view, &update);
+        QCOMPARE(painter.events, (QList<QEvent::Type>{QEvent::TouchBegin, QEvent::TouchUpdate}));
+        fx.document->setPainterObject(nullptr);
+        delete view;
+        view = nullptr;
+        fx.framework->setPainterEngine(nullptr);
+    }
+
+    void drop_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("one image and a folder") << QStringList{"a.png", "folder"} << QStringList{"open a.png"};
+        QTest::newRow("two images") << QStringList{"a.png", "b.png"} << QStringList{"notice "};
+        QTest::newRow("missing file") << QStringList{"gone.png"} << QStringList{};
+        QTest::newRow("unsupported file") << QStringList{"c.xyz"} << QStringList{"notice "};
+    }
+    void drop()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, calls);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(dir.filePath(QStringLiteral("a.png"))));
+        QVERIFY(image.save(dir.filePath(QStringLiteral("b.png"))));
+        QFile other(dir.filePath(QStringLiteral("c.xyz")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QList<QUrl> urls;
+        for (const QString &name : names)
+            urls << QUrl::fromLocalFile(dir.filePath(name));
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        view->dropEvent(&event);
+        QVERIFY(event.isAccepted());
+        // The hand-over waits 100 ms; nothing is opened at once.
+        QVERIFY(!host.calls.contains(QStringLiteral("open a.png")));
+        QTest::qWait(250);
+        QCOMPARE(host.takeCalls(), calls);
     }
 
     void pageStringEncodesValuesOnce()
