@@ -428,6 +428,80 @@ private slots:
         QCOMPARE(host.takeCalls(), calls);
     }
 
+    void contextMenu_data()
+    {
+        QTest::addColumn<int>("selectedCount");
+        QTest::addColumn<int>("objectType");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("layerCount");
+        QTest::addColumn<int>("layerRow");
+        QTest::addColumn<QString>("enabled"); // top up down bottom delete lock rasterise replace save-as
+        QTest::newRow("two selected") << 2 << 3 << false << 3 << 1 << QString();
+        QTest::newRow("none selected") << 0 << 3 << false << 3 << 1 << QString();
+        QTest::newRow("top row image") << 1 << 3 << false << 3 << 0 << "001111010";
+        QTest::newRow("bottom row text") << 1 << 7 << false << 3 << 2 << "110011100";
+        QTest::newRow("single layer") << 1 << 3 << false << 1 << 0 << "000011010";
+        QTest::newRow("locked image") << 1 << 3 << true << 3 << 1 << "111100000";
+    }
+    void contextMenu()
+    {
+        QFETCH(int, selectedCount);
+        QFETCH(int, objectType);
+        QFETCH(bool, locked);
+        QFETCH(int, layerCount);
+        QFETCH(int, layerRow);
+        QFETCH(QString, enabled);
+        CVDRootObject *obj = addObject(objectType);
+        fx.page->setSelection({obj});
+        if (locked)
+            obj->setLocked(true, false, false);
+        host.selected = obj;
+        host.selectedCount = selectedCount;
+        host.layerCount = layerCount;
+        host.layerRow = layerRow;
+        view->move(400, 100);
+        view->resize(300, 200);
+        view->show();
+        QCursor::setPos(view->mapToGlobal(QPoint(295, 20)));
+        QString seen;
+        QString guideSeen;
+        int menuX = 0;
+        int widths = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QMenu *guides = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->menu())
+                    guides = action->menu();
+                else if (!action->isSeparator())
+                    seen += action->isEnabled() ? '1' : '0';
+            }
+            for (QAction *action : guides->actions())
+                guideSeen += action->isEnabled() ? '1' : '0';
+            menuX = menu->pos().x();
+            widths = menu->width() + guides->width();
+            if (!locked)
+                menu->actions().at(5)->trigger();
+            menu->close();
+        });
+        if (!enabled.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the keyboard");
+        }
+        view->showContextMenu(QPoint());
+        QCOMPARE(seen, enabled);
+        QCOMPARE(view->skipNextPress(), !enabled.isEmpty());
+        if (enabled.isEmpty())
+            return;
+        QCOMPARE(guideSeen, QStringLiteral("1000"));
+        QCOMPARE(menuX, QCursor::pos().x() - widths);
+        if (!locked)
+            QCOMPARE(host.takeCalls(),
+                     QStringList{QStringLiteral("adjust %1 locked true").arg(reinterpret_cast<quintptr>(obj))});
+    }
+
     void pageStringEncodesValuesOnce()
     {
         QCOMPARE(encodePageString({{QStringLiteral("objType"), QStringLiteral("7")},
