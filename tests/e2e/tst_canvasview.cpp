@@ -4,6 +4,9 @@
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IFramework.h"
+#include "IVdPage.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -57,6 +60,36 @@ private slots:
         QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
         // Released: the band is gone.
         QTRY_VERIFY(!rowHasColour(E2E::grabScreen(), to.y(), from.x() + 4, to.x() - 4, BandColour));
+    }
+
+    void selectDragMovesTheObjectUnderTheCursor()
+    {
+        CVDMainWindow *window = E2E::window();
+        CVDGraphicsView *view = window->getCurrentCanvasView();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        QImage picture(200, 150, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        CVDRootObject *first = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        CVDRootObject *second = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(first && second);
+        QVERIFY(page->addObject(first, QPointF(100, 100), false, false));
+        QVERIFY(page->addObject(second, QPointF(600, 300), false, false));
+        const auto toWindow = [&](QPointF scenePos) {
+            return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
+        };
+        const QPoint from = toWindow(QPointF(700, 375));
+        const QPoint drag(60, 40);
+        const QPointF before = second->getPos();
+        const QPointF firstBefore = first->getPos();
+        E2E::drag(from, from + drag);
+        const double zoom = view->transform().m11();
+        QTRY_COMPARE((second->getPos() - before).toPoint(), (QPointF(drag) / zoom).toPoint());
+        QCOMPARE(first->getPos(), firstBefore);
+        E2E::shot(QStringLiteral("02-moved"));
+
+        page->clearSelection();
+        QTRY_COMPARE(window->getSelectedObjectsNumber(), 0);
     }
 
     void rightClickOnEmptyCanvasOpensNoMenu()
