@@ -27,7 +27,6 @@ const QString kRandomMode = QStringLiteral("random");
 const QString kOrderMode = QStringLiteral("order");
 constexpr int kMaxRandomStamps = 999;
 constexpr int kTransient = 107;
-constexpr int kArtPen = 103;
 constexpr int kMinStampSide = 10;
 
 const char *const kRecordKeys[] = {"imageidx", "posx", "posy", "sizew", "sizeh", "brightness", "angle"};
@@ -339,16 +338,7 @@ void CScribbleStampObj::paint(QPainter *painter, const QStyleOptionGraphicsItem 
 
 QRectF CScribbleStampObj::boundingRect() const
 {
-    double mx = getMyPen().widthF() / 2.0;
-    double my = mx;
-    if (GetSubType() == kArtPen) {
-        int h = 0;
-        int v = 0;
-        getBorderMargin(h, v);
-        mx = h;
-        my = v;
-    }
-    return CBaseObject::boundingRect().adjusted(-mx, -my, mx, my);
+    return ScribbleHelpers::strokeBoundingRect(*this);
 }
 
 void CScribbleStampObj::onCreateFinished(bool byUser)

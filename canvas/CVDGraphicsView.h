@@ -6,10 +6,21 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
+#include <QVariantMap>
+
+#include <memory>
 
 class CVDMainWindow;
+class CVDRootObject;
+class ICanvasHost;
 class IDocument;
 class IVdPage;
+class QLabel;
+class QTimer;
+class QTouchEvent;
+
+using DocInfoMap = QVariantMap;
 
 // The canvas: shows the scene of one page of one open document. The engine owns the
 // document, its pages and their scenes; the view only attaches to a page's scene and
@@ -21,6 +32,8 @@ class CVDGraphicsView : public QGraphicsView, public IOpenglPainter
 
 public:
     explicit CVDGraphicsView(CVDMainWindow *mainWindow);
+    // A view over any host; the main window's constructor passes itself for both.
+    CVDGraphicsView(ICanvasHost *host, QWidget *parent);
     ~CVDGraphicsView() override;
 
     void setDocument(IDocument *document);
@@ -34,19 +47,38 @@ public:
     int getViewIndex() const { return m_viewIndex; }
     void centerScrollBars(bool connectSignals);
     void notifyViewCenter();
-    CVDMainWindow *mainWindow() const { return m_mainWindow; }
+    ICanvasHost *host() const { return m_host; }
     float savedZoom() const { return m_savedZoom; }
     int savedToolType() const { return m_savedToolType; }
+    QCursor savedCursor() const { return m_savedCursor; }
 
-    // The painter engine's object and the saved view status come with the painter and
-    // zoom work; until then they keep nothing.
+    int currentToolType() const;
+    CVDRootObject *getPainterObject() const;
+    void setPainterObject(CVDRootObject *object);
     void finishPainterObject(bool commit);
+    void initPainterImage();
+    void setImageInvalid() { m_painterImageValid = false; }
+    bool isPainterImageValid() const { return m_painterImageValid; }
     void requestPainterUpdate();
-    // Ends a press that the application lost focus in the middle of.
-    void simulateMouseRelease();
+    void backupCursor() { m_savedCursor = cursor(); }
+    void restoreCursor() { setCursor(m_savedCursor); }
     void saveViewStatus(int mainWindowTool);
+    void loadViewStatus();
+    void updateInfoLabels(CVDRootObject *object, const DocInfoMap &docInfo);
+    // Nothing in the window installs labels; a caller that shows the texts does.
+    void setInfoLabels(QLabel *positionLabel, QLabel *documentLabel);
+    void simulateMouseRelease();
+    bool skipNextPress() const { return m_skipNextPress; }
 
     void paintOpengl(QPainter *painter) override;
+    // The empty-page illustration and hint, while the page in focus holds no object.
+    void drawEmptyPlaceholder(QPainter *painter, const QRectF &rect);
+    // Draws the illustration (from picturePath) and hint whatever the page holds.
+    void paintEmptyPlaceholder(QPainter *painter, const QRectF &rect, const QString &picturePath);
+    // The illustration's file under a skin folder, given as a path or a "file:" URL.
+    static QString placeholderPicturePath(const QString &skinPath);
+    // How many times the placeholder picture was read from disk.
+    int placeholderLoads() const { return m_placeholderLoads; }
 
 signals:
     void eventMouseMove(QPoint &ptCursor);
@@ -56,14 +88,78 @@ signals:
 public slots:
     void slot_ClickMenu1() {}
     void updateThis() {}
+    void handleundoRedoTimeout();
+    void handleDoubleTimeout();
+    void saveAsImage();
+    void replaceImage();
+    void showContextMenu(const QPoint &pos);
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
-    CVDMainWindow *m_mainWindow;
+    // The placeholder is drawn only while a pad controller says the page is empty.
+    bool placeholderWanted() const;
+    // Checks the tool's target before a press reaches the scene; false ends the press.
+    bool pressGuardsPass(int tool);
+    void showNoImageNotice();
+    void showHiddenObjectWarning();
+    float zoomStep(bool zoomIn) const;
+    void viewChangeFollowUp();
+    void storeMouse(QMouseEvent *event);
+    bool routePainterEvent(QEvent *event);
+    void openDroppedFiles(const QStringList &files);
+
+    ICanvasHost *m_host = nullptr;
+    bool m_grabbing = false;
+    QLabel *m_positionLabel = nullptr;
+    QLabel *m_documentLabel = nullptr;
+    int m_zoomPressX = 0;
+    int m_zoomReleaseX = 0;
+    int m_zoomLastX = 0;
+    int m_zoomCurrentX = 0;
     IDocument *m_document = nullptr;
-    IVdPage *m_page = nullptr;
     int m_viewIndex = 0;
+    IVdPage *m_page = nullptr;
+    bool m_grabActive = false;
+    QPointF m_grabPress;
+    QRectF m_grabPageRect;
+    int m_scrollSnapshot[6] = {0, 0, 0, 0, 0, 0};
+    int m_undoRedoCode = 0;
+    QImage m_placeholderImage;
+    double m_placeholderScale = 1.0;
+    int m_placeholderWidth = 0;
+    int m_placeholderHeight = 0;
+    int m_placeholderLoads = 0;
+    bool m_skipNextPress = false;
     float m_savedZoom = 1.0f;
     int m_savedToolType = 91;
+    QString m_savedSelectionKey;
     QCursor m_savedCursor;
     int m_savedMainWindowTool = 0;
+    bool m_pressed = false;
+    int m_painterLayer = 0;
+    bool m_painterImageValid = false;
+    bool m_inputDisabled = false;
+    int m_touchUpdateCount = 0;
+    std::unique_ptr<QTouchEvent> m_deferredTouchBegin;
+    bool m_pressPending = false;
+    QPointF m_storedLocal;
+    QPointF m_storedWindow;
+    QPointF m_storedScreen;
+    Qt::MouseButton m_storedButton = Qt::NoButton;
+    Qt::MouseButtons m_storedButtons = Qt::NoButton;
+    Qt::KeyboardModifiers m_storedModifiers = Qt::NoModifier;
+    QTimer *m_doubleTimer = nullptr;
+    std::unique_ptr<QMouseEvent> m_doublePress;
+    std::unique_ptr<QMouseEvent> m_doubleRelease;
 };

@@ -1,5 +1,7 @@
 #include "ScribbleHelpers.h"
 
+#include "CBaseObject.h"
+
 #include "BoundedRead.h"
 #include "CVDRootObject.h"
 
@@ -12,6 +14,21 @@
 #include <algorithm>
 
 namespace ScribbleHelpers {
+
+QRectF strokeBoundingRect(const CBaseObject &object)
+{
+    constexpr int ArtPenSubType = 103;
+    double mx = object.getMyPen().widthF() / 2.0;
+    double my = mx;
+    if (object.GetSubType() == ArtPenSubType) {
+        int h = 0;
+        int v = 0;
+        object.getBorderMargin(h, v);
+        mx = h;
+        my = v;
+    }
+    return object.CBaseObject::boundingRect().adjusted(-mx, -my, mx, my);
+}
 
 namespace {
 

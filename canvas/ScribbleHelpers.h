@@ -4,8 +4,10 @@
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 #include <QVector>
 
+class CBaseObject;
 class CVDRootObject;
 class QDataStream;
 class QJsonObject;
@@ -13,6 +15,10 @@ class QJsonObject;
 // Shared pieces of the application's stroke objects: point lists, a random order,
 // bounded reads of stored lists and image storage through the object's document.
 namespace ScribbleHelpers {
+
+// The object's rectangle grown by half its pen, or by its border margin for an art-pen
+// stroke: what the stamp stroke and the crop frame paint outside their rectangle.
+QRectF strokeBoundingRect(const CBaseObject &object);
 
 QPolygonF pointListToPolygon(const QVector<QPoint> &points);
 QVector<QPointF> toPointF(const QVector<QPoint> &points);

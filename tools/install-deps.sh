@@ -20,7 +20,7 @@ PACKAGES=(
   qml-module-qt-labs-platform qml-module-qt-labs-settings qml-module-qtqml-models2 qml-module-qtquick-privatewidgets
   qml-module-qttest
   # image, document and media libraries
-  liblcms2-dev libkf5kdcraw-dev libgif-dev libqrcodegencpp-dev libkf5archive-dev qtkeychain-qt5-dev
+  liblcms2-dev libkf5kdcraw-dev libgif-dev libqrcodegencpp-dev libkf5archive-dev qtkeychain-qt5-dev libfontconfig-dev
   libpoppler-qt5-dev poppler-utils ghostscript libavcodec-dev libavformat-dev libavutil-dev
   libswscale-dev libswresample-dev libjpeg62-turbo-dev libtiff-dev libasound2-dev libgmic-dev
   libcpp-httplib-dev libbenchmark-dev zlib1g-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good

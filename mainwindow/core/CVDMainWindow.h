@@ -661,6 +661,21 @@ public:
     void attachPageToView(IVdPage *page);
 
 
+    // ---- Canvas view host: what the canvas view and its menu ask of the window (tools) ----
+    // The zoom tool, zoom table, tool modes and layer commands answer from ICanvasHost's
+    // neutral defaults until their own families take them over.
+    QSize getMainWindowSize() override { return size(); }
+    float getViewScaleValue() override;
+    void showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
+                         const QString &cancelText) override;
+    void showErrorWithText(const QString &text, const QString &detailText, int delay) override;
+    int getSelectedObjectsNumber() override;
+    int getSelectedObjectsType() override;
+    CVDRootObject *getSelectedObject() override;
+    void getChildObjects(CVDRootObject *group, QList<CVDRootObject *> &children) override;
+    int getLayerCount() override;
+    int getLayerIndexByObjId(const QString &objId) override;
+
     // ---- QML methods of the other families with default arguments ----------------------
     // Tools family.
     Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);

@@ -1,0 +1,494 @@
+// Canvas input: mouse, wheel, touch, pen and file drops.
+#include "CVDGraphicsView.h"
+
+#include "CVDAppSetting.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "FileUtil.h"
+#include "Framework.h"
+#include "GuideManager.h"
+#include "ICanvasHost.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IFrameworkNotify.h"
+#include "IVdControllerApi.h"
+#include "IVdPage.h"
+#include "PageString.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDropEvent>
+#include <QGraphicsItem>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int HandTool = 93;
+constexpr int TextTool = 300;
+constexpr int SelectionTool = 302;
+constexpr int PainterBrush = 304;
+constexpr int PainterEraser = 305;
+constexpr int AiMagicPen = 312;
+constexpr int ImageObjectType = 3;
+constexpr int ZoomInMode = 1;
+constexpr double ZoomFactor = 0.9;
+constexpr double ZoomSnapDistance = 0.05;
+constexpr int WheelStep = 120;
+constexpr int PainterEventNotify = 200;
+constexpr int DropOpenDelayMs = 100;
+constexpr int TextNoticeDelay = 2;
+constexpr int UndoCode = 2;
+constexpr int RedoCode = 3;
+constexpr int MsgBoxYesNo = 4;
+constexpr int MsgBoxQuestionIcon = 2;
+constexpr int MsgBoxYes = 0;
+
+QString ids(const char *id, const char *def = "")
+{
+    return CVDTranslator::GetInstance()->getString(QString::fromLatin1(id), QString::fromUtf8(def));
+}
+
+IFramework *runningFramework()
+{
+    IFramework *framework = GetFramework();
+    return framework && framework->isRunning() ? framework : nullptr;
+}
+} // namespace
+
+void CVDGraphicsView::storeMouse(QMouseEvent *event)
+{
+    m_storedLocal = event->localPos();
+    m_storedWindow = event->windowPos();
+    m_storedScreen = event->screenPos();
+    m_storedButton = event->button();
+    m_storedButtons = event->buttons();
+    m_storedModifiers = event->modifiers();
+}
+
+float CVDGraphicsView::zoomStep(bool zoomIn) const
+{
+    float minScale = 0.0f;
+    float maxScale = 0.0f;
+    m_host->getZoomRange(minScale, maxScale);
+    const double current = m_host->getViewScaleValue();
+    float s = float(zoomIn ? current / ZoomFactor : current * ZoomFactor);
+    if (std::fabs(s - 1.0f) < ZoomSnapDistance)
+        s = 1.0f;
+    return std::max(minScale, std::min(maxScale, s));
+}
+
+// The pad controller's matrix notice joins here when the pad panels exist.
+void CVDGraphicsView::viewChangeFollowUp()
+{
+    if (m_host && m_host->getFilterState())
+        m_host->notifyFilterViewChanged();
+}
+
+void CVDGraphicsView::showNoImageNotice()
+{
+    if (m_host)
+        m_host->showAlertDialog(ids("IDS_MSGBOX_INFO_TITLE", "info"),
+                                ids("IDS_LABEL_UNSELECTED_IMAGE",
+                                   "This function requires an image object to be selected, please confirm."),
+                                ids("IDS_BTN_CONFIRM", "Confirm"), QString());
+}
+
+void CVDGraphicsView::showHiddenObjectWarning()
+{
+    if (m_host)
+        m_host->showAlertDialog(ids("IDS_MSGBOX_WARN_TITLE"), ids("IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING"),
+                                ids("IDS_BTN_CONFIRM"), QString());
+}
+
+bool CVDGraphicsView::pressGuardsPass(int tool)
+{
+    IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
+    if (!m_host || !page)
+        return true;
+    if (tool == PainterBrush) {
+        CVDRootObject *layerObject = m_host->getSelectedLayerObject();
+        if (layerObject && !layerObject->isShowContent()) {
+            showHiddenObjectWarning();
+            return false;
+        }
+        return true;
+    }
+    if (tool != SelectionTool && tool != AiMagicPen && tool != PainterEraser)
+        return true;
+    QList<CVDRootObject *> objects = page->getSelectedObjects();
+    if (tool == PainterEraser)
+        objects = {m_host->getSelectedLayerObject()};
+    if (objects.isEmpty()) {
+        showNoImageNotice();
+        return false;
+    }
+    if (objects.size() > 1)
+        return true;
+    CVDRootObject *object = objects.first();
+    if (object && object->isLocked()) {
+        showNoImageNotice();
+        return false;
+    }
+    if (object && !object->isShowContent()) {
+        showHiddenObjectWarning();
+        return false;
+    }
+    if (object && (tool == PainterEraser || tool == SelectionTool) && object->GetType() != ImageObjectType) {
+        const int answer = m_host->showMsgBox(ids("IDS_MSGBOX_INFO_TITLE", "info"),
+                                              ids("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), MsgBoxYesNo,
+                                              MsgBoxQuestionIcon, false);
+        if (answer != MsgBoxYes)
+            return false;
+        m_host->doMenuproConvertToImage(true);
+    }
+    return true;
+}
+
+void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_inputDisabled)
+        return;
+    m_pressPending = true;
+    storeMouse(event);
+    const int tool = currentToolType();
+    if (tool != TextTool && !pressGuardsPass(tool))
+        return;
+    if (m_host && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+        m_host->setMousePress(true);
+    if (m_host && m_host->getZoomToolMode() != 0) {
+        event->accept();
+        if (event->button() == Qt::LeftButton)
+            m_zoomPressX = m_zoomLastX = event->x();
+        return;
+    }
+    m_pressed = true;
+    if (event->button() == Qt::RightButton)
+        return;
+    if (tool == HandTool && m_page) {
+        m_grabbing = true;
+        setCursor(Qt::ClosedHandCursor);
+        m_grabActive = true;
+        m_grabPress = event->localPos();
+        m_grabPageRect = m_page->getPageRect();
+        m_page->panBegin();
+        const QScrollBar *h = horizontalScrollBar();
+        const QScrollBar *v = verticalScrollBar();
+        const int snapshot[6] = {h->minimum(), h->maximum(), h->value(), v->minimum(), v->maximum(), v->value()};
+        std::copy(std::begin(snapshot), std::end(snapshot), std::begin(m_scrollSnapshot));
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void CVDGraphicsView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_inputDisabled)
+        return;
+    storeMouse(event);
+    if (m_host && m_host->getZoomToolMode() != 0) {
+        event->accept();
+        if (event->buttons() & Qt::LeftButton) {
+            m_zoomCurrentX = event->x();
+            setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+            if (m_zoomCurrentX != m_zoomLastX) {
+                const float s = zoomStep(m_zoomCurrentX > m_zoomLastX);
+                m_zoomLastX = m_zoomCurrentX;
+                QTransform identity;
+                m_host->customViewZoom(s, true, false, &identity, true);
+                viewChangeFollowUp();
+            }
+            setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+        }
+        return;
+    }
+    const int tool = currentToolType();
+    if (tool == HandTool && m_grabActive) {
+        qDebug() << "grab move";
+        const int dx = int(event->localPos().x() - m_grabPress.x());
+        const int dy = int(event->localPos().y() - m_grabPress.y());
+        horizontalScrollBar()->setValue(m_scrollSnapshot[2] - dx);
+        verticalScrollBar()->setValue(m_scrollSnapshot[5] - dy);
+        viewport()->update();
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    QGraphicsView::mouseMoveEvent(event);
+    if (tool == HandTool)
+        return;
+    IFramework *framework = runningFramework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    QPoint global = event->globalPos();
+    if (GuideManager *guides = document ? document->getGuideManager() : nullptr) {
+        const QPointF scenePos = mapToScene(viewport()->mapFromGlobal(global));
+        const QList<QVariantMap> hits = guides->guidesAt(scenePos, 0);
+        if (!hits.isEmpty()) {
+            const QVariant dir = hits.first().value(QStringLiteral("dir"));
+            const bool vertical = dir.type() == QVariant::Int && dir.toInt() == 0;
+            setCursor(vertical ? Qt::SplitVCursor : Qt::SplitHCursor);
+            return;
+        }
+    }
+    emit eventMouseMove(global);
+}
+
+void CVDGraphicsView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_inputDisabled)
+        return;
+    m_pressPending = false;
+    if (m_host && event->button() == Qt::LeftButton)
+        m_host->setMousePress(false);
+    if (m_host && m_host->getZoomToolMode() != 0) {
+        m_zoomReleaseX = event->x();
+        event->accept();
+        if (event->button() == Qt::LeftButton && m_zoomReleaseX == m_zoomPressX) {
+            setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+            const float s = zoomStep(m_host->getZoomToolMode() == ZoomInMode);
+            QPointF anchor = event->localPos();
+            m_host->customViewZoomPC(s, true, false, &anchor);
+            viewChangeFollowUp();
+            setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+        }
+        return;
+    }
+    m_pressed = false;
+    const int tool = currentToolType();
+    if (tool == HandTool && m_grabActive) {
+        m_grabbing = false;
+        setCursor(Qt::OpenHandCursor);
+        m_grabActive = false;
+        if (m_page)
+            m_page->panEnd();
+        viewport()->update();
+        if (m_host && m_host->getFilterState())
+            m_host->notifyFilterViewChanged();
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    QGraphicsView::mouseReleaseEvent(event);
+    if (tool != HandTool)
+        emit eventMouseRelease();
+}
+
+void CVDGraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_inputDisabled)
+        return;
+    if (m_host && m_host->getZoomToolMode() != 0)
+        return;
+    IFramework *framework = runningFramework();
+    const int tool = framework ? currentToolType() : 0;
+    if (tool == HandTool || tool == PainterBrush || tool == PainterEraser)
+        return;
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void CVDGraphicsView::wheelEvent(QWheelEvent *event)
+{
+    const bool ctrl = event->modifiers() == Qt::ControlModifier
+        || QGuiApplication::queryKeyboardModifiers() == Qt::ControlModifier;
+    if (ctrl && m_host) {
+        setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+        setResizeAnchor(QGraphicsView::AnchorUnderMouse);
+        const float s = zoomStep(event->angleDelta().y() / WheelStep > 0);
+        QPointF anchor = event->posF();
+        m_host->customViewZoomPC(s, true, true, &anchor);
+        viewChangeFollowUp();
+        setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+        setResizeAnchor(QGraphicsView::NoAnchor);
+        event->accept();
+        if (IFramework *framework = runningFramework())
+            framework->setViewZoom(s, false, true);
+        return;
+    }
+    if (m_host && m_host->getFilterState())
+        m_host->notifyFilterViewChanged();
+    QGraphicsView::wheelEvent(event);
+}
+
+bool CVDGraphicsView::routePainterEvent(QEvent *event)
+{
+    IFramework *framework = runningFramework();
+    IVdControllerApi *engine = framework ? framework->getPainterEngine() : nullptr;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::TabletPress || type == QEvent::TouchBegin) && m_skipNextPress) {
+        m_skipNextPress = false;
+        return QGraphicsView::event(event);
+    }
+    if (type == QEvent::TouchBegin) {
+        const auto *touch = static_cast<QTouchEvent *>(event);
+        m_touchUpdateCount = 0;
+        m_deferredTouchBegin = std::make_unique<QTouchEvent>(type, touch->device(), touch->modifiers(),
+                                                             touch->touchPointStates(), touch->touchPoints());
+        m_deferredTouchBegin->setTimestamp(touch->timestamp());
+        event->accept();
+        return true;
+    }
+    if (type == QEvent::TouchEnd || type == QEvent::TouchCancel) {
+        m_touchUpdateCount = 0;
+        m_deferredTouchBegin.reset();
+    } else if (type == QEvent::TouchUpdate) {
+        ++m_touchUpdateCount;
+    }
+    if (type == QEvent::TabletPress || m_touchUpdateCount == 1) {
+        IFrameworkNotify *notify = framework->getNotify();
+        if (notify && !engine->isPainting() && !notify->NotifyEvent(PainterEventNotify, 0, nullptr, 0))
+            return QGraphicsView::event(event);
+    }
+    if (!m_document || !m_document->getPainterObject())
+        return QGraphicsView::event(event);
+    if (m_deferredTouchBegin) {
+        engine->handleEvent(m_deferredTouchBegin.get());
+        m_deferredTouchBegin.reset();
+    }
+    return engine->handleEvent(event);
+}
+
+bool CVDGraphicsView::event(QEvent *event)
+{
+    IFramework *framework = runningFramework();
+    const int tool = framework ? framework->getCurrentTool() : 0;
+    if (tool != PainterBrush && tool != PainterEraser)
+        return QGraphicsView::event(event);
+    IVdControllerApi *engine = framework->getPainterEngine();
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        if (engine)
+            engine->onFocusLost(0);
+        break;
+    case QEvent::TabletMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::NativeGesture:
+    case QEvent::TouchCancel:
+        if (engine)
+            return routePainterEvent(event);
+        break;
+    default:
+        break;
+    }
+    return QGraphicsView::event(event);
+}
+
+void CVDGraphicsView::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data && data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        if (std::any_of(urls.begin(), urls.end(),
+                        [](const QUrl &url) { return url.isLocalFile() && QFileInfo::exists(url.toLocalFile()); }))
+            event->acceptProposedAction();
+    }
+}
+
+void CVDGraphicsView::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void CVDGraphicsView::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    if (const QMimeData *data = event->mimeData()) {
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+        }
+    }
+    openDroppedFiles(filterFiles(paths));
+    event->acceptProposedAction();
+}
+
+void CVDGraphicsView::openDroppedFiles(const QStringList &files)
+{
+    if (files.isEmpty() || !m_host)
+        return;
+    CVDAppSetting *settings = CVDAppSetting::GetInstance();
+    const auto supported = std::count_if(files.begin(), files.end(),
+                                         [settings](const QString &f) { return settings->supportFileFormat(f); });
+    if (supported == 0) {
+        m_host->showErrorWithText(ids("IDS_BATCH_FORMAT_NOT_SUPPORTED"), QString(), TextNoticeDelay);
+    } else if (supported == 1) {
+        // Paths only: the drop's data is gone by then.
+        QTimer::singleShot(DropOpenDelayMs, this, [this, files] {
+            for (const QString &file : files)
+                m_host->openExternalDocumentImpl(file, false);
+        });
+    } else {
+        m_host->showErrorWithText(ids("IDS_HOME_SELECT_MANY_FILES"), QString(), TextNoticeDelay);
+    }
+}
+
+void CVDGraphicsView::simulateMouseRelease()
+{
+    if (!m_pressPending)
+        return;
+    m_pressPending = false;
+    QMouseEvent release(QEvent::MouseButtonRelease, m_storedLocal, m_storedWindow, m_storedScreen, m_storedButton,
+                        m_storedButtons, m_storedModifiers);
+    mouseReleaseEvent(&release);
+}
+
+void CVDGraphicsView::handleundoRedoTimeout()
+{
+    if (!m_host)
+        return;
+    QPointer<CVDGraphicsView> self(this);
+    const int code = m_undoRedoCode;
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, code] {
+            if (!self || !self->m_host)
+                return;
+            if (code == UndoCode)
+                self->m_host->undo();
+            else if (code == RedoCode)
+                self->m_host->redo();
+        },
+        Qt::QueuedConnection);
+}
+
+void CVDGraphicsView::handleDoubleTimeout()
+{
+    // Nothing arms the click-or-double-click decision yet.
+    if (!m_doubleTimer || !m_doublePress || !m_doubleRelease)
+        return;
+    m_doubleTimer->stop();
+    IFramework *framework = runningFramework();
+    IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
+    if (framework && framework->getCurrentTool() == TextTool && page && !page->stateQuery()) {
+        const QList<CVDRootObject *> selected = page->getSelectedObjects();
+        for (QGraphicsItem *item : items(m_doubleRelease->pos())) {
+            CVDRootObject *object = dynamic_cast<CVDRootObject *>(item);
+            if (!object)
+                continue;
+            if (!selected.contains(object))
+                return;
+            if (!m_host)
+                continue;
+            page->startEditObject(object);
+            const QVariantMap attributes = object->getAllAttributes();
+            PageParams params{{QStringLiteral("objType"), QString::number(object->GetType())}};
+            const QString text = attributes.value(QStringLiteral("text")).toString();
+            if (!text.isEmpty())
+                params.append({QStringLiteral("defaultText"), text});
+            const QSize size = m_host->getMainWindowSize();
+            m_host->showDialog(QStringLiteral("./pad/VdMeTextInputDialog.qml"), encodePageString(params), false, 0, 0,
+                               size.width(), size.height(), true);
+            return;
+        }
+    }
+    mousePressEvent(m_doublePress.get());
+    mouseReleaseEvent(m_doubleRelease.get());
+}

@@ -1,0 +1,63 @@
+// What the canvas view and its context menu ask of the window.
+#include "CLayerController.h"
+#include "CPlatformAPI.h"
+#include "CVDAppInstance.h"
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+float CVDMainWindow::getViewScaleValue()
+{
+    return m_framework ? m_framework->getViewZoom() : 1.0f;
+}
+
+void CVDMainWindow::showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
+                                    const QString &cancelText)
+{
+    CVDAppInstance *app = CVDAppInstance::GetInstance();
+    if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
+        platform->showAlertDialog(title, message, confirmText, cancelText);
+}
+
+void CVDMainWindow::showErrorWithText(const QString &text, const QString &detailText, int delay)
+{
+    CVDAppInstance *app = CVDAppInstance::GetInstance();
+    if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
+        platform->showErrorWithText(text, detailText, delay);
+}
+
+int CVDMainWindow::getSelectedObjectsNumber()
+{
+    IVdPage *page = GetCurrentPage();
+    return page ? page->getSelectedObjects().size() : 0;
+}
+
+int CVDMainWindow::getSelectedObjectsType()
+{
+    CVDRootObject *object = getSelectedObject();
+    return object ? object->GetType() : 0;
+}
+
+CVDRootObject *CVDMainWindow::getSelectedObject()
+{
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    return selected.size() == 1 ? selected.first() : nullptr;
+}
+
+void CVDMainWindow::getChildObjects(CVDRootObject *group, QList<CVDRootObject *> &children)
+{
+    if (group)
+        CLayerController::getChildObjects(group, children, false);
+}
+
+int CVDMainWindow::getLayerCount()
+{
+    return m_layerController ? m_layerController->getCount() : 0;
+}
+
+int CVDMainWindow::getLayerIndexByObjId(const QString &objId)
+{
+    return m_layerController ? m_layerController->getIndexByObjId(objId) : -1;
+}

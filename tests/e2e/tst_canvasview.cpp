@@ -1,0 +1,111 @@
+// The canvas in the running application: a select-tool drag and a right click on an
+// empty page.
+#include "E2EDriver.h"
+
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QQuickItem>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+const QColor BandColour(0, 120, 215);
+
+// Whether any pixel of the row between x0 and x1 has the colour.
+bool rowHasColour(const QImage &screen, int y, int x0, int x1, const QColor &colour)
+{
+    for (int x = x0; x <= x1; ++x) {
+        if (E2E::pixelAt(screen, QPoint(x, y)) == colour)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestCanvasView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void selectDragShowsTheRubberBand()
+    {
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(E2E::window()->getAction(), 0);
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        const QPoint from = canvas.center() - QPoint(120, 80);
+        const QPoint to = canvas.center() + QPoint(80, 60);
+        QWindow *handle = E2E::window()->windowHandle();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(handle, (from + to) / 2);
+        QTest::mouseMove(handle, to);
+        QTRY_VERIFY(rowHasColour(E2E::grabScreen(), to.y(), from.x() + 4, to.x() - 4, BandColour));
+        const QImage screen = E2E::shot(QStringLiteral("01-rubber-band"));
+        QVERIFY(rowHasColour(screen, from.y(), from.x() + 4, to.x() - 4, BandColour));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        // Released: the band is gone.
+        QTRY_VERIFY(!rowHasColour(E2E::grabScreen(), to.y(), from.x() + 4, to.x() - 4, BandColour));
+    }
+
+    void selectDragMovesTheObjectUnderTheCursor()
+    {
+        CVDMainWindow *window = E2E::window();
+        CVDGraphicsView *view = window->getCurrentCanvasView();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        QImage picture(200, 150, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        CVDRootObject *first = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        CVDRootObject *second = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(first && second);
+        QVERIFY(page->addObject(first, QPointF(100, 100), false, false));
+        QVERIFY(page->addObject(second, QPointF(600, 300), false, false));
+        const auto toWindow = [&](QPointF scenePos) {
+            return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
+        };
+        const QPoint from = toWindow(QPointF(700, 375));
+        const QPoint drag(60, 40);
+        const QPointF before = second->getPos();
+        const QPointF firstBefore = first->getPos();
+        E2E::drag(from, from + drag);
+        const double zoom = view->transform().m11();
+        QTRY_COMPARE((second->getPos() - before).toPoint(), (QPointF(drag) / zoom).toPoint());
+        QCOMPARE(first->getPos(), firstBefore);
+        E2E::shot(QStringLiteral("02-moved"));
+
+        page->clearSelection();
+        QTRY_COMPARE(window->getSelectedObjectsNumber(), 0);
+    }
+
+    void rightClickOnEmptyCanvasOpensNoMenu()
+    {
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        QTest::mouseClick(E2E::window()->windowHandle(), Qt::RightButton, Qt::NoModifier, canvas.center());
+        QTest::qWait(200);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!E2E::window()->getCurrentCanvasView()->findChild<QMenu *>(QStringLiteral("canvasContextMenu")));
+        E2E::shot(QStringLiteral("02-right-click"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestCanvasView; });
+}
+
+#include "tst_canvasview.moc"
