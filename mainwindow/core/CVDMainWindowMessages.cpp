@@ -8,6 +8,7 @@
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "DialogPages.h"
+#include "PageString.h"
 #include "PlatformPaths.h"
 
 #include <QDesktopServices>
@@ -108,13 +109,11 @@ void CVDMainWindow::showFontNotFoundDlg(const QStringList &familys, const QVaria
     if (familys.isEmpty())
         return;
     setCursor(Qt::ArrowCursor);
-    QString pageData = QStringLiteral("pageName=") + FontNotFoundPage + QStringLiteral("&count=")
-                       + QString::number(familys.size());
+    PageParams params{{QStringLiteral("pageName"), FontNotFoundPage},
+                      {QStringLiteral("count"), QString::number(familys.size())}};
     for (int i = 0; i < familys.size(); ++i)
-        pageData += QStringLiteral("&font_name%1=%2")
-                        .arg(i)
-                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(familys.at(i))));
-    showDialog(FontNotFoundPage, pageData, true, 0, 0, width(), height(), true);
+        params.append({QStringLiteral("font_name%1").arg(i), familys.at(i)});
+    showDialog(FontNotFoundPage, encodePageString(params), true, 0, 0, width(), height(), true);
 }
 
 void CVDMainWindow::showMessageInfo()
