@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
@@ -32,6 +33,13 @@ public:
     void setCommand(const QString &name, const QVariantMap &parameters);
     bool clearFolderFiles(const QString &folder);
     void setImagesDpi(const QString &folder, const QString &name, int dpi);
+    // Stamps only the given files, so other files of the folder are never rewritten.
+    void setImagesDpi(const QSet<QString> &files, int dpi);
+    void showPdf2PngFailed();
+    // The PDF rasteriser module, by absolute path in the application's plug-in folder.
+    static QString pdfPluginPath();
+    // Where a picture of size picture goes on a page area of size area, by page type.
+    static QRect pdfPlacement(const QString &type, const QSize &picture, const QSize &area);
 
     // Asks the running command to stop without waiting (Cancel, closing the batch page).
     void stopRunning();
@@ -39,9 +47,18 @@ public:
     void stopThread();
     bool isRunning() const;
 
+    // Asks once when the fixed crop rectangle exceeds a picture; false when the run must not start.
+    bool batchProcessCropPrecheck(const QVariantMap &parameters);
+    // The part of a picture of size size that the crop keeps.
+    static QRect cropRect(const QVariantMap &parameters, const QSize &size);
+
     // Workers, on the batch thread.
     void batchProcessRename(const QVariantMap &parameters);
     void batchProcessRotate(const QVariantMap &parameters);
+    void batchProcessCrop(const QVariantMap &parameters);
+    void batchProcessWatermark(const QVariantMap &parameters);
+    void batchProcessGenPDF(const QVariantMap &parameters);
+    void batchProcessPdf2Png(const QVariantMap &parameters);
     void batchProcessTransform(const QString &destDir, const QString &format, int quality);
     void batchProcessZoom(const QString &destDir, int widthPercent, int heightPercent, bool overwrite);
     void batchProcessZoom(const QString &destDir, int width, int height, bool keepRatio, bool forceAmplify,
@@ -67,6 +84,8 @@ private:
     // The unique name of path, also avoiding names already taken in this run.
     QString uniqueName(const QString &path, QSet<QString> &taken) const;
     void runCommand();
+    bool precheckOutputFile(const QVariantMap &parameters, const QString &folder, const QString &extension);
+    bool precheckPdf2Png(const QVariantMap &parameters, const QString &folder, const QStringList &images);
     void runZoom(const QString &destDir, bool pixelMode, int width, int height, bool keepRatio, bool forceAmplify,
                  bool overwrite);
 
@@ -76,6 +95,9 @@ private:
     QString m_destDir;
     QString m_fileFormat;
     int m_quality = 100;
+    // The watermark text's pixel size, from the settings on the GUI thread.
+    int m_watermarkPixelSize = 0;
+    QString m_pdfTempFolder;
     int m_zoomWidth = 0;
     int m_zoomHeight = 0;
     int m_scaleWidth = 0;
