@@ -205,10 +205,16 @@ bool CBatchProcess::checkBatchParameters(const QVariantMap &parameters)
 
 bool CBatchProcess::batchProcess(const QVariantMap &parameters)
 {
+    if (parameters.contains(QStringLiteral("presetType")))
+        return presetRequest(parameters);
     if (!parameters.contains(QStringLiteral("cmdType")))
         return false;
-    // Preset files and their sub-commands come with the watermark and crop pages.
-    if (parameters.contains(QStringLiteral("subCmd")))
+    const QString subCmd = parameters.value(QStringLiteral("subCmd")).toString();
+    if (subCmd == QLatin1String("loadPreset"))
+        return loadPresetFile(parameters);
+    if (subCmd == QLatin1String("savePreset"))
+        return savePresetFile(parameters);
+    if (!subCmd.isEmpty())
         return false;
 
     const QString cmd = parameters.value(QStringLiteral("cmdType")).toString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileInfoList>
+#include <QJsonObject>
 #include <QObject>
 #include <QRect>
 #include <QSet>
@@ -47,6 +49,22 @@ public:
     void stopThread();
     bool isRunning() const;
 
+    // Presets of the watermark and crop pages.
+    bool presetRequest(const QVariantMap &parameters);
+    static bool isValidPresetName(const QString &name);
+    bool checkPresetFile(const QString &type, const QString &path) const;
+    void resetPresetNameList(const QString &type);
+    Q_INVOKABLE void batchProcessCallLoadPreset(const QString &type, const QString &fileName);
+    Q_INVOKABLE void batchProcessLoadPresetModel(const QString &type);
+    Q_INVOKABLE void batchProcessImportPreset(const QString &type, const QString &filePath);
+    Q_INVOKABLE void batchProcessSavePreset(const QString &type, const QString &fileName);
+    Q_INVOKABLE void batchProcessDeletePreset(const QString &type, const QString &fileName);
+    Q_INVOKABLE QStringList getWaterPresetName() const { return m_watermarkPresetNames; }
+    Q_INVOKABLE QStringList getCropPresetName() const { return m_cropPresetNames; }
+    bool loadPresetFile(const QVariantMap &parameters);
+    bool savePresetFile(const QVariantMap &parameters);
+    QString presetFolder(const QString &type) const;
+
     // Asks once when the fixed crop rectangle exceeds a picture; false when the run must not start.
     bool batchProcessCropPrecheck(const QVariantMap &parameters);
     // The part of a picture of size size that the crop keeps.
@@ -75,6 +93,10 @@ public:
 signals:
     void notifyShowMessage(const QString &info);
     void notifyShowOpenMessage(const QString &info, const QString &filePath);
+    void updatePresetModel(const QString &type, const QStringList &list);
+    void notifyPresetSave(const QString &type, const QString &filePath);
+    void notifyWatermarkPreset(const QJsonObject &para);
+    void notifyCropPreset(const QJsonObject &params);
 
 private:
     friend class CBatchProcessThread;
@@ -84,6 +106,8 @@ private:
     // The unique name of path, also avoiding names already taken in this run.
     QString uniqueName(const QString &path, QSet<QString> &taken) const;
     void runCommand();
+    QStringList &presetNames(const QString &type);
+    QFileInfoList presetFiles(const QString &type) const;
     bool precheckOutputFile(const QVariantMap &parameters, const QString &folder, const QString &extension);
     bool precheckPdf2Png(const QVariantMap &parameters, const QString &folder, const QStringList &images);
     void runZoom(const QString &destDir, bool pixelMode, int width, int height, bool keepRatio, bool forceAmplify,
@@ -98,6 +122,9 @@ private:
     // The watermark text's pixel size, from the settings on the GUI thread.
     int m_watermarkPixelSize = 0;
     QString m_pdfTempFolder;
+    QString m_presetRoot;
+    QStringList m_watermarkPresetNames;
+    QStringList m_cropPresetNames;
     int m_zoomWidth = 0;
     int m_zoomHeight = 0;
     int m_scaleWidth = 0;
