@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QLibrary>
 #include <QPageLayout>
 #include <QPageSize>
@@ -114,7 +115,8 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
     if (m_useUniqueNames)
         target = getUniqueFilePath(target);
 
-    QFile file(target);
+    // A run that ends before any page leaves an existing file as it was.
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         progress(1.0f, 1);
         return;
@@ -157,6 +159,12 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
             return false;
         showAbortMessage();
         progress(total, total);
+        // The pages drawn so far are kept.
+        if (painter)
+            painter->end();
+        painter.reset();
+        writer.reset();
+        file.commit();
         return true;
     };
 
@@ -209,7 +217,10 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
         painter->end();
     painter.reset();
     writer.reset();
-    file.close();
+    if (!file.commit()) {
+        emit notifyShowMessage(batchText("IDS_OPEN_FILE_FAILED", "Open file failed:") + target);
+        return;
+    }
     emit notifyShowMessage(batchText("IDS_BATCH_PDF_SUCCESS", "PDF file success:"));
 }
 

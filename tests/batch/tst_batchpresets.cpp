@@ -34,6 +34,7 @@ void writeJson(const QString &path, const QJsonObject &top, int ageSeconds)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(top).toJson());
+    file.flush();
     file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
 }
 
