@@ -57,6 +57,7 @@ private slots:
     void placement();
     void pdfToPngNumbersPages();
     void pdfToPngRefusals();
+    void pdfToPngAnswerNoKeepsTakenPages();
     void genPdfFromPdfs();
     void genPdfSkipsBrokenPicture();
     void brokenPdfsWriteNothing();
@@ -136,6 +137,22 @@ void TestBatchPdf::pdfToPngRefusals()
     QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(), fine)));
     QCOMPARE(host.messages().last(), QStringLiteral("message PdfToPng failed:"));
     QVERIFY(QDir(dest.path()).isEmpty());
+}
+
+void TestBatchPdf::pdfToPngAnswerNoKeepsTakenPages()
+{
+    QTemporaryDir src, dest;
+    RecordingHost host;
+    host.images << writePdf(src.filePath(QStringLiteral("a.pdf")), 2);
+    const QString taken = writePicture(dest.filePath(QStringLiteral("scan_1.png")), 5, 5);
+    host.answers << 1;
+    QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(),
+                             {{QStringLiteral("fileName"), QStringLiteral("scan")}, {QStringLiteral("serialNum"), 1},
+                              {QStringLiteral("resolution"), 72}})));
+    QCOMPARE(pictureSize(taken), QSize(5, 5));
+    QVERIFY(QFileInfo::exists(dest.filePath(QStringLiteral("scan_2.png"))));
+    QVERIFY(QFileInfo::exists(dest.filePath(QStringLiteral("scan_3.png"))));
+    QVERIFY(!CBatchProcess::GetInstance()->useUniqueNames());
 }
 
 void TestBatchPdf::genPdfFromPdfs()
