@@ -253,9 +253,9 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     const bool watermark = cmd == QLatin1String("BatchWatermark");
     const bool genPdf = cmd == QLatin1String("BatchGenPDF");
     const bool pdf2png = cmd == QLatin1String("BatchPdf2Png");
-    if (!zoom && !crop && !watermark && !genPdf && !pdf2png && cmd != QLatin1String("BatchRename") && cmd != QLatin1String("BatchRotate")
+    const bool video = cmd == QLatin1String("BatchPic2Video");
+    if (!zoom && !crop && !watermark && !genPdf && !pdf2png && !video && cmd != QLatin1String("BatchRename") && cmd != QLatin1String("BatchRotate")
         && cmd != QLatin1String("BatchTransform")) {
-        // The video batch is not built yet.
         qDebug() << "CBatchProcess: command not available" << cmd;
         progress(1.0f, 1);
         m_useUniqueNames = false;
@@ -269,6 +269,7 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
 
     if ((crop && !batchProcessCropPrecheck(parameters))
         || (genPdf && !precheckOutputFile(parameters, folder, QStringLiteral(".pdf")))
+        || (video && !precheckOutputFile(parameters, folder, QStringLiteral(".mp4")))
         || (pdf2png && !precheckPdf2Png(parameters, folder, images))) {
         m_useUniqueNames = false;
         return false;
@@ -289,6 +290,19 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     } else if (genPdf) {
         m_pdfTempFolder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/pdf2png");
         setCommand(QStringLiteral("GenPDF"), parameters);
+    } else if (video) {
+        m_videoFramesFolder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/video/");
+        QVariantMap stored = parameters;
+        if (m_useUniqueNames) {
+            // The encoder writes to the free name chosen by the pre-check.
+            QString name = parameters.value(QStringLiteral("filename")).toString();
+            if (!name.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive))
+                name += QStringLiteral(".mp4");
+            const QString target = getUniqueFilePath(folder + QLatin1Char('/') + name);
+            stored.insert(QStringLiteral("filename"), QFileInfo(target).fileName().section(QLatin1Char('.'), 0, 0));
+        }
+        stored.insert(QStringLiteral("destDir"), folder);
+        setCommand(QStringLiteral("Pic2Video"), stored);
     } else if (pdf2png) {
         setCommand(QStringLiteral("Pdf2Png"), parameters);
     } else if (watermark) {
@@ -337,6 +351,8 @@ void CBatchProcess::runCommand()
         batchProcessGenPDF(m_params);
     else if (m_command == QLatin1String("Pdf2Png"))
         batchProcessPdf2Png(m_params);
+    else if (m_command == QLatin1String("Pic2Video"))
+        batchProcessPic2Video(m_params);
     else if (m_command == QLatin1String("Zoom_0"))
         batchProcessZoom(m_destDir, m_zoomWidth, m_zoomHeight, m_overwrite);
     else if (m_command == QLatin1String("Zoom_1"))

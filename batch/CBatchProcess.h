@@ -38,6 +38,9 @@ public:
     // Stamps only the given files, so other files of the folder are never rewritten.
     void setImagesDpi(const QSet<QString> &files, int dpi);
     void showPdf2PngFailed();
+    void showVideoError(int kind);
+    // The pictures handed to the video encoder; failed when a layered file gives no picture.
+    static QStringList videoFrames(const QStringList &images, const QString &framesFolder, bool *failed);
     // The PDF rasteriser module, by absolute path in the application's plug-in folder.
     static QString pdfPluginPath();
     // Where a picture of size picture goes on a page area of size area, by page type.
@@ -77,6 +80,7 @@ public:
     void batchProcessWatermark(const QVariantMap &parameters);
     void batchProcessGenPDF(const QVariantMap &parameters);
     void batchProcessPdf2Png(const QVariantMap &parameters);
+    void batchProcessPic2Video(const QVariantMap &parameters);
     void batchProcessTransform(const QString &destDir, const QString &format, int quality);
     void batchProcessZoom(const QString &destDir, int widthPercent, int heightPercent, bool overwrite);
     void batchProcessZoom(const QString &destDir, int width, int height, bool keepRatio, bool forceAmplify,
@@ -123,6 +127,8 @@ private:
     int m_watermarkPixelSize = 0;
     QString m_pdfTempFolder;
     QString m_presetRoot;
+    QString m_videoFramesFolder;
+    QString m_videoPluginFolder;
     QStringList m_watermarkPresetNames;
     QStringList m_cropPresetNames;
     int m_zoomWidth = 0;
