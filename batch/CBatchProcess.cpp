@@ -2,6 +2,7 @@
 
 #include "BatchText.h"
 #include "CBatchProcessThread.h"
+#include "CVDAppSetting.h"
 #include "IBatchHost.h"
 
 #include <QDir>
@@ -204,10 +205,16 @@ bool CBatchProcess::checkBatchParameters(const QVariantMap &parameters)
 
 bool CBatchProcess::batchProcess(const QVariantMap &parameters)
 {
+    if (parameters.contains(QStringLiteral("presetType")))
+        return presetRequest(parameters);
     if (!parameters.contains(QStringLiteral("cmdType")))
         return false;
-    // Preset files and their sub-commands come with the watermark and crop pages.
-    if (parameters.contains(QStringLiteral("subCmd")))
+    const QString subCmd = parameters.value(QStringLiteral("subCmd")).toString();
+    if (subCmd == QLatin1String("loadPreset"))
+        return loadPresetFile(parameters);
+    if (subCmd == QLatin1String("savePreset"))
+        return savePresetFile(parameters);
+    if (!subCmd.isEmpty())
         return false;
 
     const QString cmd = parameters.value(QStringLiteral("cmdType")).toString();
@@ -242,9 +249,13 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     const bool zoom = cmd == QLatin1String("BatchScale_0") || cmd == QLatin1String("BatchScale_1");
     const int width = parameters.value(QStringLiteral("width")).toInt();
     const int height = parameters.value(QStringLiteral("height")).toInt();
-    if (!zoom && cmd != QLatin1String("BatchRename") && cmd != QLatin1String("BatchRotate")
+    const bool crop = cmd == QLatin1String("BatchCrop");
+    const bool watermark = cmd == QLatin1String("BatchWatermark");
+    const bool genPdf = cmd == QLatin1String("BatchGenPDF");
+    const bool pdf2png = cmd == QLatin1String("BatchPdf2Png");
+    const bool video = cmd == QLatin1String("BatchPic2Video");
+    if (!zoom && !crop && !watermark && !genPdf && !pdf2png && !video && cmd != QLatin1String("BatchRename") && cmd != QLatin1String("BatchRotate")
         && cmd != QLatin1String("BatchTransform")) {
-        // Watermark, crop, PDF and video batches are not built yet.
         qDebug() << "CBatchProcess: command not available" << cmd;
         progress(1.0f, 1);
         m_useUniqueNames = false;
@@ -252,6 +263,14 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     }
     if (zoom && (width == 0 || height == 0)) {
         showWarning(batchText("IDS_BATCH_NOTSET_ZERO", "Wide or height cannot be set to 0!"));
+        m_useUniqueNames = false;
+        return false;
+    }
+
+    if ((crop && !batchProcessCropPrecheck(parameters))
+        || (genPdf && !precheckOutputFile(parameters, folder, QStringLiteral(".pdf")))
+        || (video && !precheckOutputFile(parameters, folder, QStringLiteral(".mp4")))
+        || (pdf2png && !precheckPdf2Png(parameters, folder, images))) {
         m_useUniqueNames = false;
         return false;
     }
@@ -266,6 +285,29 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
         setCommand(QStringLiteral("Rename"), parameters);
     } else if (cmd == QLatin1String("BatchRotate")) {
         setCommand(QStringLiteral("Rotate"), parameters);
+    } else if (crop) {
+        setCommand(QStringLiteral("Crop"), parameters);
+    } else if (genPdf) {
+        m_pdfTempFolder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/pdf2png");
+        setCommand(QStringLiteral("GenPDF"), parameters);
+    } else if (video) {
+        m_videoFramesFolder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/video/");
+        QVariantMap stored = parameters;
+        if (m_useUniqueNames) {
+            // The encoder writes to the free name chosen by the pre-check.
+            QString name = parameters.value(QStringLiteral("filename")).toString();
+            if (!name.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive))
+                name += QStringLiteral(".mp4");
+            const QString target = getUniqueFilePath(folder + QLatin1Char('/') + name);
+            stored.insert(QStringLiteral("filename"), QFileInfo(target).fileName().section(QLatin1Char('.'), 0, 0));
+        }
+        stored.insert(QStringLiteral("destDir"), folder);
+        setCommand(QStringLiteral("Pic2Video"), stored);
+    } else if (pdf2png) {
+        setCommand(QStringLiteral("Pdf2Png"), parameters);
+    } else if (watermark) {
+        m_watermarkPixelSize = CVDAppSetting::GetInstance()->getFontSize(parameters.value(QStringLiteral("fontSize")).toInt());
+        setCommand(QStringLiteral("Watermark"), parameters);
     } else if (cmd == QLatin1String("BatchTransform")) {
         m_destDir = folder;
         m_fileFormat = parameters.value(QStringLiteral("fileFormat")).toString();
@@ -301,6 +343,16 @@ void CBatchProcess::runCommand()
         batchProcessTransform(m_destDir, m_fileFormat, m_quality);
     else if (m_command == QLatin1String("Rotate"))
         batchProcessRotate(m_params);
+    else if (m_command == QLatin1String("Crop"))
+        batchProcessCrop(m_params);
+    else if (m_command == QLatin1String("Watermark"))
+        batchProcessWatermark(m_params);
+    else if (m_command == QLatin1String("GenPDF"))
+        batchProcessGenPDF(m_params);
+    else if (m_command == QLatin1String("Pdf2Png"))
+        batchProcessPdf2Png(m_params);
+    else if (m_command == QLatin1String("Pic2Video"))
+        batchProcessPic2Video(m_params);
     else if (m_command == QLatin1String("Zoom_0"))
         batchProcessZoom(m_destDir, m_zoomWidth, m_zoomHeight, m_overwrite);
     else if (m_command == QLatin1String("Zoom_1"))
@@ -342,4 +394,73 @@ void CBatchProcess::setImagesDpi(const QString &folder, const QString &name, int
             continue;
         file.commit();
     }
+}
+
+void CBatchProcess::setImagesDpi(const QSet<QString> &files, int dpi)
+{
+    const int dotsPerMetre = int(dpi * kInchesPerMetre);
+    for (const QString &path : files) {
+        QImage image(path);
+        if (image.isNull())
+            continue;
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG"))
+            file.commit();
+    }
+}
+
+bool CBatchProcess::precheckOutputFile(const QVariantMap &parameters, const QString &folder, const QString &extension)
+{
+    const QString name = parameters.value(QStringLiteral("filename")).toString();
+    if (name.isEmpty()) {
+        progress(1.0f, 1);
+        showWarning(batchText("IDS_BATCH_NOTSET_FILENAME", "Not set target filename yet!"));
+        return false;
+    }
+    QString target = name.endsWith(extension, Qt::CaseInsensitive) ? QStringLiteral("%1/%2").arg(folder, name)
+                                                                     : QStringLiteral("%1/%2%3").arg(folder, name, extension);
+    qDebug() << "dest:" + target;
+    if (QFileInfo::exists(target) && !confirmOverwrite())
+        return false;
+    if (m_useUniqueNames)
+        target = getUniqueFilePath(target);
+    // The write test may create the file; it is removed only when this test made it.
+    const bool existed = QFileInfo::exists(target);
+    QFile probe(target);
+    if (!probe.open(existed ? QIODevice::Append : QIODevice::WriteOnly)) {
+        showWarning(batchText("IDS_OPEN_FILE_FAILED", "Open file failed:") + target);
+        progress(1.0f, 1);
+        return false;
+    }
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return true;
+}
+
+bool CBatchProcess::precheckPdf2Png(const QVariantMap &parameters, const QString &folder, const QStringList &images)
+{
+    const QString name = parameters.value(QStringLiteral("fileName")).toString();
+    const int first = parameters.value(QStringLiteral("serialNum")).toInt();
+    for (int i = 0; i < images.size(); ++i) {
+        if (QFileInfo(images[i]).suffix().toLower() != QLatin1String("pdf")) {
+            showPdf2PngFailed();
+            return false;
+        }
+        const QString target = QStringLiteral("%1/%2_%3.png").arg(folder, name).arg(first + i);
+        if (!QFileInfo::exists(target))
+            continue;
+        const bool wasUnique = m_useUniqueNames;
+        m_useUniqueNames = false;
+        if (!confirmOverwrite())
+            return false;
+        // No keeps the file: the worker numbers past taken names instead.
+        if (!m_useUniqueNames)
+            QFile::remove(target);
+        m_useUniqueNames = wasUnique;
+    }
+    m_useUniqueNames = false;
+    return true;
 }

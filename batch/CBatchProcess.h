@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFileInfoList>
+#include <QJsonObject>
 #include <QObject>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
@@ -32,6 +35,16 @@ public:
     void setCommand(const QString &name, const QVariantMap &parameters);
     bool clearFolderFiles(const QString &folder);
     void setImagesDpi(const QString &folder, const QString &name, int dpi);
+    // Stamps only the given files, so other files of the folder are never rewritten.
+    void setImagesDpi(const QSet<QString> &files, int dpi);
+    void showPdf2PngFailed();
+    void showVideoError(int kind);
+    // The pictures handed to the video encoder; failed when a layered file gives no picture.
+    static QStringList videoFrames(const QStringList &images, const QString &framesFolder, bool *failed);
+    // The PDF rasteriser module, by absolute path in the application's plug-in folder.
+    static QString pdfPluginPath();
+    // Where a picture of size picture goes on a page area of size area, by page type.
+    static QRect pdfPlacement(const QString &type, const QSize &picture, const QSize &area);
 
     // Asks the running command to stop without waiting (Cancel, closing the batch page).
     void stopRunning();
@@ -39,9 +52,35 @@ public:
     void stopThread();
     bool isRunning() const;
 
+    // Presets of the watermark and crop pages.
+    bool presetRequest(const QVariantMap &parameters);
+    static bool isValidPresetName(const QString &name);
+    bool checkPresetFile(const QString &type, const QString &path) const;
+    void resetPresetNameList(const QString &type);
+    Q_INVOKABLE void batchProcessCallLoadPreset(const QString &type, const QString &fileName);
+    Q_INVOKABLE void batchProcessLoadPresetModel(const QString &type);
+    Q_INVOKABLE void batchProcessImportPreset(const QString &type, const QString &filePath);
+    Q_INVOKABLE void batchProcessSavePreset(const QString &type, const QString &fileName);
+    Q_INVOKABLE void batchProcessDeletePreset(const QString &type, const QString &fileName);
+    Q_INVOKABLE QStringList getWaterPresetName() const { return m_watermarkPresetNames; }
+    Q_INVOKABLE QStringList getCropPresetName() const { return m_cropPresetNames; }
+    bool loadPresetFile(const QVariantMap &parameters);
+    bool savePresetFile(const QVariantMap &parameters);
+    QString presetFolder(const QString &type) const;
+
+    // Asks once when the fixed crop rectangle exceeds a picture; false when the run must not start.
+    bool batchProcessCropPrecheck(const QVariantMap &parameters);
+    // The part of a picture of size size that the crop keeps.
+    static QRect cropRect(const QVariantMap &parameters, const QSize &size);
+
     // Workers, on the batch thread.
     void batchProcessRename(const QVariantMap &parameters);
     void batchProcessRotate(const QVariantMap &parameters);
+    void batchProcessCrop(const QVariantMap &parameters);
+    void batchProcessWatermark(const QVariantMap &parameters);
+    void batchProcessGenPDF(const QVariantMap &parameters);
+    void batchProcessPdf2Png(const QVariantMap &parameters);
+    void batchProcessPic2Video(const QVariantMap &parameters);
     void batchProcessTransform(const QString &destDir, const QString &format, int quality);
     void batchProcessZoom(const QString &destDir, int widthPercent, int heightPercent, bool overwrite);
     void batchProcessZoom(const QString &destDir, int width, int height, bool keepRatio, bool forceAmplify,
@@ -58,6 +97,10 @@ public:
 signals:
     void notifyShowMessage(const QString &info);
     void notifyShowOpenMessage(const QString &info, const QString &filePath);
+    void updatePresetModel(const QString &type, const QStringList &list);
+    void notifyPresetSave(const QString &type, const QString &filePath);
+    void notifyWatermarkPreset(const QJsonObject &para);
+    void notifyCropPreset(const QJsonObject &params);
 
 private:
     friend class CBatchProcessThread;
@@ -67,6 +110,10 @@ private:
     // The unique name of path, also avoiding names already taken in this run.
     QString uniqueName(const QString &path, QSet<QString> &taken) const;
     void runCommand();
+    QStringList &presetNames(const QString &type);
+    QFileInfoList presetFiles(const QString &type) const;
+    bool precheckOutputFile(const QVariantMap &parameters, const QString &folder, const QString &extension);
+    bool precheckPdf2Png(const QVariantMap &parameters, const QString &folder, const QStringList &images);
     void runZoom(const QString &destDir, bool pixelMode, int width, int height, bool keepRatio, bool forceAmplify,
                  bool overwrite);
 
@@ -76,6 +123,14 @@ private:
     QString m_destDir;
     QString m_fileFormat;
     int m_quality = 100;
+    // The watermark text's pixel size, from the settings on the GUI thread.
+    int m_watermarkPixelSize = 0;
+    QString m_pdfTempFolder;
+    QString m_presetRoot;
+    QString m_videoFramesFolder;
+    QString m_videoPluginFolder;
+    QStringList m_watermarkPresetNames;
+    QStringList m_cropPresetNames;
     int m_zoomWidth = 0;
     int m_zoomHeight = 0;
     int m_scaleWidth = 0;

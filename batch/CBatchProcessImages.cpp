@@ -1,6 +1,7 @@
 // The picture workers: rotation, format conversion and scaling. Each plans every item in
 // list order first, then BatchImageRun works several items at once.
 #include "BatchImageRun.h"
+#include "BatchSource.h"
 #include "BatchText.h"
 #include "CBatchProcess.h"
 #include "CPePsdParser.h"
@@ -16,76 +17,6 @@
 namespace {
 
 constexpr qint64 kMaxScaledPixels = qint64(1) << 30;
-
-bool isNativeKind(const QString &suffix)
-{
-    static const QStringList kinds{QStringLiteral("pnd"), QStringLiteral("pvd"), QStringLiteral("pvt"),
-                                   QStringLiteral("aid"), QStringLiteral("ait")};
-    return kinds.contains(suffix.toLower());
-}
-
-// A batch source as a picture: native documents through their preview, layered files
-// through their flattened picture, the rest through the image library. Null when unreadable.
-QImageEx readBatchSource(const QString &source, BatchItemProgress &state)
-{
-    QImageEx image;
-    image.progressFunc = batchImageProgressCallback;
-    image.progressUser = &state;
-    const QString suffix = QFileInfo(source).suffix().toLower();
-    if (isNativeKind(suffix)) {
-        if (QFileInfo::exists(source))
-            image.load(source);
-    } else if (suffix == QLatin1String("psd")) {
-        CPePsdParser parser;
-        if (parser.openPsd(source) && parser.startReadData(false) && parser.mergedImage()) {
-            image = *parser.mergedImage();
-            image.progressFunc = batchImageProgressCallback;
-            image.progressUser = &state;
-        } else {
-            qDebug() << "batch: layered file unreadable" << source << parser.errorString();
-        }
-    } else {
-        image.load(source);
-    }
-    return image;
-}
-
-// The output rule of the picture workers: a layered file (and for rotation a GIF) is
-// written as JPEG; beside the source a tagged copy unless plain; a native document as JPEG.
-QString outputPath(const QFileInfo &source, const QString &folder, bool plain, const QString &label, bool gifAsJpeg)
-{
-    QString suffix = source.suffix();
-    const QString lower = suffix.toLower();
-    if (lower == QLatin1String("psd") || (gifAsJpeg && lower == QLatin1String("gif")))
-        suffix = QStringLiteral("jpg");
-    if (isNativeKind(lower))
-        return QStringLiteral("%1/%2.jpg").arg(folder, source.baseName());
-    return plain ? QStringLiteral("%1/%2.%3").arg(folder, source.baseName(), suffix)
-                 : QStringLiteral("%1/%2-%3.%4").arg(folder, source.baseName(), label, suffix);
-}
-
-BatchItemResult result(BatchItemResult::Kind kind)
-{
-    BatchItemResult r;
-    r.kind = kind;
-    return r;
-}
-
-// Encodes into a temporary file beside the target; the run puts it in place in list order,
-// so a failed save leaves the target (in overwrite mode the source) as it was.
-BatchItemResult saveResult(const QImageEx &image, const QString &target, const char *format, int quality,
-                           const BatchItemProgress &state)
-{
-    auto file = std::make_shared<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly) || !image.saveToDevice(file.get(), format, quality)) {
-        file->cancelWriting();
-        return result(BatchItemResult::Failed);
-    }
-    file->moveToThread(state.reporter);
-    BatchItemResult r;
-    r.pending = file;
-    return r;
-}
 
 int effectiveAngle(int angle, const QSize &size)
 {
@@ -147,14 +78,14 @@ void CBatchProcess::batchProcessRotate(const QVariantMap &parameters)
         if (info.fileName().isEmpty())
             continue;
         const QString folder = isSourceDir ? info.path() : destDir;
-        QString target = outputPath(info, folder, !isSourceDir || isOverwrite, label, true);
+        QString target = batchOutputPath(info, folder, !isSourceDir || isOverwrite, label, true);
         if (m_useUniqueNames)
             target = uniqueName(target, taken);
         qDebug() << "src:" + source + ", dest:" + target;
         items.append({i, [source, target, angle](BatchItemProgress &state) {
                           QImageEx image = readBatchSource(source, state);
                           if (image.isNull())
-                              return result(BatchItemResult::Failed);
+                              return batchResult(BatchItemResult::Failed);
                           state.stage = 1;
                           const int turn = effectiveAngle(angle, image.size());
                           if (turn != 0) {
@@ -165,8 +96,8 @@ void CBatchProcess::batchProcessRotate(const QVariantMap &parameters)
                           }
                           state.stage = 2;
                           if (image.isNull())
-                              return result(BatchItemResult::Failed);
-                          return saveResult(image, target, nullptr, -1, state);
+                              return batchResult(BatchItemResult::Failed);
+                          return batchSaveResult(image, target, nullptr, -1, state);
                       }});
     }
     BatchImageRun run(this, total, false);
@@ -204,7 +135,7 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
         qDebug() << "src:" + source + ", dest:" + target;
         // Converting a picture onto itself would replace the source: that item fails.
         if (target == source || QFileInfo(target).canonicalFilePath() == info.canonicalFilePath()) {
-            items.append({i, [](BatchItemProgress &) { return result(BatchItemResult::Failed); }});
+            items.append({i, [](BatchItemProgress &) { return batchResult(BatchItemResult::Failed); }});
             continue;
         }
         if (m_useUniqueNames)
@@ -214,7 +145,7 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
         items.append({i, [source, target, writerFormat, quality, whiten](BatchItemProgress &state) {
                           QImageEx image = readBatchSource(source, state);
                           if (image.isNull())
-                              return result(BatchItemResult::Failed);
+                              return batchResult(BatchItemResult::Failed);
                           // Fully transparent areas come out white rather than black.
                           if (whiten && image.format() == QImage::Format_ARGB32) {
                               for (int y = 0; y < image.height(); ++y) {
@@ -226,7 +157,7 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
                               }
                           }
                           state.stage = 2;
-                          return saveResult(image, target, writerFormat.constData(), quality, state);
+                          return batchSaveResult(image, target, writerFormat.constData(), quality, state);
                       }});
     }
     BatchImageRun run(this, total, true);
@@ -262,14 +193,14 @@ BatchItemResult zoomStill(const QString &source, const QString &target, const Zo
         return qint64(checked.width()) * checked.height() > kMaxScaledPixels;
     };
     if (announced.isValid() && refused(announced))
-        return result(BatchItemResult::SizeRefused);
+        return batchResult(BatchItemResult::SizeRefused);
 
     QImageEx image = readBatchSource(source, state);
     if (image.isNull())
-        return result(BatchItemResult::Failed);
+        return batchResult(BatchItemResult::Failed);
     state.stage = 1;
     if (refused(image.size()))
-        return result(BatchItemResult::SizeRefused);
+        return batchResult(BatchItemResult::SizeRefused);
     QSize size = percentSize(image.size());
     Qt::AspectRatioMode aspect = Qt::IgnoreAspectRatio;
     if (z.pixelMode) {
@@ -281,10 +212,10 @@ BatchItemResult zoomStill(const QString &source, const QString &target, const Zo
     image = QImageEx();
     state.stage = 2;
     if (scaled.isNull())
-        return result(BatchItemResult::Failed);
+        return batchResult(BatchItemResult::Failed);
     scaled.progressFunc = batchImageProgressCallback;
     scaled.progressUser = &state;
-    return saveResult(scaled, target, nullptr, -1, state);
+    return batchSaveResult(scaled, target, nullptr, -1, state);
 }
 
 BatchItemResult zoomAnimation(const QString &source, const QString &target, const ZoomSettings &z,
@@ -292,7 +223,7 @@ BatchItemResult zoomAnimation(const QString &source, const QString &target, cons
 {
     GifAnimation animation;
     if (!readGif(source, -3, animation))
-        return result(BatchItemResult::EndRun);
+        return batchResult(BatchItemResult::EndRun);
     GifAnimation out;
     if (!z.pixelMode) {
         const QSize canvas(qMax(1, int(qint64(z.width) * animation.width / 100)),
@@ -318,9 +249,9 @@ BatchItemResult zoomAnimation(const QString &source, const QString &target, cons
     // A stop cancels the write, so no animation appears after it.
     const std::atomic<bool> *stop = state.stop;
     if (!writeGifResized(target, out, QSize(), [stop](int, int) { return !(stop && stop->load()); }))
-        return result(stop && stop->load() ? BatchItemResult::Failed : BatchItemResult::EndRun);
+        return batchResult(stop && stop->load() ? BatchItemResult::Failed : BatchItemResult::EndRun);
     qDebug() << "Qimage To Gif over.";
-    return result(BatchItemResult::Done);
+    return batchResult(BatchItemResult::Done);
 }
 
 } // namespace
@@ -360,7 +291,7 @@ void CBatchProcess::runZoom(const QString &destDir, bool pixelMode, int width, i
         if (info.fileName().isEmpty())
             continue;
         const bool animation = info.suffix().toLower() == QLatin1String("gif");
-        QString target = outputPath(info, destDir, overwrite, label, false);
+        QString target = batchOutputPath(info, destDir, overwrite, label, false);
         if (m_useUniqueNames)
             target = uniqueName(target, taken);
         qDebug() << "src:" + source + ", dest:" + target;
@@ -391,4 +322,74 @@ void CBatchProcess::runZoom(const QString &destDir, bool pixelMode, int width, i
         return;
     progress(total, total);
     emit notifyShowMessage(batchText("IDS_BATCH_ZOOM_SUCCESS", "Scale file success:"));
+}
+
+bool isBatchNativeKind(const QString &suffix)
+{
+    static const QStringList kinds{QStringLiteral("pnd"), QStringLiteral("pvd"), QStringLiteral("pvt"),
+                                   QStringLiteral("aid"), QStringLiteral("ait")};
+    return kinds.contains(suffix.toLower());
+}
+
+// A batch source as a picture: native documents through their preview, layered files
+// through their flattened picture, the rest through the image library. Null when unreadable.
+QImageEx readBatchSource(const QString &source, BatchItemProgress &state)
+{
+    QImageEx image;
+    image.progressFunc = batchImageProgressCallback;
+    image.progressUser = &state;
+    const QString suffix = QFileInfo(source).suffix().toLower();
+    if (isBatchNativeKind(suffix)) {
+        if (QFileInfo::exists(source))
+            image.load(source);
+    } else if (suffix == QLatin1String("psd")) {
+        CPePsdParser parser;
+        if (parser.openPsd(source) && parser.startReadData(false) && parser.mergedImage()) {
+            image = *parser.mergedImage();
+            image.progressFunc = batchImageProgressCallback;
+            image.progressUser = &state;
+        } else {
+            qDebug() << "batch: layered file unreadable" << source << parser.errorString();
+        }
+    } else {
+        image.load(source);
+    }
+    return image;
+}
+
+// The output rule of the picture workers: a layered file (and for rotation a GIF) is
+// written as JPEG; beside the source a tagged copy unless plain; a native document as JPEG.
+QString batchOutputPath(const QFileInfo &source, const QString &folder, bool plain, const QString &label, bool gifAsJpeg)
+{
+    QString suffix = source.suffix();
+    const QString lower = suffix.toLower();
+    if (lower == QLatin1String("psd") || (gifAsJpeg && lower == QLatin1String("gif")))
+        suffix = QStringLiteral("jpg");
+    if (isBatchNativeKind(lower))
+        return QStringLiteral("%1/%2.jpg").arg(folder, source.baseName());
+    return plain ? QStringLiteral("%1/%2.%3").arg(folder, source.baseName(), suffix)
+                 : QStringLiteral("%1/%2-%3.%4").arg(folder, source.baseName(), label, suffix);
+}
+
+BatchItemResult batchResult(BatchItemResult::Kind kind)
+{
+    BatchItemResult r;
+    r.kind = kind;
+    return r;
+}
+
+// Encodes into a temporary file beside the target; the run puts it in place in list order,
+// so a failed save leaves the target (in overwrite mode the source) as it was.
+BatchItemResult batchSaveResult(const QImageEx &image, const QString &target, const char *format, int quality,
+                           const BatchItemProgress &state)
+{
+    auto file = std::make_shared<QSaveFile>(target);
+    if (!file->open(QIODevice::WriteOnly) || !image.saveToDevice(file.get(), format, quality)) {
+        file->cancelWriting();
+        return batchResult(BatchItemResult::Failed);
+    }
+    file->moveToThread(state.reporter);
+    BatchItemResult r;
+    r.pending = file;
+    return r;
 }

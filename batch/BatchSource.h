@@ -1,0 +1,22 @@
+#pragma once
+
+#include "BatchImageRun.h"
+#include "QImageEx.h"
+
+#include <QFileInfo>
+#include <QString>
+
+// Shared by the picture workers.
+bool isBatchNativeKind(const QString &suffix);
+// A batch source as a picture: native documents through their preview, layered files
+// through their flattened picture, the rest through the image library. Null when unreadable.
+QImageEx readBatchSource(const QString &source, BatchItemProgress &state);
+// A layered file (and with gifAsJpeg a GIF) is written as JPEG; beside the source a
+// tagged copy unless plain; a native document as JPEG.
+QString batchOutputPath(const QFileInfo &source, const QString &folder, bool plain, const QString &label,
+                        bool gifAsJpeg);
+BatchItemResult batchResult(BatchItemResult::Kind kind);
+// Encodes into a temporary file beside the target; the run puts it in place in list order,
+// so a failed save leaves the target (in overwrite mode the source) as it was.
+BatchItemResult batchSaveResult(const QImageEx &image, const QString &target, const char *format, int quality,
+                                const BatchItemProgress &state);
