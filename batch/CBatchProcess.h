@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BatchImageRun.h"
+
 #include <QFileInfoList>
 #include <QJsonObject>
 #include <QObject>
@@ -114,6 +116,10 @@ private:
     QFileInfoList presetFiles(const QString &type) const;
     bool precheckOutputFile(const QVariantMap &parameters, const QString &folder, const QString &extension);
     bool precheckPdf2Png(const QVariantMap &parameters, const QString &folder, const QStringList &images);
+    // Runs the planned pictures; each failure names its source, and a run that was not
+    // stopped closes the progress display and reports success.
+    void runPictureItems(const QVector<BatchImageRun::Item> &items, const QStringList &images,
+                         const QString &failedText, const QString &successText);
     void runZoom(const QString &destDir, bool pixelMode, int width, int height, bool keepRatio, bool forceAmplify,
                  bool overwrite);
 

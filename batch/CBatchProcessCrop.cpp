@@ -137,14 +137,6 @@ void CBatchProcess::batchProcessCrop(const QVariantMap &parameters)
                           return batchSaveResult(cut, target, nullptr, -1, state);
                       }});
     }
-    BatchImageRun run(this, total, false);
-    const bool finished = run.run(items, [&](int index, const BatchItemResult &r) {
-        if (r.kind != BatchItemResult::Done)
-            emit notifyShowMessage(batchText("IDS_BATCH_CROP_FAILED", "Crop failed, source file:") + images[index]);
-    });
-    if (!finished)
-        return;
-    // Always closes the progress display, even when the last picture was unreadable.
-    progress(total, total);
-    emit notifyShowMessage(batchText("IDS_BATCH_CROP_SUCCESS", "Batch crop success:"));
+    runPictureItems(items, images, batchText("IDS_BATCH_CROP_FAILED", "Crop failed, source file:"),
+                    batchText("IDS_BATCH_CROP_SUCCESS", "Batch crop success:"));
 }

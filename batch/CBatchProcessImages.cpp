@@ -100,15 +100,24 @@ void CBatchProcess::batchProcessRotate(const QVariantMap &parameters)
                           return batchSaveResult(image, target, nullptr, -1, state);
                       }});
     }
+    runPictureItems(items, images, batchText("IDS_ROTATE_FAILED", "Rotate file failed:"),
+                    batchText("IDS_BATCH_ROTATE_SUCCESS", "Rotate file success:"));
+}
+
+void CBatchProcess::runPictureItems(const QVector<BatchImageRun::Item> &items, const QStringList &images,
+                                    const QString &failedText, const QString &successText)
+{
+    const int total = images.size();
     BatchImageRun run(this, total, false);
     const bool finished = run.run(items, [&](int index, const BatchItemResult &r) {
         if (r.kind != BatchItemResult::Done)
-            emit notifyShowMessage(batchText("IDS_ROTATE_FAILED", "Rotate file failed:") + images[index]);
+            emit notifyShowMessage(failedText + images[index]);
     });
     if (!finished)
         return;
+    // Closes the progress display even when the last picture was unreadable.
     progress(total, total);
-    emit notifyShowMessage(batchText("IDS_BATCH_ROTATE_SUCCESS", "Rotate file success:"));
+    emit notifyShowMessage(successText);
 }
 
 void CBatchProcess::batchProcessTransform(const QString &destDir, const QString &format, int quality)

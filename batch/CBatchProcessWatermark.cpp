@@ -73,13 +73,6 @@ void CBatchProcess::batchProcessWatermark(const QVariantMap &parameters)
                           return batchSaveResult(out, target, nullptr, -1, state);
                       }});
     }
-    BatchImageRun run(this, total, false);
-    const bool finished = run.run(items, [&](int index, const BatchItemResult &r) {
-        if (r.kind != BatchItemResult::Done)
-            emit notifyShowMessage(batchText("IDS_WATERMARK_FAILED", "Add watermark failed, source file:") + images[index]);
-    });
-    if (!finished)
-        return;
-    progress(total, total);
-    emit notifyShowMessage(batchText("IDS_BATCH_WATERMARK_SUCCESS", "Add watermark file success:"));
+    runPictureItems(items, images, batchText("IDS_WATERMARK_FAILED", "Add watermark failed, source file:"),
+                    batchText("IDS_BATCH_WATERMARK_SUCCESS", "Add watermark file success:"));
 }
