@@ -1,5 +1,6 @@
 #include "CBatchProcess.h"
 
+#include "BatchSource.h"
 #include "BatchText.h"
 #include "CBatchProcessThread.h"
 #include "CVDAppSetting.h"
@@ -120,6 +121,16 @@ QString CBatchProcess::getUniqueFilePath(const QString &path) const
 {
     QSet<QString> none;
     return uniqueName(path, none);
+}
+
+QString CBatchProcess::plannedTarget(const QFileInfo &source, const QString &folder, bool plain,
+                                    const QString &label, bool gifAsJpeg, QSet<QString> &taken) const
+{
+    QString target = batchOutputPath(source, folder, plain, label, gifAsJpeg);
+    if (m_useUniqueNames)
+        target = uniqueName(target, taken);
+    qDebug() << "src:" + source.filePath() + ", dest:" + target;
+    return target;
 }
 
 QString CBatchProcess::uniqueName(const QString &path, QSet<QString> &taken) const

@@ -2,6 +2,7 @@
 
 #include "BatchImageRun.h"
 
+#include <QFileInfo>
 #include <QFileInfoList>
 #include <QJsonObject>
 #include <QObject>
@@ -111,6 +112,9 @@ private:
 
     // The unique name of path, also avoiding names already taken in this run.
     QString uniqueName(const QString &path, QSet<QString> &taken) const;
+    // The output of source in folder, made unique when the run asks for it.
+    QString plannedTarget(const QFileInfo &source, const QString &folder, bool plain, const QString &label,
+                          bool gifAsJpeg, QSet<QString> &taken) const;
     void runCommand();
     QStringList &presetNames(const QString &type);
     QFileInfoList presetFiles(const QString &type) const;

@@ -122,10 +122,7 @@ void CBatchProcess::batchProcessCrop(const QVariantMap &parameters)
         const QFileInfo info(source);
         if (info.fileName().isEmpty())
             continue;
-        QString target = batchOutputPath(info, folder, !isSourceDir || isOverwrite, label, true);
-        if (m_useUniqueNames)
-            target = uniqueName(target, taken);
-        qDebug() << "src:" + source + ", dest:" + target;
+        const QString target = plannedTarget(info, folder, !isSourceDir || isOverwrite, label, true, taken);
         items.append({i, [source, target, parameters](BatchItemProgress &state) {
                           const QImageEx image = readBatchSource(source, state);
                           if (image.isNull())

@@ -78,10 +78,7 @@ void CBatchProcess::batchProcessRotate(const QVariantMap &parameters)
         if (info.fileName().isEmpty())
             continue;
         const QString folder = isSourceDir ? info.path() : destDir;
-        QString target = batchOutputPath(info, folder, !isSourceDir || isOverwrite, label, true);
-        if (m_useUniqueNames)
-            target = uniqueName(target, taken);
-        qDebug() << "src:" + source + ", dest:" + target;
+        const QString target = plannedTarget(info, folder, !isSourceDir || isOverwrite, label, true, taken);
         items.append({i, [source, target, angle](BatchItemProgress &state) {
                           QImageEx image = readBatchSource(source, state);
                           if (image.isNull())
@@ -300,10 +297,7 @@ void CBatchProcess::runZoom(const QString &destDir, bool pixelMode, int width, i
         if (info.fileName().isEmpty())
             continue;
         const bool animation = info.suffix().toLower() == QLatin1String("gif");
-        QString target = batchOutputPath(info, destDir, overwrite, label, false);
-        if (m_useUniqueNames)
-            target = uniqueName(target, taken);
-        qDebug() << "src:" + source + ", dest:" + target;
+        const QString target = plannedTarget(info, destDir, overwrite, label, false, taken);
         items.append({i, [source, target, z, animation](BatchItemProgress &state) {
                           return animation ? zoomAnimation(source, target, z, state) : zoomStill(source, target, z, state);
                       }});

@@ -50,10 +50,7 @@ void CBatchProcess::batchProcessWatermark(const QVariantMap &parameters)
         const QFileInfo info(source);
         if (info.fileName().isEmpty())
             continue;
-        QString target = batchOutputPath(info, folder, !isSourceDir || isOverwrite, label, true);
-        if (m_useUniqueNames)
-            target = uniqueName(target, taken);
-        qDebug() << "src:" + source + ", dest:" + target;
+        const QString target = plannedTarget(info, folder, !isSourceDir || isOverwrite, label, true, taken);
         // The adjustment depends on the previous picture's measurement, so it is planned here.
         int pixelSize = basePixelSize;
         if (!watermark->pictureMode() && measured.width() > 0 && measured.height() > 0) {
