@@ -28,6 +28,19 @@ constexpr int kMaxResolution = 300;
 
 using Pdf2PngFunc = int (*)(QString, QString, QString, int, int);
 
+// The rasteriser's entry point, or null (logged) when the module does not load.
+Pdf2PngFunc loadPdf2Png(QLibrary &library)
+{
+    if (!library.load()) {
+        qDebug() << "Load dll failed!";
+        return nullptr;
+    }
+    auto render = reinterpret_cast<Pdf2PngFunc>(library.resolve("pdf2png"));
+    if (!render)
+        qDebug() << "Resolve function failed!";
+    return render;
+}
+
 QPageSize::Unit customUnit(int unit)
 {
     switch (unit) {
@@ -181,14 +194,8 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
         progress(total, total);
     } else {
         QLibrary library(pdfPluginPath());
-        if (!library.load()) {
-            qDebug() << "Load dll failed!";
-            showPdf2PngFailed();
-            return;
-        }
-        auto render = reinterpret_cast<Pdf2PngFunc>(library.resolve("pdf2png"));
+        const Pdf2PngFunc render = loadPdf2Png(library);
         if (!render) {
-            qDebug() << "Resolve function failed!";
             showPdf2PngFailed();
             return;
         }
@@ -229,14 +236,8 @@ void CBatchProcess::batchProcessPdf2Png(const QVariantMap &parameters)
     const QStringList images = m_images;
     const int total = images.size();
     QLibrary library(pdfPluginPath());
-    if (!library.load()) {
-        qDebug() << "Load dll failed!";
-        showPdf2PngFailed();
-        return;
-    }
-    auto render = reinterpret_cast<Pdf2PngFunc>(library.resolve("pdf2png"));
+    const Pdf2PngFunc render = loadPdf2Png(library);
     if (!render) {
-        qDebug() << "Resolve function failed!";
         showPdf2PngFailed();
         return;
     }
