@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -81,4 +82,48 @@ struct CloudFixture {
         config.userShareLinkUrl = url("/api/v1/spread/getusershareurl");
         return config;
     }
+};
+
+// Collects every message of the process while it is installed, passing each on to the
+// handler before it (the test main's, which still fails undeclared warnings).
+class OutputCapture
+{
+public:
+    OutputCapture()
+    {
+        lines().clear();
+        previous() = qInstallMessageHandler(&OutputCapture::capture);
+    }
+    ~OutputCapture() { release(); }
+    OutputCapture(const OutputCapture &) = delete;
+    OutputCapture &operator=(const OutputCapture &) = delete;
+
+    // Stops collecting; what was collected stays readable.
+    void release()
+    {
+        if (m_installed)
+            qInstallMessageHandler(previous());
+        m_installed = false;
+    }
+    QString text() const { return lines().join(QLatin1Char('\n')); }
+
+private:
+    static QStringList &lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        lines() << message;
+        if (previous())
+            previous()(type, context, message);
+    }
+
+    bool m_installed = true;
 };

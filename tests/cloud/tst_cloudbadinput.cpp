@@ -230,24 +230,12 @@ void TestCloudBadInput::brokenSharePicture()
     QCOMPARE(QDir(CloudFixture::settings()->getAppDataPath(false) + "tmp").entryList(QDir::Files), QStringList());
 }
 
-namespace {
-QStringList capturedOutput;
-QtMessageHandler previousHandler = nullptr;
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    capturedOutput << message;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-} // namespace
-
 void TestCloudBadInput::secretsNeverLogged()
 {
     QTemporaryDir dir;
     const QString logPath = dir.filePath("VDLog.txt");
     openLog(logPath);
-    capturedOutput.clear();
-    previousHandler = qInstallMessageHandler(capture);
+    OutputCapture output;
 
     CNetworkUtility client(m_fx->urls());
     QSignalSpy logined(&client, &CNetworkUtility::logined);
@@ -270,11 +258,11 @@ void TestCloudBadInput::secretsNeverLogged()
     QCOMPARE(m_fx->fake.requestsTo("/api/v1/tencent/ads/report").first().queryValue("token"),
              QString::fromLatin1(FakeCloudService::deviceToken()));
 
-    qInstallMessageHandler(previousHandler);
+    output.release();
     closeLog();
     QFile log(logPath);
     QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll()) + capturedOutput.join('\n');
+    const QString text = QString::fromUtf8(log.readAll()) + output.text();
     QVERIFY(text.contains("onUserMessageList result=")); // the log did run
     for (const QString &secret : {UserToken, QString::fromLatin1(FakeCloudService::deviceToken()),
                                   QString::fromLatin1(FakeCloudService::loginToken()),

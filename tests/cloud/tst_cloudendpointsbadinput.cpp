@@ -33,14 +33,6 @@ const QStringList Routes{"/api/v2/tool/facebeauty",
                          "/api/v4/space/discuss/list",
                          "/api/v1/aigc/motioncomics/generate"};
 
-QStringList capturedOutput;
-QtMessageHandler previousHandler = nullptr;
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    capturedOutput << message;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 QStringList filesUnder(const QString &folder)
 {
@@ -182,8 +174,7 @@ void TestCloudEndpointsBadInput::endToEndKeepsTheTokenOut()
 {
     const QString logPath = dir().filePath("VDLog.txt");
     openLog(logPath);
-    capturedOutput.clear();
-    previousHandler = qInstallMessageHandler(capture);
+    OutputCapture output;
 
     // An owner as the main controller: one client, the token from the settings.
     const QString token = CloudFixture::settings()->getUserToken();
@@ -218,11 +209,11 @@ void TestCloudEndpointsBadInput::endToEndKeepsTheTokenOut()
     QCOMPARE(evaluated.first().at(0).toInt(), 0);
     QCOMPARE(m_fx->fake.requestsTo("/api/v2/tool/facebeauty").first().queryValue("token"), Token);
 
-    qInstallMessageHandler(previousHandler);
+    output.release();
     closeLog();
     QFile log(logPath);
     QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll()) + capturedOutput.join('\n');
+    const QString text = QString::fromUtf8(log.readAll()) + output.text();
     QVERIFY(text.contains("doFaceBeauty url=")); // the log did run
     QVERIFY(!text.contains(Token));
 }
