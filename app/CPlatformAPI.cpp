@@ -3,6 +3,7 @@
 #include "CVDAppInstance.h"
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
+#include "FileDialogs.h"
 #include "PlatformAudioVolume.h"
 #include "PlatformNet.h"
 #include "PlatformPaths.h"
@@ -10,7 +11,6 @@
 #include "PlatformSysInfo.h"
 #include "PlatformWindow.h"
 
-#include <QFileDialog>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QSettings>
@@ -92,7 +92,7 @@ QString CPlatformAPI::networkCheckHost() const
 void CPlatformAPI::GetAlbumImage(int, const std::function<void(const QString &)> &callback)
 {
     m_imageCallback = callback;
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = FileDialogs::getOpenFileName(
         dialogParent(), QStringLiteral("Load ..."), QString(),
         QStringLiteral("Image (*.bmp *.png *.jpg *.jpeg *.gif *tif *.tiff *.psd)"));
     if (!path.isEmpty() && m_imageCallback)
@@ -161,7 +161,7 @@ bool CPlatformAPI::SetVolumeValue(int nVol)
 
 QStringList CPlatformAPI::getAlbumImages(int nType)
 {
-    return QFileDialog::getOpenFileNames(dialogParent(), QStringLiteral("Select one or more files to open"), QString(),
+    return FileDialogs::getOpenFileNames(dialogParent(), QStringLiteral("Select one or more files to open"), QString(),
                                          albumFilter(nType));
 }
 
