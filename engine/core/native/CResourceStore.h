@@ -18,7 +18,7 @@ public:
     static constexpr qint64 kMaxEntryBytes = qint64(1) << 30;
     static constexpr qint64 kMaxTotalBytes = qint64(8) << 30;
     // Speed over size: the container stores pictures without a second deflate.
-    static constexpr int kPngCompression = 25;
+    static constexpr int kPngCompression = 34;
 
     // For writing.
     CResourceStore();
