@@ -110,7 +110,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: toolBar.top
+        anchors.bottom: historyPanel.top
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: root.dragFrom < 0
@@ -167,6 +167,101 @@ Rectangle {
         id: limitTimer
         interval: 3000
         onTriggered: root.limitText = ""
+    }
+
+    // The undo history: one row per command, undone rows dimmed. A click keeps the clicked
+    // command as the last one applied, undoing or redoing the commands after it.
+    Rectangle {
+        id: historyPanel
+        objectName: "historyPanel"
+        property bool open: true
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: toolBar.top
+        height: historyHeader.height + (open ? Math.round(180 * root.ratio) : 0)
+        color: root.colors["objListDefaultBgColor"]
+        clip: true
+
+        Rectangle {
+            id: historyHeader
+            objectName: "historyHeader"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: Math.round(32 * root.ratio)
+            color: root.colors["objListBottomToolBarColor"]
+
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: Math.round(12 * root.ratio)
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.tr("IDS_HISTORY_TITLE", "History")
+                color: root.colors["mainText"]
+                font.pixelSize: root.fonts["font13"] || 13
+            }
+            Image {
+                anchors.right: parent.right
+                anchors.rightMargin: Math.round(8 * root.ratio)
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.round(16 * root.ratio)
+                height: width
+                sourceSize: Qt.size(width, height)
+                source: "image://icon/" + (historyPanel.open ? "arrow-down" : "arrow-right")
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: historyPanel.open = !historyPanel.open
+            }
+        }
+
+        ListView {
+            id: historyList
+            objectName: "historyListView"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: historyHeader.bottom
+            anchors.bottom: parent.bottom
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: typeof historyListModel !== "undefined" ? historyListModel : null
+            currentIndex: -1
+
+            delegate: Rectangle {
+                objectName: "historyItem_" + index
+                width: historyList.width
+                height: Math.round(28 * root.ratio)
+                color: ListView.isCurrentItem ? root.colors["layerselectedBg"] : "transparent"
+                // Undone commands stay listed until a new command replaces them.
+                opacity: model.action_done ? 1 : 0.4
+
+                Text {
+                    anchors.left: parent.left
+                    anchors.leftMargin: Math.round(16 * root.ratio)
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    elide: Text.ElideRight
+                    text: model.action_name
+                          ? model.action_name
+                          : root.tr("IDS_HISTORY_STEP", "Step") + " " + model.action_index
+                    color: root.colors["mainText"]
+                    font.pixelSize: root.fonts["font12"] || 12
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: appMainWindow.undoRedoToIndex(false, model.action_index)
+                }
+            }
+
+            Connections {
+                target: appMainWindow
+                ignoreUnknownSignals: true
+                function onNotifySwitchDocUpHistorySelect(switchIndex) {
+                    historyList.currentIndex = switchIndex - 1
+                    if (switchIndex > 0)
+                        historyList.positionViewAtIndex(switchIndex - 1, ListView.Contain)
+                }
+            }
+        }
     }
 
     Rectangle {

@@ -426,17 +426,6 @@ void CVDMainWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void CVDMainWindow::OnObjectRemoved(CVDRootObject *obj)
-{
-    forgetObject(obj);
-}
-
-void CVDMainWindow::OnObjectListRemoved(QList<CVDRootObject *> &objs)
-{
-    for (CVDRootObject *obj : qAsConst(objs))
-        forgetObject(obj);
-}
-
 void CVDMainWindow::forgetObject(CVDRootObject *obj)
 {
     if (!obj)

@@ -40,6 +40,7 @@
 class AlbumInfoManager;
 class CAdvanceRawReader;
 class CBackFrame;
+class CBaseObject;
 class CDragthumb;
 class CDrawPanel;
 class CFuncParamManage;
@@ -67,6 +68,7 @@ class IFramework;
 class IVdControllerApi;
 class MaterialListToolbar;
 class QFrame;
+class QGraphicsView;
 class QImageEx;
 class QQmlEngine;
 class QQuickWidget;
@@ -578,7 +580,7 @@ public:
     Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
     Q_INVOKABLE void hideToolBarDialogs();
     // Tools family: the canvas cursor by name and angle; the selection tool's own cursor.
-    void setCustomCursor(const QString &strCursorName, int nRotate);
+    virtual void setCustomCursor(const QString &strCursorName, int nRotate);
     void setSelectionCursor(const QString &strCursorName);
     bool getStretchMode();
     // Pages and zoom: the PC zoom to a rate.
@@ -724,9 +726,74 @@ public:
     Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
     Q_INVOKABLE void doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
 
-    // ---- IFrameworkNotify: what the window reacts to so far -------------------------------
-    void OnObjectRemoved(CVDRootObject *obj) override;
+    // ---- IFrameworkNotify: what the engine reports (core, notifications) ------------------
+    bool NotifyEvent(int type, int param, void *data, int code) override;
+    void NotifySelectionChanged(QList<CVDRootObject *> &objs) override;
+    void UpdateObjectMovable(void *page, CVDRootObject *obj) override;
+    void SetObjectZOrder(void *page, CVDRootObject *obj, int where) override;
+    QGraphicsView *GetView() override;
+    void OnObjectCreated(CVDRootObject *obj) override;
     void OnObjectListRemoved(QList<CVDRootObject *> &objs) override;
+    void OnObjectRemoved(CVDRootObject *obj) override;
+    QString GetWord(const QString &id, const QString &def) override;
+    void StartEditObject(void *page, CVDRootObject *obj) override;
+    void OnUpdateObjectList() override;
+    void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params) override;
+    void onPathDrawFinished(CVDRootObject *obj) override;
+    void onCursorChanged(void *page, void *reserved, const QVariantMap &cursor) override;
+    void OnObjectStateChanged(CBaseObject *obj, int code, const QString &text) override;
+    int notifyProgressChanged(void *reserved, int percent, int phase) override;
+    void notifyUndoRedoChanged(int kind, int index, int count) override;
+    void SetPageModeOne(void *page, qintptr value) override;
+    void SetPageModeTwo(void *page, qintptr value) override;
+    void SetPageModeThree(void *page, qintptr value) override;
+    void ClearPageModes() override;
+    void OnDocumentChanged(void *document, int code, const QString &text) override;
+    void GetGuidePositionText(int axis, double *pos, QString *text) override;
+    void onStrokeRecognize(void *page, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke) override;
+    // Refreshes the object's layer previews and the page list; "" means the selected object.
+    void updatePageScene(const QString &objId);
+    // Names a text object's layer after its text once editing ends, unless named by hand.
+    void updateTextLayerName(CVDRootObject *obj, bool editing);
+    // The key=value pairs after the first "?" of an image id (no percent-decoding).
+    static QVariantMap parseImageProviderQuery(const QString &id);
+    // Jumps the undo stack to index (the commands that stay applied); is_undo is not read.
+    Q_INVOKABLE void undoRedoToIndex(bool is_undo, int index);
+
+    // ---- Called by the notifications, built by their own families --------------------------
+    // Tools family (virtual where the notifications' tests stand in for them).
+    void doSelectGraffiti();
+    void doSelectAdjustCanvas();
+    void notifyPositionChanged(CVDRootObject *obj);
+    void updateGroupRightAdjust();
+    void setObjLayerListCurrent(CVDRootObject *obj);
+    void addObjectToLayerList(CLayerController *list, CVDRootObject *obj, int level, const QString &parentId,
+                              bool insert);
+    void sortObjListByObjId(CLayerController *list);
+    bool hasSelectionRegion();
+    QVariantMap getTextParam();
+    QVariantMap getArttextParam();
+    QVariantMap getShapeParam();
+    void notifyCurrentToolChangedImpl(const QString &toolName, bool byUser = false);
+    void doAfterToolChanged(int toolCode);
+    void loadVariantSettingList(const QString &json, QVariantList &out);
+    bool mergerSelectedObjects();
+    void doSetCutterVisable(bool bVisable);
+    void mergeDrawLineForPath(CVDRootObject *obj, int mode);
+    virtual bool createPainterObject(bool requested);
+    // Documents family.
+    virtual void setFileModified(bool modified);
+    void createOriginalThumbnail();
+    // Imaging family: the provider kinds of the effect panels and the AI magic pen.
+    QImage processThumbImage(const QString &id);
+    QImage processBiestampImage(const QString &id);
+    QImage processFileThumbnail(const QString &id);
+    QImage processMaskCustomImage(const QString &id);
+    QImage processPreviewImage();
+    QImage processBinaryColorImage();
+    void updateAttributeHistogram();
+    void closeAiMagicPenV2IfNeeded();
+    void closeAiMagicPenV2();
 
     // ---- Image provider part --------------------------------------------------------------
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -1147,6 +1214,14 @@ protected:
     QMap<QString, QVariantMap> m_awaitedResults;
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
+    // Steps of the notifications: event 211, the two branches of a selection report (false:
+    // the report stops without its tail), the object events of the polygon and the painter.
+    void notifyImageProcess(int param, bool *goOn);
+    void announceEmptySelection();
+    bool announceSelectedObject(const QList<CVDRootObject *> &objs, CVDRootObject *selected, int tool,
+                                bool selectionRegion);
+    void generatePolygon(const QVariantMap &params);
+    void startPainterOn(CVDRootObject *obj);
 
     // Shell, material tool bar and partner web system.
     MaterialListToolbar *m_materialListToolbar = nullptr;
@@ -1371,6 +1446,10 @@ protected:
     CVDRootObject *m_lastSelectedItem = nullptr;
     int m_selectObjCount = 0;
     bool m_selectionSuppressed = false;
+    // A page switch the window makes itself is reported back by the engine.
+    bool m_pageSwitchReporting = false;
+    // The window resizes the scene itself and keeps the zoom.
+    bool m_keepZoomWhileSizing = false;
     int m_curAction = SELECT;
     int m_recordedAction = SELECT;
     QString m_keyText;

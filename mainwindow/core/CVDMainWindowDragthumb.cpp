@@ -9,11 +9,6 @@ CMultiPageController *CVDMainWindow::multiPageController() const
     return CVDAppInstance::GetInstance()->getMultiPageController();
 }
 
-QImage CVDMainWindow::requestAnyImage(const QString &)
-{
-    return QImage();
-}
-
 void CVDMainWindow::doDragthumb(const QString &source)
 {
     // An existing preview is shown again with its first picture.

@@ -1,4 +1,4 @@
-// Methods whose own steps (the main image provider, shortcut table, window shell and the
+// Methods whose own steps (the shortcut table, window shell and the
 // features of other families) are not built yet: each does nothing and reports nothing
 // done, so callers take their "not shown" paths.
 #include "CVDMainWindow.h"
@@ -17,16 +17,6 @@ void CVDMainWindow::releaseFileSystemModel()
 {
     delete m_fileSystemModel;
     m_fileSystemModel = nullptr;
-}
-
-QImage CVDMainWindow::requestImage(const QString &, QSize *, const QSize &)
-{
-    return m_providerImage;
-}
-
-QPixmap CVDMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
-{
-    return QPixmap();
 }
 
 void CVDMainWindow::onLoadSysFuncParamFinished()

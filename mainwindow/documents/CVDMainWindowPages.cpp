@@ -15,6 +15,7 @@
 #include "IVdPage.h"
 #include "ZoomTable.h"
 
+#include <QScopedValueRollback>
 #include <QColor>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -163,6 +164,8 @@ void CVDMainWindow::updateSceneSize(int width, int height, bool keepZoom)
     emit updateDocInfo();
     CVDAppSetting::GetInstance()->SetSceneSize(SceneFactor * width, SceneFactor * height);
     if (IVdPage *page = GetCurrentPage()) {
+        // The engine reports the new size back (event 21); a kept zoom is not refitted then.
+        const QScopedValueRollback<bool> sizing(m_keepZoomWhileSizing, keepZoom);
         if (IDocument *document = page->getDocument())
             document->setDocumentSize(QSizeF(width, height));
         page->setPageSize(QSizeF(width, height));
@@ -355,11 +358,6 @@ void CVDMainWindow::initPageRatioList()
 void CVDMainWindow::updateObjectList(bool, bool)
 {
     // The layer rows come with the layer panel.
-}
-
-void CVDMainWindow::updateUndoHistoryModel()
-{
-    // The undo history list comes with the notifications.
 }
 
 // ---- New documents --------------------------------------------------------------------------

@@ -1035,5 +1035,109 @@
         <source>IDS_ZOOM_PAGEWIDE</source>
         <translation>Width adaptation</translation>
     </message>
+    <message>
+        <source>IDS_GUIDE_ADD</source>
+        <translation>Add guide</translation>
+    </message>
+    <message>
+        <source>IDS_GUIDE_DELETE</source>
+        <translation>Delete guide</translation>
+    </message>
+    <message>
+        <source>IDS_GUIDE_MOVE</source>
+        <translation>Move guide</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_ATTRIBUTE</source>
+        <translation>Change properties</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_POS</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_RESIZE</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ROTATE</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_ADD</source>
+        <translation>Add object</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_DELETE</source>
+        <translation>Delete object</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_LOCK</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_PASTE</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_VISIBLE</source>
+        <translation>Show or hide</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVETOP</source>
+        <translation>Bring to front</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVEUP</source>
+        <translation>Bring forward</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVEDOWN</source>
+        <translation>Send backward</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVEBOTTOM</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
+        <source>IDS_LAYERLIST_MERGE</source>
+        <translation>Merge layers</translation>
+    </message>
+    <message>
+        <source>IDS_LAYERLIST_NEW_GROUP</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>IDS_PAGE_BACKGROUND</source>
+        <translation>Page background</translation>
+    </message>
+    <message>
+        <source>IDS_PAGE_DELETE</source>
+        <translation>Delete page</translation>
+    </message>
+    <message>
+        <source>IDS_PAGE_INSERT</source>
+        <translation>Insert page</translation>
+    </message>
+    <message>
+        <source>IDS_PAINTER_STROKE</source>
+        <translation>Brush stroke</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_EDIT</source>
+        <translation>Edit text</translation>
+    </message>
+    <message>
+        <source>IDS_UNGROUP</source>
+        <translation>Ungroup</translation>
+    </message>
+    <message>
+        <source>IDS_HISTORY_TITLE</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>IDS_HISTORY_STEP</source>
+        <translation>Step</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,786 @@
+// What the engine reports through IFrameworkNotify: selections, objects created and
+// removed, typed events, page modes and the page scene refresh.
+#include "CVDMainWindow.h"
+
+#include "CBaseObject.h"
+#include "CLayerController.h"
+#include "CMultiPageController.h"
+#include "CObjectHelper.h"
+#include "CObjectListModel.h"
+#include "CPageBgProp.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IShapeToolController.h"
+#include "IVdControllerApi.h"
+#include "IVdPage.h"
+
+#include <QDataStream>
+#include <QGraphicsItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+
+namespace {
+
+// Engine tool codes.
+constexpr int ToolSelect = 91;
+constexpr int ToolText = 300;
+constexpr int ToolSign = 301;
+constexpr int ToolSelection = 302;
+constexpr int ToolPainterBrush = 304;
+constexpr int ToolPainterEraser = 305;
+constexpr int ToolBezierPen = 306;
+
+// Object types and subtypes of the factory.
+constexpr int TypeImage = 3;
+constexpr int TypeText = 7;
+constexpr int TypeEffectLayer = 8;
+constexpr int TypeGroup = 1010;
+constexpr int TypeBrushStroke = 1020;
+constexpr int TypeFreeStroke = 1030;
+constexpr int TypeStampStroke = 1031;
+constexpr int TypeShape5 = 5;
+constexpr int TypeSignShape = 10310;
+constexpr int TypeShape1150 = 1150;
+constexpr int TypeShape1151 = 1151;
+constexpr int TypeArtText = 10211;
+constexpr int TypeAnimatedPortrait = 11300;
+constexpr int TypeSvgKind = 11500;
+constexpr int SubtypeBezierPath = 13001;
+constexpr int SubtypeMagicShape = 13002;
+constexpr int SubtypeMagicRegion = 13003;
+constexpr int SubtypeSelectionImage = 100;
+constexpr int SubtypeImageNoPath = 200;
+
+// Special property codes and event codes of the engine.
+constexpr int PropStartEditing = 101;
+constexpr int StateMoved = 100;
+constexpr int StateStyle = 101;
+constexpr int StateHistogram = 1002;
+constexpr int StateTreeChanged = 2002;
+constexpr int DocumentPageShown = 5001;
+constexpr int LockedFlagParam = 1019;
+constexpr int CodePageBackground = 1011;
+constexpr int ImageProcessOpen = 1000;
+constexpr int ImageProcessFinished = 1001;
+constexpr int ImageProcessWait = 1002;
+constexpr int ImageProcessProgressKind = 4;
+
+// Motion path rows and the z step below the owner.
+constexpr int MotionPathDurationMs = 5000;
+constexpr double MotionPathZStep = 1.0;
+constexpr int ObjectListRefreshMs = 100;
+
+const char *const BezierCursors[] = {"bezier_pen_create", "bezier_pen_normal", "bezier_pen_drag_1",
+                                     "bezier_pen_drag_2", "bezier_pen_drag_line", "bezier_pen_add",
+                                     "bezier_pen_delete", "bezier_pen_arrow", "bezier_pen_close"};
+constexpr int BezierCursorCount = int(sizeof(BezierCursors) / sizeof(BezierCursors[0]));
+
+// Scale types the panel knows; others read as the first.
+constexpr int ScaleTypeFirst = 1;
+constexpr int ScaleTypeLast = 4;
+constexpr int ScaleValueNegative = 4;
+
+QString idOf(const CVDRootObject *obj)
+{
+    return CLayerController::objectId(obj);
+}
+
+QString translated(const char *id, const char *def)
+{
+    return CVDTranslator::GetInstance()->getString(QString::fromLatin1(id), QString::fromLatin1(def));
+}
+
+// The object's siblings bottom to top: its group's members, or the page's top level.
+QList<CVDRootObject *> siblingsOf(IVdPage *page, CVDRootObject *obj)
+{
+    if (!obj)
+        return {};
+    if (CVDRootObject *parent = obj->parentObject())
+        return parent->getChildObjects(2);
+    return page ? page->getObjects() : QList<CVDRootObject *>();
+}
+
+} // namespace
+
+bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
+{
+    switch (type) {
+    case 10:
+        emit undoredoStatusChanged(m_framework && m_framework->canUndo(), m_framework && m_framework->canRedo());
+        if (param >= 0 && param <= 2) {
+            if (code == CodePageBackground)
+                emit pageBgUndoredoChanged();
+            updatePageScene(QString());
+            if (code == 1004 || code == 1016 || code == 1017 || code == 1101)
+                updateObjectList(false, true);
+        }
+        break;
+    case 20:
+    case 22: {
+        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+        // Setting the index again is reported back with the same event.
+        if (document && !m_pageSwitchReporting) {
+            m_pageSwitchReporting = true;
+            setCurrentPageIndex(document->getCurrentPageIndex());
+            m_pageSwitchReporting = false;
+        }
+        updateSceneZoom();
+        break;
+    }
+    case 21:
+        if (m_framework && m_framework->getCurrentDocument())
+            UpdateViewMatrix();
+        if (!m_keepZoomWhileSizing)
+            updateSceneZoom();
+        break;
+    case 100: {
+        CVDRootObject *selected = getSelectedObject();
+        const QString *json = static_cast<const QString *>(data);
+        if (!selected || !json)
+            break;
+        const QJsonDocument doc = QJsonDocument::fromJson(json->toUtf8());
+        if (!doc.isObject() || !doc.object().value(QStringLiteral("settings")).isArray())
+            break;
+        const QJsonArray settings = doc.object().value(QStringLiteral("settings")).toArray();
+        for (const QJsonValue &entry : settings) {
+            const QJsonObject setting = entry.toObject();
+            if (!setting.contains(QStringLiteral("id")) || !setting.contains(QStringLiteral("value")))
+                continue;
+            const QString id = setting.value(QStringLiteral("id")).toVariant().toString();
+            const QVariant value = setting.value(QStringLiteral("value")).toVariant();
+            if (selected == m_currentObject) {
+                if (id == QLatin1String("idMotionPlay")) {
+                    if (value.toBool())
+                        m_motionPlayTimer.start();
+                    else
+                        m_motionPlayTimer.stop();
+                }
+                if (selected->GetType() == TypeAnimatedPortrait && id == QLatin1String("idAnimatedType")) {
+                    m_vpAnimatedType = value.toInt();
+                    emit vpAnimatedTypeChanged();
+                }
+            }
+            emit objectValueUpdate(id, value.toString());
+        }
+        break;
+    }
+    case 101:
+        if (getSelectedObject() && data) {
+            loadVariantSettingList(*static_cast<const QString *>(data), m_eduObjSettingList);
+            emit eduObjSettingListChanged();
+        }
+        break;
+    case 150:
+        emit imageRecChanged(param);
+        break;
+    case 151:
+        if (const int *values = static_cast<const int *>(data))
+            emit updateFocusBlurParas(values[0], values[1], values[2], values[3], values[4]);
+        break;
+    case 152:
+        if (const float *values = static_cast<const float *>(data))
+            emit updateFocusBlurOffsetXY(values[0], values[1]);
+        break;
+    case 200:
+        return createPainterObject(true);
+    case 201:
+        setFileModified(param != 0);
+        break;
+    case 202:
+        if (CVDRootObject *obj = static_cast<CVDRootObject *>(data)) {
+            if (m_layerController) {
+                if (param == LockedFlagParam)
+                    m_layerController->setLayerLocked(m_layerController->getIndexByObjId(idOf(obj)), obj->isLocked());
+                else
+                    m_layerController->setLayerShow(idOf(obj), obj->isShowContent());
+            }
+        }
+        break;
+    case 203:
+        if (param >= 0 && param < BezierCursorCount)
+            setCustomCursor(QString::fromLatin1(BezierCursors[param]), 0);
+        break;
+    case 204:
+        if (QKeyEvent *event = static_cast<QKeyEvent *>(data)) {
+            if (param == 0)
+                keyPressEvent(event);
+            else if (param == 1)
+                keyReleaseEvent(event);
+        }
+        break;
+    case 206:
+        if (const double *values = static_cast<const double *>(data))
+            emit gmicBlurUpdate(values[0], values[1]);
+        break;
+    case 207:
+        if (const double *values = static_cast<const double *>(data))
+            emit gmicCircleUpdate(values[0], values[1], values[2], values[3]);
+        break;
+    case 210:
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_MSG_NOT_SELECT_OBJECT", "not select object"),
+                          QStringLiteral("warning"), true);
+        break;
+    case 211:
+        notifyImageProcess(param, static_cast<bool *>(data));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CVDMainWindow::notifyImageProcess(int param, bool *goOn)
+{
+    switch (param) {
+    case ImageProcessOpen:
+        showProgressDialog(ImageProcessProgressKind);
+        m_modalResults.insert(QStringLiteral("modal_result"), QString());
+        m_imageProcessWaiting = true;
+        break;
+    case ImageProcessFinished:
+        emit notifyImageProcessFinished();
+        m_imageProcessWaiting = false;
+        break;
+    case ImageProcessWait:
+        waitModalResult(QStringLiteral("VdProgressDialog.qml"));
+        m_imageProcessWaiting = false;
+        break;
+    default:
+        if (!m_imageProcessWaiting) {
+            if (goOn)
+                *goOn = true;
+            break;
+        }
+        emit notifyImageProcessProgress(param);
+        const QString result = waitProgressDialog();
+        if (goOn)
+            *goOn = result != QLatin1String("cancel");
+        break;
+    }
+}
+
+void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
+{
+    IVdPage *page = GetCurrentPage();
+    if (m_focusBlurOpen || !m_framework || !page)
+        return;
+    const QList<CVDRootObject *> pageSelection = page->getSelectedObjects();
+    if (pageSelection.size() == 1 && m_layerSelectionSync)
+        m_mainObjId = idOf(pageSelection.first());
+
+    const int tool = m_framework->getCurrentTool();
+    CVDRootObject *selected = getSelectedObject();
+    m_isSignOrBezierpen = false;
+    if ((tool == ToolSign || tool == ToolBezierPen) && selected && selected->GetType() == TypeSignShape) {
+        if (selected->GetSubType() == SubtypeBezierPath) {
+            if (tool == ToolBezierPen)
+                m_isSignOrBezierpen = true;
+        } else if (tool == ToolBezierPen) {
+            setCustomCursor(QStringLiteral("bezier_pen_create"), 0);
+        } else {
+            m_isSignOrBezierpen = true;
+        }
+    }
+
+    emit toolOrObjectChanged();
+    m_currentObject = objs.isEmpty() ? nullptr : objs.first();
+    if (m_currentObject) {
+        int scaleType = m_currentObject->getScaleType();
+        if (scaleType < ScaleTypeFirst || scaleType > ScaleTypeLast)
+            scaleType = ScaleTypeFirst;
+        int scaleValue = m_currentObject->getScaleValue();
+        if (scaleValue < 0)
+            scaleValue = ScaleValueNegative;
+        emit notifyUpdateScaleType(scaleType, scaleValue);
+        emit objectNormalStateChanged();
+    }
+    if (m_currentObject && m_currentObject->GetSubType() != SubtypeBezierPath && m_curAction == BEZIER_PEN
+        && tool == ToolBezierPen)
+        return;
+
+    const bool selectionRegion = hasSelectionRegion();
+    if (page->isBusy()) {
+        m_selectionSuppressed = true;
+        return;
+    }
+    if (m_selectionSuppressed && objs.isEmpty()) {
+        m_selectionSuppressed = false;
+        return;
+    }
+    m_selectionSuppressed = false;
+    m_selectObjCount = objs.size();
+    emit selectionCountChanged(m_selectObjCount);
+
+    if (objs.isEmpty()) {
+        if (m_switchingTool)
+            return;
+        announceEmptySelection();
+    } else if (!announceSelectedObject(objs, selected, tool, selectionRegion)) {
+        return;
+    }
+    emit selectObjCanDeleteChanged();
+    emit selectObjCountChanged();
+    emit notifyObjectSelectionChanged();
+    clickAdjustLayer(false);
+}
+
+void CVDMainWindow::announceEmptySelection()
+{
+    const auto clearLayerSelection = [this] {
+        if (m_layerController)
+            m_layerController->setLayerSelectByObjId(QString());
+    };
+    switch (m_curAction) {
+    case GRAFFITI:
+        doSelectGraffiti();
+        return;
+    case SIGN:
+        doSelectSign();
+        return;
+    case MOVE:
+    case ADJUSTPEN:
+        return;
+    case SELECTION:
+        m_framework->setCurrentTool(ToolSelection, true, nullptr);
+        emit objectSelectionChanged(QStringLiteral("selection"));
+        return;
+    default:
+        break;
+    }
+    const int tool = m_framework->getCurrentTool();
+    if (m_curAction == NEWGRAFFITI || tool == ToolPainterBrush || tool == ToolPainterEraser) {
+        clearLayerSelection();
+        emit objectSelectionChanged(QStringLiteral("clicknull"));
+        return;
+    }
+    switch (m_curAction) {
+    case BEZIER_PEN:
+        return;
+    case AIMAGICPEN:
+        emit objectSelectionChanged(QStringLiteral("region_by_magic_pen"));
+        return;
+    case SHAPE:
+        emit objectSelectionChanged(QStringLiteral("shape"));
+        return;
+    case BUCKETPEN:
+    case TEXT:
+        return;
+    default:
+        break;
+    }
+    if (m_loupeMode != 0 || m_curAction == ERASEBRUSH)
+        return;
+    setCustomCursor(QStringLiteral("select"), 0);
+    clearLayerSelection();
+    doSelectAdjustCanvas();
+    emit objectSelectionChanged(QStringLiteral("clicknull"));
+}
+
+bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, CVDRootObject *selected, int tool,
+                                           bool selectionRegion)
+{
+    CVDRootObject *first = objs.first();
+    m_objectMap.insert(idOf(first), first);
+    if (first->GetType() == TypeGroup && !first->isLocked()) {
+        if (objs.size() == 1)
+            updateGroupRightAdjust();
+        else
+            emit notifyUpdateAdjustOrder(false, false, false, false);
+    }
+    if (m_layerSelectionSync) {
+        if (first->GetType() == TypeText || first->GetType() == TypeArtText) {
+            m_aiMagicPenObject = nullptr;
+            closeAiMagicPenV2IfNeeded();
+        }
+        setObjLayerListCurrent(first);
+        if (m_layerController) {
+            for (int i = 1; i < objs.size(); ++i)
+                m_layerController->setLayerSelected(m_layerController->getIndexByObjId(idOf(objs.at(i))), true);
+        }
+    }
+    if (!first->isShowContent()) {
+        emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
+        return false;
+    }
+    const auto announce = [this](const char *key) { emit objectSelectionChanged(QString::fromLatin1(key)); };
+    const auto closeIfHosted = [this](const QString &qmlName) {
+        if (!m_dialogMap.contains(qmlName))
+            return false;
+        closeDialog(qmlName);
+        return true;
+    };
+    switch (first->GetType()) {
+    case TypeImage:
+        if (getStretchMode() && selected && selected->GetType() == TypeImage)
+            restoreObjectHandles(selected);
+        if (!closeIfHosted(QStringLiteral("VdFolderBrowser.qml")))
+            closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
+        if (first->GetSubType() == SubtypeSelectionImage || selectionRegion) {
+            m_framework->setCurrentTool(ToolSelection, true, nullptr);
+            announce("selection");
+            emit notifyObjectSelected(true);
+        } else if (m_curAction == NEWGRAFFITI) {
+        } else if (m_curAction == SHAPE) {
+            doSelectObject();
+            setAction(SELECT);
+            notifyCurrentToolChangedImpl(QStringLiteral("select_tool"));
+            announce("image");
+        } else if (m_curAction == TEXT || m_curAction == MOVE || m_curAction == BEZIER_PEN || tool == ToolSelection) {
+        } else {
+            announce("image");
+        }
+        break;
+    case TypeText:
+        closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
+        getTextParam();
+        announce("text");
+        break;
+    case TypeArtText:
+        getArttextParam();
+        announce("arttext");
+        break;
+    case TypeFreeStroke:
+        announce("object");
+        break;
+    case TypeShape5:
+    case TypeSignShape:
+    case TypeShape1150:
+    case TypeShape1151:
+        getShapeParam();
+        announce("signset");
+        break;
+    case TypeStampStroke:
+        if (selected && selected->GetType() == TypeStampStroke) {
+            m_phantomAttribute = selected->getAllAttributes();
+            emit updatePhantomAttribute();
+        }
+        announce("phantom");
+        break;
+    case TypeSvgKind:
+        if (first->GetSubType() == SubtypeMagicRegion) {
+            announce("region_by_magic_pen");
+        } else if (first->GetSubType() == SubtypeMagicShape) {
+            m_aiMagicPenObject = nullptr;
+            if (m_curAction != AIMAGICPEN)
+                closeAiMagicPenV2IfNeeded();
+            IShapeToolController *shapeTool = m_framework->getShapeToolController();
+            if (!shapeTool)
+                break;
+            if (m_curAction == AIMAGICPEN) {
+                closeAiMagicPenV2();
+                setAction(SELECT);
+                doSelectObject();
+                notifyCurrentToolChangedImpl(QStringLiteral("select_tool"));
+            }
+            announce("shape");
+            shapeTool->syncFromSelectedShape();
+        } else {
+            announce("object");
+        }
+        break;
+    default:
+        announce("object");
+        break;
+    }
+    notifyPositionChanged(first);
+    emit updateOpacity();
+    return true;
+}
+
+void CVDMainWindow::UpdateObjectMovable(void *, CVDRootObject *obj)
+{
+    if (!obj)
+        return;
+    QVariantMap params = obj->getOtherParams();
+    const QString key = QStringLiteral("movable");
+    params.insert(key, params.contains(key) ? !params.value(key).toBool() : false);
+    obj->setOtherParams(params, false);
+}
+
+void CVDMainWindow::SetObjectZOrder(void *, CVDRootObject *obj, int where)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !obj)
+        return;
+    if (where == 4) {
+        deleteLayer();
+        return;
+    }
+    if (where >= 0 && where <= 3) {
+        page->setActiveObject(obj);
+        const QList<CVDRootObject *> siblings = siblingsOf(page, obj);
+        const int index = siblings.indexOf(obj);
+        const bool last = index == siblings.size() - 1;
+        CVDRootObject *anchor = nullptr;
+        QString nameId;
+        bool skip = false;
+        switch (where) {
+        case 0:
+            skip = last;
+            nameId = QStringLiteral("IDS_ITEM_MOVETOP");
+            break;
+        case 1:
+            skip = last;
+            anchor = siblings.value(index + 2, nullptr);
+            nameId = QStringLiteral("IDS_ITEM_MOVEUP");
+            break;
+        case 2:
+            skip = index <= 0;
+            anchor = siblings.value(index - 1, nullptr);
+            nameId = QStringLiteral("IDS_ITEM_MOVEDOWN");
+            break;
+        default:
+            skip = index == 0;
+            anchor = siblings.value(0, nullptr);
+            nameId = QStringLiteral("IDS_ITEM_MOVEBOTTOM");
+            break;
+        }
+        if (!skip)
+            page->moveObjects(obj->parentObject(), anchor, {obj}, true, nameId, true);
+    }
+    updateObjectList(false, false);
+    if (m_layerController)
+        m_layerController->setLayerSelected(m_layerController->getIndexByObjId(idOf(obj)), true);
+}
+
+QGraphicsView *CVDMainWindow::GetView()
+{
+    return m_graphicsView;
+}
+
+void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
+{
+    if (!obj)
+        return;
+    if (m_drawingMotionPath && m_motionPathOwner) {
+        if (obj->motionCanBePath()) {
+            if (m_motionItemModel)
+                m_motionItemModel->append(QVariantMap{{QStringLiteral("used"), true},
+                                                      {QStringLiteral("guid"), obj->getObjectGUID()},
+                                                      {QStringLiteral("duration"), MotionPathDurationMs}});
+            obj->setZorder(m_motionPathOwner->getZorder() - MotionPathZStep, -1, false);
+            obj->setShowContent(true, false, false, true);
+            if (IVdPage *page = obj->GetPage())
+                page->setActiveObject(m_motionPathOwner);
+            if (QGraphicsItem *item = m_motionPathOwner->GetGraphicsItemPtr())
+                item->setSelected(true);
+            if (m_framework)
+                m_framework->setCurrentTool(ToolSelect, true, nullptr);
+            doAfterToolChanged(ToolSelect);
+        }
+    }
+    m_drawingMotionPath = false;
+    m_motionPathOwner = nullptr;
+    if (m_pageIndex == 3)
+        return;
+    // The drawing panel gets the current object here once it exists.
+    addObjectToLayerList(m_layerController, obj, 0, QString(), true);
+    QTimer::singleShot(ObjectListRefreshMs, this, [this] { updateObjectList(false, true); });
+
+    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    if (tool == ToolBezierPen && obj->GetType() == TypeSignShape) {
+        setCustomCursor(QStringLiteral("bezier_pen_normal"), 0);
+        obj->doSelected(true, false);
+        obj->setSubType(SubtypeBezierPath);
+        if (QGraphicsItem *item = obj->GetGraphicsItemPtr()) {
+            if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
+                text->setTextInteractionFlags(Qt::NoTextInteraction);
+        }
+        emit objectSelectionChanged(QStringLiteral("signset"));
+        if (IVdPage *page = obj->GetPage()) {
+            obj->setPos(QPointF(0, 0), false);
+            obj->setSize(page->getPageRect().size(), false, true);
+        }
+    } else if (tool == ToolSign && obj->GetType() == TypeSignShape) {
+        obj->doSelected(true, false);
+    } else if (tool == ToolText && obj->GetType() == TypeText) {
+        if (IVdPage *page = GetCurrentPage())
+            page->textToolStep();
+        CObjectHelper::instance()->updateTextParam(obj);
+        QByteArray empty;
+        QDataStream stream(&empty, QIODevice::ReadOnly);
+        obj->SetSpecialProperty(PropStartEditing, stream, false);
+        // The pad controller leaves its text-inserting mode here once it has one.
+    }
+}
+
+void CVDMainWindow::OnObjectRemoved(CVDRootObject *obj)
+{
+    // Raw pointers go whatever the page shows.
+    forgetObject(obj);
+    if (m_pageIndex == 3 || !obj)
+        return;
+    if (m_layerController)
+        m_layerController->removeLayerItem(idOf(obj));
+}
+
+void CVDMainWindow::OnObjectListRemoved(QList<CVDRootObject *> &objs)
+{
+    for (CVDRootObject *obj : qAsConst(objs))
+        forgetObject(obj);
+    if (m_pageIndex == 3)
+        return;
+    if (m_layerController)
+        m_layerController->removeLayer(objs);
+}
+
+QString CVDMainWindow::GetWord(const QString &id, const QString &def)
+{
+    return CVDTranslator::GetInstance()->getString(id, def);
+}
+
+void CVDMainWindow::StartEditObject(void *, CVDRootObject *obj)
+{
+    if (!obj)
+        return;
+    QByteArray empty;
+    QDataStream stream(&empty, QIODevice::ReadOnly);
+    obj->SetSpecialProperty(PropStartEditing, stream, false);
+}
+
+void CVDMainWindow::OnUpdateObjectList()
+{
+    if (m_objectListAutoRefresh)
+        updateObjectList(false, true);
+}
+
+void CVDMainWindow::onPathDrawFinished(CVDRootObject *obj)
+{
+    if (!obj || (obj->GetType() == TypeImage && obj->GetSubType() == SubtypeImageNoPath))
+        return;
+    if (obj->GetType() == TypeSignShape) {
+        if (CPageBgProp *fill = CVDAppSetting::GetInstance()->getBgProp()) {
+            // The remembered fill is the shape's, not the page's.
+            fill->setForPage(false);
+            QByteArray bytes;
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            fill->save(stream);
+            m_shapeAttribute.insert(QStringLiteral("fill_data"), bytes);
+        }
+        obj->setAllAttributes(m_shapeAttribute, false);
+    }
+    if (m_drawingMotionPath) {
+        if (obj->GetType() == TypeBrushStroke)
+            obj->setOtherParams(QStringLiteral("drawLineForPath"), QStringLiteral("true"));
+        return;
+    }
+    mergeDrawLineForPath(obj, 2);
+}
+
+void CVDMainWindow::onCursorChanged(void *, void *, const QVariantMap &cursor)
+{
+    setSelectionCursor(cursor.value(QStringLiteral("cursor_name")).toString());
+}
+
+void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, int code, const QString &)
+{
+    CVDRootObject *object = obj;
+    switch (code) {
+    case StateMoved:
+        notifyPositionChanged(object);
+        break;
+    case StateStyle:
+        emit updateOpacity();
+        if (m_layerController && object)
+            m_layerController->setLayerStyle(m_layerController->getIndexByObjId(idOf(object)), object);
+        if (object && object->GetType() == TypeEffectLayer)
+            emit notifyEffectLayerParamChanged();
+        break;
+    case StateHistogram:
+        updateAttributeHistogram();
+        break;
+    case StateTreeChanged:
+        updateObjectList(true, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVDMainWindow::SetPageModeOne(void *, qintptr value)
+{
+    if (IVdPage *page = GetCurrentPage()) {
+        page->setMode(0, true);
+        page->setModeValue(value);
+    }
+}
+
+void CVDMainWindow::SetPageModeTwo(void *, qintptr value)
+{
+    if (IVdPage *page = GetCurrentPage()) {
+        page->setMode(1, true);
+        page->setModeValue(value);
+    }
+}
+
+void CVDMainWindow::SetPageModeThree(void *, qintptr value)
+{
+    if (IVdPage *page = GetCurrentPage()) {
+        page->setMode(2, true);
+        page->setModeValue(value);
+    }
+}
+
+void CVDMainWindow::ClearPageModes()
+{
+    if (IVdPage *page = GetCurrentPage()) {
+        for (int mode = 0; mode < 3; ++mode)
+            page->setMode(mode, false);
+        page->setModeValue(0);
+    }
+}
+
+void CVDMainWindow::OnDocumentChanged(void *, int code, const QString &)
+{
+    if (code != DocumentPageShown || !m_framework)
+        return;
+    IDocument *document = m_framework->getCurrentDocument();
+    if (document && document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>().isNull())
+        createOriginalThumbnail();
+}
+
+void CVDMainWindow::GetGuidePositionText(int, double *, QString *)
+{
+    // The drawing panel answers here once it exists.
+}
+
+void CVDMainWindow::onStrokeRecognize(void *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke)
+{
+    if (flag != 0 || !obj || !m_painterController || !m_framework)
+        return;
+    int kind = 0;
+    QVector<QPointF> shape;
+    double score = 0;
+    if (m_framework->recognizeObject(obj->GetPage(), kind, shape, score, stroke))
+        m_painterController->recognisedShape(QVariant::fromValue<void *>(obj->getDocument()), true, kind, shape,
+                                             score, 0);
+}
+
+void CVDMainWindow::updatePageScene(const QString &objId)
+{
+    QString id = objId;
+    if (id.isEmpty()) {
+        CVDRootObject *selected = getSelectedObject();
+        if (selected && selected->GetType() == TypeGroup)
+            selected->doSelected(true, false);
+        else if (selected && selected->GetType() == TypeImage)
+            emit updateOpacity();
+        id = selected ? idOf(selected) : QStringLiteral("0");
+    }
+    if (m_layerController)
+        m_layerController->updateLayerImages(id);
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    CMultiPageController *pages = multiPageController();
+    if (pages && pages->getMultiPageModel() && document->getPageCount() != pages->getMultiPageModel()->length())
+        initPageRatioList();
+    emit notifyUpdatePageScene(document->getCurrentPageIndex());
+}

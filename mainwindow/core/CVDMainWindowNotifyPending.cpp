@@ -1,0 +1,89 @@
+// Operations of the tools and documents families that the notifications call; each does
+// nothing (or answers "not done") until its family builds it.
+#include "CVDMainWindow.h"
+
+void CVDMainWindow::doSelectGraffiti()
+{
+}
+
+void CVDMainWindow::doSelectAdjustCanvas()
+{
+}
+
+void CVDMainWindow::notifyPositionChanged(CVDRootObject *)
+{
+}
+
+void CVDMainWindow::updateGroupRightAdjust()
+{
+}
+
+void CVDMainWindow::setObjLayerListCurrent(CVDRootObject *)
+{
+}
+
+void CVDMainWindow::addObjectToLayerList(CLayerController *, CVDRootObject *, int, const QString &, bool)
+{
+}
+
+void CVDMainWindow::sortObjListByObjId(CLayerController *)
+{
+}
+
+bool CVDMainWindow::hasSelectionRegion()
+{
+    return false;
+}
+
+QVariantMap CVDMainWindow::getTextParam()
+{
+    return m_textAttribute;
+}
+
+QVariantMap CVDMainWindow::getArttextParam()
+{
+    return m_arttextAttribute;
+}
+
+QVariantMap CVDMainWindow::getShapeParam()
+{
+    return m_shapeAttribute;
+}
+
+void CVDMainWindow::notifyCurrentToolChangedImpl(const QString &, bool)
+{
+}
+
+void CVDMainWindow::doAfterToolChanged(int)
+{
+}
+
+void CVDMainWindow::loadVariantSettingList(const QString &, QVariantList &)
+{
+}
+
+bool CVDMainWindow::mergerSelectedObjects()
+{
+    return false;
+}
+
+void CVDMainWindow::doSetCutterVisable(bool)
+{
+}
+
+void CVDMainWindow::mergeDrawLineForPath(CVDRootObject *, int)
+{
+}
+
+bool CVDMainWindow::createPainterObject(bool)
+{
+    return false;
+}
+
+void CVDMainWindow::setFileModified(bool)
+{
+}
+
+void CVDMainWindow::createOriginalThumbnail()
+{
+}

@@ -1,0 +1,173 @@
+// The "image://CodeImg/" provider: in-memory pictures by id (layer previews, masks,
+// portraits, a window snapshot), and the same ids, thumbnails and files for native code.
+#include "CVDMainWindow.h"
+
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ImageUtil.h"
+#include "PlatformPaths.h"
+#include "QImageEx.h"
+#include "ShellImageUtil.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int TypeImage = 3;
+constexpr int TypeBrushStroke = 1020;
+constexpr int LayerPreviewSide = 100;
+constexpr int BrushPreviewCap = 256;
+constexpr int MaskPreviewCap = 1000;
+constexpr int MaskPreviewFlags = 1;
+constexpr int SelectedImageSide = 200;
+constexpr int CodePlainPicture = 0;
+constexpr int CodeThumbnailBlock = 202;
+constexpr qint32 EffectGrey = 0;
+constexpr qint32 EffectThumb = 19;
+
+const QString CodeImgScheme = QStringLiteral("image://CodeImg/");
+const QString OriginalThumbnailScheme = QStringLiteral("image://OriginalThumbnail");
+
+QSize cappedSize(const QSizeF &size, int cap)
+{
+    return QSize(qMin(int(size.width()), cap), qMin(int(size.height()), cap));
+}
+
+// A file's picture, upright; a declared size the image class refuses is not decoded.
+QImage readImageFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!QImageEx::sizeAllowed(reader.size()))
+        return QImage();
+    return reader.read();
+}
+
+QImage selectedImageRender(CVDRootObject *image, int code, qint32 effect)
+{
+    QByteArray block;
+    if (code == CodeThumbnailBlock) {
+        QDataStream stream(&block, QIODevice::WriteOnly);
+        stream << effect;
+    }
+    return image->getImageBySpecialProperty(SelectedImageSide, SelectedImageSide, true, code, block);
+}
+
+} // namespace
+
+QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
+{
+    // The camera RAW kinds come on Qt's image-loading thread. Until the reader exists (and
+    // hands out copies taken under its own lock) they touch nothing of the window.
+    if (id.startsWith(QLatin1String("rawreadpreview")) || id.startsWith(QLatin1String("rawreadhistogram")))
+        return QImage();
+
+    if (id.startsWith(QLatin1String("objectList"))) {
+        CVDRootObject *obj = getObjectById(parseImageProviderQuery(id).value(QStringLiteral("objId")).toString());
+        if (!obj)
+            return QImage();
+        if (obj->GetType() == TypeBrushStroke) {
+            const QImage preview = obj->getPreviewImage(cappedSize(obj->getSize(), BrushPreviewCap), false, 0);
+            return preview.isNull() ? preview
+                                    : preview.scaled(LayerPreviewSide, LayerPreviewSide, Qt::KeepAspectRatio,
+                                                     Qt::SmoothTransformation);
+        }
+        return obj->getPreviewImage(QSize(LayerPreviewSide, LayerPreviewSide), false, 0);
+    }
+    if (id.startsWith(QLatin1String("BinaryColorImage")))
+        return processBinaryColorImage();
+    if (id.startsWith(QLatin1String("base64"))) {
+        const QByteArray data = parseImageProviderQuery(id).value(QStringLiteral("data")).toString().toUtf8();
+        return decodeImageBounded(QByteArray::fromBase64(data), "PNG");
+    }
+    if (id.startsWith(QLatin1String("effect")))
+        return processThumbImage(id);
+    if (id.startsWith(QLatin1String("biestamp")))
+        return processBiestampImage(id);
+    if (id.startsWith(QLatin1String("vdtstamp")))
+        return processFileThumbnail(id);
+    if (id.startsWith(QLatin1String("masksetup"))) {
+        CVDRootObject *selected = getSelectedObject();
+        if (!selected)
+            return QImage();
+        const QImage preview =
+            selected->getPreviewImage(cappedSize(selected->getSize(), MaskPreviewCap), false, MaskPreviewFlags);
+        if (preview.isNull())
+            return preview;
+        m_maskSetupImage = alphaToGray8Image(preview);
+        return m_maskSetupImage;
+    }
+    if (id.startsWith(QLatin1String("maskcustom")))
+        return processMaskCustomImage(id);
+    if (id.startsWith(QLatin1String("preview")))
+        return processPreviewImage();
+    if (id.startsWith(QLatin1String("videoexport"))) {
+        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+        IVdPage *page = document ? document->getPage(m_playRangeFrom - 1) : nullptr;
+        return page ? page->renderPageImage(true, false) : QImage();
+    }
+    if (id.startsWith(QLatin1String("portraitexport"))) {
+        static const QRegularExpression indexPattern(QStringLiteral("index=(-?\\d+)"));
+        const QRegularExpressionMatch match = indexPattern.match(id);
+        const int index = match.hasMatch() ? match.captured(1).toInt() : -1;
+        if (index >= 0 && index < m_portraitExportFrames.size())
+            return m_portraitExportFrames.at(index);
+    } else if (id.startsWith(QLatin1String("SmartBeauty"))) {
+        QString url = PlatformPaths::toLocalPath(parseImageProviderQuery(id).value(QStringLiteral("url")).toString());
+        if (url.isEmpty()) {
+            IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+            url = document ? PlatformPaths::toLocalPath(
+                                 document->getValue(QStringLiteral("BeautyOriginalFile")).toString())
+                           : QString();
+            if (url.isEmpty())
+                return QImage();
+        }
+        const QFileInfo file(url);
+        if (!file.exists())
+            return QImage();
+        if (m_addFileMap.value(QStringLiteral("bMask")).toBool())
+            return readImageFile(file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".png"));
+        return readImageFile(url);
+    } else if (id.startsWith(QLatin1String("animatedportrait"))) {
+        const QVariant portraitId = parseImageProviderQuery(id).value(QStringLiteral("portraitId"));
+        const int index = portraitId.toString().toInt();
+        if (index < 0 || index >= m_animatedPortraitList.size())
+            return QImage();
+        return m_animatedPortraitList.at(index).toMap().value(QStringLiteral("thumbnail")).value<QImage>();
+    } else if (id.startsWith(QLatin1String("cavnasShot"))) {
+        return getMainWindowShot();
+    }
+
+    CVDRootObject *selected = getSelectedObject();
+    if (!selected || selected->GetType() != TypeImage)
+        return m_providerImage;
+    if (id.startsWith(QLatin1String("original")))
+        return selectedImageRender(selected, CodePlainPicture, 0);
+    if (id == QLatin1String("grey"))
+        return selectedImageRender(selected, CodeThumbnailBlock, EffectGrey);
+    if (id == QLatin1String("thumb"))
+        return selectedImageRender(selected, CodeThumbnailBlock, EffectThumb);
+    return m_providerImage;
+}
+
+QPixmap CVDMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
+{
+    return QPixmap::fromImage(m_providerImage);
+}
+
+QImage CVDMainWindow::requestAnyImage(const QString &source)
+{
+    if (source.startsWith(CodeImgScheme))
+        return requestImage(source.mid(CodeImgScheme.size()), nullptr, QSize());
+    if (source.startsWith(OriginalThumbnailScheme)) {
+        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+        return document ? document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>() : QImage();
+    }
+    return readImageFile(PlatformPaths::toLocalPath(source));
+}

@@ -1,0 +1,663 @@
+// What the window makes of the engine's reports: selections, typed and named events,
+// progress, the undo history, the image provider and the text layer's name.
+#include "MainWindowFixture.h"
+
+#include "CEngineCallLog.h"
+#include "CLayerController.h"
+#include "CMathObject.h"
+#include "CObjectListModel.h"
+#include "CUndoRedo.h"
+#include "CVDGraphicsView.h"
+#include "CVdCallback.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A sign shape that keeps the bytes of its polygon block.
+class RecordingShape : public CMathObject
+{
+public:
+    using CMathObject::CMathObject;
+    QByteArray polygonBlock;
+    bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override
+    {
+        if (code == kPolygonCode && stream.device())
+            polygonBlock = stream.device()->peek(stream.device()->bytesAvailable());
+        return CMathObject::SetSpecialProperty(code, stream, flag);
+    }
+    using CMathObject::SetSpecialProperty;
+};
+
+// Stands in for the education kind, which this engine does not make.
+class EducationStandIn : public RecordingShape
+{
+public:
+    using RecordingShape::RecordingShape;
+    int GetType() const override { return EducationType; }
+    static constexpr int EducationType = 1300;
+};
+
+class RecordingCallback : public CVdCallback
+{
+public:
+    CVDRootObject *createObject(int type, int createArg, bool flag, IVdPage *page) override
+    {
+        if (type == CMathObject::kType)
+            return new RecordingShape(createArg, page);
+        if (type == EducationStandIn::EducationType)
+            return new EducationStandIn(createArg, page);
+        return CVdCallback::createObject(type, createArg, flag, page);
+    }
+};
+
+// The window with the neighbouring families' steps it calls recorded.
+class NotifyWindow : public InspectableWindow
+{
+public:
+    using CVDMainWindow::m_asyncImageProcessing;
+    using CVDMainWindow::m_curAction;
+    using CVDMainWindow::m_dialogMap;
+    using CVDMainWindow::m_historyListModel;
+    using CVDMainWindow::m_imageProcessWaiting;
+    using CVDMainWindow::m_maskSetupImage;
+    using CVDMainWindow::m_motionPlayTimer;
+    using CVDMainWindow::m_portraitExportFrames;
+    using CVDMainWindow::m_shortcutEnabled;
+
+    QStringList cursors;
+    QList<bool> modified;
+    bool painterAnswer = false;
+    QList<QList<int>> cuts;
+    QList<QPair<int, int>> keys;
+
+    void setCustomCursor(const QString &name, int angle) override
+    {
+        cursors << name;
+        m_cursorName = name;
+        m_cursorAngle = angle;
+    }
+    void setFileModified(bool value) override { modified << value; }
+    bool createPainterObject(bool) override { return painterAnswer; }
+    void doCutCanvasImpl(int dx, int dy, double, double, int width, int height) override
+    {
+        cuts << QList<int>{dx, dy, width, height};
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << qMakePair(0, event->key()); }
+    void keyReleaseEvent(QKeyEvent *event) override { keys << qMakePair(1, event->key()); }
+};
+
+QImage filled(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+QString idOf(const CVDRootObject *obj)
+{
+    return CLayerController::objectId(obj);
+}
+
+} // namespace
+
+class TestNotify : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BasicWindowSession<NotifyWindow>> m_session;
+    RecordingCallback m_callback;
+    NotifyWindow *window() const { return m_session->window.get(); }
+    IVdPage *page() const { return window()->GetCurrentPage(); }
+    IFramework *framework() const { return GetFramework(); }
+
+    CVDRootObject *addObject(int type, int subtype = 0, const QPointF &pos = QPointF(10, 10))
+    {
+        CVDRootObject *obj = type == 3
+            ? framework()->createObjectFromImage(3, filled(QSize(120, 80), Qt::darkCyan), 0, true, page())
+            : framework()->createObject(type, subtype, true, page());
+        if (obj && !page()->addObject(obj, pos, false, false))
+            return nullptr;
+        return obj;
+    }
+
+    QStringList announced(const QSignalSpy &spy) const
+    {
+        QStringList keys;
+        for (const QList<QVariant> &args : spy)
+            keys << args.first().toString();
+        return keys;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplicationFolders();
+        registerQmlTypes();
+        m_session = std::make_unique<BasicWindowSession<NotifyWindow>>(true);
+        framework()->setCallback(&m_callback);
+        window()->resize(1280, 800);
+        window()->setDocInfo({{"docWidth", 1280}, {"docHeight", 720}, {"docRatio", 300}, {"docBgColor", "white"}});
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        QVERIFY(page());
+    }
+
+    void cleanupTestCase()
+    {
+        framework()->setCallback(nullptr);
+        m_session.reset();
+    }
+
+    void cleanup()
+    {
+        page()->clearSelection();
+        page()->deleteObjects(page()->getObjects(), false);
+        CUndoRedo::GetInstance()->clear();
+        window()->updateUndoHistoryModel();
+        window()->setAction(CVDMainWindow::SELECT);
+        window()->m_focusBlurOpen = false;
+        framework()->setCurrentTool(91, true, nullptr);
+        window()->cursors.clear();
+        window()->modified.clear();
+        window()->layerController()->clearLayer();
+        CEngineCallLog::setEnabled(false);
+        CEngineCallLog::clear();
+    }
+
+    void selectionReports_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("tail");
+        // Type 0: the report after the only object was deselected.
+        QTest::newRow("nothing, select") << 0 << int(CVDMainWindow::SELECT) << "clicknull" << true;
+        QTest::newRow("nothing, selection") << 0 << int(CVDMainWindow::SELECTION) << "selection" << true;
+        QTest::newRow("hidden image") << -3 << int(CVDMainWindow::SELECT) << "adjustcanvas" << false;
+        QTest::newRow("image") << 3 << int(CVDMainWindow::SELECT) << "image" << true;
+        QTest::newRow("text") << 7 << int(CVDMainWindow::SELECT) << "text" << true;
+        QTest::newRow("art text") << 10211 << int(CVDMainWindow::SELECT) << "arttext" << true;
+        QTest::newRow("shape") << 10310 << int(CVDMainWindow::SELECT) << "signset" << true;
+        QTest::newRow("stamp stroke") << 1031 << int(CVDMainWindow::SELECT) << "phantom" << true;
+        QTest::newRow("free stroke") << 1030 << int(CVDMainWindow::SELECT) << "object" << true;
+    }
+
+    void selectionReports()
+    {
+        QFETCH(int, type);
+        QFETCH(int, action);
+        QFETCH(QString, key);
+        QFETCH(bool, tail);
+        CVDRootObject *obj = addObject(type == 0 ? 3 : qAbs(type));
+        QVERIFY(obj);
+        if (type < 0)
+            obj->setShowContent(false, false, false, false);
+        window()->setAction(action);
+        if (type == 0)
+            page()->setSelection({obj});
+        QSignalSpy keys(window(), &CVDMainWindow::objectSelectionChanged);
+        QSignalSpy canDelete(window(), &CVDMainWindow::selectObjCanDeleteChanged);
+        QSignalSpy count(window(), &CVDMainWindow::selectionCountChanged);
+        if (type == 0)
+            page()->clearSelection();
+        else
+            page()->setSelection({obj});
+        QCOMPARE(announced(keys), QStringList{key});
+        QCOMPARE(canDelete.size(), tail ? 1 : 0);
+        QCOMPARE(count.size(), 1);
+        QCOMPARE(window()->getSelectedItemCount(), type == 0 ? 0 : 1);
+        if (type == 0 && action == CVDMainWindow::SELECT)
+            QCOMPARE(window()->cursors, QStringList{"select"});
+        if (type == 0 && action == CVDMainWindow::SELECTION)
+            QCOMPARE(framework()->getCurrentTool(), 302);
+        if (type != 0)
+            QCOMPARE(window()->m_objectMap.value(idOf(obj)), obj);
+        if (type == 1031)
+            QVERIFY(!window()->getPhantomAttribute().isEmpty());
+    }
+
+    void selectionIgnoredWhileFocusBlurOrBusy()
+    {
+        CVDRootObject *obj = addObject(3);
+        window()->m_focusBlurOpen = true;
+        QSignalSpy keys(window(), &CVDMainWindow::objectSelectionChanged);
+        page()->setSelection({obj});
+        QCOMPARE(window()->getSelectedItemCount(), 0);
+        QVERIFY(keys.isEmpty());
+        window()->m_focusBlurOpen = false;
+
+        // A press on the page holds it busy until the release.
+        window()->show();
+        page()->clearSelection();
+        CVDGraphicsView *view = window()->getCurrentCanvasView();
+        const QPoint empty = view->mapFromScene(QPointF(900, 600));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+        QVERIFY(page()->isBusy());
+        keys.clear();
+        page()->setSelection({obj});
+        page()->clearSelection();
+        QVERIFY(keys.isEmpty());
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+        keys.clear();
+        page()->setSelection({obj});
+        QCOMPARE(announced(keys), QStringList{"image"});
+        QCOMPARE(window()->getSelectedItemCount(), 1);
+        window()->hide();
+    }
+
+    void typedEvents()
+    {
+        // 10: the engine's undo answers after a step.
+        CVDRootObject *obj = addObject(3);
+        QSignalSpy undoRedo(window(), &CVDMainWindow::undoredoStatusChanged);
+        obj->setPos(QPointF(40, 40), true);
+        QVERIFY(!undoRedo.isEmpty());
+        QCOMPARE(undoRedo.last(), (QList<QVariant>{true, false}));
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(undoRedo.last(), (QList<QVariant>{false, true}));
+
+        // 201: the document's modified flag.
+        framework()->getCurrentDocument()->setModified(false);
+        window()->modified.clear();
+        framework()->getCurrentDocument()->setModified(true);
+        QCOMPARE(window()->modified, QList<bool>{true});
+
+        // 202: the row's locked and shown flags.
+        CLayerController *layers = window()->layerController();
+        layers->addLayerItem(0, obj, 0, QString(), false, false);
+        // The engine reports the flags of an undo and a redo (the first change is the caller's).
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+        obj->setLocked(true, true, false);
+        stack->undo();
+        stack->redo();
+        QVERIFY(layers->getLayerLocked(0));
+        obj->setShowContent(false, true, false, true);
+        stack->undo();
+        QCOMPARE(layers->getModel()->get(0, "obj_show").toBool(), true);
+        stack->redo();
+        QCOMPARE(layers->getModel()->get(0, "obj_show").toBool(), false);
+
+        // 203: the Bezier pen's cursors by number; 9 sets none.
+        for (int param = 0; param <= 9; ++param)
+            QVERIFY(window()->NotifyEvent(203, param, nullptr, 0));
+        QCOMPARE(window()->cursors,
+                 (QStringList{"bezier_pen_create", "bezier_pen_normal", "bezier_pen_drag_1", "bezier_pen_drag_2",
+                              "bezier_pen_drag_line", "bezier_pen_add", "bezier_pen_delete", "bezier_pen_arrow",
+                              "bezier_pen_close"}));
+
+        // 204: the window's key handlers.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+        window()->NotifyEvent(204, 0, &press, 0);
+        window()->NotifyEvent(204, 1, &release, 0);
+        QCOMPARE(window()->keys, (QList<QPair<int, int>>{{0, Qt::Key_A}, {1, Qt::Key_A}}));
+
+        // 200: the painter layer's answer.
+        window()->painterAnswer = false;
+        QCOMPARE(window()->NotifyEvent(200, 0, nullptr, 0), false);
+        window()->painterAnswer = true;
+        QCOMPARE(window()->NotifyEvent(200, 0, nullptr, 0), true);
+
+        // 100: a motion-play setting of the selected object.
+        page()->setSelection({obj});
+        QSignalSpy values(window(), &CVDMainWindow::objectValueUpdate);
+        const QString settings = R"({"settings":[{"id":"idMotionPlay","value":true},{"id":"speed","value":3},{"id":"x"}]})";
+        window()->NotifyEvent(100, 0, const_cast<QString *>(&settings), 0);
+        QVERIFY(window()->m_motionPlayTimer.isActive());
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values.at(1), (QList<QVariant>{"speed", "3"}));
+        const QString broken = QStringLiteral("{\"settings\":");
+        window()->NotifyEvent(100, 0, const_cast<QString *>(&broken), 0);
+        QCOMPARE(values.size(), 2);
+        window()->m_motionPlayTimer.stop();
+    }
+
+    void warningAndImageProcessProgress()
+    {
+        window()->show();
+        window()->NotifyEvent(210, 0, nullptr, 0);
+        QTRY_VERIFY(window()->m_dialogMap.contains(QStringLiteral("VdMessageDialog.qml")));
+        window()->closeDialog(QStringLiteral("VdMessageDialog.qml"));
+
+        // Without an open process a progress value lets the engine go on.
+        bool goOn = false;
+        window()->NotifyEvent(211, 40, &goOn, 0);
+        QVERIFY(goOn);
+
+        window()->NotifyEvent(211, 1000, nullptr, 0);
+        QVERIFY(window()->m_imageProcessWaiting);
+        QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressDialog.qml")));
+        QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
+        goOn = false;
+        window()->NotifyEvent(211, 30, &goOn, 0);
+        QVERIFY(goOn);
+        QTimer::singleShot(0, window(), [this] {
+            window()->closeDialog(QStringLiteral("VdProgressDialog.qml"), {{"modal_result", "cancel"}});
+        });
+        window()->NotifyEvent(211, 60, &goOn, 0);
+        QVERIFY(!goOn);
+        QCOMPARE(progress.size(), 2);
+        QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
+        window()->NotifyEvent(211, 1001, nullptr, 0);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!window()->m_imageProcessWaiting);
+        window()->hide();
+    }
+
+    void zOrderAndMovable()
+    {
+        CVDRootObject *bottom = addObject(3);
+        CVDRootObject *top = addObject(3, 0, QPointF(50, 50));
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+        const int before = stack->count();
+        window()->SetObjectZOrder(nullptr, top, 1);
+        QCOMPARE(stack->count(), before);
+        QCOMPARE(page()->getObjects(), (QList<CVDRootObject *>{bottom, top}));
+        window()->SetObjectZOrder(nullptr, top, 2);
+        QCOMPARE(stack->count(), before + 1);
+        QCOMPARE(page()->getObjects(), (QList<CVDRootObject *>{top, bottom}));
+
+        window()->UpdateObjectMovable(nullptr, bottom);
+        QCOMPARE(bottom->getOtherParams(QStringLiteral("movable")), QVariant(false));
+        window()->UpdateObjectMovable(nullptr, bottom);
+        QCOMPARE(bottom->getOtherParams(QStringLiteral("movable")), QVariant(true));
+    }
+
+    void polygonEvent()
+    {
+        const QVariantMap params{{"pointcount", 3}, {"0", QPoint(40, 100)}, {"1", QPoint(100, 20)},
+                                 {"2", QPoint(160, 100)}, {"angle", 0.0}};
+        window()->eventNotify(nullptr, QStringLiteral("generate_polygon"), params);
+        QCOMPARE(page()->getObjects().size(), 1);
+        auto *shape = dynamic_cast<RecordingShape *>(page()->getObjects().first());
+        QVERIFY(shape);
+        const QRect bounds = QRegion(QPolygon({QPoint(40, 100), QPoint(100, 20), QPoint(160, 100)}), Qt::OddEvenFill)
+                                 .boundingRect();
+        QCOMPARE(shape->getPos(), QPointF(bounds.topLeft()));
+        QCOMPARE(shape->getMyPen().color(), QColor(Qt::red));
+        QCOMPARE(shape->getMyPen().width(), 5);
+        QByteArray reference;
+        QDataStream out(&reference, QIODevice::WriteOnly);
+        out << qint32(2) << QPointF(0, 0) << QPointF(bounds.width(), bounds.height()) << 0.0 << qint32(50)
+            << qint32(3);
+        for (const QPoint &p : {QPoint(40, 100), QPoint(100, 20), QPoint(160, 100)})
+            out << QPointF(p - bounds.topLeft());
+        out << false;
+        QCOMPARE(shape->polygonBlock, reference);
+    }
+
+    void namedEvents()
+    {
+        CVDRootObject *text = addObject(7);
+        window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 0}, {"font_size", 24}});
+        QCOMPARE(window()->getTextAttribute().value("font_size"), QVariant(24));
+        const QVariantMap before = window()->getTextAttribute();
+        window()->eventNotify(text, QStringLiteral("text_operation"), {{"font_size", 30}});
+        QCOMPARE(window()->getTextAttribute(), before);
+        window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", true}});
+        QVERIFY(!window()->m_shortcutEnabled);
+        window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", false}});
+        QVERIFY(window()->m_shortcutEnabled);
+
+        // Locking the selection passes over the kinds that take no lock.
+        CVDRootObject *image = addObject(3);
+        CVDRootObject *education = addObject(1300);
+        QVERIFY(education);
+        page()->setSelection({image, education});
+        window()->eventNotify(nullptr, QStringLiteral("lockSelectedObjects"), {});
+        QVERIFY(image->isLocked());
+        QVERIFY(!education->isLocked());
+
+        // The painter starts on the object only while the view has none.
+        CVDGraphicsView *view = window()->getCurrentCanvasView();
+        view->setPainterObject(text);
+        QSignalSpy painter(window(), &CVDMainWindow::painterSelectedChanged);
+        CEngineCallLog::setEnabled(true);
+        window()->eventNotify(image, QStringLiteral("updatePainterUI"), {});
+        QVERIFY(painter.isEmpty());
+        QVERIFY(!CEngineCallLog::lines().join('\n').contains("setCurrentTool"));
+        view->setPainterObject(nullptr);
+
+        // Cropping passes its offsets and sizes; an unknown name does nothing more.
+        window()->eventNotify(nullptr, QStringLiteral("canvasCrop"),
+                              {{"xOffset", 5}, {"yOffset", 6}, {"width", 300}, {"height", 200}});
+        window()->eventNotify(nullptr, QStringLiteral("undoCrop"),
+                              {{"xOffset", 5}, {"yOffset", 6}, {"old_width", 640}, {"old_height", 480}});
+        window()->eventNotify(nullptr, QStringLiteral("no_such_event"), {{"width", 1}});
+        QCOMPARE(window()->cuts, (QList<QList<int>>{{5, 6, 300, 200}, {-5, -6, 640, 480}}));
+    }
+
+    void textLayerName_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("byHand");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << 7 << "Hello" << false << false << "Hello";
+        QTest::newRow("emptied text") << 7 << "" << false << false << "Text object";
+        QTest::newRow("named by hand") << 7 << "Hello" << true << false << "Layer";
+        QTest::newRow("still editing") << 7 << "Hello" << false << true << "Layer";
+        QTest::newRow("art text") << 10211 << "Hello" << false << false << "Layer";
+    }
+
+    void textLayerName()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(bool, byHand);
+        QFETCH(bool, editing);
+        QFETCH(QString, expected);
+        CVDRootObject *obj = addObject(type);
+        obj->setAllAttributes({{"text", text}}, false);
+        obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Text object"));
+        if (byHand)
+            obj->setOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY"), true);
+        CLayerController *layers = window()->layerController();
+        layers->addLayerItem(0, obj, 0, QString(), false, false);
+        layers->setLayerName(idOf(obj), QStringLiteral("Layer"));
+        window()->eventNotify(obj, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", editing}});
+        QCOMPARE(layers->getModel()->get(0, "name").toString(), expected);
+    }
+
+    void progressHighWaterMark()
+    {
+        window()->m_asyncImageProcessing = false;
+        QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
+        for (int percent : {10, 5, 30})
+            window()->notifyProgressChanged(nullptr, percent, 1);
+        QCOMPARE(progress.size(), 2);
+        QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
+        window()->notifyProgressChanged(nullptr, 0, 2);
+        QCOMPARE(finished.size(), 1);
+        window()->notifyProgressChanged(nullptr, 5, 1);
+        QCOMPARE(progress.last().first().toInt(), 5);
+
+        window()->show();
+        // A start with the progress dialog resets the mark too.
+        window()->notifyProgressChanged(nullptr, 0, 0);
+        QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressDialog.qml")));
+        window()->notifyProgressChanged(nullptr, 3, 1);
+        QCOMPARE(progress.last().first().toInt(), 3);
+        window()->closeDialog(QStringLiteral("VdProgressDialog.qml"));
+        window()->m_asyncImageProcessing = true;
+        window()->notifyProgressChanged(nullptr, 0, 0);
+        QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
+        window()->notifyProgressChanged(nullptr, 0, 2);
+        QVERIFY(!window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
+        window()->m_asyncImageProcessing = false;
+        window()->hide();
+    }
+
+    void undoHistory()
+    {
+        CObjectListModel *history = window()->m_historyListModel;
+        CVDRootObject *obj = addObject(3);
+        const auto done = [history] {
+            QList<bool> flags;
+            for (int row = 0; row < history->length(); ++row)
+                flags << history->get(row, "action_done").toBool();
+            return flags;
+        };
+        for (int x : {20, 30, 40})
+            obj->setPos(QPointF(x, x), true);
+        QCOMPARE(done(), (QList<bool>{true, true, true}));
+        QCOMPARE(history->get(2, "action_index").toInt(), 3);
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+        stack->undo();
+        stack->undo();
+        QCOMPARE(done(), (QList<bool>{true, false, false}));
+        QCOMPARE(window()->modified, (QList<bool>{true, true}));
+        obj->setPos(QPointF(70, 70), true);
+        QCOMPARE(done(), (QList<bool>{true, true}));
+        QCOMPARE(history->get(1, "action_index").toInt(), 2);
+
+        // Jumps: down to 0 and up again; a redo at 0 marks the document only.
+        window()->undoRedoToIndex(true, 0);
+        QCOMPARE(done(), (QList<bool>{false, false}));
+        QCOMPARE(obj->getPos(), QPointF(10, 10));
+        window()->undoRedoToIndex(false, 2);
+        QCOMPARE(done(), (QList<bool>{true, true}));
+        QCOMPARE(obj->getPos(), QPointF(70, 70));
+        window()->modified.clear();
+        window()->notifyUndoRedoChanged(2, 0, 0);
+        QCOMPARE(done(), (QList<bool>{true, true}));
+        QCOMPARE(window()->modified, QList<bool>{true});
+
+        // The rebuild follows the stack and moves the current row.
+        stack->undo();
+        history->clear();
+        QSignalSpy current(window(), &CVDMainWindow::notifySwitchDocUpHistorySelect);
+        window()->updateUndoHistoryModel();
+        QCOMPARE(done(), (QList<bool>{true, false}));
+        QCOMPARE(current.last().first().toInt(), 1);
+    }
+
+    void providers()
+    {
+        QCOMPARE(window()->requestImage(QStringLiteral("objectList?objId=0"), nullptr, QSize()), QImage());
+        CVDRootObject *image = addObject(3);
+        page()->setSelection({image});
+        const QString imageId = QStringLiteral("objectList?objId=") + idOf(image) + QStringLiteral("&prviewId=4");
+        QCOMPARE(window()->requestImage(imageId, nullptr, QSize()).size(), QSize(100, 100));
+
+        CVDRootObject *stroke = addObject(1020);
+        QVERIFY(stroke);
+        stroke->setSize(QSizeF(1000, 300), false, false);
+        page()->setSelection({stroke});
+        const QImage strokePreview = window()->requestImage(
+            QStringLiteral("objectList?objId=") + idOf(stroke), nullptr, QSize());
+        QVERIFY(!strokePreview.isNull());
+        QVERIFY(strokePreview.width() <= 100 && strokePreview.height() <= 100);
+        QVERIFY(strokePreview.width() == 100 || strokePreview.height() == 100);
+
+        // Selected and then deleted: the id names nothing.
+        page()->deleteObject(stroke, false);
+        QCOMPARE(window()->requestImage(QStringLiteral("objectList?objId=") + idOf(stroke), nullptr, QSize()),
+                 QImage());
+
+        // Base64 with its padding, which the query split cuts off.
+        QImage small;
+        QByteArray base64;
+        for (int width = 7; !base64.endsWith('='); ++width) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            small = filled(QSize(width, 5), Qt::red).convertToFormat(QImage::Format_RGB32);
+            small.save(&buffer, "PNG");
+            base64 = png.toBase64();
+        }
+        QCOMPARE(window()->requestImage(QStringLiteral("base64?data=") + QString::fromLatin1(base64), nullptr, QSize())
+                     .convertToFormat(QImage::Format_RGB32),
+                 small);
+        QCOMPARE(window()->requestImage(QStringLiteral("base64?data=!!notbase64"), nullptr, QSize()), QImage());
+
+        page()->setSelection({image});
+        const QImage mask = window()->requestImage(QStringLiteral("masksetup"), nullptr, QSize());
+        QCOMPARE(mask.depth(), 8);
+        QVERIFY(mask.isGrayscale());
+        QCOMPARE(window()->m_maskSetupImage, mask);
+
+        window()->m_portraitExportFrames = {filled(QSize(3, 3), Qt::blue), filled(QSize(4, 4), Qt::green)};
+        QCOMPARE(window()->requestImage(QStringLiteral("portraitexport?index=1"), nullptr, QSize()).size(), QSize(4, 4));
+        QCOMPARE(window()->requestImage(QStringLiteral("portraitexport?index=2"), nullptr, QSize()), QImage());
+        window()->m_portraitExportFrames.clear();
+        QCOMPARE(window()->requestImage(QStringLiteral("layersnapshot"), nullptr, QSize()), QImage());
+        QVERIFY(window()->requestPixmap(QStringLiteral("objectList"), nullptr, QSize()).isNull());
+    }
+
+    void anyImageReadsFilesWithinBounds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.png"));
+        QVERIFY(filled(QSize(9, 6), Qt::yellow).save(path));
+        QCOMPARE(window()->requestAnyImage(QUrl::fromLocalFile(path).toString()).size(), QSize(9, 6));
+        QCOMPARE(window()->requestAnyImage(path).size(), QSize(9, 6));
+        QCOMPARE(window()->requestAnyImage(dir.filePath(QStringLiteral("missing.png"))), QImage());
+
+        const QString huge = TestHelpers::dataDir() + QStringLiteral("/hostile/huge-declared.png");
+        QVERIFY(QFile::exists(huge));
+        QCOMPARE(window()->requestAnyImage(QUrl::fromLocalFile(huge).toString()), QImage());
+
+        CVDRootObject *image = addObject(3);
+        page()->setSelection({image});
+        QCOMPARE(window()->requestAnyImage(QStringLiteral("image://CodeImg/objectList?objId=") + idOf(image)).size(),
+                 QSize(100, 100));
+    }
+
+    void realWindowPreviewAndHistory()
+    {
+        CVDRootObject *obj = addObject(3);
+        QSignalSpy keys(window(), &CVDMainWindow::objectSelectionChanged);
+        page()->setSelection({obj});
+        QCOMPARE(announced(keys), QStringList{"image"});
+
+        QQmlComponent component(window()->quickWidget()->engine());
+        component.setData(QByteArray("import QtQuick 2.15\nImage { source: \"image://CodeImg/objectList?objId=")
+                              + idOf(obj).toLatin1() + QByteArray("&prviewId=1\" }"),
+                          QUrl());
+        std::unique_ptr<QObject> image(component.create());
+        QVERIFY2(image, qPrintable(component.errorString()));
+        QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(image->property("implicitWidth").toInt(), 100);
+        QCOMPARE(image->property("implicitHeight").toInt(), 100);
+
+        CObjectListModel *history = window()->m_historyListModel;
+        const int rows = history->length();
+        obj->setPos(QPointF(300, 200), true);
+        QCOMPARE(history->length(), rows + 1);
+        QCOMPARE(history->get(rows, "action_done").toBool(), true);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(history->get(rows, "action_done").toBool(), false);
+    }
+
+    void removalClearsRawPointers()
+    {
+        CVDRootObject *obj = addObject(3);
+        page()->setSelection({obj});
+        QCOMPARE(window()->m_currentObject, obj);
+        window()->eventNotify(obj, QStringLiteral("ItemSelectedHasChanged"), {});
+        QCOMPARE(window()->m_lastSelectedItem, obj);
+        window()->m_pageIndex = 3; // picture browsing: the rows stay, the pointers still go
+        page()->deleteObject(obj, false);
+        window()->m_pageIndex = 1;
+        QCOMPARE(window()->m_currentObject, nullptr);
+        QCOMPARE(window()->m_lastSelectedItem, nullptr);
+        QVERIFY(!window()->m_objectMap.contains(idOf(obj)));
+    }
+};
+
+QTEST_MAIN(TestNotify)
+#include "tst_notifications.moc"
