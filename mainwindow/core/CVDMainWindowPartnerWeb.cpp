@@ -66,6 +66,9 @@ void CVDMainWindow::loadOrrerySystem()
     const int height = int(kOrreryDialogHeight * scale);
     m_orreryDialog = CVDWebOrrerySystemDlg::getInstance(width, height, QStringLiteral("weOrreryLogin"), true);
     m_orreryOpened = true;
+    // A closed dialog is released: the next opening asks for a new one.
+    connect(m_orreryDialog.data(), &CVDWebOrrerySystemDlg::onCloseDlg, this, [this] { m_orreryDialog.clear(); },
+            Qt::UniqueConnection);
     m_orreryDialog->setTitle(
         CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_DIALOG_ORRERY_SYSTEM"), QStringLiteral("Orrery System")));
     m_orreryDialog->setParentGeometry(x(), y(), this->width(), this->height());
