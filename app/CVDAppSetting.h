@@ -130,6 +130,8 @@ public:
     Q_INVOKABLE QString getHelpUrl() const { return m_helpUrl; }
     Q_INVOKABLE QString getOrreryUrl() const { return m_orreryUrl; }
     Q_INVOKABLE QString getCloudPrintingUrl() const { return m_cloudPrintingUrl; }
+    QString getWeChatLoginHost() const { return m_weChatLoginHost; }
+    QString getWeChatAppId() const { return m_weChatAppId; }
     Q_INVOKABLE QString getAigcWebUrl() const { return m_aigcWebUrl; }
     QString getUpgradeUrl() const { return m_upgradeUrl; }
     QString getUploadUrl() const { return m_uploadUrl; }
@@ -460,6 +462,8 @@ private:
     QString m_helpUrl;
     QString m_orreryUrl;
     QString m_cloudPrintingUrl;
+    QString m_weChatLoginHost;
+    QString m_weChatAppId;
     QString m_aigcWebUrl;
     QString m_downloadAppUrl;
     QString m_serverIp;

@@ -26,6 +26,8 @@ const QString FaceStylizePath = QStringLiteral("/api/v1/facealignment/stylize");
 const QString MattingPath = QStringLiteral("/api/v2/tool/imageMatting");
 const QString SkyPath = QStringLiteral("/api/v2/tool/segmentSky");
 const QString SuperResolutionPath = QStringLiteral("/api/v2/tool/superResolution");
+// The application's public identifier with the WeChat open platform; a deployment value.
+const QString BuiltInWeChatAppId = QStringLiteral("wx0000000000000000");
 
 QString builtIn(const char *path)
 {
@@ -53,6 +55,8 @@ void CVDAppSetting::setBuiltInServers()
     m_segmentSkyUrl = BuiltInBase + SkyPath;
     m_superResolutionUrl = BuiltInBase + SuperResolutionPath;
     m_cloudPrintingUrl = builtIn("/print");
+    m_weChatLoginHost = BuiltInBase;
+    m_weChatAppId = BuiltInWeChatAppId;
 }
 
 void CVDAppSetting::readServerSet(QSettings &ini, bool withAigc)
@@ -76,6 +80,8 @@ void CVDAppSetting::readServerSet(QSettings &ini, bool withAigc)
     m_helpUrl = ini.value(QStringLiteral("AhelpUrl"), builtIn("/pad/")).toString();
     m_orreryUrl = ini.value(QStringLiteral("AOrreryUrl"), builtIn("/orrery")).toString();
     m_cloudPrintingUrl = ini.value(QStringLiteral("CloudPrinting"), builtIn("/print")).toString();
+    m_weChatLoginHost = ini.value(QStringLiteral("WeChatLoginHost"), BuiltInBase).toString();
+    m_weChatAppId = ini.value(QStringLiteral("WeChatAppId"), BuiltInWeChatAppId).toString();
     if (withAigc)
         m_aigcWebUrl = ini.value(QStringLiteral("AigcWebUrl"), builtIn("/aigc")).toString();
 }

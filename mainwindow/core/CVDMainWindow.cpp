@@ -12,6 +12,8 @@
 #include "CVDRootObject.h"
 #include "CVDTooltip.h"
 #include "CVDTranslator.h"
+#include "CVDWebDlg.h"
+#include "CVDWebOrrerySystemDlg.h"
 #include "EngineCodes.h"
 #include "FileDownloadController.h"
 #include "Framework.h"
@@ -258,6 +260,8 @@ CVDMainWindow::~CVDMainWindow()
 {
     releaseQmlViews();
     releaseFileSystemModel();
+    CVDWebOrrerySystemDlg::releaseInstance();
+    delete m_weChatLogin.data();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));
     // A batch run reports to this window until it has ended.
     if (CBatchProcess::GetInstance()->host() == this) {

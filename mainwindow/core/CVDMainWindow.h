@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QDate>
 #include <QImage>
 #include <QJSValue>
 #include <QJsonArray>
@@ -532,6 +533,31 @@ public:
     Q_INVOKABLE void hideFocusGraphicsView();
     void updateRulerPos(QPoint &pt);
 
+    // ---- Account login hooks and the partner web system (core) ----------------------------
+    Q_INVOKABLE QString getLoginQmlName() const;
+    // Closes the login page and the WeChat dialog, unless the puzzle page is up.
+    Q_INVOKABLE void isLoginDialog();
+    Q_INVOKABLE QVariantMap getUserNamePassword();
+    Q_INVOKABLE void saveUserPassword(const QString &userName, const QString &userPwd);
+    Q_INVOKABLE void showWeChatLogin();
+    // The WeChat page's result, handed over by its bridge.
+    Q_INVOKABLE void onWeChatLoginResult(const QString &userInfo);
+    Q_INVOKABLE void showWeChatBindDlg();
+    Q_INVOKABLE void upWeChatUserInfo(const QString &userInfo);
+    Q_INVOKABLE void upWeChatUserdataToInfo(const QString &userInfo);
+    Q_INVOKABLE void showMyInfo();
+    Q_INVOKABLE QString doStoreSdkToken() const { return QString(); }
+    Q_INVOKABLE void showOrrerySystem(const QString &strClassType);
+    Q_INVOKABLE void loadOrrerySystem();
+    Q_INVOKABLE void execOrrerySystem();
+    Q_INVOKABLE bool isOrreryDialog() const { return m_orreryOpened; }
+    Q_INVOKABLE void onLoginOrrerySystem();
+    Q_INVOKABLE void offLoginOrrerySystem();
+    Q_INVOKABLE void onDownloadPrompt(const QString &inputType);
+    Q_INVOKABLE void offDownloadPrompt(const QString &inputType);
+    Q_INVOKABLE QString getInputType() const { return m_inputType; }
+    Q_INVOKABLE void doHomeOrrerySystem(bool bState);
+
     // ---- Editing page: documents, pages and the canvas view (documents) -------------------
     Q_INVOKABLE void setPageIndex(int index);
     Q_INVOKABLE void setCurrentPage(const QString &pageName);
@@ -809,6 +835,9 @@ public slots:
     void notifyAudioFolderThreadEnd(const QString &strFolder) { Q_UNUSED(strFolder) }
     void OnAutoLogin() {}
     void upOrreryNetWork(bool isOnline) { Q_UNUSED(isOnline) }
+
+    // Nothing connects it; it completes the partner system's login relay.
+    void OnAutoLoginOrrerySystem() { onLoginOrrerySystem(); }
 
     // Slots of the constructor's connections; their families give the bodies.
     void onLoadSysFuncParamFinished();
@@ -1182,6 +1211,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // Partner web system: re-places its home view (virtual for the layout's tests).
     virtual void upHomeOrrerySystem();
+    // The day the remembered login's age is measured against (virtual for tests).
+    virtual QDate today() const;
+    // Runs a page script on the partner dialog and the home view, where they exist.
+    void runOrreryScript(const QString &script, bool onDialog, bool onHome);
     // The close's question for a modified document, until the pad controller saves:
     // true when its changes may be dropped. Virtual for the close sequence's tests.
     virtual bool confirmCloseDocument(IDocument *document);
@@ -1239,8 +1272,10 @@ protected:
     QString m_openAppType;
     QNetworkConfigurationManager m_networkConfigManager;
     bool m_orreryHomeShown = false;
-    CVDWebDlg *m_weChatLogin = nullptr;
-    CVDWebOrrerySystemDlg *m_orreryDialog = nullptr;
+    QPointer<CVDWebDlg> m_weChatLogin;
+    // The partner dialog releases itself when the user closes it.
+    QPointer<CVDWebOrrerySystemDlg> m_orreryDialog;
+    bool m_orreryOpened = false;
     CVDHomeOrrerySystem *m_orreryHome = nullptr;
     QWidget *m_cloudPrintDialog = nullptr;
     QMap<QString, QWidget *> m_floatingButtons;

@@ -27,10 +27,6 @@ void CVDMainWindow::onEndReportSysInfo()
 {
 }
 
-void CVDMainWindow::doSolveTokenExpired()
-{
-}
-
 void CVDMainWindow::onNotifyMessage(const QString &)
 {
 }
@@ -59,11 +55,6 @@ bool CVDMainWindow::getStretchMode()
 
 void CVDMainWindow::customViewZoomPC(float, bool, int, const QPoint &)
 {
-}
-
-void CVDMainWindow::upHomeOrrerySystem()
-{
-    // The partner web system comes with the login and partner-web issue; no home view yet.
 }
 
 void CVDMainWindow::updateColorLevelImage(int)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QWebEngineView;
+
+// A docked view of the partner web system. The window drives one when it exists; nothing
+// creates it yet.
+class CVDHomeOrrerySystem : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CVDHomeOrrerySystem(QWidget *parent = nullptr);
+
+    void resizeView(int width, int height);
+    void runJavaScript(const QString &script);
+
+signals:
+    void webLoadFinished();
+    void webLoadState(bool loadDone);
+
+public slots:
+    void onLoadFinished(bool loadDone);
+
+private:
+    QWebEngineView *m_view = nullptr;
+};

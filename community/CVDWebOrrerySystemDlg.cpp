@@ -1,0 +1,115 @@
+#include "CVDWebOrrerySystemDlg.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr int kDialogResultClosed = 2;
+
+QPointer<CVDWebOrrerySystemDlg> &instance()
+{
+    static QPointer<CVDWebOrrerySystemDlg> dialog;
+    return dialog;
+}
+
+CVDWebOrrerySystemDlg::Factory &factory()
+{
+    static CVDWebOrrerySystemDlg::Factory make;
+    return make;
+}
+
+} // namespace
+
+CVDWebOrrerySystemDlg::CVDWebOrrerySystemDlg(int width, int height, const QString &name, bool dragEnabled)
+    : WebDialogFrame(width, height, name, dragEnabled)
+{
+    setModal(true);
+}
+
+CVDWebOrrerySystemDlg::~CVDWebOrrerySystemDlg() = default;
+
+CVDWebOrrerySystemDlg *CVDWebOrrerySystemDlg::getInstance(int width, int height, const QString &name,
+                                                         bool dragEnabled)
+{
+    if (!instance())
+        instance() = factory() ? factory()(width, height, name, dragEnabled)
+                               : new CVDWebOrrerySystemDlg(width, height, name, dragEnabled);
+    return instance();
+}
+
+void CVDWebOrrerySystemDlg::releaseInstance()
+{
+    delete instance().data();
+    instance().clear();
+}
+
+void CVDWebOrrerySystemDlg::setFactory(Factory factory_)
+{
+    factory() = std::move(factory_);
+}
+
+void CVDWebOrrerySystemDlg::loadUrl(const QString &url, const QString &)
+{
+    QWebEngineView *view = ensureWebView();
+    connect(view, &QWebEngineView::loadFinished, this, &CVDWebOrrerySystemDlg::onLoadFinished,
+            Qt::UniqueConnection);
+    view->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    // A failed load shows an empty page, not the engine's error page.
+    view->page()->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    view->load(QUrl(url, QUrl::TolerantMode));
+}
+
+void CVDWebOrrerySystemDlg::runJavaScript(const QString &script)
+{
+    if (webView())
+        webView()->page()->runJavaScript(script);
+}
+
+QUrl CVDWebOrrerySystemDlg::url() const
+{
+    return webView() ? webView()->url() : QUrl();
+}
+
+void CVDWebOrrerySystemDlg::onButtonClose()
+{
+    emit onCloseDlg();
+    done(kDialogResultClosed);
+    releaseIfInstance();
+}
+
+void CVDWebOrrerySystemDlg::onLoadFinished(bool)
+{
+    emit webLoadFinished();
+}
+
+void CVDWebOrrerySystemDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Esc must not close the partner pages.
+    event->ignore();
+}
+
+void CVDWebOrrerySystemDlg::closeEvent(QCloseEvent *event)
+{
+    emit onCloseDlg();
+    QDialog::closeEvent(event);
+    releaseIfInstance();
+}
+
+QRect CVDWebOrrerySystemDlg::viewGeometry(int innerWidth, int innerHeight, double s) const
+{
+    return QRect(int(3 * s), int(48 * s), int(innerWidth - 4 * s), int(innerHeight - 48 * s));
+}
+
+void CVDWebOrrerySystemDlg::releaseIfInstance()
+{
+    if (instance() != this)
+        return;
+    instance().clear();
+    // Still inside our own handler: destroy once it has returned.
+    deleteLater();
+}

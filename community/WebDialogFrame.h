@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+
+class QLabel;
+class QPushButton;
+class QWebEngineView;
+
+// The frameless frame both web dialogs share: a dark panel, a title across the top, a close
+// button at the right and the web view below. The view is made on the first load so that a
+// dialog that never loads a page never starts the web engine.
+class WebDialogFrame : public QDialog
+{
+    Q_OBJECT
+
+public:
+    WebDialogFrame(int width, int height, const QString &businessId, bool dragEnabled);
+    ~WebDialogFrame() override;
+
+    void setTitle(const QString &text);
+    QString title() const;
+    void setParentGeometry(int x, int y, int width, int height);
+    QRect ownerRect() const { return m_ownerRect; }
+    QString businessId() const { return m_businessId; }
+    QWebEngineView *webView() const { return m_webView; }
+
+public slots:
+    virtual void onButtonClose() = 0;
+
+protected:
+    // The view's rectangle in the frame, as each dialog lays it out.
+    virtual QRect viewGeometry(int innerWidth, int innerHeight, double scale) const = 0;
+    QWebEngineView *ensureWebView();
+
+private:
+    QLabel *m_title = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QWebEngineView *m_webView = nullptr;
+    QRect m_ownerRect;
+    QString m_businessId;
+    bool m_dragEnabled = false;
+    int m_width = 0;
+    int m_height = 0;
+};

@@ -1,0 +1,149 @@
+// The login's pieces that touch the window: an expired token, the login pages, the
+// remembered login, the WeChat QR login and the personal page.
+#include "CVDMainWindow.h"
+
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
+#include "CVDWebDlg.h"
+#include "EncryptedFileStore.h"
+#include "Log.h"
+#include "PartnerWebPages.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+
+// Design size of the WeChat login page.
+constexpr int kWeChatDialogWidth = 720;
+constexpr int kWeChatDialogHeight = 600;
+// The page hands over user information only when it holds more than this.
+constexpr int kMinUserInfoLength = 10;
+constexpr int kMsgBoxOk = 1;
+constexpr int kMsgBoxWarning = 4;
+
+const QString PuzzlePage = QStringLiteral("PuzzleMain.qml");
+const QString BindPhonePage = QStringLiteral("VdLoginBindTelDlg.qml");
+const QString PersonalPage = QStringLiteral("./pad/community/VdPersonalHomePage.qml");
+
+QString translated(const QString &id, const QString &fallback)
+{
+    return CVDTranslator::GetInstance()->getString(id, fallback);
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+void CVDMainWindow::doSolveTokenExpired()
+{
+    // The evaluation page is not built; nothing to leave.
+    CVDAppSetting::GetInstance()->setUserLogon(false);
+    showMsgBox(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
+               translated(QStringLiteral("IDS_MSG_TOKEN_EXPIRED"), QStringLiteral("token has expired")), kMsgBoxOk,
+               kMsgBoxWarning, false);
+}
+
+QString CVDMainWindow::getLoginQmlName() const
+{
+    return m_isEnglishSystem ? QStringLiteral("VdLoginDlgPC.qml") : QStringLiteral("VdLoginDlgNew.qml");
+}
+
+void CVDMainWindow::isLoginDialog()
+{
+    if (m_puzzleDialogOpen)
+        return;
+    closeDialog(getLoginQmlName(), QVariantMap());
+    if (m_weChatLogin && m_weChatLogin->isVisible())
+        m_weChatLogin->close();
+}
+
+QDate CVDMainWindow::today() const
+{
+    return QDate::currentDate();
+}
+
+QVariantMap CVDMainWindow::getUserNamePassword()
+{
+    const QString text =
+        EncryptedFileStore().getUserNameAndPwd(CVDAppSetting::GetInstance()->getAppDataPath(false));
+    return PartnerWebPages::rememberedLogin(text, today());
+}
+
+void CVDMainWindow::saveUserPassword(const QString &userName, const QString &userPwd)
+{
+    if (EncryptedFileStore().setAccountAndPwd(CVDAppSetting::GetInstance()->getAppDataPath(false), userName, userPwd)
+        != 0)
+        writeLog(QStringLiteral("saveUserPassword err!"));
+}
+
+void CVDMainWindow::showWeChatLogin()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const double scale = setting->getObjectWidthRatio();
+    const int width = int(kWeChatDialogWidth * scale);
+    const int height = int(kWeChatDialogHeight * scale);
+    if (m_weChatLogin)
+        m_weChatLogin->deleteLater();
+    m_weChatLogin = CVDWebDlg::create(width, height, QStringLiteral("weChatLogin"), false);
+    m_weChatLogin->setTitle(translated(QStringLiteral("IDS_LOGIN_BY_WECHAT_TITLE"), QStringLiteral("WeChat login")));
+    m_weChatLogin->setParentGeometry(x(), y(), this->width(), this->height());
+    connect(setting, &CVDAppSetting::afterUserLogin, m_weChatLogin.data(), &CVDWebDlg::onButtonClose);
+    m_weChatLogin->loadUrl(
+        PartnerWebPages::weChatLoginUrl(setting->getWeChatLoginHost(), setting->getWeChatAppId(),
+                                        setting->getBackEndUrl()),
+        QStringLiteral("document.documentElement.style.overflowY = 'hidden';"));
+    m_weChatLogin->setGeometry(x() + (this->width() - width) / 2, y() + (this->height() - height) / 2, width, height);
+    m_weChatLogin->exec();
+}
+
+void CVDMainWindow::onWeChatLoginResult(const QString &userInfo)
+{
+    if (!m_weChatLogin || userInfo.size() <= kMinUserInfoLength)
+        return;
+    // Only the redirect target on our back end may hand a login over.
+    if (!sameOrigin(m_weChatLogin->url(), QUrl(CVDAppSetting::GetInstance()->getBackEndUrl()))) {
+        writeLog(QStringLiteral("WeChat login result ignored: the page is not on the back end"));
+        return;
+    }
+    if (CVDAppSetting::GetInstance()->checkUserRecord(userInfo)) {
+        m_weChatLogin->close();
+        showWeChatBindDlg();
+        return;
+    }
+    upWeChatUserInfo(userInfo);
+}
+
+void CVDMainWindow::showWeChatBindDlg()
+{
+    if (CVDAppSetting::GetInstance()->isOnlineMode())
+        showDialog(BindPhonePage, QString(), true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::upWeChatUserInfo(const QString &userInfo)
+{
+    CVDAppSetting::GetInstance()->setUserInfo(userInfo);
+}
+
+void CVDMainWindow::upWeChatUserdataToInfo(const QString &userInfo)
+{
+    if (userInfo.size() <= kMinUserInfoLength)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(userInfo.toUtf8());
+    const QJsonValue data = doc.object().value(QStringLiteral("data"));
+    if (!doc.isObject() || !data.isObject())
+        return;
+    upWeChatUserInfo(QString::fromUtf8(QJsonDocument(data.toObject()).toJson(QJsonDocument::Indented)));
+}
+
+void CVDMainWindow::showMyInfo()
+{
+    showDialog(PersonalPage,
+               QStringLiteral("userID=") + QString::number(CVDAppSetting::GetInstance()->getUserId()), false, 0, 0,
+               width(), height(), true);
+}

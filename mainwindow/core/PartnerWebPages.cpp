@@ -1,0 +1,96 @@
+#include "PartnerWebPages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace {
+
+const QString PartnerClientVersion = QStringLiteral("v3");
+const QString WeChatRedirectPath = QStringLiteral("/api/v1/app/inkvane/wxlogin");
+constexpr QChar kLoginFieldSeparator = QChar(0x16);
+constexpr int kRememberedLoginDays = 30;
+
+QString percent(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// One JavaScript argument: the value as a JSON string literal.
+QString jsArgument(const QString &value)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+// The date as year digits followed by two-digit month and day, compared as a number.
+qint64 dateNumber(const QDate &date)
+{
+    return date.isValid() ? qint64(date.year()) * 10000 + date.month() * 100 + date.day() : 0;
+}
+
+} // namespace
+
+namespace PartnerWebPages {
+
+QString orreryPageUrl(const QString &base, const QString &token, const QString &classType)
+{
+    return base + QStringLiteral("/#/front/Search?token=") + percent(token) + QStringLiteral("&&classid=")
+        + percent(classType);
+}
+
+QString onLoginScript(const QString &token)
+{
+    return QStringLiteral("onLogin(%1,%2)").arg(jsArgument(token), jsArgument(PartnerClientVersion));
+}
+
+QString offLoginScript()
+{
+    return QStringLiteral("offLogin()");
+}
+
+QString letGoScript(const QString &classType)
+{
+    return QStringLiteral("letGo(%1)").arg(jsArgument(classType));
+}
+
+QString onLoadScript()
+{
+    return QStringLiteral("onLoad()");
+}
+
+QString offLoadScript()
+{
+    return QStringLiteral("offLoad()");
+}
+
+QString weChatRedirect(const QString &backEndUrl)
+{
+    return percent(backEndUrl + WeChatRedirectPath);
+}
+
+QString weChatLoginUrl(const QString &host, const QString &appId, const QString &backEndUrl)
+{
+    return host + QStringLiteral("/connect/qrconnect?appid=") + percent(appId) + QStringLiteral("&redirect_uri=")
+        + weChatRedirect(backEndUrl) + QStringLiteral("&response_type=code&scope=snsapi_login&state=STATE");
+}
+
+QVariantMap rememberedLogin(const QString &text, const QDate &today)
+{
+    if (text.isEmpty())
+        return {};
+    const int first = text.indexOf(kLoginFieldSeparator);
+    const int last = text.lastIndexOf(kLoginFieldSeparator);
+    const QString name = first < 0 ? text : text.left(first);
+    const QString password = first < 0 || last <= first ? QString() : text.mid(first + 1, last - first - 1);
+    const QString saved = last < 0 ? QString() : text.mid(last + 1);
+    if (name.isEmpty() || password.isEmpty())
+        return {{QStringLiteral("bTime"), QStringLiteral("n")}};
+    const QDate savedDate = QDate::fromString(saved, QStringLiteral("yyyyMMdd"));
+    const qint64 expiry = savedDate.isValid() ? dateNumber(savedDate.addDays(kRememberedLoginDays)) : 0;
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("pwd"), password},
+            {QStringLiteral("bTime"), expiry < dateNumber(today) ? QStringLiteral("n") : QStringLiteral("y")}};
+}
+
+} // namespace PartnerWebPages

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+
+// Addresses and page scripts of the partner web system and the WeChat login page. Values
+// reach the pages JSON-encoded in scripts and percent-encoded in addresses, so a quote or an
+// ampersand in a token or class type stays a value.
+namespace PartnerWebPages {
+
+QString orreryPageUrl(const QString &base, const QString &token, const QString &classType);
+QString onLoginScript(const QString &token);
+QString offLoginScript();
+QString letGoScript(const QString &classType);
+QString onLoadScript();
+QString offLoadScript();
+
+QString weChatRedirect(const QString &backEndUrl);
+QString weChatLoginUrl(const QString &host, const QString &appId, const QString &backEndUrl);
+
+// The remembered-login map of the deciphered "name␖password␖yyyyMMdd" text.
+QVariantMap rememberedLogin(const QString &text, const QDate &today);
+
+} // namespace PartnerWebPages
