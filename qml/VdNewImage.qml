@@ -51,7 +51,7 @@ Rectangle {
         id: panel
         objectName: "newImagePanel"
         anchors.centerIn: parent
-        width: Theme.px(460)
+        width: Theme.px(520)
         height: content.implicitHeight + Theme.px(40)
         radius: Theme.px(6)
         color: Theme.color("dialogBg")
@@ -69,53 +69,46 @@ Rectangle {
                 font.bold: true
             }
 
-            Grid {
-                columns: 2
-                columnSpacing: Theme.px(16)
-                rowSpacing: Theme.px(10)
-                verticalItemAlignment: Grid.AlignVCenter
-
-                VdLabel { colorKey: "dialogText"; text: appTranslator.getString("IDS_LABEL_WIDTH", "Width") }
+            FormRow {
+                label: appTranslator.getString("IDS_LABEL_WIDTH", "Width")
                 NumberField { id: widthField; objectName: "newImageWidth"; text: String(page.info.docWidth || 1280); unit: "px" }
-                VdLabel { colorKey: "dialogText"; text: appTranslator.getString("IDS_LABEL_HEIGHT", "Height") }
+            }
+            FormRow {
+                label: appTranslator.getString("IDS_LABEL_HEIGHT", "Height")
                 NumberField { id: heightField; objectName: "newImageHeight"; text: String(page.info.docHeight || 720); unit: "px" }
-                VdLabel { colorKey: "dialogText"; text: appTranslator.getString("IDS_LABEL_RESOLUTION", "Resolution") }
+            }
+            FormRow {
+                label: appTranslator.getString("IDS_LABEL_RESOLUTION", "Resolution")
                 NumberField { id: resolutionField; objectName: "newImageResolution"; text: String(page.info.docRatio || 300); unit: "dpi" }
-
-                VdLabel { colorKey: "dialogText"; text: appTranslator.getString("IDS_LABEL_BACKGROUND", "Background") }
-                Row {
-                    spacing: Theme.px(6)
-                    Choice { objectName: "newImageBgWhite"; text: appTranslator.getString("IDS_BG_WHITE", "White"); checked: page.background === "white"; onClicked: page.background = "white" }
-                    Choice { objectName: "newImageBgTransparent"; text: appTranslator.getString("IDS_BG_TRANSPARENT", "Transparent"); checked: page.background === "transparent"; onClicked: page.background = "transparent" }
-                    Choice { objectName: "newImageBgColor"; text: appTranslator.getString("IDS_BG_COLOR", "Colour"); checked: page.background === "color"; onClicked: page.background = "color" }
+            }
+            FormRow {
+                label: appTranslator.getString("IDS_LABEL_BACKGROUND", "Background")
+                Choice { objectName: "newImageBgWhite"; text: appTranslator.getString("IDS_BG_WHITE", "White"); primary: page.background === "white"; onClicked: page.background = "white" }
+                Choice { objectName: "newImageBgTransparent"; text: appTranslator.getString("IDS_BG_TRANSPARENT", "Transparent"); primary: page.background === "transparent"; onClicked: page.background = "transparent" }
+                Choice { objectName: "newImageBgColor"; text: appTranslator.getString("IDS_BG_COLOR", "Colour"); primary: page.background === "color"; onClicked: page.background = "color" }
+            }
+            FormRow {
+                visible: page.background === "color"
+                label: ""
+                Rectangle {
+                    width: Theme.px(30)
+                    height: Theme.px(30)
+                    radius: Theme.px(4)
+                    border.color: Theme.color("inputBorderColor")
+                    color: page.colorOk ? colorField.text : "transparent"
                 }
-
-                VdLabel { colorKey: "dialogText"; text: ""; visible: page.background === "color" }
-                Row {
-                    visible: page.background === "color"
-                    spacing: Theme.px(8)
-                    Rectangle {
-                        width: Theme.px(30)
-                        height: Theme.px(30)
-                        radius: Theme.px(4)
-                        border.color: Theme.color("btnBorderColor")
-                        color: page.colorOk ? colorField.text : "transparent"
-                    }
-                    Field {
-                        id: colorField
-                        objectName: "newImageColorValue"
-                        text: page.info.docBgColor && String(page.info.docBgColor).charAt(0) === "#"
-                              ? String(page.info.docBgColor) : "#FFFFFF"
-                        validator: RegExpValidator { regExp: /#[0-9A-Fa-f]{0,6}/ }
-                    }
+                Field {
+                    id: colorField
+                    objectName: "newImageColorValue"
+                    text: page.info.docBgColor && String(page.info.docBgColor).charAt(0) === "#"
+                          ? String(page.info.docBgColor) : "#FFFFFF"
+                    validator: RegExpValidator { regExp: /#[0-9A-Fa-f]{0,6}/ }
                 }
-
-                VdLabel { colorKey: "dialogText"; text: appTranslator.getString("IDS_LABEL_COLORSPACE", "Colour space") }
-                Row {
-                    spacing: Theme.px(6)
-                    Choice { objectName: "newImageRgb"; text: "RGB"; checked: page.colorSpace === 0; onClicked: page.colorSpace = 0 }
-                    Choice { objectName: "newImageCmyk"; text: "CMYK"; checked: page.colorSpace === 1; onClicked: page.colorSpace = 1 }
-                }
+            }
+            FormRow {
+                label: appTranslator.getString("IDS_LABEL_COLORSPACE", "Colour space")
+                Choice { objectName: "newImageRgb"; text: "RGB"; primary: page.colorSpace === 0; onClicked: page.colorSpace = 0 }
+                Choice { objectName: "newImageCmyk"; text: "CMYK"; primary: page.colorSpace === 1; onClicked: page.colorSpace = 1 }
             }
 
             VdLabel {
@@ -147,6 +140,19 @@ Rectangle {
         }
     }
 
+    // A caption column and the row's controls.
+    component FormRow: Row {
+        property string label: ""
+        spacing: Theme.px(8)
+        VdLabel {
+            width: Theme.px(110)
+            height: Theme.px(30)
+            verticalAlignment: Text.AlignVCenter
+            colorKey: "dialogText"
+            text: parent.label
+        }
+    }
+
     // A one-line input with the dialog's frame.
     component Field: Rectangle {
         property alias text: input.text
@@ -154,8 +160,8 @@ Rectangle {
         width: Theme.px(140)
         height: Theme.px(30)
         radius: Theme.px(4)
-        color: Theme.color("moreDarkBg")
-        border.color: input.activeFocus ? Theme.color("btnPrimaryNormal") : Theme.color("btnBorderColor")
+        color: Theme.color("dialogBg")
+        border.color: input.activeFocus ? Theme.color("btnPrimaryNormal") : Theme.color("inputBorderColor")
         TextInput {
             id: input
             anchors.fill: parent
@@ -177,10 +183,10 @@ Rectangle {
             id: field
             validator: IntValidator { bottom: 0; top: 999999 }
         }
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; colorKey: "dialogText"; text: parent.unit }
+        VdLabel { height: Theme.px(30); verticalAlignment: Text.AlignVCenter; colorKey: "dialogText"; text: parent.unit }
     }
 
-    component Choice: VdIconButton {
+    component Choice: VdTextButton {
         implicitHeight: Theme.px(30)
     }
 }
