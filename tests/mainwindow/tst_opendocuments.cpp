@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QtTest>
@@ -401,6 +402,68 @@ private slots:
         QCOMPARE(GetFramework()->getDocuments().size(), 2);
         QCOMPARE(documents()->length(), 2);
         QCOMPARE(count.size() + home.size(), 0);
+    }
+
+    void openedDocumentTakesTheSizeAndTheBrush_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("opened") << true;
+        QTest::newRow("failed") << false;
+    }
+
+    void openedDocumentTakesTheSizeAndTheBrush()
+    {
+        QFETCH(bool, ok);
+        IDocument *document = GetFramework()->createDocument(1, QString(), true);
+        window()->setWorkspaceWidget(document, true);
+        const QSizeF before = document->getCurrentPage()->getPageSize();
+        window()->setAction(CVDMainWindow::SELECT);
+        window()->setDocInfo({{"docWidth", 640}, {"docHeight", 360}});
+        QSignalSpy tool(window(), &CVDMainWindow::leftToolBarChanged);
+        QSignalSpy func(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        window()->afterDocumentOpened(QStringLiteral("/tmp/a.png"), ok);
+        QCOMPARE(document->getCurrentPage()->getPageSize(), ok ? QSizeF(640, 360) : before);
+        QCOMPARE(tool.size(), ok ? 1 : 0);
+        QCOMPARE(func.size(), ok ? 1 : 0);
+        if (ok) {
+            QCOMPARE(tool.first().first().toInt(), int(CVDMainWindow::NEWGRAFFITI));
+            QCOMPARE(func.first().first().toString(), QStringLiteral("graffiti"));
+        }
+        window()->setAction(CVDMainWindow::SELECT);
+    }
+
+    void newImageDialogOffersOnlySizesTheEngineHolds_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("huge") << "99999" << false;
+        QTest::newRow("fits") << "320" << true;
+    }
+
+    void newImageDialogOffersOnlySizesTheEngineHolds()
+    {
+        QFETCH(QString, width);
+        QFETCH(bool, created);
+        const QString page = QStringLiteral("VdNewImage.qml");
+        window()->doMenuNewDocument();
+        QVERIFY(window()->checkQmlDialogExists(page));
+        QQuickWidget *view = window()->getQuickDialogMap().value(page);
+        QVERIFY(view && view->rootObject());
+        QCOMPARE(view->geometry(), QRect(QPoint(0, 0), window()->size()));
+        auto *widthField = view->rootObject()->findChild<QQuickItem *>("newImageWidth");
+        QVERIFY(widthField);
+        widthField->setProperty("text", width);
+        QMetaObject::invokeMethod(view->rootObject(), "confirm");
+        QCOMPARE(window()->checkQmlDialogExists(page), !created);
+        QTRY_COMPARE(openCount(), created ? 1 : 0);
+        if (created) {
+            QCOMPARE(GetFramework()->getCurrentDocument()->getCurrentPage()->getPageSize().width(), 320.0);
+            return;
+        }
+        QVERIFY(view->rootObject()->findChild<QQuickItem *>("newImageSizeHint")->isVisible());
+        window()->closeNewImage();
+        QTRY_VERIFY(!window()->checkQmlDialogExists(page));
     }
 
     void clearingThePictureRestartsObjectNames()
