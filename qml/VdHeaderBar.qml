@@ -38,16 +38,35 @@ Rectangle {
             clip: true
             model: documentListModel
             delegate: Rectangle {
+                id: row
                 objectName: "headerDocument" + index
                 height: documents.height
-                width: caption.implicitWidth + Theme.px(28)
+                width: caption.implicitWidth + closeButton.width + Theme.px(24)
                 radius: Theme.px(4)
                 color: index === header.currentDocument ? Theme.color("layerselectedBg") : Theme.color("layermainBg")
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: appMainWindow.switchDocument(index)
+                }
                 VdLabel {
                     id: caption
                     objectName: "headerDocumentCaption" + index
-                    anchors.centerIn: parent
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.px(12)
+                    anchors.verticalCenter: parent.verticalCenter
                     text: model.name + model.modify
+                }
+                VdIconButton {
+                    id: closeButton
+                    objectName: "headerDocumentClose" + index
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.px(4)
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: Theme.px(24)
+                    implicitHeight: Theme.px(24)
+                    iconSize: Theme.px(14)
+                    iconName: "window-close"
+                    onClicked: appMainWindow.closeDocument(index)
                 }
             }
         }

@@ -41,6 +41,12 @@ Rectangle {
                 onClicked: appMainWindow.newDocument()
             }
             VdHomeTile {
+                objectName: "homeNewImage"
+                iconName: "document-properties"
+                text: appTranslator.getString("IDS_HOME_NEW_IMAGE", "New…")
+                onClicked: appMainWindow.doMenuNewDocument()
+            }
+            VdHomeTile {
                 objectName: "homeOpen"
                 iconName: "document-open"
                 text: appTranslator.getString("IDS_HOME_OPEN", "Open")

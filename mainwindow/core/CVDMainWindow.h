@@ -571,6 +571,22 @@ public:
     void updateDocumentList();
     void refreshAfterDocumentChange(bool exitPainter, bool clearLayers);
     Q_INVOKABLE void doNewDocument(const QString &target, int x, int y, int width, int height);
+    // Open documents: the new-image dialog, switching, closing, and the steps every new or
+    // opened document passes through.
+    Q_INVOKABLE void doMenuNewDocument(const QString &inputTypt = QString());
+    Q_INVOKABLE void closeNewImage();
+    // Whether a blank page of this size can be made; the new-image dialog offers no other.
+    Q_INVOKABLE bool isCanvasSizeAllowed(int width, int height) const;
+    Q_INVOKABLE void switchDocument(int index);
+    Q_INVOKABLE bool closeDocument(int index, bool bSwitchToHome = true);
+    Q_INVOKABLE void clearCurImage();
+    void afterDocumentOpened(const QString &path, bool ok);
+    Q_INVOKABLE void createOriginalThumbnail();
+    void upOriginalThumbnail(const QString &fileName);
+    void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
+    void deactivatePainter(bool commit, bool selectTool);
+    void exitPainter();
+    void closeAiMagicPenV2IfNeeded();
     void UpdateViewMatrix();
     bool checkOpenDocumentCount();
     Q_INVOKABLE QString getOpenDocumentNameSeal();
@@ -1588,4 +1604,6 @@ protected:
     // Document names handed out by doNewDocument; the counter is shared with the open road.
     QMap<QString, int> m_usedDocumentNames;
     int m_unnamedCounter = 1;
+    // The view that was current when a portrait edit began; closing the edit returns to it.
+    int m_portraitReturnViewIndex = -1;
 };

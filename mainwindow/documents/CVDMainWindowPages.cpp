@@ -1,23 +1,17 @@
 // Documents family: the main pages (home and editing), the pages of the current
-// document, the canvas view of each open document and the new-document road.
+// document and the canvas view of each open document.
 #include "CVDMainWindow.h"
 
-#include "CLayerController.h"
 #include "CMultiPageController.h"
-#include "CObjectListModel.h"
-#include "CPageBgProp.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
-#include "CVDTranslator.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ZoomTable.h"
 
 #include <QScopedValueRollback>
-#include <QColor>
-#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QQuickWidget>
 
@@ -34,7 +28,6 @@ constexpr int FitZoomIndex = -100;
 constexpr int FitPageZoomIndex = -20;
 constexpr int FitWidthZoomIndex = -19;
 constexpr int FitHeightZoomIndex = -18;
-constexpr int SelectToolCode = 91;
 constexpr int SceneFactor = 3;
 constexpr float FitMargin = 60.0f;
 constexpr float FitShrink = 0.95f;
@@ -253,12 +246,6 @@ int CVDMainWindow::setWorkspaceWidget(IDocument *document, bool show)
     return int(m_viewList.indexOf(view));
 }
 
-bool CVDMainWindow::checkOpenDocumentCount()
-{
-    // The open limit comes with closing documents.
-    return true;
-}
-
 QString CVDMainWindow::getOpenDocumentNameSeal()
 {
     return QString();
@@ -360,138 +347,3 @@ void CVDMainWindow::updateObjectList(bool, bool)
     // The layer rows come with the layer panel.
 }
 
-// ---- New documents --------------------------------------------------------------------------
-
-void CVDMainWindow::newDocument()
-{
-    if (!checkOpenDocumentCount())
-        return;
-    if (m_curAction != SELECT)
-        setAction(SELECT);
-    emit mainPageChanged(1);
-    emit mainLayoutChanged(QStringLiteral("newDocument"));
-}
-
-void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int height)
-{
-    if (!checkOpenDocumentCount())
-        return;
-    closeDialog(QStringLiteral("./VdRecentAdd.qml"));
-    // The new page's size is read before the document-change refresh announces the
-    // engine's default page size into docInfo.
-    const int docWidth = m_docDefaultMap.value(QStringLiteral("docWidth")).toInt();
-    const int docHeight = m_docDefaultMap.value(QStringLiteral("docHeight")).toInt();
-    const int dpi = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
-    IDocument *document = m_framework ? m_framework->createDocument(1, QString(), true) : nullptr;
-    if (document) {
-        document->setValue(QStringLiteral("zoom_CanvasPageWidth"), width);
-        document->setValue(QStringLiteral("zoom_CanvasPageHeight"), height);
-        QString name = m_docDefaultMap.value(QStringLiteral("docName")).toString();
-        if (name.isEmpty())
-            name = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"),
-                                                           QStringLiteral("unnamed"));
-        if (m_usedDocumentNames.contains(name))
-            name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
-        m_usedDocumentNames.insert(name, 1);
-        document->setValue(QStringLiteral("docName"), name);
-        m_layerController->clearLayer();
-        const bool cmyk = m_docDefaultMap.value(QStringLiteral("docColorSpace")).toInt() == 1;
-        if (cmyk)
-            document->setColorSpace(1);
-        m_framework->setCurrentTool(SelectToolCode, false, nullptr);
-
-        setWorkspaceWidget(document, false);
-        refreshAfterDocumentChange(true, false);
-        m_zoomIndex = DefaultZoomIndex;
-        setCurrentPage(EditPageName);
-
-        document->setValue(QStringLiteral("docDpi"), dpi);
-        document->setValue(QStringLiteral("isOnline"), false);
-        if (IVdPage *page = GetCurrentPage()) {
-            page->setValue(QStringLiteral("pageDpi"), dpi);
-            CPageBgProp background;
-            background.setFillEnable(true);
-            background.setFillType(CPageBgProp::FillColor);
-            QColor colour(m_docDefaultMap.value(QStringLiteral("docBgColor")).toString());
-            if (colour.alpha() == 0) {
-                // A transparent canvas keeps its colour for when the fill is turned on.
-                background.setFillType(CPageBgProp::FillNone);
-                background.setUseTransparentImage(true);
-                colour.setAlpha(255);
-            }
-            background.setColor(colour);
-            page->setBackground(&background, false);
-            if (m_graphicsView)
-                m_graphicsView->setGeometry(getEditViewRect(x, y, width, height));
-            updateSceneSize(docWidth, docHeight, false);
-            document->setModified(false);
-            if (cmyk)
-                document->setColorSpace(1);
-        }
-        m_zoomIndex = FitZoomIndex;
-        changeViewZoom(FitZoomIndex, false);
-        if (m_graphicsView) {
-            m_graphicsView->centerScrollBars(false);
-            m_graphicsView->show();
-        }
-        doSelectObject();
-        updateObjectList(true, true);
-        updateUndoHistoryModel();
-        initPageRatioList();
-    }
-    showToolBarDialogs();
-}
-
-// ---- Open-document list -------------------------------------------------------------------
-
-void CVDMainWindow::refreshAfterDocumentChange(bool, bool clearLayers)
-{
-    if (!m_graphicsView)
-        return;
-    int count = int(m_viewList.size());
-    if (!m_viewList.isEmpty() && !m_viewList.first()->getDocument())
-        --count;
-    emit documentCountChanged(count);
-    updateDocumentList();
-    if (clearLayers)
-        m_layerController->clearLayer();
-    if (m_framework)
-        emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
-    const int index = int(m_viewList.indexOf(m_graphicsView));
-    if (count > 0) {
-        emit currentDocumentChanged(index);
-        if (index >= 0)
-            triggerCurrentPageSizeEx();
-    } else {
-        emit currentDocumentChanged(-1);
-    }
-}
-
-void CVDMainWindow::updateDocumentList()
-{
-    if (!m_documentListModel)
-        return;
-    QStringList modified;
-    for (int row = 0; row < m_documentListModel->length(); ++row)
-        modified << m_documentListModel->get(row, QStringLiteral("modify")).toString();
-    m_documentListModel->clear();
-    CVDTranslator *translator = CVDTranslator::GetInstance();
-    for (int i = 0; i < m_viewList.size(); ++i) {
-        IDocument *document = m_viewList.at(i)->getDocument();
-        if (!document)
-            continue;
-        const QString path = document->getFilePath();
-        QString name = document->getValue(QStringLiteral("docName")).toString();
-        if (name.isEmpty())
-            name = QFileInfo(path).fileName();
-        if (name.isEmpty())
-            name = translator->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"), QStringLiteral("unnamed"))
-                + QLatin1Char(' ') + QString::number(m_viewList.at(i)->getViewIndex());
-        // Which documents the engine restored comes with the recovery road.
-        m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
-                                                {QStringLiteral("name"), name},
-                                                {QStringLiteral("path"), path.isEmpty() ? name : path},
-                                                {QStringLiteral("modify"), modified.value(i)},
-                                                {QStringLiteral("colorspace"), document->getColorSpace()}});
-    }
-}

@@ -1,0 +1,469 @@
+// Documents family: the open documents, one canvas view each. The new-image dialog and
+// the blank document it asks for, the open limit, the document list in the header band,
+// switching between documents and closing them.
+#include "CVDMainWindow.h"
+
+#include "CLayerController.h"
+#include "CMultiPageController.h"
+#include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CPageBgProp.h"
+#include "CVDAppInstance.h"
+#include "CVDGraphicsView.h"
+#include "CVDMsgBox.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdControllerApi.h"
+#include "IVdPage.h"
+#include "QImageEx.h"
+
+#include <QColor>
+#include <QDebug>
+#include <QFileInfo>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+const QString EditPageName = QStringLiteral("VdImageCombine");
+const QString NewImagePage = QStringLiteral("VdNewImage.qml");
+constexpr int MaxOpenViews = 20;
+constexpr int DefaultZoomIndex = 9;
+constexpr int FitZoomIndex = -100;
+constexpr int SelectToolCode = 91;
+constexpr int PainterBrushToolCode = 304;
+constexpr int PainterEraserToolCode = 305;
+constexpr int ThumbnailSide = 256;
+constexpr int ThumbnailDelayMs = 300;
+
+QString translated(const char *id, const char *fallback)
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+QString unnamedText()
+{
+    return translated("IDS_USER_NULL_IMAGENAME", "unnamed");
+}
+
+// Saves the current document before a close. Saving goes through the editing page's
+// controller; until its save roads exist nothing is saved, so the document stays open.
+bool saveBeforeClose(IFramework *framework)
+{
+    if (!framework || !framework->getCurrentDocument() || !CVDAppInstance::GetInstance()->getPadController())
+        return false;
+    return false;
+}
+
+} // namespace
+
+// ---- Open limit and thumbnails --------------------------------------------------------------
+
+bool CVDMainWindow::checkOpenDocumentCount()
+{
+    if (m_viewList.size() < MaxOpenViews)
+        return true;
+    showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
+               translated("IDS_DOCUMENT_PAGES_MAX", "Up to 20 files can be opened at the same time."),
+               CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+    return false;
+}
+
+void CVDMainWindow::createOriginalThumbnail()
+{
+    IVdPage *page = GetCurrentPage();
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!page || !document)
+        return;
+    // The first thumbnail of a document is the one that stays.
+    if (document->getValue(QStringLiteral("bThumbnail")).toBool())
+        return;
+    document->setValue(QStringLiteral("OriginalThumbnail"), page->getThumbnail(QSize(ThumbnailSide, ThumbnailSide), true));
+    document->setValue(QStringLiteral("bThumbnail"), true);
+}
+
+void CVDMainWindow::upOriginalThumbnail(const QString &)
+{
+    // The recent-projects record takes the thumbnail once that list is built.
+}
+
+void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *, bool)
+{
+    // Nothing to write back until portraits can be edited.
+}
+
+void CVDMainWindow::deactivatePainter(bool, bool)
+{
+    // The painter's own switch-off comes with the painter tools.
+}
+
+void CVDMainWindow::exitPainter()
+{
+    // The painter's own switch-off comes with the painter tools.
+}
+
+void CVDMainWindow::closeAiMagicPenV2IfNeeded()
+{
+    // The AI magic pen's session comes with its tool.
+}
+
+// ---- New documents --------------------------------------------------------------------------
+
+void CVDMainWindow::doMenuNewDocument(const QString &inputTypt)
+{
+    showDialog(NewImagePage, inputTypt, true, 0, 0, width(), height(), true);
+}
+
+bool CVDMainWindow::isCanvasSizeAllowed(int width, int height) const
+{
+    return QImageEx::sizeAllowed(QSize(width, height));
+}
+
+void CVDMainWindow::closeNewImage()
+{
+    emit notifyCloseNewImage();
+}
+
+void CVDMainWindow::newDocument()
+{
+    if (!checkOpenDocumentCount())
+        return;
+    if (m_curAction != SELECT)
+        setAction(SELECT);
+    emit mainPageChanged(1);
+    emit mainLayoutChanged(QStringLiteral("newDocument"));
+}
+
+void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int height)
+{
+    if (!checkOpenDocumentCount())
+        return;
+    closeDialog(QStringLiteral("./VdRecentAdd.qml"));
+    // The new page's size is read before the document-change refresh announces the
+    // engine's default page size into docInfo.
+    const int docWidth = m_docDefaultMap.value(QStringLiteral("docWidth")).toInt();
+    const int docHeight = m_docDefaultMap.value(QStringLiteral("docHeight")).toInt();
+    const int dpi = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    // A size the engine cannot hold never reaches it; the dialog does not offer one.
+    const bool sizeOk = isCanvasSizeAllowed(docWidth, docHeight);
+    if (!sizeOk)
+        qInfo() << "new document refused, size" << docWidth << "x" << docHeight;
+    IDocument *document = m_framework && sizeOk ? m_framework->createDocument(1, QString(), true) : nullptr;
+    if (document) {
+        document->setValue(QStringLiteral("zoom_CanvasPageWidth"), width);
+        document->setValue(QStringLiteral("zoom_CanvasPageHeight"), height);
+        QString name = m_docDefaultMap.value(QStringLiteral("docName")).toString();
+        if (name.isEmpty())
+            name = unnamedText();
+        if (m_usedDocumentNames.contains(name))
+            name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
+        m_usedDocumentNames.insert(name, 1);
+        document->setValue(QStringLiteral("docName"), name);
+        m_layerController->clearLayer();
+        const bool cmyk = m_docDefaultMap.value(QStringLiteral("docColorSpace")).toInt() == 1;
+        if (cmyk)
+            document->setColorSpace(1);
+        m_framework->setCurrentTool(SelectToolCode, false, nullptr);
+
+        setWorkspaceWidget(document, false);
+        refreshAfterDocumentChange(true, false);
+        m_zoomIndex = DefaultZoomIndex;
+        setCurrentPage(EditPageName);
+
+        document->setValue(QStringLiteral("docDpi"), dpi);
+        document->setValue(QStringLiteral("isOnline"), false);
+        if (IVdPage *page = GetCurrentPage()) {
+            page->setValue(QStringLiteral("pageDpi"), dpi);
+            CPageBgProp background;
+            background.setFillEnable(true);
+            background.setFillType(CPageBgProp::FillColor);
+            QColor colour(m_docDefaultMap.value(QStringLiteral("docBgColor")).toString());
+            // A colour name that does not parse counts as white.
+            if (!colour.isValid())
+                colour = Qt::white;
+            if (colour.alpha() == 0) {
+                // A transparent canvas keeps its colour for when the fill is turned on.
+                background.setFillType(CPageBgProp::FillNone);
+                background.setUseTransparentImage(true);
+                colour.setAlpha(255);
+            }
+            background.setColor(colour);
+            page->setBackground(&background, false);
+            m_framework->applyPageBackground(page, &background, false);
+            if (m_graphicsView)
+                m_graphicsView->setGeometry(getEditViewRect(x, y, width, height));
+            updateSceneSize(docWidth, docHeight, false);
+            document->setModified(false);
+            if (cmyk)
+                document->setColorSpace(1);
+        }
+        m_zoomIndex = FitZoomIndex;
+        changeViewZoom(FitZoomIndex, false);
+        if (m_graphicsView) {
+            m_graphicsView->centerScrollBars(false);
+            m_graphicsView->show();
+        }
+        doSelectObject();
+        updateObjectList(true, true);
+        updateUndoHistoryModel();
+        initPageRatioList();
+        // The default layer object comes with the editing page's controller.
+        if (document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>().isNull()) {
+            document->setValue(QStringLiteral("OriginalDocName"), name);
+            createOriginalThumbnail();
+            QTimer::singleShot(ThumbnailDelayMs, this, [this] { upOriginalThumbnail(QString()); });
+        }
+    }
+    showToolBarDialogs();
+    // The operating guide starts here once it is built.
+}
+
+void CVDMainWindow::afterDocumentOpened(const QString &, bool ok)
+{
+    if (!ok || !m_graphicsView)
+        return;
+    updateSceneSize(m_docDefaultMap.value(QStringLiteral("docWidth")).toInt(),
+                    m_docDefaultMap.value(QStringLiteral("docHeight")).toInt(), false);
+    m_zoomIndex = FitZoomIndex;
+    changeViewZoom(FitZoomIndex, false);
+    m_graphicsView->centerScrollBars(false);
+    initPageRatioList();
+    if (m_curAction != NEWGRAFFITI)
+        setAction(NEWGRAFFITI);
+    emit notifyChooseLeftFunc(QStringLiteral("graffiti"));
+    if (IVdPage *page = GetCurrentPage()) {
+        const QList<CVDRootObject *> objects = page->getAllObjects();
+        if (!objects.isEmpty())
+            adjustObjectByObjId(QString::number(quintptr(objects.last())), QStringLiteral("select"), QString());
+    }
+    doSelectBrush(false);
+}
+
+void CVDMainWindow::clearCurImage()
+{
+    m_unnamedObjectIndex = 1;
+    m_layerController->clearLayer();
+    if (m_graphicsView)
+        m_graphicsView->clearPage();
+    if (m_framework)
+        m_framework->createDocument(1, QString(), true);
+    setCurrentPageIndex(0);
+}
+
+// ---- Open-document list and switching -------------------------------------------------------
+
+void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clearLayers)
+{
+    if (!m_graphicsView)
+        return;
+    int count = int(m_viewList.size());
+    if (!m_viewList.isEmpty() && !m_viewList.first()->getDocument())
+        --count;
+    emit documentCountChanged(count);
+    updateDocumentList();
+    if (clearLayers)
+        m_layerController->clearLayer();
+    if (m_framework)
+        emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    const int index = int(m_viewList.indexOf(m_graphicsView));
+    if (count > 0) {
+        emit currentDocumentChanged(index);
+        if (index >= 0)
+            triggerCurrentPageSizeEx();
+    } else {
+        emit currentDocumentChanged(-1);
+    }
+    if (exitPainterFirst && m_graphicsView->getPainterObject())
+        exitPainter();
+}
+
+void CVDMainWindow::updateDocumentList()
+{
+    if (!m_documentListModel)
+        return;
+    QStringList modified;
+    for (int row = 0; row < m_documentListModel->length(); ++row)
+        modified << m_documentListModel->get(row, QStringLiteral("modify")).toString();
+    m_documentListModel->clear();
+    for (int i = 0; i < m_viewList.size(); ++i) {
+        IDocument *document = m_viewList.at(i)->getDocument();
+        if (!document)
+            continue;
+        const QString path = document->getFilePath();
+        QString name = document->getValue(QStringLiteral("docName")).toString();
+        if (name.isEmpty())
+            name = QFileInfo(path).fileName();
+        if (name.isEmpty())
+            name = unnamedText() + QLatin1Char(' ') + QString::number(m_viewList.at(i)->getViewIndex());
+        // Which documents the engine restored comes with the recovery road.
+        m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
+                                                {QStringLiteral("name"), name},
+                                                {QStringLiteral("path"), path.isEmpty() ? name : path},
+                                                {QStringLiteral("modify"), modified.value(i)},
+                                                {QStringLiteral("colorspace"), document->getColorSpace()}});
+    }
+}
+
+void CVDMainWindow::switchDocument(int index)
+{
+    if (index < 0 || index >= m_viewList.size() || !m_graphicsView || m_viewList.at(index) == m_graphicsView)
+        return;
+    m_graphicsView->hide();
+    m_graphicsView->saveViewStatus(m_curAction);
+    CVDGraphicsView *view = m_viewList.at(index);
+    m_graphicsView = view;
+    QRect viewRect;
+    QSize viewSize;
+    if (getGraphicsViewGeometry(viewRect, viewSize, rect()))
+        view->setGeometry(viewRect);
+    IDocument *document = view->getDocument();
+    if (m_framework)
+        m_framework->setCurrentDocument(document);
+    view->show();
+    if (document) {
+        if (IVdPage *page = document->getCurrentPage()) {
+            m_docDefaultMap.insert(QStringLiteral("docWidth"), int(page->getPageSize().width()));
+            m_docDefaultMap.insert(QStringLiteral("docHeight"), int(page->getPageSize().height()));
+        }
+        m_docDefaultMap.insert(QStringLiteral("docRatio"), document->getDpi());
+        emit updateDocInfo();
+    }
+    view->loadViewStatus();
+    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    refreshAfterDocumentChange(tool != PainterBrushToolCode && tool != PainterEraserToolCode, false);
+    updateObjectList(true, true);
+    if (IVdPage *page = document ? document->getCurrentPage() : nullptr) {
+        QList<CVDRootObject *> selected = page->getSelectedObjects();
+        NotifySelectionChanged(selected);
+    }
+    updateUndoHistoryModel();
+    upOriginalThumbnail(QString());
+    initPageRatioList();
+    refreshInfoLabels();
+}
+
+// ---- Closing documents ----------------------------------------------------------------------
+
+bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
+{
+    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+                       << "CVDMainWindow::closeDocument";
+    if (!m_graphicsView)
+        return false;
+    // Callers pass a valid index; any other changes nothing.
+    if (index < 0 || index >= m_viewList.size())
+        return false;
+
+    CVDGraphicsView *view = m_viewList.at(index);
+    IDocument *doc = view->getDocument();
+    CVDRootObject *painter = m_graphicsView->getPainterObject();
+    const bool paintingHere = painter && painter->GetPage() && painter->GetPage()->getDocument() == doc;
+    if (doc && doc->isModified()) {
+        if (m_isVPEditing) {
+            const int answer = showMsgBox(translated("IDS_MSGBOX_WARN_TITLE", ""),
+                                          translated("IDS_VP_PORTRAIT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNoCancel,
+                                          CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false);
+            if (answer == CVDMsgBox::ResultCancel)
+                return true;
+            updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
+        } else if (!saveBeforeClose(m_framework)) {
+            return true;
+        }
+    }
+    const bool portraitEditClosed = m_isVPEditing;
+    if (portraitEditClosed)
+        setIsVPEditing(false);
+    if (paintingHere)
+        deactivatePainter(true, false);
+
+    view->clearPage();
+    view->setDocument(nullptr);
+    m_animatedPortraitObject = nullptr;
+    if (m_painterController)
+        m_painterController->onDocumentClosed(doc);
+
+    if (m_viewList.size() > 1) {
+        const QSize viewSize = view->size();
+        const bool wasCurrent = view == m_graphicsView;
+        m_viewList.removeAt(index);
+        view->hide();
+        view->close();
+        if (m_painterController)
+            m_painterController->onViewRemoved(view);
+        if (wasCurrent) {
+            int next = 0;
+            if (index < m_viewList.size())
+                next = index;
+            else if (portraitEditClosed && m_portraitReturnViewIndex >= 0
+                     && m_portraitReturnViewIndex < m_viewList.size())
+                next = m_portraitReturnViewIndex;
+            m_graphicsView = m_viewList.at(next);
+            if (m_framework)
+                m_framework->setCurrentDocument(m_graphicsView->getDocument());
+            m_graphicsView->loadViewStatus();
+            if (m_currentPageName == EditPageName) {
+                m_graphicsView->resize(viewSize);
+                m_graphicsView->show();
+            }
+        }
+        view->setParent(nullptr);
+        view->deleteLater();
+    }
+    hideToolBarDialogs();
+    if (doc) {
+        closeAiMagicPenV2IfNeeded();
+        closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"));
+        if (m_framework)
+            m_framework->closeDocument(doc);
+    }
+    if (m_documentListModel)
+        m_documentListModel->remove(index, 1);
+
+    if (m_graphicsView) {
+        int count = int(m_viewList.size());
+        if (!m_viewList.first()->getDocument())
+            --count;
+        emit documentCountChanged(count);
+        updateDocumentList();
+        if (m_framework)
+            emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+        const int current = int(m_viewList.indexOf(m_graphicsView));
+        if (count == 0) {
+            emit currentDocumentChanged(-1);
+        } else {
+            emit currentDocumentChanged(current);
+            if (current >= 0)
+                triggerCurrentPageSizeEx();
+        }
+        if (m_graphicsView->getPainterObject()) {
+            m_graphicsView->setPainterObject(nullptr);
+            if (m_framework)
+                m_framework->setStringValue(QStringLiteral("painter_status"), QStringLiteral("off"));
+            emit painterSelectedChanged(0);
+            emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
+            if (!m_painterController || !m_painterController->isBusy()) {
+                m_graphicsView->finishPainterObject(true);
+                if (m_painterController)
+                    m_graphicsView->requestPainterUpdate();
+            }
+            emit currentToolChanged(QStringLiteral("select_tool"));
+            // The handles and the focused page's visibility follow with their tools.
+            doSelect();
+        }
+    }
+    updateObjectList(true, true);
+
+    if (m_framework && m_framework->getCurrentDocument()) {
+        upOriginalThumbnail(QString());
+        initPageRatioList();
+    } else {
+        if (CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController())
+            pages->clearPages();
+        if (bSwitchToHome)
+            emit switchToHomePage();
+    }
+    updateUndoHistoryModel();
+    return true;
+}
