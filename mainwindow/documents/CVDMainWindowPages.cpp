@@ -256,11 +256,6 @@ bool CVDMainWindow::checkOpenDocumentCount()
     return true;
 }
 
-QString CVDMainWindow::getOpenDocumentNameSeal()
-{
-    return QString();
-}
-
 // ---- Zoom -----------------------------------------------------------------------------------
 
 void CVDMainWindow::changeViewZoom(int idx, bool)
