@@ -206,8 +206,8 @@ int runApplication(int argc, char **argv)
 
     const bool openNow = !mainWindow->isStandardVer()
         || (setting->getAutoLogin() == QLatin1String("y") && setting->getUserLogon());
-    if (openNow && !arguments.isEmpty())
-        mainWindow->processArguments(arguments);
+    // Always scheduled: the pass also offers the documents an earlier run left unsaved.
+    mainWindow->processArguments(openNow ? arguments : QStringList());
     mainWindow->setStartUpComplete(true);
     QApplication::setFont(QFont(setting->getFontFamily()));
     if (setting->getEmbeddedApp()) {

@@ -12,6 +12,8 @@ Rectangle {
     Connections {
         target: appMainWindow
         function onCurrentDocumentChanged(index) { header.currentDocument = index }
+        // Ctrl+O, the command line and a second instance's files arrive here.
+        function onMenuFileOpenDocumet(filePath) { appMainWindow.openDocument(filePath) }
     }
 
     Row {
@@ -27,11 +29,18 @@ Rectangle {
             onClicked: appMainWindow.switchToHomePage()
         }
 
+        VdIconButton {
+            objectName: "headerOpen"
+            iconName: "document-open"
+            text: appTranslator.getString("IDS_HEADER_OPEN", "Open…")
+            onClicked: appMainWindow.openDocument("")
+        }
+
         ListView {
             id: documents
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - windowButtons.width - Theme.px(192)
+            width: header.width - leading.x - windowButtons.width - Theme.px(300)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)

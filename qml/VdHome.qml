@@ -50,11 +50,7 @@ Rectangle {
                 objectName: "homeOpen"
                 iconName: "document-open"
                 text: appTranslator.getString("IDS_HOME_OPEN", "Open")
-                onClicked: {
-                    var path = appMainWindow.getOpenDocumentNameSeal()
-                    if (path !== "")
-                        appMainWindow.openDocument(path)
-                }
+                onClicked: appMainWindow.openDocument("")
             }
             VdHomeTile {
                 objectName: "homeContinue"
@@ -109,6 +105,18 @@ Rectangle {
                 colorKey: "homePageRecentUseFontColor"
                 text: model.fileName ? model.fileName : ""
             }
+        }
+    }
+
+    // Files dropped on the home page open as documents, after the format check.
+    DropArea {
+        objectName: "homeDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: {
+            for (var i = 0; i < drop.urls.length; ++i)
+                appMainWindow.openExternalDocumentImpl(drop.urls[i].toString())
+            drop.accept(Qt.CopyAction)
         }
     }
 

@@ -258,12 +258,15 @@ void CDocument::setIdentity(const QByteArray &identity)
         m_identity = identity;
 }
 
-bool CDocument::loadFile(const QString &path, bool, int *status, QImage *preview)
+bool CDocument::loadFile(const QString &path, bool isRegular, int *status, QImage *preview)
 {
     CEngineCallLog::record(kIface, "loadFile", path);
     CNativeDocReader reader;
     const bool ok = reader.read(this, path, status, preview);
     m_loadErrorString = reader.errorString();
+    // A regular file is the document's place from now on; a recovery copy is not.
+    if (ok && isRegular)
+        setFilePath(path);
     return ok;
 }
 

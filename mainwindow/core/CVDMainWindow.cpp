@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -417,6 +418,20 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
         if (setting->getShowStartUp() == QLatin1String("y"))
             closeDialog(QStringLiteral("VdStartup.qml"));
         emit menuFileOpenDocumet(path);
+    }
+    // Documents an earlier run left unsaved are offered once, also to a start without files.
+    if (!m_framework || !m_recoveryPending)
+        return;
+    m_recoveryPending = false;
+    QMap<QString, QString> unsaved;
+    if (!m_framework->getUnsavedDocuments(unsaved))
+        return;
+    for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
+        if (!QFileInfo::exists(it.key()))
+            continue;
+        if (!it.value().isEmpty())
+            m_unsavedInfoPath = QFileInfo(it.value()).baseName();
+        emit menuFileOpenDocumet(it.key());
     }
 }
 

@@ -32,6 +32,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -66,6 +67,7 @@ class FileDownloadController;
 class FileUpdateRequestController;
 class IDocument;
 class IFramework;
+class IVdColorSpaceFactory;
 class IVdControllerApi;
 class MaterialListToolbar;
 class QFrame;
@@ -735,7 +737,53 @@ public:
     Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
     Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true);
     Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
-    Q_INVOKABLE void doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
+    Q_INVOKABLE bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
+    // Documents family: opening files by their kind, the background picture load, pictures
+    // placed on the page, and the file and folder dialogs that QML asks for.
+    Q_INVOKABLE void openExternalDocumentImpl(const QString &filePath, bool bClear = false);
+    Q_INVOKABLE void openResourceDocument(const QString &filePath, const QString &appType);
+    Q_INVOKABLE void openFileForAddPic(const QString &opType, const QString &fillType);
+    int openDocumentByType(const QString &path, bool bClear, bool bUpdateFolder, int fromType, const QString &strBaseName);
+    void openDocumentFromList();
+    QString toLocalFilePath(const QString &path) const;
+    int doLoadImageEx(const QString &path, bool insertAsObject, const QString &objectType, QImageEx *sourceImage,
+                      const QString &baseName);
+    int loadImageWithProgress(const QString &path, bool insertAsObject, const QString &objectType,
+                              QImageEx *sourceImage, bool removeAfterLoad, const QString &baseName);
+    bool openNativeDocument(const QString &path);
+    void handle_for_afterLoadImage(bool ok, const QString &path, bool updateFolder, int nameKind);
+    int handle_for_afterLoadTool();
+    bool getExPreviewImage(const QString &containerPath, QString &folder, QString &fileName);
+    void insertNewTmpFile(const QString &path);
+    Q_INVOKABLE void cancel_load_image();
+    Q_INVOKABLE bool checkFileExists(const QString &fullFileName);
+    Q_INVOKABLE bool checkFileCanRead(const QString &fullFileName);
+    Q_INVOKABLE qlonglong getLocalFileSize(const QString &filePath);
+    Q_INVOKABLE QSize getImageSize(const QString &filePath);
+    Q_INVOKABLE int getImgTransformation(const QString &filePath);
+    Q_INVOKABLE void buildHistoricalData(const QString &fileName);
+    Q_INVOKABLE bool isRawImageFile(const QString &filePath) const;
+    bool doInsertImageObject(CVDRootObject *pObj, bool isObject, const QString &strObjectType, int nDpi,
+                             const QString &strFileName, const QString &strBaseName);
+    QPointF getObjInsertPos();
+    Q_INVOKABLE QString getFileNameOrDirForQml(const QString &type, const QString &saveDir = QString());
+    QString getOpenDocumentName();
+    Q_INVOKABLE QString getOpenFileForAddName();
+    Q_INVOKABLE QString getOpenFileName();
+    Q_INVOKABLE QString getNoFeatureFile();
+    Q_INVOKABLE QString getExistingDirectory(const QString &path);
+    Q_INVOKABLE void getPageMoreType(const QString &type);
+    void appendImageFileFilters(QString &filters);
+    // Documents family, from the new-and-close, pages and saving work (minimal bodies in
+    // CVDMainWindowOpenStubs.cpp until theirs arrive).
+    void switchDocument(int index);
+    bool closeDocument(int index, bool bForce);
+    void afterDocumentOpened(const QString &path, bool ok);
+    Q_INVOKABLE void createOriginalThumbnail();
+    static bool loaderProgressCallback(void *user, int percent);
+    void saveRecentlyUsedItems(const QString &path);
+    void setAppSaveDir(const QString &path);
+    QString getAppSaveDir();
     // Imaging family.
     Q_INVOKABLE void doImageColorBalana(int RedOffset, int GreenOffset, int BlueOffset, const QString &action = QStringLiteral("confirm"));
     Q_INVOKABLE void doImageBrightnessAndContrast(int iBrightness, double dContrast, const QString &action, const QString &closeQmlName = QString());
@@ -1547,7 +1595,7 @@ protected:
     QObject *m_pdfLoader = nullptr;
     QSemaphore m_painterLoadDone{0};
     bool m_painterLoadStarted = false;
-    int m_loadHandshake = 0;
+    std::atomic<int> m_loadHandshake{0};
     CVDRootObject *m_currentObject = nullptr;
     bool m_painter_resouce_loaded = false;
     bool m_switchingTool = false;
@@ -1589,6 +1637,16 @@ protected:
     QString m_unsavedInfoPath;
     CStartUpThread *m_startUpThread = nullptr;
     bool m_aiMagicPenMaskFlag = false;
+
+    // Opening files: the picture of the running background load (owned until placed),
+    // the colour factory handed to every loaded picture, and the open-road state.
+    QImageEx *m_loadedImage = nullptr;
+    IVdColorSpaceFactory *m_colorSpaceFactory = nullptr;
+    std::atomic<int> m_lastLoadPercent{-1};
+    bool m_recoveryPending = true;
+    int m_insertCascadeCount = 0;
+    QString m_namedBase;
+    int m_namedCounter = 1;
 
     // Small state of the QML interface that only QML reads and writes.
     QVariantMap m_objInfo;

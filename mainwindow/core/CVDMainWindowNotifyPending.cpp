@@ -84,6 +84,3 @@ void CVDMainWindow::setFileModified(bool)
 {
 }
 
-void CVDMainWindow::createOriginalThumbnail()
-{
-}

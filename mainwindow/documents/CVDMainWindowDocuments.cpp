@@ -85,23 +85,11 @@ void CVDMainWindow::rotateCanvasByCommand(bool, bool, int)
 {
 }
 
-void CVDMainWindow::openDocument(const QString &, bool, bool, bool, int, const QString &, const QString &)
-{
-}
-
 void CVDMainWindow::menuTypeFileRecords(const QString &, const QString &)
 {
 }
 
 void CVDMainWindow::doMenuSaveAsImageFile(bool)
-{
-}
-
-void CVDMainWindow::slotCreateObjectFinish(QImageEx *, bool, const QString &, const QString &, const QString &)
-{
-}
-
-void CVDMainWindow::doLoadImage(const QString &, const QString &, const QString &)
 {
 }
 

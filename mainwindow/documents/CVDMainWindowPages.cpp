@@ -246,11 +246,6 @@ int CVDMainWindow::setWorkspaceWidget(IDocument *document, bool show)
     return int(m_viewList.indexOf(view));
 }
 
-QString CVDMainWindow::getOpenDocumentNameSeal()
-{
-    return QString();
-}
-
 // ---- Zoom -----------------------------------------------------------------------------------
 
 void CVDMainWindow::changeViewZoom(int idx, bool)

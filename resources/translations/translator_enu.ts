@@ -364,6 +364,10 @@
         <translation>Open</translation>
     </message>
     <message>
+        <source>IDS_FILE_OPERATE_ERROR</source>
+        <translation>The file could not be read.</translation>
+    </message>
+    <message>
         <source>IDS_FILE_SAVE</source>
         <translation>Save</translation>
     </message>
@@ -524,6 +528,10 @@
         <translation>GIF File</translation>
     </message>
     <message>
+        <source>IDS_HEADER_OPEN</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_FILE</source>
         <translation>Image Files</translation>
     </message>
@@ -538,6 +546,10 @@
     <message>
         <source>IDS_IMAGE_RESOLUTION_TOO_BIG</source>
         <translation>Image resolution is too big!</translation>
+    </message>
+    <message>
+        <source>IDS_INSERT_PICTURE</source>
+        <translation>Insert picture…</translation>
     </message>
     <message>
         <source>IDS_INSTALL_PATH</source>
@@ -740,6 +752,10 @@
         <translation>MP3 File</translation>
     </message>
     <message>
+        <source>IDS_MSGBOX_ERRORREAD</source>
+        <translation>Unable to read the file:</translation>
+    </message>
+    <message>
         <source>IDS_MSGBOX_FAILOPEN</source>
         <translation>open failed</translation>
     </message>
@@ -762,6 +778,10 @@
     <message>
         <source>IDS_MSGBOX_UPGRADE_VERSIONNO</source>
         <translation>version no</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_WARN_TITLE</source>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>IDS_MSG_NOT_SELECT_OBJECT</source>

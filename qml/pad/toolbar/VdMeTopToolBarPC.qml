@@ -60,6 +60,16 @@ Item {
                 iconName: "zoom-fit-best"
                 onClicked: appMainWindow.changeViewZoom(-20)
             }
+            VdIconButton {
+                objectName: "topInsertPicture"
+                iconName: "insert-image"
+                tip: appTranslator.getString("IDS_INSERT_PICTURE", "Insert picture…")
+                onClicked: {
+                    var path = appMainWindow.getOpenFileForAddName()
+                    if (path !== "")
+                        appMainWindow.doLoadImage(path)
+                }
+            }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Theme.px(1)

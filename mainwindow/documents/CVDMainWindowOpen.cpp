@@ -1,0 +1,611 @@
+// Documents family: how a file reaches the document. The open road by kind (pictures,
+// native documents), the background picture load behind the progress dialog, the steps
+// after a load, and the start-up pass over named and unsaved files.
+#include "CVDMainWindow.h"
+
+#include "CLayerController.h"
+#include "CObjectListModel.h"
+#include "CPlatformAPI.h"
+#include "CUndoRedo.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDTranslator.h"
+#include "DialogPages.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ImageProcessTask.h"
+#include "Log.h"
+#include "PainterEngine.h"
+#include "PlatformPaths.h"
+#include "ZipUtil.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+
+const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
+const QString OwnMainFileEnding = QStringLiteral(".lumaroo.main");
+const QString EditPageName = QStringLiteral("VdImageCombine");
+constexpr int MaxOpenViews = 20;
+constexpr int EditPageIndex = 1;
+constexpr int DocumentKind = 1;
+constexpr int ImageObjectType = 3;
+constexpr int SelectToolCode = 91;
+constexpr int PainterBrushToolCode = 304;
+constexpr int ResultNothing = 0;
+constexpr int ResultStarted = 1;
+constexpr int ResultLoaded = 2;
+constexpr int NameKindUnnamed = 1;
+constexpr int NameKindNumbered = 2;
+constexpr int FromResource = 1;
+constexpr int FromPuzzle = 2;
+constexpr double InchPerMetre100 = 2.54 / 100.0;
+
+const QStringList &toolPageAppTypes()
+{
+    static const QStringList types{QStringLiteral("BuckleSeal"), QStringLiteral("BuckleFigure"),
+                                   QStringLiteral("SuperResolution"), QStringLiteral("SmartBeauty")};
+    return types;
+}
+
+QString translated(const char *id, const char *fallback = "")
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+QString timeStamp()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+int dpiOf(const QImage &image)
+{
+    return int(image.dotsPerMeterX() * InchPerMetre100 + 0.5);
+}
+
+void showFormatNotSupported()
+{
+    CVDAppInstance::GetInstance()->getPlatformAPI()->showAlertDialog(
+        translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_BATCH_FORMAT_NOT_SUPPORTED", "Target format not supported yet!"),
+        translated("IDS_BTN_CONFIRM", "Confirm"), QString(), QString());
+}
+
+} // namespace
+
+// ---- Small file queries -------------------------------------------------------------------
+
+QString CVDMainWindow::toLocalFilePath(const QString &path) const
+{
+    return PlatformPaths::toLocalPath(path);
+}
+
+bool CVDMainWindow::checkFileExists(const QString &fullFileName)
+{
+    return QFileInfo::exists(toLocalFilePath(fullFileName));
+}
+
+bool CVDMainWindow::checkFileCanRead(const QString &fullFileName)
+{
+    return QFileInfo(toLocalFilePath(fullFileName)).isReadable();
+}
+
+qlonglong CVDMainWindow::getLocalFileSize(const QString &filePath)
+{
+    return QFileInfo(filePath).size();
+}
+
+QSize CVDMainWindow::getImageSize(const QString &filePath)
+{
+    QImageReader reader(filePath);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.width() >= 1 && size.height() >= 1)
+        return size;
+    // Formats that report no size up front answer after a read.
+    return reader.read().size();
+}
+
+int CVDMainWindow::getImgTransformation(const QString &filePath)
+{
+    QImageReader reader(filePath);
+    switch (reader.transformation()) {
+    case QImageIOHandler::TransformationRotate90:
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+    case QImageIOHandler::TransformationFlipAndRotate90:
+    case QImageIOHandler::TransformationRotate270:
+        return 90;
+    default:
+        return 0;
+    }
+}
+
+bool CVDMainWindow::isRawImageFile(const QString &filePath) const
+{
+    static const QStringList rawSuffixes{
+        QStringLiteral("3fr"), QStringLiteral("arw"), QStringLiteral("bay"), QStringLiteral("bmq"),
+        QStringLiteral("cine"), QStringLiteral("cr2"), QStringLiteral("crw"), QStringLiteral("cs1"),
+        QStringLiteral("dc2"), QStringLiteral("dcr"), QStringLiteral("dng"), QStringLiteral("erf"),
+        QStringLiteral("fff"), QStringLiteral("hdr"), QStringLiteral("ia"), QStringLiteral("k25"),
+        QStringLiteral("kc2"), QStringLiteral("kdc"), QStringLiteral("mdc"), QStringLiteral("mef"),
+        QStringLiteral("mos"), QStringLiteral("mrw"), QStringLiteral("nef"), QStringLiteral("nrw"),
+        QStringLiteral("orf"), QStringLiteral("pef"), QStringLiteral("pxn"), QStringLiteral("qtk"),
+        QStringLiteral("raf"), QStringLiteral("raw"), QStringLiteral("rdc"), QStringLiteral("rw2"),
+        QStringLiteral("rwl"), QStringLiteral("sr2"), QStringLiteral("srf"), QStringLiteral("srw"),
+        QStringLiteral("sti"), QStringLiteral("x3f")};
+    const QString name = filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && rawSuffixes.contains(name.mid(dot + 1).toLower());
+}
+
+void CVDMainWindow::insertNewTmpFile(const QString &path)
+{
+    std::lock_guard<std::mutex> lock(m_tmpFileMutex);
+    m_tmpFiles.append(path);
+}
+
+void CVDMainWindow::buildHistoricalData(const QString &)
+{
+    if (!m_framework || !m_framework->getCurrentDocument())
+        return;
+    updateUndoHistoryModel();
+    createOriginalThumbnail();
+    // The history thumbnails of the file come with the undo history list.
+}
+
+// ---- Open road ------------------------------------------------------------------------------
+
+void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, bool bUpdateFolder, int fromType,
+                                 const QString &strAppType, const QString &strBaseName)
+{
+    if (m_pageIndex == EditPageIndex && m_graphicsView) {
+        if (!closeDocument(0, false))
+            return;
+    }
+    QString path = filePath;
+    // A record of an unsaved document never moves the current folder.
+    bool updateFolder = bUpdateFolder && !path.endsWith(OwnMainFileSuffix);
+    m_openAppType = strAppType;
+    if (m_pageIndex >= 2 && m_pageIndex <= 4) {
+        static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
+                                             QStringLiteral("VdPageMoreMain.qml")};
+        const QString dialog = pageDialogs.at(m_pageIndex - 2);
+        setPageIndex(0);
+        closeDialog(dialog, QVariantMap());
+    }
+    if (path.isEmpty()) {
+        path = m_openAppType.isEmpty() ? getOpenDocumentName() : getOpenDocumentNameSeal();
+        if (path.isEmpty()) {
+            m_openAppType.clear();
+            return;
+        }
+        bClear = false;
+        updateFolder = !path.endsWith(OwnMainFileSuffix);
+        fromType = 0;
+    }
+    path = toLocalFilePath(path);
+    if (!QFileInfo::exists(path)) {
+        qDebug() << "CVDMainWindow::openDocument failed!";
+        return;
+    }
+    m_afterOpenPending = true;
+    m_afterOpenCallback = [this, bClear, updateFolder, path](bool ok) {
+        emit openDocumentFinished();
+        if (!bClear && updateFolder) {
+            setCurDirectory(QFileInfo(path).absolutePath());
+            emit updateFolderInfo();
+        }
+        afterDocumentOpened(path, ok);
+    };
+    const int result = openDocumentByType(path, bClear, updateFolder, fromType, strBaseName);
+    if (result == ResultNothing)
+        return;
+    if (result == ResultLoaded && fromType != FromResource && fromType != FromPuzzle) {
+        saveRecentlyUsedItems(path);
+        if (isRawImageFile(path))
+            buildHistoricalData(path);
+    }
+    // The bezier pen and the remembered tool mode come with the tool-mode machine.
+}
+
+int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool bUpdateFolder, int fromType,
+                                      const QString &strBaseName)
+{
+    if (filePath.isEmpty())
+        return ResultNothing;
+    if (!m_framework)
+        return ResultStarted;
+    const QString path = toLocalFilePath(filePath);
+    if (!bClear && !toolPageAppTypes().contains(m_openAppType)) {
+        for (int i = 0; i < m_viewList.size(); ++i) {
+            IDocument *document = m_viewList.at(i)->getDocument();
+            if (document && document->getFilePath() == path) {
+                switchDocument(i);
+                emit backHomeShowMaterialList();
+                if (m_pageIndex != EditPageIndex) {
+                    m_pageIndex = EditPageIndex;
+                    emit mainPageChanged(EditPageIndex);
+                }
+                return ResultNothing;
+            }
+        }
+    }
+    if (!checkOpenDocumentCount())
+        return ResultNothing;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    // EPS options and the RAW reader come later; both say so and start nothing.
+    if (suffix == QLatin1String("eps") || isRawImageFile(path)) {
+        showFormatNotSupported();
+        return ResultNothing;
+    }
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
+                          translated("IDS_MSGBOX_FAILOPEN", "open failed")
+                              + QStringLiteral(" %1\n%2").arg(path, translated("IDS_FILE_OPERATE_ERROR")),
+                          QStringLiteral("warning"), true);
+        return ResultNothing;
+    }
+    probe.close();
+    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+    const bool imageLike = mime.startsWith(QLatin1String("image/")) || mime == QLatin1String("application/pdf")
+        || mime == QLatin1String("application/illustrator") || suffix == QLatin1String("pvg");
+    if (imageLike) {
+        m_loadFinishedCallback = [this, path, bUpdateFolder, fromType](bool ok) {
+            handle_for_afterLoadImage(ok, path, bUpdateFolder, fromType);
+            if (m_afterOpenPending) {
+                m_afterOpenPending = false;
+                m_afterOpenCallback(ok);
+            }
+        };
+        const int result = doLoadImageEx(path, false, QStringLiteral("image"), nullptr, strBaseName);
+        if (result == ResultStarted && suffix != QLatin1String("pdf") && m_loadFinishedCallback)
+            m_loadFinishedCallback(true);
+        if (result != ResultNothing) {
+            if (IDocument *document = m_framework->getCurrentDocument()) {
+                document->setModified(false);
+                document->setLoadingImage(false);
+            }
+            // The AI task scheduler hears of the new canvas once it exists.
+        }
+        return result;
+    }
+    if (!openNativeDocument(path))
+        return ResultNothing;
+    IDocument *document = m_framework->getCurrentDocument();
+    if (!bClear) {
+        setAppSaveDir(path);
+        saveRecentlyUsedItems(path);
+        if (document && path.endsWith(OwnMainFileSuffix))
+            document->setMainFile(true);
+    } else {
+        if (!document)
+            return ResultNothing;
+        QString fileName = path;
+        fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        fileName = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+        QString name = fileName;
+        if (fromType == FromResource) {
+            name = translated("IDS_USER_NULL_IMAGENAME", "unnamed");
+            if (!name.isEmpty())
+                name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
+        }
+        document->setValue(QStringLiteral("isOnline"), fromType == FromResource);
+        document->setValue(QStringLiteral("docName"), name);
+        document->setFilePath(QString());
+        document->setModified(false);
+    }
+    refreshAfterDocumentChange(true, true);
+    // The engine reports no new objects while a file loads: the rows are built here.
+    updateObjectList(true, true);
+    if (m_afterOpenPending) {
+        m_afterOpenPending = false;
+        m_afterOpenCallback(true);
+    }
+    buildHistoricalData(path);
+    return ResultStarted;
+}
+
+void CVDMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClear)
+{
+    if (!CVDAppSetting::GetInstance()->supportFileFormat(filePath)) {
+        showFormatNotSupported();
+        return;
+    }
+    if (m_pageIndex >= 2 && m_pageIndex <= 4) {
+        static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
+                                             QStringLiteral("VdPageMoreMain.qml")};
+        const QString dialog = pageDialogs.at(m_pageIndex - 2);
+        setPageIndex(0);
+        closeDialog(dialog, QVariantMap());
+    } else if (m_pageIndex == EditPageIndex) {
+        if (!closeDocument(0, false))
+            return;
+    }
+    openDocument(filePath, bClear, false, true, 0, QString(), QString());
+}
+
+void CVDMainWindow::openDocumentFromList()
+{
+    if (m_pageIndex != EditPageIndex || !m_fileRecordsModel)
+        return;
+    const QString path = m_fileRecordsModel->length() > 0
+        ? m_fileRecordsModel->get(0, QStringLiteral("path")).toString()
+        : QString();
+    if (!path.isEmpty())
+        openDocument(path, false, false, true, 0, QString(), QString());
+    else
+        closeDocument(0, true);
+}
+
+void CVDMainWindow::openResourceDocument(const QString &filePath, const QString &appType)
+{
+    openDocument(filePath, true, false, false, FromResource, appType, QString());
+    emit notifyCloseNewImage();
+}
+
+void CVDMainWindow::openFileForAddPic(const QString &opType, const QString &)
+{
+    const QString path = getOpenFileForAddName();
+    if (path.isEmpty())
+        return;
+    if (opType == QLatin1String("add")) {
+        doLoadImage(path, QStringLiteral("image"), QString());
+    } else if (opType == QLatin1String("browse")) {
+        m_browseIndex = -1;
+    } else if (opType == QLatin1String("puzzleAdd") || opType == QLatin1String("puzzleFill")) {
+        emit notifyOpenFileForAddPic(path, opType);
+    } else if (opType == QLatin1String("strokeColor") || opType == QLatin1String("textureOverlay")
+               || opType == QLatin1String("patternOverlay") || opType == QLatin1String("textureAdjustlayer")
+               || opType == QLatin1String("patternAdjustlayer")) {
+        emit notifyPsdStyleTextureChanged(opType, path);
+    }
+    // Replacing a picture and picture fills come with the object properties.
+}
+
+// ---- Kind dispatch and the background picture load -------------------------------------------
+
+bool CVDMainWindow::doLoadImage(const QString &strFileName, const QString &strObjectType, const QString &strBaseName)
+{
+    if (m_pageIndex != EditPageIndex)
+        emit switchEditPage();
+    m_loadFinishedCallback = [](bool) {};
+    return doLoadImageEx(toLocalFilePath(strFileName), true, strObjectType, nullptr, strBaseName) != ResultNothing;
+}
+
+int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const QString &objectType,
+                                 QImageEx *sourceImage, const QString &baseName)
+{
+    qDebug().noquote() << timeStamp() << "CVDMainWindow::doLoadImageEx " + path;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty())
+        return ResultNothing;
+    if (insertAsObject && (objectType == QLatin1String("image") || objectType == QLatin1String("imageForAIGC"))) {
+        m_insertingImage = true;
+        QString folder;
+        QString fileName;
+        if ((suffix == QLatin1String("pvd") || suffix == QLatin1String("pvt"))
+            && getExPreviewImage(path, folder, fileName))
+            return loadImageWithProgress(folder + fileName, true, objectType, sourceImage, false, QString());
+    }
+    const bool psd = suffix == QLatin1String("psd") || suffix == QLatin1String("psb");
+    const bool pdf = !insertAsObject && (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai"));
+    const bool eps = !sourceImage && suffix == QLatin1String("eps");
+    const bool svg = suffix == QLatin1String("svg");
+    const bool raw = !sourceImage && !insertAsObject && isRawImageFile(path);
+    if (psd || pdf || eps || svg || raw) {
+        // Their readers (layered files, PDF pages, EPS, vector pictures, camera RAW)
+        // come later; until then nothing starts.
+        m_insertingImage = false;
+        showFormatNotSupported();
+        return ResultNothing;
+    }
+    return loadImageWithProgress(path, insertAsObject, objectType, sourceImage, false, baseName);
+}
+
+int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObject, const QString &objectType,
+                                         QImageEx *sourceImage, bool removeAfterLoad, const QString &baseName)
+{
+    if (sourceImage) {
+        CVDRootObject *object = m_framework
+            ? m_framework->createObjectFromImage(ImageObjectType, sourceImage, -1, true, nullptr)
+            : nullptr;
+        if (!object)
+            return ResultNothing;
+        return doInsertImageObject(object, insertAsObject, objectType, dpiOf(*sourceImage), path, baseName)
+            ? ResultLoaded
+            : ResultNothing;
+    }
+    if (!m_colorSpaceFactory)
+        m_colorSpaceFactory = create_colorspace_factory();
+    // Armed here, before the task exists, so that a cancel can never be undone by a late start.
+    m_loadHandshake = 1;
+    auto *image = new QImageEx;
+    image->progressFunc = &CVDMainWindow::loaderProgressCallback;
+    image->progressUser = this;
+    image->setColorSpaceFactory(m_colorSpaceFactory);
+    m_loadedImage = image;
+    showProgressDialog(0);
+    // The GUI side touches the picture only after the dialog closed, which needs the
+    // finished signal that the task sends last.
+    QThreadPool::globalInstance()->start(new ImageProcessTask([this, image, path, removeAfterLoad] {
+        const bool ok = image->load(path);
+        if (removeAfterLoad) {
+            image->setDotsPerMeterX(11811);
+            image->setDotsPerMeterY(11811);
+            QFile::remove(path);
+        }
+        if (!ok) {
+            delete image;
+            m_loadedImage = nullptr;
+        }
+        emit notifyImageProcessFinished();
+    }));
+    const QString answer = waitModalResult(DialogPages::ProgressDialog);
+    if (answer == QLatin1String("cancel")) {
+        delete m_loadedImage;
+        m_loadedImage = nullptr;
+        return ResultNothing;
+    }
+    QImageEx *loaded = m_loadedImage;
+    m_loadedImage = nullptr;
+    slotCreateObjectFinish(loaded, insertAsObject, objectType, path, baseName);
+    buildHistoricalData(path);
+    return loaded ? ResultLoaded : ResultNothing;
+}
+
+void CVDMainWindow::cancel_load_image()
+{
+    m_loadHandshake = 0;
+}
+
+bool CVDMainWindow::getExPreviewImage(const QString &containerPath, QString &folder, QString &fileName)
+{
+    QStringList entries;
+    if (!zipGetFileList(containerPath, entries))
+        return false;
+    if (entries.contains(QStringLiteral("preview_01.jpg")))
+        fileName = QStringLiteral("preview_01.jpg");
+    else if (entries.contains(QStringLiteral("preview_01.png")))
+        fileName = QStringLiteral("preview_01.png");
+    else
+        return false;
+    folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp");
+    QDir().mkpath(folder);
+    folder += QLatin1Char('/');
+    QStringList wanted{fileName};
+    zipExtractFile(folder, containerPath, wanted);
+    return true;
+}
+
+// ---- After a load ---------------------------------------------------------------------------
+
+int CVDMainWindow::handle_for_afterLoadTool()
+{
+    if (!m_framework)
+        return -1;
+    IDocument *document = m_framework->createDocument(DocumentKind, QString(), true);
+    if (document)
+        document->setLoadingImage(true);
+    m_framework->setCurrentTool(PainterBrushToolCode, false, nullptr);
+    if (m_curAction != NEWGRAFFITI) {
+        m_curAction = NEWGRAFFITI;
+        emit leftToolBarChanged(NEWGRAFFITI);
+    }
+    doSelectBrush(false);
+    return setWorkspaceWidget(document, true);
+}
+
+void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool updateFolder, int nameKind)
+{
+    qDebug().noquote() << timeStamp() << "CVDMainWindow::handle_for_afterLoadImage";
+    if (!ok && m_loadHandshake > 0)
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
+                          QStringLiteral("warning"), true);
+    if (updateFolder) {
+        setCurDirectory(QFileInfo(path).absolutePath());
+        emit updateFolderInfo();
+        setAppSaveDir(path);
+    }
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!document) {
+        emit switchToHomePage();
+        return;
+    }
+    if (ok) {
+        if (nameKind == NameKindUnnamed) {
+            QString name = translated("IDS_USER_NULL_IMAGENAME", "unnamed");
+            if (!name.isEmpty())
+                name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
+            document->setValue(QStringLiteral("docName"), name);
+        } else if (nameKind == NameKindNumbered) {
+            if (!m_namedBase.isEmpty())
+                document->setValue(QStringLiteral("docName"), m_namedBase + QString::number(m_namedCounter++));
+        } else {
+            document->setFilePath(path);
+        }
+        document->setValue(QStringLiteral("isOnline"), nameKind == NameKindUnnamed);
+    }
+    CUndoRedo::GetInstance()->clear();
+    refreshAfterDocumentChange(true, true);
+    document->setModified(false);
+    emit switchEditPage();
+    for (const QString &dialog : {QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
+                                  QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
+                                  QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml")}) {
+        if (m_dialogMap.contains(dialog))
+            raiseDialog(dialog);
+    }
+}
+
+// ---- Native documents -------------------------------------------------------------------------
+
+bool CVDMainWindow::openNativeDocument(const QString &path)
+{
+    if (!m_framework)
+        return false;
+    QString name;
+    QByteArray identity;
+    const bool regular = !path.endsWith(OwnMainFileSuffix);
+    if (!regular) {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash >= 0)
+            name = path.mid(slash + 1, path.size() - slash - 1 - OwnMainFileEnding.size());
+    } else {
+        m_framework->getGuidFromDocument(path, identity);
+        name = QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
+        for (IDocument *open : m_framework->getDocuments()) {
+            if (open->getFilePath() == path) {
+                qDebug() << "open file failed, the file with guid is opened!";
+                return false;
+            }
+        }
+    }
+    IDocument *document = m_framework->createDocument(DocumentKind, name, true);
+    if (!document)
+        return false;
+    document->setIdentity(identity);
+    const int viewIndex = setWorkspaceWidget(document, true);
+    if (m_graphicsView)
+        m_graphicsView->hide();
+    m_framework->setBusy(true);
+    m_framework->setCurrentDocument(document);
+    m_layerListRebuilding = true;
+    int status = 0;
+    QImage preview;
+    bool ok = document->loadFile(path, regular, &status, &preview);
+    // The profile question on open comes with colour management; the file keeps its own.
+    m_layerListRebuilding = false;
+    if (ok) {
+        const QSize size = document->getDocumentSize();
+        m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
+        m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
+        document->setValue(QStringLiteral("isOnline"), false);
+        m_framework->setCurrentTool(SelectToolCode, true, nullptr);
+        setCurrentPageIndex(0);
+        setWindowTitle(translated("IDS_LUMAROO_NAME", "Lumaroo Image"));
+        if (m_graphicsView) {
+            m_graphicsView->setPage(document->getPage(0));
+            if (m_currentPageName == EditPageName)
+                m_graphicsView->show();
+        }
+    } else {
+        document->setModified(false);
+        closeDocument(viewIndex, true);
+        if (m_modalResults.value(QStringLiteral("modal_result")).toString() != QLatin1String("cancel"))
+            showMessageFileReadError(path);
+    }
+    m_framework->setBusy(false);
+    return ok;
+}

@@ -1,0 +1,37 @@
+// Documents family: the minimal forms of the load progress, recent list and save-folder
+// steps that the open road calls. Their full forms come with the pages, recent-projects
+// and saving work and replace this file.
+#include "CVDMainWindow.h"
+
+#include <QDir>
+
+// Runs on the loading thread: reports each new percentage and answers whether to go on.
+bool CVDMainWindow::loaderProgressCallback(void *user, int percent)
+{
+    auto *window = static_cast<CVDMainWindow *>(user);
+    if (window->m_lastLoadPercent.exchange(percent) != percent)
+        emit window->notifyImageProcessProgress(percent);
+    return window->m_loadHandshake.load() > 0;
+}
+
+void CVDMainWindow::saveRecentlyUsedItems(const QString &)
+{
+    // The recent-projects record comes with its own list.
+}
+
+void CVDMainWindow::setAppSaveDir(const QString &)
+{
+    // The remembered dialog folder is written by the saving road.
+}
+
+QString CVDMainWindow::getAppSaveDir()
+{
+    QString folder;
+    {
+        QMutexLocker lock(&m_userRecordMutex);
+        folder = m_userRecordMap.value(QStringLiteral("dirparam")).toMap().value(QStringLiteral("savedir")).toString();
+    }
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/Pictures");
+    return folder + QLatin1Char('/');
+}

@@ -1,0 +1,262 @@
+// Documents family: a loaded picture reaches the page, as an object of the current page
+// or as the content of a new picture document.
+#include "CVDMainWindow.h"
+
+#include "CPageBgProp.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ImageObjectType = 3;
+constexpr int SelectToolCode = 91;
+constexpr int PainterBrushToolCode = 304;
+constexpr int PainterEraserToolCode = 305;
+constexpr int BrowsePageIndex = 3;
+constexpr int EditPageIndex = 1;
+constexpr int MinDpi = 30;
+constexpr int CascadeStep = 10;
+constexpr int ScaleTypeOwnSize = 1;
+constexpr int ScaleValueFull = 4;
+constexpr double InchPerMetre100 = 2.54 / 100.0;
+
+QString translated(const char *id, const char *fallback = "")
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+// The largest size of the same proportions inside bounds, when size exceeds them.
+QSizeF fittedInto(const QSizeF &size, const QSizeF &bounds)
+{
+    if (size.width() > bounds.width() || size.height() > bounds.height())
+        return size.scaled(bounds, Qt::KeepAspectRatio);
+    return size;
+}
+
+} // namespace
+
+QPointF CVDMainWindow::getObjInsertPos()
+{
+    IVdPage *page = GetCurrentPage();
+    QGraphicsScene *scene = page ? page->getScene() : nullptr;
+    if (!scene || scene->views().isEmpty())
+        return QPointF(0, 0);
+    QGraphicsView *view = scene->views().first();
+    const QRectF v = view->mapToScene(view->viewport()->rect()).boundingRect();
+    const QRectF p = page->getPageRect();
+    const double step = CascadeStep * m_insertCascadeCount;
+    QPointF position;
+    if (v.right() >= 0 && v.bottom() >= 0 && v.x() <= p.width() && v.y() <= p.height())
+        position = QPointF(v.x() < 0 ? step : v.x() + step, v.y() < 0 ? step : v.y() + step);
+    else
+        position = QPointF(v.x() + step, v.y() + step);
+    ++m_insertCascadeCount;
+    return position;
+}
+
+void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType,
+                                           const QString &strFileName, const QString &strBaseName)
+{
+    if (!pImage) {
+        if (m_loadHandshake < 1)
+            return;
+        const QString text = translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName);
+        if (m_framework && m_framework->getCurrentDocument()) {
+            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
+        } else {
+            m_messageBoxReply = [this](const QString &) { openDocumentFromList(); };
+            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), false);
+        }
+        return;
+    }
+    std::unique_ptr<QImageEx> image(pImage);
+    int newView = -1;
+    if (!isObject) {
+        newView = handle_for_afterLoadTool();
+        if (image->isCmyk() && m_framework && m_framework->getCurrentDocument()) {
+            m_framework->getCurrentDocument()->setColorSpace(1);
+            m_framework->getCurrentDocument()->setCmykProfile(true);
+            m_docDefaultMap.insert(QStringLiteral("docColorSpace"), 1);
+        }
+    }
+    const int dpi = int(image->dotsPerMeterX() * InchPerMetre100 + 0.5);
+    CVDRootObject *object = m_framework
+        ? m_framework->createObjectFromImage(ImageObjectType, image.get(), -1, true, nullptr)
+        : nullptr;
+    if (!object) {
+        // A picture the engine cannot hold ends the open like an unreadable file, and
+        // the document made for it goes again.
+        if (newView >= 0) {
+            if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+                document->setModified(false);
+            closeDocument(newView, true);
+        }
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName),
+                          QStringLiteral("warning"), true);
+        return;
+    }
+    doInsertImageObject(object, isObject, strObjectType, dpi, strFileName, strBaseName);
+    const QSizeF objectSize = object->getSize();
+    if (m_loadFinishedCallback)
+        m_loadFinishedCallback(true);
+    if (m_openAppType == QLatin1String("BuckleSeal")) {
+        if (m_framework)
+            changeViewZoom(9, true);
+        emit notifyShowBinarization();
+    } else if (m_openAppType == QLatin1String("BuckleFigure") || m_openAppType == QLatin1String("SplitTheSky")) {
+        emit notifyShowOnlineCutout(m_openAppType);
+        m_openAppType.clear();
+    } else if (m_openAppType == QLatin1String("SuperResolution")) {
+        emit notifyShowOnlineSuperPoints();
+        m_openAppType.clear();
+    } else if (m_openAppType == QLatin1String("SmartBeauty")) {
+        emit notifyShowSmartBeauty();
+        m_openAppType.clear();
+    }
+    // Cropping, masks and rotation of added files come with the add-file features.
+    m_runCache.insert(QStringLiteral("bAddFile"), false);
+    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr) {
+        document->setValue(QStringLiteral("zoom_CanvasPageWidth"), int(objectSize.width()));
+        document->setValue(QStringLiteral("zoom_CanvasPageHeight"), int(objectSize.height()));
+    }
+}
+
+bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, const QString &strObjectType, int nDpi,
+                                        const QString &strFileName, const QString &strBaseName)
+{
+    const QFileInfo info(strFileName);
+    const QString suffix = info.suffix().toLower();
+    const QString name = strBaseName.isEmpty() ? info.completeBaseName() : strBaseName;
+    IVdPage *page = GetCurrentPage();
+    const bool forAigc = strObjectType == QLatin1String("imageForAIGC");
+    if (!page || !pObj)
+        return true;
+    if (forAigc && m_framework)
+        m_framework->beginUndoGroup(QStringLiteral("insertImageForAIGC"));
+    if (pObj->getOtherParams(QStringLiteral("object_name")).toString().isEmpty())
+        pObj->setOtherParams(QStringLiteral("object_name"), name);
+    const QRectF pageRect = page->getPageRect();
+    const QSizeF pageSize = page->getPageSize();
+    if (isObject) {
+        const QPointF defaultPos = getObjInsertPos();
+        QPointF position = defaultPos;
+        if (!m_imgInsertPos.isNull()) {
+            position = m_imgInsertPos;
+            m_imgInsertPos = QPointF(0, 0);
+        }
+        const int docRatio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+        const bool keepPrint = CVDAppSetting::GetInstance()->getAddObjKeepPrint() && nDpi >= MinDpi && docRatio != nDpi;
+        if (strObjectType == QLatin1String("sticker")) {
+            m_insertingImage = true;
+            const QSizeF limit(int(pageSize.width() * 0.5), int(pageSize.height() * 0.5));
+            const QSizeF size = pObj->getSize();
+            if (!keepPrint && (size.width() > limit.width() || size.height() > limit.height())) {
+                QByteArray block;
+                QDataStream(&block, QIODevice::WriteOnly) << qint32(1);
+                pObj->SetSpecialProperty(112, block, false);
+                pObj->setSize(QSizeF(size.toSize()).scaled(limit, Qt::KeepAspectRatio), false, true);
+            }
+        } else if (strObjectType == QLatin1String("frame")) {
+            m_insertingImage = true;
+            QByteArray block;
+            QDataStream(&block, QIODevice::WriteOnly) << qint32(0);
+            pObj->SetSpecialProperty(112, block, false);
+            pObj->setSize(QSizeF(pageSize.toSize()), false, true);
+            position = QPointF(0, 0);
+        }
+        if (m_insertingImage) {
+            m_insertingImage = false;
+            pObj->setPos(position, false);
+            if (keepPrint && nDpi > 0) {
+                const double factor = double(docRatio) / nDpi;
+                pObj->setSize(pObj->getSize() * factor, false, true);
+            }
+            const QSizeF size = fittedInto(pObj->getSize(), pageSize);
+            pObj->setCenterPos(pageRect.center(), size);
+            // The layer of the current selection comes with the layer panel's grouping.
+            page->insertObject(nullptr, nullptr, pObj, true, true, true);
+        } else {
+            const QSizeF size = fittedInto(pObj->getSize(), pageSize);
+            pObj->setCenterPos(pageRect.center(), size);
+            page->addObject(pObj, position, true, true);
+        }
+        if (m_isVPEditing) {
+            const QSizeF size = pObj->getSize();
+            pObj->setPos(QPointF((pageRect.width() - size.width()) * 0.5, (pageRect.height() - size.height()) * 0.5),
+                         false);
+        }
+        pObj->setScaleType(ScaleTypeOwnSize);
+        pObj->setScaleValue(ScaleValueFull);
+        pObj->setVisible(true, false);
+        setCurrentPage(QStringLiteral("VdImageCombine"));
+    } else {
+        CPageBgProp background;
+        background.setColor(QColor(255, 255, 255, 255));
+        if (suffix == QLatin1String("gif") || suffix == QLatin1String("svg")) {
+            background.setFillType(CPageBgProp::FillColor);
+            background.setFillEnable(true);
+        } else {
+            background.setFillType(CPageBgProp::FillNone);
+            background.setFillEnable(false);
+            background.setUseTransparentImage(true);
+        }
+        page->setBackground(&background, false);
+        if (m_framework)
+            m_framework->applyPageBackground(page, &background, true);
+        const QSize imageSize = pObj->getImageSize();
+        const int dpi = std::max(nDpi, MinDpi);
+        m_docDefaultMap.insert(QStringLiteral("docWidth"), imageSize.width());
+        m_docDefaultMap.insert(QStringLiteral("docHeight"), imageSize.height());
+        m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
+        if (IDocument *document = page->getDocument()) {
+            document->setValue(QStringLiteral("docDpi"), dpi);
+            document->setDocumentSize(QSizeF(imageSize));
+        }
+        updateSceneSize(imageSize.width(), imageSize.height(), false);
+        page->addObject(pObj, QPointF(0, 0), false, true);
+    }
+    if (forAigc && m_framework)
+        m_framework->endUndoGroup();
+    if (m_pageIndex != BrowsePageIndex) {
+        if (m_framework) {
+            const int tool = m_framework->getCurrentTool();
+            if (tool == PainterBrushToolCode || tool == PainterEraserToolCode) {
+                m_framework->setCurrentTool(SelectToolCode, false, nullptr);
+                page->selectObject(pObj);
+                m_framework->setCurrentTool(tool, false, nullptr);
+            } else {
+                page->selectObject(pObj);
+            }
+        }
+        emit objectSelectionChanged(QStringLiteral("image"));
+        if (!forAigc) {
+            if (m_framework)
+                m_framework->setCurrentTool(SelectToolCode, true, nullptr);
+            setAction(SELECT);
+            emit currentToolChanged(QStringLiteral("select_tool"));
+            if (CVDRootObject *selected = getSelectedObject())
+                selected->updataHandlePosition();
+            doSelect();
+            emit notifyChooseLeftFunc(QStringLiteral("select"));
+        }
+        if (m_pageIndex == EditPageIndex) {
+            if (m_loupeMode == 1)
+                setCustomCursor(QStringLiteral("zoomin"), 0);
+            else if (m_loupeMode == 2)
+                setCustomCursor(QStringLiteral("zoomout"), 0);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,161 @@
+// Opening pictures through the home page's Open and the file dialog, in the running
+// application: a picture becomes a document; an unreadable one says so and opens nothing.
+#include "E2EDriver.h"
+
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
+const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
+const QColor PictureColour(30, 144, 255);
+
+QAbstractItemModel *documentList()
+{
+    return qobject_cast<QAbstractItemModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty("documentListModel").value<QObject *>());
+}
+
+QString itemText(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+// Types the path into the next file dialog, as a user does, and presses Enter.
+class DialogTyper : public QObject
+{
+public:
+    explicit DialogTyper(const QString &path)
+        : m_path(path)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return;
+            m_poll.stop();
+            m_seen = true;
+            m_title = dialog->windowTitle();
+            edit->setFocus();
+            QTest::keyClicks(edit, m_path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        m_poll.start(50);
+    }
+    bool seen() const { return m_seen; }
+    QString title() const { return m_title; }
+
+private:
+    QString m_path;
+    QTimer m_poll;
+    bool m_seen = false;
+    QString m_title;
+};
+
+} // namespace
+
+class TestOpenDocs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    bool m_progressSeen = false;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The progress dialog is up while the loader reports.
+        connect(E2E::window(), &CVDMainWindow::notifyImageProcessProgress, this,
+                [this] { m_progressSeen = m_progressSeen || E2E::window()->getDialogVisible(ProgressPage); },
+                Qt::QueuedConnection);
+    }
+
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void openAPictureFromTheHomePage()
+    {
+        if (!QImageWriter::supportedImageFormats().contains("webp"))
+            QSKIP("no WebP writer");
+        const QString path = m_dir.filePath(QStringLiteral("harbour.webp"));
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(PictureColour);
+        QImageWriter writer(path, "webp");
+        writer.setQuality(100);
+        QVERIFY(writer.write(picture));
+
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
+        DialogTyper typer(path);
+        QVERIFY(E2E::click(QStringLiteral("homeOpen")));
+        QTRY_VERIFY(typer.seen());
+        QCOMPARE(typer.title(), QStringLiteral("Open"));
+        QTRY_VERIFY(m_progressSeen);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerBar")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        QTRY_COMPARE(documentList()->rowCount(), 1);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp"));
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        QVERIFY2(E2E::waitForPixel(QStringLiteral("01-picture-opened"), canvas.center(), PictureColour),
+                 "the picture on the canvas");
+    }
+
+    void aTruncatedPictureShowsTheReadError()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("broken.png"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(400, 300, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(&buffer, "png"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() / 2));
+        out.close();
+        const int documents = documentList()->rowCount();
+
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
+        DialogTyper typer(path);
+        QVERIFY(E2E::click(QStringLiteral("homeOpen")));
+        QTRY_VERIFY(typer.seen());
+        QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogText")));
+        QVERIFY2(itemText(QStringLiteral("messageDialogText")).contains(path),
+                 qPrintable(itemText(QStringLiteral("messageDialogText"))));
+        QCOMPARE(itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
+        E2E::shot(QStringLiteral("02-read-error"));
+        QCOMPARE(documentList()->rowCount(), documents);
+        QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(MessagePage));
+        QCOMPARE(documentList()->rowCount(), documents);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestOpenDocs; });
+}
+
+#include "tst_opendocs.moc"
