@@ -774,12 +774,8 @@ public:
     Q_INVOKABLE QString getExistingDirectory(const QString &path);
     Q_INVOKABLE void getPageMoreType(const QString &type);
     void appendImageFileFilters(QString &filters);
-    // Documents family, from the new-and-close, pages and saving work (minimal bodies in
+    // Documents family, from the pages, recent-projects and saving work (minimal bodies in
     // CVDMainWindowOpenStubs.cpp until theirs arrive).
-    void switchDocument(int index);
-    bool closeDocument(int index, bool bForce);
-    void afterDocumentOpened(const QString &path, bool ok);
-    Q_INVOKABLE void createOriginalThumbnail();
     static bool loaderProgressCallback(void *user, int percent);
     void saveRecentlyUsedItems(const QString &path);
     void setAppSaveDir(const QString &path);
@@ -873,7 +869,6 @@ public:
     virtual bool createPainterObject(bool requested);
     // Documents family.
     virtual void setFileModified(bool modified);
-    void createOriginalThumbnail();
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.
     QImage processThumbImage(const QString &id);
     QImage processBiestampImage(const QString &id);
@@ -882,7 +877,6 @@ public:
     QImage processPreviewImage();
     QImage processBinaryColorImage();
     void updateAttributeHistogram();
-    void closeAiMagicPenV2IfNeeded();
     void closeAiMagicPenV2();
 
     // ---- Image provider part --------------------------------------------------------------

@@ -50,10 +50,6 @@ void CVDMainWindow::updateAttributeHistogram()
 {
 }
 
-void CVDMainWindow::closeAiMagicPenV2IfNeeded()
-{
-}
-
 void CVDMainWindow::closeAiMagicPenV2()
 {
 }
