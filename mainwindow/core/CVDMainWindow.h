@@ -1549,7 +1549,6 @@ protected:
     // Tool-mode machine, tool cursors and the deferred layer-style step.
     QString m_subToolName;
     bool m_restoreAiMagicPenTool = false;
-    QPointer<CBaseObject> m_layerStyleObject;
     QVariantMap m_pendingLayerStyle;
     bool m_layerStylePending = false;
 

@@ -104,11 +104,11 @@ void CVDMainWindow::scheduleLayerStylePreview(CVDRootObject *object, const QVari
 {
     m_pendingLayerStyle = params;
     m_layerStylePending = true;
-    m_layerStyleObject = dynamic_cast<CBaseObject *>(object);
-    QTimer::singleShot(kLayerStyleDelayMs, this, [this] {
+    QPointer<CBaseObject> target = CBaseObject::fromRoot(object);
+    QTimer::singleShot(kLayerStyleDelayMs, this, [this, target] {
         // An object deleted meanwhile leaves nothing to preview.
-        if (m_layerStylePending && m_layerStyleObject)
-            static_cast<CVDRootObject *>(m_layerStyleObject.data())->setOtherParams(m_pendingLayerStyle, false);
+        if (m_layerStylePending && target)
+            static_cast<CVDRootObject *>(target.data())->setOtherParams(m_pendingLayerStyle, false);
     });
 }
 

@@ -38,6 +38,7 @@ public:
     using CVDMainWindow::m_recordedAction;
     using CVDMainWindow::m_adjustPenListModel;
     using CVDMainWindow::m_afterOpenPending;
+    using CVDMainWindow::m_restoreAiMagicPenTool;
 
     QStringList afterLoad;
     void handle_for_afterLoadImage(bool ok, const QString &path, bool a, bool b, int c) override
@@ -704,6 +705,93 @@ private slots:
         makeMainRow(picture);
         QCOMPARE(window()->isImageObjectSelected(), 1);
         QVERIFY(window()->isImageObjectMainSelected());
+    }
+
+    void layerStyleQueries_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("styleEnabled");
+        QTest::addColumn<bool>("parameters");
+        QTest::newRow("one image") << 1 << 3 << true << true << true;
+        QTest::newRow("one hidden image") << 1 << 3 << false << true << false;
+        QTest::newRow("kind without styles") << 1 << 1300 << true << false << true;
+        QTest::newRow("two images") << 2 << 3 << true << false << true;
+    }
+
+    void layerStyleQueries()
+    {
+        QFETCH(int, count);
+        QFETCH(int, type);
+        QFETCH(bool, visible);
+        QFETCH(bool, styleEnabled);
+        QFETCH(bool, parameters);
+        QList<CVDRootObject *> selected;
+        for (int i = 0; i < count; ++i) {
+            auto *object = new CBaseObject(type, true);
+            object->setOtherParams({{QStringLiteral("object_name"), QStringLiteral("o")}}, false);
+            page()->addObject(object, QPointF(0, 0), false, false);
+            object->setVisible(visible);
+            selected << object;
+        }
+        page()->setSelection(selected);
+        QCOMPARE(window()->isEnableLayerStyle(), styleEnabled);
+        QCOMPARE(window()->getLayerEffectsParameters().isEmpty(), !parameters);
+    }
+
+    void layerStylePreviewSkipsADeletedObject()
+    {
+        auto *kept = new CBaseObject(3, true);
+        auto *gone = new CBaseObject(3, true);
+        const QVariantMap style{{QStringLiteral("stroke_enable"), true}};
+        window()->scheduleLayerStylePreview(gone, style);
+        delete gone;
+        window()->scheduleLayerStylePreview(kept, style);
+        // Both steps have run once the later one shows.
+        QTRY_COMPARE(kept->getOtherParams(QStringLiteral("stroke_enable")).toBool(), true);
+        delete kept;
+    }
+
+    void padYesConvertsTheMainRowObject()
+    {
+        CVDRootObject *fill = addPicture();
+        fill->setOtherParams({{QStringLiteral("effectlayer_params"), QStringLiteral("{\"effecttype\":1004}")}}, false);
+        CVDRootObject *other = addPicture();
+        page()->setSelection({other});
+        makeMainRow(fill);
+        BoxAnswerer boxes(true);
+        QQmlEngine engine;
+        QObject receiver;
+        QQmlEngine::setContextForObject(&receiver, engine.rootContext());
+        QJSValue store = engine.newObject();
+        QJSValue callback =
+            engine.evaluate(QStringLiteral("(function(store) { return function(v) { store.value = v.result } })"))
+                .call({store});
+        window()->adjustLayerWhetherSupportToolsPad(QStringLiteral("NEWGRAFFITI"), &receiver, callback);
+        QVERIFY(store.property(QStringLiteral("value")).toBool());
+        QCOMPARE(boxes.texts, QStringList{text("IDS_ADJUST_LAYER_TIP2", FillLayer)});
+        // The layer asked about is the one handed to the conversion.
+        QCOMPARE(page()->getSelectedObjects(), QList<CVDRootObject *>{fill});
+    }
+
+    void sliderHoverCursor()
+    {
+        window()->setSliderComboBoxCustomCursor(true);
+        QCOMPARE(window()->cursor().pixmap().size(), QSize(32, 32));
+        window()->setSliderComboBoxCustomCursor(false);
+        QCOMPARE(window()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void undoUnderTheAiMagicPenRestoresItFirst()
+    {
+        GetFramework()->setCurrentTool(312, false, nullptr);
+        QSignalSpy status(window(), &CVDMainWindow::undoredoStatusChanged);
+        window()->undo();
+        QVERIFY(window()->m_restoreAiMagicPenTool);
+        QCOMPARE(status.size(), 1);
+        window()->m_restoreAiMagicPenTool = false;
+        GetFramework()->setCurrentTool(91, true, nullptr);
     }
 
     void undoToTheCurrentIndexOnlyMarksModified()
