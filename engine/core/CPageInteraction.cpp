@@ -17,6 +17,7 @@
 #include "IVdPage.h"
 #include "CNotifyDispatcher.h"
 
+#include <array>
 #include <QDataStream>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -28,6 +29,24 @@
 using namespace CObjAction;
 
 namespace {
+
+struct ResizeHandle {
+    QPointF at;
+    int act;
+};
+
+// The eight resize handles of a frame: corners, then the middles of the sides.
+std::array<ResizeHandle, 8> resizeHandles(const QRectF &r)
+{
+    return {{{r.topLeft(), ACT_RESIZE_TOPLEFT},
+             {r.topRight(), ACT_RESIZE_TOPRIGHT},
+             {r.bottomLeft(), ACT_RESIZE_BOTTOMLEFT},
+             {r.bottomRight(), ACT_RESIZE_BOTTOMRIGHT},
+             {QPointF(r.center().x(), r.top()), ACT_RESIZE_TOP},
+             {QPointF(r.center().x(), r.bottom()), ACT_RESIZE_BOTTOM},
+             {QPointF(r.left(), r.center().y()), ACT_RESIZE_LEFT},
+             {QPointF(r.right(), r.center().y()), ACT_RESIZE_RIGHT}}};
+}
 
 // Drags of the page itself, beside the object handles.
 constexpr int ACT_MOVE_GUIDE = 50;
@@ -113,17 +132,8 @@ private:
         painter->setBrush(Qt::white);
         const CBaseObject *base = CBaseObject::fromRoot(obj);
         const auto shown = [base](int act) { return !base || !base->isHandleDisabled(act); };
-        const struct {
-            QPointF at;
-            int act;
-        } points[] = {{r.topLeft(), ACT_RESIZE_TOPLEFT}, {r.topRight(), ACT_RESIZE_TOPRIGHT},
-                      {r.bottomLeft(), ACT_RESIZE_BOTTOMLEFT}, {r.bottomRight(), ACT_RESIZE_BOTTOMRIGHT},
-                      {QPointF(r.center().x(), r.top()), ACT_RESIZE_TOP},
-                      {QPointF(r.center().x(), r.bottom()), ACT_RESIZE_BOTTOM},
-                      {QPointF(r.left(), r.center().y()), ACT_RESIZE_LEFT},
-                      {QPointF(r.right(), r.center().y()), ACT_RESIZE_RIGHT}};
         if (obj->codeList().contains(2002))
-            for (const auto &p : points) {
+            for (const ResizeHandle &p : resizeHandles(r)) {
                 if (!shown(p.act))
                     continue;
                 const QPointF at = toScene.map(p.at);
@@ -232,16 +242,7 @@ int CPageInteraction::handleAt(CVDRootObject *obj, QPointF pos) const
     if (QLineF(p, rotateHandle).length() <= h * 1.5 && obj->codeList().contains(2003) && enabled(ACT_ROTATE))
         return ACT_ROTATE;
     if (obj->codeList().contains(2002)) {
-        const struct {
-            QPointF at;
-            int act;
-        } handles[] = {{r.topLeft(), ACT_RESIZE_TOPLEFT},          {r.topRight(), ACT_RESIZE_TOPRIGHT},
-                       {r.bottomLeft(), ACT_RESIZE_BOTTOMLEFT},    {r.bottomRight(), ACT_RESIZE_BOTTOMRIGHT},
-                       {QPointF(r.center().x(), r.top()), ACT_RESIZE_TOP},
-                       {QPointF(r.center().x(), r.bottom()), ACT_RESIZE_BOTTOM},
-                       {QPointF(r.left(), r.center().y()), ACT_RESIZE_LEFT},
-                       {QPointF(r.right(), r.center().y()), ACT_RESIZE_RIGHT}};
-        for (const auto &handle : handles)
+        for (const ResizeHandle &handle : resizeHandles(r))
             if (enabled(handle.act) && qAbs(p.x() - handle.at.x()) <= h && qAbs(p.y() - handle.at.y()) <= h)
                 return handle.act;
     }

@@ -32,6 +32,7 @@ const char SelectObjectText[] = "Please select an object first.";
 const char OneLayerText[] = "This tool works on one layer at a time. Please select a single layer.";
 const char AdjustmentLayerText[] = "This tool cannot be used on an adjustment or fill layer.";
 const char FillLayerText[] = "This tool cannot be used on a fill layer. Convert the layer into an image?";
+const char UnselectedText[] = "This function requires an image object to be selected, please confirm.";
 const char ConvertObjectText[] = "This function works on images. Convert the selected object into an image?";
 
 bool isFillLayer(int effectType)
@@ -111,21 +112,7 @@ bool CVDMainWindow::adjustLayerWhetherSupportTools(const QString &toolName)
     IVdPage *page = GetCurrentPage();
     if (!page)
         return true;
-    const ToolCheckVoice voice{this, false};
-    const QList<CVDRootObject *> selected = page->getSelectedObjects();
-    if (selected.isEmpty()) {
-        if (oneOf(toolName, {"LASSO", "BUCKETPEN"})) {
-            voice.tell("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObjectText);
-            return false;
-        }
-        return true;
-    }
-    if (selected.size() > 1) {
-        voice.tell("IDS_ADJUST_LAYER_TIP3", OneLayerText);
-        return false;
-    }
-    CVDRootObject *object = selected.first();
-    return !object || effectRules(toolName, object, voice);
+    return selectionRules(toolName, page->getSelectedObjects(), ToolCheckVoice{this, false}, nullptr, nullptr);
 }
 
 bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &toolName)
@@ -133,19 +120,22 @@ bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &toolName)
     IVdPage *page = GetCurrentPage();
     if (!page)
         return true;
-    const ToolCheckVoice voice{this, true};
-    const QList<CVDRootObject *> selected = page->getSelectedObjects();
-    return selectionRules(toolName, selected, voice, "IDS_LABEL_UNSELECTED_IMAGE",
-                          "This function requires an image object to be selected, please confirm.");
+    return selectionRules(toolName, page->getSelectedObjects(), ToolCheckVoice{this, true}, "IDS_LABEL_UNSELECTED_IMAGE",
+                          UnselectedText);
 }
 
+// The base variant (no lockedId) neither refuses the AI magic pen without a selection nor
+// looks at locks.
 bool CVDMainWindow::selectionRules(const QString &toolName, const QList<CVDRootObject *> &selected,
                                    const ToolCheckVoice &voice, const char *lockedId, const char *lockedText)
 {
+    const bool base = lockedId == nullptr;
     if (selected.isEmpty()) {
-        if (oneOf(toolName, {"LASSO", "BUCKETPEN", "aiMagicPen"})) {
-            voice.tell("IDS_LABEL_UNSELECTED_IMAGE",
-                       "This function requires an image object to be selected, please confirm.");
+        if (oneOf(toolName, {"LASSO", "BUCKETPEN"}) || (!base && toolName == QLatin1String("aiMagicPen"))) {
+            if (base)
+                voice.tell("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObjectText);
+            else
+                voice.tell("IDS_LABEL_UNSELECTED_IMAGE", UnselectedText);
             return false;
         }
         return true;
@@ -157,7 +147,7 @@ bool CVDMainWindow::selectionRules(const QString &toolName, const QList<CVDRootO
     CVDRootObject *object = selected.first();
     if (!object)
         return true;
-    if (oneOf(toolName, {"BUCKETPEN", "aiMagicPen", "ERASEBRUSH"}) && object->isLocked()) {
+    if (!base && oneOf(toolName, {"BUCKETPEN", "aiMagicPen", "ERASEBRUSH"}) && object->isLocked()) {
         voice.tell(lockedId, lockedText);
         return false;
     }

@@ -133,6 +133,20 @@ class TestToolModes : public QObject
 
     QImage cursorImage(const QCursor &cursor) { return cursor.pixmap().toImage(); }
 
+    // The pad check's answer as QML receives it: the callback's value.result.
+    QVariant padAnswer(const QString &tool)
+    {
+        QQmlEngine engine;
+        QObject receiver;
+        QQmlEngine::setContextForObject(&receiver, engine.rootContext());
+        QJSValue store = engine.newObject();
+        QJSValue callback =
+            engine.evaluate(QStringLiteral("(function(store) { return function(v) { store.value = v.result } })"))
+                .call({store});
+        window()->adjustLayerWhetherSupportToolsPad(tool, &receiver, callback);
+        return store.property(QStringLiteral("value")).toVariant();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -477,16 +491,9 @@ private slots:
         } else if (variant == QLatin1String("pc")) {
             result = window()->adjustLayerWhetherSupportToolsPC(tool);
         } else {
-            QQmlEngine engine;
-            QObject receiver;
-            QQmlEngine::setContextForObject(&receiver, engine.rootContext());
-            QJSValue store = engine.newObject();
-            QJSValue callback =
-                engine.evaluate(QStringLiteral("(function(store) { return function(v) { store.value = v.result } })"))
-                    .call({store});
-            window()->adjustLayerWhetherSupportToolsPad(tool, &receiver, callback);
-            QVERIFY(store.property(QStringLiteral("value")).isBool());
-            result = store.property(QStringLiteral("value")).toBool();
+            QVariant answer = padAnswer(tool);
+            QVERIFY(answer.type() == QVariant::Bool);
+            result = answer.toBool();
         }
         QCOMPARE(result, allowed);
         QCOMPARE(boxes.texts, message.isEmpty() ? QStringList() : QStringList{message});
@@ -761,15 +768,7 @@ private slots:
         page()->setSelection({other});
         makeMainRow(fill);
         BoxAnswerer boxes(true);
-        QQmlEngine engine;
-        QObject receiver;
-        QQmlEngine::setContextForObject(&receiver, engine.rootContext());
-        QJSValue store = engine.newObject();
-        QJSValue callback =
-            engine.evaluate(QStringLiteral("(function(store) { return function(v) { store.value = v.result } })"))
-                .call({store});
-        window()->adjustLayerWhetherSupportToolsPad(QStringLiteral("NEWGRAFFITI"), &receiver, callback);
-        QVERIFY(store.property(QStringLiteral("value")).toBool());
+        QCOMPARE(padAnswer(QStringLiteral("NEWGRAFFITI")), QVariant(true));
         QCOMPARE(boxes.texts, QStringList{text("IDS_ADJUST_LAYER_TIP2", FillLayer)});
         // The layer asked about is the one handed to the conversion.
         QCOMPARE(page()->getSelectedObjects(), QList<CVDRootObject *>{fill});
