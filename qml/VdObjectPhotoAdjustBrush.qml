@@ -50,8 +50,10 @@ Item {
                     width: Theme.px(36)
                     height: Theme.px(36)
                     radius: Theme.px(6)
-                    color: btnChecked ? Theme.color("primarySelectedColor")
-                                      : (mouse.containsMouse ? Theme.color("btnDefaultHover") : "transparent")
+                    // The active icon is drawn in the accent colour: the chosen pen gets a frame.
+                    color: btnChecked || mouse.containsMouse ? Theme.color("btnDefaultHover") : "transparent"
+                    border.color: btnChecked ? Theme.color("primarySelectedColor") : "transparent"
+                    border.width: Theme.px(1)
                     Image {
                         anchors.centerIn: parent
                         width: Theme.px(24)

@@ -16,6 +16,7 @@
 #include <QGraphicsItem>
 #include <QLabel>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -156,6 +157,19 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
         QTRY_COMPARE(item->pos(), before);
         E2E::shot(QStringLiteral("05-undo-puts-it-back"));
+    }
+
+    void adjustPenButtonsTellTheLeftToolBar()
+    {
+        // The adjust pen's mode key shows its buttons in the top bar.
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("adjustPen_dark")));
+        QSignalSpy clicked(E2E::window(), &CVDMainWindow::notifyLeftToolAdjustPenClicked);
+        QVERIFY(E2E::click(QStringLiteral("adjustPen_dark")));
+        QTRY_COMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().first().toString(), QStringLiteral("dark"));
+        E2E::shot(QStringLiteral("06-adjust-pens"));
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
     }
 };
 
