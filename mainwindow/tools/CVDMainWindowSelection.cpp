@@ -9,6 +9,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QGraphicsScene>
 #include <QTimer>
 
 namespace {
@@ -120,6 +121,14 @@ void markCurrentDocumentModified(IFramework *framework)
         document->setModified(true);
 }
 
+// A history step moves objects without the canvas's own input: the selection frames are
+// drawn again over the whole page.
+void repaintPage(IVdPage *page)
+{
+    if (QGraphicsScene *scene = page ? page->getScene() : nullptr)
+        scene->update();
+}
+
 } // namespace
 
 void CVDMainWindow::undo()
@@ -132,6 +141,7 @@ void CVDMainWindow::undo()
         return;
     m_framework->undo();
     markCurrentDocumentModified(m_framework);
+    repaintPage(GetCurrentPage());
     emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
 }
 
@@ -141,6 +151,7 @@ void CVDMainWindow::redo()
         return;
     m_framework->redo();
     markCurrentDocumentModified(m_framework);
+    repaintPage(GetCurrentPage());
     emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
 }
 
@@ -153,5 +164,6 @@ void CVDMainWindow::undoRedoToIndex(bool, int index)
         stack->undoToIndex(index);
     else if (index > stack->index())
         stack->redoToIndex(index);
+    repaintPage(GetCurrentPage());
     markCurrentDocumentModified(m_framework);
 }
