@@ -233,15 +233,16 @@ private slots:
     {
         CVDRootObject *picture = addPicture();
         page()->selectObject(picture);
-        page()->setPainterObject(picture, false);
+        page()->setEditingObject(picture, false);
+        QCOMPARE(page()->getEditingObject(), picture);
         window()->setAction(CVDMainWindow::TEXT);
         CEngineCallLog::clear();
         window()->m_graphicsView->setCursor(Qt::CrossCursor);
         window()->doSelectObject();
         QVERIFY(!CEngineCallLog::lines().join(QLatin1Char('\n')).contains(QLatin1String("setCurrentTool")));
         QCOMPARE(window()->m_graphicsView->cursor().shape(), Qt::CrossCursor);
-        page()->setPainterObject(picture, false);
-        QVERIFY(!page()->getSelectedObjects().isEmpty());
+        // Image editing of the selected picture ended all the same.
+        QCOMPARE(page()->getEditingObject(), nullptr);
     }
 
     void liquefyKeepsImageEditingAndAutoTriggerKeepsTheData()
