@@ -175,6 +175,7 @@ public:
     void doSelected(bool select, bool notify) override;
     void setShowHandles(QGraphicsItem *item, bool show, bool flag) override;
     void setHandlesDisable(int handle, bool disable) override;
+    bool isHandleDisabled(int handle) const { return m_disabledHandles.contains(handle); }
     int HitTestHandle(QPointF itemPt) override;
     QString getCurrentCursor(QPointF pt, Qt::KeyboardModifiers modifiers) override;
     bool hasSelectionRegion() const override;

@@ -17,6 +17,7 @@
 #include "IVdPage.h"
 #include "CNotifyDispatcher.h"
 
+#include <array>
 #include <QDataStream>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -28,6 +29,24 @@
 using namespace CObjAction;
 
 namespace {
+
+struct ResizeHandle {
+    QPointF at;
+    int act;
+};
+
+// The eight resize handles of a frame: corners, then the middles of the sides.
+std::array<ResizeHandle, 8> resizeHandles(const QRectF &r)
+{
+    return {{{r.topLeft(), ACT_RESIZE_TOPLEFT},
+             {r.topRight(), ACT_RESIZE_TOPRIGHT},
+             {r.bottomLeft(), ACT_RESIZE_BOTTOMLEFT},
+             {r.bottomRight(), ACT_RESIZE_BOTTOMRIGHT},
+             {QPointF(r.center().x(), r.top()), ACT_RESIZE_TOP},
+             {QPointF(r.center().x(), r.bottom()), ACT_RESIZE_BOTTOM},
+             {QPointF(r.left(), r.center().y()), ACT_RESIZE_LEFT},
+             {QPointF(r.right(), r.center().y()), ACT_RESIZE_RIGHT}}};
+}
 
 // Drags of the page itself, beside the object handles.
 constexpr int ACT_MOVE_GUIDE = 50;
@@ -111,15 +130,16 @@ private:
         const double h = (framework() ? framework()->getHandleSize() : 16) / zoom / 2.0;
         const double scale = qMax(1e-6, std::sqrt(std::abs(toScene.determinant())));
         painter->setBrush(Qt::white);
-        const QPointF points[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(),
-                                  QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()),
-                                  QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y())};
+        const CBaseObject *base = CBaseObject::fromRoot(obj);
+        const auto shown = [base](int act) { return !base || !base->isHandleDisabled(act); };
         if (obj->codeList().contains(2002))
-            for (const QPointF &p : points) {
-                const QPointF at = toScene.map(p);
+            for (const ResizeHandle &p : resizeHandles(r)) {
+                if (!shown(p.act))
+                    continue;
+                const QPointF at = toScene.map(p.at);
                 painter->drawRect(QRectF(at.x() - h / 2, at.y() - h / 2, h, h));
             }
-        if (obj->codeList().contains(2003)) {
+        if (obj->codeList().contains(2003) && shown(ACT_ROTATE)) {
             const QPointF at = toScene.map(QPointF(r.center().x(), r.top() - 3.0 * h / scale));
             painter->drawEllipse(at, h / 2, h / 2);
         }
@@ -215,21 +235,15 @@ int CPageInteraction::handleAt(CVDRootObject *obj, QPointF pos) const
     // Handle size in the object's own units (the frame may be scaled).
     const double scale = qMax(1e-6, std::sqrt(std::abs(item->sceneTransform().determinant())));
     const double h = handleSize() / scale / 2.0;
+    // A handle the object switched off is neither drawn nor grabbed.
+    const CBaseObject *base = CBaseObject::fromRoot(obj);
+    const auto enabled = [base](int act) { return !base || !base->isHandleDisabled(act); };
     const QPointF rotateHandle(r.center().x(), r.top() - 3.0 * h);
-    if (QLineF(p, rotateHandle).length() <= h * 1.5 && obj->codeList().contains(2003))
+    if (QLineF(p, rotateHandle).length() <= h * 1.5 && obj->codeList().contains(2003) && enabled(ACT_ROTATE))
         return ACT_ROTATE;
     if (obj->codeList().contains(2002)) {
-        const struct {
-            QPointF at;
-            int act;
-        } handles[] = {{r.topLeft(), ACT_RESIZE_TOPLEFT},          {r.topRight(), ACT_RESIZE_TOPRIGHT},
-                       {r.bottomLeft(), ACT_RESIZE_BOTTOMLEFT},    {r.bottomRight(), ACT_RESIZE_BOTTOMRIGHT},
-                       {QPointF(r.center().x(), r.top()), ACT_RESIZE_TOP},
-                       {QPointF(r.center().x(), r.bottom()), ACT_RESIZE_BOTTOM},
-                       {QPointF(r.left(), r.center().y()), ACT_RESIZE_LEFT},
-                       {QPointF(r.right(), r.center().y()), ACT_RESIZE_RIGHT}};
-        for (const auto &handle : handles)
-            if (qAbs(p.x() - handle.at.x()) <= h && qAbs(p.y() - handle.at.y()) <= h)
+        for (const ResizeHandle &handle : resizeHandles(r))
+            if (enabled(handle.act) && qAbs(p.x() - handle.at.x()) <= h && qAbs(p.y() - handle.at.y()) <= h)
                 return handle.act;
     }
     return r.contains(p) ? ACT_MOVE : ACT_NONE;

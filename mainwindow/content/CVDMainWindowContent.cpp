@@ -62,6 +62,10 @@ void CVDMainWindow::setIsVPEditing(bool editing)
         return;
     m_isVPEditing = editing;
     emit isVPEditingChanged();
+    if (!editing)
+        m_animatedPortraitObject = nullptr;
+    else
+        m_animatedPortraitEdit = animatedPortraitIndex();
 }
 
 void CVDMainWindow::setVpAnimatedType(int type)

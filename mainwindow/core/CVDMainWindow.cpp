@@ -1,5 +1,6 @@
 #include "CVDMainWindow.h"
 
+#include "CBaseObject.h"
 #include "CBatchProcess.h"
 #include "CHttpApi.h"
 #include "CImageWorker.h"
@@ -449,7 +450,9 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
 {
     if (!obj)
         return;
-    for (CVDRootObject **member : {&m_aiMagicPenObject, &m_adjustLayer, &m_lastSelectedItem, &m_motionPathOwner,
+    if (m_aiMagicPenObject && static_cast<CVDRootObject *>(m_aiMagicPenObject.data()) == obj)
+        m_aiMagicPenObject.clear();
+    for (CVDRootObject **member : {&m_adjustLayer, &m_lastSelectedItem, &m_motionPathOwner,
                                    &m_currentObject, &m_animatedPortraitObject}) {
         if (*member == obj)
             *member = nullptr;

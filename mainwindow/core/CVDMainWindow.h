@@ -614,6 +614,85 @@ public:
     Q_INVOKABLE void doInsertTextV2();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
+    Q_INVOKABLE void doSelectAdjustCanvas();
+    Q_INVOKABLE void doSelectAdjustImage();
+    Q_INVOKABLE void doSelectAnimation();
+    Q_INVOKABLE void doSelectEdu();
+    Q_INVOKABLE void doSelectFrame();
+    Q_INVOKABLE void doSelectMagic();
+    Q_INVOKABLE void doSelectSticker();
+    Q_INVOKABLE void doSelectPicture();
+    Q_INVOKABLE void doSelectClickNull();
+    Q_INVOKABLE void doSelectAiMagicPen();
+    Q_INVOKABLE void exitLoupeMode() { m_loupeMode = 0; }
+    Q_INVOKABLE void notifyCurrentToolChanged(const QString &toolName);
+    void notifyCurrentToolChangedImpl(const QString &toolName, bool switchPainterOff);
+    Q_INVOKABLE void notifyChangedToPainterTool() { emit changedToPainterTool(); }
+    Q_INVOKABLE void notifyChangedToPaintBucketTool() { emit changedToPaintBucketTool(); }
+    Q_INVOKABLE void notifyChangedToEraserTool() { emit changedToEraserTool(); }
+    Q_INVOKABLE void notifyChangedToImageClipMode() { emit changedToImageClipMode(); }
+    Q_INVOKABLE void notifyChangedToCanvasClipMode() { emit changedToCanvasClipMode(); }
+    Q_INVOKABLE void doSyncTransformToolType(const QString &toolType, const QString &toolname, const QString &iconUrl);
+    Q_INVOKABLE void upLeftToolAdjustPenBotton(const QString &pentype, const QString &penname, const QString &penicon);
+    Q_INVOKABLE void upLeftToolSelectBotton(const QString &shapetype, const QString &shapekey,
+                                            const QString &shapename, const QString &shapeicon);
+    QString subToolName() const { return m_subToolName; }
+    // Switches the painter off; the painter family gives the body.
+    void deactivatePainter(bool announce, bool commit);
+
+    // ---- Tool switches: follow-up, deform handles, colour sucker (tools) -------------------
+    void doAfterToolChanged(int toolCode);
+    void checkAndSetDeformHandles(CVDRootObject *object, const QString &mode);
+    Q_INVOKABLE void doColorSucker(const QString &opkey);
+
+    // ---- Canvas cursors and the pen-size preview (tools) ----------------------------------
+    Q_INVOKABLE void setCustomCursor(const QString &type) { setCustomCursor(type, 0); }
+    QCursor getCursor(const QString &name);
+    // Builds the cursor of a name and rotation into the cache (key name, "_r" when rotated).
+    void buildCursor(const QString &name, int angle);
+    void createPenCursor(int width, bool reuse);
+    Q_INVOKABLE void setSliderComboBoxCustomCursor(bool hovered);
+    Q_INVOKABLE void doPreviewPenSize(int iPenSize);
+    Q_INVOKABLE void doHidePenSize();
+    // Where the pen-size preview of that pen size goes, in window coordinates.
+    QRect penSizePreviewRect(int penSize) const;
+    QString currentCursorName() const { return m_cursorName; }
+    bool hasCachedCursor(const QString &key) const { return m_cursorMap.contains(key); }
+
+    // ---- Tool preconditions on the selection (tools) --------------------------------------
+    Q_INVOKABLE bool adjustLayerWhetherSupportTools(const QString &toolName);
+    Q_INVOKABLE bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
+    bool checkSelectObject(bool warn);
+    bool checkSelectedImageObject(bool warn);
+    Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
+
+    // ---- Load completion (tools) ----------------------------------------------------------
+    std::function<void(bool)> makeDocumentLoadCallback(const QString &path, bool a, bool b, int c);
+    std::function<void(bool)> makePictureLoadCallback(const QString &path, bool a);
+    // Arms the one-shot callback that the next load completion fires.
+    void armAfterOpenCallback(std::function<void(bool)> callback);
+    // Fires the armed after-open callback once, disarmed before the call.
+    void fireAfterOpenCallback(bool ok);
+    // The after-load handling of the documents family (virtual for the callbacks' tests).
+    virtual void handle_for_afterLoadImage(bool ok, const QString &path, bool a, bool b, int c);
+
+    // ---- Selection queries and undo and redo (tools) --------------------------------------
+    Q_INVOKABLE int getSelectObjectCount() const { return m_selectObjCount; }
+    Q_INVOKABLE bool isImageObjectMainSelected();
+    Q_INVOKABLE int isImageObjectSelected();
+    Q_INVOKABLE bool isSvgType(CVDRootObject *pObj = nullptr);
+    Q_INVOKABLE bool isEnableLayerStyle();
+    Q_INVOKABLE QVariantMap getLayerEffectsParameters();
+    Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox() const { return m_psdLayerStyleMap; }
+    Q_INVOKABLE QString getTextureOpType() const { return m_textureOpType; }
+    Q_INVOKABLE bool getFilterState() const { return m_focusBlurOpen || m_filterDialogOpen; }
+    Q_INVOKABLE bool getGradientInit() const { return m_gradientInit; }
+    Q_INVOKABLE bool getGradientRecord() const { return m_gradientRecord; }
+    Q_INVOKABLE void undoRedoToIndex(bool is_undo, int index);
+    // The layer-style preview 300 ms after a change, applied to the object it was made for.
+    void scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params);
+    // The main layer row's object, null when that row is not selected.
+    CVDRootObject *mainLayerObject();
 
     // ---- Methods of the other families that the core calls --------------------------------
     // Dialog host, message boxes and tooltips (core; their own step replaces the bodies).
@@ -727,7 +806,7 @@ public:
     Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);
     Q_INVOKABLE virtual void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
     Q_INVOKABLE void doSelectAdjustPen(const QString &pentype, bool offSignal = false);
-    Q_INVOKABLE void doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
+    Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void doMenuproConvertToImage(bool bAutoSelect = false);
@@ -1313,6 +1392,13 @@ protected:
                                 bool selectionRegion);
     void generatePolygon(const QVariantMap &params);
     void startPainterOn(CVDRootObject *obj);
+    // Tool checks: how a variant tells a refusal, and the rules the variants share.
+    struct ToolCheckVoice;
+    bool askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object);
+    bool effectRules(const QString &toolName, CVDRootObject *object, const ToolCheckVoice &voice);
+    bool selectionRules(const QString &toolName, const QList<CVDRootObject *> &selected,
+                        const ToolCheckVoice &voice, const char *lockedId, const char *lockedText);
+    bool padToolCheck(const QString &toolName);
 
     // Shell, material tool bar and partner web system.
     MaterialListToolbar *m_materialListToolbar = nullptr;
@@ -1324,7 +1410,7 @@ protected:
     bool m_gradientInit = true;
     bool m_gradientRecord = false;
     bool m_imageClipMode = false;
-    CVDRootObject *m_aiMagicPenObject = nullptr;
+    QPointer<CBaseObject> m_aiMagicPenObject;
     CDragthumb *m_dragThumb = nullptr;
     bool m_cutterVisible[2] = {false, false};
     QString m_openAppType;
@@ -1631,6 +1717,11 @@ protected:
     QString m_unsavedInfoPath;
     CStartUpThread *m_startUpThread = nullptr;
     bool m_aiMagicPenMaskFlag = false;
+    // Tool-mode machine, tool cursors and the deferred layer-style step.
+    QString m_subToolName;
+    bool m_restoreAiMagicPenTool = false;
+    QVariantMap m_pendingLayerStyle;
+    bool m_layerStylePending = false;
 
     // Opening files: the picture of the running background load (owned until placed),
     // the colour factory handed to every loaded picture, and the open-road state.

@@ -220,6 +220,9 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
         context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
     if (qmlName == QLatin1String("VdSetup.qml"))
         context->setContextProperty(QStringLiteral("shortcutsModel"), nullptr); // comes with the shortcut table
+    // The top tool bars show the adjust pens.
+    if (qmlName.contains(QLatin1String("VdMeTopToolBar")))
+        context->setContextProperty(QStringLiteral("adjustPenListModel"), m_adjustPenListModel);
 
     // Material models by kind, published as <prefix>ListModel and <prefix>ItemModel.
     static const QList<QPair<QString, QString>> Prefixes{

@@ -39,15 +39,7 @@ void CVDMainWindow::textLayerOption()
 {
 }
 
-// Tool cursors (tools family) and the PC zoom (pages and zoom) come with their issues.
-void CVDMainWindow::setCustomCursor(const QString &, int)
-{
-}
-
-void CVDMainWindow::setSelectionCursor(const QString &)
-{
-}
-
+// The stretch mode (tools family) and the PC zoom (pages and zoom) come with their issues.
 bool CVDMainWindow::getStretchMode()
 {
     return false;

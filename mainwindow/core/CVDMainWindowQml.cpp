@@ -42,6 +42,7 @@ void CVDMainWindow::initListModels()
     m_layerSelectedController = new CLayerController(this);
     m_documentListModel = listModel(this, QStringLiteral("restore,name,path,modify,colorspace"));
     m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
+    m_adjustPenListModel = listModel(this, QStringLiteral("btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext"));
     m_shortcutsModel = listModel(this, QStringLiteral("function,key,display_command"));
     m_userMessageModel = listModel(this);
     m_recentFileRecordsModel = listModel(this, FileRecordRoles);
@@ -102,6 +103,7 @@ void CVDMainWindow::initQmlView()
 
     const QList<QPair<QString, QObject *>> later{
         {QStringLiteral("historyListModel"), m_historyListModel},
+        {QStringLiteral("adjustPenListModel"), m_adjustPenListModel},
         {QStringLiteral("AIGCController"), nullptr},
         {QStringLiteral("AIGCBaseInfo"), nullptr},
         {QStringLiteral("AIGCStyleModel"), nullptr},
@@ -188,6 +190,10 @@ void CVDMainWindow::setPlayRangeFrom(int value)
         return;
     m_playRangeFrom = value;
     emit playRangeFromChanged();
+    if (m_playRangeFrom > m_playRangeTo) {
+        m_playRangeTo = m_playRangeFrom;
+        emit playRangeToChanged();
+    }
 }
 
 void CVDMainWindow::setPlayRangeTo(int value)
@@ -196,6 +202,10 @@ void CVDMainWindow::setPlayRangeTo(int value)
         return;
     m_playRangeTo = value;
     emit playRangeToChanged();
+    if (m_playRangeFrom > m_playRangeTo) {
+        m_playRangeFrom = m_playRangeTo;
+        emit playRangeFromChanged();
+    }
 }
 
 void CVDMainWindow::setFloatSliderValue(int value)

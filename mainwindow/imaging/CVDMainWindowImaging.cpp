@@ -1,6 +1,9 @@
 // Image adjustments, effects and AI image services family: nothing is built yet.
 #include "CVDMainWindow.h"
 
+#include "CEffectLayerParams.h"
+#include "CVDRootObject.h"
+
 void CVDMainWindow::buildStylizePreviewList()
 {
 }
@@ -110,8 +113,11 @@ QString CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *)
     return QString();
 }
 
-int CVDMainWindow::getEffectLayerType(CVDRootObject *)
+int CVDMainWindow::getEffectLayerType(CVDRootObject *object)
 {
-    // Every layer is an ordinary one until effect layers are built.
-    return 0;
+    if (!object)
+        return 0;
+    CEffectLayerParams params;
+    params.fromJson(object->getOtherParams(QStringLiteral("effectlayer_params")).toString());
+    return params.getEffectType();
 }

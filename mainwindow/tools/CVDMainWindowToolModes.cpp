@@ -3,11 +3,32 @@
 // (recordCurentMode, setAction, the method, resetRecordMode when it refused).
 #include "CVDMainWindow.h"
 
+#include "CBaseObject.h"
+#include "CObjectData.h"
+#include "CObjectHelper.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ShellImageUtil.h"
+
+namespace {
+
+constexpr int kImageType = 3;
+constexpr int kSelectToolCode = 91;
+constexpr int kGrabToolCode = 93;
+constexpr int kAiMagicPenToolCode = 312;
+constexpr int kAiMagicPenCursorSize = 50;
+
+} // namespace
+
 void CVDMainWindow::setAction(int act)
 {
     if (act == m_curAction)
         return;
-    // Ending text editing comes with the text objects' helper.
+    CObjectHelper *helper = CObjectHelper::instance();
+    if (CVDRootObject *text = helper->singleSelectedObject())
+        helper->stopTextEditing(text);
     m_curAction = act;
     emit leftToolBarChanged(act);
 }
@@ -23,20 +44,202 @@ void CVDMainWindow::resetRecordMode()
         setAction(m_recordedAction);
 }
 
-// The tools themselves come with their issues; until then each selection changes only
-// the action QML set, and the painter brush refuses.
-void CVDMainWindow::doSelect()
-{
-}
-
 void CVDMainWindow::doSelectObject()
 {
+    CVDRootObject *object = m_graphicsView ? getSelectedObject() : nullptr;
+    if (object && object->GetType() == kImageType && !m_graphicsView->getPainterObject()) {
+        if (IVdPage *page = GetCurrentPage())
+            page->setPainterObject(nullptr, true);
+    }
+    if (m_curAction != SELECT || m_loupeMode != 0)
+        return;
+    if (m_framework)
+        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
+    setCustomCursor(QStringLiteral("select"), 0);
+}
+
+void CVDMainWindow::doSelect()
+{
+    doSelectObject();
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    QList<CVDRootObject *> selected = page->getSelectedObjects();
+    if (!selected.isEmpty()) {
+        NotifySelectionChanged(selected);
+        emit notifySelectTool();
+        return;
+    }
+    if (page->isCutterShown())
+        return;
+    emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
+    emit notifySelectTool();
+}
+
+void CVDMainWindow::doSelectAdjustCanvas()
+{
+    emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
+}
+
+void CVDMainWindow::doSelectAdjustImage()
+{
+    doSelectObject();
+    emit objectSelectionChanged(QStringLiteral("adjustimage"));
+}
+
+void CVDMainWindow::doSelectAnimation()
+{
+    doSelectObject();
+    emit objectSelectionChanged(QStringLiteral("animation"));
+}
+
+void CVDMainWindow::doSelectEdu()
+{
+    doSelectObject();
+    emit objectSelectionChanged(QStringLiteral("eduobj"));
+}
+
+void CVDMainWindow::doSelectFrame()
+{
+    doSelectObject();
+    emit objectSelectionChanged(QStringLiteral("frame"));
+}
+
+void CVDMainWindow::doSelectMagic()
+{
+    doSelectObject();
+    emit objectSelectionChanged(QStringLiteral("magic"));
+}
+
+void CVDMainWindow::doSelectSticker()
+{
+    doSelectObject();
+    emit objectSelectionChanged(QStringLiteral("sticker"));
+}
+
+void CVDMainWindow::doSelectPicture()
+{
+    doSelectObject();
+    notifyFolderChanged(m_curDirectory, false, QString());
+    emit objectSelectionChanged(QStringLiteral("picture"));
+}
+
+void CVDMainWindow::doSelectClickNull()
+{
+    if (m_curAction != SELECT)
+        setAction(SELECT);
+    if (IVdPage *page = GetCurrentPage())
+        page->clearSelection();
+    emit objectSelectionChanged(QStringLiteral("clicknull"));
+}
+
+void CVDMainWindow::notifyCurrentToolChangedImpl(const QString &toolName, bool switchPainterOff)
+{
+    static const QStringList keepPainter{QStringLiteral("filterPen"), QStringLiteral("Graffiti"),
+                                         QStringLiteral("image"), QStringLiteral("grab")};
+    if (switchPainterOff && !keepPainter.contains(toolName))
+        deactivatePainter(true, true);
+    emit currentToolChanged(toolName);
+    if (CVDRootObject *object = getSelectedObject())
+        object->updataHandlePosition();
+}
+
+void CVDMainWindow::notifyCurrentToolChanged(const QString &toolName)
+{
+    notifyCurrentToolChangedImpl(toolName, true);
+    // The pad controller's hidden page background is re-applied once that controller exists.
+}
+
+bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrigger)
+{
+    m_subToolName = deformtype;
+    if (!checkSelectObject(true) || !checkSelectedImageObject(true)) {
+        resetRecordMode();
+        return false;
+    }
+    emit objectSelectionChanged(QStringLiteral("transform"));
+    notifyCurrentToolChanged(QStringLiteral("transform"));
+    CVDRootObject *object = getSelectedObject();
+    const bool isImage = object && object->GetType() == kImageType;
+    if (!bAutoTrigger) {
+        emit notifyDeformToolClicked(deformtype);
+        if (isImage) {
+            if (m_framework)
+                m_framework->setStringValue(QStringLiteral("transform_tool"), deformtype);
+            checkAndSetDeformHandles(object, deformtype);
+            CObjectData &data = object->getObjectData();
+            data.stretch = true;
+            data.transformTool = deformtype;
+            if (data.transformMode.isEmpty())
+                data.transformMode = QStringLiteral("FREE");
+        }
+    }
+    if (m_framework)
+        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
+    if (deformtype == QLatin1String("liquefy")) {
+        doActivateImageEditing(true);
+        emit notifyTransformClicked(deformtype);
+        return true;
+    }
+    if (isImage && m_graphicsView && !m_graphicsView->getPainterObject()) {
+        if (IVdPage *page = GetCurrentPage())
+            page->setPainterObject(nullptr, true);
+    }
+    return true;
+}
+
+void CVDMainWindow::doSelectAiMagicPen()
+{
+    if (!m_graphicsView)
+        return;
+    if (m_framework) {
+        m_framework->setCurrentTool(kAiMagicPenToolCode, false, nullptr);
+        m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
+    }
+    m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
+    // The AI task scheduler pauses here once it observes the canvas; nothing runs it yet.
+    const QPixmap circle = createCircleCursorPixmap(kAiMagicPenCursorSize);
+    m_graphicsView->setCursor(QCursor(circle, circle.width() / 2, circle.height() / 2));
 }
 
 void CVDMainWindow::doRoam()
 {
+    if (m_graphicsView)
+        setCustomCursor(QStringLiteral("move"), 0);
+    if (m_framework && m_framework->getCurrentTool() != kGrabToolCode)
+        m_framework->setCurrentTool(kGrabToolCode, true, nullptr);
 }
 
+void CVDMainWindow::doSyncTransformToolType(const QString &toolType, const QString &toolname, const QString &iconUrl)
+{
+    emit notifyDeformToolChanged(toolType, toolname, iconUrl, true);
+}
+
+void CVDMainWindow::upLeftToolAdjustPenBotton(const QString &pentype, const QString &penname, const QString &penicon)
+{
+    if (pentype.isEmpty() || penname.isEmpty())
+        return;
+    // The keyboard's pen-size steps act on the pen chosen last.
+    m_keyText = pentype;
+    emit notifyLeftToolAdjustPenClicked(pentype, penname, penicon);
+}
+
+void CVDMainWindow::upLeftToolSelectBotton(const QString &shapetype, const QString &shapekey,
+                                           const QString &shapename, const QString &shapeicon)
+{
+    if (shapetype.isEmpty() || shapekey.isEmpty())
+        return;
+    m_loupeMode = 0;
+    emit notifyLeftToolSelectClicked(shapetype, shapekey, shapename, shapeicon);
+}
+
+void CVDMainWindow::deactivatePainter(bool, bool)
+{
+    // Switching the painter off comes with the painter brush.
+}
+
+// The painter brush, the shape tool and text insertion come with their own families; until
+// then each selection changes only the action QML set, and the painter brush refuses.
 bool CVDMainWindow::doSelectBrush(bool)
 {
     return false;
@@ -47,13 +250,5 @@ void CVDMainWindow::doSelectSign()
 }
 
 void CVDMainWindow::doInsertTextV2()
-{
-}
-
-void CVDMainWindow::undo()
-{
-}
-
-void CVDMainWindow::redo()
 {
 }

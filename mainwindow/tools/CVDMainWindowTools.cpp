@@ -22,23 +22,6 @@ void CVDMainWindow::initToolColorParams()
 {
 }
 
-void CVDMainWindow::initCursors()
-{
-}
-
-void CVDMainWindow::initCustomResIcons()
-{
-}
-
-void CVDMainWindow::buildAdjustPenModel()
-{
-}
-
-bool CVDMainWindow::selectObjCanDelete()
-{
-    return false;
-}
-
 bool CVDMainWindow::objectNormalState()
 {
     return false;
@@ -136,10 +119,6 @@ void CVDMainWindow::doSelectAdjustPen(const QString &, bool)
 {
 }
 
-void CVDMainWindow::doSelectDeformTool(const QString &, bool)
-{
-}
-
 void CVDMainWindow::setArtTextParam(const QVariantMap &, bool)
 {
 }
@@ -149,9 +128,5 @@ void CVDMainWindow::setOtherParam(const QVariantMap &, bool)
 }
 
 void CVDMainWindow::doMenuproConvertToImage(bool)
-{
-}
-
-void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &, QObject *, const QJSValue &)
 {
 }

@@ -13,6 +13,7 @@ Rectangle {
     implicitWidth: text === "" ? Theme.px(40) : row.implicitWidth + Theme.px(20)
     implicitHeight: Theme.px(40)
     radius: Theme.px(6)
+    opacity: enabled ? 1.0 : 0.4
     color: checked ? Theme.color("primarySelectedColor")
                    : (mouse.containsMouse ? Theme.color("btnDefaultHover") : "transparent")
 

@@ -257,7 +257,29 @@ def write_common():
         svg(os.path.join(COMMON, "cursor", name + ".svg"), body)
 
 
+# ---------------------------------------------------------------- adjust-pen buttons
+
+ADJUST_PEN_ICONS = ["graffiti_shiatsu", "graffiti_brighten", "graffiti_darken", "blur_2x", "sharpen_2x",
+                    "graffiti_eraser", "graffiti_restore", "graffiti_clean"]
+
+
+def write_adjust_pen_icons():
+    for theme in ("dark", "light"):
+        ink = "#FFFFFF" if theme == "dark" else "#222222"
+        for i, name in enumerate(ADJUST_PEN_ICONS):
+            # A pen nib over a mark of its own, one per pen; the active form is in the accent colour.
+            mark = ['<circle cx="22" cy="22" r="5" fill="%s"/>', '<circle cx="22" cy="22" r="5" fill="none" stroke="%s" stroke-width="2"/>',
+                    '<rect x="17" y="17" width="10" height="10" fill="%s"/>', '<path d="M17 27 L27 17" stroke="%s" stroke-width="3"/>'][i % 4]
+            for prefix, colour in (("", ink), ("active_", "#0297D7")):
+                body = ('<path d="M5 27 L8 19 L21 6 L26 11 L13 24 Z" fill="none" stroke="%s" stroke-width="2"/>' % colour
+                        + mark % colour)
+                if prefix and not name.startswith("graffiti_"):
+                    continue
+                svg(os.path.join(SKIN, theme, "right_icon", prefix + name + ".svg"), body)
+
+
 if __name__ == "__main__":
     write_catalogue()
     write_colours()
     write_common()
+    write_adjust_pen_icons()

@@ -118,6 +118,19 @@ private slots:
         QCOMPARE(m_obj->getRotate(), 0.0);
     }
 
+    void disabledHandlesAreNotGrabbed()
+    {
+        m_page->setSelection({m_obj});
+        m_obj->setHandlesDisable(CObjAction::ACT_ROTATE, true);
+        m_obj->setHandlesDisable(CObjAction::ACT_RESIZE_RIGHT, true);
+        QCOMPARE(m_ui->handleAt(m_obj, QPointF(35, 10 - 3 * 8)), int(CObjAction::ACT_NONE));
+        // Inside the frame a switched-off side handle is part of the body.
+        QCOMPARE(m_ui->handleAt(m_obj, QPointF(59, 35)), int(CObjAction::ACT_MOVE));
+        QCOMPARE(m_ui->handleAt(m_obj, QPointF(60, 60)), int(CObjAction::ACT_RESIZE_BOTTOMRIGHT));
+        m_obj->setHandlesDisable(CObjAction::ACT_RESIZE_RIGHT, false);
+        QCOMPARE(m_ui->handleAt(m_obj, QPointF(60, 35)), int(CObjAction::ACT_RESIZE_RIGHT));
+    }
+
     void rubberBandSelects()
     {
         CVDRootObject *other = m_framework->createObjectFromImage(3, solidImage(10, 10, Qt::blue), -1, true, m_page);

@@ -91,6 +91,8 @@ private slots:
         };
         for (const auto &row : rows)
             QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
+        // The play range's writers keep both ends in order, which moves the other end;
+        // tst_toolmachine checks them.
     }
 
     void initialState()
@@ -464,8 +466,7 @@ private slots:
         const QList<QPair<const char *, QVariant>> rows{
             {"curDirectory", "/home/u/Pictures"}, {"textAttribute", map}, {"arttextAttribute", map},
             {"phantomAttribute", map}, {"shadowAttribute", map}, {"painterBrushSize", 33},
-            {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"playRangeFrom", 3},
-            {"playRangeTo", 5}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
+            {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
             {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},
             {"colorSelectorValueForTextObject", "#00ff00"}, {"updateFansList", true},
         };

@@ -15,6 +15,16 @@ Item {
         function onLeftToolBarChanged(action) { bar.currentAction = action }
     }
 
+    // The deform type chosen last; the deform button enters it again.
+    property string deformType: "deform"
+    readonly property var deformTypes: [
+        { type: "deform", icon: "node-transform" },
+        { type: "free_stretch", icon: "transform-scale" },
+        { type: "horizontal_stretch", icon: "transform-scale-horizontal" },
+        { type: "vertical_stretch", icon: "transform-scale-vertical" },
+        { type: "liquefy", icon: "distortionfx" }
+    ]
+
     // Tools that can refuse are entered with the record protocol.
     function choose(action, select, refusable) {
         if (refusable)
@@ -23,6 +33,20 @@ Item {
         var accepted = select()
         if (refusable && accepted === false)
             appMainWindow.resetRecordMode()
+    }
+
+    // A tool with a precondition on the selection asks first; a refusal keeps the tool.
+    function chooseChecked(toolName, action, select) {
+        appMainWindow.adjustLayerWhetherSupportToolsPad(toolName, bar, function(value) {
+            if (value && value.result)
+                bar.choose(action, select, true)
+        })
+    }
+
+    function chooseDeform(type) {
+        bar.deformType = type
+        bar.chooseChecked("DEFORMTOOL", CVDMainWindow.DEFORM,
+                          function() { return appMainWindow.doSelectDeformTool(type) })
     }
 
     Rectangle {
@@ -77,6 +101,36 @@ Item {
                 iconName: "draw-text"
                 checked: bar.currentAction === CVDMainWindow.TEXT
                 onClicked: bar.choose(CVDMainWindow.TEXT, function() { appMainWindow.doInsertTextV2() }, false)
+            }
+            VdIconButton {
+                objectName: "toolDeform"
+                iconName: bar.deformTypes.filter(function(t) { return t.type === bar.deformType })[0].icon
+                checked: bar.currentAction === CVDMainWindow.DEFORM
+                onClicked: bar.chooseDeform(bar.deformType)
+            }
+            // The five deform types while the deform tool is on.
+            Column {
+                objectName: "deformTypes"
+                visible: bar.currentAction === CVDMainWindow.DEFORM
+                spacing: Theme.px(2)
+                Repeater {
+                    model: bar.deformTypes
+                    VdIconButton {
+                        objectName: "deformType_" + modelData.type
+                        iconName: modelData.icon
+                        iconSize: Theme.px(18)
+                        implicitHeight: Theme.px(30)
+                        checked: bar.deformType === modelData.type
+                        onClicked: bar.chooseDeform(modelData.type)
+                    }
+                }
+            }
+            VdIconButton {
+                objectName: "toolAiMagicPen"
+                iconName: "tools-wizard"
+                checked: bar.currentAction === CVDMainWindow.AIMAGICPEN
+                onClicked: bar.chooseChecked("aiMagicPen", CVDMainWindow.AIMAGICPEN,
+                                             function() { appMainWindow.doSelectAiMagicPen() })
             }
             VdIconButton {
                 objectName: "toolLoupe"

@@ -8,10 +8,16 @@ Item {
     objectName: "topToolBar"
 
     property string modeKey: ""
+    property bool canUndo: false
+    property bool canRedo: false
 
     Connections {
         target: appMainWindow
         function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
+        function onUndoredoStatusChanged(canUndo, canRedo) {
+            bar.canUndo = canUndo
+            bar.canRedo = canRedo
+        }
     }
 
     Rectangle {
@@ -36,11 +42,13 @@ Item {
             VdIconButton {
                 objectName: "topUndo"
                 iconName: "edit-undo"
+                enabled: bar.canUndo
                 onClicked: appMainWindow.undo()
             }
             VdIconButton {
                 objectName: "topRedo"
                 iconName: "edit-redo"
+                enabled: bar.canRedo
                 onClicked: appMainWindow.redo()
             }
             Rectangle {
@@ -86,6 +94,14 @@ Item {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.leftMargin: Theme.px(8)
+
+            Loader {
+                objectName: "adjustBrushLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "adjustPen"
+                source: "../../VdObjectPhotoAdjustBrush.qml"
+                onLoaded: item.columns = 8
+            }
         }
     }
 }

@@ -1,0 +1,169 @@
+// Tools family: read-only questions about the selection, and undo and redo.
+#include "CVDMainWindow.h"
+
+#include "CBaseObject.h"
+#include "CLayerController.h"
+#include "CUndoRedo.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QGraphicsScene>
+#include <QTimer>
+
+namespace {
+
+constexpr int kImageType = 3;
+constexpr int kGroupType = 1010;
+constexpr int kSvgKindType = 11500;
+constexpr int kShapeType = 10310;
+constexpr int kBezierPathSubType = 13001;
+constexpr int kAiMagicPenToolCode = 312;
+constexpr int kLayerStyleDelayMs = 300;
+
+bool takesNoLayerStyle(int type)
+{
+    return type == 1300 || type == 11304;
+}
+
+} // namespace
+
+bool CVDMainWindow::selectObjCanDelete()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !m_layerController)
+        return false;
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+    QList<CVDRootObject *> expanded;
+    for (CVDRootObject *object : selected) {
+        QList<CVDRootObject *> members;
+        if (object && object->GetType() == kGroupType)
+            CLayerController::getChildObjects(object, members, true);
+        else
+            members.append(object);
+        for (CVDRootObject *member : qAsConst(members)) {
+            if (!expanded.contains(member))
+                expanded.append(member);
+        }
+    }
+    const int rows = m_layerController->getCount();
+    if (rows == 0 || rows < expanded.size() || selected.isEmpty())
+        return false;
+    if (selected.size() == 1) {
+        CVDRootObject *object = selected.first();
+        if (!object)
+            return true;
+        if (object->isLocked() || (object->GetType() == kGroupType && CLayerController::isGroupLocked(object)))
+            return false;
+        return !m_layerController->getParentState(object, QStringLiteral("locked"), QStringLiteral("true"));
+    }
+    return !CLayerController::isAnyLocked(selected);
+}
+
+bool CVDMainWindow::isImageObjectMainSelected()
+{
+    CVDRootObject *object = mainLayerObject();
+    return object && object->GetType() == kImageType;
+}
+
+int CVDMainWindow::isImageObjectSelected()
+{
+    CVDRootObject *object = mainLayerObject();
+    if (!object)
+        return -1;
+    return object->GetType() == kImageType ? 1 : 0;
+}
+
+bool CVDMainWindow::isSvgType(CVDRootObject *pObj)
+{
+    CVDRootObject *object = pObj ? pObj : getSelectedObject();
+    if (!object)
+        return false;
+    if (CVDRootObject *parent = object->parentObject())
+        return object->GetType() == kSvgKindType || parent->GetType() == kSvgKindType;
+    return (object->GetType() == kShapeType && object->GetSubType() == kBezierPathSubType)
+        || object->GetType() == kSvgKindType;
+}
+
+bool CVDMainWindow::isEnableLayerStyle()
+{
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    return selected.size() == 1 && selected.first() && !takesNoLayerStyle(selected.first()->GetType());
+}
+
+QVariantMap CVDMainWindow::getLayerEffectsParameters()
+{
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    CVDRootObject *object = selected.isEmpty() ? nullptr : selected.first();
+    return object && object->isVisible() ? object->getOtherParams() : QVariantMap();
+}
+
+void CVDMainWindow::scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params)
+{
+    m_pendingLayerStyle = params;
+    m_layerStylePending = true;
+    QPointer<CBaseObject> target = CBaseObject::fromRoot(object);
+    QTimer::singleShot(kLayerStyleDelayMs, this, [this, target] {
+        // An object deleted meanwhile leaves nothing to preview.
+        if (m_layerStylePending && target)
+            static_cast<CVDRootObject *>(target.data())->setOtherParams(m_pendingLayerStyle, false);
+    });
+}
+
+namespace {
+
+void markCurrentDocumentModified(IFramework *framework)
+{
+    if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
+        document->setModified(true);
+}
+
+// A history step moves objects without the canvas's own input: the selection frames are
+// drawn again over the whole page.
+void repaintPage(IVdPage *page)
+{
+    if (QGraphicsScene *scene = page ? page->getScene() : nullptr)
+        scene->update();
+}
+
+} // namespace
+
+void CVDMainWindow::undo()
+{
+    if (m_framework && m_framework->getCurrentTool() == kAiMagicPenToolCode) {
+        m_restoreAiMagicPenTool = true;
+        setObjBeforeDoAiMagicPenEffect(true);
+    }
+    if (!m_framework)
+        return;
+    m_framework->undo();
+    markCurrentDocumentModified(m_framework);
+    repaintPage(GetCurrentPage());
+    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+}
+
+void CVDMainWindow::redo()
+{
+    if (!m_framework)
+        return;
+    m_framework->redo();
+    markCurrentDocumentModified(m_framework);
+    repaintPage(GetCurrentPage());
+    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+}
+
+void CVDMainWindow::undoRedoToIndex(bool, int index)
+{
+    CUndoRedo *stack = CUndoRedo::GetInstance();
+    if (!stack)
+        return;
+    if (index < stack->index())
+        stack->undoToIndex(index);
+    else if (index > stack->index())
+        stack->redoToIndex(index);
+    repaintPage(GetCurrentPage());
+    markCurrentDocumentModified(m_framework);
+}
