@@ -626,7 +626,7 @@ public:
     Q_INVOKABLE void doSelectAiMagicPen();
     Q_INVOKABLE void exitLoupeMode() { m_loupeMode = 0; }
     Q_INVOKABLE void notifyCurrentToolChanged(const QString &toolName);
-    void notifyCurrentToolChangedImpl(const QString &toolName, bool switchPainterOff);
+    void notifyCurrentToolChangedImpl(const QString &toolName, bool switchPainterOff = true);
     Q_INVOKABLE void notifyChangedToPainterTool() { emit changedToPainterTool(); }
     Q_INVOKABLE void notifyChangedToPaintBucketTool() { emit changedToPaintBucketTool(); }
     Q_INVOKABLE void notifyChangedToEraserTool() { emit changedToEraserTool(); }
@@ -637,8 +637,6 @@ public:
     Q_INVOKABLE void upLeftToolSelectBotton(const QString &shapetype, const QString &shapekey,
                                             const QString &shapename, const QString &shapeicon);
     QString subToolName() const { return m_subToolName; }
-    // Switches the painter off; the painter family gives the body.
-    void deactivatePainter(bool announce, bool commit);
 
     // ---- Tool switches: follow-up, deform handles, colour sucker (tools) -------------------
     void doAfterToolChanged(int toolCode);
@@ -674,7 +672,7 @@ public:
     // Fires the armed after-open callback once, disarmed before the call.
     void fireAfterOpenCallback(bool ok);
     // The after-load handling of the documents family (virtual for the callbacks' tests).
-    virtual void handle_for_afterLoadImage(bool ok, const QString &path, bool a, bool b, int c);
+    virtual void handle_for_afterLoadImage(bool ok, const QString &path, bool bClear, bool bUpdateFolder, int fromType);
 
     // ---- Selection queries and undo and redo (tools) --------------------------------------
     Q_INVOKABLE int getSelectObjectCount() const { return m_selectObjCount; }
@@ -830,7 +828,6 @@ public:
     int loadImageWithProgress(const QString &path, bool insertAsObject, const QString &objectType,
                               QImageEx *sourceImage, bool removeAfterLoad, const QString &baseName);
     bool openNativeDocument(const QString &path);
-    void handle_for_afterLoadImage(bool ok, const QString &path, bool updateFolder, int nameKind);
     int handle_for_afterLoadTool();
     bool getExPreviewImage(const QString &containerPath, QString &folder, QString &fileName);
     void insertNewTmpFile(const QString &path);
@@ -922,13 +919,10 @@ public:
     void updateTextLayerName(CVDRootObject *obj, bool editing);
     // The key=value pairs after the first "?" of an image id (no percent-decoding).
     static QVariantMap parseImageProviderQuery(const QString &id);
-    // Jumps the undo stack to index (the commands that stay applied); is_undo is not read.
-    Q_INVOKABLE void undoRedoToIndex(bool is_undo, int index);
 
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).
     void doSelectGraffiti();
-    void doSelectAdjustCanvas();
     void notifyPositionChanged(CVDRootObject *obj);
     void updateGroupRightAdjust();
     void setObjLayerListCurrent(CVDRootObject *obj);
@@ -939,8 +933,6 @@ public:
     QVariantMap getTextParam();
     QVariantMap getArttextParam();
     QVariantMap getShapeParam();
-    void notifyCurrentToolChangedImpl(const QString &toolName, bool byUser = false);
-    void doAfterToolChanged(int toolCode);
     void loadVariantSettingList(const QString &json, QVariantList &out);
     bool mergerSelectedObjects();
     void doSetCutterVisable(bool bVisable);

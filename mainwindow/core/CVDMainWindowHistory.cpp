@@ -142,14 +142,3 @@ void CVDMainWindow::updateUndoHistoryModel()
     emit notifySwitchDocUpHistorySelect(stack->index());
 }
 
-void CVDMainWindow::undoRedoToIndex(bool, int index)
-{
-    CUndoRedo *stack = CUndoRedo::GetInstance();
-    if (!stack)
-        return;
-    if (index < stack->index())
-        stack->undoToIndex(index);
-    else if (index > stack->index())
-        stack->redoToIndex(index);
-    setFileModified(true);
-}

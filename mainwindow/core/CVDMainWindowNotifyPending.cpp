@@ -6,10 +6,6 @@ void CVDMainWindow::doSelectGraffiti()
 {
 }
 
-void CVDMainWindow::doSelectAdjustCanvas()
-{
-}
-
 void CVDMainWindow::notifyPositionChanged(CVDRootObject *)
 {
 }
@@ -48,14 +44,6 @@ QVariantMap CVDMainWindow::getArttextParam()
 QVariantMap CVDMainWindow::getShapeParam()
 {
     return m_shapeAttribute;
-}
-
-void CVDMainWindow::notifyCurrentToolChangedImpl(const QString &, bool)
-{
-}
-
-void CVDMainWindow::doAfterToolChanged(int)
-{
 }
 
 void CVDMainWindow::loadVariantSettingList(const QString &, QVariantList &)

@@ -199,15 +199,14 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
         qDebug() << "CVDMainWindow::openDocument failed!";
         return;
     }
-    m_afterOpenPending = true;
-    m_afterOpenCallback = [this, bClear, updateFolder, path](bool ok) {
+    armAfterOpenCallback([this, bClear, updateFolder, path](bool ok) {
         emit openDocumentFinished();
         if (!bClear && updateFolder) {
             setCurDirectory(QFileInfo(path).absolutePath());
             emit updateFolderInfo();
         }
         afterDocumentOpened(path, ok);
-    };
+    });
     const int result = openDocumentByType(path, bClear, updateFolder, fromType, strBaseName);
     if (result == ResultNothing)
         return;
@@ -262,13 +261,7 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     const bool imageLike = mime.startsWith(QLatin1String("image/")) || mime == QLatin1String("application/pdf")
         || mime == QLatin1String("application/illustrator") || suffix == QLatin1String("pvg");
     if (imageLike) {
-        m_loadFinishedCallback = [this, path, bUpdateFolder, fromType](bool ok) {
-            handle_for_afterLoadImage(ok, path, bUpdateFolder, fromType);
-            if (m_afterOpenPending) {
-                m_afterOpenPending = false;
-                m_afterOpenCallback(ok);
-            }
-        };
+        m_loadFinishedCallback = makeDocumentLoadCallback(path, bClear, bUpdateFolder, fromType);
         const int result = doLoadImageEx(path, false, QStringLiteral("image"), nullptr, strBaseName);
         if (result == ResultStarted && suffix != QLatin1String("pdf") && m_loadFinishedCallback)
             m_loadFinishedCallback(true);
@@ -507,7 +500,7 @@ int CVDMainWindow::handle_for_afterLoadTool()
     return setWorkspaceWidget(document, true);
 }
 
-void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool updateFolder, int nameKind)
+void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool, bool updateFolder, int nameKind)
 {
     qDebug().noquote() << timeStamp() << "CVDMainWindow::handle_for_afterLoadImage";
     if (!ok && m_loadHandshake > 0)

@@ -233,11 +233,6 @@ void CVDMainWindow::upLeftToolSelectBotton(const QString &shapetype, const QStri
     emit notifyLeftToolSelectClicked(shapetype, shapekey, shapename, shapeicon);
 }
 
-void CVDMainWindow::deactivatePainter(bool, bool)
-{
-    // Switching the painter off comes with the painter brush.
-}
-
 // The painter brush, the shape tool and text insertion come with their own families; until
 // then each selection changes only the action QML set, and the painter brush refuses.
 bool CVDMainWindow::doSelectBrush(bool)

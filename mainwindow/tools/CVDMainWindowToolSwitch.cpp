@@ -167,7 +167,3 @@ void CVDMainWindow::fireAfterOpenCallback(bool ok)
         callback(ok);
 }
 
-void CVDMainWindow::handle_for_afterLoadImage(bool, const QString &, bool, bool, int)
-{
-    // The after-load handling comes with the documents' open road.
-}
