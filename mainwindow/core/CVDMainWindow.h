@@ -586,7 +586,7 @@ public:
     Q_INVOKABLE void createOriginalThumbnail();
     void upOriginalThumbnail(const QString &fileName);
     void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
-    void deactivatePainter(bool commit, bool selectTool);
+    void deactivatePainter(bool announce, bool commit);
     void exitPainter();
     void closeAiMagicPenV2IfNeeded();
     void UpdateViewMatrix();

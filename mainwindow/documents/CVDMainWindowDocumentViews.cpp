@@ -210,11 +210,12 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         updateUndoHistoryModel();
         initPageRatioList();
         // The default layer object comes with the editing page's controller.
-        if (document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>().isNull()) {
-            document->setValue(QStringLiteral("OriginalDocName"), name);
-            createOriginalThumbnail();
-            QTimer::singleShot(ThumbnailDelayMs, this, [this] { upOriginalThumbnail(QString()); });
-        }
+        // The page-shown notice may already have taken a thumbnail of the page before it had
+        // its size and background; the original of a new document is the finished page.
+        document->setValue(QStringLiteral("OriginalDocName"), name);
+        document->setValue(QStringLiteral("bThumbnail"), false);
+        createOriginalThumbnail();
+        QTimer::singleShot(ThumbnailDelayMs, this, [this] { upOriginalThumbnail(QString()); });
     }
     showToolBarDialogs();
     // The operating guide starts here once it is built.

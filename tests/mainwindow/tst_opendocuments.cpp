@@ -188,6 +188,7 @@ private slots:
         QCOMPARE(document->getValue("OriginalDocName").toString(), name);
         const QImage thumbnail = document->getValue("OriginalThumbnail").value<QImage>();
         QVERIFY(!thumbnail.isNull());
+        QCOMPARE(thumbnail.pixelColor(thumbnail.rect().center()), expectedColour);
 
         // The first thumbnail stays.
         CPageBgProp black;
