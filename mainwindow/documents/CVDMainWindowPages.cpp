@@ -352,11 +352,6 @@ void CVDMainWindow::initPageRatioList()
     emit notifySwitchDocUpPageSelect();
 }
 
-void CVDMainWindow::updateObjectList(bool, bool)
-{
-    // The layer rows come with the layer panel.
-}
-
 void CVDMainWindow::updateUndoHistoryModel()
 {
     // The undo history list comes with the notifications.
