@@ -361,6 +361,8 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         if (!obj->isShowContent() || !obj->groupShowContent())
             obj->setShowHandles(obj->GetGraphicsItemPtr(), false, true);
         m_layerSelectionSync = true;
+        // The property panel shows the chosen object's geometry.
+        notifyPositionChanged(obj);
         IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
         if (document && document->getValue(QStringLiteral("isPDF")).toBool()) {
             const QList<CVDRootObject *> all = page->getObjects();

@@ -487,4 +487,4 @@ private slots:
 };
 
 QTEST_MAIN(TestLayers)
-#include "tst_layers.moc"
+#include "tst_layerlist.moc"
