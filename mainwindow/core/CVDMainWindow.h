@@ -613,6 +613,7 @@ public:
     Q_INVOKABLE void doMenuFormatLayerdown() override;
     Q_INVOKABLE void doMenuFormatLayerbottom() override;
     Q_INVOKABLE void updateGroupRightAdjust();
+    void arrangeSelectedObject(int where);
     Q_INVOKABLE int getGroupChildCounts(const QString &objId);
     Q_INVOKABLE bool isGroupBottom(const QString &objId);
     Q_INVOKABLE int getSelectLayerGroupLockState() override;
@@ -645,6 +646,7 @@ public:
     Q_INVOKABLE void deleteLayer() override;
     Q_INVOKABLE void copyToClipboard(const QString &cpContent);
     void copySelectionRegion(bool asNewObject);
+    bool copySelectionPixels();
     bool hasSelectionRegion();
     // Tools family: object transforms, alignment and attribute commands.
     Q_INVOKABLE void rotate(int degree);
@@ -665,6 +667,8 @@ public:
     Q_INVOKABLE int getSelectedObjectMatchValue();
     Q_INVOKABLE void alignMultiObjects(const QString &align);
     Q_INVOKABLE void alignObject(int aligneMode);
+    // Sends an action to an SVG-kind object (the given one or getRootObject).
+    Q_INVOKABLE void setActiveAction(int actionIndex, CVDRootObject *pObj = nullptr);
     void setSelectObjParam(CVDRootObject *object, const QVariantMap &params);
     // The parameter block of special property 203: the map in Qt 5.15's stream form.
     static QByteArray objectParamBlock(const QVariantMap &params);

@@ -11,6 +11,7 @@
 #include "CVDTranslator.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ObjectEditing.h"
 #include "QImageEx.h"
 
 #include <QApplication>
@@ -22,16 +23,14 @@
 
 #include <cmath>
 
+using namespace ObjectEditing;
+
 namespace {
 
-constexpr int ImageKind = 3;
-constexpr int GroupKind = 1010;
-constexpr int SvgShapeSubType = 13002;
 constexpr int SelectionToolCode = 302;
 constexpr int PainterBrushToolCode = 304;
 constexpr int SelectToolCode = 91;
 constexpr int ShapeToolCode = 307;
-constexpr int DirectMembers = 3;
 constexpr int PasteFollowUpMs = 101;
 constexpr double DuplicateOffset = 0.6;
 constexpr qint64 LargeClipPixels = 67108864;
@@ -71,7 +70,7 @@ void CVDMainWindow::copySelectionRegion(bool asNewObject)
     m_framework->setClipboardImage(clip, QString());
     if (!asNewObject)
         return;
-    CVDRootObject *obj = m_framework->createObjectFromImage(ImageKind, image, -1, true, nullptr);
+    CVDRootObject *obj = m_framework->createObjectFromImage(ObjectType::Image, image, -1, true, nullptr);
     if (!obj)
         return;
     if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
@@ -81,23 +80,31 @@ void CVDMainWindow::copySelectionRegion(bool asNewObject)
     obj->setVisible(true, false);
 }
 
+// With a finished selection region, copy takes its pixels: from the image under it, or
+// the region's own picture without an object. False when whole objects are to be copied.
+bool CVDMainWindow::copySelectionPixels()
+{
+    if (m_framework->getCurrentTool() != SelectionToolCode || !hasSelectionRegion())
+        return false;
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj) {
+        copySelectionRegion(false);
+        return true;
+    }
+    if (obj->GetType() != ObjectType::Image)
+        return false;
+    setSelectObjParam(obj, {{QStringLiteral("type"), QStringLiteral("select")},
+                            {QStringLiteral("action"), QStringLiteral("copy")}});
+    return true;
+}
+
 void CVDMainWindow::copy()
 {
     IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
-    if (m_framework->getCurrentTool() == SelectionToolCode && hasSelectionRegion()) {
-        CVDRootObject *obj = getSelectedObject();
-        if (!obj) {
-            copySelectionRegion(false);
-            return;
-        }
-        if (obj->GetType() == ImageKind) {
-            setSelectObjParam(obj, {{QStringLiteral("type"), QStringLiteral("select")},
-                                    {QStringLiteral("action"), QStringLiteral("copy")}});
-            return;
-        }
-    }
+    if (copySelectionPixels())
+        return;
     const QList<CVDRootObject *> list = page->getSelectedObjects();
     m_pasteOffset = 0;
     if (list.isEmpty())
@@ -128,18 +135,8 @@ void CVDMainWindow::copyAndPaste()
     IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
-    if (m_framework->getCurrentTool() == SelectionToolCode && hasSelectionRegion()) {
-        CVDRootObject *obj = getSelectedObject();
-        if (!obj) {
-            copySelectionRegion(false);
-            return;
-        }
-        if (obj->GetType() == ImageKind) {
-            setSelectObjParam(obj, {{QStringLiteral("type"), QStringLiteral("select")},
-                                    {QStringLiteral("action"), QStringLiteral("copy")}});
-            return;
-        }
-    }
+    if (copySelectionPixels())
+        return;
     QList<CVDRootObject *> objects;
     for (const QString &id : m_layerController->getSelectedList()) {
         if (CVDRootObject *obj = getObjectById(id))
@@ -201,11 +198,11 @@ void CVDMainWindow::cut()
 void CVDMainWindow::deleteObj()
 {
     CVDRootObject *obj = getSelectedObject();
-    if (obj && obj->GetType() == GroupKind
+    if (obj && obj->GetType() == ObjectType::Group
         && m_layerController->getLayerLocked(m_layerController->getIndexByObjId(CLayerController::objectId(obj))))
         return;
     if (m_framework && m_framework->getCurrentTool() == SelectionToolCode && hasSelectionRegion() && obj
-        && obj->GetType() == ImageKind) {
+        && obj->GetType() == ObjectType::Image) {
         setSelectObjParam(obj, {{QStringLiteral("type"), QStringLiteral("select")},
                                 {QStringLiteral("action"), QStringLiteral("delete")}});
         return;
@@ -227,7 +224,7 @@ void CVDMainWindow::doDeleteObj()
     CVDRootObject *obj = page ? getSelectedObject() : nullptr;
     if (!obj)
         return;
-    if (obj->GetType() == GroupKind) {
+    if (obj->GetType() == ObjectType::Group) {
         CVDTranslator *tr = CVDTranslator::GetInstance();
         const int answer = showMessage(
             tr->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
@@ -272,10 +269,10 @@ void CVDMainWindow::deleteLayer()
     const QList<CVDRootObject *> after = page->getSelectedObjects();
     const bool one = after.size() == 1;
     if (tool == PainterBrushToolCode && m_framework->getCurrentTool() != tool && one
-        && after.first()->GetType() == ImageKind)
+        && after.first()->GetType() == ObjectType::Image)
         activeVdPainter(false);
     const int now = m_framework->getCurrentTool();
-    if ((now == ShapeToolCode || now == SelectToolCode) && one && after.first()->GetSubType() == SvgShapeSubType) {
+    if ((now == ShapeToolCode || now == SelectToolCode) && one && after.first()->GetSubType() == ObjectType::Shape) {
         deactivatePainter(true, true);
         emit currentToolChanged(QStringLiteral("select_tool"));
         if (CVDRootObject *selected = getSelectedObject())

@@ -11,29 +11,26 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ObjectEditing.h"
 
 #include <QDebug>
 #include <QGraphicsItem>
 
+using namespace ObjectEditing;
+
 namespace {
 
-constexpr int ImageKind = 3;
-constexpr int GroupKind = 1010;
-constexpr int BezierPathKind = 10310;
-constexpr int BezierPathSubType = 13001;
-constexpr int SvgKind = 11500;
-constexpr int DirectMembers = 3;
 // Levels of the panel: a row's level plus the nesting it brings may not pass this.
 constexpr int MaxGroupNesting = 5;
 constexpr int MaxDropParentLevel = 4;
 // Z values of a row move: the bottom row gets the base, each row above two more.
 constexpr int ZorderBase = 12;
 constexpr int ZorderStep = 2;
-
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
+// Where the arrange commands send the selected object.
+constexpr int ArrangeTop = 0;
+constexpr int ArrangeUp = 1;
+constexpr int ArrangeDown = 2;
+constexpr int ArrangeBottom = 3;
 
 int rowLevel(CLayerController *list, int row)
 {
@@ -76,9 +73,9 @@ CVDRootObject *CVDMainWindow::getRootObject()
     if (!obj)
         return nullptr;
     CVDRootObject *parent = obj->parentObject();
-    if (obj->GetType() == SvgKind || (parent && parent->GetType() == SvgKind))
+    if (obj->GetType() == ObjectType::SvgObject || (parent && parent->GetType() == ObjectType::SvgObject))
         return obj;
-    if (!parent && obj->GetType() == BezierPathKind && obj->GetSubType() == BezierPathSubType)
+    if (!parent && obj->GetType() == BezierPathKind && obj->GetSubType() == ObjectType::BezierPen)
         return obj;
     return nullptr;
 }
@@ -131,7 +128,7 @@ QList<CVDRootObject *> CVDMainWindow::getChildObjects(CVDRootObject *group)
     for (CVDRootObject *member : group->getChildObjects(DirectMembers)) {
         if (!member || !member->isVisible())
             continue;
-        if (member->GetType() == GroupKind)
+        if (member->GetType() == ObjectType::Group)
             collected += getChildObjects(member);
         collected.append(member);
     }
@@ -147,10 +144,10 @@ int CVDMainWindow::getGroupDepth(CVDRootObject *obj, int base)
 {
     if (!obj)
         return base;
-    const int depth = obj->GetType() == GroupKind ? base + 1 : base;
+    const int depth = obj->GetType() == ObjectType::Group ? base + 1 : base;
     int deepest = depth;
     for (CVDRootObject *member : obj->getChildObjects(DirectMembers)) {
-        if (member && member->GetType() == GroupKind)
+        if (member && member->GetType() == ObjectType::Group)
             deepest = qMax(deepest, getGroupDepth(member, depth));
     }
     return deepest;
@@ -175,7 +172,7 @@ bool CVDMainWindow::isGroupBottom(const QString &objId)
 int CVDMainWindow::getSelectLayerGroupLockState()
 {
     CVDRootObject *obj = getSelectedObject();
-    if (!obj || obj->GetType() != GroupKind)
+    if (!obj || obj->GetType() != ObjectType::Group)
         return 0;
     const int row = m_layerController->getIndexByObjId(CLayerController::objectId(obj));
     return row >= 0 && m_layerController->getLayerLocked(row) ? 1 : 2;
@@ -247,32 +244,32 @@ void CVDMainWindow::moveObjectItemUndo(const QVariantList &savedOrder)
     m_layerController->updateAllLayers();
 }
 
-void CVDMainWindow::doMenuFormatLayertop()
+// The engine's z-order request: 0 top, 1 up, 2 down, 3 bottom.
+void CVDMainWindow::arrangeSelectedObject(int where)
 {
     if (CVDRootObject *obj = getSelectedObject())
-        SetObjectZOrder(GetCurrentPage(), obj, 0);
+        SetObjectZOrder(GetCurrentPage(), obj, where);
     updateGroupRightAdjust();
+}
+
+void CVDMainWindow::doMenuFormatLayertop()
+{
+    arrangeSelectedObject(ArrangeTop);
 }
 
 void CVDMainWindow::doMenuFormatLayerup()
 {
-    if (CVDRootObject *obj = getSelectedObject())
-        SetObjectZOrder(GetCurrentPage(), obj, 1);
-    updateGroupRightAdjust();
+    arrangeSelectedObject(ArrangeUp);
 }
 
 void CVDMainWindow::doMenuFormatLayerdown()
 {
-    if (CVDRootObject *obj = getSelectedObject())
-        SetObjectZOrder(GetCurrentPage(), obj, 2);
-    updateGroupRightAdjust();
+    arrangeSelectedObject(ArrangeDown);
 }
 
 void CVDMainWindow::doMenuFormatLayerbottom()
 {
-    if (CVDRootObject *obj = getSelectedObject())
-        SetObjectZOrder(GetCurrentPage(), obj, 3);
-    updateGroupRightAdjust();
+    arrangeSelectedObject(ArrangeBottom);
 }
 
 void CVDMainWindow::updateGroupRightAdjust()
@@ -316,7 +313,7 @@ void CVDMainWindow::doMoveObj2Group(int from, int to, int curMouseIndex, bool bM
         CVDRootObject *target = getObjectById(m_layerController->getLayerObjId(curMouseIndex));
         if (!target)
             return;
-        if (target->GetType() == GroupKind && bMove2Group) {
+        if (target->GetType() == ObjectType::Group && bMove2Group) {
             if (m_layerController->checkRowInSubTree(from, to))
                 return;
             parent = target;
@@ -486,7 +483,7 @@ bool CVDMainWindow::mergerSelectedObjects()
         if (item && item->isVisible())
             visibleOthers.append(item);
     }
-    if (toMerge.size() == 1 && toMerge.first()->GetType() == ImageKind)
+    if (toMerge.size() == 1 && toMerge.first()->GetType() == ObjectType::Image)
         return false;
     page->mergeObjects(toMerge, visibleOthers, nullptr, false, nullptr, true);
     return true;

@@ -9,6 +9,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ObjectEditing.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -16,27 +17,12 @@
 
 #include <functional>
 
+using namespace ObjectEditing;
+
 namespace {
 
-constexpr int ImageKind = 3;
-constexpr int TextKind = 7;
-constexpr int EffectLayerKind = 8;
-constexpr int GroupKind = 1010;
-constexpr int StampStrokeKind = 1031;
-constexpr int ArtTextKind = 10211;
-constexpr int AnimatedPortraitKind = 11300;
-constexpr int SvgKind = 11500;
 constexpr int PainterCanvasSubType = 100;
-constexpr int NoFollowUpImageSubType = 200;
-constexpr int SvgShapeSubType = 13002;
-constexpr int SvgRegionSubType = 13003;
-constexpr int DirectMembers = 3;
 constexpr int AnimatedPortraitFrames = 5006;
-
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
 
 QString rowText(CLayerController *list, int row, const char *key)
 {
@@ -72,7 +58,7 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
         return;
     const int type = obj->GetType();
     const int subType = obj->GetSubType();
-    if ((type == ImageKind && subType == PainterCanvasSubType) || (type == SvgKind && subType == SvgRegionSubType))
+    if ((type == ObjectType::Image && subType == PainterCanvasSubType) || (type == ObjectType::SvgObject && subType == ObjectType::Region))
         return;
     const QString id = CLayerController::objectId(obj);
     if (list->getIndexByObjId(id) >= 0)
@@ -83,7 +69,7 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     const QString layerWord = translated("IDS_LEFT_OBJECT_LAYER", "Layer");
     QString name = obj->getOtherParams(QStringLiteral("object_name")).toString();
     if (name.isEmpty()) {
-        if (type == SvgKind && subType == SvgShapeSubType) {
+        if (type == ObjectType::SvgObject && subType == ObjectType::Shape) {
             const int k = getValidMaxNameIndex(true) + 1;
             name = shapeWord + QString::number(k);
             obj->setOtherParams(QStringLiteral("nameIndexForShape"), k);
@@ -106,9 +92,9 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     const int row = getLayerInsertIndex(obj, list);
     list->addLayerItem(row, obj, level, parentId, insert, page && page->isClipMaskTop(obj));
 
-    if (type == ImageKind && subType == NoFollowUpImageSubType)
+    if (type == ObjectType::Image && subType == ObjectSubType::MergedStrokes)
         return;
-    const bool blankKind = type == ImageKind || type == EffectLayerKind || type == GroupKind || type == StampStrokeKind;
+    const bool blankKind = type == ObjectType::Image || type == ObjectType::EffectLayer || type == ObjectType::Group || type == ObjectType::StampStroke;
     if (blankKind && getImageType(obj) == QLatin1String("blank_image") && !m_layerListRebuilding) {
         if (page)
             page->selectObject(obj);
@@ -126,7 +112,7 @@ void CVDMainWindow::doInitLayerItems(CLayerController *list, const QList<CVDRoot
         if (!obj || obj->parentObject() != parent)
             continue;
         addObjectToLayerList(list, obj, level, parentId, true);
-        if (obj->GetType() == GroupKind)
+        if (obj->GetType() == ObjectType::Group)
             doInitLayerItems(list, obj->getChildObjects(DirectMembers), obj, level + 1);
     }
 }
@@ -292,7 +278,7 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
     CLayerController *list = m_layerController;
     const int row = list->getIndexByObjId(objId);
     const bool validRow = row >= 0 && row < list->getCount();
-    const bool isGroup = obj->GetType() == GroupKind;
+    const bool isGroup = obj->GetType() == ObjectType::Group;
 
     if (action == QLatin1String("show")) {
         const bool show = value == QLatin1String("true");
@@ -315,7 +301,7 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
     } else if (action == QLatin1String("name")) {
         obj->setOtherParams(QStringLiteral("object_name"), value);
         obj->setOtherParams(QStringLiteral("isUserModifyName"), true);
-        if (obj->GetType() == AnimatedPortraitKind) {
+        if (obj->GetType() == ObjectType::AnimatedPortrait) {
             QByteArray data;
             QDataStream stream(&data, QIODevice::ReadWrite);
             stream << false;
@@ -339,7 +325,7 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
     } else if (action == QLatin1String("select")) {
         if (!validRow)
             return;
-        if (obj->GetType() == TextKind || obj->GetType() == ArtTextKind) {
+        if (obj->GetType() == ObjectType::Text || obj->GetType() == ObjectType::ArtText) {
             closeAiMagicPenV2IfNeeded();
             doSelectObject();
         }

@@ -12,6 +12,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ObjectEditing.h"
 #include "ShellImageUtil.h"
 
 #include <QDataStream>
@@ -21,17 +22,11 @@
 
 #include <cmath>
 
+using namespace ObjectEditing;
+
 namespace {
 
-constexpr int ImageKind = 3;
-constexpr int TextKind = 7;
-constexpr int GroupKind = 1010;
-constexpr int AnimatedPortraitKind = 11300;
-constexpr int DirectMembers = 3;
 constexpr int GeometryAttribute = 2005;
-constexpr int ImageCommandProperty = 202;
-constexpr int ParamBlockProperty = 203;
-constexpr int KeepAspectProperty = 112;
 constexpr qint32 ConfirmRotateCommand = 20;
 constexpr int DefaultPageSide = 300;
 constexpr int FullTurn = 360;
@@ -140,14 +135,14 @@ void CVDMainWindow::applyObjectRect(CVDRootObject *obj, const QRectF &newRect, c
 
 bool CVDMainWindow::confirmRotate(CVDRootObject *obj, bool a, bool b)
 {
-    if (!obj || obj->GetType() != ImageKind || (int(obj->getRotate()) + FullTurn) % FullTurn == 0)
+    if (!obj || obj->GetType() != ObjectType::Image || (int(obj->getRotate()) + FullTurn) % FullTurn == 0)
         return false;
     QByteArray block;
     {
         QDataStream out(&block, QIODevice::WriteOnly);
         out << ConfirmRotateCommand << QStringLiteral("confirm_rotate") << QStringLiteral("confirm") << a << b;
     }
-    obj->SetSpecialProperty(ImageCommandProperty, block, true);
+    obj->SetSpecialProperty(SpecialProperty::CommandBlock, block, true);
     notifyPositionChanged(obj);
     refreshObjInfo(obj);
     return true;
@@ -233,7 +228,7 @@ void CVDMainWindow::scaleObject(CVDRootObject *pObj, int scaleMode, int value)
 {
     if (!pObj)
         return;
-    const bool imageKind = pObj->GetType() == ImageKind || pObj->GetType() == AnimatedPortraitKind;
+    const bool imageKind = pObj->GetType() == ObjectType::Image || pObj->GetType() == ObjectType::AnimatedPortrait;
     if (scaleMode != 2 && !imageKind)
         return;
     if (scaleMode == 1 || scaleMode == 2)
@@ -266,7 +261,7 @@ void CVDMainWindow::scaleObject(CVDRootObject *pObj, int scaleMode, int value)
             QDataStream out(&off, QIODevice::WriteOnly);
             out << qint32(0);
         }
-        pObj->SetSpecialProperty(KeepAspectProperty, off, false);
+        pObj->SetSpecialProperty(SpecialProperty::KeepAspect, off, false);
         size = page;
         pos = QPoint(0, 0);
         break;
@@ -375,6 +370,25 @@ void CVDMainWindow::alignObject(int aligneMode)
     applyObjectRect(obj, QRectF(corner, size), QRectF(pos, size));
 }
 
+void CVDMainWindow::setActiveAction(int actionIndex, CVDRootObject *pObj)
+{
+    CVDRootObject *obj = pObj ? pObj : getRootObject();
+    if (!obj)
+        return;
+    CVDRootObject *parent = obj->parentObject();
+    const bool svgKind = obj->GetType() == ObjectType::SvgObject || (parent && parent->GetType() == ObjectType::SvgObject);
+    const bool bezierPath = !parent && obj->GetType() == BezierPathKind && obj->GetSubType() == ObjectType::BezierPen;
+    if (!svgKind && !bezierPath)
+        return;
+    QByteArray data;
+    {
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out << qint32(actionIndex);
+    }
+    QDataStream in(data);
+    obj->SetAttribute(0, in, true);
+}
+
 // ---- Opacity and other parameters ------------------------------------------------------------
 
 void CVDMainWindow::setOpacity(int value, const QString &action)
@@ -414,7 +428,7 @@ void CVDMainWindow::setSelectObjParam(CVDRootObject *object, const QVariantMap &
     // The pen cursors of the erase and graffito records come with the tool cursors.
     if (params.value(QStringLiteral("action")).toString() == QLatin1String("move"))
         setCustomCursor(QStringLiteral("moveshape"), 0);
-    object->SetSpecialProperty(ParamBlockProperty, block, false);
+    object->SetSpecialProperty(SpecialProperty::ParamBlock, block, false);
 }
 
 void CVDMainWindow::setOtherParam(const QVariantMap &params, bool)
@@ -453,11 +467,11 @@ void CVDMainWindow::doMenuproConvertToImage(bool bAutoSelect)
     CVDRootObject *obj = getSelectedObject();
     if (!page || !obj)
         return;
-    if (obj->GetType() == GroupKind && obj->getChildObjects(DirectMembers).isEmpty())
+    if (obj->GetType() == ObjectType::Group && obj->getChildObjects(DirectMembers).isEmpty())
         return;
-    if (obj->GetType() == TextKind)
+    if (obj->GetType() == ObjectType::Text)
         CObjectHelper::instance()->stopTextEditing(obj);
-    if (obj->GetType() == ImageKind)
+    if (obj->GetType() == ObjectType::Image)
         return;
     QList<QGraphicsItem *> include;
     QList<QGraphicsItem *> exclude;
