@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QGraphicsItem>
+#include <QHash>
 
 #include <functional>
 
@@ -127,11 +128,13 @@ int CVDMainWindow::getLayerInsertIndex(CVDRootObject *obj, CLayerController *lis
         return 0;
     const QString parentId = obj->parentObject() ? CLayerController::objectId(obj->parentObject()) : QString();
     const int count = list->getCount();
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> onPage = page ? page->getAllObjects() : QList<CVDRootObject *>();
     for (int i = 0; i < count; ++i) {
         if (rowText(list, i, "parentId") != parentId)
             continue;
         CVDRootObject *other = m_objectMap.value(list->getLayerObjId(i), nullptr);
-        if (other && other != obj && other->getZorder() < obj->getZorder())
+        if (other && other != obj && onPage.contains(other) && other->getZorder() < obj->getZorder())
             return i;
     }
     if (parentId.isEmpty())
@@ -160,9 +163,14 @@ void CVDMainWindow::sortLayerRowsByZorder(CLayerController *list)
             parent.clear();
         children[parent].append(entry);
     }
-    const auto zOf = [this](const QVariant &entry) {
-        CVDRootObject *obj = m_objectMap.value(entry.toMap().value(QStringLiteral("objId")).toString(), nullptr);
-        return obj ? obj->getZorder() : 0.0;
+    // Only objects still on the page are asked for their z value.
+    QHash<QString, double> zValues;
+    if (IVdPage *page = GetCurrentPage()) {
+        for (CVDRootObject *obj : page->getAllObjects())
+            zValues.insert(CLayerController::objectId(obj), obj->getZorder());
+    }
+    const auto zOf = [&zValues](const QVariant &entry) {
+        return zValues.value(entry.toMap().value(QStringLiteral("objId")).toString(), 0.0);
     };
     for (QVariantList &level : children) {
         std::stable_sort(level.begin(), level.end(),
