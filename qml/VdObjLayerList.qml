@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
 // The layer panel: the rows of objectListModel, groups with their members below them,
-// and the panel's group and delete buttons. Actions go to the main window.
+// and the panel's group, ungroup, merge and delete buttons. Actions go to the main window.
 Rectangle {
     id: root
     objectName: "objLayerList"
@@ -9,14 +9,12 @@ Rectangle {
     readonly property var colors: appSetting ? appSetting.themeColor : ({})
     readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
     readonly property real ratio: appSetting ? appSetting.widthRatio : 1
-    // A group dropped on a deeper row would nest past the panel's six levels.
-    readonly property int maxGroupDropLevel: 4
-    readonly property var icons: ({ group: "object-group", remove: "edit-delete" })
+    readonly property var icons: ({ group: "object-group", ungroup: "object-ungroup", merge: "merge",
+                                    remove: "edit-delete" })
 
     // The row being dragged, -1 when none, and where a drop would land.
     property int dragFrom: -1
     property int dropLine: -1
-    property string limitText: ""
 
     color: colors["objListDefaultBgColor"]
 
@@ -40,68 +38,66 @@ Rectangle {
         return ids
     }
 
+    function buttonClicked(name) {
+        if (name === "objLayerGroupButton")
+            groupSelection(false)
+        else if (name === "objLayerUngroupButton")
+            appMainWindow.doUngroupObject()
+        else if (name === "objLayerMergeButton")
+            appMainWindow.mergerSelectedObjects()
+        else if (name === "objLayerDeleteButton")
+            appMainWindow.doDeleteObj()
+    }
+
     function groupSelection(byShortcut) {
         appMainWindow.doCreateGroupObject(selectedIds().length, byShortcut)
     }
 
-    function deleteSelection() {
-        var ids = selectedIds()
-        for (var i = 0; i < ids.length; ++i)
-            appMainWindow.adjustObjectByObjId(ids[i], "delete", "")
-    }
-
-    function showLimit() {
-        limitText = tr("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit.")
-        limitTimer.restart()
-    }
-
-    // Where a drop at a scene point lands: {target, to, into}. The upper and lower quarters
-    // of a row place the rows before or after it, the middle drops into it.
+    // Where a drop at a scene point lands: the row under the pointer (-1 above or below
+    // all rows), the insertion index (that row in its upper half, the next one in its
+    // lower half, 0 above all rows, the row count below them) and whether the pointer is
+    // over the row's layer icon.
     function dropPlace(scenePos) {
         var p = list.contentItem.mapFromItem(null, scenePos.x, scenePos.y)
         var count = list.count
         var target = list.indexAt(p.x, p.y)
         if (target < 0)
-            return { target: -1, to: p.y < 0 ? 0 : count, into: false }
+            return { target: -1, to: p.y < 0 || count === 0 ? 0 : count, into: false }
         var row = list.itemAtIndex(target)
-        var y = p.y - row.y
-        if (y < row.height / 4)
-            return { target: target, to: target, into: false }
-        if (y > row.height * 3 / 4)
-            return { target: target, to: target + 1, into: false }
-        return { target: target, to: target, into: true }
-    }
-
-    // Rows stand in pre-order, so a row's members are the following deeper rows.
-    function inSubTree(row, other) {
-        if (other < row)
-            return false
-        var level = rowAt(row).obj_level
-        for (var i = row + 1; i <= other; ++i) {
-            if (!(rowAt(i).obj_level > level))
-                return false
-        }
-        return true
+        var upper = p.y - row.y < row.height / 2
+        var icon = row.layerIcon.mapFromItem(null, scenePos.x, scenePos.y)
+        var onIcon = icon.x >= 0 && icon.y >= 0 && icon.x < row.layerIcon.width && icon.y < row.layerIcon.height
+        return { target: target, to: upper ? target : target + 1, into: onIcon }
     }
 
     function dropRow(from, scenePos) {
         var place = dropPlace(scenePos)
-        if (place.target >= 0 && inSubTree(from, place.target))
-            return
-        var dragged = rowAt(from)
-        if (place.target >= 0 && dragged.obj_type === 1 && rowAt(place.target).obj_level > maxGroupDropLevel) {
-            showLimit()
-            return
-        }
         var target = rowAt(place.target)
-        if (place.into && target.obj_type !== 1) {
-            // Into a plain row: that row joins the selection, and the selection is grouped.
+        if (place.target >= 0 && place.into && target.obj_type !== 1) {
+            // Onto a plain row's icon: that row joins the selection, and the selection is grouped.
             var count = selectedIds().length + (target.obj_selected ? 0 : 1)
             appMainWindow.adjustObjectByObjId(target.objId, "moreselect", "")
             appMainWindow.doCreateGroupObject(count, true)
             return
         }
         appMainWindow.doMoveObj2Group(from, place.to, place.target, place.into)
+    }
+
+    // The buttons follow the rows' selection.
+    property int revision: 0
+    readonly property int selectedCount: { revision; return selectedIds().length }
+    readonly property bool groupSelected: { revision; return appMainWindow.getSelectLayerGroupLockState() !== 0 }
+    readonly property bool canMerge: { revision; return selectedCount > 1 && appMainWindow.canMergeSelectObjects() }
+
+    Connections {
+        target: objectListModel
+        ignoreUnknownSignals: true
+        function onDataChanged() { root.revision++ }
+        function onRowsInserted() { root.revision++ }
+        function onRowsRemoved() { root.revision++ }
+        function onRowsMoved() { root.revision++ }
+        function onModelReset() { root.revision++ }
+        function onLayoutChanged() { root.revision++ }
     }
 
     ListView {
@@ -121,10 +117,15 @@ Rectangle {
             row: model
             rowIndex: index
             dragged: root.dragFrom === index
-            onDragStarted: root.dragFrom = from
+            onDragStarted: {
+                // The drop moves the selection: a dragged row joins it first.
+                if (!root.rowAt(from).obj_selected)
+                    appMainWindow.adjustObjectByObjId(root.rowAt(from).objId, "select", "")
+                root.dragFrom = from
+            }
             onDragMoved: {
                 var place = root.dropPlace(scenePos)
-                root.dropLine = place.into ? -1 : place.to
+                root.dropLine = place.into && root.rowAt(place.target).obj_type === 1 ? -1 : place.to
             }
             onDragDropped: {
                 root.dragFrom = -1
@@ -149,24 +150,6 @@ Rectangle {
                 return (root.dropLine < list.count ? item.y : item.y + item.height) - list.contentY
             }
         }
-    }
-
-    Text {
-        id: limitMessage
-        objectName: "layerLevelLimitText"
-        visible: root.limitText.length > 0
-        anchors.bottom: toolBar.top
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottomMargin: Math.round(8 * root.ratio)
-        text: root.limitText
-        color: root.colors["hoverText"]
-        font.pixelSize: root.fonts["font13"] || 13
-    }
-
-    Timer {
-        id: limitTimer
-        interval: 3000
-        onTriggered: root.limitText = ""
     }
 
     // The undo history: one row per command, undone rows dimmed. A click keeps the clicked
@@ -279,26 +262,25 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Math.round(12 * root.ratio)
 
-            Image {
-                objectName: "objLayerGroupButton"
-                width: Math.round(22 * root.ratio)
-                height: width
-                sourceSize: Qt.size(width, height)
-                source: "image://icon/" + root.icons.group
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.groupSelection(false)
-                }
-            }
-            Image {
-                objectName: "objLayerDeleteButton"
-                width: Math.round(22 * root.ratio)
-                height: width
-                sourceSize: Qt.size(width, height)
-                source: "image://icon/" + root.icons.remove
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.deleteSelection()
+            Repeater {
+                model: [
+                    { name: "objLayerGroupButton", icon: root.icons.group, enabled: true },
+                    { name: "objLayerUngroupButton", icon: root.icons.ungroup, enabled: root.groupSelected },
+                    { name: "objLayerMergeButton", icon: root.icons.merge, enabled: root.canMerge },
+                    { name: "objLayerDeleteButton", icon: root.icons.remove, enabled: appMainWindow.selectObjCanDelete }
+                ]
+                delegate: Image {
+                    objectName: modelData.name
+                    width: Math.round(22 * root.ratio)
+                    height: width
+                    sourceSize: Qt.size(width, height)
+                    source: "image://icon/" + modelData.icon
+                    opacity: modelData.enabled ? 1 : 0.35
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: modelData.enabled
+                        onClicked: root.buttonClicked(modelData.name)
+                    }
                 }
             }
         }

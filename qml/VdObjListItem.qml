@@ -11,6 +11,9 @@ Rectangle {
     // Set by the list while this row is being dragged.
     property bool dragged: false
 
+    // The row's layer icon, where a drop means "into this group".
+    readonly property Item layerIcon: layerIconBox
+
     signal dragStarted(int from)
     signal dragMoved(point scenePos)
     signal dragDropped(int from, point scenePos)
@@ -179,7 +182,10 @@ Rectangle {
         }
 
         // Preview: a folder for groups, an icon for effect layers, else the picture.
+        // A row dropped on a group's icon goes into that group.
         Rectangle {
+            id: layerIconBox
+            objectName: "objListLayerIcon_" + item.rowIndex
             width: Math.round(36 * item.ratio)
             height: Math.round(36 * item.ratio)
             anchors.verticalCenter: parent.verticalCenter

@@ -82,10 +82,16 @@ Rectangle {
             visible: panel.tab === "layers"
         }
 
+        VdRightPanelAttributeSet {
+            id: attributeSet
+            anchors.fill: parent
+            visible: panel.tab === "properties" && active
+        }
+
         VdDocumentProperties {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties"
+            visible: panel.tab === "properties" && !attributeSet.active
             objectGeometry: panel.objectGeometry
         }
     }

@@ -35,6 +35,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -464,22 +465,24 @@ void CBaseObject::setSize(QSizeF size, bool withUndo, bool)
 QSize CBaseObject::getImageSize() const { return m_size.toSize(); }
 double CBaseObject::getRotate() const { return m_rotate; }
 
+// Turns by degrees from the current angle; the angle stays within (-360, 360).
 void CBaseObject::rotateObj(double degrees, bool withUndo)
 {
+    const double angle = std::fmod(m_rotate + degrees, 360.0);
     if (withUndo) {
         CGeometryCmd::State after = CGeometryCmd::stateOf(this);
-        after.rotate = degrees;
+        after.rotate = angle;
         undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after));
         return;
     }
-    setRotateByCenter(degrees);
+    setRotateByCenter(angle);
 }
 
 void CBaseObject::setRotate(int degrees, QPointF centre, bool withUndo)
 {
     if (!centre.isNull())
         m_pos = centre - QPointF(m_size.width() / 2.0, m_size.height() / 2.0);
-    rotateObj(degrees, withUndo);
+    rotateObj(degrees - m_rotate, withUndo);
 }
 
 void CBaseObject::setRotateByCenter(double degrees)
@@ -1111,13 +1114,9 @@ bool CBaseObject::SetAttribute(int code, QDataStream &stream, bool withUndo)
         stream >> oldSize >> oldPos >> newSize >> newPos;
         if (stream.status() != QDataStream::Ok)
             return false;
-        if (withUndo) {
-            pushGeometry(oldSize, oldPos, newSize, newPos);
-        } else {
-            m_size = newSize;
-            m_pos = newPos;
-            applyGeometry();
-        }
+        // Callers pass the old geometry so the change can be undone: it is always one step.
+        Q_UNUSED(withUndo)
+        pushGeometry(oldSize, oldPos, newSize, newPos);
         notifyState(100);
         return true;
     }

@@ -643,8 +643,9 @@ CVDRootObject *CVdPage::createGroup(CVDRootObject *parent, CVDRootObject *before
     TreeSim sim(m_top, &m_work.treeCopies);
     QList<CVDRootObject *> &list = sim.list(parent);
     int index = list.size();
+    // Just under `before` (the lists run bottom first); at the top without it.
     if (before && before->parentObject() == parent && list.contains(before))
-        index = list.indexOf(before) + 1;
+        index = list.indexOf(before);
     sim.insert(group, parent, index);
     runPlacement(sim.placements(this), 1004, QString(), false, CTreeChangeCmd::AddRemove, {}, {});
     return group;

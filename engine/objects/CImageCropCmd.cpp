@@ -11,7 +11,7 @@ CImageCropCmd::CImageCropCmd(CImageObject *obj, const State &before, const State
 
 CImageCropCmd::Packed CImageCropCmd::pack(const State &state)
 {
-    return {CPixelEditCmd::pack(state.pixels), state.pixels.size(), state.pos, state.size};
+    return {CPixelEditCmd::pack(state.pixels), state.pixels.size(), state.pos, state.size, state.rotate};
 }
 
 void CImageCropCmd::apply(const Packed &state)
@@ -20,7 +20,7 @@ void CImageCropCmd::apply(const Packed &state)
         return;
     const QImage pixels = CPixelEditCmd::unpack(state.rows, state.pixelSize, m_format);
     if (!pixels.isNull())
-        m_obj->replacePixels(pixels, state.pos, state.size);
+        m_obj->replacePixels(pixels, state.pos, state.size, state.rotate);
 }
 
 void CImageCropCmd::undo() { apply(m_before); }

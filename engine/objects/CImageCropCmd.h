@@ -10,7 +10,8 @@
 
 class CImageObject;
 
-// An image cut down to a part of itself: pixels, size and position change together
+// An image cut down to a part of itself, or turned into new pixels: pixels, size,
+// position and angle change together
 // (id 1101, like every pixel edit). Both pictures are kept as compressed raw rows.
 class CImageCropCmd : public CWbUndoCmd
 {
@@ -20,6 +21,7 @@ public:
         QImage pixels;
         QPointF pos;
         QSizeF size;
+        double rotate = 0.0;
     };
 
     // The object already shows `after`; the first redo does nothing.
@@ -36,6 +38,7 @@ private:
         QSize pixelSize;
         QPointF pos;
         QSizeF size;
+        double rotate;
     };
     static Packed pack(const State &state);
     void apply(const Packed &state);

@@ -305,6 +305,11 @@ bool CImageObject::loadJson(QJsonObject &json)
     return true;
 }
 
+namespace {
+// The image command that bakes the angle into the pixels.
+constexpr qint32 ConfirmRotateCommand = 20;
+} // namespace
+
 bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
 {
     switch (code) {
@@ -327,8 +332,19 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         m_painterSession = true;
         return true;
     }
-    case 202:
-        return stream.device() && applyEffectBlock(stream.device()->readAll());
+    case 202: {
+        if (!stream.device())
+            return false;
+        const QByteArray block = stream.device()->readAll();
+        QDataStream head(block);
+        qint32 command = 0;
+        QString key;
+        head >> command >> key;
+        if (head.status() == QDataStream::Ok && command == ConfirmRotateCommand
+            && key == QLatin1String("confirm_rotate"))
+            return confirmRotation();
+        return applyEffectBlock(block);
+    }
     case 203: {
         QVariantMap record;
         stream >> record;

@@ -57,8 +57,11 @@ public:
     // True while an effect preview is being computed on this object.
     bool effectRunning() const { return m_effectsRunning.load() > 0; }
 
-    // New pixels with the frame they fill, page coordinates (crop and its undo).
-    void replacePixels(const QImage &pixels, QPointF pos, QSizeF size);
+    // New pixels with the frame they fill, page coordinates, and the angle of that frame
+    // (crop, the baked rotation and their undo).
+    void replacePixels(const QImage &pixels, QPointF pos, QSizeF size, double rotate);
+    // Bakes the angle into the pixels as one undo step; false at no angle.
+    bool confirmRotation();
 
     // The page's finished selection region in this object's pixels (Grayscale8, the
     // pixel size), or null when effects apply everywhere. Worked out on the GUI thread; a

@@ -9,6 +9,7 @@
 #include "fx/FxMask.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
@@ -36,21 +37,59 @@ bool CImageObject::cropTo(const QImage &masked, const QRect &bounds, const QStri
     const QRectF frame = pixelFrame(bounds);
     const QSizeF size = frame.size();
     const QPointF pos = sceneTransform().map(frame.center()) - QPointF(size.width() / 2, size.height() / 2);
-    const CImageCropCmd::State before{m_image, m_pos, m_size};
-    const CImageCropCmd::State after{masked.copy(bounds), pos, size};
-    replacePixels(after.pixels, pos, size);
+    const CImageCropCmd::State before{m_image, m_pos, m_size, m_rotate};
+    const CImageCropCmd::State after{masked.copy(bounds), pos, size, m_rotate};
+    replacePixels(after.pixels, pos, size, m_rotate);
     undoStack()->push(new CImageCropCmd(this, before, after, nameId));
     return true;
 }
 
-void CImageObject::replacePixels(const QImage &pixels, QPointF pos, QSizeF size)
+void CImageObject::replacePixels(const QImage &pixels, QPointF pos, QSizeF size, double rotate)
 {
     endPreview();
     setPixels(pixels, false);
     m_pos = pos;
     m_size = size;
+    m_rotate = rotate;
     applyGeometry();
     notifyState(1002);
+}
+
+bool CImageObject::confirmRotation()
+{
+    const double angle = std::fmod(m_rotate, 360.0);
+    if (m_image.isNull() || qFuzzyIsNull(angle) || m_size.isEmpty())
+        return false;
+    // The pixels turn so that the picture looks as before; a single mirror or flip turns
+    // the frame the other way round.
+    const double turn = (m_mirror != m_flip) ? -angle : angle;
+    const double radians = qDegreesToRadians(angle);
+    const double s = std::abs(std::sin(radians));
+    const double c = std::abs(std::cos(radians));
+    const QSizeF size(m_size.width() * c + m_size.height() * s, m_size.width() * s + m_size.height() * c);
+    const double sx = m_image.width() / m_size.width();
+    const double sy = m_image.height() / m_size.height();
+    // A hair over a whole number is rounding, not a pixel more.
+    constexpr double Slack = 1e-6;
+    QImage turned(qMax(1, qCeil(size.width() * sx - Slack)), qMax(1, qCeil(size.height() * sy - Slack)),
+                  QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::transparent);
+    {
+        QPainter p(&turned);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(sx, sy);
+        p.translate(size.width() / 2.0, size.height() / 2.0);
+        p.rotate(turn);
+        p.translate(-m_size.width() / 2.0, -m_size.height() / 2.0);
+        p.drawImage(QRectF(QPointF(0, 0), m_size), m_image);
+    }
+    const QPointF centre = m_pos + QPointF(m_size.width() / 2.0, m_size.height() / 2.0);
+    const QPointF pos = centre - QPointF(size.width() / 2.0, size.height() / 2.0);
+    const CImageCropCmd::State before{m_image, m_pos, m_size, m_rotate};
+    const CImageCropCmd::State after{turned, pos, size, 0.0};
+    replacePixels(turned, pos, size, 0.0);
+    undoStack()->push(new CImageCropCmd(this, before, after, QStringLiteral("IDS_IMAGE_ROTATE")));
+    return true;
 }
 
 bool CImageObject::applySelectRecord(const QVariantMap &record)

@@ -457,6 +457,10 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
         if (*member == obj)
             *member = nullptr;
     }
+    if (m_otherParamsObjId == QString::number(reinterpret_cast<quintptr>(obj))) {
+        m_otherParams.clear();
+        m_otherParamsObjId.clear();
+    }
     for (auto it = m_objectMap.begin(); it != m_objectMap.end();) {
         if (it.value() == obj)
             it = m_objectMap.erase(it);

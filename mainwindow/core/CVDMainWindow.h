@@ -596,7 +596,7 @@ public:
     Q_INVOKABLE void zoomIn();
     Q_INVOKABLE void zoomNormal();
     void initPageRatioList();
-    void updateObjectList(bool rebuild, bool selectionOnly);
+    void updateObjectList(bool announceSelection, bool markSelection);
     void updateUndoHistoryModel();
     // Announces a zoom change: the label (a percentage or a string id) and the rate.
     void updateCurrentZoomRate(const QString &strRate, float fRate);
@@ -723,6 +723,90 @@ public:
     Q_INVOKABLE void doExpandGroup(int curIndex, bool bExpand);
     Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
     Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);
+    Q_INVOKABLE void doCreateGroupObject(int curIndex);
+    Q_INVOKABLE void doGroupObject();
+    Q_INVOKABLE void doUngroupObject();
+    Q_INVOKABLE bool canMergeSelectObjects() override;
+    Q_INVOKABLE bool canSetToBeClipMask();
+    Q_INVOKABLE bool mergerSelectedObjects();
+    Q_INVOKABLE void updateLayerSelectedModel(int curIndex = -1);
+    Q_INVOKABLE void moveObjectItem(int from, int to, int count);
+    Q_INVOKABLE void doMenuFormatLayertop() override;
+    Q_INVOKABLE void doMenuFormatLayerup() override;
+    Q_INVOKABLE void doMenuFormatLayerdown() override;
+    Q_INVOKABLE void doMenuFormatLayerbottom() override;
+    Q_INVOKABLE void updateGroupRightAdjust();
+    void arrangeSelectedObject(int where);
+    Q_INVOKABLE int getGroupChildCounts(const QString &objId);
+    Q_INVOKABLE bool isGroupBottom(const QString &objId);
+    Q_INVOKABLE int getSelectLayerGroupLockState() override;
+    CVDRootObject *getSelectedLayerObject() override;
+    CVDRootObject *getRootObject();
+    int getLayerAndParentOfSelection(IVdPage *page, CVDRootObject *&group, CVDRootObject *&object);
+    void setObjLayerListCurrent(CVDRootObject *obj);
+    bool lockSelectedObject();
+    // Rows of the layer list: names and places of new rows, group trees, the z order.
+    void addObjectToLayerList(CLayerController *list, CVDRootObject *obj, int level, const QString &parentId,
+                              bool insert);
+    void doInitLayerItems(CLayerController *list, const QList<CVDRootObject *> &objects, CVDRootObject *parent,
+                          int level);
+    int getLayerInsertIndex(CVDRootObject *obj, CLayerController *list);
+    void sortLayerRowsByZorder(CLayerController *list);
+    int getValidMaxNameIndex(bool forShape);
+    QString getImageType(CVDRootObject *obj);
+    QList<CVDRootObject *> getBrotherObjects(CVDRootObject *obj);
+    CVDRootObject *getObjectAbove(CVDRootObject *obj);
+    // Visible members of a group's subtree, depth first, each group after its members.
+    QList<CVDRootObject *> getChildObjects(CVDRootObject *group);
+    int getGroupDepth(CVDRootObject *obj, int base);
+    // Tools family: clipboard, cut and delete.
+    Q_INVOKABLE void copy();
+    Q_INVOKABLE void copyAndPaste();
+    Q_INVOKABLE void paste();
+    Q_INVOKABLE void cut();
+    Q_INVOKABLE void deleteObj();
+    Q_INVOKABLE void doDeleteObj();
+    Q_INVOKABLE void deleteLayer() override;
+    Q_INVOKABLE void copyToClipboard(const QString &cpContent);
+    void copySelectionRegion(bool asNewObject);
+    bool copySelectionPixels();
+    bool hasSelectionRegion();
+    // Tools family: object transforms, alignment and attribute commands.
+    Q_INVOKABLE void rotate(int degree);
+    Q_INVOKABLE void setRotate(int degree);
+    Q_INVOKABLE void setRotateRelative(int degree);
+    Q_INVOKABLE void doMergeRotationAttribute();
+    Q_INVOKABLE void mirror();
+    Q_INVOKABLE void flip();
+    Q_INVOKABLE void rotateImage(int nRotate);
+    Q_INVOKABLE void scaleObject(int scaleMode, int value);
+    void scaleObject(CVDRootObject *pObj, int scaleMode, int value);
+    int scaleObjectType(int scaleMode, int value, CVDRootObject *pObj);
+    Q_INVOKABLE void setObjectPosition(int x, int y, int width, int height);
+    Q_INVOKABLE void setOpacity(int value, const QString &action);
+    Q_INVOKABLE int getOpacity();
+    Q_INVOKABLE QSize getRotateObjSize();
+    Q_INVOKABLE double getSelectedObjectScale();
+    Q_INVOKABLE int getSelectedObjectMatchValue();
+    Q_INVOKABLE void alignMultiObjects(const QString &align);
+    Q_INVOKABLE void alignObject(int aligneMode);
+    // Sends an action to an SVG-kind object (the given one or getRootObject).
+    Q_INVOKABLE void setActiveAction(int actionIndex, CVDRootObject *pObj = nullptr);
+    void setSelectObjParam(CVDRootObject *object, const QVariantMap &params);
+    // The parameter block of special property 203: the map in Qt 5.15's stream form.
+    static QByteArray objectParamBlock(const QVariantMap &params);
+    // Bounding size of a w × h rectangle turned by angle, and where its corner lies in it.
+    static void getRotatedBoundingSize(double angle, const QSizeF &size, double &width, double &height,
+                                       QPointF &offset);
+    QSize getCurrentPageSize();
+    void notifyPositionChanged(CVDRootObject *object);
+    void refreshObjInfo(CVDRootObject *object);
+    void applyObjectRect(CVDRootObject *obj, const QRectF &newRect, const QRectF &oldRect);
+    bool confirmRotate(CVDRootObject *obj, bool a, bool b);
+    // Tool-mode helpers that object editing calls; filled by their own features.
+    void closeAiMagicPenV2IfNeeded();
+    void activeVdPainter(bool active);
+    void deactivatePainter(bool stop, bool notify);
     void refreshObjectNormalState(const QString &objId);
     // Imaging family: 0 for an ordinary layer.
     int getEffectLayerType(CVDRootObject *object);
@@ -1600,6 +1684,8 @@ protected:
     std::array<int, 9> m_effectLayerIndex{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
     CVDRootObject *m_adjustLayer = nullptr;
     QVariantMap m_otherParams;
+    // The object whose parameters m_otherParams holds (its id).
+    QString m_otherParamsObjId;
     QVariantMap m_textParams;
     QWidget *m_maskObject = nullptr;
     int m_penKind = 0;

@@ -337,8 +337,3 @@ void CVDMainWindow::initPageRatioList()
     emit notifySwitchDocUpPageSelect();
 }
 
-void CVDMainWindow::updateObjectList(bool, bool)
-{
-    // The layer rows come with the layer panel.
-}
-

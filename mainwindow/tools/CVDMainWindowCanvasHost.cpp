@@ -39,19 +39,6 @@ int CVDMainWindow::getSelectedObjectsType()
     return object ? object->GetType() : 0;
 }
 
-CVDRootObject *CVDMainWindow::getSelectedObject()
-{
-    IVdPage *page = GetCurrentPage();
-    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
-    return selected.size() == 1 ? selected.first() : nullptr;
-}
-
-void CVDMainWindow::getChildObjects(CVDRootObject *group, QList<CVDRootObject *> &children)
-{
-    if (group)
-        CLayerController::getChildObjects(group, children, false);
-}
-
 int CVDMainWindow::getLayerCount()
 {
     return m_layerController ? m_layerController->getCount() : 0;

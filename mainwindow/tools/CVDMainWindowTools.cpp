@@ -22,9 +22,10 @@ void CVDMainWindow::initToolColorParams()
 {
 }
 
+// The top tool bar shows its object buttons while this is true; no object state turns it off.
 bool CVDMainWindow::objectNormalState()
 {
-    return false;
+    return true;
 }
 
 void CVDMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, const QString &, const QString &)
@@ -95,18 +96,6 @@ void CVDMainWindow::setEraserOpacity(int opacity)
     emit eraserOpacityChanged();
 }
 
-void CVDMainWindow::setObjectRect(CVDRootObject *, const QRect &)
-{
-}
-
-void CVDMainWindow::moveObjectItemRedo(int, int)
-{
-}
-
-void CVDMainWindow::moveObjectItemUndo(const QVariantList &)
-{
-}
-
 void CVDMainWindow::doInsertSelection(const QString &, bool, const QString &, bool)
 {
 }
@@ -123,10 +112,3 @@ void CVDMainWindow::setArtTextParam(const QVariantMap &, bool)
 {
 }
 
-void CVDMainWindow::setOtherParam(const QVariantMap &, bool)
-{
-}
-
-void CVDMainWindow::doMenuproConvertToImage(bool)
-{
-}

@@ -5,6 +5,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
+#include "CUndoRedo.h"
 #include "IDocument.h"
 #include "IVdPage.h"
 
@@ -399,9 +400,16 @@ private slots:
             out << QSizeF(100, 100) << QPointF(0, 0) << QSizeF(50, 60) << QPointF(7, 8);
         }
         QDataStream moveIn(move);
+        const int steps = CUndoRedo::GetInstance()->count();
         QVERIFY(obj->SetAttribute(2005, moveIn, false));
         QCOMPARE(obj->getPos(), QPointF(7, 8));
         QCOMPARE(obj->getSize(), QSizeF(50, 60));
+        // The old geometry travels along: the move is one step to undo.
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(obj->getPos(), QPointF(0, 0));
+        QCOMPARE(obj->getSize(), QSizeF(100, 100));
+        CUndoRedo::GetInstance()->redo();
 
         QByteArray unknown("\x00\x00\x00\x05", 4);
         QDataStream unknownIn(unknown);

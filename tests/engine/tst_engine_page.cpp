@@ -141,6 +141,15 @@ private slots:
             QVERIFY(objs.at(i)->getZorder() > objs.at(i - 1)->getZorder());
     }
 
+    void newGroupGoesJustUnderItsNeighbour()
+    {
+        build("A,B,C");
+        page->createGroup(nullptr, find("B"), QStringLiteral("G"));
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,G,B,C"));
+        page->createGroup(nullptr, nullptr, QStringLiteral("H"));
+        QCOMPARE(names(page->getObjects()), QStringLiteral("A,G,B,C,H"));
+    }
+
     void childListsOfGroups()
     {
         build(QStringLiteral("G{B,H{D,E}}"));

@@ -67,6 +67,17 @@ public:
     {
         calls << QStringLiteral("doCreateGroupObject %1 %2").arg(count).arg(shortcut);
     }
+    Q_PROPERTY(bool selectObjCanDelete MEMBER canDelete CONSTANT)
+    bool canDelete = true;
+    Q_INVOKABLE int getSelectLayerGroupLockState() { return 2; }
+    Q_INVOKABLE bool canMergeSelectObjects() { return true; }
+    Q_INVOKABLE void doUngroupObject() { calls << QStringLiteral("doUngroupObject"); }
+    Q_INVOKABLE bool mergerSelectedObjects()
+    {
+        calls << QStringLiteral("mergerSelectedObjects");
+        return true;
+    }
+    Q_INVOKABLE void doDeleteObj() { calls << QStringLiteral("doDeleteObj"); }
     Q_INVOKABLE void gotoPage(int index) { calls << QStringLiteral("gotoPage %1").arg(index); }
     Q_INVOKABLE void movePage(int from, int to) { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
     Q_INVOKABLE void deletePage(int index) { calls << QStringLiteral("deletePage %1").arg(index); }
@@ -212,15 +223,17 @@ private slots:
         QVariantList rows;
         for (const char *id : {"a", "b", "c"})
             rows << QVariantMap{{"objId", id}, {"name", id}, {"obj_type", 0}, {"obj_level", 0},
-                                {"obj_visible", true}, {"obj_show", true}, {"obj_selected", QString(id) == "a"}};
+                                {"obj_visible", true}, {"obj_show", true}, {"obj_selected", QString(id) != "c"}};
         m_layers.fillLayerList(rows);
         load(QStringLiteral("VdObjLayerList.qml"));
 
         QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::ControlModifier, centreOf(item("objListName_1")));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::ShiftModifier, centreOf(item("objListName_2")));
         click("objLayerDeleteButton");
+        click("objLayerUngroupButton");
+        click("objLayerMergeButton");
         QCOMPARE(m_window.calls, (QStringList{"adjustObjectByObjId b moreselect ", "adjustObjectByObjId c multiselect ",
-                                              "adjustObjectByObjId a delete "}));
+                                              "doDeleteObj", "doUngroupObject", "mergerSelectedObjects"}));
 
         // Rename: a double click opens the editor, Return applies the new name.
         m_window.calls.clear();
@@ -234,18 +247,22 @@ private slots:
         QVERIFY(!editor->isVisible());
         QCOMPARE(m_window.calls.last(), QStringLiteral("adjustObjectByObjId c name sky"));
 
-        // A row dropped into the middle of a plain row groups the two.
+        // A dragged row joins the selection; dropped on a plain row's icon it groups the two.
         m_window.calls.clear();
-        drag(centreOf(item("objListItem_2")), centreOf(item("objListItem_1")));
-        QCOMPARE(m_window.calls, (QStringList{"adjustObjectByObjId b moreselect ", "doCreateGroupObject 2 1"}));
-        // Dropped on the lower edge of the first row, it moves between the rows.
+        drag(centreOf(item("objListItem_2")), centreOf(item("objListLayerIcon_1")));
+        QCOMPARE(m_window.calls, (QStringList{"adjustObjectByObjId c select ", "adjustObjectByObjId b moreselect ",
+                                              "doCreateGroupObject 2 1"}));
+        // Dropped in the lower half of the first row, it moves between the rows; in the
+        // upper half, above it.
         m_window.calls.clear();
         QQuickItem *first = item("objListItem_0");
-        drag(centreOf(item("objListItem_2")), first->mapToScene(QPointF(20, first->height() - 2)).toPoint());
-        QCOMPARE(m_window.calls, QStringList{"doMoveObj2Group 2 1 0 0"});
+        drag(centreOf(item("objListItem_2")), first->mapToScene(QPointF(first->width() - 8, first->height() - 2)).toPoint());
+        drag(centreOf(item("objListItem_2")), first->mapToScene(QPointF(first->width() - 8, 2)).toPoint());
+        QCOMPARE(m_window.calls, (QStringList{"adjustObjectByObjId c select ", "doMoveObj2Group 2 1 0 0",
+                                              "adjustObjectByObjId c select ", "doMoveObj2Group 2 0 0 0"}));
     }
 
-    void groupDropPastTheLevelLimit()
+    void groupDropOntoAGroupIcon()
     {
         QTest::ignoreMessage(QtDebugMsg, "CLayerController::clearLayer");
         m_layers.clearLayer();
@@ -253,23 +270,17 @@ private slots:
         for (int level = 0; level <= 5; ++level)
             rows << QVariantMap{{"objId", QString::number(level)}, {"name", QStringLiteral("row %1").arg(level)},
                                 {"obj_type", 1}, {"obj_level", level}, {"obj_expand", true},
-                                {"obj_visible", true}, {"obj_show", true},
+                                {"obj_visible", true}, {"obj_show", true}, {"obj_selected", false},
                                 {"parentId", level ? QString::number(level - 1) : QString()}};
         rows << QVariantMap{{"objId", "g"}, {"name", "g"}, {"obj_type", 1}, {"obj_level", 0},
-                            {"obj_expand", true}, {"obj_visible", true}, {"obj_show", true}};
+                            {"obj_expand", true}, {"obj_visible", true}, {"obj_show", true}, {"obj_selected", true}};
         m_layers.fillLayerList(rows);
         load(QStringLiteral("VdObjLayerList.qml"));
-        QVERIFY(!item("layerLevelLimitText")->isVisible());
 
-        drag(centreOf(item("objListItem_6")), centreOf(item("objListItem_5")));
-        QVERIFY(m_window.calls.isEmpty());
-        QVERIFY(item("layerLevelLimitText")->isVisible());
-        QCOMPARE(item("layerLevelLimitText")->property("text").toString(),
-                 QStringLiteral("layer level maximum limit."));
-
-        // One level higher, the group goes into that row.
-        drag(centreOf(item("objListItem_6")), centreOf(item("objListItem_4")));
-        QCOMPARE(m_window.calls, QStringList{"doMoveObj2Group 6 4 4 1"});
+        // The window decides about the nesting limit; the page reports where the drop went.
+        QQuickItem *icon = item("objListLayerIcon_5");
+        drag(centreOf(item("objListItem_6")), icon->mapToScene(QPointF(icon->width() / 2, 2)).toPoint());
+        QCOMPARE(m_window.calls, QStringList{"doMoveObj2Group 6 5 5 1"});
     }
 
     void iconNamesAreInTheTheme_data()

@@ -1,0 +1,506 @@
+// Tools family: rotation, mirror and flip, the size modes, position and size with undo,
+// alignment, opacity, other parameters and conversion into one image.
+#include "CVDMainWindow.h"
+
+#include "CLayerController.h"
+#include "CObjectHelper.h"
+#include "CObjectManager.h"
+#include "COtherParamCommand.h"
+#include "CUndoRedo.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ObjectEditing.h"
+#include "ShellImageUtil.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QGraphicsItem>
+#include <QtMath>
+
+#include <cmath>
+
+using namespace ObjectEditing;
+
+namespace {
+
+constexpr int GeometryAttribute = 2005;
+constexpr qint32 ConfirmRotateCommand = 20;
+constexpr int DefaultPageSide = 300;
+constexpr int FullTurn = 360;
+constexpr int PercentMode = 3;
+constexpr int DefaultScaleType = 1;
+constexpr int DefaultScaleValue = 4;
+constexpr int GridColumns = 3;
+
+// Size value codes of the percentage list, "500%" first.
+const QList<int> PercentSteps = {500, 300, 200, 100, 80, 60, 50, 25, 15, 10};
+
+int scaleValueCode(int percent)
+{
+    const int index = PercentSteps.indexOf(percent);
+    return index < 0 ? -1 : index + 1;
+}
+
+} // namespace
+
+// ---- Geometry notifications ----------------------------------------------------------------
+
+void CVDMainWindow::notifyPositionChanged(CVDRootObject *object)
+{
+    if (!object)
+        return;
+    const QPointF pos = object->getPos();
+    const QSizeF size = object->getSize();
+    int mode = object->getScaleType();
+    int code = object->getScaleValue();
+    if (mode < 1 || mode > 4)
+        mode = DefaultScaleType;
+    if (code < 0)
+        code = DefaultScaleValue;
+    emit notifyUpdateScaleType(mode, code);
+    emit objectPositionChanged(int(object->getRotate()), int(pos.x()), int(pos.y()), int(size.width()),
+                               int(size.height()));
+    if (m_graphicsView)
+        m_graphicsView->updateInfoLabels(object, m_docDefaultMap);
+}
+
+void CVDMainWindow::refreshObjInfo(CVDRootObject *object)
+{
+    if (!object)
+        return;
+    const QPointF pos = object->getPos();
+    const QSizeF size = object->getSize();
+    m_objInfo.insert(QStringLiteral("PosX"), pos.x());
+    m_objInfo.insert(QStringLiteral("PosY"), pos.y());
+    m_objInfo.insert(QStringLiteral("width"), size.width());
+    m_objInfo.insert(QStringLiteral("height"), size.height());
+    m_objInfo.insert(QStringLiteral("angle"), object->getRotate());
+    emit updateObjInfo();
+}
+
+QSize CVDMainWindow::getCurrentPageSize()
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IVdPage *page = document ? GetCurrentPage() : nullptr;
+    return page ? page->getPageSize().toSize() : QSize(DefaultPageSide, DefaultPageSide);
+}
+
+void CVDMainWindow::getRotatedBoundingSize(double angle, const QSizeF &size, double &width, double &height,
+                                           QPointF &offset)
+{
+    const double w = size.width();
+    const double h = size.height();
+    width = w;
+    height = h;
+    offset = QPointF(0, 0);
+    const int a = int(angle + FullTurn + 0.001) % FullTurn;
+    if (a == 0)
+        return;
+    const double s = std::abs(std::sin(qDegreesToRadians(angle)));
+    const double c = std::abs(std::cos(qDegreesToRadians(angle)));
+    width = h * s + w * c;
+    height = w * s + h * c;
+    if (a <= 90) {
+        offset = QPointF(h * s, 0);
+    } else if (a <= 180) {
+        const double t = qDegreesToRadians(double(a - 90));
+        offset = QPointF(w * std::abs(std::sin(t)) + h * std::abs(std::cos(t)), h * std::abs(std::sin(t)));
+    } else if (a <= 270) {
+        const double t = qDegreesToRadians(double(a - 180));
+        offset = QPointF(w * std::abs(std::cos(t)), h * std::abs(std::cos(t)) + w * std::abs(std::sin(t)));
+    } else {
+        const double t = qDegreesToRadians(double(a - 270));
+        offset = QPointF(0, w * std::abs(std::cos(t)));
+    }
+}
+
+void CVDMainWindow::applyObjectRect(CVDRootObject *obj, const QRectF &newRect, const QRectF &oldRect)
+{
+    if (!obj)
+        return;
+    QByteArray data;
+    {
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out << oldRect.size() << oldRect.topLeft() << newRect.size() << newRect.topLeft();
+    }
+    QDataStream in(data);
+    obj->SetAttribute(GeometryAttribute, in, false);
+    notifyPositionChanged(obj);
+}
+
+// ---- Rotation, mirror and flip ----------------------------------------------------------------
+
+bool CVDMainWindow::confirmRotate(CVDRootObject *obj, bool a, bool b)
+{
+    if (!obj || obj->GetType() != ObjectType::Image || (int(obj->getRotate()) + FullTurn) % FullTurn == 0)
+        return false;
+    QByteArray block;
+    {
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << ConfirmRotateCommand << QStringLiteral("confirm_rotate") << QStringLiteral("confirm") << a << b;
+    }
+    obj->SetSpecialProperty(SpecialProperty::CommandBlock, block, true);
+    notifyPositionChanged(obj);
+    refreshObjInfo(obj);
+    return true;
+}
+
+void CVDMainWindow::rotate(int degree)
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj || (degree + FullTurn) % FullTurn == 0)
+        return;
+    obj->rotateObj(degree, true);
+    obj->updataHandlePosition();
+    notifyPositionChanged(obj);
+}
+
+void CVDMainWindow::setRotate(int degree)
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj)
+        return;
+    const double angle = obj->getRotate();
+    if (std::abs(angle - degree) < 1)
+        return;
+    obj->rotateObj(degree - angle, true);
+    notifyPositionChanged(obj);
+}
+
+void CVDMainWindow::setRotateRelative(int degree)
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj)
+        return;
+    qDebug() << "old = " << obj->getRotate() << " ,new = " << degree;
+    setRotate(degree);
+}
+
+void CVDMainWindow::doMergeRotationAttribute()
+{
+    if (CVDRootObject *obj = getSelectedObject())
+        confirmRotate(obj, false, false);
+}
+
+void CVDMainWindow::mirror()
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (obj && m_framework)
+        m_framework->mirrorObject(obj);
+}
+
+void CVDMainWindow::flip()
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (obj && m_framework)
+        m_framework->flipObject(obj);
+}
+
+void CVDMainWindow::rotateImage(int)
+{
+    // No picture browser widget here that would turn.
+}
+
+// ---- Size modes, position and size ----------------------------------------------------------
+
+int CVDMainWindow::scaleObjectType(int scaleMode, int value, CVDRootObject *pObj)
+{
+    if (pObj) {
+        pObj->setScaleType(scaleMode + 1);
+        if (scaleMode == PercentMode) {
+            const int code = scaleValueCode(value);
+            if (code > 0)
+                pObj->setScaleValue(code);
+        }
+    }
+    return scaleMode + 1;
+}
+
+void CVDMainWindow::scaleObject(int scaleMode, int value)
+{
+    scaleObject(getSelectedObject(), scaleMode, value);
+}
+
+void CVDMainWindow::scaleObject(CVDRootObject *pObj, int scaleMode, int value)
+{
+    if (!pObj)
+        return;
+    const bool imageKind = pObj->GetType() == ObjectType::Image || pObj->GetType() == ObjectType::AnimatedPortrait;
+    if (scaleMode != 2 && !imageKind)
+        return;
+    if (scaleMode == 1 || scaleMode == 2)
+        confirmRotate(pObj, false, false);
+    const QSize oldSize = pObj->getSize().toSize();
+    const QPoint oldPos = pObj->getPos().toPoint();
+    const QSize own = pObj->getImageSize();
+    const QSize page = getCurrentPageSize();
+    QSize size = oldSize;
+    QPoint pos = oldPos;
+    switch (scaleMode) {
+    case 0:
+        size = own;
+        break;
+    case 1: {
+        // A picture without width or height has no aspect ratio to keep.
+        if (own.width() <= 0 || own.height() <= 0 || page.height() <= 0)
+            return;
+        const double r = double(own.width()) / own.height();
+        if (r > double(page.width()) / page.height())
+            size = QSize(page.width(), int(page.width() / r));
+        else
+            size = QSize(int(page.height() * r), page.height());
+        pos = QPoint((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
+        break;
+    }
+    case 2: {
+        QByteArray off;
+        {
+            QDataStream out(&off, QIODevice::WriteOnly);
+            out << qint32(0);
+        }
+        pObj->SetSpecialProperty(SpecialProperty::KeepAspect, off, false);
+        size = page;
+        pos = QPoint(0, 0);
+        break;
+    }
+    case PercentMode:
+        if (value < 1)
+            return;
+        size = QSize(int(qint64(own.width()) * value / 100), int(qint64(own.height()) * value / 100));
+        break;
+    default:
+        return;
+    }
+    if (size == oldSize && pos == oldPos)
+        return;
+    scaleObjectType(scaleMode, value, pObj);
+    applyObjectRect(pObj, QRectF(pos, size), QRectF(oldPos, oldSize));
+}
+
+void CVDMainWindow::setObjectPosition(int x, int y, int width, int height)
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj || width < 1 || height < 1)
+        return;
+    const QRect old = QRectF(obj->getPos(), obj->getSize()).toRect();
+    const QRect rect(x, y, width, height);
+    if (rect == old)
+        return;
+    auto *command = new COtherParamCommand(this, obj, COtherParamCommand::Position);
+    {
+        QDataStream redo(&command->redoRecord(), QIODevice::WriteOnly);
+        redo << rect;
+        QDataStream undo(&command->undoRecord(), QIODevice::WriteOnly);
+        undo << old;
+    }
+    CUndoRedo::GetInstance()->push(command);
+}
+
+void CVDMainWindow::setObjectRect(CVDRootObject *object, const QRect &rect)
+{
+    if (!object)
+        return;
+    // Runs inside the position command: a resize begin/done pair here would record a
+    // second step while the first one is being done or undone.
+    object->setPos(rect.topLeft(), false);
+    object->setSize(rect.size(), false, true);
+    refreshObjInfo(object);
+    if (m_graphicsView)
+        m_graphicsView->updateInfoLabels(object, m_docDefaultMap);
+}
+
+QSize CVDMainWindow::getRotateObjSize()
+{
+    CVDRootObject *obj = getSelectedObject();
+    return obj ? obj->getRotateObjPos().size().toSize() : QSize(0, 0);
+}
+
+double CVDMainWindow::getSelectedObjectScale()
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj)
+        return 1.0;
+    const QSizeF size = obj->getSize();
+    return qMax(size.width() / 100.0, size.height() / 100.0);
+}
+
+int CVDMainWindow::getSelectedObjectMatchValue()
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj)
+        return 100;
+    const QSizeF size = obj->getSize();
+    return qMin(int(size.width() * 0.25), int(size.height() * 0.25));
+}
+
+// ---- Alignment -------------------------------------------------------------------------------
+
+void CVDMainWindow::alignMultiObjects(const QString &align)
+{
+    if (m_objectManager && m_lastSelectedItem)
+        m_objectManager->alignObjects(m_lastSelectedItem, align);
+}
+
+void CVDMainWindow::alignObject(int aligneMode)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    CVDRootObject *obj = document ? getSelectedObject() : nullptr;
+    if (!obj || aligneMode < 0 || aligneMode >= GridColumns * GridColumns)
+        return;
+    const QPointF pos = obj->getPos();
+    const QSizeF size = obj->getSize();
+    double bw = 0;
+    double bh = 0;
+    QPointF offset;
+    getRotatedBoundingSize(obj->getRotate(), size, bw, bh, offset);
+    bw = std::trunc(bw);
+    bh = std::trunc(bh);
+    const QSize page = getCurrentPageSize();
+    const int column = aligneMode % GridColumns;
+    const int row = aligneMode / GridColumns;
+    const double tx = column * (page.width() - bw) * 0.5;
+    const double ty = row * (page.height() - bh) * 0.5;
+    const QPointF corner(tx + offset.x(), ty + offset.y());
+    if (std::abs(corner.x() - pos.x()) < 1 && std::abs(corner.y() - pos.y()) < 1)
+        return;
+    document->setModified(true);
+    applyObjectRect(obj, QRectF(corner, size), QRectF(pos, size));
+}
+
+void CVDMainWindow::setActiveAction(int actionIndex, CVDRootObject *pObj)
+{
+    CVDRootObject *obj = pObj ? pObj : getRootObject();
+    if (!obj)
+        return;
+    CVDRootObject *parent = obj->parentObject();
+    const bool svgKind = obj->GetType() == ObjectType::SvgObject || (parent && parent->GetType() == ObjectType::SvgObject);
+    const bool bezierPath = !parent && obj->GetType() == BezierPathKind && obj->GetSubType() == ObjectType::BezierPen;
+    if (!svgKind && !bezierPath)
+        return;
+    QByteArray data;
+    {
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out << qint32(actionIndex);
+    }
+    QDataStream in(data);
+    obj->SetAttribute(0, in, true);
+}
+
+// ---- Opacity and other parameters ------------------------------------------------------------
+
+void CVDMainWindow::setOpacity(int value, const QString &action)
+{
+    if (CVDRootObject *obj = getSelectedLayerObject())
+        obj->setOpacityEx(value, action == QLatin1String("confirm"));
+}
+
+int CVDMainWindow::getOpacity()
+{
+    CVDRootObject *obj = getSelectedLayerObject();
+    return obj ? obj->getOpacityEx() : 100;
+}
+
+QByteArray CVDMainWindow::objectParamBlock(const QVariantMap &params)
+{
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << params;
+    return block;
+}
+
+void CVDMainWindow::setSelectObjParam(CVDRootObject *object, const QVariantMap &params)
+{
+    if (!m_graphicsView || !object)
+        return;
+    const QByteArray block = objectParamBlock(params);
+    const QString type = params.value(QStringLiteral("type")).toString();
+    const int size = params.value(QStringLiteral("size")).toInt();
+    if (type == QLatin1String("liquefy") && size > 0) {
+        m_cursorName = QStringLiteral("liquefy") + QString::number(size);
+        const int side = int(size * 2 * (m_framework ? m_framework->getViewZoom() : 1.0f));
+        if (side > 0)
+            m_graphicsView->viewport()->setCursor(QCursor(createCircleCursorPixmap(side)));
+    }
+    // The pen cursors of the erase and graffito records come with the tool cursors.
+    if (params.value(QStringLiteral("action")).toString() == QLatin1String("move"))
+        setCustomCursor(QStringLiteral("moveshape"), 0);
+    object->SetSpecialProperty(SpecialProperty::ParamBlock, block, false);
+}
+
+void CVDMainWindow::setOtherParam(const QVariantMap &params, bool)
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj || !params.contains(QStringLiteral("action")))
+        return;
+    const QString action = params.value(QStringLiteral("action")).toString();
+    qDebug() << "action = " << action;
+    const QString objId = CLayerController::objectId(obj);
+    if (action == QLatin1String("startview")) {
+        m_otherParams = obj->getOtherParams();
+        m_otherParamsObjId = objId;
+        emit updateShadowAttribute();
+    }
+    if (action != QLatin1String("confirm")) {
+        obj->setOtherParams(params, false);
+    } else {
+        // A snapshot of another object is no undo state for this one.
+        if (m_otherParamsObjId != objId) {
+            m_otherParams = obj->getOtherParams();
+            m_otherParamsObjId = objId;
+        }
+        auto *command = new COtherParamCommand(obj, params, m_otherParams);
+        obj->setOtherParams(params, false);
+        CUndoRedo::GetInstance()->push(command);
+    }
+    setShadowAttribute(params);
+}
+
+// ---- Conversion into one image ---------------------------------------------------------------
+
+void CVDMainWindow::doMenuproConvertToImage(bool bAutoSelect)
+{
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *obj = getSelectedObject();
+    if (!page || !obj)
+        return;
+    if (obj->GetType() == ObjectType::Group && obj->getChildObjects(DirectMembers).isEmpty())
+        return;
+    if (obj->GetType() == ObjectType::Text)
+        CObjectHelper::instance()->stopTextEditing(obj);
+    if (obj->GetType() == ObjectType::Image)
+        return;
+    QList<QGraphicsItem *> include;
+    QList<QGraphicsItem *> exclude;
+    page->getRenderLists(include, exclude);
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+    if (bAutoSelect) {
+        if (CVDRootObject *image = page->convertToImageObject(selected, nullptr, true)) {
+            if (QGraphicsItem *item = image->GetGraphicsItemPtr())
+                item->setSelected(true);
+            addObjectToLayerList(m_layerController, image, 0, QString(), true);
+        }
+        return;
+    }
+    page->mergeObjects(selected, exclude, nullptr, false, nullptr, true);
+}
+
+// ---- Tool-mode helpers -----------------------------------------------------------------------
+
+void CVDMainWindow::closeAiMagicPenV2IfNeeded()
+{
+    // The AI magic pen's second version is not part of this editor yet.
+}
+
+void CVDMainWindow::activeVdPainter(bool)
+{
+    // The painter brush takes the canvas once the painter tool is built.
+}
+
+void CVDMainWindow::deactivatePainter(bool, bool)
+{
+    // Likewise: there is no painter to stop before the painter tool is built.
+}

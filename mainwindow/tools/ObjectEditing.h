@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CVDTranslator.h"
+#include "EngineCodes.h"
+
+#include <QString>
+
+// What the object-editing sources of the tools family share.
+namespace ObjectEditing {
+
+// The argument of getChildObjects that asks for a group's direct members.
+constexpr int DirectMembers = 3;
+// The bezier path kind: a page-level path drawn with the bezier pen (its subtype).
+constexpr int BezierPathKind = 10310;
+
+inline QString translated(const char *id, const char *fallback)
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+} // namespace ObjectEditing

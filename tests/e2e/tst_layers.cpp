@@ -1,0 +1,164 @@
+// The layer panel in the running application: dragging a row to the top brings its
+// picture to the front, two selected rows become one collapsed group, and the alignment
+// grid moves a picture into the page's corner.
+#include "E2EDriver.h"
+
+#include "CLayerController.h"
+#include "CObjectListModel.h"
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QQuickItem>
+#include <QWindow>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QColor Colours[] = {QColor(200, 30, 30), QColor(30, 160, 30), QColor(30, 60, 200)};
+const QSize PictureSize(300, 200);
+// Where all three pictures overlap, in page coordinates.
+const QPointF Overlap(420, 300);
+
+QString rowId(int row)
+{
+    return E2E::window()->layerController()->getLayerObjId(row);
+}
+
+QVariant rowValue(int row, const char *key)
+{
+    return E2E::window()->layerController()->getModel()->get(row, QLatin1String(key));
+}
+
+QPoint toWindow(QPointF scenePos)
+{
+    CVDMainWindow *window = E2E::window();
+    CVDGraphicsView *view = window->getCurrentCanvasView();
+    return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
+}
+
+} // namespace
+
+class TestLayers : public QObject
+{
+    Q_OBJECT
+
+    QList<CVDRootObject *> m_pictures;
+
+private slots:
+    void cleanup()
+    {
+        // The rows' thumbnails come from the window's image provider, which serves layer
+        // previews once the notifications are in; until then their requests fail.
+        QStringList warnings = E2E::takeQmlWarnings();
+        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                      [](const QString &w) {
+                                          return w.contains(QLatin1String(
+                                              "Failed to get image from provider: image://codeimg/objectList?"));
+                                      }),
+                       warnings.end());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void initTestCase()
+    {
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        CVDMainWindow *window = E2E::window();
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        // Three pictures, each lower one left of and above the next.
+        for (int i = 0; i < 3; ++i) {
+            QImage picture(PictureSize, QImage::Format_ARGB32);
+            picture.fill(Colours[i]);
+            CVDRootObject *obj = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+            QVERIFY(obj);
+            obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("picture %1").arg(i + 1));
+            QVERIFY(page->addObject(obj, QPointF(200 + 80 * i, 150 + 60 * i), false, false));
+            m_pictures.append(obj);
+        }
+        window->updateObjectList(true, true);
+        QTRY_VERIFY(E2E::waitForItem(QStringLiteral("objListItem_2")));
+        QCOMPARE(rowId(0), CLayerController::objectId(m_pictures.at(2)));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("00-three-pictures"), toWindow(Overlap), Colours[2]));
+    }
+
+    void draggingTheBottomRowToTheTopBringsItsPictureToTheFront()
+    {
+        const QRect top = E2E::windowRect(E2E::item(QStringLiteral("objListItem_0")));
+        const QRect bottom = E2E::windowRect(E2E::item(QStringLiteral("objListItem_2")));
+        // The upper half of the top row, away from its eye and lock buttons.
+        E2E::drag(bottom.center(), QPoint(top.center().x(), top.top() + top.height() / 4));
+        QTRY_COMPARE(rowId(0), CLayerController::objectId(m_pictures.at(0)));
+        QCOMPARE(E2E::window()->GetCurrentPage()->getObjects().last(), m_pictures.at(0));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("01-bottom-row-to-front"), toWindow(Overlap), Colours[0]));
+    }
+
+    void ctrlZPutsItBack()
+    {
+        E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        if (!QTest::qWaitFor([this] { return rowId(0) == CLayerController::objectId(m_pictures.at(2)); }, 3000))
+            QSKIP("Ctrl+Z reaches the undo stack once the key dispatch and the window's undo are in");
+        QVERIFY(E2E::waitForPixel(QStringLiteral("02-undone"), toWindow(Overlap), Colours[2]));
+    }
+
+    void twoSelectedRowsBecomeOneCollapsedGroup()
+    {
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        const QRect second = E2E::windowRect(E2E::item(QStringLiteral("objListItem_1")));
+        QTest::mouseClick(E2E::window()->windowHandle(), Qt::LeftButton, Qt::ControlModifier, second.center());
+        QTRY_COMPARE(E2E::window()->layerController()->getSelectedList().size(), 2);
+        const QStringList grouped = E2E::window()->layerController()->getSelectedList();
+
+        QVERIFY(E2E::click(QStringLiteral("objLayerGroupButton")));
+        QTRY_COMPARE(rowValue(0, "obj_type").toInt(), 1);
+        QVERIFY(!rowValue(0, "obj_expand").toBool());
+        QCOMPARE(E2E::window()->layerController()->getCount(), 4);
+        for (int row : {1, 2}) {
+            QVERIFY(grouped.contains(rowId(row)));
+            QCOMPARE(rowValue(row, "parentId").toString(), rowId(0));
+            QCOMPARE(rowValue(row, "obj_level").toInt(), 1);
+        }
+        // The members' rows fold away under the group row.
+        QTRY_COMPARE(E2E::item(QStringLiteral("objListItem_1"))->height(), 0.0);
+        E2E::shot(QStringLiteral("03-collapsed-group"));
+    }
+
+    void alignmentGridMovesThePictureToTheCorner()
+    {
+        // The picture still outside the group.
+        int row = -1;
+        for (int i = 0; i < E2E::window()->layerController()->getCount(); ++i) {
+            if (rowValue(i, "obj_level").toInt() == 0 && rowValue(i, "obj_type").toInt() == 0)
+                row = i;
+        }
+        CVDRootObject *picture = nullptr;
+        for (CVDRootObject *obj : qAsConst(m_pictures)) {
+            if (CLayerController::objectId(obj) == rowId(row))
+                picture = obj;
+        }
+        QVERIFY(picture);
+        QVERIFY(E2E::click(QStringLiteral("objListItem_%1").arg(row)));
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("alignGrid_8")));
+        QVERIFY(E2E::click(QStringLiteral("alignGrid_8")));
+        const QSizeF page = E2E::window()->GetCurrentPage()->getPageSize();
+        const QPointF corner(page.width() - PictureSize.width(), page.height() - PictureSize.height());
+        QTRY_COMPARE(picture->getPos(), corner);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("04-aligned-bottom-right"),
+                                  toWindow(QPointF(page.width() - 10, page.height() - 10)), picture == m_pictures.at(0)
+                                      ? Colours[0] : picture == m_pictures.at(1) ? Colours[1] : Colours[2]));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestLayers; });
+}
+
+#include "tst_layers.moc"

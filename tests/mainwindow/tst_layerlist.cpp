@@ -1,0 +1,490 @@
+// The layer panel's native side over the real engine: rows in z order with their
+// levels, names, row actions, drops into groups, arrange buttons, the clipboard and
+// grouping.
+#include "MainWindowFixture.h"
+
+#include "CEngineCallLog.h"
+#include "CLayerController.h"
+#include "CObjectListModel.h"
+#include "CUndoRedo.h"
+#include "CVdCallback.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Records the notices and questions instead of showing them.
+class LayersWindow : public InspectableWindow
+{
+public:
+    using CVDMainWindow::m_mainObjId;
+    using CVDMainWindow::m_unnamedObjectIndex;
+
+    QStringList alerts;
+    QStringList questions;
+    int answer = 1;
+
+    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
+    {
+        alerts.append(message);
+    }
+    int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
+    {
+        questions.append(text);
+        return answer;
+    }
+};
+
+QString idOf(CVDRootObject *obj)
+{
+    return CLayerController::objectId(obj);
+}
+
+} // namespace
+
+class TestLayers : public QObject
+{
+    Q_OBJECT
+
+    CVdCallback m_objectKinds;
+    std::unique_ptr<BasicWindowSession<LayersWindow>> m_session;
+    LayersWindow *window() const { return m_session->window.get(); }
+    IVdPage *page() const { return window()->GetCurrentPage(); }
+    CLayerController *layers() const { return window()->layerController(); }
+    CObjectListModel *rows() const { return layers()->getModel(); }
+
+    void newCanvas()
+    {
+        window()->setDocInfo({{"docWidth", 1280}, {"docHeight", 720}, {"docRatio", 300}, {"docBgColor", "white"}});
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+    }
+
+    CVDRootObject *picture(QPointF pos = QPointF(10, 10), QSize size = QSize(40, 30), const QString &name = "p")
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        CVDRootObject *obj = window()->framework()->createObjectFromImage(3, image, 0, true, page());
+        if (!name.isEmpty())
+            obj->setOtherParams(QStringLiteral("object_name"), name);
+        page()->addObject(obj, pos, false, false);
+        return obj;
+    }
+
+    CVDRootObject *group(const QList<CVDRootObject *> &members, CVDRootObject *parent = nullptr,
+                         const QString &name = "g")
+    {
+        CVDRootObject *g = page()->createGroup(parent, nullptr, name);
+        page()->moveObjects(g, nullptr, members, false, QString(), false);
+        return g;
+    }
+
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < rows()->length(); ++i)
+            names.append(rows()->get(i, "name").toString());
+        return names;
+    }
+
+    QList<int> rowInts(const char *key) const
+    {
+        QList<int> values;
+        for (int i = 0; i < rows()->length(); ++i)
+            values.append(rows()->get(i, QLatin1String(key)).toInt());
+        return values;
+    }
+
+    void selectOnly(const QList<CVDRootObject *> &objs)
+    {
+        page()->setSelection(objs);
+        window()->updateObjectList(false, true);
+    }
+
+    int rowOf(CVDRootObject *obj) const { return layers()->getIndexByObjId(idOf(obj)); }
+
+    bool engineCalled(const QString &prefix) const
+    {
+        for (const QString &line : CEngineCallLog::lines()) {
+            if (line.startsWith(prefix))
+                return true;
+        }
+        return false;
+    }
+
+    // F (z 8) above a group H (z 6) holding D (z 2) and a group I (z 4) that holds E (z 3).
+    QMap<QString, CVDRootObject *> nestedPage()
+    {
+        QMap<QString, CVDRootObject *> o;
+        o["D"] = picture(QPointF(0, 0), QSize(40, 30), "D");
+        o["E"] = picture(QPointF(20, 0), QSize(40, 30), "E");
+        o["F"] = picture(QPointF(40, 0), QSize(40, 30), "F");
+        o["I"] = group({o["E"]}, nullptr, "I");
+        o["H"] = group({o["D"], o["I"]}, nullptr, "H");
+        const QList<QPair<QString, double>> z = {{"F", 8}, {"H", 6}, {"D", 2}, {"I", 4}, {"E", 3}};
+        for (const auto &entry : z)
+            o[entry.first]->setZorder(entry.second, -1, false);
+        window()->updateObjectList(false, true);
+        return o;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplicationFolders();
+        registerQmlTypes();
+        m_session = std::make_unique<BasicWindowSession<LayersWindow>>(true);
+        // The object kinds, as start-up installs them.
+        GetFramework()->setCallback(&m_objectKinds);
+        window()->resize(1280, 800);
+    }
+
+    void init()
+    {
+        newCanvas();
+        QVERIFY(page());
+        window()->alerts.clear();
+        window()->questions.clear();
+        CEngineCallLog::clear();
+        CEngineCallLog::setEnabled(true);
+    }
+
+    void cleanup() { CEngineCallLog::setEnabled(false); }
+
+    void cleanupTestCase()
+    {
+        GetFramework()->setCallback(nullptr);
+        m_session.reset();
+    }
+
+    void rowsFollowTheTreeAndTheZOrder()
+    {
+        nestedPage();
+        QCOMPARE(rowNames(), QStringList({"F", "H", "I", "E", "D"}));
+        QCOMPARE(rowInts("obj_level"), QList<int>({0, 0, 1, 2, 1}));
+    }
+
+    void rowMoveRenumbersInOneUndoStep()
+    {
+        auto o = nestedPage();
+        o["F"]->setZorder(8.5, -1, false);
+        window()->updateObjectList(false, true);
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
+
+        window()->moveObjectItem(2, 2, 1);
+        QCOMPARE(undo->count(), steps);
+
+        window()->moveObjectItem(0, 1, 1);
+        QCOMPARE(undo->count(), steps + 1);
+        // Top to bottom as the rows stood after the move: H, F, I, E, D.
+        QCOMPARE(o["H"]->getZorder(), 20.0);
+        QCOMPARE(o["F"]->getZorder(), 18.0);
+        QCOMPARE(o["I"]->getZorder(), 16.0);
+        QCOMPARE(o["E"]->getZorder(), 14.0);
+        QCOMPARE(o["D"]->getZorder(), 12.0);
+        QCOMPARE(rowNames().first(), QStringLiteral("H"));
+
+        undo->undo();
+        QCOMPARE(rowNames(), QStringList({"F", "H", "I", "E", "D"}));
+        QCOMPARE(o["F"]->getZorder(), 8.5);
+        QCOMPARE(o["H"]->getZorder(), 6.0);
+        QCOMPARE(o["E"]->getZorder(), 3.0);
+    }
+
+    void newObjectBelowAllGetsTheLastRow()
+    {
+        nestedPage();
+        CVDRootObject *low = picture(QPointF(0, 0), QSize(10, 10), "low");
+        low->setZorder(1, -1, false);
+        window()->addObjectToLayerList(layers(), low, 0, QString(), true);
+        QCOMPARE(rowOf(low), rows()->length() - 1);
+    }
+
+    void defaultNames_data()
+    {
+        QTest::addColumn<QList<int>>("indexes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("expectedIndex");
+        QTest::newRow("next free number") << QList<int>{2, 7} << "Layer8" << 8;
+        QTest::newRow("first layer") << QList<int>{} << "Layer1" << 1;
+    }
+
+    void defaultNames()
+    {
+        QFETCH(QList<int>, indexes);
+        QFETCH(QString, expected);
+        QFETCH(int, expectedIndex);
+        for (int index : indexes)
+            picture()->setOtherParams(QStringLiteral("nameIndex"), index);
+        CVDRootObject *layer = picture(QPointF(0, 0), QSize(10, 10), "Layer");
+        window()->addObjectToLayerList(layers(), layer, 0, QString(), true);
+        QCOMPARE(layer->getOtherParams("object_name").toString(), expected);
+        QCOMPARE(layer->getOtherParams("nameIndex").toInt(), expectedIndex);
+        QCOMPARE(rows()->get(rowOf(layer), "name").toString(), expected);
+    }
+
+    void unnamedAndUserNamedObjects()
+    {
+        window()->m_unnamedObjectIndex = 1;
+        CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), QString());
+        CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), QString());
+        CVDRootObject *mine = picture(QPointF(0, 0), QSize(10, 10), "Layer");
+        mine->setOtherParams(QStringLiteral("isUserModifyName"), true);
+        window()->updateObjectList(false, false);
+        QCOMPARE(a->getOtherParams("object_name").toString(), QStringLiteral("unnamed1"));
+        QCOMPARE(b->getOtherParams("object_name").toString(), QStringLiteral("unnamed2"));
+        QCOMPARE(mine->getOtherParams("object_name").toString(), QStringLiteral("Layer"));
+    }
+
+    void rowActions()
+    {
+        CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), "a");
+        CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), "b");
+        CVDRootObject *c = picture(QPointF(0, 0), QSize(10, 10), "c");
+        window()->updateObjectList(false, false);
+        QCOMPARE(rowNames(), QStringList({"c", "b", "a"}));
+
+        // The lock toggles whatever value comes with it.
+        window()->adjustObjectByObjId(idOf(b), "locked", "false");
+        QVERIFY(b->isLocked());
+        QVERIFY(layers()->getLayerLocked(rowOf(b)));
+        window()->adjustObjectByObjId(idOf(b), "locked", "false");
+        QVERIFY(!b->isLocked());
+
+        window()->adjustObjectByObjId(idOf(c), "select", "");
+        QCOMPARE(layers()->getLayerMain(), idOf(c));
+        window()->adjustObjectByObjId(idOf(c), "moreselect", "");
+        QVERIFY(layers()->getLayerSelected(rowOf(c)));
+        QCOMPARE(layers()->getSelectedList(), QStringList({idOf(c)}));
+
+        // Without a valid anchor the range starts at the first row.
+        window()->m_mainObjId.clear();
+        window()->adjustObjectByObjId(idOf(b), "multiselect", "");
+        QCOMPARE(layers()->getSelectedList(), QStringList({idOf(c), idOf(b)}));
+        QVERIFY(!layers()->getLayerSelected(rowOf(a)));
+
+        window()->adjustObjectByObjId(idOf(a), "name", "renamed");
+        QCOMPARE(rows()->get(rowOf(a), "name").toString(), QStringLiteral("renamed"));
+        QVERIFY(a->getOtherParams("isUserModifyName").toBool());
+
+        // Unknown ids and actions do nothing.
+        window()->adjustObjectByObjId("12345", "locked", "");
+        window()->adjustObjectByObjId(idOf(a), "explode", "");
+        QVERIFY(!a->isLocked());
+    }
+
+    void hidingAGroupMarksEveryDescendant()
+    {
+        auto o = nestedPage();
+        window()->adjustObjectByObjId(idOf(o["H"]), "show", "false");
+        for (const char *name : {"I", "E", "D"})
+            QVERIFY2(!rows()->get(rowOf(o[name]), "parentshow").toBool(), name);
+        QVERIFY(rows()->get(rowOf(o["F"]), "parentshow").toBool());
+        QVERIFY(!rows()->get(rowOf(o["H"]), "obj_show").toBool());
+    }
+
+    void dropsRespectTheNestingLimit()
+    {
+        // Five nested groups; the innermost row is at level 4.
+        CVDRootObject *leaf = picture(QPointF(0, 0), QSize(10, 10), "leaf");
+        CVDRootObject *g4 = group({leaf}, nullptr, "g4");
+        CVDRootObject *g3 = group({g4}, nullptr, "g3");
+        CVDRootObject *g2 = group({g3}, nullptr, "g2");
+        CVDRootObject *g1 = group({g2}, nullptr, "g1");
+        group({g1}, nullptr, "g0");
+        CVDRootObject *inner = picture(QPointF(0, 0), QSize(10, 10), "inner");
+        CVDRootObject *y = group({inner}, nullptr, "y");
+        CVDRootObject *x = group({y}, nullptr, "x");
+        CVDRootObject *plain = picture(QPointF(0, 0), QSize(10, 10), "plain");
+        window()->updateObjectList(false, false);
+        QCOMPARE(rows()->get(rowOf(g4), "obj_level").toInt(), 4);
+
+        selectOnly({x});
+        CEngineCallLog::clear();
+        window()->doMoveObj2Group(rowOf(x), rowOf(g4), rowOf(g4), true);
+        QCOMPARE(window()->alerts, QStringList({"layer level maximum limit."}));
+        QVERIFY(!engineCalled("IVdPage.moveObjects"));
+
+        selectOnly({plain});
+        window()->doMoveObj2Group(rowOf(plain), rowOf(g4), rowOf(g4), true);
+        QVERIFY(engineCalled("IVdPage.moveObjects"));
+        QCOMPARE(plain->parentObject(), g4);
+    }
+
+    void dropsAboveAndBelowAllRows()
+    {
+        CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), "a");
+        picture(QPointF(0, 0), QSize(10, 10), "b");
+        picture(QPointF(0, 0), QSize(10, 10), "c");
+        selectOnly({a});
+        window()->doMoveObj2Group(rowOf(a), 0, -1, false);
+        QCOMPARE(page()->getObjects().last(), a);
+        QCOMPARE(rowOf(a), 0);
+        window()->doMoveObj2Group(rowOf(a), rows()->length(), -1, false);
+        QCOMPARE(page()->getObjects().first(), a);
+        QCOMPARE(rowOf(a), rows()->length() - 1);
+    }
+
+    void arrangeButtons_data()
+    {
+        QTest::addColumn<int>("objects");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::newRow("only object") << 1 << 0 << QVariantList{false, false, false, false};
+        QTest::newRow("bottom of three") << 3 << 0 << QVariantList{true, true, false, false};
+        QTest::newRow("top of three") << 3 << 2 << QVariantList{false, false, true, true};
+    }
+
+    void arrangeButtons()
+    {
+        QFETCH(int, objects);
+        QFETCH(int, selected);
+        QFETCH(QVariantList, expected);
+        QList<CVDRootObject *> made;
+        for (int i = 0; i < objects; ++i)
+            made.append(picture(QPointF(0, 0), QSize(10, 10), QString::number(i)));
+        selectOnly({made.at(selected)});
+        QSignalSpy spy(window(), &CVDMainWindow::notifyUpdateAdjustOrder);
+        window()->updateGroupRightAdjust();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first(), expected);
+    }
+
+    void mergeNeedsMoreThanOneImage()
+    {
+        CVDRootObject *image = picture(QPointF(0, 0), QSize(10, 10), "image");
+        CVDRootObject *text = window()->framework()->createObject(7, 0, true, page());
+        QVERIFY(text);
+        page()->addObject(text, QPointF(50, 50), false, false);
+        selectOnly({image});
+        CEngineCallLog::clear();
+        QVERIFY(!window()->mergerSelectedObjects());
+        QVERIFY(!engineCalled("IVdPage.mergeObjects"));
+        selectOnly({text});
+        QVERIFY(window()->mergerSelectedObjects());
+        QVERIFY(engineCalled("IVdPage.mergeObjects(1"));
+    }
+
+    void duplicateGoesBesideTheSource()
+    {
+        CVDRootObject *source = picture(QPointF(5.4, 7.6), QSize(30, 40), "source");
+        source->setLocked(true, false, false);
+        selectOnly({source});
+        const int before = page()->getAllObjects().size();
+        window()->copyAndPaste();
+        QVERIFY(engineCalled("IFramework.copyAndPaste(1, QPoint(23,32))"));
+        QCOMPARE(page()->getAllObjects().size(), before + 1);
+        for (CVDRootObject *obj : page()->getAllObjects()) {
+            QVERIFY(obj->isLocked());
+            QVERIFY(!obj->getOtherParams("isLocked").toBool());
+        }
+    }
+
+    void copyThenPasteAtThePageCentre()
+    {
+        CVDRootObject *source = picture(QPointF(0, 0), QSize(100, 50), "source");
+        selectOnly({source});
+        window()->copy();
+        QVERIFY(engineCalled("IFramework.copy(1)"));
+        const int before = page()->getAllObjects().size();
+        window()->paste();
+        QVERIFY(engineCalled("IFramework.pasteObjects(QPoint(640,360))"));
+        QCOMPARE(page()->getAllObjects().size(), before + 1);
+    }
+
+    void groupDeletion()
+    {
+        CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), "a");
+        CVDRootObject *g = group({a});
+        window()->updateObjectList(false, false);
+        window()->adjustObjectByObjId(idOf(g), "locked", "");
+        selectOnly({g});
+        window()->deleteObj();
+        QVERIFY(page()->getAllObjects().contains(g));
+
+        window()->adjustObjectByObjId(idOf(g), "locked", "");
+        selectOnly({g});
+        window()->answer = 1;
+        window()->doDeleteObj();
+        QCOMPARE(window()->questions, QStringList({"Delete the group layer and everything in it?"}));
+        QVERIFY(page()->getAllObjects().contains(g));
+        window()->answer = 0;
+        window()->doDeleteObj();
+        QVERIFY(!page()->getAllObjects().contains(g));
+    }
+
+    void deletingEveryLayerIsOneUndoGroup()
+    {
+        CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), "a");
+        CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), "b");
+        selectOnly({a, b});
+        window()->deleteLayer();
+        // Without the object of the last selection report there is nothing to delete.
+        QCOMPARE(page()->getAllObjects().size(), 2);
+        window()->m_currentObject = a;
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
+        window()->deleteLayer();
+        QVERIFY(page()->getAllObjects().isEmpty());
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(rows()->length(), 0);
+        // The deleted object is forgotten.
+        QVERIFY(!window()->m_currentObject);
+        undo->undo();
+        QCOMPARE(page()->getAllObjects().size(), 2);
+    }
+
+    void groupButton()
+    {
+        CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), "a");
+        CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), "b");
+        selectOnly({a});
+        window()->doCreateGroupObject(1, false);
+        QCOMPARE(page()->getObjects().size(), 3);
+        CVDRootObject *empty = page()->getObjects().at(1);
+        QVERIFY(empty->isGroup());
+        QVERIFY(empty->getChildObjects(3).isEmpty());
+        QVERIFY(!a->parentObject());
+        QVERIFY(layers()->getLayerExpand(rowOf(empty)));
+
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
+        selectOnly({a, b});
+        window()->doCreateGroupObject(2, false);
+        QCOMPARE(undo->count(), steps + 1);
+        CVDRootObject *made = a->parentObject();
+        QVERIFY(made);
+        QCOMPARE(b->parentObject(), made);
+        QVERIFY(!layers()->getLayerExpand(rowOf(made)));
+        QVERIFY(layers()->getLayerSelected(rowOf(made)));
+        QVERIFY(!rows()->get(rowOf(a), "obj_visible").toBool());
+    }
+
+    void shortcutGroupingRespectsTheNestingLimit()
+    {
+        CVDRootObject *leaf = picture(QPointF(0, 0), QSize(10, 10), "leaf");
+        CVDRootObject *deep = group({group({group({leaf})})});
+        window()->updateObjectList(false, false);
+        selectOnly({deep});
+        const int before = page()->getAllObjects().size();
+        window()->doCreateGroupObject(1, true);
+        QCOMPARE(page()->getAllObjects().size(), before + 1);
+        QVERIFY(window()->alerts.isEmpty());
+        // The depth-3 group sits at level 1 now; at level 3 it passes the limit.
+        CVDRootObject *outer = deep->parentObject();
+        QVERIFY(outer);
+        group({group({outer})});
+        window()->updateObjectList(false, false);
+        selectOnly({deep});
+        window()->doCreateGroupObject(1, true);
+        QCOMPARE(window()->alerts, QStringList({"layer level maximum limit."}));
+    }
+};
+
+QTEST_MAIN(TestLayers)
+#include "tst_layerlist.moc"
