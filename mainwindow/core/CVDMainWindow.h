@@ -804,9 +804,7 @@ public:
     void applyObjectRect(CVDRootObject *obj, const QRectF &newRect, const QRectF &oldRect);
     bool confirmRotate(CVDRootObject *obj, bool a, bool b);
     // Tool-mode helpers that object editing calls; filled by their own features.
-    void closeAiMagicPenV2IfNeeded();
     void activeVdPainter(bool active);
-    void deactivatePainter(bool stop, bool notify);
     void refreshObjectNormalState(const QString &objId);
     // Imaging family: 0 for an ordinary layer.
     int getEffectLayerType(CVDRootObject *object);
@@ -1007,18 +1005,10 @@ public:
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).
     void doSelectGraffiti();
-    void notifyPositionChanged(CVDRootObject *obj);
-    void updateGroupRightAdjust();
-    void setObjLayerListCurrent(CVDRootObject *obj);
-    void addObjectToLayerList(CLayerController *list, CVDRootObject *obj, int level, const QString &parentId,
-                              bool insert);
-    void sortObjListByObjId(CLayerController *list);
-    bool hasSelectionRegion();
     QVariantMap getTextParam();
     QVariantMap getArttextParam();
     QVariantMap getShapeParam();
     void loadVariantSettingList(const QString &json, QVariantList &out);
-    bool mergerSelectedObjects();
     void doSetCutterVisable(bool bVisable);
     void mergeDrawLineForPath(CVDRootObject *obj, int mode);
     virtual bool createPainterObject(bool requested);

@@ -111,10 +111,10 @@ void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const Q
         }
     } else if (name == QLatin1String("selectionToImage")) {
         OnObjectCreated(obj);
-        sortObjListByObjId(m_layerController);
+        sortLayerRowsByZorder(m_layerController);
     } else if (name == QLatin1String("imageToSelection")) {
         OnObjectRemoved(obj);
-        sortObjListByObjId(m_layerController);
+        sortLayerRowsByZorder(m_layerController);
     } else if (name == QLatin1String("scribble_preview")) {
         updatePageScene(params.value(QStringLiteral("objId")).toString());
     } else if (name == QLatin1String("selection_info_changed")) {

@@ -6,31 +6,6 @@ void CVDMainWindow::doSelectGraffiti()
 {
 }
 
-void CVDMainWindow::notifyPositionChanged(CVDRootObject *)
-{
-}
-
-void CVDMainWindow::updateGroupRightAdjust()
-{
-}
-
-void CVDMainWindow::setObjLayerListCurrent(CVDRootObject *)
-{
-}
-
-void CVDMainWindow::addObjectToLayerList(CLayerController *, CVDRootObject *, int, const QString &, bool)
-{
-}
-
-void CVDMainWindow::sortObjListByObjId(CLayerController *)
-{
-}
-
-bool CVDMainWindow::hasSelectionRegion()
-{
-    return false;
-}
-
 QVariantMap CVDMainWindow::getTextParam()
 {
     return m_textAttribute;
@@ -48,11 +23,6 @@ QVariantMap CVDMainWindow::getShapeParam()
 
 void CVDMainWindow::loadVariantSettingList(const QString &, QVariantList &)
 {
-}
-
-bool CVDMainWindow::mergerSelectedObjects()
-{
-    return false;
 }
 
 void CVDMainWindow::doSetCutterVisable(bool)

@@ -490,17 +490,8 @@ void CVDMainWindow::doMenuproConvertToImage(bool bAutoSelect)
 
 // ---- Tool-mode helpers -----------------------------------------------------------------------
 
-void CVDMainWindow::closeAiMagicPenV2IfNeeded()
-{
-    // The AI magic pen's second version is not part of this editor yet.
-}
-
 void CVDMainWindow::activeVdPainter(bool)
 {
     // The painter brush takes the canvas once the painter tool is built.
 }
 
-void CVDMainWindow::deactivatePainter(bool, bool)
-{
-    // Likewise: there is no painter to stop before the painter tool is built.
-}
