@@ -219,7 +219,7 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
     if (PhotoPages.contains(qmlName))
         context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
     if (qmlName == QLatin1String("VdSetup.qml"))
-        context->setContextProperty(QStringLiteral("shortcutsModel"), nullptr); // comes with the shortcut table
+        context->setContextProperty(QStringLiteral("shortcutsModel"), m_shortcutsModel);
 
     // Material models by kind, published as <prefix>ListModel and <prefix>ItemModel.
     static const QList<QPair<QString, QString>> Prefixes{

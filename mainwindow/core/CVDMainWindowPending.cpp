@@ -33,15 +33,7 @@ void CVDMainWindow::onLoadSysFuncParamFinished()
 {
 }
 
-void CVDMainWindow::onEndReportSysInfo()
-{
-}
-
 void CVDMainWindow::doSolveTokenExpired()
-{
-}
-
-void CVDMainWindow::onNotifyMessage(const QString &)
 {
 }
 
