@@ -13,9 +13,9 @@ ListView {
     spacing: Theme.px(2)
     model: shortcuts
 
-    // "SELECT_ALL" reads "Select all" where the language file has no text.
-    function readable(original) {
-        var words = String(original || "").toLowerCase().replace(/_/g, " ")
+    // "IDS_SHORTCUTS_SELECT_ALL" reads "Select all" where the language file has no text.
+    function readable(textId) {
+        var words = String(textId || "").replace(/^IDS_SHORTCUTS_/, "").toLowerCase().replace(/_/g, " ")
         return words.length > 0 ? words.charAt(0).toUpperCase() + words.slice(1) : ""
     }
 
@@ -31,7 +31,7 @@ ListView {
             objectName: "shortcutName_" + model["function"]
             anchors { left: parent.left; leftMargin: Theme.px(12); right: field.left; rightMargin: Theme.px(12);
                       verticalCenter: parent.verticalCenter }
-            text: appTranslator.getString(model.display_command, list.readable(model.original))
+            text: appTranslator.getString(model.display_command, list.readable(model.display_command))
             colorKey: "dialogText"
         }
 
