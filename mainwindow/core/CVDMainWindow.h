@@ -773,6 +773,8 @@ public:
     // ---- IFrameworkNotify: what the window reacts to so far -------------------------------
     void OnObjectRemoved(CVDRootObject *obj) override;
     void OnObjectListRemoved(QList<CVDRootObject *> &objs) override;
+    // A text object the text tool just made takes the tool's last settings.
+    void OnObjectCreated(CVDRootObject *obj) override;
 
     // ---- Image provider part --------------------------------------------------------------
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -802,6 +804,10 @@ public slots:
     void onScreenRemoved(QScreen *screen);
     // The canvas view's mouse-move report (global position): the cursor over objects.
     void slotMouseMove(QPoint &ptCursor);
+    // The canvas view's end of a press and its scrolling: the selected object's position
+    // report and the rulers follow.
+    void slotMouseRelease();
+    void slotScrollValueChanged();
     void stopProgressBar(int nPercent);
     void slotImageProcessProgress(int percent);
     void closeColorPicker();
@@ -1179,6 +1185,8 @@ protected:
     void reselectRecordedTool();
     void startCanvasCutting(IVdPage *page);
     void stepPenSize(bool up);
+    // The selected object's geometry to the position panel and the view's info labels.
+    void notifyPositionChanged(CVDRootObject *object);
     // The web API client for feedback posts, made on first use.
     CHttpApi *postClient();
 
