@@ -1,6 +1,7 @@
 // Key dispatch and the window's small services on a headless window over the real engine.
 #include "MainWindowFixture.h"
 
+#include "CHttpApi.h"
 #include "CImageObject.h"
 #include "CLocalCacheManage.h"
 #include "CVdCallback.h"
@@ -20,6 +21,7 @@ class KeyWindow : public InspectableWindow
 {
 public:
     using CVDMainWindow::m_cacheParam;
+    using CVDMainWindow::m_httpApi;
     using CVDMainWindow::m_curAction;
     using CVDMainWindow::m_keyText;
     using CVDMainWindow::m_painterParam;
@@ -308,6 +310,19 @@ private slots:
         QCOMPARE(window()->isEnglishSystem(), english);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(languageChanged.size(), 1);
+    }
+
+    // However many posts are made, each reply reaches QML once.
+    void feedbackRepliesAreAnnouncedOnce()
+    {
+        QSignalSpy ended(window(), &CVDMainWindow::httpPostEnd);
+        window()->reportTencentAds({{"action", "REGISTER"}});
+        window()->reportTencentAds({{"action", "REGISTER"}});
+        QVERIFY(window()->m_httpApi);
+        ended.clear();
+        emit window()->m_httpApi->notifyHttpPostEnd("feedback", "{}");
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first(), (QVariantList{"feedback", "{}"}));
     }
 
     void secondAiMessageWhileABoxIsOpenIsDropped()
