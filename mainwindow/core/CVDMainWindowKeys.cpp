@@ -134,6 +134,12 @@ bool isSmallAdjustPen(const QString &pen)
     return small.contains(pen);
 }
 
+CVDRootObject *firstSelected(IVdPage *page)
+{
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 QPointF itemPoint(CVDRootObject *object, const QPointF &scenePos)
 {
     QGraphicsItem *item = object->GetGraphicsItemPtr();
@@ -194,8 +200,7 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
     if (selectionTool && (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
         refreshSelectionCursor(page, Qt::KeyboardModifiers(modifiers));
 
-    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
-    CVDRootObject *first = selected.isEmpty() ? nullptr : selected.first();
+    CVDRootObject *first = firstSelected(page);
     if (first && first->GetType() == ObjectType::Image && first->GetSubType() != PreviewExemptSubtype
         && first->isPreview() && m_pageIndex == EditPage
         && !((m_focusBlurOpen || m_filterDialogOpen) && key == Qt::Key_Space))
@@ -233,8 +238,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
     IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
     GuideManager *guides = document ? document->getGuideManager() : nullptr;
     IVdPage *page = GetCurrentPage();
-    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
-    CVDRootObject *first = selected.isEmpty() ? nullptr : selected.first();
+    CVDRootObject *first = firstSelected(page);
     const auto showFullDialog = [this](const QString &qmlName, const QString &pageData) {
         showDialog(qmlName, pageData, true, 0, 0, width(), height(), true);
     };
@@ -267,7 +271,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         break;
     case DeselectAll:
         if (editing && page) {
-            if (selectionTool || selected.isEmpty() || m_curAction == SELECT) {
+            if (selectionTool || !first || m_curAction == SELECT) {
                 if (!m_mousePressFlag)
                     setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
                                             {QStringLiteral("action"), QStringLiteral("cancel")}});
@@ -472,8 +476,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
     const bool noModifier = modifiers == 0;
     const bool controlAlone = modifiers == Qt::ControlModifier;
     IVdPage *page = GetCurrentPage();
-    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
-    CVDRootObject *first = selected.isEmpty() ? nullptr : selected.first();
+    CVDRootObject *first = firstSelected(page);
 
     switch (event->key()) {
     case Qt::Key_Shift:

@@ -1,10 +1,9 @@
 // The window's answers to the canvas view: the position report after a press ends, and
 // the text tool's settings on a text object it just made.
-#include "MainWindowFixture.h"
+#include "CanvasSession.h"
 
 #include "CBaseObject.h"
 #include "CVDGraphicsView.h"
-#include "CVdCallback.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -36,36 +35,22 @@ class TestCanvasEvents : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WindowSession> m_session;
-    CVdCallback m_factory;
-    InspectableWindow *window() const { return m_session->window.get(); }
-    IVdPage *page() const { return GetFramework()->getCurrentDocument()->getCurrentPage(); }
+    std::unique_ptr<CanvasSession<InspectableWindow>> m_session;
+    InspectableWindow *window() const { return m_session->window(); }
+    IVdPage *page() const { return m_session->page(); }
 
 private slots:
     void initTestCase()
     {
-        prepareApplicationFolders();
-        registerQmlTypes();
-        m_session = std::make_unique<WindowSession>(true);
-        GetFramework()->setCallback(&m_factory);
-        window()->resize(1280, 800);
-        window()->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
-        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        m_session = std::make_unique<CanvasSession<InspectableWindow>>();
         QVERIFY(GetFramework()->getCurrentDocument());
     }
-    void cleanupTestCase()
-    {
-        GetFramework()->setCallback(nullptr);
-        m_session.reset();
-    }
+    void cleanupTestCase() { m_session.reset(); }
 
     void releaseReportsTheSelectedObjectsPosition()
     {
-        QImage picture(40, 30, QImage::Format_ARGB32);
-        picture.fill(Qt::darkCyan);
-        CVDRootObject *image = GetFramework()->createObjectFromImage(3, picture, 0, true, page());
+        CVDRootObject *image = m_session->addImage(QPointF(100, 50), true);
         QVERIFY(image);
-        QVERIFY(page()->addObject(image, QPointF(100, 50), true, false));
         QSignalSpy position(window(), &CVDMainWindow::objectPositionChanged);
         emit window()->getCurrentCanvasView()->eventMouseRelease();
         QCOMPARE(position.size(), 1);

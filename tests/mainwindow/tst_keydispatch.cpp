@@ -1,10 +1,9 @@
 // Key dispatch and the window's small services on a headless window over the real engine.
-#include "MainWindowFixture.h"
+#include "CanvasSession.h"
 
 #include "CHttpApi.h"
 #include "CImageObject.h"
 #include "CLocalCacheManage.h"
-#include "CVdCallback.h"
 #include "CVDRootObject.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -62,38 +61,17 @@ class TestKeyDispatch : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BasicWindowSession<KeyWindow>> m_session;
-    CVdCallback m_factory; // makes the page objects, as at start-up
-    KeyWindow *window() const { return m_session->window.get(); }
-    IVdPage *page() const { return GetFramework()->getCurrentDocument()->getCurrentPage(); }
-
-    CVDRootObject *addImage(const QPointF &pos)
-    {
-        QImage picture(40, 30, QImage::Format_ARGB32);
-        picture.fill(Qt::darkCyan);
-        CVDRootObject *object = GetFramework()->createObjectFromImage(3, picture, 0, true, page());
-        if (object)
-            page()->addObject(object, pos, false, false);
-        return object;
-    }
+    std::unique_ptr<CanvasSession<KeyWindow>> m_session;
+    KeyWindow *window() const { return m_session->window(); }
+    IVdPage *page() const { return m_session->page(); }
 
 private slots:
     void initTestCase()
     {
-        prepareApplicationFolders();
-        registerQmlTypes();
-        m_session = std::make_unique<BasicWindowSession<KeyWindow>>(true);
-        GetFramework()->setCallback(&m_factory);
-        window()->resize(1280, 800);
-        window()->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
-        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        m_session = std::make_unique<CanvasSession<KeyWindow>>();
         QVERIFY(GetFramework()->getCurrentDocument());
     }
-    void cleanupTestCase()
-    {
-        GetFramework()->setCallback(nullptr);
-        m_session.reset();
-    }
+    void cleanupTestCase() { m_session.reset(); }
 
     void init()
     {
@@ -134,7 +112,7 @@ private slots:
 
     void imageInPreviewSwallowsAllButSpaceUnderFocusBlur()
     {
-        CVDRootObject *image = addImage(QPointF(50, 50));
+        CVDRootObject *image = m_session->addImage(QPointF(50, 50));
         QVERIFY(image);
         auto *imageObject = dynamic_cast<CImageObject *>(image);
         QVERIFY(imageObject);
