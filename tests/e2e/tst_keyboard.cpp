@@ -67,6 +67,8 @@ private slots:
     void loupeAndSelectLetters()
     {
         openNewCanvas();
+        // A tool picked on the tool bar leaves the keys with the window.
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
         E2E::key(Qt::Key_Z);
         QTRY_VERIFY(isChecked(QStringLiteral("toolLoupe")));
