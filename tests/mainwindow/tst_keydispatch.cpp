@@ -1,6 +1,8 @@
 // Key dispatch and the window's small services on a headless window over the real engine.
 #include "CanvasSession.h"
 
+#include "BoxCloser.h"
+
 #include "CHttpApi.h"
 #include "CImageObject.h"
 #include "CLocalCacheManage.h"
@@ -305,27 +307,33 @@ private slots:
 
     void secondAiMessageWhileABoxIsOpenIsDropped()
     {
-        int shown = 0;
         bool secondReturned = false;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
+        BoxCloser closer([&] {
+            if (secondReturned)
                 return;
-            if (!secondReturned) {
-                ++shown;
-                window()->onNotifyMessage("second");
-                secondReturned = true;
-            }
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
+            window()->onNotifyMessage("second");
+            secondReturned = true;
         });
-        closer.start(20);
         window()->onNotifyMessage("first");
         QVERIFY(secondReturned);
-        QCOMPARE(shown, 1);
+        QCOMPARE(closer.shown, 1);
+    }
+
+    void watermarkPreviewNeedsSelectedPictures()
+    {
+        QSignalSpy refreshed(window(), &CVDMainWindow::callQmlRefeshImg);
+        BoxCloser closer;
+        window()->showWaterMarkPreview();
+        QCOMPARE(closer.shown, 1);
+        QVERIFY(!window()->m_dialogMap.contains("VdPageMoreWaterMarkPreview.qml"));
+        QCOMPARE(refreshed.size(), 0);
+    }
+
+    // Without the portrait item of the home page there is nothing to point at.
+    void newFeaturesGuideNeedsThePortrait()
+    {
+        window()->showPopNewUserBenefitsGuidelines();
+        QVERIFY(!window()->m_dialogMap.contains("VdNewFeaturesGuideDialog.qml"));
     }
 };
 
