@@ -773,8 +773,6 @@ public:
     // ---- IFrameworkNotify: what the window reacts to so far -------------------------------
     void OnObjectRemoved(CVDRootObject *obj) override;
     void OnObjectListRemoved(QList<CVDRootObject *> &objs) override;
-    // A text object the text tool just made takes the tool's last settings.
-    void OnObjectCreated(CVDRootObject *obj) override;
 
     // ---- Image provider part --------------------------------------------------------------
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;

@@ -2,10 +2,8 @@
 // scrolls, the position report of the selected object and the rulers follow.
 #include "CVDMainWindow.h"
 
-#include "CObjectHelper.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
-#include "IFramework.h"
 
 #include <QCursor>
 
@@ -14,7 +12,6 @@ namespace {
 constexpr int FirstScaleType = 1;
 constexpr int LastScaleType = 4;
 constexpr int DefaultScaleValue = 4;
-constexpr int ToolText = 300;
 
 } // namespace
 
@@ -52,10 +49,4 @@ void CVDMainWindow::slotScrollValueChanged()
         return;
     QPoint cursor = QCursor::pos();
     updateRulerPos(cursor);
-}
-
-void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
-{
-    if (obj && m_framework && m_framework->getCurrentTool() == ToolText)
-        CObjectHelper::instance()->updateTextParam(obj);
 }

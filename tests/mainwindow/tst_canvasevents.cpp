@@ -1,35 +1,14 @@
-// The window's answers to the canvas view: the position report after a press ends, and
-// the text tool's settings on a text object it just made.
+// The window's answers to the canvas view: the position report after a press ends.
 #include "CanvasSession.h"
 
-#include "CBaseObject.h"
 #include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-
-constexpr int TextTool = 300;
-constexpr int SelectTool = 91;
-
-// A text object as the text kind will be: keeps the attributes it is given.
-class TextStub : public CBaseObject
-{
-public:
-    TextStub() : CBaseObject(7, false) {}
-    bool setAllAttributes(const QVariantMap &attributes, bool commit) override
-    {
-        applied = attributes;
-        return CBaseObject::setAllAttributes(attributes, commit);
-    }
-    QVariantMap applied;
-};
-
-} // namespace
 
 class TestCanvasEvents : public QObject
 {
@@ -65,18 +44,6 @@ private slots:
         emit window()->getCurrentCanvasView()->eventMouseRelease();
         QCOMPARE(position.size(), 1);
         page()->deleteObject(image, false);
-    }
-
-    void textToolSettingsGoToItsNewObject()
-    {
-        TextStub made;
-        GetFramework()->setCurrentTool(SelectTool, true);
-        window()->OnObjectCreated(&made);
-        QVERIFY(made.applied.isEmpty());
-        GetFramework()->setCurrentTool(TextTool, true);
-        window()->OnObjectCreated(&made);
-        QVERIFY(!made.applied.isEmpty());
-        GetFramework()->setCurrentTool(SelectTool, true);
     }
 };
 
