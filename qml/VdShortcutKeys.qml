@@ -65,7 +65,7 @@ ListView {
             Keys.onPressed: {
                 event.accepted = true
                 var text = appMainWindow.updateShortcutDisplay(event.key, event.modifiers)
-                if (text === "" || text === field.keyText)
+                if (text === "")
                     return
                 if (appMainWindow.judgmentRepetition(text) === 0) {
                     appMainWindow.recordShortCutKey(index, text)
