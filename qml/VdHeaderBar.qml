@@ -82,6 +82,21 @@ Rectangle {
     }
 
     VdIconButton {
+        objectName: "headerSettings"
+        anchors.right: messages.left
+        anchors.rightMargin: Theme.px(4)
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "preferences-system"
+        onClicked: {
+            var w = Theme.px(720)
+            var h = Theme.px(640)
+            appMainWindow.showDialog("VdSetup.qml", "", true, Math.floor((appMainWindow.width - w) / 2),
+                                     Math.floor((appMainWindow.height - h) / 2), w, h, true)
+        }
+    }
+
+    VdIconButton {
+        id: messages
         objectName: "headerMessages"
         anchors.right: windowButtons.left
         anchors.rightMargin: Theme.px(12)

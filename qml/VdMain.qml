@@ -11,6 +11,17 @@ Rectangle {
     property int mainPage: 0
     property bool hasDocument: false
 
+    // Keys that no item of the pages takes go on to the window's key handlers.
+    focus: true
+    Keys.onPressed: {
+        appMainWindow.keyPressEvent(event.key, event.modifiers, event.isAutoRepeat)
+        event.accepted = true
+    }
+    Keys.onReleased: {
+        appMainWindow.keyReleaseEvent(event.key, event.modifiers, event.isAutoRepeat)
+        event.accepted = true
+    }
+
     function showPage(index) {
         root.mainPage = index
         appMainWindow.setPageIndex(index)

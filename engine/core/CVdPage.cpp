@@ -137,6 +137,10 @@ CVdPage::CVdPage(IDocument *document, QSizeF size, int dpi, QObject *parent)
 
 CVdPage::~CVdPage()
 {
+    // The interaction filters the scene's events and paints through an item of it: it
+    // goes first, or the scene's last events (a view letting go of an active window)
+    // would reach it after its item is gone.
+    delete CPageInteraction::existing(this);
     // The scene deletes the items of the tree; nothing else here owns objects.
     m_top.clear();
     m_topSet.clear();

@@ -91,7 +91,8 @@ public:
     CVDRootObject *getCutterObject() const override { return m_cutter; }
     void setCutterObject(CVDRootObject *obj) override { m_cutter = obj; }
     bool isCutterShown() const override { return m_cutter != nullptr; }
-    bool isCanvasCutting() const override { return false; }
+    // Canvas cutting lasts while the crop frame is on the page.
+    bool isCanvasCutting() const override { return m_cutter != nullptr; }
     bool beginImageClip(CVDRootObject *obj, int mode) override;
     void setPainterObject(CVDRootObject *obj, bool endEditing) override;
 

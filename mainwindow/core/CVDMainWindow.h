@@ -848,6 +848,52 @@ public:
     Q_INVOKABLE void recordShortCutKeyChange();
     Q_INVOKABLE void deleteShortCutKeyChange();
     Q_INVOKABLE void saveShortCutKeysData();
+    // Keyboard family: every key that reaches the window, from Qt, from QML pages that
+    // forward keys and from the engine, goes through these two handlers.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    Q_INVOKABLE void keyPressEvent(int key, int modifiers, bool isAutoRepeat);
+    Q_INVOKABLE void keyReleaseEvent(int key, int modifiers, bool isAutoRepeat);
+    // Keyboard family: the window's small services (adjust-pen cache, feedback, guides).
+    Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
+    Q_INVOKABLE void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
+    Q_INVOKABLE void notifyAddPicForFeedbackSuggestion(const QString &filePath);
+    Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
+    Q_INVOKABLE bool reportTencentAds(const QVariantMap &params);
+    Q_INVOKABLE void showCloudSpaceDialog(bool bShow, int openLabel);
+    Q_INVOKABLE void showPopNewUserBenefitsGuidelines();
+    Q_INVOKABLE void showWaterMarkPreview();
+    Q_INVOKABLE void updateLanguage(const QString &qmlName);
+    // Keyboard family: operations of other families that the key handlers call. Each does
+    // nothing (or answers "not possible") until its family builds it.
+    void copy();
+    void paste();
+    void deleteObj();
+    void updateGroupRightAdjust();
+    void notifyCurrentToolChangedImpl(const QString &toolName, bool fromKey = false);
+    void doSaveDocument();
+    void saveAsDocumentImpl();
+    void setFileModified(bool modified);
+    void saveFileForShare();
+    virtual void setParamForImageSelect(const QVariantMap &params);
+    QVariantMap getParamForImageSelect();
+    void setParamForPainter(const QString &key, const QVariant &value);
+    void clearMaskObjectsForAiMagicPenV2IfNeeded();
+    void closeAiMagicPenV2IfNeeded();
+    bool isAiMagicPenActive();
+    void openObjectPhotoFunc(const QString &funcName);
+    void doMergeRotationAttribute();
+    void doSetCutterVisable(bool visible);
+    bool adjustLayerWhetherSupportToolsPC(const QString &tool);
+    bool checkSelectObject(bool showMessage);
+    bool checkSelectedImageObject(bool showMessage);
+    bool isUsePainterForAdjustPen(const QString &penType);
+    void createPenCursor(int penWidth, bool eraser);
+    void doPaintBucket();
+    void doSelectGraffiti();
+    void selectBezierPen();
+    void browse();
+    void browseShortcutKeyZoom(const QString &action);
     // Content family.
     void initTextMaterialListModel();
     Q_INVOKABLE void notifyFolderChanged(const QString &strFolder, bool bForceRefresh = true,
@@ -1055,10 +1101,16 @@ public slots:
     void onScreenRemoved(QScreen *screen);
     // The canvas view's mouse-move report (global position): the cursor over objects.
     void slotMouseMove(QPoint &ptCursor);
+    // The canvas view's end of a press and its scrolling: the selected object's position
+    // report and the rulers follow.
+    void slotMouseRelease();
+    void slotScrollValueChanged();
     void stopProgressBar(int nPercent);
     void slotImageProcessProgress(int percent);
     void closeColorPicker();
     void onNotifyMessage(const QString &strMessage);
+    // The web API client's post ended: QML learns the outcome through httpPostEnd.
+    void notifyHttpPostEnd(const QString &apiType, const QString &strReply);
     void showTopAIGCParamToolBarPad(const QString &currentStatus);
     void onDoSelectionShapeChanged(const QString &shapekey, const QString &toolname, const QString &iconurl,
                                    const QString &shapetype);
@@ -1423,6 +1475,21 @@ protected:
     virtual bool confirmCloseDocument(IDocument *document);
     // The hosted dialogs that follow the window's size.
     void placeFollowingDialogs(const QSize &windowSize);
+    // Keyboard family: the steps of the key handlers. The two stages answer whether the
+    // key goes on to base handling.
+    bool runShortcut(int function, QKeyEvent *event, int modifiers, bool selectionTool);
+    bool runRawKey(QKeyEvent *event, int modifiers);
+    void refreshSelectionCursor(IVdPage *page, Qt::KeyboardModifiers modifiers);
+    bool canOpenPhotoFunc(CVDRootObject *first);
+    void startSpaceRoaming(bool noModifier);
+    void endSpaceRoaming(bool autoRepeat);
+    void reselectRecordedTool();
+    void startCanvasCutting(IVdPage *page);
+    void stepPenSize(bool up);
+    // The selected object's geometry to the position panel and the view's info labels.
+    void notifyPositionChanged(CVDRootObject *object);
+    // The web API client for feedback posts, made on first use.
+    CHttpApi *postClient();
 
     // Deletes the main view and every hosted view.
     void releaseQmlViews();

@@ -219,7 +219,7 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
     if (PhotoPages.contains(qmlName))
         context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
     if (qmlName == QLatin1String("VdSetup.qml"))
-        context->setContextProperty(QStringLiteral("shortcutsModel"), nullptr); // comes with the shortcut table
+        context->setContextProperty(QStringLiteral("shortcutsModel"), m_shortcutsModel);
     // The top tool bars show the adjust pens.
     if (qmlName.contains(QLatin1String("VdMeTopToolBar")))
         context->setContextProperty(QStringLiteral("adjustPenListModel"), m_adjustPenListModel);

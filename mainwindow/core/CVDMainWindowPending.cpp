@@ -23,14 +23,6 @@ void CVDMainWindow::onLoadSysFuncParamFinished()
 {
 }
 
-void CVDMainWindow::onEndReportSysInfo()
-{
-}
-
-void CVDMainWindow::onNotifyMessage(const QString &)
-{
-}
-
 void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
 {
 }

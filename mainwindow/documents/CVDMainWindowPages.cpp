@@ -187,6 +187,9 @@ CVDGraphicsView *CVDMainWindow::createGraphicsView(IDocument *document)
             m_graphicsView->hide();
         view = new CVDGraphicsView(this);
         connect(view, &CVDGraphicsView::eventMouseMove, this, &CVDMainWindow::slotMouseMove, Qt::UniqueConnection);
+        connect(view, &CVDGraphicsView::eventMouseRelease, this, &CVDMainWindow::slotMouseRelease, Qt::UniqueConnection);
+        connect(view, &CVDGraphicsView::scrollValueChanged, this, &CVDMainWindow::slotScrollValueChanged,
+                Qt::UniqueConnection);
         view->setDocument(document);
         m_viewList.append(view);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

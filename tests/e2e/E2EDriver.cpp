@@ -231,7 +231,15 @@ void drag(const QPoint &from, const QPoint &to)
 
 void key(int keyCode, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(window()->windowHandle(), Qt::Key(keyCode), modifiers);
+    // Keys go to the window that has the keyboard, as a user's do: without a window
+    // manager nothing gives it to the main window.
+    QWindow *handle = window()->windowHandle();
+    if (QGuiApplication::focusWindow() != handle) {
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(handle))
+            qWarning("end-to-end: the main window did not take the keyboard");
+    }
+    QTest::keyClick(handle, Qt::Key(keyCode), modifiers);
 }
 
 QString logText()

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QQuickItem>
+#include <QScrollBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -90,6 +91,39 @@ private slots:
 
         page->clearSelection();
         QTRY_COMPARE(window->getSelectedObjectsNumber(), 0);
+    }
+
+    // Holding Space and letting go hands the canvas back to the chosen hand tool; its drag
+    // scrolls the view by the drag and moves no object.
+    void handDragPansTheView()
+    {
+        CVDMainWindow *window = E2E::window();
+        CVDGraphicsView *view = window->getCurrentCanvasView();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(E2E::click(QStringLiteral("toolHand")));
+        QTRY_COMPARE(window->getAction(), int(CVDMainWindow::MOVE));
+        E2E::key(Qt::Key_Space);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), 93);
+
+        const QList<CVDRootObject *> objects = page->getObjects();
+        QVERIFY(!objects.isEmpty());
+        QList<QPointF> before;
+        for (CVDRootObject *object : objects)
+            before << object->getPos();
+        const QPoint from = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center();
+        const QPoint drag(-60, -40);
+        const int h = view->horizontalScrollBar()->value();
+        const int v = view->verticalScrollBar()->value();
+        E2E::drag(from, from + drag);
+        QTRY_COMPARE(view->horizontalScrollBar()->value(), h - drag.x());
+        QCOMPARE(view->verticalScrollBar()->value(), v - drag.y());
+        for (int i = 0; i < objects.size(); ++i)
+            QCOMPARE(objects.at(i)->getPos(), before.at(i));
+        E2E::shot(QStringLiteral("03-hand-panned"));
+
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(window->getAction(), int(CVDMainWindow::SELECT));
+        window->framework()->setCurrentTool(91, true);
     }
 
     void rightClickOnEmptyCanvasOpensNoMenu()

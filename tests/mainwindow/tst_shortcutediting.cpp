@@ -1,6 +1,8 @@
 // Shortcut editing as QML calls it on a headless window.
 #include "MainWindowFixture.h"
 
+#include "BoxCloser.h"
+
 #include "CObjectListModel.h"
 #include "ShortcutKeyTable.h"
 
@@ -29,26 +31,6 @@ const int Shift = Qt::ShiftModifier;
 const int Alt = Qt::AltModifier;
 const int Keypad = Qt::KeypadModifier;
 
-// Answers the next modal box; returns how many were shown.
-class BoxCloser : public QObject
-{
-public:
-    int shown = 0;
-    BoxCloser()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                ++shown;
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-            }
-        });
-        m_timer.start(10);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 

@@ -1,0 +1,784 @@
+// Key dispatch of the main window: the painter engine sees a key first, then the modal key
+// states (Space roaming, the loupe, Shift in the page-more dialog), the shortcut table and
+// the single-letter tool keys of the editing page.
+#include "CVDMainWindow.h"
+
+#include "CLayerController.h"
+#include "CObjectHelper.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "EngineCodes.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdControllerApi.h"
+#include "IVdPage.h"
+#include "ShellImageUtil.h"
+
+#include <QDebug>
+#include <QGraphicsItem>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int HomePage = 0;
+constexpr int EditPage = 1;
+constexpr int PuzzlePage = 2;
+constexpr int BrowsePage = 3;
+
+constexpr int ToolSelect = 91;
+constexpr int ToolRoam = 93;
+constexpr int ToolSelection = 302;
+constexpr int ToolAiMagicPen = 312;
+
+// Image objects of this subtype never show the preview guard.
+constexpr int PreviewExemptSubtype = 100;
+constexpr int EduObjectType = 1300;
+constexpr int AiMagicPenCursorSize = 50;
+constexpr int BrushRadiusMax = 1000;
+constexpr int AdjustPenSmallMax = 255;
+
+const QString CutoutAnimationPage = QStringLiteral("VdOnlineCutoutAnimation.qml");
+
+enum Shortcut {
+    ZoomPageFull = 0,
+    OriginalSize = 1,
+    SelectAll = 2,
+    Browse = 3,
+    Copy = 4,
+    DeselectAll = 5,
+    RemoveGuide = 6,
+    CreateGuide = 7,
+    HideObject = 9,
+    HideGuide = 10,
+    Share = 11,
+    Quit = 12,
+    Upload = 14,
+    Paste = 15,
+    QuickCopyPaste = 16,
+    Cut = 17,
+    Redo = 18,
+    Undo = 19,
+    RedoZ = 20,
+    ZoomIn = 21,
+    ZoomOut = 22,
+    LockGuide = 23,
+    Open = 24,
+    Print = 25,
+    NewCanvas = 26,
+    CreateBlankImage = 27,
+    Save = 28,
+    SaveAsFile = 29,
+    SaveAsImage = 30,
+    LayerDown = 31,
+    LayerBottom = 32,
+    LayerUp = 33,
+    LayerTop = 34,
+    SharePuzzle = 35,
+    UploadPuzzle = 36,
+    ZoomInPuzzle = 37,
+    ZoomOutPuzzle = 38,
+    PrintPuzzle = 39,
+    SavePuzzle = 40,
+    ColorLevel = 41,
+    Delete = 43,
+    MergeRotation = 44,
+    RightBrowse = 45,
+    LeftBrowse = 46,
+    UpBrowse = 47,
+    DownBrowse = 48,
+};
+
+// One step of the painter radius: the thresholds compare the old value.
+int stepBrushRadius(int r, bool up)
+{
+    if (!up) {
+        if (r < 2)
+            return 1;
+        if (r < 10)
+            return r - 1;
+        if (r < 50)
+            return r - 5;
+        if (r < 100)
+            return r - 10;
+        if (r < 200)
+            return r - 25;
+        if (r < 300)
+            return r - 50;
+        return r - 100;
+    }
+    if (r >= BrushRadiusMax)
+        return BrushRadiusMax;
+    if (r < 1)
+        return r;
+    if (r < 10)
+        return r + 1;
+    if (r < 50)
+        return r + 5;
+    if (r < 100)
+        return r + 10;
+    if (r < 200)
+        return r + 25;
+    if (r < 300)
+        return r + 50;
+    return qMin(r + 100, BrushRadiusMax);
+}
+
+bool isSmallAdjustPen(const QString &pen)
+{
+    static const QStringList small{QStringLiteral("finger"), QStringLiteral("clone"), QStringLiteral("erase"),
+                                   QStringLiteral("restore"), QStringLiteral("clean")};
+    return small.contains(pen);
+}
+
+CVDRootObject *firstSelected(IVdPage *page)
+{
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QPointF itemPoint(CVDRootObject *object, const QPointF &scenePos)
+{
+    QGraphicsItem *item = object->GetGraphicsItemPtr();
+    return item ? item->mapFromScene(scenePos) : scenePos;
+}
+
+} // namespace
+
+void CVDMainWindow::keyPressEvent(int key, int modifiers, bool isAutoRepeat)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), isAutoRepeat, 1);
+    keyPressEvent(&event);
+}
+
+void CVDMainWindow::keyReleaseEvent(int key, int modifiers, bool isAutoRepeat)
+{
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), QString(), isAutoRepeat, 1);
+    keyReleaseEvent(&event);
+}
+
+void CVDMainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_painterController && m_painterController->keyEvent(event))
+        return;
+    if (event->modifiers() & Qt::KeypadModifier)
+        qDebug() << "KeypadModifier (little keyboard):" << int(event->modifiers() & Qt::KeypadModifier);
+
+    int modifiers = int(QGuiApplication::queryKeyboardModifiers());
+    if (modifiers == 0)
+        modifiers = int(event->modifiers());
+    const int function = m_shortcutRecords.matchKeyEvent(event);
+    const int key = event->key();
+
+    if (key == Qt::Key_Shift && m_pageMoreOpen)
+        m_keyFlags = true;
+    if (key == Qt::Key_Back) {
+        qDebug() << "-----Key_Back-----" << key;
+        emit backEventPressed();
+    }
+
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IVdPage *page = GetCurrentPage();
+    if (document && page && page->isCanvasCutting()) {
+        static const QList<int> cuttingKeys{'+', Qt::Key_Space, 'R', '=', '-', Qt::Key_Return, Qt::Key_Enter,
+                                            Qt::Key_Escape};
+        if (!cuttingKeys.contains(key)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit notifyCutCanvas();
+            return;
+        }
+    }
+
+    const int tool = m_framework ? m_framework->getCurrentTool() : ToolSelect;
+    const bool selectionTool = page && page->getSelectionObject() && tool == ToolSelection;
+    if (selectionTool && (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
+        refreshSelectionCursor(page, Qt::KeyboardModifiers(modifiers));
+
+    CVDRootObject *first = firstSelected(page);
+    if (first && first->GetType() == ObjectType::Image && first->GetSubType() != PreviewExemptSubtype
+        && first->isPreview() && m_pageIndex == EditPage
+        && !((m_focusBlurOpen || m_filterDialogOpen) && key == Qt::Key_Space))
+        return;
+    if (m_imageClipMode && tool == ToolSelection)
+        return;
+    if (isCurDialogVisible(CutoutAnimationPage))
+        return;
+
+    bool baseHandling = runShortcut(function, event, modifiers, selectionTool);
+    baseHandling = runRawKey(event, modifiers) || baseHandling;
+    if (baseHandling)
+        QWidget::keyPressEvent(event);
+}
+
+void CVDMainWindow::refreshSelectionCursor(IVdPage *page, Qt::KeyboardModifiers modifiers)
+{
+    CVDRootObject *selection = page->getSelectionObject();
+    if (selection)
+        setSelectionCursor(selection->getCurrentCursor(itemPoint(selection, m_lastScenePos), modifiers));
+}
+
+// The checks a photo function of the first selected object needs (colour levels, balance,
+// curves, hue).
+bool CVDMainWindow::canOpenPhotoFunc(CVDRootObject *first)
+{
+    return first && first->isShowContent() && !first->isLocked() && first->GetType() != ObjectType::Group
+        && checkSelectObject(true) && checkSelectedImageObject(true);
+}
+
+bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, bool selectionTool)
+{
+    const bool editing = m_pageIndex == EditPage;
+    const bool online = CVDAppSetting::GetInstance()->isOnlineMode();
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    GuideManager *guides = document ? document->getGuideManager() : nullptr;
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *first = firstSelected(page);
+    const auto showFullDialog = [this](const QString &qmlName, const QString &pageData) {
+        showDialog(qmlName, pageData, true, 0, 0, width(), height(), true);
+    };
+
+    switch (function) {
+    case ZoomPageFull:
+        if (editing)
+            changeViewZoom(-20, false);
+        break;
+    case OriginalSize:
+        if (editing)
+            changeViewZoom(m_zoomIndex, false);
+        break;
+    case SelectAll:
+        if (editing && page) {
+            if (selectionTool)
+                setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
+                                        {QStringLiteral("mode"), QStringLiteral("all")}});
+            else
+                page->selectAll();
+        }
+        break;
+    case Browse:
+        if (m_pageIndex == HomePage || m_pageIndex == EditPage)
+            browse();
+        break;
+    case Copy:
+        if (editing)
+            copy();
+        break;
+    case DeselectAll:
+        if (editing && page) {
+            if (selectionTool || !first || m_curAction == SELECT) {
+                if (!m_mousePressFlag)
+                    setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
+                                            {QStringLiteral("action"), QStringLiteral("cancel")}});
+            } else {
+                page->clearSelection();
+            }
+        }
+        break;
+    case RemoveGuide:
+        if (editing && guides)
+            guides->removeGuide(-1, true);
+        break;
+    case CreateGuide:
+        doMenuCreateGuide();
+        break;
+    case HideObject:
+        if (editing) {
+            if (CVDRootObject *object = getSelectedObject()) {
+                const bool shown = object->isShowContent();
+                if (m_layerController)
+                    m_layerController->setLayerShow(CLayerController::objectId(object), !shown);
+                object->setShowContent(!shown, false, true, true);
+                if (QGraphicsItem *item = object->GetGraphicsItemPtr())
+                    item->update();
+            }
+        }
+        break;
+    case HideGuide:
+        if (editing && guides)
+            guides->setGuideHidden(-1, !guides->isAllHidden());
+        break;
+    case Share:
+        if (online && editing) {
+            if (m_framework && m_framework->getCurrentTool() == ToolAiMagicPen) {
+                m_aiMagicPenMaskFlag = true;
+                setObjBeforeDoAiMagicPenEffect(true);
+            }
+            showFullDialog(QStringLiteral("VdShareImage.qml"), QStringLiteral("picResource=edit"));
+        }
+        break;
+    case Quit:
+        if (m_pageIndex == HomePage || m_pageIndex == EditPage)
+            close();
+        break;
+    case Upload:
+        if (online && editing)
+            showFullDialog(QStringLiteral("VdUploadToAlbum.qml"), QStringLiteral("picResource=edit"));
+        break;
+    case Paste:
+        if (editing)
+            paste();
+        break;
+    case QuickCopyPaste:
+        if (editing && first) {
+            copy();
+            paste();
+        }
+        break;
+    case Cut:
+        if (editing) {
+            copy();
+            deleteObj();
+        }
+        break;
+    case Redo:
+    case RedoZ:
+        if (editing)
+            redo();
+        break;
+    case Undo:
+        if (editing) {
+            clearMaskObjectsForAiMagicPenV2IfNeeded();
+            if (m_framework) {
+                m_framework->undo();
+                setFileModified(true);
+            }
+        }
+        break;
+    case ZoomIn:
+    case ZoomOut:
+        // The pad controller's matrix notice follows when that controller exists.
+        if (editing)
+            zoomStep(function == ZoomIn);
+        break;
+    case LockGuide:
+        if (guides)
+            guides->setGuideLocked(-1, !guides->isAllLocked());
+        break;
+    case Open:
+        if (m_pageIndex == HomePage)
+            emit menuFileOpenDocumet(QString());
+        break;
+    case Print:
+        if (editing)
+            showFullDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg"));
+        break;
+    case NewCanvas:
+        if (m_pageIndex == HomePage)
+            showFullDialog(QStringLiteral("VdNewImage.qml"), QString());
+        break;
+    case CreateBlankImage:
+        if (editing && page) {
+            m_switchingTool = true;
+            const QString name = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"),
+                                                                         QStringLiteral("Blank image"));
+            if (page->createBlankImage(name, QColor(Qt::transparent), true, true, true))
+                updateObjectList(true, false);
+            m_switchingTool = false;
+        }
+        break;
+    case Save:
+        if (editing)
+            doSaveDocument();
+        break;
+    case SaveAsFile:
+        if (editing)
+            saveAsDocumentImpl();
+        break;
+    case SaveAsImage:
+        if (editing && getSelectedObjectsNumber() != 0)
+            doMenuSaveAsImageFile(true);
+        break;
+    case LayerDown:
+    case LayerBottom:
+    case LayerUp:
+    case LayerTop:
+        if (m_framework && page) {
+            static const int where[] = {2, 3, 1, 0};
+            if (first)
+                SetObjectZOrder(page, first, where[function - LayerDown]);
+            updateGroupRightAdjust();
+        }
+        break;
+    case SharePuzzle:
+        if (online && m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+            emit notifyShareImage();
+        break;
+    case UploadPuzzle:
+        if (online && m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+            emit notifyUploadToAlbum();
+        break;
+    case ZoomInPuzzle:
+    case ZoomOutPuzzle: {
+        const QString action = function == ZoomInPuzzle ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut");
+        if (m_pageIndex == PuzzlePage)
+            emit notifyZoom(action);
+        else if (m_pageIndex == BrowsePage)
+            browseShortcutKeyZoom(action);
+        break;
+    }
+    case PrintPuzzle:
+        if (m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+            emit notifyPuzzlePrint();
+        break;
+    case SavePuzzle:
+        if (m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+            emit notifyPuzzleSave();
+        break;
+    case ColorLevel:
+        if (editing && canOpenPhotoFunc(first))
+            showFullDialog(QStringLiteral("VdColorLevelSetting.qml"), QString());
+        break;
+    case Delete:
+        if (editing && first && (m_delEnabled || !first->isLocked())) {
+            if (first->GetType() == EduObjectType)
+                deleteObj();
+            deleteLayer();
+        }
+        break;
+    case MergeRotation:
+        if (modifiers == Qt::ControlModifier)
+            doMergeRotationAttribute();
+        break;
+    case RightBrowse:
+    case LeftBrowse:
+    case UpBrowse:
+    case DownBrowse:
+        if (m_pageIndex == BrowsePage) {
+            if (function == RightBrowse)
+                forwardImage(1);
+            else if (function == LeftBrowse)
+                backImage(1);
+            else if (function == UpBrowse)
+                backImage(3);
+            else
+                forwardImage(3);
+        } else if (editing && page) {
+            bool handled = false;
+            page->handleArrowKeyPress(event, &handled);
+        }
+        break;
+    default:
+        // No shortcut, and the two without an action of their own.
+        return true;
+    }
+    return false;
+}
+
+bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
+{
+    const bool editing = m_pageIndex == EditPage;
+    const bool noModifier = modifiers == 0;
+    const bool controlAlone = modifiers == Qt::ControlModifier;
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *first = firstSelected(page);
+
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_F5:
+        return false;
+    case Qt::Key_Alt:
+        if (editing) {
+            if (m_loupeMode == 1) {
+                m_loupeMode = 2;
+                setCustomCursor(QStringLiteral("zoomout"), 0);
+            } else {
+                qDebug() << "event press.autoRepeat:" << event->isAutoRepeat();
+                const QVariantMap params = getParamForImageSelect();
+                if (!event->isAutoRepeat() && m_curAction == ADJUSTPEN
+                    && params.value(QStringLiteral("type")).toString() == QLatin1String("graffito")
+                    && params.value(QStringLiteral("pen_type")).toString() == QLatin1String("clone"))
+                    setCustomCursor(QStringLiteral("clone_selection"), 0);
+            }
+        }
+        return false;
+    case Qt::Key_Escape:
+        if ((m_pageIndex == PuzzlePage || m_pageIndex == BrowsePage) && noModifier)
+            emit notifyBrowseOrPuzzleClose();
+        return false;
+    case Qt::Key_Space:
+        if (editing)
+            startSpaceRoaming(noModifier);
+        return false;
+    case Qt::Key_B:
+        if (editing) {
+            if (controlAlone && canOpenPhotoFunc(first))
+                openObjectPhotoFunc(QStringLiteral("color balance"));
+            else if (noModifier)
+                emit notifyChooseLeftFunc(QStringLiteral("graffiti"));
+        }
+        return false;
+    case Qt::Key_C:
+        if (editing && noModifier)
+            startCanvasCutting(page);
+        return false;
+    case Qt::Key_E:
+        if (editing && noModifier)
+            emit notifyChooseLeftFunc(QStringLiteral("eraser"));
+        return false;
+    case Qt::Key_G:
+        if (editing && noModifier && adjustLayerWhetherSupportToolsPC(QStringLiteral("BUCKETPEN")))
+            emit notifyChooseLeftFunc(QStringLiteral("bucket"));
+        return false;
+    case Qt::Key_M:
+    case Qt::Key_U:
+        if (editing && controlAlone && canOpenPhotoFunc(first))
+            openObjectPhotoFunc(event->key() == Qt::Key_M ? QStringLiteral("curve") : QStringLiteral("hue"));
+        return false;
+    case Qt::Key_T:
+        if (editing && noModifier)
+            emit notifyChooseLeftFunc(QStringLiteral("text"));
+        return false;
+    case Qt::Key_V:
+        if (editing && noModifier) {
+            m_loupeMode = 0;
+            setAction(SELECT);
+            notifyCurrentToolChangedImpl(QStringLiteral("select_tool"), true);
+            doSelect();
+            emit notifyChooseLeftFunc(QStringLiteral("select"));
+        }
+        return false;
+    case Qt::Key_W:
+        if (editing && controlAlone) {
+            emit notifyCloseCurProject();
+        } else if (editing && noModifier) {
+            emit currentToolChanged(QStringLiteral("aiMagicPen"));
+            setAction(AIMAGICPEN);
+            notifyCurrentToolChangedImpl(QStringLiteral("aiMagicPen"), true);
+        }
+        return false;
+    case Qt::Key_Z:
+        if (editing && noModifier && !isAiMagicPenActive() && m_loupeMode == 0) {
+            setAction(LOUPE);
+            m_loupeMode = 1;
+            setCustomCursor(QStringLiteral("zoomin"), 0);
+        }
+        return false;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BracketRight:
+        if (editing && noModifier && !m_mousePressFlag)
+            stepPenSize(event->key() == Qt::Key_BracketRight);
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CVDMainWindow::startSpaceRoaming(bool noModifier)
+{
+    if (m_graphicsView)
+        m_graphicsView->backupCursor();
+    if (!noModifier)
+        return;
+    m_recordedAction = m_curAction;
+    if (m_recordedAction == ADJUSTPEN)
+        doActivateImageEditing(false);
+    else if (m_recordedAction == MOVE)
+        emit notifyMoveBtnIsUsed(true);
+    else if (m_recordedAction == LOUPE && m_loupeMode != 0)
+        m_zoomKeyState = m_loupeMode;
+    m_spaceRoaming = true;
+    if (!m_mousePressFlag)
+        setCustomCursor(QStringLiteral("move"), 0);
+    if (m_framework)
+        m_framework->setRoamMode(true);
+}
+
+void CVDMainWindow::startCanvasCutting(IVdPage *page)
+{
+    if (m_loupeMode != 0)
+        m_loupeMode = 0;
+    closeAiMagicPenV2IfNeeded();
+    emit notifyCutCanvas();
+    m_cutCanvasFlag = false;
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (page && document) {
+        const QSizeF size = page->getPageSize();
+        document->setValue(QStringLiteral("zoom_CanvasPageWidth"), double(size.width()));
+        document->setValue(QStringLiteral("zoom_CanvasPageHeight"), double(size.height()));
+    }
+    doSetCutterVisable(true);
+    m_shortcutEnabled = false;
+}
+
+void CVDMainWindow::stepPenSize(bool up)
+{
+    if (m_curAction == GRAFFITI || m_curAction == ERASEBRUSH || m_curAction == NEWGRAFFITI) {
+        const int radius = stepBrushRadius(m_painterParam.toInt(), up);
+        m_painterParam = radius;
+        setParamForPainter(QStringLiteral("radius"), m_painterParam);
+        emit notifyAttributeChanged(QStringLiteral("brush"), radius);
+    } else if (m_curAction == ADJUSTPEN) {
+        int width = m_cacheParam.toInt();
+        if (!up) {
+            width = qMax(width - 1, 1);
+        } else {
+            ++width;
+            if (isSmallAdjustPen(m_keyText))
+                width = qMin(width, AdjustPenSmallMax);
+            else if (isUsePainterForAdjustPen(m_keyText))
+                width = qMin(width, BrushRadiusMax);
+        }
+        m_cacheParam = width;
+        m_penSizePreview = true;
+        updateCacheParam(m_keyText, QStringLiteral("pen_width"), m_cacheParam);
+        emit notifyAttributeChanged(m_keyText, width);
+        m_penSizePreview = false;
+    }
+}
+
+void CVDMainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (m_painterController && m_painterController->keyEvent(event))
+        return;
+    const int key = event->key();
+    if (key == Qt::Key_Shift && m_pageMoreOpen)
+        m_keyFlags = false;
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    const int tool = m_framework ? m_framework->getCurrentTool() : ToolSelect;
+    if (page->getSelectionObject() && tool == ToolSelection)
+        refreshSelectionCursor(page, QGuiApplication::queryKeyboardModifiers());
+
+    const bool editing = m_pageIndex == EditPage;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (editing) {
+            bool handled = false;
+            page->handleArrowKeyRelease(event, &handled);
+        }
+        break;
+    case Qt::Key_Space:
+        if (editing)
+            endSpaceRoaming(event->isAutoRepeat());
+        break;
+    case Qt::Key_Alt:
+        if (editing) {
+            qDebug() << "event release.autoRepeat:" << event->isAutoRepeat();
+            if (event->isAutoRepeat())
+                break;
+            if (m_loupeMode == 2) {
+                m_loupeMode = 1;
+                setCustomCursor(QStringLiteral("zoomin"), 0);
+                break;
+            }
+            const QVariantMap params = getParamForImageSelect();
+            if (m_curAction == ADJUSTPEN && params.contains(QStringLiteral("type"))
+                && params.contains(QStringLiteral("pen_type")) && params.contains(QStringLiteral("pen_width"))
+                && params.value(QStringLiteral("type")).toString() == QLatin1String("graffito")
+                && params.value(QStringLiteral("pen_type")).toString() == QLatin1String("clone"))
+                createPenCursor(params.value(QStringLiteral("pen_width")).toInt(), false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CVDMainWindow::endSpaceRoaming(bool autoRepeat)
+{
+    const int toolInEffect = m_framework ? m_framework->getCurrentTool(1) : ToolSelect;
+    if (autoRepeat && m_spaceRoaming) {
+        m_loupeMode = 0;
+    } else {
+        m_spaceRoaming = false;
+        if (m_framework)
+            m_framework->setRoamMode(false);
+    }
+    if (autoRepeat || toolInEffect != ToolRoam)
+        return;
+    if (m_recordedAction != m_curAction) {
+        CObjectHelper::instance()->stopTextEditing(nullptr);
+        m_curAction = m_recordedAction;
+        emit leftToolBarChanged(m_curAction);
+    }
+    reselectRecordedTool();
+    if (m_recordedAction == MOVE && m_graphicsView)
+        m_graphicsView->restoreCursor();
+}
+
+void CVDMainWindow::reselectRecordedTool()
+{
+    switch (m_recordedAction) {
+    case SELECT:
+    case TEXT:
+    case ARTTEXT:
+        doSelect();
+        break;
+    case SELECTION:
+        doInsertSelection(m_keyText, false, QStringLiteral("SELECTION"), false);
+        break;
+    case LASSO:
+        doInsertSelection(m_keyText, false, QStringLiteral("LASSO"), false);
+        break;
+    case POLYGON:
+        doInsertSelection(m_keyText, false, QStringLiteral("POLYGON"), false);
+        break;
+    case BUCKETPEN:
+        doPaintBucket();
+        break;
+    case BLANKIMAGE:
+        notifyCurrentToolChangedImpl(QStringLiteral("image"));
+        break;
+    case GRAFFITI:
+        doSelectGraffiti();
+        break;
+    case SIGN:
+        doSelectSign();
+        break;
+    case MOVE:
+        if (!m_mousePressFlag)
+            setCustomCursor(QStringLiteral("move"), 0);
+        if (m_framework && m_framework->getCurrentTool() != ToolRoam)
+            m_framework->setCurrentTool(ToolRoam, true);
+        emit notifyMoveBtnIsUsed(false);
+        emit notifyChooseLeftFunc(QStringLiteral("move"));
+        break;
+    case ADJUSTPEN:
+        doActivateImageEditing(true);
+        if (m_framework)
+            m_framework->setCurrentTool(ToolSelect, true);
+        setParamForImageSelect(QVariantMap());
+        break;
+    case DEFORM:
+        doSelectDeformTool(m_keyText, false);
+        break;
+    case ERASEBRUSH:
+        doSelectBrush(true);
+        break;
+    case NEWGRAFFITI:
+        doSelectBrush(false);
+        break;
+    case BEZIER_PEN:
+        selectBezierPen();
+        if (m_framework)
+            m_framework->setStringValue(QStringLiteral("BezierPen"), QString());
+        break;
+    case LOUPE:
+        m_loupeMode = m_zoomKeyState;
+        if (m_loupeMode == 1)
+            setCustomCursor(QStringLiteral("zoomin"), 0);
+        else if (m_loupeMode == 2)
+            setCustomCursor(QStringLiteral("zoomout"), 0);
+        break;
+    case AIMAGICPEN:
+        if (m_framework) {
+            m_framework->setCurrentTool(ToolAiMagicPen, false);
+            m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
+        }
+        if (m_graphicsView)
+            m_graphicsView->setCursor(QCursor(createCircleCursorPixmap(AiMagicPenCursorSize)));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,142 @@
+// Small services QML pages ask of the window: the adjust pens' parameter cache, feedback
+// posts, the new-features guide, the watermark preview, the language switch and the AI
+// service's messages.
+#include "CVDMainWindow.h"
+
+#include "CHttpApi.h"
+#include "CLocalCacheManage.h"
+#include "CVDAppSetting.h"
+#include "CVDMsgBox.h"
+#include "CVDTranslator.h"
+#include "PageString.h"
+#include "WatermarkImageProvider.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+
+namespace {
+
+const QString NewFeaturesGuidePage = QStringLiteral("VdNewFeaturesGuideDialog.qml");
+const QString WatermarkPreviewPage = QStringLiteral("VdPageMoreWaterMarkPreview.qml");
+constexpr int WatermarkPreviewX = -357;
+constexpr int MessageButtonsOk = 1;
+constexpr int MessageIconError = 1;
+
+} // namespace
+
+QVariantMap CVDMainWindow::getCacheParam(const QString &cacheKey)
+{
+    return CLocalCacheManage::GetInstance()->getCache(cacheKey);
+}
+
+void CVDMainWindow::updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue)
+{
+    if (m_loupeMode != 0)
+        m_loupeMode = 0;
+    CLocalCacheManage *cache = CLocalCacheManage::GetInstance();
+    cache->updateCache(cacheKey, cacheSubKey, cacheValue);
+    // "[" and "]" step the width of the pen whose parameters changed last.
+    m_keyText = cacheKey;
+    const QVariantMap params = cache->getCache(cacheKey);
+    setParamForImageSelect(params);
+    if (params.contains(QStringLiteral("pen_width")))
+        m_cacheParam = params.value(QStringLiteral("pen_width"));
+    if (params.contains(QStringLiteral("erase_pen_size")))
+        m_cacheParam = params.value(QStringLiteral("erase_pen_size"));
+}
+
+void CVDMainWindow::notifyAddPicForFeedbackSuggestion(const QString &filePath)
+{
+    emit notifyOpenFileForAddPic(filePath, QStringLiteral("feedbackSuggestion"));
+}
+
+CHttpApi *CVDMainWindow::postClient()
+{
+    if (!m_httpApi) {
+        m_httpApi = new CHttpApi;
+        connect(m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
+    }
+    // Once for every post: each reply is announced once.
+    connect(m_httpApi, &CHttpApi::notifyHttpPostEnd, this, &CVDMainWindow::notifyHttpPostEnd, Qt::UniqueConnection);
+    return m_httpApi;
+}
+
+bool CVDMainWindow::userFeedback(const QString &feedbackJsonStr)
+{
+    return postClient()->userFeedback(feedbackJsonStr);
+}
+
+bool CVDMainWindow::reportTencentAds(const QVariantMap &params)
+{
+    return postClient()->reportTencentAds(params);
+}
+
+void CVDMainWindow::notifyHttpPostEnd(const QString &apiType, const QString &strReply)
+{
+    emit httpPostEnd(apiType, strReply);
+}
+
+void CVDMainWindow::showCloudSpaceDialog(bool, int)
+{
+    // The cloud-space front end is not part of this build: nothing to show.
+}
+
+void CVDMainWindow::showPopNewUserBenefitsGuidelines()
+{
+    QQuickItem *root = m_quickWidget ? m_quickWidget->rootObject() : nullptr;
+    QQuickItem *portrait = root ? root->findChild<QQuickItem *>(QStringLiteral("idUserPortrait")) : nullptr;
+    if (!portrait)
+        return;
+    const QPoint pos = mapFromGlobal(portrait->mapToGlobal(QPointF(0, 0)).toPoint());
+    const QString pageData = encodePageString({{QStringLiteral("posX"), QString::number(pos.x())},
+                                               {QStringLiteral("posY"), QString::number(pos.y())},
+                                               {QStringLiteral("posW"), QString::number(portrait->width(), 'g', 6)},
+                                               {QStringLiteral("posH"), QString::number(portrait->height(), 'g', 6)}});
+    showDialog(NewFeaturesGuidePage, pageData, true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::showWaterMarkPreview()
+{
+    if (m_batchSelectCount <= 0) {
+        showInformationBox(
+            CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"), QStringLiteral("Not select picture yet!")));
+        return;
+    }
+    const int x = int(WatermarkPreviewX * CVDAppSetting::GetInstance()->getObjectWidthRatio());
+    showDialog(WatermarkPreviewPage, QString(), false, x, 0, width(), height(), true);
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    if (m_watermarkImageProvider && m_watermarkPreviewImageProvider)
+        m_watermarkPreviewImageProvider->setImage(m_watermarkImageProvider->image());
+    emit callQmlRefeshImg();
+}
+
+void CVDMainWindow::updateLanguage(const QString &qmlName)
+{
+    closeDialog(qmlName, QVariantMap());
+    CVDAppSetting *settings = CVDAppSetting::GetInstance();
+    const int language = settings->getLanguageIndex();
+    CVDTranslator::GetInstance()->SetLanguage(language);
+    // Setting it again makes every binding that reads a translation evaluate again.
+    if (m_quickWidget)
+        m_quickWidget->rootContext()->setContextProperty(QStringLiteral("appTranslator"), CVDTranslator::GetInstance());
+    buildAdjustPenModel();
+    emit settings->fontSizesChanged();
+    emit notifyLanguageChanged();
+    m_isEnglishSystem = language == 0;
+    emit isEnglishSystemChanged();
+}
+
+void CVDMainWindow::onEndReportSysInfo()
+{
+    // The material controller is not part of this build: no class lists to ask for.
+}
+
+void CVDMainWindow::onNotifyMessage(const QString &strMessage)
+{
+    // A message that arrives while a box is open is dropped, not queued.
+    if (CVDMsgBox::isMessageBoxOpen())
+        return;
+    showMsgBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+               strMessage, MessageButtonsOk, MessageIconError, false);
+}

@@ -1,0 +1,69 @@
+import QtQuick 2.15
+import "theme"
+
+// The settings page, hosted by the window: its shortcuts section lists every shortcut and
+// records a new key for one.
+Rectangle {
+    id: page
+    objectName: "setupPage"
+    readonly property string pageName: "VdSetup.qml"
+
+    color: Theme.color("dialogBg")
+    border.color: Theme.color("dialogBd")
+    radius: Theme.px(6)
+
+    // The page below takes no clicks while the settings are open.
+    MouseArea { anchors.fill: parent }
+
+    VdLabel {
+        id: title
+        objectName: "setupTitle"
+        anchors { left: parent.left; top: parent.top; margins: Theme.px(20) }
+        text: appTranslator.getString("IDS_SETUP_TITLE", "Settings")
+        sizeKey: "font18"
+        colorKey: "dialogTitle"
+        font.bold: true
+    }
+
+    VdIconButton {
+        objectName: "setupClose"
+        anchors { right: parent.right; top: parent.top; margins: Theme.px(10) }
+        iconName: "dialog-close"
+        onClicked: appMainWindow.closeDialog(page.pageName)
+    }
+
+    VdLabel {
+        id: section
+        objectName: "setupShortcutsTitle"
+        anchors { left: parent.left; top: title.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
+        text: appTranslator.getString("IDS_SETUP_SHORTCUTS", "Keyboard shortcuts")
+        sizeKey: "font16"
+        colorKey: "dialogTitle"
+    }
+
+    VdLabel {
+        id: hint
+        anchors { left: parent.left; right: parent.right; top: section.bottom; leftMargin: Theme.px(20);
+                  rightMargin: Theme.px(20); topMargin: Theme.px(6) }
+        text: appTranslator.getString("IDS_SETUP_SHORTCUTS_HINT",
+                                      "Click a key field, then press the new combination (with Ctrl, or a function key).")
+        colorKey: "lightText"
+        sizeKey: "font12"
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
+    }
+
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; top: hint.bottom; bottom: parent.bottom;
+                  margins: Theme.px(20) }
+        color: "transparent"
+        border.color: Theme.color("inputBorderColor")
+        radius: Theme.px(4)
+
+        VdShortcutKeys {
+            anchors.fill: parent
+            anchors.margins: Theme.px(4)
+            shortcuts: typeof shortcutsModel !== "undefined" ? shortcutsModel : null
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include "CVdCallback.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+// A window with the engine, its object factory as at start-up and one new 800 × 600 canvas.
+template<class Window = InspectableWindow>
+struct CanvasSession {
+    CVdCallback factory;
+    std::unique_ptr<BasicWindowSession<Window>> session;
+
+    CanvasSession()
+    {
+        prepareApplicationFolders();
+        registerQmlTypes();
+        session = std::make_unique<BasicWindowSession<Window>>(true);
+        GetFramework()->setCallback(&factory);
+        session->window->resize(1280, 800);
+        session->window->setDocInfo(
+            {{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
+        session->window->doNewDocument(QString(), 0, 45, 873, 755);
+    }
+    ~CanvasSession()
+    {
+        GetFramework()->setCallback(nullptr);
+        session.reset();
+    }
+
+    Window *window() const { return session->window.get(); }
+    IVdPage *page() const { return GetFramework()->getCurrentDocument()->getCurrentPage(); }
+
+    // A 40 × 30 image object on the page, or null.
+    CVDRootObject *addImage(const QPointF &pos, bool select = false)
+    {
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        CVDRootObject *object = GetFramework()->createObjectFromImage(3, picture, 0, true, page());
+        if (object && !page()->addObject(object, pos, select, false))
+            return nullptr;
+        return object;
+    }
+};

@@ -1,0 +1,341 @@
+// Key dispatch and the window's small services on a headless window over the real engine.
+#include "CanvasSession.h"
+
+#include "BoxCloser.h"
+
+#include "CHttpApi.h"
+#include "CImageObject.h"
+#include "CLocalCacheManage.h"
+#include "CVDRootObject.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+class KeyWindow : public InspectableWindow
+{
+public:
+    using CVDMainWindow::m_cacheParam;
+    using CVDMainWindow::m_httpApi;
+    using CVDMainWindow::m_curAction;
+    using CVDMainWindow::m_keyText;
+    using CVDMainWindow::m_painterParam;
+    using CVDMainWindow::m_puzzleBtnEnabled;
+    using CVDMainWindow::m_spaceRoaming;
+
+    QList<QVariantMap> imageSelectParams;
+    void setParamForImageSelect(const QVariantMap &params) override { imageSelectParams << params; }
+};
+
+namespace {
+
+constexpr int RoamTool = 93;
+
+void press(CVDMainWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+void release(CVDMainWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+{
+    QKeyEvent event(QEvent::KeyRelease, key, modifiers, QString(), repeat);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+QStringList chosenTools(const QSignalSpy &spy)
+{
+    QStringList names;
+    for (const QList<QVariant> &args : spy)
+        names << args.at(0).toString();
+    return names;
+}
+
+} // namespace
+
+class TestKeyDispatch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CanvasSession<KeyWindow>> m_session;
+    KeyWindow *window() const { return m_session->window(); }
+    IVdPage *page() const { return m_session->page(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_session = std::make_unique<CanvasSession<KeyWindow>>();
+        QVERIFY(GetFramework()->getCurrentDocument());
+    }
+    void cleanupTestCase() { m_session.reset(); }
+
+    void init()
+    {
+        window()->setPageIndex(1);
+        window()->setAction(CVDMainWindow::SELECT);
+        window()->m_loupeMode = 0;
+        page()->clearSelection();
+    }
+
+    void undoActsOnlyOnTheEditingPage()
+    {
+        GuideManager *guides = GetFramework()->getCurrentDocument()->getGuideManager();
+        guides->addGuide({{"direction", 0}, {"position", 100.0}}, true);
+        const int count = guides->getGuides().size();
+        window()->m_pageIndex = 0;
+        press(window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(guides->getGuides().size(), count);
+        window()->m_pageIndex = 1;
+        press(window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(guides->getGuides().size(), count - 1);
+    }
+
+    void canvasCuttingTakesOnlyItsKeys()
+    {
+        QSignalSpy cut(window(), &CVDMainWindow::notifyCutCanvas);
+        QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        QImage frame(10, 10, QImage::Format_ARGB32);
+        std::unique_ptr<CVDRootObject> cutter(GetFramework()->createObjectFromImage(3, frame, 0, true, page()));
+        page()->setCutterObject(cutter.get());
+        press(window(), Qt::Key_T);
+        QVERIFY(chosen.isEmpty());
+        press(window(), Qt::Key_Return);
+        QCOMPARE(cut.size(), 1);
+        page()->setCutterObject(nullptr);
+        press(window(), Qt::Key_T);
+        QCOMPARE(chosenTools(chosen), QStringList{"text"});
+    }
+
+    void imageInPreviewSwallowsAllButSpaceUnderFocusBlur()
+    {
+        CVDRootObject *image = m_session->addImage(QPointF(50, 50));
+        QVERIFY(image);
+        auto *imageObject = dynamic_cast<CImageObject *>(image);
+        QVERIFY(imageObject);
+        QImage preview(40, 30, QImage::Format_ARGB32);
+        preview.fill(Qt::red);
+        imageObject->setPreviewPixels(preview);
+        page()->selectObject(image);
+        window()->m_focusBlurOpen = true;
+        QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
+
+        press(window(), Qt::Key_Space);
+        QCOMPARE(GetFramework()->getCurrentTool(1), RoamTool);
+        press(window(), Qt::Key_T);
+        QVERIFY(chosen.isEmpty());
+        release(window(), Qt::Key_Space);
+        QVERIFY(GetFramework()->getCurrentTool(1) != RoamTool);
+
+        window()->m_focusBlurOpen = false;
+        imageObject->setPreviewPixels(QImage());
+        page()->deleteObject(image, false);
+    }
+
+    void heldSpaceRoamsAndGivesTheToolBack()
+    {
+        QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        QSignalSpy moveButton(window(), &CVDMainWindow::notifyMoveBtnIsUsed);
+        window()->setAction(CVDMainWindow::MOVE);
+        press(window(), Qt::Key_Space);
+        press(window(), Qt::Key_Space, Qt::NoModifier, true);
+        release(window(), Qt::Key_Space, Qt::NoModifier, true);
+        QVERIFY(window()->m_spaceRoaming);
+        QCOMPARE(GetFramework()->getCurrentTool(1), RoamTool);
+        QVERIFY(chosen.isEmpty());
+
+        release(window(), Qt::Key_Space);
+        QVERIFY(!window()->m_spaceRoaming);
+        QCOMPARE(GetFramework()->getCurrentTool(), RoamTool);
+        QCOMPARE(window()->getAction(), int(CVDMainWindow::MOVE));
+        QCOMPARE(chosenTools(chosen), QStringList{"move"});
+        QCOMPARE(moveButton.first().at(0).toBool(), true);
+        QCOMPARE(moveButton.last().at(0).toBool(), false);
+        GetFramework()->setCurrentTool(91, true);
+    }
+
+    void brushSizeSteps_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("[ from 60") << 60 << int(Qt::Key_BracketLeft) << 50;
+        QTest::newRow("[ from 120") << 120 << int(Qt::Key_BracketLeft) << 95;
+        QTest::newRow("[ from 1") << 1 << int(Qt::Key_BracketLeft) << 1;
+        QTest::newRow("] from 40") << 40 << int(Qt::Key_BracketRight) << 45;
+        QTest::newRow("] from 250") << 250 << int(Qt::Key_BracketRight) << 300;
+        QTest::newRow("] from 950") << 950 << int(Qt::Key_BracketRight) << 1000;
+        QTest::newRow("] from 0") << 0 << int(Qt::Key_BracketRight) << 0;
+    }
+
+    void brushSizeSteps()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        window()->setAction(CVDMainWindow::NEWGRAFFITI);
+        window()->m_painterParam = from;
+        QSignalSpy announced(window(), &CVDMainWindow::notifyAttributeChanged);
+        press(window(), key);
+        QCOMPARE(window()->m_painterParam.toInt(), expected);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.first(), (QVariantList{"brush", expected}));
+    }
+
+    void clonePenStopsAt255()
+    {
+        CLocalCacheManage::GetInstance()->addCache("clone", QVariantMap{{"pen_type", "clone"}, {"pen_width", 254}});
+        window()->updateCacheParam("clone", "pen_width", 254);
+        window()->setAction(CVDMainWindow::ADJUSTPEN);
+        QSignalSpy announced(window(), &CVDMainWindow::notifyAttributeChanged);
+        press(window(), Qt::Key_BracketRight);
+        press(window(), Qt::Key_BracketRight);
+        QCOMPARE(window()->m_cacheParam.toInt(), 255);
+        QCOMPARE(CLocalCacheManage::GetInstance()->getCache("clone").value("pen_width").toInt(), 255);
+        QCOMPARE(announced.last(), (QVariantList{"clone", 255}));
+        press(window(), Qt::Key_BracketLeft);
+        QCOMPARE(window()->m_cacheParam.toInt(), 254);
+    }
+
+    void loupeFollowsZAndAlt()
+    {
+        QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        press(window(), Qt::Key_Z);
+        QCOMPARE(window()->getAction(), int(CVDMainWindow::LOUPE));
+        QCOMPARE(window()->m_loupeMode, 1);
+        press(window(), Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(window()->m_loupeMode, 2);
+        release(window(), Qt::Key_Alt);
+        QCOMPARE(window()->m_loupeMode, 1);
+        // Z again while the loupe is on changes nothing; V leaves it.
+        press(window(), Qt::Key_Z);
+        QCOMPARE(window()->m_loupeMode, 1);
+        press(window(), Qt::Key_V);
+        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->getAction(), int(CVDMainWindow::SELECT));
+        QCOMPARE(chosenTools(chosen), QStringList{"select"});
+    }
+
+    void puzzleSaveNeedsEnabledButtons()
+    {
+        QSignalSpy saved(window(), &CVDMainWindow::notifyPuzzleSave);
+        window()->m_pageIndex = 2;
+        window()->m_puzzleBtnEnabled = false;
+        press(window(), Qt::Key_S);
+        QCOMPARE(saved.size(), 0);
+        window()->m_puzzleBtnEnabled = true;
+        press(window(), Qt::Key_S);
+        QCOMPARE(saved.size(), 1);
+        window()->m_puzzleBtnEnabled = false;
+    }
+
+    void qmlFormsReachTheSameHandlers()
+    {
+        QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        window()->keyPressEvent(int(Qt::Key_E), 0, false);
+        window()->keyPressEvent(int(Qt::Key_Space), 0, false);
+        QCOMPARE(GetFramework()->getCurrentTool(1), RoamTool);
+        window()->keyReleaseEvent(int(Qt::Key_Space), 0, false);
+        QVERIFY(GetFramework()->getCurrentTool(1) != RoamTool);
+        QCOMPARE(chosenTools(chosen), QStringList{"eraser"});
+    }
+
+    void cacheUpdateAppliesThePensWholeMap()
+    {
+        CLocalCacheManage *cache = CLocalCacheManage::GetInstance();
+        cache->addCache("dark", QVariantMap{{"pen_width", 10}, {"opacity", 80}});
+        window()->m_loupeMode = 1;
+        window()->imageSelectParams.clear();
+        window()->updateCacheParam("dark", "pen_width", 30);
+        QCOMPARE(window()->m_loupeMode, 0);
+        const QVariantMap dark{{"pen_width", 30}, {"opacity", 80}};
+        QCOMPARE(cache->getCache("dark"), dark);
+        QCOMPARE(window()->imageSelectParams, QList<QVariantMap>{dark});
+        QCOMPARE(window()->m_cacheParam.toInt(), 30);
+        QCOMPARE(window()->getCacheParam("dark"), dark);
+
+        // The eraser size wins when both are present.
+        cache->addCache("restore", QVariantMap{{"pen_width", 12}, {"erase_pen_size", 44}});
+        window()->updateCacheParam("restore", "opacity", 50);
+        QCOMPARE(window()->m_cacheParam.toInt(), 44);
+
+        window()->imageSelectParams.clear();
+        window()->updateCacheParam("absent", "pen_width", 99);
+        QCOMPARE(cache->getCache("absent"), QVariantMap());
+        QCOMPARE(window()->imageSelectParams, QList<QVariantMap>{QVariantMap()});
+        QCOMPARE(window()->m_cacheParam.toInt(), 44);
+    }
+
+    void languageSwitchSetsEnglish_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("0") << 0 << true;
+        QTest::newRow("1") << 1 << false;
+    }
+
+    void languageSwitchSetsEnglish()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, english);
+        CVDAppSetting::GetInstance()->setLanguageIndex(language);
+        QSignalSpy changed(window(), &CVDMainWindow::isEnglishSystemChanged);
+        QSignalSpy languageChanged(window(), &CVDMainWindow::notifyLanguageChanged);
+        window()->updateLanguage("VdSetup.qml");
+        QCOMPARE(window()->isEnglishSystem(), english);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(languageChanged.size(), 1);
+    }
+
+    // However many posts are made, each reply reaches QML once.
+    void feedbackRepliesAreAnnouncedOnce()
+    {
+        QSignalSpy ended(window(), &CVDMainWindow::httpPostEnd);
+        window()->reportTencentAds({{"action", "REGISTER"}});
+        window()->reportTencentAds({{"action", "REGISTER"}});
+        QVERIFY(window()->m_httpApi);
+        ended.clear();
+        emit window()->m_httpApi->notifyHttpPostEnd("feedback", "{}");
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first(), (QVariantList{"feedback", "{}"}));
+    }
+
+    void secondAiMessageWhileABoxIsOpenIsDropped()
+    {
+        bool secondReturned = false;
+        BoxCloser closer([&] {
+            if (secondReturned)
+                return;
+            window()->onNotifyMessage("second");
+            secondReturned = true;
+        });
+        window()->onNotifyMessage("first");
+        QVERIFY(secondReturned);
+        QCOMPARE(closer.shown, 1);
+    }
+
+    void watermarkPreviewNeedsSelectedPictures()
+    {
+        QSignalSpy refreshed(window(), &CVDMainWindow::callQmlRefeshImg);
+        BoxCloser closer;
+        window()->showWaterMarkPreview();
+        QCOMPARE(closer.shown, 1);
+        QVERIFY(!window()->m_dialogMap.contains("VdPageMoreWaterMarkPreview.qml"));
+        QCOMPARE(refreshed.size(), 0);
+    }
+
+    // Without the portrait item of the home page there is nothing to point at.
+    void newFeaturesGuideNeedsThePortrait()
+    {
+        window()->showPopNewUserBenefitsGuidelines();
+        QVERIFY(!window()->m_dialogMap.contains("VdNewFeaturesGuideDialog.qml"));
+    }
+};
+
+QTEST_MAIN(TestKeyDispatch)
+#include "tst_keydispatch.moc"
