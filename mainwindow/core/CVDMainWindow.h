@@ -866,31 +866,17 @@ public:
     Q_INVOKABLE void updateLanguage(const QString &qmlName);
     // Keyboard family: operations of other families that the key handlers call. Each does
     // nothing (or answers "not possible") until its family builds it.
-    void copy();
-    void paste();
-    void deleteObj();
-    void updateGroupRightAdjust();
-    void notifyCurrentToolChangedImpl(const QString &toolName, bool fromKey = false);
     void doSaveDocument();
     void saveAsDocumentImpl();
-    void setFileModified(bool modified);
     void saveFileForShare();
     virtual void setParamForImageSelect(const QVariantMap &params);
     QVariantMap getParamForImageSelect();
     void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();
-    void closeAiMagicPenV2IfNeeded();
     bool isAiMagicPenActive();
     void openObjectPhotoFunc(const QString &funcName);
-    void doMergeRotationAttribute();
-    void doSetCutterVisable(bool visible);
-    bool adjustLayerWhetherSupportToolsPC(const QString &tool);
-    bool checkSelectObject(bool showMessage);
-    bool checkSelectedImageObject(bool showMessage);
     bool isUsePainterForAdjustPen(const QString &penType);
-    void createPenCursor(int penWidth, bool eraser);
     void doPaintBucket();
-    void doSelectGraffiti();
     void selectBezierPen();
     void browse();
     void browseShortcutKeyZoom(const QString &action);
@@ -1486,8 +1472,6 @@ protected:
     void reselectRecordedTool();
     void startCanvasCutting(IVdPage *page);
     void stepPenSize(bool up);
-    // The selected object's geometry to the position panel and the view's info labels.
-    void notifyPositionChanged(CVDRootObject *object);
     // The web API client for feedback posts, made on first use.
     CHttpApi *postClient();
 

@@ -15,25 +15,6 @@ constexpr int DefaultScaleValue = 4;
 
 } // namespace
 
-void CVDMainWindow::notifyPositionChanged(CVDRootObject *object)
-{
-    if (!object)
-        return;
-    const QPointF pos = object->getPos();
-    const QSizeF size = object->getSize();
-    int scaleType = object->getScaleType();
-    if (scaleType < FirstScaleType || scaleType > LastScaleType)
-        scaleType = FirstScaleType;
-    int scaleValue = object->getScaleValue();
-    if (scaleValue < 0)
-        scaleValue = DefaultScaleValue;
-    emit notifyUpdateScaleType(scaleType, scaleValue);
-    emit objectPositionChanged(int(object->getRotate()), int(pos.x()), int(pos.y()), int(size.width()),
-                               int(size.height()));
-    if (m_graphicsView)
-        m_graphicsView->updateInfoLabels(object, m_docDefaultMap);
-}
-
 void CVDMainWindow::slotMouseRelease()
 {
     if (g_mainWindowClosing)

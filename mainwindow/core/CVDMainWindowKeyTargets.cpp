@@ -3,28 +3,6 @@
 // handlers take their quiet paths.
 #include "CVDMainWindow.h"
 
-// Layers family.
-void CVDMainWindow::copy()
-{
-}
-
-void CVDMainWindow::paste()
-{
-}
-
-void CVDMainWindow::deleteObj()
-{
-}
-
-void CVDMainWindow::updateGroupRightAdjust()
-{
-}
-
-// Tool modes family.
-void CVDMainWindow::notifyCurrentToolChangedImpl(const QString &, bool)
-{
-}
-
 void CVDMainWindow::setParamForImageSelect(const QVariantMap &)
 {
 }
@@ -38,44 +16,12 @@ void CVDMainWindow::setParamForPainter(const QString &, const QVariant &)
 {
 }
 
-void CVDMainWindow::doMergeRotationAttribute()
-{
-}
-
-void CVDMainWindow::doSetCutterVisable(bool)
-{
-}
-
-bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &)
-{
-    // Without adjustment layers no tool is restricted.
-    return true;
-}
-
-bool CVDMainWindow::checkSelectObject(bool)
-{
-    return false;
-}
-
-bool CVDMainWindow::checkSelectedImageObject(bool)
-{
-    return false;
-}
-
 bool CVDMainWindow::isUsePainterForAdjustPen(const QString &)
 {
     return false;
 }
 
-void CVDMainWindow::createPenCursor(int, bool)
-{
-}
-
 void CVDMainWindow::doPaintBucket()
-{
-}
-
-void CVDMainWindow::doSelectGraffiti()
 {
 }
 
@@ -92,20 +38,12 @@ void CVDMainWindow::saveAsDocumentImpl()
 {
 }
 
-void CVDMainWindow::setFileModified(bool)
-{
-}
-
 void CVDMainWindow::saveFileForShare()
 {
 }
 
 // AI magic pen and photo functions.
 void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
-{
-}
-
-void CVDMainWindow::closeAiMagicPenV2IfNeeded()
 {
 }
 
