@@ -53,7 +53,7 @@ void CVDMainWindow::textLayerOption()
 {
 }
 
-// Tool cursors (tools family) and the PC zoom (pages and zoom) come with their issues.
+// Tool cursors (tools family) come with their issues.
 void CVDMainWindow::setCustomCursor(const QString &, int)
 {
 }
@@ -65,10 +65,6 @@ void CVDMainWindow::setSelectionCursor(const QString &)
 bool CVDMainWindow::getStretchMode()
 {
     return false;
-}
-
-void CVDMainWindow::customViewZoomPC(float, bool, int, const QPoint &)
-{
 }
 
 void CVDMainWindow::upHomeOrrerySystem()
