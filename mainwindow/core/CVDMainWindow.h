@@ -578,6 +578,7 @@ public:
     IDocument *getCurrentDocument();
     // Shows the document's current page in the view after a step, with its lists and size.
     void showCurrentPageInView();
+    void showPageInView(IVdPage *page);
     CVDRootObject *getCurrentPageBackgroundObj();
     // Handed to the document loaders; runs on their threads and only emits.
     static bool loaderProgressCallback(void *window, int percent);

@@ -107,14 +107,19 @@ void CVDMainWindow::insertPage(int nIndex)
     if (!current)
         return;
     IVdPage *newPage = document->createPage(0);
-    if (newPage)
+    if (newPage) {
         current->setValue(QStringLiteral("pageDpi"), document->getValue(QStringLiteral("docDpi")));
+        // A new page looks like the page it joins: a blank page of the same background.
+        newPage->setBackground(current->getBackground(), false);
+    }
     const int count = document->getPageCount();
     // Appending is the new-page road's business: past the end means the last position.
     const int index = (nIndex >= 0 && nIndex < count) ? nIndex : count - 1;
     document->insertPage(index, newPage);
+    // The engine makes the new page current; it takes the size of the page it joins.
     const QSizeF size = current->getPageSize();
     updateSceneSize(int(size.width()), int(size.height()), false);
+    showPageInView(document->getCurrentPage());
     doSelectObject();
     emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
     updateObjectList(true, false);
@@ -155,8 +160,7 @@ void CVDMainWindow::gotoPage(int nIndex)
         return;
     m_framework->gotoPage(nIndex, 0);
     IVdPage *page = document->getPage(nIndex);
-    if (m_graphicsView && page)
-        m_graphicsView->setPage(page);
+    showPageInView(page);
     updateObjectList(true, false);
     triggerCurrentPageSizeEx();
     if (CMultiPageController *pages = multiPageController())
@@ -184,10 +188,17 @@ void CVDMainWindow::previousPage()
 void CVDMainWindow::showCurrentPageInView()
 {
     IDocument *document = getCurrentDocument();
-    if (m_graphicsView && document && document->getCurrentPage())
-        m_graphicsView->setPage(document->getCurrentPage());
+    showPageInView(document ? document->getCurrentPage() : nullptr);
     updateObjectList(true, false);
     triggerCurrentPageSizeEx();
+}
+
+void CVDMainWindow::showPageInView(IVdPage *page)
+{
+    if (!m_graphicsView || !page)
+        return;
+    m_graphicsView->setPage(page);
+    m_graphicsView->centerScrollBars(false);
 }
 
 int CVDMainWindow::getCurrentPageIndex()

@@ -60,6 +60,13 @@ Item {
                 iconName: "zoom-fit-best"
                 onClicked: appMainWindow.changeViewZoom(-20)
             }
+            VdIconButton {
+                objectName: "topCanvas"
+                iconName: "transform-crop-and-resize"
+                text: appTranslator.getString("IDS_LABEL_CANVAS", "Canvas")
+                // The canvas panel opens on its mode key, as after a click on an empty page.
+                onClicked: appMainWindow.objectSelectionChanged("adjustcanvas")
+            }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Theme.px(1)

@@ -620,4 +620,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPages)
-#include "tst_pages.moc"
+#include "tst_pagesandzoom.moc"
