@@ -51,6 +51,12 @@ Rectangle {
                 }
             }
             VdHomeTile {
+                objectName: "homeMore"
+                iconName: "view-more-symbolic"
+                text: appTranslator.getString("IDS_HOME_MORE", "Batch tools")
+                onClicked: appMainWindow.more()
+            }
+            VdHomeTile {
                 objectName: "homeContinue"
                 visible: home.hasDocument
                 iconName: "go-next"

@@ -61,6 +61,18 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    void batchToolsFromTheHomePage()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeMore")));
+        QVERIFY(E2E::click(QStringLiteral("homeMore")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        QCOMPARE(E2E::window()->getPageIndex(), 4);
+        E2E::shot(QStringLiteral("00-batch-tools"));
+        QVERIFY(E2E::click(QStringLiteral("moreCloseButton")));
+        QTRY_COMPARE(E2E::window()->getPageIndex(), 0);
+        QTRY_VERIFY(E2E::item(QStringLiteral("homeNewCanvas"))->isVisible());
+    }
+
     void canvasWidthFromThePanel()
     {
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
