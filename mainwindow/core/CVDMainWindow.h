@@ -604,6 +604,8 @@ public:
     // The standard apply of a rate: the engine is told, the view's scale replaced.
     void applyViewZoom(float rate, int index, bool notify);
     void rebuildViewMatrix(float rate);
+    // The first steps of a free zoom: false when it stops (with what it announced).
+    bool beginFreeZoom(float &fRate, bool engineFlag, bool notify);
     // Turns the loupe on in that mode, or off when it already zooms that way.
     void switchLoupe(int mode);
     void stopTextEditing();

@@ -26,6 +26,15 @@ bool validSide(int side)
     return side >= 1 && side <= MaxCanvasSide;
 }
 
+// A block with the page's present size as the old size, the rest at the defaults.
+PageAdjustParams blockFromPage(IVdPage *page)
+{
+    PageAdjustParams block;
+    block.widthB = int(page->getPageRect().width());
+    block.heightB = int(page->getPageRect().height());
+    return block;
+}
+
 QByteArray packBlock(PageAdjustParams block)
 {
     QByteArray bytes;
@@ -43,15 +52,13 @@ void CVDMainWindow::adjustCanvasPosAndSize(int xOffset, int yOffset, double widt
     IVdPage *page = GetCurrentPage();
     if (!page || !validSide(width) || !validSide(height))
         return;
-    PageAdjustParams block;
+    PageAdjustParams block = blockFromPage(page);
     block.offsetX = xOffset;
     block.offsetY = yOffset;
     block.scaleX = widthScale;
     block.scaleY = heightScale;
     block.widthA = width;
     block.heightA = height;
-    block.widthB = int(page->getPageRect().width());
-    block.heightB = int(page->getPageRect().height());
     CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::CanvasSize, packBlock(block)));
 }
 
@@ -61,13 +68,11 @@ void CVDMainWindow::adjustImageSize(double widthScale, double heightScale, int w
     IVdPage *page = GetCurrentPage();
     if (!page || !validSide(width) || !validSide(height))
         return;
-    PageAdjustParams block;
+    PageAdjustParams block = blockFromPage(page);
     block.scaleX = widthScale;
     block.scaleY = heightScale;
     block.widthA = width;
     block.heightA = height;
-    block.widthB = int(page->getPageRect().width());
-    block.heightB = int(page->getPageRect().height());
     block.valueC = newratio;
     block.valueD = oldratio;
     CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::ImageSize, packBlock(block)));
@@ -85,15 +90,13 @@ CVDGraphicsView *CVDMainWindow::doCutCanvas(bool bLockSize, int nWidth, int nHei
         // A frame without width or height cannot be scaled to a locked size.
         if (!locked || (size.width() > 0 && size.height() > 0)) {
             IDocument *document = page->getDocument();
-            PageAdjustParams block;
+            PageAdjustParams block = blockFromPage(page);
             block.offsetX = qRound(-pos.x());
             block.offsetY = qRound(-pos.y());
             block.scaleX = locked ? nWidth / size.width() : 1.0;
             block.scaleY = locked ? nHeight / size.height() : 1.0;
             block.widthA = locked ? nWidth : int(size.width());
             block.heightA = locked ? nHeight : int(size.height());
-            block.widthB = int(page->getPageRect().width());
-            block.heightB = int(page->getPageRect().height());
             block.valueC = DefaultRatio;
             block.valueD = DefaultRatio;
             block.valueE = document ? document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toInt()
@@ -122,13 +125,11 @@ void CVDMainWindow::doCutCanvasForObject()
     const QRectF bounds = selected.first()->getRotateObjPos();
     if (!validSide(int(bounds.width())) || !validSide(int(bounds.height())))
         return;
-    PageAdjustParams block;
+    PageAdjustParams block = blockFromPage(page);
     block.offsetX = int(-bounds.x());
     block.offsetY = int(-bounds.y());
     block.widthA = int(bounds.width());
     block.heightA = int(bounds.height());
-    block.widthB = int(page->getPageRect().width());
-    block.heightB = int(page->getPageRect().height());
     block.valueE = block.widthB;
     block.valueF = block.heightB;
     CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::CutCanvas, packBlock(block)));

@@ -124,22 +124,31 @@ void CVDMainWindow::doAdjustViewScale()
     changeViewZoom(FitZoomIndex, false);
 }
 
-void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWheel, const QTransform &transformValue,
-                                   bool updateHandler)
+bool CVDMainWindow::beginFreeZoom(float &fRate, bool engineFlag, bool notify)
 {
     const float current = m_framework ? m_framework->getViewZoom() : 1.0f;
+    // Already at the largest zoom.
     if (current >= LargestTableRate && fRate >= LargestTableRate)
-        return;
+        return false;
     fRate = std::max(fRate, MinZoomRate);
     if (!(fRate > 0.0f && fRate <= MaxZoomRate)) {
         updateCurrentZoomRate(QString(), fRate);
-        return;
+        return false;
     }
     if (m_framework)
         m_framework->prepareViewZoom();
     m_viewZoomIndex = ViewZoomRules::nearestIndex(fRate);
     if (m_framework)
-        m_framework->setViewZoom(fRate, false, updateHandler);
+        m_framework->setViewZoom(fRate, engineFlag, notify);
+    return true;
+}
+
+void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWheel, const QTransform &transformValue,
+                                   bool updateHandler)
+{
+    const float current = m_framework ? m_framework->getViewZoom() : 1.0f;
+    if (!beginFreeZoom(fRate, false, updateHandler))
+        return;
     if (m_graphicsView) {
         if (bFromWheel) {
             if (current > 0.0f)
@@ -162,19 +171,8 @@ void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWhee
 
 void CVDMainWindow::customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel, const QPointF &curPoint)
 {
-    const float current = m_framework ? m_framework->getViewZoom() : 1.0f;
-    if (current >= LargestTableRate && fRate >= LargestTableRate)
+    if (!beginFreeZoom(fRate, bFromWheel, true))
         return;
-    fRate = std::max(fRate, MinZoomRate);
-    if (!(fRate > 0.0f && fRate <= MaxZoomRate)) {
-        updateCurrentZoomRate(QString(), fRate);
-        return;
-    }
-    if (m_framework)
-        m_framework->prepareViewZoom();
-    m_viewZoomIndex = ViewZoomRules::nearestIndex(fRate);
-    if (m_framework)
-        m_framework->setViewZoom(fRate, bFromWheel, true);
     if (m_graphicsView && bChangeView) {
         QPointF anchor = curPoint;
         if (anchor.isNull())
