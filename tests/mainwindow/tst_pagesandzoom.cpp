@@ -36,6 +36,7 @@ class PagesWindow : public InspectableWindow
 {
 public:
     using CVDMainWindow::m_cursorName;
+    using CVDMainWindow::m_loadHandshake;
 };
 
 } // namespace
@@ -240,8 +241,12 @@ private slots:
         QCOMPARE(progress.size(), 2);
         QCOMPARE(progress.at(0).first().toInt(), 10);
         QCOMPARE(progress.at(1).first().toInt(), 100);
-        // Nothing is loading: the loader is told to stop.
+        // Nothing is loading: the loader is told to stop; while loading it goes on.
         QVERIFY(!goOn);
+        window()->m_loadHandshake = 1;
+        QVERIFY(CVDMainWindow::loaderProgressCallback(window(), 100));
+        window()->m_loadHandshake = 0;
+        QCOMPARE(progress.size(), 2);
     }
 
     // ---- Canvas size ----------------------------------------------------------------------
@@ -597,6 +602,52 @@ private slots:
         QVERIFY(!guides->isAllHidden());
         window()->doMenuRemoveGuides();
         QVERIFY(!guides->hasGuides());
+    }
+
+    void guideDialogPreselectsTheRulerUnit_data()
+    {
+        QTest::addColumn<QString>("rulerUnit");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("px") << "px" << int(CVDCreateGuideDlg::Pixel);
+        QTest::newRow("inch") << "inch" << int(CVDCreateGuideDlg::Millimetre);
+    }
+
+    void guideDialogPreselectsTheRulerUnit()
+    {
+        QFETCH(QString, rulerUnit);
+        QFETCH(int, unit);
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        const QString saved = setting->getRulerUnit();
+        setting->setRulerUnit(rulerUnit);
+        CVDCreateGuideDlg dialog(window(), CVDCreateGuideDlg::ConfirmCancel);
+        setting->setRulerUnit(saved);
+        QCOMPARE(dialog.getUnitIndex(), unit);
+    }
+
+    void guideDialogDragsWithinItsOwner()
+    {
+        window()->setGeometry(100, 100, 1280, 800);
+        CVDCreateGuideDlg dialog(window(), CVDCreateGuideDlg::ConfirmCancel);
+        dialog.setGeometry(300, 300, 400, 300);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint origin = dialog.frameGeometry().topLeft();
+        // Below the title strip nothing moves.
+        QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(50, 100));
+        QMouseEvent below(QEvent::MouseMove, QPointF(150, 200), dialog.mapToGlobal(QPoint(150, 200)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &below);
+        QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(150, 200));
+        QCOMPARE(dialog.frameGeometry().topLeft(), origin);
+        // A drag far to the upper left stops at the owner's corner.
+        QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+        const QPoint far = QPoint(50, 20) - QPoint(2000, 2000);
+        QMouseEvent move(QEvent::MouseMove, QPointF(far), QPointF(dialog.mapToGlobal(far)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &move);
+        QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, far);
+        QCOMPARE(dialog.pos(), window()->geometry().topLeft());
+        window()->resize(1280, 800);
     }
 
     void guideDialogAnswers()
