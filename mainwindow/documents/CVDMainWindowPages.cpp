@@ -134,6 +134,8 @@ void CVDMainWindow::deletePage(int nIndex)
     if (!document || nIndex < 0 || nIndex >= document->getPageCount())
         return;
     m_framework->deletePage(nIndex, 0);
+    // The view must not go on showing a page the document no longer has.
+    showPageInView(document->getCurrentPage());
     updateObjectList(true, false);
     triggerCurrentPageSizeEx();
     initPageRatioList();

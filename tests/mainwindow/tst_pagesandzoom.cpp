@@ -182,6 +182,15 @@ private slots:
         pages->movePage(4, 2);
         QVERIFY(logged("IFramework.movePage(4, 2)"));
 
+        // Deleting the shown page shows the page that is current now.
+        QSignalSpy count(window(), &CVDMainWindow::playRangeMaxChanged);
+        window()->deletePage(document->getCurrentPageIndex());
+        QCOMPARE(document->getPageCount(), 4);
+        QCOMPARE(view()->getPage(), document->getCurrentPage());
+        QCOMPARE(window()->playRangeMax(), 4);
+        QCOMPARE(count.size(), 1);
+        QCOMPARE(pageList()->length(), 4);
+
         newCanvas();
         QCOMPARE(pageList()->length(), 1);
         pages->deletePage(0);
