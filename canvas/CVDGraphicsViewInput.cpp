@@ -14,6 +14,7 @@
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
 #include "PageString.h"
+#include "ViewZoomRules.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -40,8 +41,6 @@ constexpr int PainterEraser = 305;
 constexpr int AiMagicPen = 312;
 constexpr int ImageObjectType = 3;
 constexpr int ZoomInMode = 1;
-constexpr double ZoomFactor = 0.9;
-constexpr double ZoomSnapDistance = 0.05;
 constexpr int WheelStep = 120;
 constexpr int PainterEventNotify = 200;
 constexpr int DropOpenDelayMs = 100;
@@ -76,14 +75,7 @@ void CVDGraphicsView::storeMouse(QMouseEvent *event)
 
 float CVDGraphicsView::zoomStep(bool zoomIn) const
 {
-    float minScale = 0.0f;
-    float maxScale = 0.0f;
-    m_host->getZoomRange(minScale, maxScale);
-    const double current = m_host->getViewScaleValue();
-    float s = float(zoomIn ? current / ZoomFactor : current * ZoomFactor);
-    if (std::fabs(s - 1.0f) < ZoomSnapDistance)
-        s = 1.0f;
-    return std::max(minScale, std::min(maxScale, s));
+    return ViewZoomRules::loupeClickRate(m_host->getViewScaleValue(), zoomIn);
 }
 
 // The pad controller's matrix notice joins here when the pad panels exist.

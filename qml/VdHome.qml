@@ -53,6 +53,12 @@ Rectangle {
                 onClicked: appMainWindow.openDocument("")
             }
             VdHomeTile {
+                objectName: "homeMore"
+                iconName: "view-more-symbolic"
+                text: appTranslator.getString("IDS_HOME_MORE", "Batch tools")
+                onClicked: appMainWindow.more()
+            }
+            VdHomeTile {
                 objectName: "homeContinue"
                 visible: home.hasDocument
                 iconName: "go-next"

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "theme"
 
 // The page list of the current document: one thumbnail per row of multiPageModel, the
 // current page (multiPageSelectedModel) marked. Moves, copies and deletions go to the
@@ -59,10 +60,23 @@ Rectangle {
 
     Component.onCompleted: refreshCurrent()
 
+    // Always in reach below the list, however long the list is.
+    VdIconButton {
+        id: addPage
+        objectName: "pageListAdd"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        iconName: "list-add"
+        onClicked: appMainWindow.insertPage(-1)
+    }
+
     ListView {
         id: list
         objectName: "multiPageListView"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: addPage.top
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: root.dragFrom < 0

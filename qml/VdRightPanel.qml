@@ -11,11 +11,21 @@ Rectangle {
     property string tab: "layers"
     property string zoomText: "100%"
     property var objectGeometry: null
+    // The canvas panel replaces the document properties while the canvas is adjusted.
+    property bool canvasMode: false
+    readonly property var zoomTexts: ({"IDS_ZOOM_PAGEFULL": "Overall display", "IDS_ZOOM_PAGEWIDE": "Width adaptation",
+                                       "IDS_ZOOM_PAGEHEIGHT": "Height adaptation"})
 
     Connections {
         target: appMainWindow
         function onUpdateViewZoomRate(strRate, fRate) {
-            panel.zoomText = strRate.indexOf("IDS_") === 0 ? Math.round(fRate * 100) + "%" : strRate
+            panel.zoomText = strRate.indexOf("IDS_") === 0
+                    ? appTranslator.getString(strRate, panel.zoomTexts[strRate] || "") : strRate
+        }
+        function onObjectSelectionChanged(objectType) {
+            panel.canvasMode = objectType === "adjustcanvas"
+            if (panel.canvasMode)
+                panel.tab = "properties"
         }
         function onObjectPositionChanged(angle, x, y, width, height) {
             panel.objectGeometry = {"angle": angle, "x": x, "y": y, "width": width, "height": height}
@@ -91,8 +101,20 @@ Rectangle {
         VdDocumentProperties {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties" && !attributeSet.active
+            visible: panel.tab === "properties" && !attributeSet.active && !panel.canvasMode
             objectGeometry: panel.objectGeometry
+        }
+
+        Flickable {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties" && panel.canvasMode
+            clip: true
+            contentHeight: canvasAdjustment.height
+            VdCanvasAdjustmentPC {
+                id: canvasAdjustment
+                width: parent.width
+            }
         }
     }
 

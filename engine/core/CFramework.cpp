@@ -221,8 +221,9 @@ void CFramework::setValue(const QString &key, const QVariant &value)
         m_values.insert(key, value);
 }
 
-void CFramework::setViewZoom(float rate, bool, bool)
+void CFramework::setViewZoom(float rate, bool b1, bool notify)
 {
+    CEngineCallLog::record(kIface, "setViewZoom", rate, b1, notify);
     if (rate > 0.0f)
         m_viewZoom = rate;
 }
@@ -475,11 +476,13 @@ bool CFramework::previousPage(int reserved)
 
 bool CFramework::movePage(int from, int to, int)
 {
+    CEngineCallLog::record(kIface, "movePage", from, to);
     return m_current && m_current->movePage(from, to);
 }
 
 bool CFramework::movePages(const QList<int> &from, int target, int)
 {
+    CEngineCallLog::record(kIface, "movePages", from, target);
     if (!m_current || from.isEmpty())
         return false;
     QList<IVdPage *> pages;

@@ -56,6 +56,7 @@ class CObjectManager;
 class CPageBgProp;
 class CStartUpThread;
 class CUserRecordManage;
+class CVDCreateGuideDlg;
 class CVDGraphicsView;
 class CVDHomeOrrerySystem;
 class CVDTooltip;
@@ -65,14 +66,17 @@ class CVdColorspaceUIControl;
 class DisplayFileSystemModel;
 class FileDownloadController;
 class FileUpdateRequestController;
+class GuideManager;
 class IDocument;
 class IFramework;
 class IVdColorSpaceFactory;
 class IVdControllerApi;
 class MaterialListToolbar;
 class QFrame;
+class QGraphicsScene;
 class QGraphicsView;
 class QImageEx;
+class QMouseEvent;
 class QQmlEngine;
 class QQuickWidget;
 class QScreen;
@@ -601,6 +605,86 @@ public:
     // Announces a zoom change: the label (a percentage or a string id) and the rate.
     void updateCurrentZoomRate(const QString &strRate, float fRate);
 
+    // ---- Pages, canvas size, zoom, work area and guides (documents) -----------------------
+    Q_INVOKABLE void insertPage(int nIndex);
+    Q_INVOKABLE void gotoPage(int nIndex);
+    Q_INVOKABLE void nextPage();
+    Q_INVOKABLE void previousPage();
+    Q_INVOKABLE void movePages(const QList<int> &listIndex, int nTargetIndex);
+    Q_INVOKABLE int getCurrentPageIndex();
+    Q_INVOKABLE int getPageIndex() const { return m_pageIndex; }
+    Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
+    Q_INVOKABLE int getDocColorSpace();
+    Q_INVOKABLE void adjustDocColorSpace(int nColorSpace);
+    Q_INVOKABLE void more(const QString &strIndex);
+    Q_INVOKABLE void more() { more(QString()); }
+    // The current page's preview for a page list, scaled into 250 x 150; null without a page.
+    IVdPage *aMultiPageListOf(QGraphicsScene **multiPageScen, QImage &dstImage, QSizeF &Im);
+    IDocument *getCurrentDocument();
+    // Shows the document's current page in the view after a step, with its lists and size.
+    void showCurrentPageInView();
+    void showPageInView(IVdPage *page);
+    CVDRootObject *getCurrentPageBackgroundObj();
+    // Handed to the document loaders; runs on their threads and only emits.
+    static bool loaderProgressCallback(void *window, int percent);
+    Q_INVOKABLE void adjustCanvasPosAndSize(int xOffset, int yOffset, double widthScale, double heightScale,
+                                            int width, int height);
+    Q_INVOKABLE void adjustImageSize(double widthScale, double heightScale, int width, int height, int oldratio,
+                                     int newratio);
+    Q_INVOKABLE CVDGraphicsView *doCutCanvas(bool bLockSize, int nWidth, int nHeight);
+    Q_INVOKABLE void doCutCanvasForObject();
+    Q_INVOKABLE void canvasCropImageScale(float fRate, int width, int height);
+    Q_INVOKABLE void canvasCropImageScaleCancel();
+    Q_INVOKABLE QVariantMap getCanvasPara();
+    Q_INVOKABLE QSizeF getCanvasSize();
+    // The canvas cutter's start size for the crop scaling.
+    void setCropScaleBase(int width, int height);
+    // New page size, then every object but groups moved by (dx, dy); the page, or null.
+    IVdPage *moveCanvasObjects(int dx, int dy, int width, int height);
+    Q_INVOKABLE void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
+                                    const QTransform &transformValue = QTransform(), bool updateHandler = true);
+    Q_INVOKABLE void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel = false,
+                                      const QPointF &curPoint = QPointF());
+    Q_INVOKABLE void doAdjustViewScale();
+    // The standard apply of a rate: the engine is told, the view's scale replaced.
+    void applyViewZoom(float rate, int index, bool notify);
+    void rebuildViewMatrix(float rate);
+    // The first steps of a free zoom: false when it stops (with what it announced).
+    bool beginFreeZoom(float &fRate, bool engineFlag, bool notify);
+    // Turns the loupe on in that mode, or off when it already zooms that way.
+    void switchLoupe(int mode);
+    void stopTextEditing();
+    Q_INVOKABLE void zoomOut();
+    Q_INVOKABLE void updateWorkArea(bool centerWorkArea = false);
+    void updateWorkAreaAfterLoad();
+    Q_INVOKABLE void showFocusGraphicsView();
+    Q_INVOKABLE void showRulerbar(bool bShowRulerbar);
+    GuideManager *currentGuideManager();
+    Q_INVOKABLE int doDrawGuideLine(int direction, int position, int unit);
+    void doDrawGuideLineMove(int id, QMouseEvent *event);
+    Q_INVOKABLE void doDrawGuideLineEnd(int id);
+    Q_INVOKABLE void doMenuCreateGuide() override;
+    Q_INVOKABLE void doMenuRemoveGuides();
+    Q_INVOKABLE void doMenuLockGuides();
+    Q_INVOKABLE void doMenuUnlockGuides();
+    Q_INVOKABLE void doMenuHideGuides();
+    Q_INVOKABLE void doMenuShowGuides();
+    // The guide dialog run by doMenuCreateGuide; tests answer it through its setters.
+    void setGuideDialogRunner(std::function<int(CVDCreateGuideDlg *)> runner) { m_guideDialogRunner = std::move(runner); }
+    // Canvas view host: the loupe state and the zoom around a point.
+    int getZoomToolMode() override { return m_loupeMode; }
+    void customViewZoom(float fRate, bool bChangeView, bool bFromWheel, QTransform *transformValue,
+                        bool updateHandler) override;
+    void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel, QPointF *curPoint) override;
+    // Methods of other families this family calls; their own work fills the bodies.
+    void doSetCutterVisable(bool visible);
+    void deactivatePainter(bool commit, bool keepTool);
+    void setPainterObjectParam();
+    void closeAiMagicPenV2IfNeeded();
+    void selectFirstUnlockedObject();
+    void continueInkVane();
+    void createPenCursor(int type, bool update);
+
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
     Q_INVOKABLE int getAction() const { return m_curAction; }
@@ -704,8 +788,6 @@ public:
     virtual void setCustomCursor(const QString &strCursorName, int nRotate);
     void setSelectionCursor(const QString &strCursorName);
     bool getStretchMode();
-    // Pages and zoom: the PC zoom to a rate.
-    void customViewZoomPC(float fScale, bool bCenter, int nType, const QPoint &ptCenter);
     void releaseFileSystemModel();
     Q_INVOKABLE int updateTopToolbarWidth();
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
@@ -1618,6 +1700,8 @@ protected:
     bool m_editState = false;
     QString m_dropImageName;
     int m_cropScale[2] = {0, 0};
+    int m_oldPageIndex = 0;
+    std::function<int(CVDCreateGuideDlg *)> m_guideDialogRunner;
     uint m_userInfoMsgId = 0;
     int m_resizeBorder = 5;
     bool m_mousePressed = false;

@@ -328,8 +328,12 @@ bool CVDMainWindow::doShowDialog(const QString &qmlName, const QString &pageData
 
 void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
 {
-    if (qmlName == QLatin1String("VdPageMoreMain.qml"))
+    if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
         CBatchProcess::GetInstance()->stopRunning();
+        // Leaving the full-window page shows the page it was opened from.
+        if (m_dialogMap.contains(qmlName))
+            setPageIndex(m_oldPageIndex);
+    }
     if (m_awaitedDialogMap.remove(qmlName) > 0) {
         m_modalResults = results;
         m_awaitedResults.insert(qmlName, results);

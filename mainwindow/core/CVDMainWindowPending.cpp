@@ -31,14 +31,10 @@ void CVDMainWindow::textLayerOption()
 {
 }
 
-// The stretch mode (tools family) and the PC zoom (pages and zoom) come with their issues.
+// The stretch mode (tools family) comes with its issue.
 bool CVDMainWindow::getStretchMode()
 {
     return false;
-}
-
-void CVDMainWindow::customViewZoomPC(float, bool, int, const QPoint &)
-{
 }
 
 void CVDMainWindow::updateColorLevelImage(int)

@@ -81,7 +81,7 @@ void CVDMainWindow::zoomStep(bool zoomIn)
     if (!m_graphicsView)
         return;
     const int target = ZoomTable::stepTarget(getViewScaleValue(), zoomIn);
-    customViewZoomPC(ZoomTable::Rates[target], true, 0, QPoint(0, 0));
+    customViewZoomPC(ZoomTable::Rates[target], true, false, QPointF(0, 0));
 }
 
 void CVDMainWindow::updateSceneZoom()

@@ -65,22 +65,6 @@ void CVDMainWindow::onNotitfySaveContent(const QString &)
 {
 }
 
-void CVDMainWindow::adjustImageSizeImpl(double, double, int, int, int, int)
-{
-}
-
-void CVDMainWindow::adjustCanvasPosAndSizeImpl(int, int, double, double, int, int)
-{
-}
-
-void CVDMainWindow::doCutCanvasImpl(int, int, double, double, int, int)
-{
-}
-
-void CVDMainWindow::doCutCanvasScale(int, int, int, int)
-{
-}
-
 void CVDMainWindow::rotateCanvasByCommand(bool, bool, int)
 {
 }
@@ -91,16 +75,6 @@ void CVDMainWindow::menuTypeFileRecords(const QString &, const QString &)
 
 void CVDMainWindow::doMenuSaveAsImageFile(bool)
 {
-}
-
-void CVDMainWindow::movePage(int, int)
-{
-    // Moves the document's page once page editing is built.
-}
-
-void CVDMainWindow::deletePage(int)
-{
-    // Deletes the document's page once page editing is built.
 }
 
 void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)

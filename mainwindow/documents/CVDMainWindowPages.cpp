@@ -6,59 +6,36 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "CVDPackageDownloadController.h"
 #include "ZoomTable.h"
 
 #include <QScopedValueRollback>
 #include <QGraphicsScene>
 #include <QQuickWidget>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 const char CanvasViewStyle[] = "QGraphicsView { background-color: rgb(47,47,47); border:0px;}";
 const QString EditPageName = QStringLiteral("VdImageCombine");
+constexpr int PageMoreIndex = 4;
+constexpr int RgbSpace = 0;
+constexpr int CmykSpace = 1;
+constexpr int PreviewWidth = 250;
+constexpr int PreviewHeight = 150;
 constexpr int HomePageIndex = 0;
 constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
 constexpr int FitZoomIndex = -100;
-constexpr int FitPageZoomIndex = -20;
-constexpr int FitWidthZoomIndex = -19;
-constexpr int FitHeightZoomIndex = -18;
+constexpr int SelectToolCode = 91;
 constexpr int SceneFactor = 3;
-constexpr float FitMargin = 60.0f;
-constexpr float FitShrink = 0.95f;
-constexpr float MinZoomRate = 0.01f;
-constexpr float MaxZoomRate = 999.0f;
-const auto &ZoomLevels = ZoomTable::Rates;
-constexpr int ZoomLevelCount = ZoomTable::Count;
-
-// Halving search over the zoom table; a tie goes to the lower index.
-int nearestZoomIndex(float rate)
-{
-    int lo = 0;
-    int hi = ZoomLevelCount - 1;
-    int mid = (lo + hi) / 2;
-    while (hi - lo > 1) {
-        if (ZoomLevels[mid] == rate)
-            return mid;
-        if (ZoomLevels[mid] > rate)
-            hi = mid;
-        else
-            lo = mid;
-        mid = (lo + hi) / 2;
-    }
-    return rate - ZoomLevels[lo] > ZoomLevels[hi] - rate ? hi : lo;
-}
-
-QString percentLabel(float rate)
-{
-    return QString::number(double(rate) * 100.0, 'f', 1) + QLatin1Char('%');
-}
-
 } // namespace
 
 // ---- Main pages ---------------------------------------------------------------------------
@@ -117,6 +94,214 @@ void CVDMainWindow::setCurrentPageIndex(int index)
     }
     document->setCurrentPageIndex(index);
     UpdateViewMatrix();
+}
+
+void CVDMainWindow::insertPage(int nIndex)
+{
+    IDocument *document = getCurrentDocument();
+    IVdPage *current = document ? document->getCurrentPage() : nullptr;
+    if (!current)
+        return;
+    IVdPage *newPage = document->createPage(0);
+    if (newPage) {
+        current->setValue(QStringLiteral("pageDpi"), document->getValue(QStringLiteral("docDpi")));
+        // A new page looks like the page it joins: a blank page of the same background.
+        newPage->setBackground(current->getBackground(), false);
+    }
+    const int count = document->getPageCount();
+    // Appending is the new-page road's business: past the end means the last position.
+    const int index = (nIndex >= 0 && nIndex < count) ? nIndex : count - 1;
+    document->insertPage(index, newPage);
+    // The engine makes the new page current; it takes the size of the page it joins.
+    const QSizeF size = current->getPageSize();
+    updateSceneSize(int(size.width()), int(size.height()), false);
+    showPageInView(document->getCurrentPage());
+    doSelectObject();
+    emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
+    updateObjectList(true, false);
+    initPageRatioList();
+    m_playRangeMax = document->getPageCount();
+    emit playRangeMaxChanged();
+}
+
+void CVDMainWindow::deletePage(int nIndex)
+{
+    IDocument *document = getCurrentDocument();
+    if (!document || nIndex < 0 || nIndex >= document->getPageCount())
+        return;
+    m_framework->deletePage(nIndex, 0);
+    // The view must not go on showing a page the document no longer has.
+    showPageInView(document->getCurrentPage());
+    updateObjectList(true, false);
+    triggerCurrentPageSizeEx();
+    initPageRatioList();
+    m_playRangeMax = document->getPageCount();
+    emit playRangeMaxChanged();
+}
+
+void CVDMainWindow::movePage(int nIndexFrom, int nIndexTo)
+{
+    if (m_framework)
+        m_framework->movePage(nIndexFrom, nIndexTo, 0);
+}
+
+void CVDMainWindow::movePages(const QList<int> &listIndex, int nTargetIndex)
+{
+    if (m_framework)
+        m_framework->movePages(listIndex, nTargetIndex, 0);
+}
+
+void CVDMainWindow::gotoPage(int nIndex)
+{
+    IDocument *document = getCurrentDocument();
+    if (!document || nIndex < 0 || nIndex >= document->getPageCount())
+        return;
+    m_framework->gotoPage(nIndex, 0);
+    IVdPage *page = document->getPage(nIndex);
+    showPageInView(page);
+    updateObjectList(true, false);
+    triggerCurrentPageSizeEx();
+    if (CMultiPageController *pages = multiPageController())
+        pages->markSelectedPage(nIndex);
+    if (page && page->getSelectedObjects().isEmpty())
+        emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
+}
+
+void CVDMainWindow::nextPage()
+{
+    if (!m_framework || !m_framework->canNextPage(0))
+        return;
+    m_framework->nextPage(0);
+    showCurrentPageInView();
+}
+
+void CVDMainWindow::previousPage()
+{
+    if (!m_framework || !m_framework->canPreviousPage(0))
+        return;
+    m_framework->previousPage(0);
+    showCurrentPageInView();
+}
+
+void CVDMainWindow::showCurrentPageInView()
+{
+    IDocument *document = getCurrentDocument();
+    showPageInView(document ? document->getCurrentPage() : nullptr);
+    updateObjectList(true, false);
+    triggerCurrentPageSizeEx();
+}
+
+void CVDMainWindow::showPageInView(IVdPage *page)
+{
+    if (!m_graphicsView || !page)
+        return;
+    m_graphicsView->setPage(page);
+    m_graphicsView->centerScrollBars(false);
+}
+
+int CVDMainWindow::getCurrentPageIndex()
+{
+    IDocument *document = getCurrentDocument();
+    return document ? document->getCurrentPageIndex() + 1 : 1;
+}
+
+IDocument *CVDMainWindow::getCurrentDocument()
+{
+    return m_framework ? m_framework->getCurrentDocument() : nullptr;
+}
+
+IVdPage *CVDMainWindow::aMultiPageListOf(QGraphicsScene **multiPageScen, QImage &dstImage, QSizeF &Im)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return nullptr;
+    if (multiPageScen)
+        *multiPageScen = page->getScene();
+    Im = page->getPageSize();
+    QImage image = page->renderAreaToImage(page->getPageRect(), QColor(255, 255, 255, 0));
+    if (image.width() > PreviewWidth || image.height() > PreviewHeight)
+        image = image.scaled(PreviewWidth, PreviewHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
+    dstImage = image;
+    return page;
+}
+
+void CVDMainWindow::doAddObjctPage(const QString &strAiType)
+{
+    emit notifyClickAiPaintingBtn(strAiType);
+}
+
+CVDRootObject *CVDMainWindow::getCurrentPageBackgroundObj()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return nullptr;
+    const QList<CVDRootObject *> objects = page->getObjects();
+    for (CVDRootObject *object : objects) {
+        if (object->getOtherParams(QStringLiteral("isBackground")).toBool())
+            return object;
+    }
+    return nullptr;
+}
+
+int CVDMainWindow::getDocColorSpace()
+{
+    IDocument *document = getCurrentDocument();
+    return document && document->getColorSpace() == CmykSpace ? CmykSpace : RgbSpace;
+}
+
+void CVDMainWindow::adjustDocColorSpace(int nColorSpace)
+{
+    IDocument *document = getCurrentDocument();
+    if (!document)
+        return;
+    const int wanted = nColorSpace == CmykSpace ? CmykSpace : RgbSpace;
+    if (document->getColorSpace() == wanted)
+        return;
+    // The working-space profiles are not shipped: the document keeps no profile bytes.
+    const QByteArray profile;
+    document->setColorSpace(wanted);
+    document->setIccProfile(profile);
+    const int row = int(m_viewList.indexOf(m_graphicsView));
+    if (m_documentListModel && row >= 0 && row < m_documentListModel->length()) {
+        QVariantMap item = m_documentListModel->get(row);
+        item.insert(QStringLiteral("colorspace"), document->getColorSpace());
+        item.insert(QStringLiteral("modify"), QStringLiteral("*"));
+        m_documentListModel->modifyItem(row, item);
+    }
+    document->setModified(true);
+}
+
+void CVDMainWindow::more(const QString &strIndex)
+{
+    if (strIndex == QLatin1String("video")) {
+        CVDPackageDownloadController *packages = CVDAppInstance::GetInstance()->getPackageDownloadController();
+        if (!packages || !packages->videoEnable()) {
+            CVDTranslator *translator = CVDTranslator::GetInstance();
+            showAlertDialog(translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                            translator->getString(QStringLiteral("IDS_CUTOUT_MSG_FUNCTION_DISABLE"), QString()),
+                            translator->getString(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")),
+                            QString());
+            return;
+        }
+    }
+    m_oldPageIndex = m_pageIndex;
+    if (m_pageIndex != PageMoreIndex) {
+        m_pageIndex = PageMoreIndex;
+        emit mainPageChanged(PageMoreIndex);
+    }
+    // The batch processor's messages reach the information box for the window's whole life.
+    showDialog(QStringLiteral("VdPageMoreMain.qml"),
+               strIndex.isEmpty() ? QStringLiteral("oldPageIndex=") + QString::number(m_oldPageIndex) : strIndex,
+               false, 0, 0, width(), height(), false);
+}
+
+bool CVDMainWindow::loaderProgressCallback(void *window, int percent)
+{
+    static std::atomic<int> lastPercent{0};
+    auto *self = static_cast<CVDMainWindow *>(window);
+    if (lastPercent.exchange(percent) != percent && self)
+        emit self->notifyImageProcessProgress(percent);
+    return self && self->m_loadHandshake.load() > 0;
 }
 
 void CVDMainWindow::triggerCurrentPageSize()
@@ -247,81 +432,6 @@ int CVDMainWindow::setWorkspaceWidget(IDocument *document, bool show)
     if (show)
         view->show();
     return int(m_viewList.indexOf(view));
-}
-
-// ---- Zoom -----------------------------------------------------------------------------------
-
-void CVDMainWindow::changeViewZoom(int idx, bool)
-{
-    if (!m_graphicsView)
-        return;
-    QString label;
-    float rate = 1.0f;
-    bool apply = false;
-    if (idx >= 0 && idx < ZoomLevelCount) {
-        rate = ZoomLevels[idx];
-        label = percentLabel(rate);
-        apply = true;
-    } else if (idx == FitZoomIndex || idx == FitPageZoomIndex || idx == FitWidthZoomIndex
-               || idx == FitHeightZoomIndex) {
-        QSize pageSize(300, 300);
-        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-        if (IVdPage *page = document ? document->getCurrentPage() : nullptr)
-            pageSize = page->getPageSize().toSize();
-        if (!pageSize.isEmpty()) {
-            const float fitWidth = (m_graphicsView->width() - m_viewMarginLeft - FitMargin) / float(pageSize.width());
-            const float fitHeight = (m_graphicsView->height() - m_viewMarginTop - FitMargin) / float(pageSize.height());
-            if (idx == FitZoomIndex) {
-                rate = std::min(fitWidth, fitHeight) * FitShrink;
-                label = percentLabel(rate);
-            } else if (idx == FitPageZoomIndex) {
-                rate = std::min(fitWidth, fitHeight);
-                label = QStringLiteral("IDS_ZOOM_PAGEFULL");
-            } else if (idx == FitWidthZoomIndex) {
-                rate = fitWidth;
-                label = QStringLiteral("IDS_ZOOM_PAGEWIDE");
-            } else {
-                rate = fitHeight;
-                label = QStringLiteral("IDS_ZOOM_PAGEHEIGHT");
-            }
-            rate = std::max(rate, MinZoomRate);
-            if (rate > 0.0f && rate <= MaxZoomRate)
-                idx = nearestZoomIndex(rate);
-            apply = true;
-        }
-    }
-    if (apply) {
-        if (m_framework) {
-            m_framework->prepareViewZoom();
-            m_framework->setViewZoom(rate, false, true);
-        }
-        m_zoomIndex = idx;
-        const QTransform old = m_graphicsView->transform();
-        m_graphicsView->resetTransform();
-        m_graphicsView->translate(old.dx(), old.dy());
-        m_graphicsView->scale(rate, rate);
-        m_graphicsView->centerScrollBars(false);
-    }
-    updateCurrentZoomRate(label, rate);
-}
-
-void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
-{
-    if (!m_graphicsView)
-        return;
-    // The rulers and the tool cursor follow the scale with their own issues.
-    emit updateViewZoomRate(strRate, fRate);
-}
-
-void CVDMainWindow::zoomNormal()
-{
-    if (m_framework)
-        changeViewZoom(DefaultZoomIndex, false);
-}
-
-void CVDMainWindow::zoomIn()
-{
-    // The loupe comes with the canvas input.
 }
 
 void CVDMainWindow::initPageRatioList()

@@ -78,6 +78,13 @@ Item {
                         appMainWindow.doLoadImage(path)
                 }
             }
+            VdIconButton {
+                objectName: "topCanvas"
+                iconName: "transform-crop-and-resize"
+                text: appTranslator.getString("IDS_LABEL_CANVAS", "Canvas")
+                // The canvas panel opens on its mode key, as after a click on an empty page.
+                onClicked: appMainWindow.objectSelectionChanged("adjustcanvas")
+            }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Theme.px(1)

@@ -1,0 +1,279 @@
+// Documents family: canvas size, image size and canvas cut as undoable page changes,
+// the live crop scaling and the canvas queries of QML.
+#include "CVDMainWindow.h"
+
+#include "CPageAdjustCommand.h"
+#include "CUndoRedo.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "IDocument.h"
+#include "IVdPage.h"
+#include "PageAdjustParams.h"
+
+#include <QGraphicsItem>
+
+namespace {
+
+constexpr int MaxCanvasSide = 32767;
+constexpr int DefaultRatio = 300;
+constexpr int DefaultReferenceSide = 100;
+constexpr int LayerEffectCacheReason = 2;
+const QSizeF NoPageCanvasSize(1280, 800);
+
+bool validSide(int side)
+{
+    return side >= 1 && side <= MaxCanvasSide;
+}
+
+// A block with the page's present size as the old size, the rest at the defaults.
+PageAdjustParams blockFromPage(IVdPage *page)
+{
+    PageAdjustParams block;
+    block.widthB = int(page->getPageRect().width());
+    block.heightB = int(page->getPageRect().height());
+    return block;
+}
+
+QByteArray packBlock(PageAdjustParams block)
+{
+    QByteArray bytes;
+    PageAdjustParams::serialize(block, bytes, true);
+    return bytes;
+}
+
+} // namespace
+
+// ---- QML commands ---------------------------------------------------------------------------
+
+void CVDMainWindow::adjustCanvasPosAndSize(int xOffset, int yOffset, double widthScale, double heightScale, int width,
+                                           int height)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !validSide(width) || !validSide(height))
+        return;
+    PageAdjustParams block = blockFromPage(page);
+    block.offsetX = xOffset;
+    block.offsetY = yOffset;
+    block.scaleX = widthScale;
+    block.scaleY = heightScale;
+    block.widthA = width;
+    block.heightA = height;
+    CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::CanvasSize, packBlock(block)));
+}
+
+void CVDMainWindow::adjustImageSize(double widthScale, double heightScale, int width, int height, int oldratio,
+                                    int newratio)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !validSide(width) || !validSide(height))
+        return;
+    PageAdjustParams block = blockFromPage(page);
+    block.scaleX = widthScale;
+    block.scaleY = heightScale;
+    block.widthA = width;
+    block.heightA = height;
+    block.valueC = newratio;
+    block.valueD = oldratio;
+    CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::ImageSize, packBlock(block)));
+}
+
+CVDGraphicsView *CVDMainWindow::doCutCanvas(bool bLockSize, int nWidth, int nHeight)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !m_graphicsView)
+        return nullptr;
+    if (CVDRootObject *frame = page->getCutterObject()) {
+        const QPointF pos = frame->getPos();
+        const QSizeF size = frame->getSize();
+        const bool locked = bLockSize && validSide(nWidth) && validSide(nHeight);
+        // A frame without width or height cannot be scaled to a locked size.
+        if (!locked || (size.width() > 0 && size.height() > 0)) {
+            IDocument *document = page->getDocument();
+            PageAdjustParams block = blockFromPage(page);
+            block.offsetX = qRound(-pos.x());
+            block.offsetY = qRound(-pos.y());
+            block.scaleX = locked ? nWidth / size.width() : 1.0;
+            block.scaleY = locked ? nHeight / size.height() : 1.0;
+            block.widthA = locked ? nWidth : int(size.width());
+            block.heightA = locked ? nHeight : int(size.height());
+            block.valueC = DefaultRatio;
+            block.valueD = DefaultRatio;
+            block.valueE = document ? document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toInt()
+                                    : DefaultReferenceSide;
+            block.valueF = document ? document->getValue(QStringLiteral("zoom_CanvasPageHeight")).toInt()
+                                    : DefaultReferenceSide;
+            deactivatePainter(true, false);
+            CUndoRedo::GetInstance()->push(
+                new CPageAdjustCommand(this, CPageAdjustCommand::CutCanvas, packBlock(block)));
+            doSetCutterVisable(false);
+        }
+    }
+    m_tabAddObject = true;
+    emit notifyTabAddObjectShowHide();
+    closeInkVaneMask();
+    continueInkVane();
+    return m_graphicsView;
+}
+
+void CVDMainWindow::doCutCanvasForObject()
+{
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    if (selected.isEmpty())
+        return;
+    const QRectF bounds = selected.first()->getRotateObjPos();
+    if (!validSide(int(bounds.width())) || !validSide(int(bounds.height())))
+        return;
+    PageAdjustParams block = blockFromPage(page);
+    block.offsetX = int(-bounds.x());
+    block.offsetY = int(-bounds.y());
+    block.widthA = int(bounds.width());
+    block.heightA = int(bounds.height());
+    block.valueE = block.widthB;
+    block.valueF = block.heightB;
+    CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::CutCanvas, packBlock(block)));
+    doSetCutterVisable(false);
+    emit objectSelectionChanged(QStringLiteral("image"));
+}
+
+void CVDMainWindow::setCropScaleBase(int width, int height)
+{
+    m_cropScale[0] = width;
+    m_cropScale[1] = height;
+}
+
+void CVDMainWindow::canvasCropImageScale(float fRate, int, int)
+{
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *frame = page ? page->getCutterObject() : nullptr;
+    QGraphicsItem *item = frame ? frame->GetGraphicsItemPtr() : nullptr;
+    if (!item)
+        return;
+    const QPoint onScreen = m_graphicsView->mapFromScene(item->pos());
+    if (IDocument *document = page->getDocument()) {
+        const int newWidth = int(document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toFloat() * fRate);
+        const int newHeight = int(document->getValue(QStringLiteral("zoom_CanvasPageHeight")).toFloat() * fRate);
+        if (validSide(newWidth) && validSide(newHeight)) {
+            const int ratio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+            adjustImageSizeImpl(m_cropScale[0], m_cropScale[1], newWidth, newHeight, ratio, ratio);
+            setCropScaleBase(newWidth, newHeight);
+        }
+    }
+    item->setPos(m_graphicsView->mapToScene(onScreen));
+}
+
+void CVDMainWindow::canvasCropImageScaleCancel()
+{
+    IDocument *document = getCurrentDocument();
+    if (!document)
+        return;
+    const int width = document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toInt();
+    const int height = document->getValue(QStringLiteral("zoom_CanvasPageHeight")).toInt();
+    if (width <= 0 || height <= 0)
+        return;
+    const int ratio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    adjustImageSizeImpl(m_cropScale[0], m_cropScale[1], width, height, ratio, ratio);
+    // The next scaling starts from the size the canvas has now.
+    setCropScaleBase(width, height);
+}
+
+QVariantMap CVDMainWindow::getCanvasPara()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !m_graphicsView)
+        return QVariantMap();
+    const QRect mapped = m_graphicsView->mapFromScene(page->getPageRect()).boundingRect();
+    return {{QStringLiteral("x"), mapped.x()},
+            {QStringLiteral("y"), mapped.y()},
+            {QStringLiteral("width"), mapped.width()},
+            {QStringLiteral("height"), mapped.height()}};
+}
+
+QSizeF CVDMainWindow::getCanvasSize()
+{
+    IVdPage *page = GetCurrentPage();
+    return page ? page->getPageSize() : NoPageCanvasSize;
+}
+
+// ---- Bodies of the page-adjust command ------------------------------------------------------
+
+void CVDMainWindow::adjustCanvasPosAndSizeImpl(int dx, int dy, double, double, int width, int height)
+{
+    moveCanvasObjects(dx, dy, width, height);
+}
+
+void CVDMainWindow::doCutCanvasImpl(int dx, int dy, double, double, int width, int height)
+{
+    IVdPage *page = moveCanvasObjects(dx, dy, width, height);
+    if (!page)
+        return;
+    // A selected group's handles follow its moved members.
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+    if (selected.size() == 1 && selected.first()->GetType() == ObjectType::Group)
+        selected.first()->doSelected(true, false);
+}
+
+IVdPage *CVDMainWindow::moveCanvasObjects(int dx, int dy, int width, int height)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return nullptr;
+    updateSceneSize(width, height, true);
+    emit updateCurPageSize(width, height);
+    const QList<CVDRootObject *> objects = page->getObjects();
+    for (CVDRootObject *object : objects) {
+        const int type = object->GetType();
+        // A group's members move by themselves.
+        if (type == ObjectType::Group)
+            continue;
+        if (type == ObjectType::EffectLayer) {
+            object->clearLayerEffectCache(LayerEffectCacheReason);
+            continue;
+        }
+        // The page command undoes the move: an object command of its own would end its redo.
+        object->setPos(object->getPos() + QPointF(dx, dy), false);
+    }
+    return page;
+}
+
+void CVDMainWindow::adjustImageSizeImpl(double widthFrom, double heightFrom, int widthTo, int heightTo, int,
+                                        int ratio)
+{
+    IVdPage *page = GetCurrentPage();
+    // A from-size without width or height gives no scale.
+    if (!page || widthFrom <= 0 || heightFrom <= 0)
+        return;
+    m_docDefaultMap.insert(QStringLiteral("docRatio"), ratio);
+    updateSceneSize(widthTo, heightTo, true);
+    const double sx = widthTo / widthFrom;
+    const double sy = heightTo / heightFrom;
+    const QList<CVDRootObject *> objects = page->getObjects();
+    for (CVDRootObject *object : objects) {
+        const int type = object->GetType();
+        if (type == ObjectType::Group)
+            continue;
+        if (type == ObjectType::EffectLayer) {
+            object->clearLayerEffectCache(LayerEffectCacheReason);
+            continue;
+        }
+        const QPointF pos = object->getPos();
+        const QSizeF size = object->getSize();
+        object->setPos(QPointF(pos.x() * sx, pos.y() * sy), false);
+        object->setSize(QSizeF(size.width() * sx, size.height() * sy), false, true);
+    }
+    page->updateRect(QRectF());
+}
+
+void CVDMainWindow::doCutCanvasScale(int widthFrom, int heightFrom, int widthTo, int heightTo)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !page->getDocument())
+        return;
+    const QSizeF size = page->getPageSize();
+    // Nothing to scale only when the page already has both sides of the target.
+    if (int(size.width()) == widthTo && int(size.height()) == heightTo)
+        return;
+    const int ratio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    adjustImageSizeImpl(widthFrom, heightFrom, widthTo, heightTo, ratio, ratio);
+}

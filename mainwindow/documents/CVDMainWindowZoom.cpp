@@ -1,0 +1,305 @@
+// Documents family: the canvas zoom (presets, fits, free rates, the loupe), the rate
+// announcement after every zoom, the work area's relayout and the rulers switch.
+#include "CVDMainWindow.h"
+
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ShellImageUtil.h"
+#include "ViewZoomRules.h"
+#include "ZoomTable.h"
+
+#include <QCursor>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+const QString EditPageName = QStringLiteral("VdImageCombine");
+constexpr int EditPageIndex = 1;
+constexpr int NormalZoomIndex = ZoomTable::InitialIndex;
+constexpr int FitZoomIndex = -100;
+constexpr int FitPageZoomIndex = -20;
+constexpr int FitWidthZoomIndex = -19;
+constexpr int FitHeightZoomIndex = -18;
+constexpr int FallbackPageSide = 300;
+constexpr float FitMargin = 60.0f;
+constexpr float FitShrink = 0.95f;
+constexpr float MinZoomRate = 0.01f;
+constexpr float MaxZoomRate = 999.0f;
+constexpr float LargestTableRate = ZoomTable::Rates[ZoomTable::MaxIndex];
+constexpr int LoupeOff = 0;
+constexpr int LoupeZoomIn = 1;
+constexpr int LoupeZoomOut = 2;
+constexpr int ImageObjectType = ObjectType::Image;
+const QString LiquefyCursorPrefix = QStringLiteral("liquefy");
+
+bool isPenTool(int code)
+{
+    return code == 100 || code == 103 || code == 104 || code == 106;
+}
+
+bool isPainterTool(int code)
+{
+    return code == 304 || code == 305;
+}
+
+} // namespace
+
+// ---- Preset, fit and free zoom --------------------------------------------------------------
+
+void CVDMainWindow::changeViewZoom(int idx, bool)
+{
+    if (!m_graphicsView)
+        return;
+    m_zoomIndex = idx;
+    QString label;
+    float rate = 1.0f;
+    bool apply = false;
+    if (idx >= 0 && idx < ZoomTable::Count) {
+        rate = ZoomTable::Rates[idx];
+        label = ViewZoomRules::percentLabel(rate, 1);
+        apply = true;
+    } else if (idx == FitZoomIndex || idx == FitPageZoomIndex || idx == FitWidthZoomIndex
+               || idx == FitHeightZoomIndex) {
+        QSize pageSize(FallbackPageSide, FallbackPageSide);
+        if (IVdPage *page = GetCurrentPage())
+            pageSize = page->getPageSize().toSize();
+        // A page without width or height has no fit.
+        if (pageSize.width() > 0 && pageSize.height() > 0) {
+            const float fitWidth = (m_graphicsView->width() - m_viewMarginLeft - FitMargin) / float(pageSize.width());
+            const float fitHeight = (m_graphicsView->height() - m_viewMarginTop - FitMargin) / float(pageSize.height());
+            if (idx == FitZoomIndex) {
+                rate = std::min(fitWidth, fitHeight) * FitShrink;
+                label = ViewZoomRules::percentLabel(std::max(rate, MinZoomRate), 1);
+            } else if (idx == FitPageZoomIndex) {
+                rate = std::min(fitWidth, fitHeight);
+                label = QStringLiteral("IDS_ZOOM_PAGEFULL");
+            } else if (idx == FitWidthZoomIndex) {
+                rate = fitWidth;
+                label = QStringLiteral("IDS_ZOOM_PAGEWIDE");
+            } else {
+                rate = fitHeight;
+                label = QStringLiteral("IDS_ZOOM_PAGEHEIGHT");
+            }
+            rate = std::max(rate, MinZoomRate);
+            if (rate > 0.0f && rate <= MaxZoomRate)
+                idx = ViewZoomRules::nearestIndex(rate);
+            apply = true;
+        }
+    }
+    if (apply) {
+        applyViewZoom(rate, idx, true);
+        m_graphicsView->centerScrollBars(false);
+    }
+    updateCurrentZoomRate(label, rate);
+}
+
+void CVDMainWindow::applyViewZoom(float rate, int index, bool notify)
+{
+    if (m_framework)
+        m_framework->prepareViewZoom();
+    m_viewZoomIndex = index;
+    if (m_framework)
+        m_framework->setViewZoom(rate, false, notify);
+    rebuildViewMatrix(rate);
+}
+
+void CVDMainWindow::rebuildViewMatrix(float rate)
+{
+    // The scroll position's translation survives; the scale is replaced.
+    const QTransform old = m_graphicsView->transform();
+    m_graphicsView->resetTransform();
+    m_graphicsView->translate(old.dx(), old.dy());
+    m_graphicsView->scale(rate, rate);
+}
+
+void CVDMainWindow::doAdjustViewScale()
+{
+    m_viewZoomIndex = FitZoomIndex;
+    changeViewZoom(FitZoomIndex, false);
+}
+
+bool CVDMainWindow::beginFreeZoom(float &fRate, bool engineFlag, bool notify)
+{
+    const float current = m_framework ? m_framework->getViewZoom() : 1.0f;
+    // Already at the largest zoom.
+    if (current >= LargestTableRate && fRate >= LargestTableRate)
+        return false;
+    fRate = std::max(fRate, MinZoomRate);
+    if (!(fRate > 0.0f && fRate <= MaxZoomRate)) {
+        updateCurrentZoomRate(QString(), fRate);
+        return false;
+    }
+    if (m_framework)
+        m_framework->prepareViewZoom();
+    m_viewZoomIndex = ViewZoomRules::nearestIndex(fRate);
+    if (m_framework)
+        m_framework->setViewZoom(fRate, engineFlag, notify);
+    return true;
+}
+
+void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWheel, const QTransform &transformValue,
+                                   bool updateHandler)
+{
+    const float current = m_framework ? m_framework->getViewZoom() : 1.0f;
+    if (!beginFreeZoom(fRate, false, updateHandler))
+        return;
+    if (m_graphicsView) {
+        if (bFromWheel) {
+            if (current > 0.0f)
+                m_graphicsView->scale(fRate / current, fRate / current);
+        } else if (bChangeView) {
+            if (!transformValue.isIdentity())
+                m_graphicsView->setTransform(transformValue);
+            else
+                rebuildViewMatrix(fRate);
+        }
+    }
+    updateCurrentZoomRate(ViewZoomRules::percentLabel(fRate, 2), fRate);
+}
+
+void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWheel, QTransform *transformValue,
+                                   bool updateHandler)
+{
+    customViewZoom(fRate, bChangeView, bFromWheel, transformValue ? *transformValue : QTransform(), updateHandler);
+}
+
+void CVDMainWindow::customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel, const QPointF &curPoint)
+{
+    if (!beginFreeZoom(fRate, bFromWheel, true))
+        return;
+    if (m_graphicsView && bChangeView) {
+        QPointF anchor = curPoint;
+        if (anchor.isNull())
+            anchor = QPointF(m_graphicsView->viewport()->width() * 0.5, m_graphicsView->viewport()->height() * 0.5);
+        const QPoint scenePoint = m_graphicsView->mapToScene(anchor.toPoint()).toPoint();
+        rebuildViewMatrix(fRate);
+        const QPointF mapped = m_graphicsView->transform().map(QPointF(scenePoint));
+        m_graphicsView->horizontalScrollBar()->setValue(int(mapped.x() - anchor.x()));
+        m_graphicsView->verticalScrollBar()->setValue(int(mapped.y() - anchor.y()));
+    }
+    updateCurrentZoomRate(ViewZoomRules::shortPercentLabel(fRate), fRate);
+}
+
+void CVDMainWindow::customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel, QPointF *curPoint)
+{
+    customViewZoomPC(fRate, bChangeView, bFromWheel, curPoint ? *curPoint : QPointF());
+}
+
+// ---- After every zoom -----------------------------------------------------------------------
+
+void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
+{
+    if (!m_graphicsView)
+        return;
+    emit updateViewZoomRate(strRate, fRate);
+    // The tool cursor is drawn at the view's scale.
+    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    if (isPenTool(tool)) {
+        createPenCursor(0, true);
+    } else if (isPainterTool(tool)) {
+        setPainterObjectParam();
+    } else if (CVDRootObject *object = getSelectedObject()) {
+        const QVariant penType = object->getOtherParams(QStringLiteral("pen_type"));
+        if (object->GetType() == ImageObjectType && penType.isValid()) {
+            if (penType.toString() == QLatin1String("select"))
+                setCustomCursor(QStringLiteral("select"), 0);
+            else
+                createPenCursor(0, true);
+        }
+    }
+    if (m_cursorName.startsWith(LiquefyCursorPrefix)) {
+        const int brush = m_cursorName.mid(LiquefyCursorPrefix.size()).toInt();
+        const int size = int(2 * brush * fRate);
+        if (size > 0)
+            m_graphicsView->setCursor(QCursor(createCircleCursorPixmap(size), size / 2, size / 2));
+    }
+}
+
+// ---- Loupe ----------------------------------------------------------------------------------
+
+void CVDMainWindow::zoomNormal()
+{
+    if (m_framework)
+        changeViewZoom(NormalZoomIndex, false);
+}
+
+void CVDMainWindow::zoomIn()
+{
+    switchLoupe(LoupeZoomIn);
+}
+
+void CVDMainWindow::zoomOut()
+{
+    switchLoupe(LoupeZoomOut);
+}
+
+void CVDMainWindow::switchLoupe(int mode)
+{
+    if (!m_graphicsView)
+        return;
+    if (m_loupeMode == mode) {
+        m_loupeMode = LoupeOff;
+        doSelectBrush(false);
+        if (m_curAction != NEWGRAFFITI) {
+            stopTextEditing();
+            m_curAction = NEWGRAFFITI;
+            emit leftToolBarChanged(NEWGRAFFITI);
+        }
+        emit notifyChooseLeftFunc(QStringLiteral("graffiti"));
+    } else {
+        closeAiMagicPenV2IfNeeded();
+        m_loupeMode = mode;
+        setCustomCursor(mode == LoupeZoomIn ? QStringLiteral("zoomin") : QStringLiteral("zoomout"), 0);
+        if (m_curAction != LOUPE) {
+            stopTextEditing();
+            m_curAction = LOUPE;
+            emit leftToolBarChanged(LOUPE);
+        }
+    }
+    m_graphicsView->setFocus(Qt::OtherFocusReason);
+}
+
+void CVDMainWindow::stopTextEditing()
+{
+    IVdPage *page = GetCurrentPage();
+    if (page && page->getEditingObject())
+        page->setEditingObject(nullptr, true);
+}
+
+// ---- Work area and rulers -------------------------------------------------------------------
+
+void CVDMainWindow::updateWorkArea(bool centerWorkArea)
+{
+    setCurrentPage(EditPageName);
+    if (centerWorkArea && m_graphicsView)
+        m_graphicsView->centerScrollBars(false);
+    // The rulers follow with the drawing panel, the pad picture with the pad controller.
+}
+
+void CVDMainWindow::updateWorkAreaAfterLoad()
+{
+    selectFirstUnlockedObject();
+    if (m_pageIndex != EditPageIndex)
+        emit switchEditPage();
+    showToolBarDialogs();
+    // The operation guide comes with its controller.
+}
+
+void CVDMainWindow::showFocusGraphicsView()
+{
+    if (m_graphicsView && !m_graphicsView->isVisible())
+        m_graphicsView->show();
+}
+
+void CVDMainWindow::showRulerbar(bool bShowRulerbar)
+{
+    m_showRuler = bShowRulerbar;
+    if (m_pageIndex == EditPageIndex)
+        setCurrentPage(EditPageName);
+}

@@ -1,0 +1,175 @@
+// Pages, canvas size, zoom and guides in the running application.
+#include "E2EDriver.h"
+
+#include "CVDCreateGuideDlg.h"
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QString itemText(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+// Keys for the QML field that has the focus, delivered to the view that shows it.
+void typeInto(const QString &objectName, const QString &digits)
+{
+    QQuickWidget *view = E2E::viewOf(E2E::item(objectName));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : digits)
+        QTest::keyClick(view, Qt::Key(Qt::Key_0 + c.digitValue()));
+}
+
+// A guide's cyan within a pixel of the point (the line may fall between two pixels).
+bool guideNear(const QImage &screen, const QPoint &windowPos)
+{
+    for (int dx = -1; dx <= 1; ++dx) {
+        const QColor c = E2E::pixelAt(screen, windowPos + QPoint(dx, 0));
+        if (c.red() < 100 && c.green() > 180 && c.blue() > 180)
+            return true;
+    }
+    return false;
+}
+
+IDocument *currentDocument()
+{
+    return E2E::window()->framework()->getCurrentDocument();
+}
+
+} // namespace
+
+class TestPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void batchToolsFromTheHomePage()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeMore")));
+        QVERIFY(E2E::click(QStringLiteral("homeMore")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        QCOMPARE(E2E::window()->getPageIndex(), 4);
+        E2E::shot(QStringLiteral("00-batch-tools"));
+        QVERIFY(E2E::click(QStringLiteral("moreCloseButton")));
+        QTRY_COMPARE(E2E::window()->getPageIndex(), 0);
+        QTRY_VERIFY(E2E::item(QStringLiteral("homeNewCanvas"))->isVisible());
+    }
+
+    void canvasWidthFromThePanel()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        QTRY_COMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("1280 × 720"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("topCanvas")));
+        QVERIFY(E2E::click(QStringLiteral("topCanvas")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("canvasWidthField"))->isVisible());
+        // Typing needs the active window, which no window manager hands out here.
+        E2E::window()->activateWindow();
+        QTRY_VERIFY(E2E::window()->isActiveWindow());
+        QVERIFY(E2E::click(QStringLiteral("canvasWidthField")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("canvasWidthField"))->childItems().value(0)->hasActiveFocus());
+        typeInto(QStringLiteral("canvasWidthField"), QStringLiteral("1000"));
+        QTRY_COMPARE(itemText(QStringLiteral("canvasWidthField")), QStringLiteral("1000"));
+        QTest::keyClick(E2E::viewOf(E2E::item(QStringLiteral("canvasWidthField"))), Qt::Key_Return);
+        QTRY_COMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("1000 × 720"));
+        QCOMPARE(E2E::window()->GetCurrentPage()->getPageSize(), QSizeF(1000, 720));
+        E2E::shot(QStringLiteral("01-canvas-width"));
+    }
+
+    void fitAndNormalZoom()
+    {
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
+        QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
+        QTRY_COMPARE(itemText(QStringLiteral("statusZoom")), QStringLiteral("Overall display"));
+        const QRect page = view->mapFromScene(E2E::window()->GetCurrentPage()->getPageRect()).boundingRect();
+        QVERIFY(view->viewport()->rect().contains(page));
+        E2E::shot(QStringLiteral("02-fit"));
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
+        QCOMPARE(view->transform().m11(), 1.0);
+        QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
+    }
+
+    void addPagesAndVisitTheFirst()
+    {
+        QVERIFY(E2E::click(QStringLiteral("pageListAdd")));
+        QVERIFY(E2E::click(QStringLiteral("pageListAdd")));
+        QQuickItem *list = E2E::item(QStringLiteral("multiPageListView"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QCOMPARE(currentDocument()->getPageCount(), 3);
+        // The last page added is shown.
+        QCOMPARE(E2E::window()->getCurrentCanvasView()->getPage(), currentDocument()->getCurrentPage());
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        QVERIFY(first);
+        E2E::clickAt(E2E::windowRect(first).center());
+        QTRY_COMPARE(currentDocument()->getCurrentPageIndex(), 0);
+        QCOMPARE(E2E::window()->getCurrentCanvasView()->getPage(), currentDocument()->getPage(0));
+        E2E::shot(QStringLiteral("03-three-pages"));
+    }
+
+    void newGuideFromThePanel()
+    {
+        QVERIFY(E2E::click(QStringLiteral("topCanvas")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("guideNew")));
+        bool answered = false;
+        // The dialog is modal: answer it from inside its loop, as a user would.
+        std::function<void()> answer;
+        answer = [&answered, &answer] {
+            auto *dialog = qobject_cast<CVDCreateGuideDlg *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(50, answer);
+                return;
+            }
+            dialog->setDirection(1);
+            dialog->setPositionText(QStringLiteral("25"));
+            dialog->setUnitIndex(CVDCreateGuideDlg::Percentage);
+            answered = true;
+            dialog->OnButtonYes();
+        };
+        QTimer::singleShot(50, answer);
+        QVERIFY(E2E::click(QStringLiteral("guideNew")));
+        QTRY_VERIFY(answered);
+        GuideManager *guides = currentDocument()->getGuideManager();
+        QTRY_COMPARE(guides->guides().size(), 1);
+        QCOMPARE(guides->guides().first().pos, 250.0);
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        view->viewport()->update();
+        const QPoint top = view->viewport()->mapTo(E2E::window(), view->mapFromScene(QPointF(250, 200)));
+        const QPoint bottom = view->viewport()->mapTo(E2E::window(), view->mapFromScene(QPointF(250, 500)));
+        const QImage screen = E2E::shot(QStringLiteral("04-guide"));
+        QVERIFY(guideNear(screen, top));
+        QVERIFY(guideNear(screen, bottom));
+        // Left of the guide the page stays white.
+        QCOMPARE(E2E::pixelAt(screen, top - QPoint(20, 0)), QColor(Qt::white));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestPages; });
+}
+
+#include "tst_pages.moc"

@@ -1,0 +1,683 @@
+// Pages of a document, canvas size and cut, the zoom and the loupe, the work area and
+// guide lines, on a window over the real engine with a canvas view of known size.
+#include "MainWindowFixture.h"
+
+#include "CBaseObject.h"
+#include "CCutterObj.h"
+#include "CEngineCallLog.h"
+#include "CMultiPageController.h"
+#include "CObjectListModel.h"
+#include "CUndoRedo.h"
+#include "CVDCreateGuideDlg.h"
+#include "CVDGraphicsView.h"
+#include "GuideManager.h"
+#include "GuidePosition.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ViewZoomRules.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int ViewWidth = 800;
+constexpr int ViewHeight = 600;
+
+bool logged(const QString &line)
+{
+    return CEngineCallLog::lines().contains(line);
+}
+
+// The tool-cursor name, which the zoom reads.
+class PagesWindow : public InspectableWindow
+{
+public:
+    using CVDMainWindow::m_cursorName;
+    using CVDMainWindow::m_loadHandshake;
+};
+
+} // namespace
+
+class TestPages : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BasicWindowSession<PagesWindow>> m_session;
+    PagesWindow *window() const { return m_session->window.get(); }
+    CVDGraphicsView *view() const { return window()->getCurrentCanvasView(); }
+    IVdPage *page() const { return window()->GetCurrentPage(); }
+
+    IDocument *newCanvas(int width = 1000, int height = 500, int dpi = 300)
+    {
+        window()->setDocInfo(
+            {{"docWidth", width}, {"docHeight", height}, {"docRatio", dpi}, {"docBgColor", "white"}});
+        window()->doNewDocument(QString(), 0, 45, ViewWidth, ViewHeight);
+        view()->setGeometry(0, 0, ViewWidth, ViewHeight);
+        CEngineCallLog::clear();
+        return GetFramework()->getCurrentDocument();
+    }
+
+    CVDRootObject *box(double x, double y, double w, double h)
+    {
+        auto *object = new CBaseObject(1031, false);
+        object->setSize(QSizeF(w, h), false, false);
+        page()->addObject(object, QPointF(x, y), false, false);
+        return object;
+    }
+
+    CObjectListModel *pageList() const
+    {
+        return CVDAppInstance::GetInstance()->getMultiPageController()->getMultiPageModel();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplicationFolders();
+        registerQmlTypes();
+        m_session = std::make_unique<BasicWindowSession<PagesWindow>>(true);
+        window()->resize(1280, 800);
+        CEngineCallLog::setEnabled(true);
+    }
+
+    void cleanupTestCase()
+    {
+        CEngineCallLog::setEnabled(false);
+        m_session.reset();
+    }
+
+    // ---- Pages ----------------------------------------------------------------------------
+
+    void withoutADocument()
+    {
+        QCOMPARE(window()->getCurrentPageIndex(), 1);
+        QCOMPARE(window()->getCanvasSize(), QSizeF(1280, 800));
+        QCOMPARE(window()->doDrawGuideLine(0, 10, 1), -1);
+        QVERIFY(window()->getCanvasPara().isEmpty());
+    }
+
+    void insertPastTheEndInsertsAtTheLastPosition_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("-1") << -1;
+        QTest::newRow("count") << 1;
+    }
+
+    void insertPastTheEndInsertsAtTheLastPosition()
+    {
+        QFETCH(int, index);
+        IDocument *document = newCanvas();
+        IVdPage *first = document->getCurrentPage();
+        QSignalSpy count(window(), &CVDMainWindow::playRangeMaxChanged);
+        QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
+        window()->insertPage(index);
+        QCOMPARE(document->getPageCount(), 2);
+        // Inserted at count - 1: the new page stands before the old one.
+        QCOMPARE(document->getPage(1), first);
+        QCOMPARE(count.size(), 1);
+        QCOMPARE(window()->playRangeMax(), 2);
+        QVERIFY(selection.contains(QVariantList{QStringLiteral("adjustcanvas")}));
+        QCOMPARE(pageList()->length(), 2);
+    }
+
+    void gotoPageAnnouncesAnEmptyPageAndMarksIt()
+    {
+        IDocument *document = newCanvas();
+        window()->insertPage(-1);
+        document->getPage(1)->selectObject(nullptr);
+        QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
+        window()->gotoPage(0);
+        QVERIFY(logged("IFramework.gotoPage(0)"));
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(selection.first().first().toString(), QStringLiteral("adjustcanvas"));
+        QCOMPARE(view()->getPage(), document->getPage(0));
+        QCOMPARE(window()->getCurrentPageIndex(), 1);
+        CObjectListModel *selected = CVDAppInstance::GetInstance()->getMultiPageController()->getMultiPageSelectedModel();
+        QCOMPARE(selected->get(0, "page_no").toInt(), 0);
+
+        // A page with a selection is not announced.
+        window()->gotoPage(1);
+        CVDRootObject *object = box(10, 10, 20, 20);
+        page()->selectObject(object);
+        window()->gotoPage(0);
+        selection.clear();
+        window()->gotoPage(1);
+        QCOMPARE(selection.size(), 0);
+        QCOMPARE(window()->getCurrentPageIndex(), 2);
+
+        // Out of the document: nothing.
+        CEngineCallLog::clear();
+        window()->gotoPage(7);
+        window()->deletePage(-1);
+        QVERIFY(CEngineCallLog::lines().filter("Page").isEmpty());
+    }
+
+    void stepsStopAtTheEnds()
+    {
+        IDocument *document = newCanvas();
+        window()->insertPage(-1);
+        document->setCurrentPageIndex(1);
+        QSignalSpy size(window(), &CVDMainWindow::updateCurPageSize);
+        window()->nextPage();
+        QCOMPARE(size.size(), 0);
+        window()->previousPage();
+        QCOMPARE(document->getCurrentPageIndex(), 0);
+        QCOMPARE(size.size(), 1);
+        QCOMPARE(view()->getPage(), document->getPage(0));
+    }
+
+    void pageListMovesAndDeletes()
+    {
+        IDocument *document = newCanvas();
+        for (int i = 0; i < 4; ++i)
+            window()->insertPage(-1);
+        QCOMPARE(document->getPageCount(), 5);
+        CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
+        CEngineCallLog::clear();
+        pages->movePage(0, 2);
+        QVERIFY(logged("IFramework.movePage(0, 3)"));
+        pages->movePage(4, 2);
+        QVERIFY(logged("IFramework.movePage(4, 2)"));
+
+        // Deleting the shown page shows the page that is current now.
+        QSignalSpy count(window(), &CVDMainWindow::playRangeMaxChanged);
+        window()->deletePage(document->getCurrentPageIndex());
+        QCOMPARE(document->getPageCount(), 4);
+        QCOMPARE(view()->getPage(), document->getCurrentPage());
+        QCOMPARE(window()->playRangeMax(), 4);
+        QCOMPARE(count.size(), 1);
+        QCOMPARE(pageList()->length(), 4);
+
+        newCanvas();
+        QCOMPARE(pageList()->length(), 1);
+        pages->deletePage(0);
+        QVERIFY(CEngineCallLog::lines().filter("deletePage").isEmpty());
+    }
+
+    void pageRatiosAndPreview()
+    {
+        newCanvas(300, 200);
+        window()->initPageRatioList();
+        QCOMPARE(pageList()->get(0, "aspect_ratio").toDouble(), 1.5);
+
+        newCanvas(1000, 500);
+        QImage preview;
+        QSizeF size;
+        QGraphicsScene *scene = nullptr;
+        QCOMPARE(window()->aMultiPageListOf(&scene, preview, size), page());
+        QCOMPARE(preview.size(), QSize(250, 125));
+        QCOMPARE(size, QSizeF(1000, 500));
+        QCOMPARE(scene, page()->getScene());
+    }
+
+    void colourSpaceSwitch()
+    {
+        IDocument *document = newCanvas();
+        window()->adjustDocColorSpace(0);
+        QVERIFY(!document->isModified());
+        window()->adjustDocColorSpace(1);
+        QCOMPARE(window()->getDocColorSpace(), 1);
+        QVERIFY(document->isModified());
+        document->setModified(false);
+        window()->adjustDocColorSpace(5);
+        QCOMPARE(window()->getDocColorSpace(), 0);
+    }
+
+    void moreFromTheEditingPage()
+    {
+        newCanvas();
+        window()->setPageIndex(1);
+        QSignalSpy settings(window(), &CVDMainWindow::settingPageChanged);
+        QSignalSpy main(window(), &CVDMainWindow::mainPageChanged);
+        window()->more();
+        QCOMPARE(main.size(), 1);
+        QCOMPARE(main.first().first().toInt(), 4);
+        QVERIFY(!settings.isEmpty());
+        QVERIFY(settings.first().first().toString().endsWith(QStringLiteral("&oldPageIndex=1")));
+        window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window()->setPageIndex(1);
+    }
+
+    void loaderProgressReportsChangesOnly()
+    {
+        QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
+        bool goOn = true;
+        for (int percent : {0, 0, 10, 10, 100})
+            goOn = CVDMainWindow::loaderProgressCallback(window(), percent);
+        QCOMPARE(progress.size(), 2);
+        QCOMPARE(progress.at(0).first().toInt(), 10);
+        QCOMPARE(progress.at(1).first().toInt(), 100);
+        // Nothing is loading: the loader is told to stop; while loading it goes on.
+        QVERIFY(!goOn);
+        window()->m_loadHandshake = 1;
+        QVERIFY(CVDMainWindow::loaderProgressCallback(window(), 100));
+        window()->m_loadHandshake = 0;
+        QCOMPARE(progress.size(), 2);
+    }
+
+    // ---- Canvas size ----------------------------------------------------------------------
+
+    void canvasSizeChangeIsUndoneExactly()
+    {
+        newCanvas(1000, 500);
+        CVDRootObject *object = box(100, 50, 40, 30);
+        window()->adjustCanvasPosAndSize(-30, 15, 1.0, 1.0, 940, 530);
+        QCOMPARE(page()->getPageSize(), QSizeF(940, 530));
+        QCOMPARE(object->getPos(), QPointF(70, 65));
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 500));
+        QCOMPARE(object->getPos(), QPointF(100, 50));
+
+        // Sides outside the image limits push nothing.
+        const int commands = CUndoRedo::GetInstance()->count();
+        window()->adjustCanvasPosAndSize(0, 0, 1.0, 1.0, 0, 500);
+        window()->adjustImageSize(1000, 500, 40000, 500, 300, 300);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), commands);
+    }
+
+    void imageSizeScalesEveryObject()
+    {
+        newCanvas(1000, 500, 300);
+        CVDRootObject *object = box(100, 50, 40, 30);
+        window()->adjustImageSize(1000, 500, 500, 250, 300, 150);
+        QCOMPARE(page()->getPageSize(), QSizeF(500, 250));
+        QCOMPARE(object->getPos(), QPointF(50, 25));
+        QCOMPARE(object->getSize(), QSizeF(20, 15));
+        QCOMPARE(window()->getDocInfo().value("docRatio").toInt(), 150);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(window()->getDocInfo().value("docRatio").toInt(), 300);
+        QCOMPARE(object->getSize(), QSizeF(40, 30));
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(window()->getDocInfo().value("docRatio").toInt(), 150);
+
+        // A from-size of nothing scales nothing.
+        window()->adjustImageSizeImpl(0, 250, 100, 100, 0, 72);
+        QCOMPARE(page()->getPageSize(), QSizeF(500, 250));
+    }
+
+    void cutToAnObjectMovesByItsTruncatedCorner()
+    {
+        newCanvas(1000, 500);
+        CVDRootObject *other = box(100, 100, 10, 10);
+        CVDRootObject *target = box(12.7, 30.2, 200, 100);
+        page()->selectObject(target);
+        window()->doCutCanvasForObject();
+        QCOMPARE(other->getPos(), QPointF(88, 70));
+        QCOMPARE(page()->getPageSize(), QSizeF(200, 100));
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(other->getPos(), QPointF(100, 100));
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 500));
+    }
+
+    void lockedCutScalesTheFrame()
+    {
+        IDocument *document = newCanvas(1000, 500);
+        // As the cutter records when it is shown.
+        document->setValue("zoom_CanvasPageWidth", 1000);
+        document->setValue("zoom_CanvasPageHeight", 500);
+        auto *frame = new CCutterObj(0, false);
+        page()->getScene()->addItem(frame);
+        page()->setCutterObject(frame);
+        frame->setPos(QPointF(100, 50), false);
+        frame->setSize(QSizeF(400, 200), false, false);
+        QSignalSpy tab(window(), &CVDMainWindow::notifyTabAddObjectShowHide);
+        window()->setTabAddObject(false);
+        QCOMPARE(window()->doCutCanvas(true, 800, 400), view());
+        QCOMPARE(page()->getPageSize(), QSizeF(800, 400));
+        QVERIFY(window()->getTabAddObject());
+        QCOMPARE(tab.size(), 1);
+        // The frame's corner is the new origin.
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 500));
+        page()->setCutterObject(nullptr);
+        delete frame;
+
+        // Without a frame nothing is pushed, the tab still shows.
+        const int commands = CUndoRedo::GetInstance()->count();
+        window()->setTabAddObject(false);
+        window()->doCutCanvas(false, 0, 0);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), commands);
+        QVERIFY(window()->getTabAddObject());
+    }
+
+    void cropScalingStartsFromTheReferenceAfterACancel()
+    {
+        IDocument *document = newCanvas(1000, 500);
+        document->setValue("zoom_CanvasPageWidth", 1000);
+        document->setValue("zoom_CanvasPageHeight", 500);
+        CVDRootObject *object = box(100, 50, 40, 30);
+        auto *frame = new CCutterObj(0, false);
+        page()->getScene()->addItem(frame);
+        page()->setCutterObject(frame);
+        window()->setCropScaleBase(1000, 500);
+        window()->canvasCropImageScale(0.5f, 0, 0);
+        QCOMPARE(page()->getPageSize(), QSizeF(500, 250));
+        window()->canvasCropImageScaleCancel();
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 500));
+        QCOMPARE(object->getPos(), QPointF(100, 50));
+        window()->canvasCropImageScale(0.8f, 0, 0);
+        QCOMPARE(page()->getPageSize(), QSizeF(800, 400));
+        QCOMPARE(object->getPos(), QPointF(80, 40));
+        QCOMPARE(object->getSize(), QSizeF(32, 24));
+        page()->setCutterObject(nullptr);
+        delete frame;
+    }
+
+    void cutScaleSkipsOnlyAMatchingPage()
+    {
+        newCanvas(1000, 500);
+        // Same width, other height: the page is scaled.
+        window()->doCutCanvasScale(1000, 500, 1000, 250);
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
+        window()->doCutCanvasScale(1000, 250, 1000, 250);
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
+    }
+
+    // ---- Zoom -----------------------------------------------------------------------------
+
+    void presetZoom()
+    {
+        newCanvas();
+        QSignalSpy rate(window(), &CVDMainWindow::updateViewZoomRate);
+        window()->changeViewZoom(12);
+        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("500.0%"));
+        QCOMPARE(rate.last().at(1).toFloat(), 5.0f);
+        QCOMPARE(view()->transform().m11(), 5.0);
+        QVERIFY(logged("IFramework.setViewZoom(5, false, true)"));
+        window()->zoomNormal();
+        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("100.0%"));
+        QCOMPARE(rate.last().at(1).toFloat(), 1.0f);
+        // An unknown index applies nothing and still announces.
+        CEngineCallLog::clear();
+        window()->changeViewZoom(-5);
+        QCOMPARE(rate.last().at(0).toString(), QString());
+        QVERIFY(CEngineCallLog::lines().filter("setViewZoom").isEmpty());
+    }
+
+    void nearestIndex_data()
+    {
+        QTest::addColumn<float>("rate");
+        QTest::addColumn<int>("index");
+        QTest::newRow("0.3") << 0.3f << 5;
+        QTest::newRow("1.6") << 1.6f << 10;
+        QTest::newRow("exact 0.5") << 0.5f << 6;
+        QTest::newRow("0.65") << 0.65f << 7;
+        QTest::newRow("0.75") << 0.75f << 8;
+        QTest::newRow("floor") << 0.01f << 0;
+        QTest::newRow("top") << 500.0f << 18;
+    }
+
+    void nearestIndex()
+    {
+        QFETCH(float, rate);
+        QFETCH(int, index);
+        QCOMPARE(ViewZoomRules::nearestIndex(rate), index);
+    }
+
+    void fitRates()
+    {
+        newCanvas(1000, 500);
+        QSignalSpy announced(window(), &CVDMainWindow::updateViewZoomRate);
+        auto fit = [&](int idx) {
+            window()->changeViewZoom(idx);
+            return announced.last();
+        };
+        const QVariantList page = fit(-20);
+        const QVariantList width = fit(-19);
+        const QVariantList height = fit(-18);
+        const QVariantList shrunk = fit(-100);
+        QCOMPARE(page.at(0).toString(), QStringLiteral("IDS_ZOOM_PAGEFULL"));
+        QCOMPARE(width.at(0).toString(), QStringLiteral("IDS_ZOOM_PAGEWIDE"));
+        QCOMPARE(height.at(0).toString(), QStringLiteral("IDS_ZOOM_PAGEHEIGHT"));
+        QCOMPARE(page.at(1).toFloat(), std::min(width.at(1).toFloat(), height.at(1).toFloat()));
+        QCOMPARE(shrunk.at(1).toFloat(), page.at(1).toFloat() * 0.95f);
+        QCOMPARE(shrunk.at(0).toString(), ViewZoomRules::percentLabel(shrunk.at(1).toFloat(), 1));
+        // The whole page is in the view.
+        const QRect shown = view()->mapFromScene(window()->GetCurrentPage()->getPageRect()).boundingRect();
+        QVERIFY(shown.width() <= ViewWidth && shown.height() <= ViewHeight);
+    }
+
+    void freeZoom()
+    {
+        newCanvas();
+        QSignalSpy rate(window(), &CVDMainWindow::updateViewZoomRate);
+        window()->customViewZoom(0.5f, true);
+        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("50.00%"));
+        QCOMPARE(view()->transform().m11(), 0.5);
+        window()->customViewZoom(0.0f, true);
+        QCOMPARE(rate.last().at(1).toFloat(), 0.01f);
+        window()->customViewZoom(200.0f, true);
+        const int count = rate.size();
+        window()->customViewZoom(250.0f, true);
+        QCOMPARE(rate.size(), count);
+    }
+
+    void zoomAroundAPointKeepsIt_data()
+    {
+        QTest::addColumn<float>("rate");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("2.5") << 2.5f << "250%" << true;
+        QTest::newRow("1.25") << 1.25f << "125%" << true;
+        // The scene is smaller than the view: the view centres it.
+        QTest::newRow("0.375") << 0.375f << "37.5%" << false;
+    }
+
+    void zoomAroundAPointKeepsIt()
+    {
+        QFETCH(float, rate);
+        QFETCH(QString, label);
+        QFETCH(bool, keeps);
+        newCanvas();
+        window()->changeViewZoom(9);
+        QSignalSpy announced(window(), &CVDMainWindow::updateViewZoomRate);
+        const QPointF anchor(300, 200);
+        const QPoint before = view()->mapToScene(anchor.toPoint()).toPoint();
+        window()->customViewZoomPC(rate, true, false, anchor);
+        QCOMPARE(announced.last().at(0).toString(), label);
+        QCOMPARE(view()->transform().m11(), double(rate));
+        if (!keeps)
+            return;
+        const QPointF after = view()->mapToScene(anchor.toPoint());
+        QVERIFY2(qAbs(after.x() - before.x()) <= 1.0 / rate + 1 && qAbs(after.y() - before.y()) <= 1.0 / rate + 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(after.x()).arg(after.y())));
+    }
+
+    void loupeClickRates_data()
+    {
+        QTest::addColumn<float>("current");
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<float>("expected");
+        QTest::newRow("0.95 in") << 0.95f << true << 1.0556f;
+        QTest::newRow("0.91 in snaps") << 0.91f << true << 1.0f;
+        QTest::newRow("1.1 out snaps") << 1.1f << false << 1.0f;
+        QTest::newRow("190 in clamps") << 190.0f << true << 200.0f;
+    }
+
+    void loupeClickRates()
+    {
+        QFETCH(float, current);
+        QFETCH(bool, in);
+        QFETCH(float, expected);
+        QVERIFY(qAbs(ViewZoomRules::loupeClickRate(current, in) - expected) < 1e-4f);
+    }
+
+    void loupeSwitches()
+    {
+        newCanvas();
+        QSignalSpy tool(window(), &CVDMainWindow::leftToolBarChanged);
+        QSignalSpy func(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        window()->zoomIn();
+        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->getAction(), 17);
+        window()->zoomIn();
+        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->getAction(), 15);
+        QCOMPARE(func.last().first().toString(), QStringLiteral("graffiti"));
+        QCOMPARE(tool.size(), 2);
+        window()->zoomIn();
+        window()->zoomOut();
+        QCOMPARE(window()->m_loupeMode, 2);
+        QCOMPARE(window()->getAction(), 17);
+        window()->zoomOut();
+        window()->setAction(0);
+    }
+
+    void liquefyCursorFollowsTheRate()
+    {
+        newCanvas();
+        const QString saved = window()->m_cursorName;
+        window()->m_cursorName = QStringLiteral("liquefy30");
+        window()->updateCurrentZoomRate(QStringLiteral("50%"), 0.5f);
+        window()->m_cursorName = saved;
+        QCOMPARE(view()->cursor().pixmap().size(), QSize(30, 30));
+    }
+
+    void rulersOnTheHomePageOnlyStoreTheFlag()
+    {
+        newCanvas();
+        window()->setPageIndex(0);
+        window()->setCurrentPage(QStringLiteral("VdHome"));
+        window()->showRulerbar(true);
+        QVERIFY(window()->m_showRuler);
+        QCOMPARE(window()->m_currentPageName, QStringLiteral("VdHome"));
+        window()->showRulerbar(false);
+        window()->setPageIndex(1);
+    }
+
+    // ---- Guides ---------------------------------------------------------------------------
+
+    void guideUnits_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("25 % vertical") << 25 << 2 << 1 << 300 << QSize(800, 600) << 200;
+        QTest::newRow("10 % horizontal") << 10 << 2 << 0 << 300 << QSize(800, 600) << 60;
+        QTest::newRow("20 mm at 72") << 20 << 0 << 0 << 72 << QSize(800, 600) << 56;
+        QTest::newRow("10 mm at 300") << 10 << 0 << 0 << 300 << QSize(800, 600) << 118;
+        QTest::newRow("-5 mm toward zero") << -5 << 0 << 1 << 300 << QSize(800, 600) << -59;
+        QTest::newRow("pixels") << 123 << 1 << 0 << 300 << QSize(800, 600) << 123;
+    }
+
+    void guideUnits()
+    {
+        QFETCH(int, position);
+        QFETCH(int, unit);
+        QFETCH(int, direction);
+        QFETCH(int, dpi);
+        QFETCH(QSize, page);
+        QFETCH(int, pixels);
+        QCOMPARE(GuidePosition::toPixels(position, unit, direction, dpi, page), pixels);
+    }
+
+    void newGuideThroughTheDialog()
+    {
+        IDocument *document = newCanvas(800, 600);
+        GuideManager *guides = document->getGuideManager();
+        window()->setGuideDialogRunner([](CVDCreateGuideDlg *dialog) {
+            dialog->setDirection(1);
+            dialog->setPositionText(QStringLiteral("25"));
+            dialog->setUnitIndex(2);
+            return 0;
+        });
+        window()->doMenuCreateGuide();
+        QCOMPARE(guides->guides().size(), 1);
+        QCOMPARE(guides->guides().first().dir, 1);
+        QCOMPARE(guides->guides().first().pos, 200.0);
+        QCOMPARE(guides->guides().first().unit, 2);
+        QVERIFY(window()->getShortcutEnabled());
+
+        // Cancel adds nothing.
+        window()->setGuideDialogRunner([](CVDCreateGuideDlg *dialog) { return dialog->metaObject() ? 1 : 0; });
+        window()->doMenuCreateGuide();
+        QCOMPARE(guides->getGuides().size(), 1);
+        window()->setGuideDialogRunner(nullptr);
+
+        window()->doDrawGuideLine(0, 40, 1);
+        window()->doMenuLockGuides();
+        QVERIFY(guides->isAllLocked());
+        window()->doMenuUnlockGuides();
+        QVERIFY(!guides->isAllLocked());
+        window()->doMenuHideGuides();
+        QVERIFY(guides->isAllHidden());
+        window()->doMenuShowGuides();
+        QVERIFY(!guides->isAllHidden());
+        window()->doMenuRemoveGuides();
+        QVERIFY(!guides->hasGuides());
+    }
+
+    void guideDialogPreselectsTheRulerUnit_data()
+    {
+        QTest::addColumn<QString>("rulerUnit");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("px") << "px" << int(CVDCreateGuideDlg::Pixel);
+        QTest::newRow("inch") << "inch" << int(CVDCreateGuideDlg::Millimetre);
+    }
+
+    void guideDialogPreselectsTheRulerUnit()
+    {
+        QFETCH(QString, rulerUnit);
+        QFETCH(int, unit);
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        const QString saved = setting->getRulerUnit();
+        setting->setRulerUnit(rulerUnit);
+        CVDCreateGuideDlg dialog(window(), CVDCreateGuideDlg::ConfirmCancel);
+        setting->setRulerUnit(saved);
+        QCOMPARE(dialog.getUnitIndex(), unit);
+    }
+
+    void guideDialogDragsWithinItsOwner()
+    {
+        window()->setGeometry(100, 100, 1280, 800);
+        CVDCreateGuideDlg dialog(window(), CVDCreateGuideDlg::ConfirmCancel);
+        dialog.setGeometry(300, 300, 400, 300);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint origin = dialog.frameGeometry().topLeft();
+        // Below the title strip nothing moves.
+        QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(50, 100));
+        QMouseEvent below(QEvent::MouseMove, QPointF(150, 200), dialog.mapToGlobal(QPoint(150, 200)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &below);
+        QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(150, 200));
+        QCOMPARE(dialog.frameGeometry().topLeft(), origin);
+        // A drag far to the upper left stops at the owner's corner.
+        QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+        const QPoint far = QPoint(50, 20) - QPoint(2000, 2000);
+        QMouseEvent move(QEvent::MouseMove, QPointF(far), QPointF(dialog.mapToGlobal(far)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &move);
+        QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, far);
+        QCOMPARE(dialog.pos(), window()->geometry().topLeft());
+        window()->resize(1280, 800);
+    }
+
+    void guideDialogAnswers()
+    {
+        CVDCreateGuideDlg dialog(window(), CVDCreateGuideDlg::ConfirmCancel);
+        QCOMPARE(dialog.getDirection(), 0);
+        dialog.setDirection(1);
+        QCOMPARE(dialog.getDirection(), 1);
+        dialog.setPositionText(QStringLiteral("123456"));
+        QCOMPARE(dialog.getPosition(), 12345);
+        dialog.setPositionText(QStringLiteral("-99999"));
+        QCOMPARE(dialog.getPosition(), -99999);
+        dialog.setPositionText(QString());
+        QCOMPARE(dialog.getPosition(), 0);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.OnButtonNo();
+        dialog.reject();
+        QCOMPARE(finished.at(0).first().toInt(), 1);
+        QCOMPARE(finished.at(1).first().toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestPages)
+#include "tst_pagesandzoom.moc"
