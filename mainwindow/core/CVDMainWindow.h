@@ -677,13 +677,9 @@ public:
                         bool updateHandler) override;
     void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel, QPointF *curPoint) override;
     // Methods of other families this family calls; their own work fills the bodies.
-    void doSetCutterVisable(bool visible);
-    void deactivatePainter(bool commit, bool keepTool);
     void setPainterObjectParam();
-    void closeAiMagicPenV2IfNeeded();
     void selectFirstUnlockedObject();
     void continueInkVane();
-    void createPenCursor(int type, bool update);
 
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
@@ -1048,7 +1044,6 @@ public:
     void appendImageFileFilters(QString &filters);
     // Documents family, from the pages, recent-projects and saving work (minimal bodies in
     // CVDMainWindowOpenStubs.cpp until theirs arrive).
-    static bool loaderProgressCallback(void *user, int percent);
     void saveRecentlyUsedItems(const QString &path);
     void setAppSaveDir(const QString &path);
     QString getAppSaveDir();

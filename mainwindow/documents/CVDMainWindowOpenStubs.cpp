@@ -5,15 +5,6 @@
 
 #include <QDir>
 
-// Runs on the loading thread: reports each new percentage and answers whether to go on.
-bool CVDMainWindow::loaderProgressCallback(void *user, int percent)
-{
-    auto *window = static_cast<CVDMainWindow *>(user);
-    if (window->m_lastLoadPercent.exchange(percent) != percent)
-        emit window->notifyImageProcessProgress(percent);
-    return window->m_loadHandshake.load() > 0;
-}
-
 void CVDMainWindow::saveRecentlyUsedItems(const QString &)
 {
     // The recent-projects record comes with its own list.

@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CMultiPageController.h"
+#include "CObjectListModel.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"

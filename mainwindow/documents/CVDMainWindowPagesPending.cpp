@@ -2,24 +2,9 @@
 // nothing until its own family builds it.
 #include "CVDMainWindow.h"
 
-void CVDMainWindow::doSetCutterVisable(bool)
-{
-    // The canvas cutter comes with the crop tool.
-}
-
-void CVDMainWindow::deactivatePainter(bool, bool)
-{
-    // The painter comes with the tool modes.
-}
-
 void CVDMainWindow::setPainterObjectParam()
 {
     // The painter brush cursor comes with the tool modes.
-}
-
-void CVDMainWindow::closeAiMagicPenV2IfNeeded()
-{
-    // The AI magic pen comes with the AI image services.
 }
 
 void CVDMainWindow::selectFirstUnlockedObject()
@@ -32,7 +17,3 @@ void CVDMainWindow::continueInkVane()
     // The AI scheduler comes with the output family.
 }
 
-void CVDMainWindow::createPenCursor(int, bool)
-{
-    // The pen cursor comes with the tool modes.
-}
