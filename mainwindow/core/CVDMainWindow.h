@@ -555,6 +555,54 @@ public:
     // Announces a zoom change: the label (a percentage or a string id) and the rate.
     void updateCurrentZoomRate(const QString &strRate, float fRate);
 
+    // ---- Saving, save-as and picture export (documents) ------------------------------------
+    Q_INVOKABLE bool doSaveDocument();
+    Q_INVOKABLE bool doSaveAsDocument();
+    Q_INVOKABLE void saveDocument(bool isSave = true);
+    Q_INVOKABLE void saveAsDocument();
+    bool saveDocumentImpl();
+    bool saveAsDocumentImpl();
+    // True only when the file was written.
+    Q_INVOKABLE bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
+                                      bool saveTitle = true);
+    Q_INVOKABLE bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
+                                              bool exitPainter = true);
+    bool executeSaveDocument(const QString &path, bool exitPainter);
+    void afterSaveDocument(const QString &path, bool written, bool saveRecently);
+    bool saveCurrentDocument(bool isSave);
+    bool saveCurrentDocumentAs(bool isSave);
+    int checkSaveFileType(QString &path);
+    QString getAppSaveDir();
+    void setAppSaveDir(const QString &path);
+    bool getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path);
+    Q_INVOKABLE QString getDefaultFileName() const;
+    Q_INVOKABLE void changeDocNameForAsterisk();
+    Q_INVOKABLE QString getOriginalName() const;
+    bool showJpgOptionsDialog(const QString &pageData);
+    Q_INVOKABLE bool saveToJpgFile(const QString &strFilePath, int quality, bool bBaseLineOptimized, bool bProgressive,
+                                   bool bFileSizeOnly);
+    Q_INVOKABLE void menuSaveAsImageFile(const QString &fileName, bool isPage = true);
+    Q_INVOKABLE void doMenuSaveCanvasAsImageFile();
+    Q_INVOKABLE bool setAllImageItemLinkPath();
+    Q_INVOKABLE void setFileModified(bool modified);
+    void removePngCompanionFile(const QString &path);
+    bool isSpecialFormatFile(const QString &path);
+    void saveRecentlyUsedItems(const QString &path);
+    // Saves a modified document before it closes; false keeps it open.
+    bool saveDocumentBeforeClose(IDocument *document);
+    // File kinds by name ending, compared without regard to case.
+    static bool hasFileSuffix(const QString &path, const QString &suffix);
+    static bool isPvdOrPvtFile(const QString &path);
+    static bool isJpegFile(const QString &path);
+    static bool isPndOrPntFile(const QString &path);
+    static bool isSupportedSaveFormat(const QString &path);
+    static bool isSaveInPlaceFormat(const QString &path);
+    // Steps of other families that saving calls.
+    Q_INVOKABLE bool isRawImageFile(const QString &filePath);
+    Q_INVOKABLE bool closeDocument(int index, bool bSwitchToHome = true);
+    void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
+    Q_INVOKABLE void clearMaskObjectsForAiMagicPenV2IfNeeded();
+
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
     Q_INVOKABLE int getAction() const { return m_curAction; }
@@ -689,7 +737,7 @@ public:
     // Documents family.
     Q_INVOKABLE void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
     Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
-    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true);
+    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true) override;
     Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
     Q_INVOKABLE void doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
     // Imaging family.
@@ -1115,8 +1163,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // Partner web system: re-places its home view (virtual for the layout's tests).
     virtual void upHomeOrrerySystem();
-    // The close's question for a modified document, until the pad controller saves:
-    // true when its changes may be dropped. Virtual for the close sequence's tests.
+    // Saves a modified document before the window closes: true when it may close.
+    // Virtual for the close sequence's tests.
     virtual bool confirmCloseDocument(IDocument *document);
     // The hosted dialogs that follow the window's size.
     void placeFollowingDialogs(const QSize &windowSize);
@@ -1139,6 +1187,16 @@ protected:
     void updateColorLevelImage(int channel);
     // Documents family: the answer of the save-before-open question ("yes", "no").
     void answerSaveBeforeOpen(const QString &answer);
+    // Saving family: the warning of a failed open or write, the JPEG options road (true
+    // when the file was written), the document's path and name after a done write, the
+    // write with its after-save step, and the success message.
+    void showFileWarning(const char *textId, const QString &path);
+    bool runJpgOptionsDialog(const QString &path);
+    void finishDocumentWrite(IDocument *document, const QString &path);
+    bool writeAndReport(const QString &path);
+    void showSaveSuccess();
+    // Export family: writes the picture with the dots per metre, warns when it fails.
+    void writeExportImage(QImageEx image, const QString &path, int dotsPerMetre);
     // Presentation family: ends the video export after the current frame.
     void cancelPresentationVideoExport();
     // The canvas view's object information label, which shows the processing percentage.
@@ -1203,6 +1261,8 @@ protected:
     bool m_saveAsFlag = false;
     int m_saveQuality = 100;
     bool m_saveJpegOptions[2] = {false, false};
+    // Whether the JPEG options dialog's confirm wrote the file.
+    bool m_jpegDialogWritten = false;
     bool m_keyFlags = false;
     bool m_imageProcessWaiting = false;
     bool m_isSignOrBezierpen = false;

@@ -348,6 +348,10 @@
         <translation>video is being exported</translation>
     </message>
     <message>
+        <source>IDS_EXPORT_PAGE_AS_PICTURE</source>
+        <translation>Export page as picture…</translation>
+    </message>
+    <message>
         <source>IDS_EXPORT_VIDEO_ERROR</source>
         <translation>Export Video Error</translation>
     </message>
@@ -362,6 +366,10 @@
     <message>
         <source>IDS_FILE_OPEN</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_OPERATE_ERROR</source>
+        <translation>Please check the path and the free space, then try again.</translation>
     </message>
     <message>
         <source>IDS_FILE_SAVE</source>
@@ -592,6 +600,34 @@
         <translation>JPEG File</translation>
     </message>
     <message>
+        <source>IDS_JPEG_FILE_SIZE</source>
+        <translation>File size:</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_OPTIMIZE</source>
+        <translation>Optimized</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_OPTIONS</source>
+        <translation>JPEG Options</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_PREVIEW</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_QUALITY</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_SERIAL</source>
+        <translation>Progressive</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_STANDARD</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
         <source>IDS_JSON_FILE</source>
         <translation>Json File</translation>
     </message>
@@ -740,6 +776,10 @@
         <translation>MP3 File</translation>
     </message>
     <message>
+        <source>IDS_MSGBOX_ERRORWRITE</source>
+        <translation>Could not write the file</translation>
+    </message>
+    <message>
         <source>IDS_MSGBOX_FAILOPEN</source>
         <translation>open failed</translation>
     </message>
@@ -762,6 +802,10 @@
     <message>
         <source>IDS_MSGBOX_UPGRADE_VERSIONNO</source>
         <translation>version no</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_WARN_TITLE</source>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>IDS_MSG_NOT_SELECT_OBJECT</source>
@@ -826,6 +870,10 @@
     <message>
         <source>IDS_OBJLIST_NEWGUIDE</source>
         <translation>create guide line</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_SAVEASIMAGEFILE</source>
+        <translation>Save as image</translation>
     </message>
     <message>
         <source>IDS_ONLINE_PUZZLE_SAVE_WARNING</source>
@@ -914,6 +962,14 @@
     <message>
         <source>IDS_RUN_COMMAND_TIPS</source>
         <translation>Run Command</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_FILE_SUCCESS</source>
+        <translation>Saved successfully.</translation>
+    </message>
+    <message>
+        <source>IDS_SAVING</source>
+        <translation>Saving</translation>
     </message>
     <message>
         <source>IDS_SCALE_FAILED</source>
