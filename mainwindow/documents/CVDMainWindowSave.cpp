@@ -189,7 +189,9 @@ void CVDMainWindow::changeDocNameForAsterisk()
         if (m_documentListModel->get(row, key).toString() != wanted)
             continue;
         const QString name = docName.left(docName.size() - 1);
-        m_documentListModel->modifyItem(row, QVariantMap{{QStringLiteral("name"), name}});
+        QVariantMap item = m_documentListModel->get(row);
+        item.insert(QStringLiteral("name"), name);
+        m_documentListModel->modifyItem(row, item);
         document->setValue(QStringLiteral("docName"), name);
         return;
     }
@@ -202,8 +204,10 @@ void CVDMainWindow::setFileModified(bool modified)
     const int row = int(m_viewList.indexOf(m_graphicsView));
     if (row < 0 || row >= m_documentListModel->length())
         return;
-    m_documentListModel->modifyItem(
-        row, QVariantMap{{QStringLiteral("modify"), modified ? QStringLiteral("*") : QString()}});
+    // The row is written back whole: the model replaces it.
+    QVariantMap item = m_documentListModel->get(row);
+    item.insert(QStringLiteral("modify"), modified ? QStringLiteral("*") : QString());
+    m_documentListModel->modifyItem(row, item);
 }
 
 void CVDMainWindow::removePngCompanionFile(const QString &path)

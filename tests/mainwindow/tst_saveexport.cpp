@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QImageReader>
 #include <QQuickItem>
+#include <QQmlContext>
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -129,6 +130,12 @@ class TestSaving : public QObject
     QStringList productionFiles(const QString &suffix) const
     {
         return QDir(pad()->getProductionPath()).entryList({QStringLiteral("lumaroo-*.") + suffix}, QDir::Files);
+    }
+
+    CObjectListModel *documentList() const
+    {
+        return qobject_cast<CObjectListModel *>(
+            window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("documentListModel")).value<QObject *>());
     }
 
     QString lastWarning() { return window()->getMessageboxParam().value(QStringLiteral("text")).toString(); }
@@ -381,12 +388,16 @@ private slots:
         IDocument *document = newCanvas();
         addPicture();
         window()->setFileModified(true);
+        QCOMPARE(documentList()->get(0).value(QStringLiteral("modify")).toString(), QStringLiteral("*"));
         answer(tmp(QStringLiteral("art.pvd")));
         QVERIFY(window()->doSaveDocument());
         QCOMPARE(m_requests.first().title, QStringLiteral("Save"));
         QVERIFY(QFileInfo::exists(tmp(QStringLiteral("art.pvd"))));
         QCOMPARE(document->getFilePath(), tmp(QStringLiteral("art.pvd")));
         QCOMPARE(document->getValue(QStringLiteral("docName")).toString(), QStringLiteral("art.pvd"));
+        const QVariantMap tab = documentList()->get(0);
+        QCOMPARE(tab.value(QStringLiteral("name")).toString(), QStringLiteral("art.pvd"));
+        QCOMPARE(tab.value(QStringLiteral("modify")).toString(), QString());
         QCOMPARE(window()->messages, QStringList{text("IDS_SAVE_FILE_SUCCESS")});
         QVERIFY(!document->getValue(QStringLiteral("isOnline")).toBool());
     }
