@@ -1195,6 +1195,9 @@ protected:
     void finishDocumentWrite(IDocument *document, const QString &path);
     bool writeAndReport(const QString &path);
     void showSaveSuccess();
+    // The QML save entries' frame: busy while save runs on the current document; a done
+    // save marks it saved and records it.
+    bool runBusySave(const std::function<bool(IDocument *)> &save);
     // Export family: writes the picture with the dots per metre, warns when it fails.
     void writeExportImage(QImageEx image, const QString &path, int dotsPerMetre);
     // Presentation family: ends the video export after the current frame.

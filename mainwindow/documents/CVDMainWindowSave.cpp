@@ -560,47 +560,13 @@ void CVDMainWindow::saveAsDocument()
     saveCurrentDocumentAs(true);
 }
 
-bool CVDMainWindow::saveCurrentDocument(bool)
+bool CVDMainWindow::runBusySave(const std::function<bool(IDocument *)> &save)
 {
     if (!m_framework)
         return false;
     m_framework->setBusy(true);
-    bool saved = false;
     IDocument *document = m_framework->getCurrentDocument();
-    if (document) {
-        const bool online = document->getValue(QStringLiteral("isOnline")).toBool();
-        QString path = document->getFilePath();
-        const int layers = m_layerController->getCount();
-        if (online || path.isEmpty()) {
-            WaitCursor wait(layers <= 1);
-            saved = doMenuSaveAsFile(false, false, true, true);
-        } else {
-            // Layered work is written in place only into native files.
-            if (layers > 1 ? !isPvdOrPvtFile(path) : isPndOrPntFile(path))
-                path.clear();
-            QString unsupported;
-            if (!path.isEmpty() && !isSupportedSaveFormat(path)) {
-                unsupported = path;
-                path.clear();
-            }
-            if (path.isEmpty() && unsupported.isEmpty()) {
-                saved = doMenuSaveAsFile(false, true, false, true);
-            } else if (path.isEmpty()) {
-                saved = doMenuSaveAsFile(false, false, true, false);
-            } else {
-                int result = 0;
-                {
-                    WaitCursor wait;
-                    result = document->saveToFile(path, 0, m_saveQuality, m_saveJpegOptions[0], m_saveJpegOptions[1]);
-                }
-                saved = result > 0;
-                if (saved)
-                    setFileModified(document->isModified());
-                else
-                    showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
-            }
-        }
-    }
+    const bool saved = document && save(document);
     m_framework->setBusy(false);
     if (saved) {
         document->setValue(QStringLiteral("isOnline"), false);
@@ -609,25 +575,49 @@ bool CVDMainWindow::saveCurrentDocument(bool)
     return saved;
 }
 
+bool CVDMainWindow::saveCurrentDocument(bool)
+{
+    return runBusySave([this](IDocument *document) {
+        const bool online = document->getValue(QStringLiteral("isOnline")).toBool();
+        QString path = document->getFilePath();
+        const int layers = m_layerController->getCount();
+        if (online || path.isEmpty()) {
+            WaitCursor wait(layers <= 1);
+            return doMenuSaveAsFile(false, false, true, true);
+        }
+        // Layered work is written in place only into native files.
+        if (layers > 1 ? !isPvdOrPvtFile(path) : isPndOrPntFile(path))
+            path.clear();
+        QString unsupported;
+        if (!path.isEmpty() && !isSupportedSaveFormat(path)) {
+            unsupported = path;
+            path.clear();
+        }
+        if (path.isEmpty() && unsupported.isEmpty())
+            return doMenuSaveAsFile(false, true, false, true);
+        if (path.isEmpty())
+            return doMenuSaveAsFile(false, false, true, false);
+        int result = 0;
+        {
+            WaitCursor wait;
+            result = document->saveToFile(path, 0, m_saveQuality, m_saveJpegOptions[0], m_saveJpegOptions[1]);
+        }
+        if (result <= 0) {
+            showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
+            return false;
+        }
+        setFileModified(document->isModified());
+        return true;
+    });
+}
+
 bool CVDMainWindow::saveCurrentDocumentAs(bool)
 {
-    if (!m_framework)
-        return false;
-    m_framework->setBusy(true);
-    bool saved = false;
-    IDocument *document = m_framework->getCurrentDocument();
-    if (document) {
+    return runBusySave([this](IDocument *document) {
         const bool online = document->getValue(QStringLiteral("isOnline")).toBool();
-        const bool waitCursor = m_layerController->getCount() <= 1 && (online || !document->getFilePath().isEmpty());
-        WaitCursor wait(waitCursor);
-        saved = doMenuSaveAsFile(false, false, true, online);
-    }
-    m_framework->setBusy(false);
-    if (saved) {
-        document->setValue(QStringLiteral("isOnline"), false);
-        saveRecentlyUsedItems(document->getFilePath());
-    }
-    return saved;
+        WaitCursor wait(m_layerController->getCount() <= 1 && (online || !document->getFilePath().isEmpty()));
+        return doMenuSaveAsFile(false, false, true, online);
+    });
 }
 
 // ---- JPEG options -------------------------------------------------------------------------
