@@ -6,6 +6,7 @@
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "CVdCallback.h"
@@ -15,7 +16,9 @@
 #include "IVdPage.h"
 #include "SaveFileRules.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QLabel>
 #include <QImageReader>
 #include <QQuickItem>
 #include <QQmlContext>
@@ -60,9 +63,9 @@ QString filterWith(const QString &filters, const QString &pattern)
     return QString();
 }
 
-QString text(const char *id)
+QString text(const char *id, const char *fallback = "")
 {
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id));
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
 }
 
 // The warning of a failed open or write as the window words it.
@@ -329,6 +332,28 @@ private slots:
         QCOMPARE(QImageReader(target).format(), QByteArray("jpeg"));
         QCOMPARE(current()->getFilePath(), target);
         QCOMPARE(current()->getValue(QStringLiteral("docName")).toString(), QStringLiteral("photo.jpg"));
+    }
+
+    void aScaledDownWriteWarnsOnceAndCountsAsSaved()
+    {
+        // WEBP holds at most 16383 pixels a side: the engine writes the page scaled down.
+        IDocument *document = newCanvas(20000, 10);
+        answer(tmp(QStringLiteral("wide")), QStringLiteral("*.webp"));
+        QStringList shown;
+        std::function<void()> answerBoxes = [&] {
+            if (auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget())) {
+                for (QLabel *label : box->findChildren<QLabel *>())
+                    shown << label->text();
+                box->OnButtonOK();
+            }
+            if (shown.isEmpty())
+                QTimer::singleShot(10, window(), answerBoxes);
+        };
+        QTimer::singleShot(0, window(), answerBoxes);
+        QVERIFY(window()->doSaveAsDocument());
+        QCOMPARE(shown.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
+        QCOMPARE(QImageReader(tmp(QStringLiteral("wide.webp"))).size().width(), 16383);
+        QCOMPARE(document->getFilePath(), tmp(QStringLiteral("wide.webp")));
     }
 
     // ---- Save command ---------------------------------------------------------------------
