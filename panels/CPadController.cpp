@@ -1,5 +1,284 @@
 #include "CPadController.h"
 
+#include "CPlatformAPI.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "CVDTranslator.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+const QString FilePrefix = QStringLiteral("lumaroo-");
+const QString DocumentFormat = QStringLiteral("pvd");
+const QString TemplateFormat = QStringLiteral("pvt");
+constexpr int SuccessNoticeSeconds = 2;
+constexpr int LoadingNoticeDelay = -1;
+
+// Format texts that the editing page exports through the platform rather than saves.
+bool isExportFormat(const QString &format)
+{
+    static const QStringList formats{QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("png"),
+                                     QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("psd"),
+                                     QStringLiteral("webp")};
+    return formats.contains(format);
+}
+
+CVDMainWindow *mainWindow()
+{
+    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
+}
+
+IDocument *currentDocument()
+{
+    IFramework *framework = GetFramework();
+    return framework ? framework->getCurrentDocument() : nullptr;
+}
+
+QString dataFolder()
+{
+    return CVDAppSetting::GetInstance()->getAppDataPath(false);
+}
+
+QString temporaryFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/');
+}
+
+QString translated(const char *id, const char *fallback)
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+} // namespace
+
+QString CPadController::genCurTimeString()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+}
+
+QString CPadController::getProductionPath()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    if (setting->getUserRealToken().isEmpty())
+        setting->setUserId(0);
+    const int userId = setting->getUserId();
+    const QString path = dataFolder() + QStringLiteral("production/")
+        + (userId > 0 ? QString::number(userId) : QStringLiteral("0")) + QLatin1Char('/');
+    QDir().mkpath(path);
+    return path;
+}
+
+QStringList CPadController::getAllProductionSubPath()
+{
+    const QString root = dataFolder() + QStringLiteral("production/");
+    QStringList paths;
+    const QStringList names =
+        QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : names)
+        paths << root + name + QLatin1Char('/');
+    return paths;
+}
+
+QString CPadController::templatePathFor(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    if (suffix == DocumentFormat || suffix == TemplateFormat)
+        return path;
+    QString result = path;
+    if (info.fileName().contains(QLatin1Char('.')))
+        result.chop(info.suffix().size());
+    else
+        result += QLatin1Char('.');
+    result += TemplateFormat;
+    // A file that does not exist yet counts as not writable: it goes to the production folder.
+    if (!QFileInfo(result).isWritable())
+        result = getProductionPath() + QFileInfo(result).fileName();
+    return result;
+}
+
+bool CPadController::doSaveDocument(bool exitPainter)
+{
+    CVDMainWindow *window = mainWindow();
+    IDocument *document = currentDocument();
+    if (!window || !document)
+        return false;
+    QString path = document->getFilePath();
+    if (!path.isEmpty()) {
+        const QString target = templatePathFor(path);
+        if (target != path) {
+            path = target;
+            document->setFilePath(path);
+        }
+    }
+    if (!path.isEmpty() && !window->isSpecialFormatFile(path)) {
+        window->clearMaskObjectsForAiMagicPenV2IfNeeded();
+        return window->doSaveDocumentForAsynImp(path, true, exitPainter);
+    }
+    return doMenuSaveFileWithType(DocumentFormat, exitPainter);
+}
+
+void CPadController::doSaveDocumentAsync(bool exitPainter)
+{
+    QPointer<CPlatformAPI> platform = CVDAppInstance::GetInstance()->getPlatformAPI();
+    if (!platform)
+        return;
+    platform->showLoadingWithText(translated("IDS_SAVING", "Saving"), QString(), LoadingNoticeDelay);
+    QPointer<CPadController> self(this);
+    QTimer::singleShot(DeferredStepMs, this, [self, platform, exitPainter] {
+        if (!self || !platform)
+            return;
+        self->doSaveDocument(exitPainter);
+        platform->changeHUDSetting(translated("IDS_SAVE_FILE_SUCCESS", "Success"), QString(), SuccessNoticeSeconds, true);
+    });
+}
+
+bool CPadController::doMenuSaveDocument()
+{
+    CVDMainWindow *window = mainWindow();
+    if (!window)
+        return false;
+    QString path = getProductionPath() + FilePrefix + genCurTimeString() + QLatin1Char('.') + DocumentFormat;
+    IDocument *document = currentDocument();
+    if (document && document->isModified()) {
+        const QString own = document->getFilePath();
+        // An opened picture, RAW or layered file is not overwritten with the document.
+        if (!own.isEmpty() && CVDMainWindow::isSupportedSaveFormat(own) && !window->isSpecialFormatFile(own))
+            path = own;
+        window->doSaveDocumentForAsynImp(path, true, true);
+    }
+    return true;
+}
+
+bool CPadController::doMenuSaveFileWithFilePath(const QString &filePath, bool exitPainter)
+{
+    CVDMainWindow *window = mainWindow();
+    if (!window)
+        return false;
+    window->clearMaskObjectsForAiMagicPenV2IfNeeded();
+    return window->doSaveDocumentForAsynImp(filePath, true, exitPainter);
+}
+
+bool CPadController::doMenuSaveFileWithType(const QString &formatStr, bool exitPainter)
+{
+    const bool exported = isExportFormat(formatStr);
+    QString folder = getProductionPath();
+    if (exported)
+        folder = temporaryFolder();
+    const QString path = folder + FilePrefix + genCurTimeString() + QLatin1Char('.') + formatStr.toLower();
+    CVDMainWindow *window = mainWindow();
+    if (!window)
+        return false;
+    window->clearMaskObjectsForAiMagicPenV2IfNeeded();
+    // Export formats go to the platform's sharing, which this platform does not have.
+    if (exported)
+        return true;
+    return window->doSaveDocumentForAsynImp(path, true, exitPainter);
+}
+
+bool CPadController::exportImageWithType(const QString &formatStr)
+{
+    getProductionPath();
+    const QString path = temporaryFolder() + FilePrefix + genCurTimeString() + QLatin1Char('.') + formatStr.toLower();
+    Q_UNUSED(path) // the platform's sharing would take it
+    CVDMainWindow *window = mainWindow();
+    if (!window || !currentDocument())
+        return false;
+    window->clearMaskObjectsForAiMagicPenV2IfNeeded();
+    return true;
+}
+
+bool CPadController::exportCurrentDocument()
+{
+    CVDMainWindow *window = mainWindow();
+    if (!window || !currentDocument())
+        return false;
+    window->clearMaskObjectsForAiMagicPenV2IfNeeded();
+    return true;
+}
+
+void CPadController::closeDocumentAsync(int index, bool bSwitchToHome, bool bQuitApp)
+{
+    QPointer<CVDMainWindow> window = mainWindow();
+    QPointer<CPlatformAPI> platform = CVDAppInstance::GetInstance()->getPlatformAPI();
+    if (!window || !platform)
+        return;
+    platform->showLoadingWithText(translated("IDS_SAVING", "Saving"), QString(), LoadingNoticeDelay);
+    QPointer<CPadController> self(this);
+    QTimer::singleShot(DeferredStepMs, this, [self, window, platform, index, bSwitchToHome, bQuitApp] {
+        if (!self || !window || !platform)
+            return;
+        window->closeDocument(index, bSwitchToHome);
+        platform->hideLoadingView();
+        emit self->notifyCloseDocumentAsyncComplete();
+        if (bQuitApp)
+            platform->exitApp(true);
+    });
+}
+
+QString CPadController::getCurrentDocumentFileName()
+{
+    IDocument *document = currentDocument();
+    if (!document || !mainWindow())
+        return QString();
+    return QFileInfo(document->getFilePath()).baseName();
+}
+
+QString CPadController::getCuttentCanvasSnapShotPath(bool bHighQuality, double maximumValue)
+{
+    const QString path = temporaryFolder() + FilePrefix + genCurTimeString() + QStringLiteral(".jpg");
+    CVDMainWindow *window = mainWindow();
+    IVdPage *page = window ? window->GetCurrentPage() : nullptr;
+    if (!page)
+        return QString();
+    QSize size = page->getPageSize().toSize();
+    const int longer = qMax(size.width(), size.height());
+    if (maximumValue > 0 && maximumValue < longer) {
+        const double factor = maximumValue / longer;
+        size = QSize(qRound(size.width() * factor), qRound(size.height() * factor));
+    }
+    if (size.isEmpty())
+        return QString();
+    const QImage image = page->renderPageImage(size, bHighQuality);
+    if (image.isNull() || !image.save(path, "JPG"))
+        return QString();
+    return path;
+}
+
+QString CPadController::convertToFormat(const QString &imagePath, const QString &format)
+{
+    if (!QFileInfo::exists(imagePath))
+        return QString();
+    if (QFileInfo(imagePath).suffix() == format)
+        return imagePath;
+    QFile file(imagePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    QImage picture;
+    if (!picture.loadFromData(bytes))
+        return QString();
+    // Named by content, so that the same picture converts to the same file.
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    const QString folder = dataFolder() + QStringLiteral("tmp/");
+    QDir().mkpath(folder);
+    const QString path = folder + name + QLatin1Char('.') + format;
+    return picture.save(path) ? path : QString();
+}
+
 void CPadController::initPageDefaultObj(bool)
 {
 }

@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-// The editing page's controller, as far as it is built: the outcome of a published
-// picture's upload, which the community pages wait for.
+// The editing page's controller, as far as it is built: saving, closing and snapshots of
+// the current document, the production folder, and the outcome of a published picture's
+// upload, which the community pages wait for.
 class CPadController : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,29 @@ public:
     bool isCurrentFocusEditingPageVisible() const;
     void setCurrentFocusEditingPageVisible(bool visible, bool withUndo);
 
+    // Delay of the deferred save and close, so that the loading notice is shown first.
+    static constexpr int DeferredStepMs = 50;
+
+    Q_INVOKABLE bool doSaveDocument(bool exitPainter = true);
+    Q_INVOKABLE void doSaveDocumentAsync(bool exitPainter = true);
+    Q_INVOKABLE bool doMenuSaveDocument();
+    Q_INVOKABLE bool doMenuSaveFileWithFilePath(const QString &filePath, bool exitPainter = true);
+    Q_INVOKABLE bool doMenuSaveFileWithType(const QString &formatStr, bool exitPainter = true);
+    Q_INVOKABLE bool exportImageWithType(const QString &formatStr);
+    Q_INVOKABLE bool exportCurrentDocument();
+    Q_INVOKABLE void closeDocumentAsync(int index, bool bSwitchToHome = true, bool bQuitApp = false);
+    Q_INVOKABLE QString getCurrentDocumentFileName();
+    Q_INVOKABLE QString getCuttentCanvasSnapShotPath(bool bHighQuality = true, double maximumValue = 1280);
+    Q_INVOKABLE QString convertToFormat(const QString &imagePath, const QString &format);
+    Q_INVOKABLE QString getProductionPath();
+    Q_INVOKABLE QStringList getAllProductionSubPath();
+    Q_INVOKABLE QString genCurTimeString();
+
+    // Where a document read from a foreign file is saved: the template of the same name
+    // beside it when that file is writable, else in the production folder.
+    QString templatePathFor(const QString &path);
+
 signals:
     void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);
+    void notifyCloseDocumentAsyncComplete();
 };

@@ -40,7 +40,7 @@ Rectangle {
             id: documents
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - windowButtons.width - Theme.px(300)
+            width: header.width - leading.x - windowButtons.width - fileCommands.width - Theme.px(240)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)
@@ -81,7 +81,38 @@ Rectangle {
         }
     }
 
+    // The file commands: save, save under a new name or kind, export the page as a picture.
+    Row {
+        id: fileCommands
+        objectName: "headerFileMenu"
+        anchors.right: settingsButton.left
+        anchors.rightMargin: Theme.px(12)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.px(2)
+        visible: header.currentDocument >= 0
+
+        VdIconButton {
+            objectName: "headerFileSave"
+            iconName: "document-save"
+            tip: appTranslator.getString("IDS_FILE_SAVE", "Save")
+            onClicked: appMainWindow.doSaveDocument()
+        }
+        VdIconButton {
+            objectName: "headerFileSaveAs"
+            iconName: "document-save-as"
+            tip: appTranslator.getString("IDS_FILE_SAVE_AS", "Save as")
+            onClicked: appMainWindow.doSaveAsDocument()
+        }
+        VdIconButton {
+            objectName: "headerFileExportPage"
+            iconName: "document-export"
+            tip: appTranslator.getString("IDS_EXPORT_PAGE_AS_PICTURE", "Export page as picture…")
+            onClicked: appMainWindow.doMenuSaveCanvasAsImageFile()
+        }
+    }
+
     VdIconButton {
+        id: settingsButton
         objectName: "headerSettings"
         anchors.right: messages.left
         anchors.rightMargin: Theme.px(4)

@@ -680,6 +680,53 @@ public:
     void setPainterObjectParam();
     void selectFirstUnlockedObject();
     void continueInkVane();
+    // ---- Saving, save-as and picture export (documents) ------------------------------------
+    Q_INVOKABLE bool doSaveDocument();
+    Q_INVOKABLE bool doSaveAsDocument();
+    Q_INVOKABLE void saveDocument(bool isSave = true);
+    Q_INVOKABLE void saveAsDocument();
+    bool saveDocumentImpl();
+    bool saveAsDocumentImpl();
+    // True only when the file was written.
+    Q_INVOKABLE bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
+                                      bool saveTitle = true);
+    Q_INVOKABLE bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
+                                              bool exitPainter = true);
+    bool executeSaveDocument(const QString &path, bool exitPainter);
+    void afterSaveDocument(const QString &path, bool written, bool saveRecently);
+    bool saveCurrentDocument(bool isSave);
+    bool saveCurrentDocumentAs(bool isSave);
+    int checkSaveFileType(QString &path);
+    QString getAppSaveDir();
+    void setAppSaveDir(const QString &path);
+    bool getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path);
+    Q_INVOKABLE QString getDefaultFileName() const;
+    Q_INVOKABLE void changeDocNameForAsterisk();
+    Q_INVOKABLE QString getOriginalName() const;
+    bool showJpgOptionsDialog(const QString &pageData);
+    Q_INVOKABLE bool saveToJpgFile(const QString &strFilePath, int quality, bool bBaseLineOptimized, bool bProgressive,
+                                   bool bFileSizeOnly);
+    Q_INVOKABLE void menuSaveAsImageFile(const QString &fileName, bool isPage = true);
+    Q_INVOKABLE void doMenuSaveCanvasAsImageFile();
+    Q_INVOKABLE bool setAllImageItemLinkPath();
+    Q_INVOKABLE void setFileModified(bool modified);
+    void removePngCompanionFile(const QString &path);
+    bool isSpecialFormatFile(const QString &path);
+    void saveRecentlyUsedItems(const QString &path);
+    // Saves a modified document before it closes; false keeps it open.
+    bool saveDocumentBeforeClose(IDocument *document);
+    // File kinds by name ending, compared without regard to case.
+    static bool hasFileSuffix(const QString &path, const QString &suffix);
+    static bool isPvdOrPvtFile(const QString &path);
+    static bool isJpegFile(const QString &path);
+    static bool isPndOrPntFile(const QString &path);
+    static bool isSupportedSaveFormat(const QString &path);
+    static bool isSaveInPlaceFormat(const QString &path);
+    // Steps of other families that saving calls.
+    Q_INVOKABLE bool isRawImageFile(const QString &filePath);
+    Q_INVOKABLE bool closeDocument(int index, bool bSwitchToHome = true);
+    void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
+    Q_INVOKABLE void clearMaskObjectsForAiMagicPenV2IfNeeded();
 
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
@@ -1004,7 +1051,7 @@ public:
     // Documents family.
     Q_INVOKABLE void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
     Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
-    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true);
+    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true) override;
     Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
     Q_INVOKABLE bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
     // Documents family: opening files by their kind, the background picture load, pictures
@@ -1533,8 +1580,8 @@ protected:
     virtual QDate today() const;
     // Runs a page script on the partner dialog and the home view, where they exist.
     void runOrreryScript(const QString &script, bool onDialog, bool onHome);
-    // The close's question for a modified document, until the pad controller saves:
-    // true when its changes may be dropped. Virtual for the close sequence's tests.
+    // Saves a modified document before the window closes: true when it may close.
+    // Virtual for the close sequence's tests.
     virtual bool confirmCloseDocument(IDocument *document);
     // The hosted dialogs that follow the window's size.
     void placeFollowingDialogs(const QSize &windowSize);
@@ -1570,6 +1617,19 @@ protected:
     void updateColorLevelImage(int channel);
     // Documents family: the answer of the save-before-open question ("yes", "no").
     void answerSaveBeforeOpen(const QString &answer);
+    // Saving family: the warning of a failed open or write, the JPEG options road (true
+    // when the file was written), the document's path and name after a done write, the
+    // write with its after-save step, and the success message.
+    void showFileWarning(const char *textId, const QString &path);
+    bool runJpgOptionsDialog(const QString &path);
+    void finishDocumentWrite(IDocument *document, const QString &path);
+    bool writeAndReport(const QString &path);
+    void showSaveSuccess();
+    // The QML save entries' frame: busy while save runs on the current document; a done
+    // save marks it saved and records it.
+    bool runBusySave(const std::function<bool(IDocument *)> &save);
+    // Export family: writes the picture with the dots per metre, warns when it fails.
+    void writeExportImage(QImageEx image, const QString &path, int dotsPerMetre);
     // Presentation family: ends the video export after the current frame.
     void cancelPresentationVideoExport();
     // The canvas view's object information label, which shows the processing percentage.
@@ -1651,6 +1711,8 @@ protected:
     bool m_saveAsFlag = false;
     int m_saveQuality = 100;
     bool m_saveJpegOptions[2] = {false, false};
+    // Whether the JPEG options dialog's confirm wrote the file.
+    bool m_jpegDialogWritten = false;
     bool m_keyFlags = false;
     bool m_imageProcessWaiting = false;
     bool m_isSignOrBezierpen = false;

@@ -6,6 +6,7 @@
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
+#include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
@@ -167,7 +168,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("AIGCController"), nullptr},
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
-        {QStringLiteral("padController"), nullptr},
+        {QStringLiteral("padController"), appInstance->getPadController()},
         {QStringLiteral("colorController"), nullptr},
         {QStringLiteral("shapeToolController"), nullptr},
         {QStringLiteral("fileSystemModel"), m_fileSystemModel},

@@ -8,6 +8,7 @@
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
+#include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDPackageDownloadController.h"
@@ -73,7 +74,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("packageDownload"), appInstance->getPackageDownloadController()},
         {QStringLiteral("appMainWindow"), this},
         {QStringLiteral("layerController"), m_layerController},
-        {QStringLiteral("padController"), nullptr},
+        {QStringLiteral("padController"), appInstance->getPadController()},
         {QStringLiteral("padAITaskScheduler"), nullptr},
         {QStringLiteral("padAITaskSchedulerSetting"), nullptr},
         {QStringLiteral("padAIGCListModel"), nullptr},

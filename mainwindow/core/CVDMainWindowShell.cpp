@@ -3,6 +3,8 @@
 // re-fit on screen changes, and the close sequence that saves the documents.
 #include "CVDMainWindow.h"
 
+#include "CPadController.h"
+
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
@@ -286,17 +288,12 @@ bool CVDMainWindow::nativeEvent(const QByteArray &eventType, void *message, long
     return QWidget::nativeEvent(eventType, message, result);
 }
 
-bool CVDMainWindow::confirmCloseDocument(IDocument *document)
+bool CVDMainWindow::confirmCloseDocument(IDocument *)
 {
-    CVDTranslator *translator = CVDTranslator::GetInstance();
-    const QString name = QFileInfo(document->getFilePath()).fileName();
-    const QString text = translator->getString(QStringLiteral("IDS_CLOSE_DISCARD_CHANGES"),
-                                               QStringLiteral("The document %1 has unsaved changes. Close it and "
-                                                              "discard them?"))
-                             .arg(name);
-    return showMsgBox(translator->getString(QStringLiteral("IDS_TIPS"), QStringLiteral("Tips")), text, ButtonsYesNo,
-                      IconQuestion, false)
-        == AnswerYes;
+    // The close made the document current: the editing page's save writes it, and a save
+    // that did not write keeps the window open.
+    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+    return pad && pad->doSaveDocument(true);
 }
 
 void CVDMainWindow::closeEvent(QCloseEvent *event)

@@ -1,16 +1,8 @@
-// Documents, pages and output family: the current picture folder; the open and save
-// roads do nothing until their documents work is built.
+// Documents, pages and output family: the open roads do nothing until their documents
+// work is built.
 #include "CVDMainWindow.h"
 
 #include "CHttpApi.h"
-
-void CVDMainWindow::setCurDirectory(const QString &folder)
-{
-    if (m_curDirectory == folder)
-        return;
-    m_curDirectory = folder;
-    emit updateFolderInfo();
-}
 
 void CVDMainWindow::refreshInfoLabels()
 {
@@ -70,10 +62,6 @@ void CVDMainWindow::rotateCanvasByCommand(bool, bool, int)
 }
 
 void CVDMainWindow::menuTypeFileRecords(const QString &, const QString &)
-{
-}
-
-void CVDMainWindow::doMenuSaveAsImageFile(bool)
 {
 }
 

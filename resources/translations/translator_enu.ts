@@ -348,6 +348,10 @@
         <translation>video is being exported</translation>
     </message>
     <message>
+        <source>IDS_EXPORT_PAGE_AS_PICTURE</source>
+        <translation>Export page as picture…</translation>
+    </message>
+    <message>
         <source>IDS_EXPORT_VIDEO_ERROR</source>
         <translation>Export Video Error</translation>
     </message>
@@ -365,7 +369,7 @@
     </message>
     <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
-        <translation>The file could not be read.</translation>
+        <translation>Please check the file and its folder, then try again.</translation>
     </message>
     <message>
         <source>IDS_FILE_SAVE</source>
@@ -604,6 +608,34 @@
         <translation>JPEG File</translation>
     </message>
     <message>
+        <source>IDS_JPEG_FILE_SIZE</source>
+        <translation>File size:</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_OPTIMIZE</source>
+        <translation>Optimized</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_OPTIONS</source>
+        <translation>JPEG Options</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_PREVIEW</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_QUALITY</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_SERIAL</source>
+        <translation>Progressive</translation>
+    </message>
+    <message>
+        <source>IDS_JPEG_STANDARD</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
         <source>IDS_JSON_FILE</source>
         <translation>Json File</translation>
     </message>
@@ -756,6 +788,10 @@
         <translation>Unable to read the file:</translation>
     </message>
     <message>
+        <source>IDS_MSGBOX_ERRORWRITE</source>
+        <translation>Could not write the file</translation>
+    </message>
+    <message>
         <source>IDS_MSGBOX_FAILOPEN</source>
         <translation>open failed</translation>
     </message>
@@ -848,6 +884,10 @@
         <translation>create guide line</translation>
     </message>
     <message>
+        <source>IDS_OBJLIST_SAVEASIMAGEFILE</source>
+        <translation>Save as image</translation>
+    </message>
+    <message>
         <source>IDS_ONLINE_PUZZLE_SAVE_WARNING</source>
         <translation>The puzzle template file needs to be downloaded. Please restart the program before saving</translation>
     </message>
@@ -934,6 +974,14 @@
     <message>
         <source>IDS_RUN_COMMAND_TIPS</source>
         <translation>Run Command</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_FILE_SUCCESS</source>
+        <translation>Saved successfully.</translation>
+    </message>
+    <message>
+        <source>IDS_SAVING</source>
+        <translation>Saving</translation>
     </message>
     <message>
         <source>IDS_SCALE_FAILED</source>

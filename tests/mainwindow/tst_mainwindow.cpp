@@ -464,7 +464,7 @@ private slots:
         QTest::addColumn<QVariant>("value");
         const QVariantMap map{{"font", "Serif"}, {"size", 12}};
         const QList<QPair<const char *, QVariant>> rows{
-            {"curDirectory", "/home/u/Pictures"}, {"textAttribute", map}, {"arttextAttribute", map},
+            {"curDirectory", QDir::tempPath()}, {"textAttribute", map}, {"arttextAttribute", map},
             {"phantomAttribute", map}, {"shadowAttribute", map}, {"painterBrushSize", 33},
             {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
             {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},

@@ -1,0 +1,705 @@
+// Documents family: Save and Save As, their file dialog, the JPEG options road, the
+// remembered folders and the "modified" mark of the open-document list.
+#include "CVDMainWindow.h"
+
+#include "CLayerController.h"
+#include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CPsdSaveHelper.h"
+#include "CVDAppInstance.h"
+#include "CVDGraphicsView.h"
+#include "CVDTranslator.h"
+#include "FileDialogs.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "PageString.h"
+#include "SaveFileRules.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString JpgOptionsPage = QStringLiteral("VdJPGOptionDlg.qml");
+const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
+constexpr int ColorSpaceCmyk = 1;
+constexpr int MsgBoxButtonsOk = 1;
+constexpr int MsgBoxIconWarning = 4;
+
+QString ids(const char *id, const char *fallback = "")
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+// The application-wide wait cursor, restored however the scope ends.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(bool on = true)
+        : m_on(on)
+    {
+        if (m_on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool m_on;
+};
+
+bool isPsdFile(const QString &path)
+{
+    return CVDMainWindow::hasFileSuffix(path, QStringLiteral(".psd"));
+}
+
+} // namespace
+
+// ---- File kinds ---------------------------------------------------------------------------
+
+bool CVDMainWindow::hasFileSuffix(const QString &path, const QString &suffix)
+{
+    return path.endsWith(suffix, Qt::CaseInsensitive);
+}
+
+bool CVDMainWindow::isPvdOrPvtFile(const QString &path)
+{
+    return hasFileSuffix(path, QStringLiteral(".pvd")) || hasFileSuffix(path, QStringLiteral(".pvt"));
+}
+
+bool CVDMainWindow::isJpegFile(const QString &path)
+{
+    return hasFileSuffix(path, QStringLiteral(".jpg")) || hasFileSuffix(path, QStringLiteral(".jpeg"))
+        || hasFileSuffix(path, QStringLiteral(".jfif"));
+}
+
+bool CVDMainWindow::isPndOrPntFile(const QString &path)
+{
+    return hasFileSuffix(path, QStringLiteral(".pnd")) || hasFileSuffix(path, QStringLiteral(".pnt"));
+}
+
+bool CVDMainWindow::isSupportedSaveFormat(const QString &path)
+{
+    static const QStringList suffixes{".pnt", ".pnd", ".bmp", ".jpg", ".jpeg", ".jfif", ".tif",
+                                      ".tiff", ".png", ".pvd", ".pvt", ".webp"};
+    for (const QString &suffix : suffixes) {
+        if (hasFileSuffix(path, suffix))
+            return true;
+    }
+    return false;
+}
+
+bool CVDMainWindow::isSaveInPlaceFormat(const QString &path)
+{
+    static const QStringList suffixes{".pvd", ".pnd", ".pvt", ".jpg", ".jpeg", ".jfif", ".tif", ".tiff", ".psd"};
+    for (const QString &suffix : suffixes) {
+        if (hasFileSuffix(path, suffix))
+            return true;
+    }
+    return false;
+}
+
+bool CVDMainWindow::isSpecialFormatFile(const QString &path)
+{
+    if (isRawImageFile(path) || isPndOrPntFile(path))
+        return true;
+    static const QStringList special{QStringLiteral("eps"), QStringLiteral("psd"), QStringLiteral("gif")};
+    return special.contains(QFileInfo(path).suffix().toLower());
+}
+
+// ---- Folders ------------------------------------------------------------------------------
+
+QString CVDMainWindow::getAppSaveDir()
+{
+    QString folder = getUserOperRecord()
+                         .value(QStringLiteral("dirparam"))
+                         .toMap()
+                         .value(QStringLiteral("savedir"))
+                         .toString();
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/Pictures");
+    return folder + QLatin1Char('/');
+}
+
+void CVDMainWindow::setAppSaveDir(const QString &path)
+{
+    // The application's own main file lives in its data folder, which is no place to offer.
+    if (path.endsWith(OwnMainFileSuffix))
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    setUserOperRecord(QVariantMap{
+        {QStringLiteral("dirparam"), QVariantMap{{QStringLiteral("savedir"), folder}}}});
+    if (m_appSaveDir == folder)
+        return;
+    m_appSaveDir = folder;
+    emit updateSaveFolderInfo();
+}
+
+void CVDMainWindow::setCurDirectory(const QString &folder)
+{
+    QString shown = folder;
+    if (shown.isEmpty() || !QFileInfo(shown).isDir()) {
+        const QString pictures = QDir::homePath() + QStringLiteral("/Pictures");
+        shown = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    }
+    if (m_curDirectory == shown)
+        return;
+    m_curDirectory = shown;
+    emit updateFolderInfo();
+}
+
+// ---- Names --------------------------------------------------------------------------------
+
+QString CVDMainWindow::getDefaultFileName() const
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+}
+
+QString CVDMainWindow::getOriginalName() const
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    return document ? document->getValue(QStringLiteral("OriginalDocName")).toString() : QString();
+}
+
+void CVDMainWindow::changeDocNameForAsterisk()
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!document || !m_documentListModel)
+        return;
+    const QString docName = document->getValue(QStringLiteral("docName")).toString();
+    const QString path = document->getFilePath();
+    if (!docName.endsWith(QLatin1Char('*')))
+        return;
+    // A document without a file is found by its name, one with a file by its path.
+    const bool byName = path.isEmpty();
+    if (!byName && QFileInfo(path).fileName().isEmpty())
+        return;
+    const QString key = byName ? QStringLiteral("name") : QStringLiteral("path");
+    const QString wanted = byName ? docName : path;
+    for (int row = 0; row < m_documentListModel->length(); ++row) {
+        if (m_documentListModel->get(row, key).toString() != wanted)
+            continue;
+        const QString name = docName.left(docName.size() - 1);
+        QVariantMap item = m_documentListModel->get(row);
+        item.insert(QStringLiteral("name"), name);
+        m_documentListModel->modifyItem(row, item);
+        document->setValue(QStringLiteral("docName"), name);
+        return;
+    }
+}
+
+void CVDMainWindow::setFileModified(bool modified)
+{
+    if (!m_framework || !m_framework->getCurrentDocument() || !m_documentListModel)
+        return;
+    const int row = int(m_viewList.indexOf(m_graphicsView));
+    if (row < 0 || row >= m_documentListModel->length())
+        return;
+    // The row is written back whole: the model replaces it.
+    QVariantMap item = m_documentListModel->get(row);
+    item.insert(QStringLiteral("modify"), modified ? QStringLiteral("*") : QString());
+    m_documentListModel->modifyItem(row, item);
+}
+
+void CVDMainWindow::removePngCompanionFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString companion = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png");
+    if (QFileInfo::exists(companion))
+        QFile::remove(companion);
+}
+
+void CVDMainWindow::saveRecentlyUsedItems(const QString &)
+{
+    // The recent-projects records come with their own feature; nothing is recorded yet.
+}
+
+// ---- Dialog -------------------------------------------------------------------------------
+
+bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    QString docName;
+    QString filePath;
+    bool cmyk = false;
+    if (document) {
+        docName = document->getValue(QStringLiteral("docName")).toString();
+        filePath = document->getFilePath();
+        cmyk = document->getColorSpace() == ColorSpaceCmyk;
+    }
+    QString name = SaveFileRules::proposedName(docName);
+    if (name.isEmpty())
+        name = filePath.isEmpty() ? getDefaultFileName() : QFileInfo(filePath).completeBaseName();
+
+    const QString filters = SaveFileRules::documentFilters(!allFormats, allFormats, cmyk);
+    const QString title = rememberFilter ? ids("IDS_FILE_SAVE_AS", "Save as") : ids("IDS_FILE_SAVE", "Save");
+    QString remembered;
+    if (rememberFilter) {
+        remembered = getUserOperRecord()
+                         .value(QStringLiteral("saveparams"))
+                         .toMap()
+                         .value(QStringLiteral("savefilter"))
+                         .toString();
+    }
+    QString selected = remembered;
+    const QString chosen = FileDialogs::getSaveFileName(this, title, getAppSaveDir() + name, filters, &selected);
+    if (rememberFilter && selected != remembered) {
+        setUserOperRecord(QVariantMap{
+            {QStringLiteral("saveparams"), QVariantMap{{QStringLiteral("savefilter"), selected}}}});
+    }
+    if (chosen.isEmpty())
+        return false;
+    const QString corrected = SaveFileRules::applyFilterExtension(chosen, selected);
+    if (!SaveFileRules::probeWritable(corrected)) {
+        showFileWarning("IDS_MSGBOX_FAILOPEN", corrected);
+        return false;
+    }
+    path = corrected;
+    return true;
+}
+
+void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
+{
+    const QString text = ids(textId) + QStringLiteral(" %1\n%2").arg(path, ids("IDS_FILE_OPERATE_ERROR"));
+    showMessageDialog(ids("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
+}
+
+bool CVDMainWindow::showJpgOptionsDialog(const QString &pageData)
+{
+    if (!showDialog(JpgOptionsPage, pageData, true, 0, 0, width(), height(), true))
+        return false;
+    return waitModalResult(JpgOptionsPage) == QLatin1String("confirm");
+}
+
+bool CVDMainWindow::runJpgOptionsDialog(const QString &path)
+{
+    m_jpegDialogWritten = false;
+    const bool confirmed = showJpgOptionsDialog(encodePageString({{QStringLiteral("filePath"), path}}));
+    return confirmed && m_jpegDialogWritten;
+}
+
+// ---- Writers ------------------------------------------------------------------------------
+
+bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool saveTitle)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    QString name = document ? SaveFileRules::proposedName(document->getValue(QStringLiteral("docName")).toString())
+                            : QString();
+    if (name.isEmpty())
+        name = getDefaultFileName();
+    const bool cmyk = document && document->getColorSpace() == ColorSpaceCmyk;
+    const QString filters = SaveFileRules::documentFilters(isSave, isSingleLayer, cmyk);
+    const QString title = saveTitle ? ids("IDS_FILE_SAVE", "Save") : ids("IDS_FILE_SAVE_AS", "Save as");
+    QString selected;
+    QString path = FileDialogs::getSaveFileName(this, title, getAppSaveDir() + name, filters, &selected);
+    if (path.isEmpty())
+        return false;
+    path = SaveFileRules::applyFilterExtension(path, selected);
+    if (!SaveFileRules::probeWritable(path)) {
+        showFileWarning("IDS_MSGBOX_FAILOPEN", path);
+        return false;
+    }
+    const QStringList extensions = SaveFileRules::filterExtensions(selected);
+    if (extensions.contains(QStringLiteral(".jpg")) || extensions.contains(QStringLiteral(".jpeg")))
+        return runJpgOptionsDialog(path);
+
+    setAppSaveDir(path);
+    if (!document) {
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
+        return false;
+    }
+    if (IVdPage *page = document->getPage(document->getCurrentPageIndex()))
+        page->clearSelection();
+    if (!path.right(5).contains(QLatin1Char('.')))
+        path += QStringLiteral(".pnd");
+
+    bool done = false;
+    {
+        WaitCursor wait;
+        if (isPsdFile(path)) {
+            done = CPsdSaveHelper(this).savePsd(path);
+            if (done)
+                document->setModified(false);
+        } else {
+            // Only a positive result means bytes on disk; -1 is a kind the engine cannot write.
+            const int result = document->saveToFile(path, 0, 0, false, false);
+            if (result == SaveFileRules::WrittenScaledDown)
+                showInformationBox(ids("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
+            done = result > 0;
+        }
+        if (done)
+            finishDocumentWrite(document, path);
+    }
+    if (done)
+        saveRecentlyUsedItems(path);
+    else
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
+    return done;
+}
+
+void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path)
+{
+    document->setFilePath(path);
+    document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
+    refreshAfterDocumentChange(true, false);
+    setFileModified(document->isModified());
+}
+
+bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (path.isEmpty() || !document)
+        return false;
+    const bool wasModified = document->isModified();
+    // The colour-space controller attaches the document's profile here once it is built.
+    m_framework->setBusy(true);
+    bool done = false;
+    {
+        WaitCursor wait;
+        if (isPsdFile(path)) {
+            done = CPsdSaveHelper(this).savePsd(path);
+            if (done)
+                document->setModified(false);
+        } else {
+            const bool jpeg = isJpegFile(path);
+            const int result = jpeg ? document->saveToFile(path, 0, m_saveQuality, m_saveJpegOptions[0],
+                                                           m_saveJpegOptions[1])
+                                    : document->saveToFile(path, 0, 0, false, false);
+            if (result == SaveFileRules::WrittenScaledDown)
+                showInformationBox(ids("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
+            done = result > 0;
+        }
+        if (done) {
+            if (m_isVPEditing) {
+                // A portrait edit keeps its document's path; only its state is put back.
+                document->setModified(wasModified);
+                setFileModified(wasModified);
+            } else {
+                finishDocumentWrite(document, path);
+            }
+        }
+    }
+    m_framework->setBusy(false);
+    return done;
+}
+
+void CVDMainWindow::afterSaveDocument(const QString &path, bool written, bool saveRecently)
+{
+    if (!written) {
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
+        return;
+    }
+    setAppSaveDir(path);
+    if (saveRecently) {
+        saveRecentlyUsedItems(path);
+        emit refreshIconCache();
+    }
+    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+        document->setValue(QStringLiteral("isOnline"), false);
+}
+
+bool CVDMainWindow::doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently, bool exitPainter)
+{
+    const bool written = executeSaveDocument(strFilePath, exitPainter);
+    afterSaveDocument(strFilePath, written, saveRecently);
+    return written;
+}
+
+// ---- Save commands ------------------------------------------------------------------------
+
+bool CVDMainWindow::doSaveDocument()
+{
+    if (!m_framework)
+        return false;
+    IDocument *document = m_framework->getCurrentDocument();
+    if (m_isVPEditing) {
+        if (!document)
+            return false;
+        updateAnimatedPortraitThumbnail(document, true);
+        document->setModified(false);
+        setFileModified(false);
+        return true;
+    }
+    if (!document)
+        return saveDocumentImpl();
+    const bool converted = document->getColorSpace() == ColorSpaceCmyk
+        && document->getColorSpace() != document->getLoadedColorSpace();
+    if (converted && !isSaveInPlaceFormat(document->getFilePath()))
+        return saveAsDocumentImpl();
+    return saveDocumentImpl();
+}
+
+bool CVDMainWindow::doSaveAsDocument()
+{
+    return saveAsDocumentImpl();
+}
+
+bool CVDMainWindow::writeAndReport(const QString &path)
+{
+    return doSaveDocumentForAsynImp(path, true, true);
+}
+
+void CVDMainWindow::showSaveSuccess()
+{
+    showMessage(ids("IDS_SETUP_MSG_TITLE", "Message"), ids("IDS_SAVE_FILE_SUCCESS"), QStringLiteral("OK"),
+                QStringLiteral("WARNING"));
+}
+
+bool CVDMainWindow::saveDocumentImpl()
+{
+    QString path;
+    const int code = checkSaveFileType(path);
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
+        showMsgBox(ids("IDS_MSGBOX_INFO_TITLE"),
+                   ids("IDS_FILE_WRITEABLE_INFO",
+                      "The file is not writable. Please change the file properties and try again")
+                       + QLatin1Char('!'),
+                   MsgBoxButtonsOk, MsgBoxIconWarning, false);
+        return false;
+    }
+    switch (code) {
+    case SaveFileRules::NeedsNewFile: {
+        if (!getSaveAsFileName(true, false, path))
+            return false;
+        if (isPvdOrPvtFile(path)) {
+            const bool written = writeAndReport(path);
+            if (written)
+                showSaveSuccess();
+            return written;
+        }
+        if (isJpegFile(path))
+            return runJpgOptionsDialog(path);
+        return writeAndReport(path);
+    }
+    case SaveFileRules::SingleLayerJpeg:
+        return runJpgOptionsDialog(path);
+    case SaveFileRules::NativeFile: {
+        const bool written = writeAndReport(path);
+        if (written)
+            showSaveSuccess();
+        return written;
+    }
+    case SaveFileRules::SpecialFormat:
+    case SaveFileRules::LayeredOtherFormat:
+        if (!getSaveAsFileName(false, false, path))
+            return false;
+        return writeAndReport(path);
+    case SaveFileRules::SingleLayerOtherFormat:
+        return writeAndReport(path);
+    default:
+        return false;
+    }
+}
+
+bool CVDMainWindow::saveAsDocumentImpl()
+{
+    QString path;
+    if (!getSaveAsFileName(true, true, path))
+        return false;
+    if (isJpegFile(path))
+        return runJpgOptionsDialog(path);
+    return writeAndReport(path);
+}
+
+int CVDMainWindow::checkSaveFileType(QString &path)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return SaveFileRules::NoDocument;
+    if (document->getValue(QStringLiteral("isOnline")).toBool())
+        return SaveFileRules::NeedsNewFile;
+    path = document->getFilePath();
+    if (path.isEmpty())
+        return SaveFileRules::NeedsNewFile;
+    if (isSpecialFormatFile(path))
+        return SaveFileRules::SpecialFormat;
+    if (!isPvdOrPvtFile(path)) {
+        path.clear();
+        return SaveFileRules::NeedsNewFile;
+    }
+    return SaveFileRules::NativeFile;
+}
+
+void CVDMainWindow::saveDocument(bool)
+{
+    if (!m_framework)
+        return;
+    IDocument *document = m_framework->getCurrentDocument();
+    if (!document) {
+        saveCurrentDocument(true);
+        return;
+    }
+    const QString path = document->getFilePath();
+    const bool converted = document->getColorSpace() == ColorSpaceCmyk
+        && document->getColorSpace() != document->getLoadedColorSpace();
+    if (isJpegFile(path)) {
+        if (m_layerController->getCount() > 1)
+            saveCurrentDocument(true);
+        else
+            showDialog(JpgOptionsPage, encodePageString({{QStringLiteral("filePath"), path}}), true, 0, 0, width(),
+                       height(), true);
+        return;
+    }
+    if (!converted || isSaveInPlaceFormat(path))
+        saveCurrentDocument(true);
+    else
+        saveCurrentDocumentAs(true);
+}
+
+void CVDMainWindow::saveAsDocument()
+{
+    saveCurrentDocumentAs(true);
+}
+
+bool CVDMainWindow::runBusySave(const std::function<bool(IDocument *)> &save)
+{
+    if (!m_framework)
+        return false;
+    m_framework->setBusy(true);
+    IDocument *document = m_framework->getCurrentDocument();
+    const bool saved = document && save(document);
+    m_framework->setBusy(false);
+    if (saved) {
+        document->setValue(QStringLiteral("isOnline"), false);
+        saveRecentlyUsedItems(document->getFilePath());
+    }
+    return saved;
+}
+
+bool CVDMainWindow::saveCurrentDocument(bool)
+{
+    return runBusySave([this](IDocument *document) {
+        const bool online = document->getValue(QStringLiteral("isOnline")).toBool();
+        QString path = document->getFilePath();
+        const int layers = m_layerController->getCount();
+        if (online || path.isEmpty()) {
+            WaitCursor wait(layers <= 1);
+            return doMenuSaveAsFile(false, false, true, true);
+        }
+        // Layered work is written in place only into native files.
+        if (layers > 1 ? !isPvdOrPvtFile(path) : isPndOrPntFile(path))
+            path.clear();
+        QString unsupported;
+        if (!path.isEmpty() && !isSupportedSaveFormat(path)) {
+            unsupported = path;
+            path.clear();
+        }
+        if (path.isEmpty() && unsupported.isEmpty())
+            return doMenuSaveAsFile(false, true, false, true);
+        if (path.isEmpty())
+            return doMenuSaveAsFile(false, false, true, false);
+        int result = 0;
+        {
+            WaitCursor wait;
+            result = document->saveToFile(path, 0, m_saveQuality, m_saveJpegOptions[0], m_saveJpegOptions[1]);
+        }
+        if (result <= 0) {
+            showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
+            return false;
+        }
+        setFileModified(document->isModified());
+        return true;
+    });
+}
+
+bool CVDMainWindow::saveCurrentDocumentAs(bool)
+{
+    return runBusySave([this](IDocument *document) {
+        const bool online = document->getValue(QStringLiteral("isOnline")).toBool();
+        WaitCursor wait(m_layerController->getCount() <= 1 && (online || !document->getFilePath().isEmpty()));
+        return doMenuSaveAsFile(false, false, true, online);
+    });
+}
+
+// ---- JPEG options -------------------------------------------------------------------------
+
+bool CVDMainWindow::saveToJpgFile(const QString &strFilePath, int quality, bool bBaseLineOptimized, bool bProgressive,
+                                  bool bFileSizeOnly)
+{
+    if (!bFileSizeOnly) {
+        if (!strFilePath.isEmpty()) {
+            m_saveQuality = quality;
+            m_saveJpegOptions[0] = bBaseLineOptimized;
+            m_saveJpegOptions[1] = bProgressive;
+            m_jpegDialogWritten = writeAndReport(strFilePath);
+        }
+        // The writer reports its own failure; the dialog only closes.
+        return true;
+    }
+    IVdPage *page = GetCurrentPage();
+    if (strFilePath.isEmpty() || !page)
+        return false;
+    QImageEx image(page->renderAreaToImage(page->getPageRect(), QColor(255, 255, 255, 0)));
+    if (image.isNull())
+        return false;
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    image.setText(QStringLiteral("JpegOptions"), QStringLiteral("yes"));
+    image.setText(QStringLiteral("quality"), QString::number(quality));
+    image.setText(QStringLiteral("progressive"), flag(bProgressive));
+    image.setText(QStringLiteral("optimize"), flag(!bProgressive && bBaseLineOptimized));
+    image.setText(QStringLiteral("filesizeonly"), QStringLiteral("true"));
+    image.setText(QStringLiteral("cmyk"), flag(document && document->getColorSpace() == ColorSpaceCmyk));
+    image.setPsdLayerData(PsdLayerData());
+    image.save(strFilePath, nullptr, -1, false);
+    emit updateJpegFileSize(SaveFileRules::kilobytesShown(image.psdLayerData().encodedSize));
+    return true;
+}
+
+// ---- Closing ------------------------------------------------------------------------------
+
+bool CVDMainWindow::saveDocumentBeforeClose(IDocument *document)
+{
+    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+    IDocument *current = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!document || !pad || !current)
+        return false;
+    // The writers save whatever is current: the closing document is current for its save.
+    if (document != current)
+        m_framework->setCurrentDocument(document);
+    bool saved = false;
+    QString path = document->getFilePath();
+    if (!path.isEmpty()) {
+        path = pad->templatePathFor(path);
+        document->setFilePath(path);
+        saved = pad->doMenuSaveFileWithFilePath(path, true);
+    } else {
+        saved = pad->doMenuSaveFileWithType(QStringLiteral("pvd"), true);
+    }
+    if (document != current)
+        m_framework->setCurrentDocument(current);
+    return saved;
+}
+
+// ---- Steps of other families --------------------------------------------------------------
+
+bool CVDMainWindow::isRawImageFile(const QString &)
+{
+    // The camera RAW table comes with opening; until then no file counts as RAW.
+    return false;
+}
+
+bool CVDMainWindow::closeDocument(int, bool)
+{
+    // Closing comes with the open-document list; nothing is closed yet.
+    return false;
+}
+
+void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *, bool)
+{
+    // Portrait thumbnails come with animated portraits.
+}
+
+void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
+{
+    // The AI magic pen keeps no mask objects until that pen is built.
+}

@@ -1,0 +1,108 @@
+#include "SaveFileRules.h"
+
+#include "CVDTranslator.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint64 BytesPerKilobyte = 1024;
+
+QString label(const char *id, const char *fallback)
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+} // namespace
+
+namespace SaveFileRules {
+
+QString proposedName(const QString &docName)
+{
+    const int dot = docName.indexOf(QLatin1Char('.'));
+    return dot > 0 ? docName.left(dot) : docName;
+}
+
+QString documentFilters(bool isSave, bool isSingleLayer, bool cmyk)
+{
+    QString filters = QStringLiteral("%1 (*%2)").arg(label("IDS_PELLORYN_FILE", "Pelloryn File"), QStringLiteral(".pvd"));
+    filters += QStringLiteral(";;%1 (*%2)").arg(label("IDS_PELLORYN_TEMPLATE", "Pelloryn Templete"), QStringLiteral(".pvt"));
+    if (isSave)
+        return filters;
+    const bool pictures = isSingleLayer;
+    const bool rgbPictures = pictures && !cmyk;
+    if (pictures)
+        filters += QStringLiteral(";;%1(*.jpg *.jpeg *.jfif)").arg(label("IDS_JPEG_FILE", "JPEG File"));
+    if (rgbPictures)
+        filters += QStringLiteral(";;%1(*.png)").arg(label("IDS_PNG_FILE", "PNG File"));
+    if (pictures)
+        filters += QStringLiteral(";;%1(*.tif *.tiff)").arg(label("IDS_TIFF_FILE", "TIFF File"));
+    if (rgbPictures)
+        filters += QStringLiteral(";;%1(*.bmp)").arg(label("IDS_BMP_FILE", "BMP File"));
+    filters += QStringLiteral(";;%1(*.psd)").arg(label("IDS_PSD_FILE", "PSD File"));
+    if (rgbPictures)
+        filters += QStringLiteral(";;%1(*.webp)").arg(label("IDS_WEBP_FILE", "WEBP File"));
+    return filters;
+}
+
+QString imageExportFilters()
+{
+    return QStringLiteral("%1(*.png)").arg(label("IDS_PNG_FILE", "PNG File"))
+        + QStringLiteral(";;%1(*.jpg *.jpeg)").arg(label("IDS_JPEG_FILE", "JPEG File"))
+        + QStringLiteral(";;%1(*.tif *.tiff)").arg(label("IDS_TIFF_FILE", "TIFF File"))
+        + QStringLiteral(";;%1(*.bmp)").arg(label("IDS_BMP_FILE", "BMP File"));
+}
+
+QStringList filterExtensions(const QString &filter)
+{
+    const int open = filter.indexOf(QLatin1Char('('));
+    const int close = open < 0 ? -1 : filter.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0)
+        return {};
+    QString patterns = filter.mid(open + 1, close - open - 1).trimmed();
+    patterns.remove(QLatin1Char('*'));
+    return patterns.split(QLatin1Char(' '));
+}
+
+QString applyFilterExtension(const QString &path, const QString &filter)
+{
+    const QStringList extensions = filterExtensions(filter);
+    bool any = false;
+    for (const QString &extension : extensions)
+        any = any || !extension.isEmpty();
+    if (!any)
+        return path;
+    // Only the file name counts: a dot in a folder name is no extension.
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return path + extensions.first();
+    const QString extension = fileName.mid(dot);
+    for (const QString &candidate : extensions) {
+        if (candidate.compare(extension, Qt::CaseInsensitive) == 0)
+            return path;
+    }
+    return path.left(path.size() - extension.size()) + extensions.first();
+}
+
+bool probeWritable(const QString &path)
+{
+    const bool existed = QFileInfo::exists(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    file.close();
+    if (!existed)
+        file.remove();
+    return true;
+}
+
+int kilobytesShown(qint64 bytes)
+{
+    if (bytes < 0)
+        return 0;
+    return int((bytes + BytesPerKilobyte / 2) / BytesPerKilobyte);
+}
+
+} // namespace SaveFileRules

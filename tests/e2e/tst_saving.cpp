@@ -1,0 +1,249 @@
+// Saving in the running application: a new document with a picture saved through the
+// file dialog, the page exported as a PNG, Save As with the JPEG options, and the saved
+// document read back.
+#include "E2EDriver.h"
+
+#include "CVDAppInstance.h"
+#include "CVDMainWindow.h"
+#include "CVDMsgBox.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int PollMs = 50;
+
+QFileDialog *fileDialog()
+{
+    return qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+}
+
+QLineEdit *fileNameEdit()
+{
+    QFileDialog *dialog = fileDialog();
+    return dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+}
+
+// The dialog's Save button, which it enables once it has looked at the typed name.
+QPushButton *saveButton()
+{
+    QFileDialog *dialog = fileDialog();
+    auto *box = dialog ? dialog->findChild<QDialogButtonBox *>() : nullptr;
+    return box ? box->button(QDialogButtonBox::Save) : nullptr;
+}
+
+bool saveButtonEnabled()
+{
+    return saveButton() && saveButton()->isEnabled();
+}
+
+// Runs each step once the application shows what the step waits for; the steps run
+// inside the nested loops of the dialogs a click opened.
+class Steps : public QObject
+{
+public:
+    using Ready = std::function<bool()>;
+    using Act = std::function<void()>;
+
+    Steps()
+    {
+        m_timer.setInterval(PollMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_steps.isEmpty() || m_busy || !m_steps.first().first())
+                return;
+            m_busy = true;
+            const Act act = m_steps.takeFirst().second;
+            act();
+            m_busy = false;
+        });
+        m_timer.start();
+    }
+    void then(Ready ready, Act act) { m_steps.append({std::move(ready), std::move(act)}); }
+    bool done() const { return m_steps.isEmpty(); }
+
+private:
+    QTimer m_timer;
+    QList<QPair<Ready, Act>> m_steps;
+    bool m_busy = false;
+};
+
+
+// Types the path into the open file dialog, then clicks Save once the dialog takes it,
+// as a user does. before runs first on the dialog (a filter choice).
+void fileDialogSteps(Steps &steps, const QString &path, const std::function<void(QFileDialog *)> &before = {})
+{
+    steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileNameEdit(); }, [path, before] {
+        if (before)
+            before(fileDialog());
+        QLineEdit *edit = fileNameEdit();
+        // The completion list fills in while the folder loads and would take the Enter key.
+        edit->setCompleter(nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, path);
+    });
+    steps.then([path] { return fileNameEdit() && fileNameEdit()->text() == path && saveButtonEnabled(); },
+               [] { QTest::mouseClick(saveButton(), Qt::LeftButton); });
+}
+
+CVDMsgBox *messageBox()
+{
+    return qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+}
+
+QStringList labelTexts(QWidget *widget)
+{
+    QStringList texts;
+    for (QLabel *label : widget->findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
+
+void clickFirstButton(QWidget *widget)
+{
+    for (QPushButton *button : widget->findChildren<QPushButton *>()) {
+        if (button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+}
+
+// The first tab's caption as the list shows it now (removed delegates may linger).
+QString captionText()
+{
+    QQuickItem *list = E2E::item(QStringLiteral("headerDocuments"));
+    QQuickItem *tab = nullptr;
+    if (!list || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tab), Q_ARG(int, 0)) || !tab)
+        return QString();
+    auto *caption = tab->findChild<QQuickItem *>(QStringLiteral("headerDocumentCaption0"));
+    return caption ? caption->property("text").toString() : QString();
+}
+
+} // namespace
+
+class TestSaving : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString tmp(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void saveANewDocumentThroughTheFileDialog()
+    {
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(window->GetCurrentPage());
+        IVdPage *page = window->GetCurrentPage();
+        QImage picture(300, 200, QImage::Format_ARGB32);
+        picture.fill(QColor(200, 60, 30));
+        CVDRootObject *object = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(object && page->addObject(object, QPointF(120, 90), false, false));
+        // The engine's change notice marks the tab; the window's reaction stands in for it.
+        window->framework()->getCurrentDocument()->setModified(true);
+        window->setFileModified(true);
+        QTRY_VERIFY(captionText().endsWith(QLatin1Char('*')));
+
+        Steps steps;
+        QStringList shownTexts;
+        fileDialogSteps(steps, tmp(QStringLiteral("art.pvd")));
+        steps.then([] { return messageBox() && messageBox()->isVisible(); }, [&shownTexts] {
+            shownTexts = labelTexts(messageBox());
+            E2E::shot(QStringLiteral("01-saved-message"));
+            clickFirstButton(messageBox());
+        });
+        QVERIFY(E2E::click(QStringLiteral("headerFileSave")));
+        QTRY_VERIFY(steps.done());
+        QVERIFY2(shownTexts.contains(QStringLiteral("Saved successfully.")), qPrintable(shownTexts.join('|')));
+        QVERIFY(QFileInfo(tmp(QStringLiteral("art.pvd"))).size() > 0);
+        QTRY_COMPARE(captionText(), QStringLiteral("art.pvd"));
+        E2E::shot(QStringLiteral("02-saved-tab"));
+    }
+
+    void exportThePageAsAPicture()
+    {
+        Steps steps;
+        fileDialogSteps(steps, tmp(QStringLiteral("art.png")));
+        QVERIFY(E2E::click(QStringLiteral("headerFileExportPage")));
+        QTRY_VERIFY(steps.done());
+        const QSize pageSize = E2E::window()->GetCurrentPage()->getPageSize().toSize();
+        QTRY_VERIFY(QFileInfo::exists(tmp(QStringLiteral("art.png"))));
+        QCOMPARE(QImageReader(tmp(QStringLiteral("art.png"))).format(), QByteArray("png"));
+        QCOMPARE(QImageReader(tmp(QStringLiteral("art.png"))).size(), pageSize);
+    }
+
+    void saveAsJpegThroughTheOptionsDialog()
+    {
+        Steps steps;
+        QString sizeText;
+        fileDialogSteps(steps, tmp(QStringLiteral("art")), [](QFileDialog *dialog) {
+            for (const QString &filter : dialog->nameFilters()) {
+                if (filter.contains(QStringLiteral("*.jpg")))
+                    dialog->selectNameFilter(filter);
+            }
+        });
+        steps.then(
+            [] {
+                QQuickItem *size = E2E::item(QStringLiteral("jpgOptionSize"));
+                return size && size->isVisible() && size->property("text").toString().endsWith(QStringLiteral(" K"));
+            },
+            [&sizeText] {
+                sizeText = E2E::item(QStringLiteral("jpgOptionSize"))->property("text").toString();
+                E2E::shot(QStringLiteral("03-jpeg-options"));
+                QVERIFY(E2E::click(QStringLiteral("jpgOptionConfirm")));
+            });
+        QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
+        QTRY_VERIFY(steps.done());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+ K$")).match(sizeText).hasMatch());
+        QTRY_VERIFY(QFileInfo::exists(tmp(QStringLiteral("art.jpg"))));
+        QCOMPARE(QImageReader(tmp(QStringLiteral("art.jpg"))).format(), QByteArray("jpeg"));
+        QTRY_COMPARE(captionText(), QStringLiteral("art.jpg"));
+    }
+
+    void theSavedDocumentReadsBackWithItsLayers()
+    {
+        IFramework *framework = E2E::window()->framework();
+        IDocument *shown = framework->getCurrentDocument();
+        IDocument *reread = framework->createDocument(1, QString(), false);
+        QVERIFY(reread);
+        QVERIFY(reread->loadFile(tmp(QStringLiteral("art.pvd")), true));
+        const QList<CVDRootObject *> before = shown->getCurrentPage()->getAllObjects();
+        const QList<CVDRootObject *> after = reread->getCurrentPage()->getAllObjects();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after.at(i)->GetType(), before.at(i)->GetType());
+            QCOMPARE(after.at(i)->getRotateObjPos().size(), before.at(i)->getRotateObjPos().size());
+        }
+        framework->setCurrentDocument(shown);
+        framework->closeDocument(reread);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestSaving; });
+}
+
+#include "tst_saving.moc"
