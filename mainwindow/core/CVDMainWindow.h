@@ -709,7 +709,8 @@ public:
     Q_INVOKABLE void menuSaveAsImageFile(const QString &fileName, bool isPage = true);
     Q_INVOKABLE void doMenuSaveCanvasAsImageFile();
     Q_INVOKABLE bool setAllImageItemLinkPath();
-    Q_INVOKABLE void setFileModified(bool modified);
+    // Virtual for the notifications' tests.
+    Q_INVOKABLE virtual void setFileModified(bool modified);
     void removePngCompanionFile(const QString &path);
     bool isSpecialFormatFile(const QString &path);
     void saveRecentlyUsedItems(const QString &path);
@@ -722,11 +723,6 @@ public:
     static bool isPndOrPntFile(const QString &path);
     static bool isSupportedSaveFormat(const QString &path);
     static bool isSaveInPlaceFormat(const QString &path);
-    // Steps of other families that saving calls.
-    Q_INVOKABLE bool isRawImageFile(const QString &filePath);
-    Q_INVOKABLE bool closeDocument(int index, bool bSwitchToHome = true);
-    void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
-    Q_INVOKABLE void clearMaskObjectsForAiMagicPenV2IfNeeded();
 
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
@@ -991,8 +987,6 @@ public:
     Q_INVOKABLE void updateLanguage(const QString &qmlName);
     // Keyboard family: operations of other families that the key handlers call. Each does
     // nothing (or answers "not possible") until its family builds it.
-    void doSaveDocument();
-    void saveAsDocumentImpl();
     void saveFileForShare();
     virtual void setParamForImageSelect(const QVariantMap &params);
     QVariantMap getParamForImageSelect();
@@ -1089,11 +1083,6 @@ public:
     Q_INVOKABLE QString getExistingDirectory(const QString &path);
     Q_INVOKABLE void getPageMoreType(const QString &type);
     void appendImageFileFilters(QString &filters);
-    // Documents family, from the pages, recent-projects and saving work (minimal bodies in
-    // CVDMainWindowOpenStubs.cpp until theirs arrive).
-    void saveRecentlyUsedItems(const QString &path);
-    void setAppSaveDir(const QString &path);
-    QString getAppSaveDir();
     // Imaging family.
     Q_INVOKABLE void doImageColorBalana(int RedOffset, int GreenOffset, int BlueOffset, const QString &action = QStringLiteral("confirm"));
     Q_INVOKABLE void doImageBrightnessAndContrast(int iBrightness, double dContrast, const QString &action, const QString &closeQmlName = QString());
@@ -1168,8 +1157,6 @@ public:
     void doSetCutterVisable(bool bVisable);
     void mergeDrawLineForPath(CVDRootObject *obj, int mode);
     virtual bool createPainterObject(bool requested);
-    // Documents family.
-    virtual void setFileModified(bool modified);
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.
     QImage processThumbImage(const QString &id);
     QImage processBiestampImage(const QString &id);

@@ -29,15 +29,6 @@ void CVDMainWindow::selectBezierPen()
 {
 }
 
-// Documents family (saving and sharing).
-void CVDMainWindow::doSaveDocument()
-{
-}
-
-void CVDMainWindow::saveAsDocumentImpl()
-{
-}
-
 void CVDMainWindow::saveFileForShare()
 {
 }

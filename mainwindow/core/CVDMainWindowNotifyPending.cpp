@@ -38,7 +38,3 @@ bool CVDMainWindow::createPainterObject(bool)
     return false;
 }
 
-void CVDMainWindow::setFileModified(bool)
-{
-}
-

@@ -679,27 +679,3 @@ bool CVDMainWindow::saveDocumentBeforeClose(IDocument *document)
         m_framework->setCurrentDocument(current);
     return saved;
 }
-
-// ---- Steps of other families --------------------------------------------------------------
-
-bool CVDMainWindow::isRawImageFile(const QString &)
-{
-    // The camera RAW table comes with opening; until then no file counts as RAW.
-    return false;
-}
-
-bool CVDMainWindow::closeDocument(int, bool)
-{
-    // Closing comes with the open-document list; nothing is closed yet.
-    return false;
-}
-
-void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *, bool)
-{
-    // Portrait thumbnails come with animated portraits.
-}
-
-void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
-{
-    // The AI magic pen keeps no mask objects until that pen is built.
-}
