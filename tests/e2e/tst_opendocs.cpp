@@ -4,6 +4,10 @@
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -153,6 +157,28 @@ private slots:
                  "the picture on the canvas");
     }
 
+    void insertAPictureFromTheTopBar()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("stamp.png"));
+        QImage picture(120, 90, QImage::Format_ARGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(path, "png"));
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document);
+        IVdPage *page = document->getPage(0);
+        const int objects = page->getObjects().size();
+        const int documents = documentList()->rowCount();
+        DialogTyper typer(path);
+        QVERIFY(E2E::click(QStringLiteral("topInsertPicture")));
+        QTRY_VERIFY(typer.seen());
+        QTRY_COMPARE(page->getObjects().size(), objects + 1);
+        QCOMPARE(page->getObjects().last()->getSize(), QSizeF(120, 90));
+        QCOMPARE(documentList()->rowCount(), documents);
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        QVERIFY2(E2E::waitForPixel(QStringLiteral("02-picture-inserted"), canvas.center(), Qt::yellow),
+                 "the inserted picture in the middle of the page");
+    }
+
     void aTruncatedPictureShowsTheReadError()
     {
         const QString path = m_dir.filePath(QStringLiteral("broken.png"));
@@ -177,7 +203,7 @@ private slots:
         QVERIFY2(itemText(QStringLiteral("messageDialogText")).contains(path),
                  qPrintable(itemText(QStringLiteral("messageDialogText"))));
         QCOMPARE(itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
-        E2E::shot(QStringLiteral("02-read-error"));
+        E2E::shot(QStringLiteral("03-read-error"));
         QCOMPARE(documentList()->rowCount(), documents);
         QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
         QTRY_VERIFY(!E2E::window()->getDialogVisible(MessagePage));
