@@ -508,6 +508,13 @@ private slots:
         QVERIFY2(messageText().contains(cut), qPrintable(messageText()));
     }
 
+    void thePdfDocumentLimitSaysSo()
+    {
+        window()->PdfDocumentCount();
+        QCOMPARE(messageText(), QStringLiteral("Currently only 20 documents are supported!"));
+        QCOMPARE((window()->*Peek::messageParam).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+    }
+
     void openDialogUsesTheRememberedFolderAndFilters()
     {
         FileDialogs::Request asked;
