@@ -508,6 +508,29 @@ private slots:
         QVERIFY2(messageText().contains(cut), qPrintable(messageText()));
     }
 
+    void droppedFilesPassTheFormatCheck()
+    {
+        const QString odd = file(QStringLiteral("notes.xyz"));
+        QFile out(odd);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("x");
+        out.close();
+        const int documents = documentCount();
+        QString alert;
+        answerNextAlert(&alert);
+        window()->m_pageIndex = 0;
+        window()->openExternalDocumentImpl(odd);
+        QVERIFY2(alert.contains(QStringLiteral("Target format not supported yet!")), qPrintable(alert));
+        QCOMPARE(documentCount(), documents);
+
+        const QString dropped = file(QStringLiteral("dropped.png"));
+        QVERIFY(writePicture(dropped, picture(QSize(25, 15), Qt::gray), "png"));
+        window()->m_pageIndex = 0;
+        window()->openExternalDocumentImpl(PlatformPaths::toFileUrl(dropped));
+        QCOMPARE(documentCount(), documents + 1);
+        QCOMPARE(framework()->getCurrentDocument()->getFilePath(), dropped);
+    }
+
     void thePdfDocumentLimitSaysSo()
     {
         window()->PdfDocumentCount();
