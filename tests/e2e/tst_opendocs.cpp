@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -179,6 +180,31 @@ private slots:
                  "the inserted picture in the middle of the page");
     }
 
+    void aSecondStartHandsItsFileOver()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/inkvane");
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("the application is not beside the test");
+        const QString path = m_dir.filePath(QStringLiteral("handed.png"));
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkMagenta);
+        QVERIFY(picture.save(path, "png"));
+        const int documents = documentList()->rowCount();
+        QProcess second;
+        second.start(program, {path});
+        QVERIFY(second.waitForStarted());
+        // This instance keeps answering while the second one hands over and leaves.
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), path);
+        // Opened over the editing page: the first document gave way, as the open road does there.
+        QCOMPARE(documentList()->rowCount(), documents);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
+                     QStringLiteral("handed.png"));
+        QCOMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp"));
+        E2E::shot(QStringLiteral("03-handed-over"));
+    }
+
     void aTruncatedPictureShowsTheReadError()
     {
         const QString path = m_dir.filePath(QStringLiteral("broken.png"));
@@ -203,7 +229,7 @@ private slots:
         QVERIFY2(itemText(QStringLiteral("messageDialogText")).contains(path),
                  qPrintable(itemText(QStringLiteral("messageDialogText"))));
         QCOMPARE(itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
-        E2E::shot(QStringLiteral("03-read-error"));
+        E2E::shot(QStringLiteral("04-read-error"));
         QCOMPARE(documentList()->rowCount(), documents);
         QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
         QTRY_VERIFY(!E2E::window()->getDialogVisible(MessagePage));
