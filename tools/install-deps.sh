@@ -12,6 +12,8 @@ PACKAGES=(
   qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools qtwebengine5-dev libqt5webchannel5-dev
   libqt5websockets5-dev qtmultimedia5-dev libqt5svg5-dev libqt5sql5-sqlite libqt5xmlpatterns5-dev
   qt5-image-formats-plugins libqt5opengl5-dev
+  # the MIME database that tells pictures from documents when a file opens
+  shared-mime-info
   # QML modules
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts qml-module-qtquick-controls
   qml-module-qtquick-controls2 qml-module-qtquick-templates2 qml-module-qtquick-dialogs

@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CHttpApi.h"
+#include "CVDTranslator.h"
 
 void CVDMainWindow::refreshInfoLabels()
 {
@@ -27,6 +28,11 @@ void CVDMainWindow::insertPdfImage(IVdPage *, QImageEx *, const QString &, bool)
 
 void CVDMainWindow::PdfDocumentCount()
 {
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    showMessageDialog(translator->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QString()),
+                      translator->getString(QStringLiteral("IDS_DOCMENT_COUNT_WARNING"),
+                                            QStringLiteral("Currently only 20 documents are supported!")),
+                      QStringLiteral("warning"), true);
 }
 
 void CVDMainWindow::createPdfDoc()

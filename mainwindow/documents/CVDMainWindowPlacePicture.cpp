@@ -207,6 +207,7 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
         if (suffix == QLatin1String("gif") || suffix == QLatin1String("svg")) {
             background.setFillType(CPageBgProp::FillColor);
             background.setFillEnable(true);
+            background.setUseTransparentImage(false);
         } else {
             background.setFillType(CPageBgProp::FillNone);
             background.setFillEnable(false);
@@ -222,6 +223,8 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
         m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
         if (IDocument *document = page->getDocument()) {
             document->setValue(QStringLiteral("docDpi"), dpi);
+            // The engine's own resolution too, which the page size reports announce.
+            document->setDpi(dpi);
             document->setDocumentSize(QSizeF(imageSize));
         }
         updateSceneSize(imageSize.width(), imageSize.height(), false);

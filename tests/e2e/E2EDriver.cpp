@@ -15,11 +15,13 @@
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,10 @@ bool windowShown()
 
 void runTest()
 {
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(PollMs, qApp, runTest);
+        return;
+    }
     watchEngines();
     std::unique_ptr<QObject> test(g_makeTest());
     g_result = QTest::qExec(test.get(), g_testArguments);
@@ -119,7 +125,9 @@ void startWhenShown()
     auto *elapsed = new QElapsedTimer;
     elapsed->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed] {
-        if (windowShown()) {
+        // Never from inside a nested loop (a modal wait of the application): the test
+        // would sit on top of it and the wait could not end before the test did.
+        if (windowShown() && QThread::currentThread()->loopLevel() <= 1) {
             timer->stop();
             timer->deleteLater();
             delete elapsed;
@@ -149,11 +157,22 @@ namespace E2E {
 
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest)
 {
+    return run(argc, argv, makeTest, QStringList());
+}
+
+int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &appArguments)
+{
     g_makeTest = makeTest;
     for (int i = 0; i < argc; ++i)
         g_testArguments << QString::fromLocal8Bit(argv[i]);
-    char *programOnly[] = {argv[0], nullptr};
-    runApplication(1, programOnly);
+    std::vector<QByteArray> encoded;
+    for (const QString &argument : appArguments)
+        encoded.push_back(argument.toLocal8Bit());
+    std::vector<char *> appArgv{argv[0]};
+    for (QByteArray &argument : encoded)
+        appArgv.push_back(argument.data());
+    appArgv.push_back(nullptr);
+    runApplication(int(appArgv.size() - 1), appArgv.data());
     return g_result;
 }
 

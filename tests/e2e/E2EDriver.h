@@ -21,6 +21,8 @@ namespace E2E {
 // main() of an end-to-end test: starts the application through its real start-up and
 // returns the test result. The command line goes to Qt Test, not to the application.
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest);
+// The same, with a command line for the application (files to open at start-up).
+int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &appArguments);
 
 CVDMainWindow *window();
 // The item of that objectName in the main view or any hosted view, or null.

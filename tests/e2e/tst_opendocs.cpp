@@ -4,13 +4,20 @@
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QBuffer>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -22,6 +29,7 @@ namespace {
 const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
 const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 const QColor PictureColour(30, 144, 255);
+const QColor StartColour(46, 139, 87);
 
 QAbstractItemModel *documentList()
 {
@@ -35,36 +43,52 @@ QString itemText(const QString &objectName)
     return item ? item->property("text").toString() : QString();
 }
 
-// Types the path into the next file dialog, as a user does, and presses Enter.
+// Types the path into the next file dialog, as a user does, and presses Enter. When the
+// name completer took that Enter, the next one accepts the dialog; a dialog still open
+// after a while is cancelled, so that a failure never hangs the run.
 class DialogTyper : public QObject
 {
 public:
     explicit DialogTyper(const QString &path)
         : m_path(path)
     {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!edit)
-                return;
-            m_poll.stop();
-            m_seen = true;
-            m_title = dialog->windowTitle();
-            edit->setFocus();
-            QTest::keyClicks(edit, m_path);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-        m_poll.start(50);
+        connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
+        m_poll.start(100);
     }
     bool seen() const { return m_seen; }
     QString title() const { return m_title; }
 
 private:
+    void step()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (m_seen)
+                m_poll.stop();
+            return;
+        }
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        if (!m_seen) {
+            m_seen = true;
+            m_title = dialog->windowTitle();
+            edit->setFocus();
+            QTest::keyClicks(edit, m_path);
+        } else if (++m_presses > MaxPresses) {
+            dialog->reject();
+            return;
+        }
+        if (QCompleter *completer = edit->completer())
+            completer->popup()->hide();
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    static constexpr int MaxPresses = 50;
     QString m_path;
     QTimer m_poll;
     bool m_seen = false;
+    int m_presses = 0;
     QString m_title;
 };
 
@@ -93,6 +117,17 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    void aFileNamedOnTheCommandLineOpens()
+    {
+        QTRY_COMPARE(documentList()->rowCount(), 1);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("start.png"));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        QVERIFY2(E2E::waitForPixel(QStringLiteral("00-command-line"), canvas.center(), StartColour),
+                 "the start-up picture on the canvas");
+        QVERIFY(E2E::logText().contains(QLatin1String("processArgument strArgument:")));
+    }
+
     void openAPictureFromTheHomePage()
     {
         if (!QImageWriter::supportedImageFormats().contains("webp"))
@@ -104,6 +139,8 @@ private slots:
         writer.setQuality(100);
         QVERIFY(writer.write(picture));
 
+        const int documents = documentList()->rowCount();
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
         QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
         DialogTyper typer(path);
         QVERIFY(E2E::click(QStringLiteral("homeOpen")));
@@ -114,11 +151,58 @@ private slots:
 
         QVERIFY(E2E::waitForItem(QStringLiteral("headerBar")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
-        QTRY_COMPARE(documentList()->rowCount(), 1);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp"));
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("harbour.webp"));
         const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("01-picture-opened"), canvas.center(), PictureColour),
                  "the picture on the canvas");
+    }
+
+    void insertAPictureFromTheTopBar()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("stamp.png"));
+        QImage picture(120, 90, QImage::Format_ARGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(path, "png"));
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document);
+        IVdPage *page = document->getPage(0);
+        const int objects = page->getObjects().size();
+        const int documents = documentList()->rowCount();
+        DialogTyper typer(path);
+        QVERIFY(E2E::click(QStringLiteral("topInsertPicture")));
+        QTRY_VERIFY(typer.seen());
+        QTRY_COMPARE(page->getObjects().size(), objects + 1);
+        QCOMPARE(page->getObjects().last()->getSize(), QSizeF(120, 90));
+        QCOMPARE(documentList()->rowCount(), documents);
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        QVERIFY2(E2E::waitForPixel(QStringLiteral("02-picture-inserted"), canvas.center(), Qt::yellow),
+                 "the inserted picture in the middle of the page");
+    }
+
+    void aSecondStartHandsItsFileOver()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/inkvane");
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("the application is not beside the test");
+        const QString path = m_dir.filePath(QStringLiteral("handed.png"));
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkMagenta);
+        QVERIFY(picture.save(path, "png"));
+        const int documents = documentList()->rowCount();
+        QProcess second;
+        second.start(program, {path});
+        QVERIFY(second.waitForStarted());
+        // This instance keeps answering while the second one hands over and leaves.
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), path);
+        // Opened over the editing page: the first document gave way, as the open road does there.
+        QCOMPARE(documentList()->rowCount(), documents);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
+                     QStringLiteral("handed.png"));
+        QCOMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp"));
+        E2E::shot(QStringLiteral("03-handed-over"));
     }
 
     void aTruncatedPictureShowsTheReadError()
@@ -145,7 +229,7 @@ private slots:
         QVERIFY2(itemText(QStringLiteral("messageDialogText")).contains(path),
                  qPrintable(itemText(QStringLiteral("messageDialogText"))));
         QCOMPARE(itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
-        E2E::shot(QStringLiteral("02-read-error"));
+        E2E::shot(QStringLiteral("04-read-error"));
         QCOMPARE(documentList()->rowCount(), documents);
         QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
         QTRY_VERIFY(!E2E::window()->getDialogVisible(MessagePage));
@@ -155,7 +239,14 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    return E2E::run(argc, argv, [] { return new TestOpenDocs; });
+    // A picture named on the application's command line, as a user's file manager does.
+    QTemporaryDir folder;
+    const QString start = folder.filePath(QStringLiteral("start.png"));
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(StartColour);
+    if (!folder.isValid() || !picture.save(start, "png"))
+        return 1;
+    return E2E::run(argc, argv, [] { return new TestOpenDocs; }, {start});
 }
 
 #include "tst_opendocs.moc"

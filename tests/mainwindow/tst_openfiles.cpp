@@ -203,10 +203,23 @@ private slots:
         QFETCH(QByteArray, format);
         QFETCH(int, dpi);
         QFETCH(bool, whiteBackground);
-        if (!QImageWriter::supportedImageFormats().contains(format))
-            QSKIP("no writer for this format");
         const QString path = file(name);
-        QVERIFY(writePicture(path, picture(QSize(64, 48), QColor(200, 40, 40), dpi), format));
+        QSize size(64, 48);
+        if (format == "gif") {
+            // Qt reads GIF but writes none: a 1 x 1 picture by hand.
+            static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                                      "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                                      "\x00\x02\x02D\x01\x00;";
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(gif, sizeof(gif) - 1);
+            out.close();
+            size = QSize(1, 1);
+        } else {
+            if (!QImageWriter::supportedImageFormats().contains(format))
+                QSKIP("no writer for this format");
+            QVERIFY(writePicture(path, picture(size, QColor(200, 40, 40), dpi), format));
+        }
         const int before = documentCount();
         QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
         QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
@@ -218,17 +231,19 @@ private slots:
         QCOMPARE(progress.last().at(0).toInt(), 100);
         QCOMPARE(finished.count(), 1);
         IDocument *document = framework()->getCurrentDocument();
-        QCOMPARE(document->getDocumentSize(), QSize(64, 48));
+        QCOMPARE(document->getDocumentSize(), size);
         QCOMPARE(document->getFilePath(), path);
         QCOMPARE(document->getValue(QStringLiteral("isOnline")).toBool(), false);
-        if (format != "gif" && format != "webp")
+        if (format != "gif" && format != "webp") {
             QCOMPARE(document->getValue(QStringLiteral("docDpi")).toInt(), dpi);
+            QCOMPARE(window()->getDocInfo().value(QStringLiteral("docRatio")).toInt(), dpi);
+        }
         QVERIFY(!document->isModified());
         IVdPage *page = document->getPage(0);
         const QList<CVDRootObject *> objects = page->getObjects();
         QCOMPARE(objects.size(), 1);
         QCOMPARE(objects.first()->getPos(), QPointF(0, 0));
-        QCOMPARE(objects.first()->getImageSize(), QSize(64, 48));
+        QCOMPARE(objects.first()->getImageSize(), size);
         QCOMPARE(page->getBackground()->isFillEnable(), whiteBackground);
         QCOMPARE(page->getBackground()->useTransparentImage(), !whiteBackground);
         QCOMPARE(window()->getCurrentCanvasView()->getDocument(), document);
@@ -491,6 +506,36 @@ private slots:
         QCOMPARE(framework()->getDocuments(), documents);
         QCOMPARE(window()->m_viewList.size(), views);
         QVERIFY2(messageText().contains(cut), qPrintable(messageText()));
+    }
+
+    void droppedFilesPassTheFormatCheck()
+    {
+        const QString odd = file(QStringLiteral("notes.xyz"));
+        QFile out(odd);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("x");
+        out.close();
+        const int documents = documentCount();
+        QString alert;
+        answerNextAlert(&alert);
+        window()->m_pageIndex = 0;
+        window()->openExternalDocumentImpl(odd);
+        QVERIFY2(alert.contains(QStringLiteral("Target format not supported yet!")), qPrintable(alert));
+        QCOMPARE(documentCount(), documents);
+
+        const QString dropped = file(QStringLiteral("dropped.png"));
+        QVERIFY(writePicture(dropped, picture(QSize(25, 15), Qt::gray), "png"));
+        window()->m_pageIndex = 0;
+        window()->openExternalDocumentImpl(PlatformPaths::toFileUrl(dropped));
+        QCOMPARE(documentCount(), documents + 1);
+        QCOMPARE(framework()->getCurrentDocument()->getFilePath(), dropped);
+    }
+
+    void thePdfDocumentLimitSaysSo()
+    {
+        window()->PdfDocumentCount();
+        QCOMPARE(messageText(), QStringLiteral("Currently only 20 documents are supported!"));
+        QCOMPARE((window()->*Peek::messageParam).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
     }
 
     void openDialogUsesTheRememberedFolderAndFilters()
