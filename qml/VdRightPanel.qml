@@ -11,11 +11,18 @@ Rectangle {
     property string tab: "layers"
     property string zoomText: "100%"
     property var objectGeometry: null
+    // The selected object's mode key as the window announces it ("image", "text", ...).
+    property string mode: ""
 
     Connections {
         target: appMainWindow
         function onUpdateViewZoomRate(strRate, fRate) {
             panel.zoomText = strRate.indexOf("IDS_") === 0 ? Math.round(fRate * 100) + "%" : strRate
+        }
+        function onObjectSelectionChanged(key) {
+            panel.mode = key
+            if (key === "image")
+                appMainWindow.updateAttributeHistogram()
         }
         function onObjectPositionChanged(angle, x, y, width, height) {
             panel.objectGeometry = {"angle": angle, "x": x, "y": y, "width": width, "height": height}
@@ -85,8 +92,14 @@ Rectangle {
         VdDocumentProperties {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties"
+            visible: panel.tab === "properties" && panel.mode !== "image"
             objectGeometry: panel.objectGeometry
+        }
+
+        VdObjectEffectPanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(12)
+            visible: panel.tab === "properties" && panel.mode === "image"
         }
     }
 

@@ -435,6 +435,8 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
         if (*member == obj)
             *member = nullptr;
     }
+    if (m_imageWorker)
+        m_imageWorker->releaseTarget(obj);
     for (auto it = m_objectMap.begin(); it != m_objectMap.end();) {
         if (it.value() == obj)
             it = m_objectMap.erase(it);

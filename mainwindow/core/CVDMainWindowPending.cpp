@@ -66,11 +66,6 @@ void CVDMainWindow::upHomeOrrerySystem()
     // The partner web system comes with the login and partner-web issue; no home view yet.
 }
 
-void CVDMainWindow::updateColorLevelImage(int)
-{
-    // The colour level feature draws here when it is built.
-}
-
 void CVDMainWindow::answerSaveBeforeOpen(const QString &)
 {
     // The save-before-open question comes with document opening.
