@@ -130,6 +130,7 @@ VdEffectDialogFrame {
                     width: parent.width / 4
                     horizontalAlignment: Text.AlignHCenter
                     sizeKey: "font12"
+                    colorKey: "dialogText"
                     text: page.shareText(page.shares[index])
                 }
             }

@@ -7,7 +7,7 @@ import "theme"
 Item {
     id: row
     property string label: ""
-    property string colorKey: "mainText"
+    property string colorKey: "dialogTitle"
     property alias from: slider.from
     property alias to: slider.to
     property alias value: slider.value

@@ -10,6 +10,8 @@ Column {
 
     // The entry whose sliders are open, or "".
     property string open: ""
+    property var values: []
+    property var ranges: []
 
     readonly property var oneClick: [
         {"key": "grey", "id": "IDS_EFFECT_GREY", "text": "Grey", "icon": "color-management"},
@@ -110,66 +112,80 @@ Column {
         }
     }
 
-    Repeater {
-        model: list.withSliders
-        delegate: Column {
-            id: entry
-            width: list.width
-            property var values: modelData.sliders.map(function (s) { return s[2] })
-            VdIconButton {
-                objectName: "effect_" + modelData.key
-                width: entry.width
-                text: appTranslator.getString(modelData.id, modelData.text)
-                checked: list.open === modelData.key
-                onClicked: list.open = list.open === modelData.key ? "" : modelData.key
-            }
-            Column {
-                visible: list.open === modelData.key
-                width: entry.width
-                Repeater {
-                    model: modelData.sliders
-                    delegate: VdEffectSlider {
-                        objectName: "effectSlider_" + index
-                        width: entry.width
-                        colorKey: "rightToolBarLabelColor"
-                        from: modelData[0]; to: modelData[1]; value: modelData[2]
-                        onReleased: {
-                            var v = entry.values.slice()
-                            v[index] = Math.round(value)
-                            entry.values = v
-                            list.sendSliders(list.open, v, "preview")
-                        }
-                    }
-                }
-                Row {
-                    spacing: Theme.px(8)
-                    VdTextButton {
-                        text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
-                        onClicked: { list.sendSliders(list.open, entry.values, "cancel"); list.open = "" }
-                    }
-                    VdTextButton {
-                        primary: true
-                        text: appTranslator.getString("IDS_BTN_APPLY", "Apply")
-                        onClicked: { list.sendSliders(list.open, entry.values, "confirm"); list.open = "" }
-                    }
-                }
-            }
-        }
-    }
-
     VdLabel {
         topPadding: Theme.px(8)
         text: appTranslator.getString("IDS_EFFECT_ADJUST", "Adjustments")
         colorKey: "rightToolBarTitleColor"
     }
-    Repeater {
-        model: list.dialogs
-        delegate: VdIconButton {
-            objectName: "effectDialog_" + modelData.key.replace(" ", "_")
-            width: list.width
-            iconName: modelData.icon
-            text: appTranslator.getString(modelData.id, modelData.text)
-            onClicked: list.openDialog(modelData.key)
+    Grid {
+        width: list.width
+        columns: 2
+        Repeater {
+            model: list.dialogs
+            delegate: VdIconButton {
+                objectName: "effectDialog_" + modelData.key.replace(" ", "_")
+                width: list.width / 2
+                iconName: modelData.icon
+                iconSize: Theme.px(18)
+                text: appTranslator.getString(modelData.id, modelData.text)
+                onClicked: list.openDialog(modelData.key)
+            }
+        }
+    }
+    VdLabel {
+        topPadding: Theme.px(8)
+        text: appTranslator.getString("IDS_EFFECT_FILTERS", "Filters")
+        colorKey: "rightToolBarTitleColor"
+    }
+    Flow {
+        width: list.width
+        spacing: Theme.px(4)
+        Repeater {
+            model: list.withSliders
+            delegate: VdIconButton {
+                objectName: "effect_" + modelData.key
+                text: appTranslator.getString(modelData.id, modelData.text)
+                checked: list.open === modelData.key
+                onClicked: {
+                    list.open = list.open === modelData.key ? "" : modelData.key
+                    list.values = modelData.sliders.map(function (s) { return s[2] })
+                    list.ranges = modelData.sliders
+                }
+            }
+        }
+    }
+    // The sliders of the open entry: each release previews, Apply confirms.
+    Column {
+        visible: list.open !== ""
+        width: list.width
+        Repeater {
+            model: list.open !== "" ? list.ranges : []
+            delegate: VdEffectSlider {
+                objectName: "effectSlider_" + index
+                width: list.width
+                colorKey: "rightToolBarLabelColor"
+                from: modelData[0]; to: modelData[1]; value: modelData[2]
+                onReleased: {
+                    var v = list.values.slice()
+                    v[index] = Math.round(value)
+                    list.values = v
+                    list.sendSliders(list.open, v, "preview")
+                }
+            }
+        }
+        Row {
+            spacing: Theme.px(8)
+            VdTextButton {
+                objectName: "effectSlidersCancel"
+                text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                onClicked: { list.sendSliders(list.open, list.values, "cancel"); list.open = "" }
+            }
+            VdTextButton {
+                objectName: "effectSlidersApply"
+                primary: true
+                text: appTranslator.getString("IDS_BTN_APPLY", "Apply")
+                onClicked: { list.sendSliders(list.open, list.values, "confirm"); list.open = "" }
+            }
         }
     }
 }

@@ -654,4 +654,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAdjust)
-#include "tst_adjust.moc"
+#include "tst_adjustments.moc"
