@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-CEffectPreviewThrottle &CEffectPreviewThrottle::instance()
+CEffectPreviewThrottle& CEffectPreviewThrottle::instance()
 {
     static CEffectPreviewThrottle throttle;
     return throttle;
@@ -16,7 +16,7 @@ qint64 CEffectPreviewThrottle::now()
     return clock.elapsed() + 1;
 }
 
-void CEffectPreviewThrottle::offer(const QByteArray &block, qint64 nowMs)
+void CEffectPreviewThrottle::offer(const QByteArray& block, qint64 nowMs)
 {
     m_latest = block;
     if (m_seenTime == 0) {
@@ -37,7 +37,7 @@ CEffectPreviewThrottle::Tick CEffectPreviewThrottle::tick(qint64 nowMs)
     return Tick::Settled;
 }
 
-bool CEffectPreviewThrottle::takeForApply(QByteArray *block)
+bool CEffectPreviewThrottle::takeForApply(QByteArray* block)
 {
     const bool changed = m_latest != m_applied;
     m_applied = m_latest;

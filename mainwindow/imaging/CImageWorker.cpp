@@ -9,10 +9,7 @@ const QString StopCommand = QStringLiteral("stopimgprocess");
 constexpr int EffectProperty = 202;
 } // namespace
 
-CImageWorker::~CImageWorker()
-{
-    stop();
-}
+CImageWorker::~CImageWorker() { stop(); }
 
 void CImageWorker::stop()
 {
@@ -21,12 +18,12 @@ void CImageWorker::stop()
     wait();
 }
 
-void CImageWorker::process(CVDRootObject *object, const QByteArray &block)
+void CImageWorker::process(CVDRootObject* object, const QByteArray& block)
 {
     QMutexLocker lock(&m_mutex);
-    CVDRootObject *previous = m_target;
+    CVDRootObject* previous = m_target;
     m_target = object;
-    m_targetGuard = dynamic_cast<QObject *>(object);
+    m_targetGuard = dynamic_cast<QObject*>(object);
     m_block = block;
     m_dirty = true;
     if (!m_running) {
@@ -38,15 +35,12 @@ void CImageWorker::process(CVDRootObject *object, const QByteArray &block)
         return;
     }
     if (object && previous == object)
-        object->execCommand(StopCommand, {true});
+        object->execCommand(StopCommand, { true });
 }
 
-void CImageWorker::waitFinished()
-{
-    wait();
-}
+void CImageWorker::waitFinished() { wait(); }
 
-void CImageWorker::releaseTarget(CVDRootObject *object)
+void CImageWorker::releaseTarget(CVDRootObject* object)
 {
     if (!object)
         return;
@@ -63,7 +57,7 @@ void CImageWorker::releaseTarget(CVDRootObject *object)
     }
     if (!busy)
         return;
-    object->execCommand(StopCommand, {true});
+    object->execCommand(StopCommand, { true });
     waitFinished();
 }
 
@@ -71,7 +65,7 @@ void CImageWorker::run()
 {
     emit notifyImageProcessing(RunStarted);
     for (;;) {
-        CVDRootObject *target = nullptr;
+        CVDRootObject* target = nullptr;
         QByteArray block;
         {
             QMutexLocker lock(&m_mutex);
@@ -87,7 +81,7 @@ void CImageWorker::run()
             m_applying = target;
         }
         target->SetSpecialProperty(EffectProperty, block, true);
-        target->execCommand(StopCommand, {false});
+        target->execCommand(StopCommand, { false });
     }
     emit notifyImageProcessing(RunEnded);
 }

@@ -3,6 +3,8 @@
 // table and the one-parameter effects.
 #include "CVDMainWindow.h"
 
+#include "ImagingCommon.h"
+
 #include "CEffectPreviewThrottle.h"
 #include "CImageCommandBlock.h"
 #include "CImageWorker.h"
@@ -20,33 +22,25 @@
 
 namespace {
 
-constexpr int EffectProperty = 202;
 constexpr int EditingProperty = 101;
-constexpr int TypeImage = 3;
 constexpr int ProgressStart = 0;
 constexpr int ProgressEnd = 2;
-const QString Confirm = QStringLiteral("confirm");
+const QString Confirm = Imaging::confirmAction();
 const QString Cancel = QStringLiteral("cancel");
 const QString Preview = QStringLiteral("preview");
 const QString FrostedGlassPage = QStringLiteral("VdObjectFrostedGlass.qml");
 
-CVDRootObject *firstSelected(IVdPage *page)
-{
-    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
-    return selected.isEmpty() ? nullptr : selected.first();
-}
-
 } // namespace
 
-void CVDMainWindow::setImageProperty(const QByteArray &block, const QString &action)
+void CVDMainWindow::setImageProperty(const QByteArray& block, const QString& action)
 {
     if (!m_framework)
         return;
-    if (CVDRootObject *object = firstSelected(GetCurrentPage()))
-        sendImageCommand(object, EffectProperty, block, true, action == Confirm);
+    if (CVDRootObject* object = Imaging::firstSelected(GetCurrentPage()))
+        sendImageCommand(object, Imaging::EffectProperty, block, true, action == Confirm);
 }
 
-bool CVDMainWindow::sendImageCommand(CVDRootObject *object, int code, const QByteArray &block, bool flag, bool bracket)
+bool CVDMainWindow::sendImageCommand(CVDRootObject* object, int code, const QByteArray& block, bool flag, bool bracket)
 {
     if (!object)
         return false;
@@ -61,7 +55,7 @@ bool CVDMainWindow::sendImageCommand(CVDRootObject *object, int code, const QByt
     return result;
 }
 
-void CVDMainWindow::closeEffectDialog(const QString &action, const QString &closeQmlName)
+void CVDMainWindow::closeEffectDialog(const QString& action, const QString& closeQmlName)
 {
     if (action != Confirm && action != Cancel)
         return;
@@ -71,19 +65,16 @@ void CVDMainWindow::closeEffectDialog(const QString &action, const QString &clos
     QCoreApplication::processEvents();
 }
 
-void CVDMainWindow::registerImageEffectTypes()
-{
-    EffectCodes::registerAll(m_effectTypes);
-}
+void CVDMainWindow::registerImageEffectTypes() { EffectCodes::registerAll(m_effectTypes); }
 
-int CVDMainWindow::getEffectType(const QString &effectId) const
+int CVDMainWindow::getEffectType(const QString& effectId) const
 {
     const auto found = m_effectTypes.find(effectId);
     return found == m_effectTypes.end() ? -1 : found->second;
 }
 
-void CVDMainWindow::doImageEffect(const QString &strEffectId, int iPara, const QString &action,
-                                  const QString &closeQmlName)
+void CVDMainWindow::doImageEffect(
+    const QString& strEffectId, int iPara, const QString& action, const QString& closeQmlName)
 {
     const int code = getEffectType(strEffectId);
     // An id missing from the table would otherwise be read as code 0 and grey the picture.
@@ -95,9 +86,9 @@ void CVDMainWindow::doImageEffect(const QString &strEffectId, int iPara, const Q
     setImagePropertyForEffect(block.bytes(), action, false);
 }
 
-void CVDMainWindow::setImagePropertyForEffect(const QByteArray &block, const QString &action, bool lazy)
+void CVDMainWindow::setImagePropertyForEffect(const QByteArray& block, const QString& action, bool lazy)
 {
-    CEffectPreviewThrottle &throttle = CEffectPreviewThrottle::instance();
+    CEffectPreviewThrottle& throttle = CEffectPreviewThrottle::instance();
     if (!lazy) {
         const bool wait = action == Confirm;
         if (wait)
@@ -122,12 +113,12 @@ void CVDMainWindow::setImagePropertyForEffect(const QByteArray &block, const QSt
 
 void CVDMainWindow::timerImagePropertyForEffectLazy()
 {
-    CEffectPreviewThrottle &throttle = CEffectPreviewThrottle::instance();
+    CEffectPreviewThrottle& throttle = CEffectPreviewThrottle::instance();
     if (throttle.tick(CEffectPreviewThrottle::now()) == CEffectPreviewThrottle::Tick::Wait) {
         QTimer::singleShot(throttle.intervalMs(), this, &CVDMainWindow::timerImagePropertyForEffectLazy);
         return;
     }
-    CVDRootObject *object = firstSelected(GetCurrentPage());
+    CVDRootObject* object = Imaging::firstSelected(GetCurrentPage());
     if (!object)
         return;
     QByteArray block;
@@ -137,11 +128,11 @@ void CVDMainWindow::timerImagePropertyForEffectLazy()
 
 void CVDMainWindow::doActivateImageEditing(bool bActive)
 {
-    CVDRootObject *object = getSelectedObject();
+    CVDRootObject* object = getSelectedObject();
     if (!object)
         return;
-    CVDRootObject *painted = m_graphicsView ? m_graphicsView->getPainterObject() : nullptr;
-    if (object->GetType() != TypeImage)
+    CVDRootObject* painted = m_graphicsView ? m_graphicsView->getPainterObject() : nullptr;
+    if (object->GetType() != Imaging::TypeImage)
         return;
     if (bActive) {
         QByteArray empty;
@@ -150,7 +141,7 @@ void CVDMainWindow::doActivateImageEditing(bool bActive)
         return;
     }
     if (!painted) {
-        if (IVdPage *page = GetCurrentPage())
+        if (IVdPage* page = GetCurrentPage())
             page->setEditingObject(nullptr, true);
     }
 }
@@ -169,7 +160,7 @@ QColor CVDMainWindow::colorFromCMYK(double c, double m, double y, double k) cons
 
 int CVDMainWindow::getDocColorSpace()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument* document = m_framework ? m_framework->getCurrentDocument() : nullptr;
     return document ? document->getColorSpace() : 0;
 }
 
@@ -178,7 +169,7 @@ void CVDMainWindow::doMergeRotationAttribute()
     // Merging a rotation into the pixels comes with the object editing commands.
 }
 
-QCursor CVDMainWindow::getCursor(const QString &name)
+QCursor CVDMainWindow::getCursor(const QString& name)
 {
     if (name == QLatin1String("moveshape"))
         return QCursor(Qt::SizeAllCursor);

@@ -9,7 +9,7 @@
 namespace EffectCodes {
 
 // Adds every id with its code; an id already present keeps its code.
-void registerAll(std::map<QString, int> &table);
+void registerAll(std::map<QString, int>& table);
 constexpr int Count = 41;
 constexpr int Custom = 20;
 constexpr int HueRanges = 104;

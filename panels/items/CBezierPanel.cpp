@@ -1,9 +1,9 @@
 #include "CBezierPanel.h"
 
-#include "effectlayer/CELCurveParams.h"
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
 #include "ImageUtil.h"
+#include "effectlayer/CELCurveParams.h"
 
 #include <QCursor>
 #include <QImage>
@@ -19,15 +19,15 @@ constexpr int HistogramAlpha = 60;
 const QColor NodeColour(QStringLiteral("#0297D7"));
 const QColor DiagonalColour(Qt::darkGray);
 
-CVDMainWindow *mainWindow()
+CVDMainWindow* mainWindow()
 {
-    CVDAppInstance *app = CVDAppInstance::GetInstance();
-    return app ? qobject_cast<CVDMainWindow *>(app->getMainWindow()) : nullptr;
+    CVDAppInstance* app = CVDAppInstance::GetInstance();
+    return app ? qobject_cast<CVDMainWindow*>(app->getMainWindow()) : nullptr;
 }
 
 } // namespace
 
-CBezierPanel::CBezierPanel(QQuickItem *parent)
+CBezierPanel::CBezierPanel(QQuickItem* parent)
     : QQuickPaintedItem(parent)
 {
     setAcceptedMouseButtons(Qt::AllButtons);
@@ -35,26 +35,27 @@ CBezierPanel::CBezierPanel(QQuickItem *parent)
     setFlag(QQuickItem::ItemAcceptsInputMethod, true);
 }
 
-QPoint CBezierPanel::toItem(const QPoint &plot) const
+QPoint CBezierPanel::toItem(const QPoint& plot) const
 {
     return QPoint(m_border + plot.x(), int(height() - (m_border + plot.y())));
 }
 
-QPoint CBezierPanel::toPlot(const QPointF &item) const
+QPoint CBezierPanel::toPlot(const QPointF& item) const
 {
     return QPoint(int(item.x() - m_border), int(height() - item.y() - m_border));
 }
 
 bool CBezierPanel::cmykDocument() const
 {
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow* window = mainWindow();
     return window && window->getDocColorSpace() == CmykSpace;
 }
 
 QColor CBezierPanel::channelColour(int channel) const
 {
-    static const QColor Rgb[Curves] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 255}};
-    static const QColor Cmyk[Curves] = {{255, 255, 255}, {0, 153, 228}, {234, 0, 130}, {255, 240, 0}, {12, 0, 19}};
+    static const QColor Rgb[Curves] = { { 255, 255, 255 }, { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 0, 0, 255 } };
+    static const QColor Cmyk[Curves]
+        = { { 255, 255, 255 }, { 0, 153, 228 }, { 234, 0, 130 }, { 255, 240, 0 }, { 12, 0, 19 } };
     const int index = channel < 0 ? 0 : (channel >= Curves ? Curves - 1 : channel);
     return cmykDocument() ? Cmyk[index] : Rgb[index];
 }
@@ -65,16 +66,16 @@ void CBezierPanel::resetCurves()
     m_plotRect = clipRect().toAlignedRect().adjusted(m_border, m_border, -m_border, -m_border);
     const int w = m_plotRect.width();
     const int h = m_plotRect.height();
-    for (CCubicSplineData &curve : m_curves)
+    for (CCubicSplineData& curve : m_curves)
         curve.init(w, h, QPoint(0, 0), QPoint(w, h));
 }
 
 void CBezierPanel::fillHistograms()
 {
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow* window = mainWindow();
     if (!window)
         return;
-    int *tables[Curves];
+    int* tables[Curves];
     for (int i = 0; i < Curves; ++i)
         tables[i] = m_histograms[i].data();
     window->getHistoGramValue(tables, window->getDocColorSpace() == CmykSpace);
@@ -97,7 +98,7 @@ void CBezierPanel::reset()
     update();
 }
 
-void CBezierPanel::initWithJsonParam(const QString &jsonparam)
+void CBezierPanel::initWithJsonParam(const QString& jsonparam)
 {
     CELCurveParams params;
     params.fromJson(jsonparam);
@@ -114,7 +115,7 @@ QString CBezierPanel::getJsonParam() const
 {
     CELCurveParams params;
     params.points.clear();
-    for (const CCubicSplineData &curve : m_curves)
+    for (const CCubicSplineData& curve : m_curves)
         params.points.append(curve.getKeyNodesModelMap());
     return params.toJson();
 }
@@ -125,7 +126,7 @@ void CBezierPanel::initCurveImage()
     update();
 }
 
-void CBezierPanel::setImageCurve(const QVector<QList<QPointF>> &keyNodes)
+void CBezierPanel::setImageCurve(const QVector<QList<QPointF>>& keyNodes)
 {
     if (keyNodes.size() != Curves)
         return;
@@ -153,9 +154,9 @@ QByteArray CBezierPanel::lookupTable(int curve) const
     return table;
 }
 
-void CBezierPanel::doImageCurve(const QString &action, const QString &closeQmlName)
+void CBezierPanel::doImageCurve(const QString& action, const QString& closeQmlName)
 {
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow* window = mainWindow();
     if (!window)
         return;
     QByteArray tables[Curves];
@@ -164,9 +165,9 @@ void CBezierPanel::doImageCurve(const QString &action, const QString &closeQmlNa
     window->doImageCurve(tables, action, closeQmlName);
 }
 
-int CBezierPanel::hitKeyNode(const QPointF &itemPoint) const
+int CBezierPanel::hitKeyNode(const QPointF& itemPoint) const
 {
-    const QList<QPoint> nodes = const_cast<CCubicSplineData &>(m_curves[m_currentChannel]).getKeyNodesPtr();
+    const QList<QPoint> nodes = const_cast<CCubicSplineData&>(m_curves[m_currentChannel]).getKeyNodesPtr();
     for (int i = 0; i < nodes.size(); ++i) {
         const QPoint centre = toItem(nodes.at(i));
         if (qAbs(itemPoint.x() - centre.x()) <= HitHalfSide && qAbs(itemPoint.y() - centre.y()) <= HitHalfSide)
@@ -175,7 +176,7 @@ int CBezierPanel::hitKeyNode(const QPointF &itemPoint) const
     return -1;
 }
 
-void CBezierPanel::paint(QPainter *painter)
+void CBezierPanel::paint(QPainter* painter)
 {
     const QRect itemRect = clipRect().toAlignedRect();
     painter->setClipRect(itemRect, Qt::ReplaceClip);
@@ -186,18 +187,18 @@ void CBezierPanel::paint(QPainter *painter)
 
     if (!m_plotRect.isEmpty()) {
         QImage histogram;
-        int *table[1] = {m_histograms[m_currentChannel].data()};
+        int* table[1] = { m_histograms[m_currentChannel].data() };
         QColor colour = channelColour(m_currentChannel);
         colour.setAlpha(HistogramAlpha);
-        const QColor colours[1] = {colour};
+        const QColor colours[1] = { colour };
         drawHistoGramToImage(histogram, QColor(0, 0, 0, 0), m_plotRect.size(), 0, 1, table, nullptr, colours);
         painter->save();
         painter->drawImage(QPoint(m_border, m_border), histogram);
         painter->restore();
     }
 
-    CCubicSplineData &curve = m_curves[m_currentChannel];
-    const QMap<int, int> &points = curve.getCurlvePointsPtr();
+    CCubicSplineData& curve = m_curves[m_currentChannel];
+    const QMap<int, int>& points = curve.getCurlvePointsPtr();
     QPolygon line;
     for (int x = 0; x < points.size(); ++x)
         line << toItem(QPoint(x, points.value(x, 0)));
@@ -206,12 +207,12 @@ void CBezierPanel::paint(QPainter *painter)
 
     const QList<QPoint> nodes = curve.getKeyNodesPtr();
     QList<QPoint> itemPoints;
-    for (const QPoint &node : nodes)
+    for (const QPoint& node : nodes)
         itemPoints << toItem(node);
     m_labels.draw(*painter, itemPoints, curve.getKeyNodesModelMap(), m_selectedKey);
 
     QPainterPath squares;
-    for (const QPoint &point : qAsConst(itemPoints))
+    for (const QPoint& point : qAsConst(itemPoints))
         squares.addRect(QRectF(point.x() - NodeSide / 2.0, point.y() - NodeSide / 2.0, NodeSide, NodeSide));
     painter->setPen(QPen(NodeColour, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
@@ -223,7 +224,7 @@ void CBezierPanel::paint(QPainter *painter)
     }
 }
 
-void CBezierPanel::mousePressEvent(QMouseEvent *event)
+void CBezierPanel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -249,13 +250,14 @@ void CBezierPanel::mousePressEvent(QMouseEvent *event)
     m_selectedKey = added;
 }
 
-void CBezierPanel::mouseMoveEvent(QMouseEvent *event)
+void CBezierPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_pressed || m_selectedKey < 0)
         return;
-    const QPointF clamped(qBound(qreal(m_plotRect.x()), event->localPos().x(), qreal(m_plotRect.x() + m_plotRect.width())),
-                          qBound(qreal(m_plotRect.y()), event->localPos().y(), qreal(m_plotRect.y() + m_plotRect.height())));
-    CCubicSplineData &curve = m_curves[m_currentChannel];
+    const QPointF clamped(
+        qBound(qreal(m_plotRect.x()), event->localPos().x(), qreal(m_plotRect.x() + m_plotRect.width())),
+        qBound(qreal(m_plotRect.y()), event->localPos().y(), qreal(m_plotRect.y() + m_plotRect.height())));
+    CCubicSplineData& curve = m_curves[m_currentChannel];
     if (!curve.moveKeyNode(m_selectedKey, toPlot(clamped))) {
         event->ignore();
         // A node dragged where it may not go is removed.
@@ -267,7 +269,7 @@ void CBezierPanel::mouseMoveEvent(QMouseEvent *event)
     emit curveChanged(true);
 }
 
-void CBezierPanel::mouseReleaseEvent(QMouseEvent *)
+void CBezierPanel::mouseReleaseEvent(QMouseEvent*)
 {
     if (!m_pressed)
         return;
@@ -275,14 +277,14 @@ void CBezierPanel::mouseReleaseEvent(QMouseEvent *)
     emit curveChanged(false);
 }
 
-void CBezierPanel::hoverMoveEvent(QHoverEvent *event)
+void CBezierPanel::hoverMoveEvent(QHoverEvent* event)
 {
     QQuickPaintedItem::hoverMoveEvent(event);
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow* window = mainWindow();
     const QPointF pos = event->posF();
-    QCursor cursor = window ? window->getCursor(hitKeyNode(pos) >= 0 ? QStringLiteral("moveshape")
-                                                                      : QStringLiteral("addanchor"))
-                            : QCursor(Qt::CrossCursor);
+    QCursor cursor = window
+        ? window->getCursor(hitKeyNode(pos) >= 0 ? QStringLiteral("moveshape") : QStringLiteral("addanchor"))
+        : QCursor(Qt::CrossCursor);
     if (!m_pressed && (pos.x() < 0 || pos.x() > width() || pos.y() < 0 || pos.y() > height() - m_border))
         cursor = QCursor(Qt::ArrowCursor);
     setCursor(cursor);

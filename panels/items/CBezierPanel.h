@@ -13,8 +13,7 @@
 // The tone-curve editor: five curves (composite, then up to four channels) drawn over the
 // current channel's histogram, edited with the mouse, handed out as 256-entry tables for
 // the image-curve command or as curve-layer parameters.
-class CBezierPanel : public QQuickPaintedItem
-{
+class CBezierPanel : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(int border READ border WRITE setBorder)
 
@@ -22,16 +21,16 @@ public:
     static constexpr int Curves = 5;
     static constexpr int Levels = 256;
 
-    explicit CBezierPanel(QQuickItem *parent = nullptr);
+    explicit CBezierPanel(QQuickItem* parent = nullptr);
 
     int border() const { return m_border; }
     void setBorder(int border) { m_border = border; }
 
-    Q_INVOKABLE void doImageCurve(const QString &action, const QString &closeQmlName = QString());
-    Q_INVOKABLE void setImageCurve(const QVector<QList<QPointF>> &keyNodes);
+    Q_INVOKABLE void doImageCurve(const QString& action, const QString& closeQmlName = QString());
+    Q_INVOKABLE void setImageCurve(const QVector<QList<QPointF>>& keyNodes);
     Q_INVOKABLE void setRGBChannel(int nIndex);
     Q_INVOKABLE void init();
-    Q_INVOKABLE void initWithJsonParam(const QString &jsonparam);
+    Q_INVOKABLE void initWithJsonParam(const QString& jsonparam);
     Q_INVOKABLE QString getJsonParam() const;
     Q_INVOKABLE void initCurveImage();
     Q_INVOKABLE void reset();
@@ -41,26 +40,26 @@ public:
     int currentChannel() const { return m_currentChannel; }
     int selectedKey() const { return m_selectedKey; }
     QRect plotRect() const { return m_plotRect; }
-    const CCubicSplineData &curve(int i) const { return m_curves[i]; }
+    const CCubicSplineData& curve(int i) const { return m_curves[i]; }
     // Item point of a plot point, and back.
-    QPoint toItem(const QPoint &plot) const;
-    QPoint toPlot(const QPointF &item) const;
+    QPoint toItem(const QPoint& plot) const;
+    QPoint toPlot(const QPointF& item) const;
 
-    void paint(QPainter *painter) override;
+    void paint(QPainter* painter) override;
 
 signals:
     void curveChanged(bool bDraging);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void hoverMoveEvent(QHoverEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
 
 private:
     void resetCurves();
     void fillHistograms();
-    int hitKeyNode(const QPointF &itemPoint) const;
+    int hitKeyNode(const QPointF& itemPoint) const;
     bool cmykDocument() const;
     QColor channelColour(int channel) const;
 
@@ -72,5 +71,5 @@ private:
     int m_currentChannel = 0;
     int m_selectedKey = -1;
     CSplineKeysDspHelper m_labels;
-    std::array<std::array<int, Levels>, Curves> m_histograms{};
+    std::array<std::array<int, Levels>, Curves> m_histograms {};
 };

@@ -10,7 +10,7 @@ constexpr int LabelGap = 6;
 constexpr int LabelDesignSize = 10;
 } // namespace
 
-QRect CSplineKeysDspHelper::labelRect(const QPoint &node, const QSize &labelSize) const
+QRect CSplineKeysDspHelper::labelRect(const QPoint& node, const QSize& labelSize) const
 {
     const int offset = labelSize.height() / 2 + LabelGap;
     int centreY = node.y() + offset;
@@ -25,11 +25,11 @@ QRect CSplineKeysDspHelper::labelRect(const QPoint &node, const QSize &labelSize
     return rect;
 }
 
-void CSplineKeysDspHelper::draw(QPainter &painter, const QList<QPoint> &itemPoints, const QList<QPoint> &levels,
-                                int selected) const
+void CSplineKeysDspHelper::draw(
+    QPainter& painter, const QList<QPoint>& itemPoints, const QList<QPoint>& levels, int selected) const
 {
     QFont font;
-    if (CVDAppSetting *setting = CVDAppSetting::GetInstance()) {
+    if (CVDAppSetting* setting = CVDAppSetting::GetInstance()) {
         font.setFamily(setting->getFontFamily());
         font.setPixelSize(qMax(1, setting->getFontSize(LabelDesignSize)));
     } else {
@@ -40,7 +40,7 @@ void CSplineKeysDspHelper::draw(QPainter &painter, const QList<QPoint> &itemPoin
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int count = qMin(itemPoints.size(), levels.size());
-    const auto drawOne = [&](int i, const QColor &colour) {
+    const auto drawOne = [&](int i, const QColor& colour) {
         const QString text = QStringLiteral(" (%1,%2) ").arg(levels.at(i).x()).arg(levels.at(i).y());
         const QRect rect = labelRect(itemPoints.at(i), metrics.boundingRect(text).size());
         painter.setPen(colour);
