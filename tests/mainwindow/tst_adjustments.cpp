@@ -82,6 +82,15 @@ public:
         return CImageObject::execCommand(cmd, args);
     }
 
+    // The picture "original" answers with, when set (the engine keeps premultiplied pixels).
+    QImage original;
+    QImageEx getImageByName(const QString &name, void *buffer, int bufSize) override
+    {
+        if (name == QLatin1String("original") && !original.isNull())
+            return QImageEx(original);
+        return CImageObject::getImageByName(name, buffer, bufSize);
+    }
+
     bool getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags) override
     {
         previewAsked = QSize(w, h);
@@ -117,6 +126,8 @@ class AdjustWindow : public InspectableWindow
 public:
     using CVDMainWindow::m_asyncImageProcessing;
     using CVDMainWindow::m_attributeHistogramProvider;
+    using CVDMainWindow::m_colorLevelImages;
+    using CVDMainWindow::m_colorLevelOpen;
     using CVDMainWindow::m_effectTypes;
     using CVDMainWindow::m_histograms;
     using CVDMainWindow::m_selectionInfo;
@@ -638,6 +649,41 @@ private slots:
         QCOMPARE(held, QSize(340, 115));
         QCOMPARE(window()->m_histograms[2][120], 128 * 256); // green 120 everywhere
         disconnect(window(), &CVDMainWindow::notifyPreviewImage, this, nullptr);
+    }
+
+    void levelsPicturesAreDrawnOnceForEveryChannel()
+    {
+        RecordingImage *image = addImage(QSize(4, 1));
+        QVERIFY(image);
+        QImage source(4, 1, QImage::Format_ARGB32);
+        source.setPixel(0, 0, qRgba(10, 20, 30, 255));
+        source.setPixel(1, 0, qRgba(10, 40, 30, 255));
+        source.setPixel(2, 0, qRgba(200, 40, 30, 255));
+        source.setPixel(3, 0, qRgba(0, 0, 0, 0)); // transparent pixels count too
+        image->original = source;
+        window()->m_colorLevelOpen = false;
+        QSignalSpy shown(window(), &CVDMainWindow::notifyPreviewImage);
+        window()->updateColorLevelImage(7); // no channel 7: all drawn, none shown
+        QCOMPARE(shown.size(), 0);
+        QVERIFY(!window()->m_colorLevelOpen);
+        window()->updateColorLevelImage(1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(window()->m_colorLevelOpen);
+        // Red: 10 twice, 200 and 0 once; the tallest column is full height.
+        QCOMPARE(window()->m_histograms[1][10], 256);
+        QCOMPARE(window()->m_histograms[1][200], 128);
+        QCOMPARE(window()->m_histograms[1][0], 128);
+        const QImage red = window()->m_colorLevelImages[1];
+        QCOMPARE(red.size(), QSize(256, 256));
+        QCOMPARE(red.format(), QImage::Format_RGB888);
+        QCOMPARE(red.pixelColor(10, 0), QColor(Qt::black));
+        QCOMPARE(red.pixelColor(200, 127), QColor(96, 96, 96));
+        QCOMPARE(red.pixelColor(200, 128), QColor(Qt::black));
+        // While the pictures are valid a channel change only shows another one.
+        image->original = QImage();
+        window()->updateColorLevelImage(7);
+        QCOMPARE(shown.size(), 2);
+        window()->m_colorLevelOpen = false;
     }
 
     void dialogQueries()
