@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "CFramework.h"
+#include "CBezierPanel.h"
 #include "CPageThumbnailView.h"
 #include "CPeCrashHandler.h"
 #include "CVDAppInstance.h"
@@ -92,6 +93,7 @@ void registerQmlTypes()
     qmlRegisterType<CVDMainWindow>("com.lumaroo.mainwindow", 1, 0, "CVDMainWindow");
     qmlRegisterType<FileContent>("protocol.filecontent", 1, 0, "FileContentItem");
     qmlRegisterType<CPageThumbnailView>("com.lumaroo.PageThumbView", 1, 0, "PageThumbView");
+    qmlRegisterType<CBezierPanel>("com.lumaroo.CBezierPanel", 1, 0, "CBezierPanel");
 }
 
 namespace {

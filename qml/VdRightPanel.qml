@@ -15,6 +15,11 @@ Rectangle {
     property bool canvasMode: false
     readonly property var zoomTexts: ({"IDS_ZOOM_PAGEFULL": "Overall display", "IDS_ZOOM_PAGEWIDE": "Width adaptation",
                                        "IDS_ZOOM_PAGEHEIGHT": "Height adaptation"})
+    // The selected object's mode key as the window announces it ("image", "text", ...).
+    property string mode: ""
+    // A picture's Properties tab shows its adjustments or its attributes.
+    property bool showEffects: true
+    readonly property bool imageSwitchShown: tab === "properties" && mode === "image" && !canvasMode
 
     Connections {
         target: appMainWindow
@@ -22,10 +27,13 @@ Rectangle {
             panel.zoomText = strRate.indexOf("IDS_") === 0
                     ? appTranslator.getString(strRate, panel.zoomTexts[strRate] || "") : strRate
         }
-        function onObjectSelectionChanged(objectType) {
-            panel.canvasMode = objectType === "adjustcanvas"
+        function onObjectSelectionChanged(key) {
+            panel.canvasMode = key === "adjustcanvas"
             if (panel.canvasMode)
                 panel.tab = "properties"
+            panel.mode = key
+            if (key === "image")
+                appMainWindow.updateAttributeHistogram()
         }
         function onObjectPositionChanged(angle, x, y, width, height) {
             panel.objectGeometry = {"angle": angle, "x": x, "y": y, "width": width, "height": height}
@@ -92,16 +100,43 @@ Rectangle {
             visible: panel.tab === "layers"
         }
 
+        Row {
+            id: imageSwitch
+            objectName: "propertiesImageSwitch"
+            anchors.top: parent.top
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.topMargin: Theme.px(4)
+            spacing: Theme.px(8)
+            visible: panel.imageSwitchShown
+            height: visible ? Theme.px(32) : 0
+            VdIconButton {
+                objectName: "propertiesShowEffects"
+                iconName: "color-management"
+                text: appTranslator.getString("IDS_LABEL_ADJUST", "Adjust")
+                checked: panel.showEffects
+                onClicked: panel.showEffects = true
+            }
+            VdIconButton {
+                objectName: "propertiesShowAttributes"
+                iconName: "configure"
+                text: appTranslator.getString("IDS_LABEL_ATTRIBUTE", "Attributes")
+                checked: !panel.showEffects
+                onClicked: panel.showEffects = false
+            }
+        }
+
         VdRightPanelAttributeSet {
             id: attributeSet
             anchors.fill: parent
-            visible: panel.tab === "properties" && active
+            anchors.topMargin: imageSwitch.height
+            visible: panel.tab === "properties" && active && !panel.canvasMode
+                     && !(panel.imageSwitchShown && panel.showEffects)
         }
 
         VdDocumentProperties {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties" && !attributeSet.active && !panel.canvasMode
+            visible: panel.tab === "properties" && !attributeSet.active && !panel.canvasMode && panel.mode !== "image"
             objectGeometry: panel.objectGeometry
         }
 
@@ -115,6 +150,13 @@ Rectangle {
                 id: canvasAdjustment
                 width: parent.width
             }
+        }
+
+        VdObjectEffectPanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(12)
+            anchors.topMargin: Theme.px(12) + imageSwitch.height
+            visible: panel.imageSwitchShown && panel.showEffects
         }
     }
 

@@ -461,6 +461,8 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
         m_otherParams.clear();
         m_otherParamsObjId.clear();
     }
+    if (m_imageWorker)
+        m_imageWorker->releaseTarget(obj);
     for (auto it = m_objectMap.begin(); it != m_objectMap.end();) {
         if (it.value() == obj)
             it = m_objectMap.erase(it);

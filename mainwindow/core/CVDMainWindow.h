@@ -1107,6 +1107,52 @@ public:
     Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
     Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
     Q_INVOKABLE QString getSelectedImageObjectPath(CVDRootObject *pObj = nullptr);
+    // Imaging family: effect commands, levels and binarisation, effect dialogs, histograms.
+    Q_INVOKABLE void doImageEffect(const QString &strEffectId, int iPara, const QString &action = QString(),
+                                   const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageGrey();
+    Q_INVOKABLE void doImageSharp();
+    Q_INVOKABLE void doImageFilter();
+    Q_INVOKABLE void doImageOtherFilter(int nPara);
+    void doImageCurve(const QByteArray channels[5], const QString &action, const QString &closeQmlName);
+    Q_INVOKABLE QColor colorFromCMYK(double c, double m, double y, double k) const;
+    Q_INVOKABLE void setTextureOpType(const QString &opType) { m_textureOpType = opType; }
+    Q_INVOKABLE QString getTextureOpType() const { return m_textureOpType; }
+    Q_INVOKABLE void setMousePress(bool buttonState);
+    Q_INVOKABLE void setGradientInit(bool gradientInit) { m_gradientInit = gradientInit; }
+    Q_INVOKABLE bool getGradientInit() const { return m_gradientInit; }
+    Q_INVOKABLE void setGradientRecord(bool gradientRecord) { m_gradientRecord = gradientRecord; }
+    Q_INVOKABLE bool getGradientRecord() const { return m_gradientRecord; }
+    Q_INVOKABLE void doColorLevel(const QVariantMap &params);
+    Q_INVOKABLE void doAutoColorLevel();
+    Q_INVOKABLE void doColorBinary(const QVariantMap &params);
+    Q_INVOKABLE void doAutoBinarization();
+    Q_INVOKABLE void showSpecialEffectDialog(const QString &strEid);
+    Q_INVOKABLE void showSpecialEffectWithAnchorPoint(const QString &strEid);
+    Q_INVOKABLE void openObjectPhotoFunc(const QString &funcName);
+    Q_INVOKABLE void doPreviewBlur(const QString &strEid);
+    Q_INVOKABLE void updateColorLevelImage(int index);
+    Q_INVOKABLE void updateColorScaleImage(int channelIndex);
+    Q_INVOKABLE void initColorScaleImage();
+    Q_INVOKABLE void updateColorLevelPercentage(int channel, int low, int gama, int high);
+    void getHistoGramValue(int *histogram[5], bool bCmyk = false);
+    Q_INVOKABLE int getImageDivideValue();
+    Q_INVOKABLE QVariantMap getAutoBrightContrastValue();
+    Q_INVOKABLE void upBinarizationOutColor();
+    Q_INVOKABLE int getDocColorSpace();
+    Q_INVOKABLE void doMergeRotationAttribute();
+    // A canvas cursor by name ("moveshape", "addanchor"); standard shapes until the cursor table is built.
+    QCursor getCursor(const QString &name);
+    // The block goes to the first selected object; "confirm" runs in the progress bracket.
+    void setImageProperty(const QByteArray &block, const QString &action);
+    bool sendImageCommand(CVDRootObject *object, int code, const QByteArray &block, bool flag, bool bracket);
+    void closeEffectDialog(const QString &action, const QString &closeQmlName);
+    void registerImageEffectTypes();
+    // -1 for an id that is not in the table.
+    int getEffectType(const QString &effectId) const;
+    // Lazy previews pass the throttle and run on the image worker.
+    void setImagePropertyForEffect(const QByteArray &block, const QString &action, bool lazy);
+    void timerImagePropertyForEffectLazy();
     // Content family.
     Q_INVOKABLE void backImage(int nStep = 1);
     Q_INVOKABLE void forwardImage(int nStep = 1);
@@ -1164,7 +1210,7 @@ public:
     QImage processMaskCustomImage(const QString &id);
     QImage processPreviewImage();
     QImage processBinaryColorImage();
-    void updateAttributeHistogram();
+    Q_INVOKABLE void updateAttributeHistogram();
     void closeAiMagicPenV2();
 
     // ---- Image provider part --------------------------------------------------------------
@@ -1600,8 +1646,6 @@ protected:
     void runDialogShownFollowUps(const QString &qmlName, const QString &pageData);
     void runDialogDestroyedCleanUp(const QString &qmlName);
     void runDialogClosedCleanUp(const QString &qmlName);
-    // Colour levels family: draws the channel into the colour level dialog.
-    void updateColorLevelImage(int channel);
     // Documents family: the answer of the save-before-open question ("yes", "no").
     void answerSaveBeforeOpen(const QString &answer);
     // Saving family: the warning of a failed open or write, the JPEG options road (true
@@ -1623,6 +1667,8 @@ protected:
     QPointer<class QLabel> m_objectInfoLabel;
     // Results of each awaited close by name, so that nested waits read their own.
     QMap<QString, QVariantMap> m_awaitedResults;
+    // Imaging family: the levels pictures of the levels dialog (true) or the levels layer page.
+    void updateLevelPictures(bool dialog, int index);
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
     // Steps of the notifications: event 211, the two branches of a selection report (false:
@@ -1711,6 +1757,7 @@ protected:
     // Colour level and scale images; QImage until the extended image class is built.
     std::array<QImage, 5> m_colorLevelImages;
     bool m_colorLevelOpen = false;
+    // The levels pictures drawn for the levels adjustment layer page are current.
     bool m_colorScaleReady = false;
     bool m_pageMoreOpen = false;
     bool m_shareImageOpen = false;

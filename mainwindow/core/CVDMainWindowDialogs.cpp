@@ -381,6 +381,8 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
 {
     if (const DialogOpenFlag flag = dialogOpenFlag(qmlName))
         this->*flag = false;
+    if (qmlName == QLatin1String("VdColorLevelSetting.qml"))
+        m_dialogColorLevelProvider = nullptr; // its engine owned it
     if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
         batchProcessForceThreadEnd();
         closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));

@@ -37,11 +37,6 @@ bool CVDMainWindow::getStretchMode()
     return false;
 }
 
-void CVDMainWindow::updateColorLevelImage(int)
-{
-    // The colour level feature draws here when it is built.
-}
-
 void CVDMainWindow::answerSaveBeforeOpen(const QString &)
 {
     // The save-before-open question comes with document opening.

@@ -364,6 +364,7 @@ void CVDMainWindow::updateSceneSize(int width, int height, bool keepZoom)
 
 CVDGraphicsView *CVDMainWindow::createGraphicsView(IDocument *document)
 {
+    registerImageEffectTypes();
     CVDGraphicsView *view = nullptr;
     if (m_viewList.size() == 1 && m_graphicsView && !m_graphicsView->getDocument()) {
         view = m_graphicsView;

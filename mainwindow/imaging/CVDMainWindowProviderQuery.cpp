@@ -46,10 +46,6 @@ QImage CVDMainWindow::processBinaryColorImage()
     return QImage();
 }
 
-void CVDMainWindow::updateAttributeHistogram()
-{
-}
-
 void CVDMainWindow::closeAiMagicPenV2()
 {
 }

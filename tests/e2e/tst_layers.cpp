@@ -144,6 +144,9 @@ private slots:
         QVERIFY(picture);
         QVERIFY(E2E::click(QStringLiteral("objListItem_%1").arg(row)));
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        // A picture's Properties tab opens on its adjustments.
+        QVERIFY(E2E::waitForItem(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::click(QStringLiteral("propertiesShowAttributes")));
         QVERIFY(E2E::waitForItem(QStringLiteral("alignGrid_8")));
         QVERIFY(E2E::click(QStringLiteral("alignGrid_8")));
         const QSizeF page = E2E::window()->GetCurrentPage()->getPageSize();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CVDRootObject.h"
+#include "IVdPage.h"
+
+#include <QString>
+
+// What the image commands of the window share: the object they go to and the codes.
+namespace Imaging {
+
+constexpr int EffectProperty = 202;
+constexpr int TypeImage = 3;
+constexpr int TypeEffectLayer = 8;
+constexpr int CmykSpace = 1;
+
+inline QString confirmAction() { return QStringLiteral("confirm"); }
+
+// Commands go to the first selected object of the page, whatever else is selected.
+inline CVDRootObject* firstSelected(IVdPage* page)
+{
+    const QList<CVDRootObject*> selected = page ? page->getSelectedObjects() : QList<CVDRootObject*>();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+} // namespace Imaging

@@ -1,0 +1,191 @@
+import QtQuick 2.15
+import "theme"
+
+// The effect list of a selected picture: one-click effects, effects with live-preview
+// sliders (Apply or Cancel), and the adjustment dialogs.
+Column {
+    id: list
+    objectName: "objectFilterPanel"
+    spacing: Theme.px(4)
+
+    // The entry whose sliders are open, or "".
+    property string open: ""
+    property var values: []
+    property var ranges: []
+
+    readonly property var oneClick: [
+        {"key": "grey", "id": "IDS_EFFECT_GREY", "text": "Grey", "icon": "color-management"},
+        {"key": "Image_Effect_negative", "id": "IDS_EFFECT_NEGATIVE", "text": "Negative", "icon": "edit-select-invert"},
+        {"key": "sharp", "id": "IDS_EFFECT_SHARP", "text": "Sharpen", "icon": "draw-triangle"},
+        {"key": "filter", "id": "IDS_EFFECT_FILTER", "text": "Filter", "icon": "view-filter"},
+        {"key": "sharpening", "id": "IDS_EFFECT_SHARPENING", "text": "Sharpen more", "icon": "draw-star"},
+        {"key": "edgesharpen", "id": "IDS_EFFECT_EDGE_SHARPEN", "text": "Sharpen edges", "icon": "draw-polygon"},
+        {"key": "pencil", "id": "IDS_EFFECT_PENCIL", "text": "Pencil", "icon": "draw-freehand"},
+        {"key": "Image_Effect_3DGray", "id": "IDS_EFFECT_3DGRAY", "text": "Relief", "icon": "draw-cuboid"},
+        {"key": "Image_Effect_Double", "id": "IDS_EFFECT_DOUBLE", "text": "Double", "icon": "edit-copy"},
+        {"key": "Image_Effect_glass", "id": "IDS_EFFECT_GLASS", "text": "Glass", "icon": "view-preview"}
+    ]
+    readonly property var oneClickPara: ({"Image_Effect_Double": 3, "Image_Effect_glass": 15})
+
+    // Parameter effects: sliders with ranges and the command they preview with.
+    readonly property var withSliders: [
+        {"key": "blur", "id": "IDS_EFFECT_BLUR", "text": "Blur", "sliders": [[1, 50, 5]]},
+        {"key": "mosaic", "id": "IDS_EFFECT_MOSAIC", "text": "Mosaic", "sliders": [[2, 64, 8], [2, 64, 8]]},
+        {"key": "roll", "id": "IDS_EFFECT_ROLL", "text": "Roll", "sliders": [[-100, 100, 20], [-100, 100, 20]]},
+        {"key": "ripple", "id": "IDS_EFFECT_RIPPLE", "text": "Ripple", "sliders": [[0, 360, 0], [1, 100, 20], [1, 100, 10]]},
+        {"key": "spiral", "id": "IDS_EFFECT_SPIRAL", "text": "Spiral", "sliders": [[-360, 360, 90]]},
+        {"key": "rotate3d", "id": "IDS_EFFECT_ROTATE3D", "text": "Rotate 3D", "sliders": [[-90, 90, 30], [1, 50, 10]]},
+        {"key": "wind", "id": "IDS_EFFECT_WIND", "text": "Wind", "sliders": [[1, 10, 3], [0, 1, 0]]},
+        {"key": "shake", "id": "IDS_EFFECT_SHAKE", "text": "Shake", "sliders": [[0, 50, 5], [0, 50, 5]]}
+    ]
+
+    readonly property var dialogs: [
+        {"key": "brightness", "id": "IDS_IMAGE_BRIGHTNESS_CONTRAST", "text": "Brightness", "icon": "brightness-high"},
+        {"key": "levels", "id": "IDS_IMAGE_COLOR_LEVEL", "text": "Levels", "icon": "office-chart-area"},
+        {"key": "binarization", "id": "IDS_IMAGE_BINARIZATION", "text": "Threshold", "icon": "contrast"},
+        {"key": "curve", "id": "IDS_IMAGE_CURVE", "text": "Curves", "icon": "office-chart-line"},
+        {"key": "hue", "id": "IDS_IMAGE_HUE_SATURATION", "text": "Hue / Saturation", "icon": "color-picker"},
+        {"key": "color balance", "id": "IDS_IMAGE_COLOR_BALANCE", "text": "Colour balance", "icon": "color-management"},
+        {"key": "e-9-2", "id": "IDS_EFFECT_FROSTED_GLASS", "text": "Frosted glass", "icon": "blurfx"}
+    ]
+
+    function applyOneClick(key) {
+        if (key === "grey")
+            appMainWindow.doImageGrey()
+        else if (key === "sharp")
+            appMainWindow.doImageSharp()
+        else if (key === "filter")
+            appMainWindow.doImageFilter()
+        else if (key === "sharpening")
+            appMainWindow.doImageMoresharpen(150)
+        else if (key === "edgesharpen")
+            appMainWindow.doImageEdgesharpen(2.0)
+        else if (key === "pencil")
+            appMainWindow.doImageOtherFilter(1)
+        else
+            appMainWindow.doImageEffect(key, list.oneClickPara[key] !== undefined ? list.oneClickPara[key] : 0)
+    }
+    function sendSliders(key, v, action) {
+        switch (key) {
+        case "blur": appMainWindow.doImageBlur("#00000000", v[0], 0, action); break
+        case "mosaic": appMainWindow.doImageEffectForMosaicImage(v[0], v[1], action); break
+        case "roll": appMainWindow.doImageEffectForRollImage(v[0], v[1], action); break
+        case "ripple": appMainWindow.doImageEffectForRippleImage(v[0], v[1], v[2], 0, action); break
+        case "spiral": appMainWindow.doImageEffectForSpiralImage(v[0], action); break
+        case "rotate3d": appMainWindow.doImageEffectForRotate3DImage(v[0], v[1], true, action); break
+        case "wind": appMainWindow.doImageEffectForWind(v[0], v[1], action); break
+        case "shake": appMainWindow.doImageEffectForShake(v[0], v[1], action); break
+        }
+    }
+    function openDialog(key) {
+        var w = appMainWindow.width
+        var h = appMainWindow.height
+        if (key === "brightness") {
+            appMainWindow.showDialog("VdObjectPhotoBrightness.qml", "", true, 0, 0, w, h, true)
+        } else if (key === "levels") {
+            appMainWindow.showDialog("VdColorLevelSetting.qml", "", true, 0, 0, w, h, true)
+        } else if (key === "binarization") {
+            appMainWindow.upBinarizationOutColor()
+            appMainWindow.showDialog("VdBinarizationSetting.qml", "", true, 0, 0, w, h, true)
+        } else if (key.indexOf("e-") === 0) {
+            appMainWindow.showSpecialEffectDialog(key)
+        } else {
+            appMainWindow.openObjectPhotoFunc(key)
+        }
+    }
+
+    VdLabel {
+        text: appTranslator.getString("IDS_EFFECT_QUICK", "Effects")
+        colorKey: "rightToolBarTitleColor"
+    }
+    Flow {
+        width: list.width
+        spacing: Theme.px(4)
+        Repeater {
+            model: list.oneClick
+            delegate: VdIconButton {
+                objectName: "effect_" + modelData.key
+                iconName: modelData.icon
+                tip: appTranslator.getString(modelData.id, modelData.text)
+                onClicked: list.applyOneClick(modelData.key)
+            }
+        }
+    }
+
+    VdLabel {
+        topPadding: Theme.px(8)
+        text: appTranslator.getString("IDS_EFFECT_ADJUST", "Adjustments")
+        colorKey: "rightToolBarTitleColor"
+    }
+    Grid {
+        width: list.width
+        columns: 2
+        Repeater {
+            model: list.dialogs
+            delegate: VdIconButton {
+                objectName: "effectDialog_" + modelData.key.replace(" ", "_")
+                width: list.width / 2
+                iconName: modelData.icon
+                iconSize: Theme.px(18)
+                text: appTranslator.getString(modelData.id, modelData.text)
+                onClicked: list.openDialog(modelData.key)
+            }
+        }
+    }
+    VdLabel {
+        topPadding: Theme.px(8)
+        text: appTranslator.getString("IDS_EFFECT_FILTERS", "Filters")
+        colorKey: "rightToolBarTitleColor"
+    }
+    Flow {
+        width: list.width
+        spacing: Theme.px(4)
+        Repeater {
+            model: list.withSliders
+            delegate: VdIconButton {
+                objectName: "effect_" + modelData.key
+                text: appTranslator.getString(modelData.id, modelData.text)
+                checked: list.open === modelData.key
+                onClicked: {
+                    list.open = list.open === modelData.key ? "" : modelData.key
+                    list.values = modelData.sliders.map(function (s) { return s[2] })
+                    list.ranges = modelData.sliders
+                }
+            }
+        }
+    }
+    // The sliders of the open entry: each release previews, Apply confirms.
+    Column {
+        visible: list.open !== ""
+        width: list.width
+        Repeater {
+            model: list.open !== "" ? list.ranges : []
+            delegate: VdEffectSlider {
+                objectName: "effectSlider_" + index
+                width: list.width
+                colorKey: "rightToolBarLabelColor"
+                from: modelData[0]; to: modelData[1]; value: modelData[2]
+                onReleased: {
+                    var v = list.values.slice()
+                    v[index] = Math.round(value)
+                    list.values = v
+                    list.sendSliders(list.open, v, "preview")
+                }
+            }
+        }
+        Row {
+            spacing: Theme.px(8)
+            VdTextButton {
+                objectName: "effectSlidersCancel"
+                text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                onClicked: { list.sendSliders(list.open, list.values, "cancel"); list.open = "" }
+            }
+            VdTextButton {
+                objectName: "effectSlidersApply"
+                primary: true
+                text: appTranslator.getString("IDS_BTN_APPLY", "Apply")
+                onClicked: { list.sendSliders(list.open, list.values, "confirm"); list.open = "" }
+            }
+        }
+    }
+}

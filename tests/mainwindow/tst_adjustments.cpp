@@ -1,0 +1,703 @@
+// Image adjustments from the window: the blocks each command writes and where they go,
+// the preview throttle and worker, the effect dialogs and the histogram pictures.
+#include "MainWindowFixture.h"
+
+#include "CEffectPreviewThrottle.h"
+#include "CEngineCallLog.h"
+#include "CImageCommandBlock.h"
+#include "CImageObject.h"
+#include "CImageWorker.h"
+#include "CUndoRedo.h"
+#include "CVdCallback.h"
+#include "HistogramLevels.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "WatermarkImageProvider.h"
+
+#include <QApplication>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QThread>
+#include <QWaitCondition>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// An image that keeps what reaches it: every effect block with the moment it came.
+class RecordingImage : public CImageObject
+{
+public:
+    using CImageObject::CImageObject;
+
+    struct Received {
+        QByteArray block;
+        bool bracket = false;
+        bool waitCursor = false;
+        bool guiThread = true;
+    };
+
+    static inline std::function<bool()> bracketFlag;
+    QList<Received> received;
+    QMutex mutex;
+    QStringList stops;
+    QSize previewAsked;
+    // While set, a worker's block waits here until released.
+    std::atomic<bool> hold{false};
+    std::atomic<bool> holding{false};
+
+    bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override
+    {
+        if (code == 202 && stream.device()) {
+            Received r;
+            r.block = stream.device()->peek(stream.device()->bytesAvailable());
+            r.guiThread = QThread::currentThread() == qApp->thread();
+            if (r.guiThread) {
+                r.bracket = bracketFlag && bracketFlag();
+                r.waitCursor = QApplication::overrideCursor() != nullptr;
+            }
+            {
+                QMutexLocker lock(&mutex);
+                received << r;
+            }
+            while (!r.guiThread && hold.load()) {
+                holding = true;
+                QThread::yieldCurrentThread();
+            }
+            holding = false;
+        }
+        return CImageObject::SetSpecialProperty(code, stream, flag);
+    }
+    using CImageObject::SetSpecialProperty;
+
+    QVariant execCommand(const QString &cmd, const QVariantList &args) override
+    {
+        if (cmd == QLatin1String("stopimgprocess")) {
+            QMutexLocker lock(&mutex);
+            stops << (args.value(0).toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        }
+        return CImageObject::execCommand(cmd, args);
+    }
+
+    // The picture "original" answers with, when set (the engine keeps premultiplied pixels).
+    QImage original;
+    QImageEx getImageByName(const QString &name, void *buffer, int bufSize) override
+    {
+        if (name == QLatin1String("original") && !original.isNull())
+            return QImageEx(original);
+        return CImageObject::getImageByName(name, buffer, bufSize);
+    }
+
+    bool getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags) override
+    {
+        previewAsked = QSize(w, h);
+        return CImageObject::getPreviewImage(out, w, h, keepAspect, flags);
+    }
+    using CImageObject::getPreviewImage;
+
+    QList<Received> blocks()
+    {
+        QMutexLocker lock(&mutex);
+        return received;
+    }
+    QStringList stopRequests()
+    {
+        QMutexLocker lock(&mutex);
+        return stops;
+    }
+};
+
+class RecordingCallback : public CVdCallback
+{
+public:
+    CVDRootObject *createObject(int type, int createArg, bool flag, IVdPage *page) override
+    {
+        if (type == CImageObject::kType)
+            return new RecordingImage(createArg, flag, page);
+        return CVdCallback::createObject(type, createArg, flag, page);
+    }
+};
+
+class AdjustWindow : public InspectableWindow
+{
+public:
+    using CVDMainWindow::m_asyncImageProcessing;
+    using CVDMainWindow::m_attributeHistogramProvider;
+    using CVDMainWindow::m_colorLevelImages;
+    using CVDMainWindow::m_colorLevelOpen;
+    using CVDMainWindow::m_effectTypes;
+    using CVDMainWindow::m_histograms;
+    using CVDMainWindow::m_selectionInfo;
+    using CVDMainWindow::m_shortcutEnabled;
+
+    QStringList messages;
+    QStringList alerts;
+    int answer = 1; // No
+
+    int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
+    {
+        messages << text;
+        return answer;
+    }
+    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
+    {
+        alerts << message;
+    }
+};
+
+// The head every block starts with, then whatever the row adds.
+class Expected
+{
+public:
+    Expected(int code, const QString &key, const QString &action)
+        : m_stream(&m_bytes, QIODevice::WriteOnly)
+    {
+        m_stream << qint32(code) << key << (action.isNull() ? QStringLiteral("") : action);
+    }
+    template <typename T>
+    Expected &operator<<(const T &v)
+    {
+        m_stream << v;
+        return *this;
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QDataStream m_stream;
+};
+
+QByteArray identityTable()
+{
+    QByteArray table(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        table[i] = char(i);
+    return table;
+}
+
+} // namespace
+
+using Command = std::function<void(CVDMainWindow *)>;
+Q_DECLARE_METATYPE(Command)
+
+class TestAdjust : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BasicWindowSession<AdjustWindow>> m_session;
+    RecordingCallback m_callback;
+    AdjustWindow *window() const { return m_session->window.get(); }
+    IVdPage *page() const { return window()->GetCurrentPage(); }
+    IFramework *framework() const { return GetFramework(); }
+
+    RecordingImage *addImage(const QSize &size = QSize(60, 40), bool select = true)
+    {
+        QImage pixels(size, QImage::Format_ARGB32);
+        pixels.fill(QColor(40, 120, 200));
+        CVDRootObject *obj = framework()->createObjectFromImage(3, pixels, 0, true, page());
+        auto *image = dynamic_cast<RecordingImage *>(obj);
+        if (!image || !page()->addObject(obj, QPointF(10, 10), false, false))
+            return nullptr;
+        if (select)
+            page()->setSelection({obj});
+        return image;
+    }
+
+    void setColourSpace(int space)
+    {
+        framework()->getCurrentDocument()->setColorSpace(space);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplicationFolders();
+        registerQmlTypes();
+        m_session = std::make_unique<BasicWindowSession<AdjustWindow>>(true);
+        framework()->setCallback(&m_callback);
+        RecordingImage::bracketFlag = [this] { return window()->m_asyncImageProcessing; };
+        window()->resize(1920, 1000);
+        window()->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 300}, {"docBgColor", "white"}});
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        QVERIFY(page());
+        QCOMPARE(window()->getEffectType("Image_Effect_glass"), 11);
+    }
+
+    void cleanupTestCase()
+    {
+        RecordingImage::bracketFlag = nullptr;
+        framework()->setCallback(nullptr);
+        m_session.reset();
+    }
+
+    void cleanup()
+    {
+        window()->m_imageWorker->waitFinished();
+        CEffectPreviewThrottle::instance().reset();
+        CEffectPreviewThrottle::instance().setIntervalMs(CEffectPreviewThrottle::DefaultIntervalMs);
+        setColourSpace(0);
+        page()->clearSelection();
+        page()->deleteObjects(page()->getObjects(), false);
+        CUndoRedo::GetInstance()->clear();
+        window()->m_selectionInfo.clear();
+        window()->messages.clear();
+        window()->alerts.clear();
+        for (const QString &name : window()->m_dialogMap.keys())
+            window()->closeDialog(name);
+        CEngineCallLog::setEnabled(false);
+        CEngineCallLog::clear();
+    }
+
+    void blocks_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("waitCursor");
+        QTest::addColumn<bool>("bracket");
+        QTest::addColumn<int>("colourSpace");
+        // The engine's note for a kind it does not apply yet.
+        QTest::addColumn<QString>("staged");
+
+        QTest::newRow("numbered effect") << Command([](CVDMainWindow *w) { w->doImageEffect("Image_Effect_Double", 3); })
+                                         << (Expected(23, "Image_Effect_Double", "") << qint32(3)).bytes() << false
+                                         << false << 0 << QString("effect 23 Image_Effect_Double");
+        QTest::newRow("hsl colour") << Command([](CVDMainWindow *w) { w->doImageHSL("#ff8000", 1, 50, "preview"); })
+                                    << (Expected(26, "hsl_adjust", "preview") << qint64(0x00000000FF0080FFLL)
+                                        << qint32(1) << qint32(50))
+                                           .bytes()
+                                    << false << false << 0 << QString("");
+        QTest::newRow("blur colour") << Command([](CVDMainWindow *w) { w->doImageBlur("#80ff0000", 5, 2, "preview"); })
+                                     << (Expected(3, "blur", "preview") << qint64(0x800000FF) << qint32(5) << qint32(2))
+                                            .bytes()
+                                     << false << false << 0 << QString("");
+        QTest::newRow("grey") << Command([](CVDMainWindow *w) { w->doImageGrey(); })
+                              << Expected(0, "grey", "").bytes() << false << false << 0 << QString("");
+        QTest::newRow("pencil confirms") << Command([](CVDMainWindow *w) { w->doImageOtherFilter(2); })
+                                         << (Expected(9, "effect_pencil", "confirm") << qint32(2)).bytes() << true
+                                         << true << 0 << QString("effect 9 effect_pencil");
+        QTest::newRow("ripple defaults") << Command([](CVDMainWindow *w) { w->doImageEffectForRippleImage(1, 2, 3); })
+                                         << (Expected(13, "ripple", "confirm") << qint64(1) << qint64(2) << qint64(3)
+                                             << qint32(0))
+                                                .bytes()
+                                         << true << true << 0 << QString("effect 13 ripple");
+        QTest::newRow("wind preview") << Command([](CVDMainWindow *w) { w->doImageEffectForWind(3, 1, "preview"); })
+                                      << (Expected(101, "effect_wind", "preview") << qint32(3) << qint32(1)).bytes()
+                                      << false << false << 0 << QString("effect 101 effect_wind");
+        QTest::newRow("brightness bracket")
+            << Command([](CVDMainWindow *w) { w->doImageBrightnessAndContrast(10, 1.5, "confirm"); })
+            << (Expected(20, "brightness_contrast", "confirm") << qint32(10) << 1.5).bytes() << false << true << 0 << QString("");
+        // Lists of unequal length are cut to the shortest.
+        QTest::newRow("hue rows") << Command([](CVDMainWindow *w) {
+            w->doImageHSLAdjust({1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10, 11}, {12, 13}, {14}, true, "preview");
+        }) << (Expected(104, "hsl_adjust", "preview") << qint32(1) << qint32(1) << qint32(3) << qint32(5)
+               << qint32(7) << qint32(9) << qint32(12) << qint32(14) << true)
+                  .bytes()
+                                  << false << false << 0 << QString("");
+        QByteArray tables[5];
+        for (QByteArray &t : tables)
+            t = identityTable();
+        Expected curve(20, "image_curve", "preview");
+        curve << qint32(1);
+        for (const QByteArray &t : tables)
+            curve << t;
+        QTest::newRow("curve on cmyk") << Command([tables](CVDMainWindow *w) { w->doImageCurve(tables, "preview", QString()); })
+                                       << curve.bytes() << false << false << 1 << QString("CMYK effect block image_curve");
+        QVariantMap levels{{"doFlag", "preview"}, {"channel_index", 0}, {"ch0_input_low", 102},
+                           {"ch0_input_gama", 1.5},  {"ch0_input_high", 255},   {"ch4_input_low", 51}};
+        Expected level(20, "color_scale", "preview");
+        level << false << 0.4 << 1.5 << 1.0 << 0.0 << 0.0;
+        for (int group = 1; group <= 3; ++group)
+            level << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        level << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
+        QTest::newRow("levels") << Command([levels](CVDMainWindow *w) { w->doColorLevel(levels); }) << level.bytes()
+                                << false << false << 0 << QString("");
+        QTest::newRow("binary") << Command([](CVDMainWindow *w) {
+            w->doColorBinary({{"doFlag", "confirm"}, {"threshold", 99}, {"outputcolor0", "#c0123456"}, {"outputcolor1", "#ffffff"}});
+        }) << (Expected(20, "color_binary", "confirm") << qint32(99) << qint32(0) << qint32(0xC0123456u)
+               << qint32(0xFFFFFFFFu))
+                  .bytes()
+                                << false << false << 0 << QString("");
+        QTest::newRow("auto binarization") << Command([](CVDMainWindow *w) { w->doAutoBinarization(); })
+                                           << (Expected(34, "auto_binarization", "") << qint32(0)
+                                               << qint32(0xFF000000u) << qint32(0xFFFFFFFFu))
+                                                  .bytes()
+                                           << false << false << 0 << QString("");
+    }
+
+    void blocks()
+    {
+        QFETCH(Command, command);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, waitCursor);
+        QFETCH(bool, bracket);
+        QFETCH(int, colourSpace);
+        QFETCH(QString, staged);
+        setColourSpace(colourSpace);
+        RecordingImage *first = addImage();
+        RecordingImage *second = addImage(QSize(20, 20), false);
+        QVERIFY(first && second);
+        page()->setSelection({first, second});
+        if (!staged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Not supported yet: ") + staged));
+        command(window());
+        const QList<RecordingImage::Received> got = first->blocks();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first().block.toHex(), expected.toHex());
+        QCOMPARE(got.first().waitCursor, waitCursor);
+        QCOMPARE(got.first().bracket, bracket);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!window()->m_asyncImageProcessing);
+        QVERIFY(second->blocks().isEmpty());
+    }
+
+    void nothingIsSent_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("unknown effect id") << Command([](CVDMainWindow *w) { w->doImageEffect("Image_Effect_none", 1); }) << false;
+        QTest::newRow("levels, hidden") << Command([](CVDMainWindow *w) { w->doColorLevel({{"doFlag", "preview"}}); }) << true;
+        QTest::newRow("binary, hidden") << Command([](CVDMainWindow *w) { w->doColorBinary({{"doFlag", "preview"}}); }) << true;
+        QTest::newRow("auto binarization, hidden") << Command([](CVDMainWindow *w) { w->doAutoBinarization(); }) << true;
+        QTest::newRow("hue rows, empty") << Command([](CVDMainWindow *w) { w->doImageHSLAdjust({}, {}, {}, {}, {}, {}, {}, false, "cancel"); }) << false;
+    }
+
+    void nothingIsSent()
+    {
+        QFETCH(Command, command);
+        QFETCH(bool, hidden);
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        if (hidden)
+            image->setVisible(false);
+        command(window());
+        QVERIFY(image->blocks().isEmpty());
+    }
+
+    void levelsSkipOtherKinds()
+    {
+        CVDRootObject *text = framework()->createObject(7, 0, true, page());
+        QVERIFY(text && page()->addObject(text, QPointF(5, 5), false, false));
+        page()->setSelection({text});
+        CEngineCallLog::setEnabled(true);
+        window()->doColorLevel({{"doFlag", "confirm"}});
+        window()->doColorBinary({{"doFlag", "confirm"}});
+        QVERIFY(!CEngineCallLog::lines().join('\n').contains("SetSpecialProperty"));
+        QVERIFY(!CEngineCallLog::lines().join('\n').contains("notifyProgressChanged"));
+    }
+
+    void confirmRunsInsideTheProgressBracket_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("bracket");
+        QTest::newRow("confirm") << "confirm" << true;
+        QTest::newRow("preview") << "preview" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void confirmRunsInsideTheProgressBracket()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, bracket);
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        CEngineCallLog::setEnabled(true);
+        window()->setImageProperty((Expected(3, "blur", action) << qint64(0) << qint32(2) << qint32(0)).bytes(), action);
+        QStringList order;
+        for (const QString &line : CEngineCallLog::lines()) {
+            if (line.contains("notifyProgressChanged") || line.contains("CImageObject.SetSpecialProperty"))
+                order << line.section('(', 0, 0);
+        }
+        const QStringList expected = bracket ? QStringList{"IFrameworkNotify.notifyProgressChanged",
+                                                           "CImageObject.SetSpecialProperty",
+                                                           "IFrameworkNotify.notifyProgressChanged"}
+                                             : QStringList{"CImageObject.SetSpecialProperty"};
+        QCOMPARE(order, expected);
+        QCOMPARE(image->blocks().size(), 1);
+        QCOMPARE(image->blocks().first().bracket, bracket);
+        QVERIFY(!window()->m_asyncImageProcessing);
+    }
+
+    void effectDialogsCloseOnConfirmAndCancel()
+    {
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        const QString brightness = QStringLiteral("VdObjectPhotoBrightness.qml");
+        const QString glass = QStringLiteral("VdObjectFrostedGlass.qml");
+        QVERIFY(window()->showDialog(brightness, QString(), false, 0, 0, 400, 300, true));
+        QVERIFY(window()->showDialog(glass, QString(), false, 0, 0, 400, 300, true));
+        window()->closeEffectDialog("preview", brightness);
+        QVERIFY(window()->m_dialogMap.contains(brightness));
+        window()->closeEffectDialog("cancel", glass);
+        QVERIFY(window()->m_dialogMap.contains(glass));
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect 12 spread");
+        window()->doImageEffectForSpreadImage(5, "confirm");
+        QVERIFY(window()->m_dialogMap.contains(glass));
+        window()->doImageBrightnessAndContrast(0, 1.0, "cancel", brightness);
+        QVERIFY(!window()->m_dialogMap.contains(brightness));
+
+        // A second registration keeps every code.
+        const std::map<QString, int> before = window()->m_effectTypes;
+        window()->registerImageEffectTypes();
+        QCOMPARE(int(before.size()), 41);
+        QVERIFY(window()->m_effectTypes == before);
+    }
+
+    void throttleRules()
+    {
+        // Synthetic times at the 1000 ms interval.
+        CEffectPreviewThrottle t;
+        QByteArray block;
+        t.offer("a", 10);
+        QCOMPARE(t.tick(1010), CEffectPreviewThrottle::Tick::Settled);
+        QVERIFY(t.takeForApply(&block));
+        QCOMPARE(block, QByteArray("a"));
+        t.offer("a", 1500);
+        QCOMPARE(t.tick(2600), CEffectPreviewThrottle::Tick::Settled);
+        QVERIFY(!t.takeForApply(&block)); // equal to the one applied
+        t.offer("b", 2700);
+        t.offer("c", 2800);
+        QCOMPARE(t.tick(3700), CEffectPreviewThrottle::Tick::Wait); // change noticed
+        QCOMPARE(t.tick(4000), CEffectPreviewThrottle::Tick::Wait); // not yet stable for 1000 ms
+        QCOMPARE(t.tick(4700), CEffectPreviewThrottle::Tick::Settled);
+        QVERIFY(t.takeForApply(&block));
+        QCOMPARE(block, QByteArray("c"));
+        t.reset();
+        QVERIFY(t.idle());
+        QVERIFY(!t.takeForApply(&block));
+    }
+
+    void lazyPreviewsApplyOnlyTheLast()
+    {
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        QSignalSpy runs(window()->m_imageWorker, &CImageWorker::notifyImageProcessing);
+        QByteArray last;
+        for (int i = 1; i <= 10; ++i) {
+            last = (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(i)).bytes();
+            window()->setImagePropertyForEffect(last, "preview", true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(image->blocks().size(), 1, 5000);
+        QCOMPARE(image->blocks().first().block, last);
+        QVERIFY(!image->blocks().first().guiThread);
+        QTRY_COMPARE(runs.size(), 2);
+        QCOMPARE(runs.at(0).at(0).toInt(), 1);
+        QCOMPARE(runs.at(1).at(0).toInt(), 100);
+        QTRY_VERIFY(!window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
+        QCOMPARE(image->stopRequests(), QStringList{"false"});
+    }
+
+    void confirmWaitsForTheWorkerAndEmptiesTheThrottle()
+    {
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        image->hold = true;
+        const QByteArray first = (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(2)).bytes();
+        window()->m_imageWorker->process(image, first);
+        QTRY_VERIFY(image->holding.load());
+        // A newer block for the object being computed stops the older one at once.
+        const QByteArray second = (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(3)).bytes();
+        window()->m_imageWorker->process(image, second);
+        QCOMPARE(image->stopRequests(), QStringList{"true"});
+        CEffectPreviewThrottle::instance().offer(second, CEffectPreviewThrottle::now());
+        // The worker still has both previews to apply when the confirm comes.
+        image->hold = false;
+        const QByteArray confirm = (Expected(31, "Image_Effect_gaussianblur", "confirm") << qint32(3)).bytes();
+        window()->setImagePropertyForEffect(confirm, "confirm", true);
+        const QList<RecordingImage::Received> got = image->blocks();
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got.at(1).block, second);
+        QCOMPARE(got.at(2).block, confirm);
+        QVERIFY(got.at(2).bracket);
+        QCOMPARE(image->stopRequests(), (QStringList{"true", "false", "false"}));
+        QVERIFY(CEffectPreviewThrottle::instance().idle());
+        // A late tick finds nothing to apply.
+        window()->timerImagePropertyForEffectLazy();
+        window()->m_imageWorker->waitFinished();
+        QCOMPARE(image->blocks().size(), 3);
+    }
+
+    void removingTheTargetMidPreviewIsSafe()
+    {
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        image->hold = true;
+        window()->m_imageWorker->process(image, (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(2)).bytes());
+        QTRY_VERIFY(image->holding.load());
+        // The removal asks the held preview to stop; it ends once the object lets it go.
+        std::thread release([image] {
+            while (image->stopRequests().isEmpty())
+                QThread::yieldCurrentThread();
+            image->hold = false;
+        });
+        page()->deleteObjects({image}, false);
+        release.join();
+        QVERIFY(!window()->m_imageWorker->isRunning());
+    }
+
+    void specialEffectQuestions_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("selection");
+        QTest::addColumn<QString>("eid");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("2000 x 1620") << QSize(2000, 1620) << 0.0 << "e-h-1" << true;
+        QTest::newRow("1999 x 1620") << QSize(1999, 1620) << 0.0 << "e-h-1" << false;
+        QTest::newRow("selection wins") << QSize(100, 100) << 5e6 << "e-l-1" << true;
+    }
+
+    void specialEffectQuestions()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, selection);
+        QFETCH(QString, eid);
+        QFETCH(bool, asks);
+        RecordingImage *image = addImage(QSize(8, 8));
+        QVERIFY(image);
+        image->setSize(QSizeF(size), false, false);
+        if (selection > 0)
+            window()->m_selectionInfo.insert("pixels", selection);
+        window()->answer = 1; // No
+        window()->showSpecialEffectDialog(eid);
+        QCOMPARE(window()->messages.size(), asks ? 1 : 0);
+        QCOMPARE(window()->m_dialogMap.contains("VdObjectBrushSmudge.qml"), !asks && eid == "e-h-1");
+    }
+
+    void hugePicturesAreRefused()
+    {
+        RecordingImage *image = addImage(QSize(8, 8));
+        QVERIFY(image);
+        window()->m_selectionInfo.insert("pixels", 1e9);
+        window()->showSpecialEffectDialog("e-9-2");
+        QCOMPARE(window()->alerts.size(), 1);
+        QVERIFY(window()->m_dialogMap.isEmpty());
+    }
+
+    void anchoredEffectOpensAtTheRightEdge()
+    {
+        QVERIFY(addImage());
+        window()->resize(1920, 1000);
+        window()->m_shortcutEnabled = true;
+        window()->showSpecialEffectWithAnchorPoint("e-x-9");
+        QVERIFY(window()->m_dialogMap.isEmpty());
+        QVERIFY(window()->m_shortcutEnabled);
+        window()->showSpecialEffectWithAnchorPoint("e-d-4");
+        QWidget *dialog = window()->m_dialogMap.value("VdObjectRadialBlur.qml");
+        QVERIFY(dialog);
+        // r is the screen's width over 1920: 1 on a 1920-wide desktop gives (1200, 88, 360 x 270).
+        const float r = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+        QCOMPARE(dialog->geometry().size(), QSize(int(360 * r), int(270 * r)));
+        QCOMPARE(dialog->mapTo(window(), QPoint(0, 0)), QPoint(int(1920.0f - 720 * r), int(88 * r)));
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("disable"));
+        QVERIFY(!window()->m_shortcutEnabled);
+    }
+
+    void scalerAndPercentages()
+    {
+        int table[256] = {};
+        for (int i = 0; i < 50; ++i)
+            table[i] = 20;
+        for (int i = 50; i < 100; ++i)
+            table[i] = 10;
+        table[200] = 5000;
+        HistogramLevels::scaleColumns(table);
+        QCOMPARE(table[0], 256);
+        QCOMPARE(table[60], 128);
+        QCOMPARE(table[200], 256);
+
+        int few[256] = {};
+        for (int i = 0; i < 10; ++i)
+            few[i] = 49;
+        HistogramLevels::scaleColumns(few);
+        QCOMPARE(few[0], 255);
+
+        // Ascending entries would pick a divisor of 0: the maximum scales instead.
+        int rising[256];
+        for (int i = 0; i < 256; ++i)
+            rising[i] = i + 2;
+        HistogramLevels::scaleColumns(rising);
+        QCOMPARE(rising[127], 128); // 129 * 256 / 257
+        QCOMPARE(rising[0], 1);
+
+        for (auto &t : window()->m_histograms)
+            t.fill(1);
+        QSignalSpy shares(window(), &CVDMainWindow::notifyPercentage);
+        window()->updateColorLevelPercentage(2, 10, 128, 250);
+        window()->m_histograms[0].fill(0);
+        window()->updateColorLevelPercentage(0, 10, 128, 250);
+        window()->updateColorLevelPercentage(9, 10, 128, 250);
+        window()->updateColorLevelPercentage(1, -40, 128, 900);
+        QCOMPARE(shares.size(), 4);
+        QCOMPARE(shares.at(0), (QVariantList{4, 46, 48, 2}));
+        QCOMPARE(shares.at(1), (QVariantList{0, 0, 0, 0}));
+        QCOMPARE(shares.at(2), (QVariantList{0, 0, 0, 0}));
+        QCOMPARE(shares.at(3), (QVariantList{0, 50, 50, 0}));
+    }
+
+    void attributeHistogramFromAPreview()
+    {
+        RecordingImage *image = addImage(QSize(300, 600));
+        QVERIFY(image);
+        QSize held;
+        connect(window(), &CVDMainWindow::notifyPreviewImage, this,
+                [&] { held = window()->m_attributeHistogramProvider->image().size(); });
+        window()->updateAttributeHistogram();
+        QCOMPARE(image->previewAsked, QSize(128, 256));
+        QCOMPARE(held, QSize(340, 115));
+        QCOMPARE(window()->m_histograms[2][120], 128 * 256); // green 120 everywhere
+        disconnect(window(), &CVDMainWindow::notifyPreviewImage, this, nullptr);
+    }
+
+    void levelsPicturesAreDrawnOnceForEveryChannel()
+    {
+        RecordingImage *image = addImage(QSize(4, 1));
+        QVERIFY(image);
+        QImage source(4, 1, QImage::Format_ARGB32);
+        source.setPixel(0, 0, qRgba(10, 20, 30, 255));
+        source.setPixel(1, 0, qRgba(10, 40, 30, 255));
+        source.setPixel(2, 0, qRgba(200, 40, 30, 255));
+        source.setPixel(3, 0, qRgba(0, 0, 0, 0)); // transparent pixels count too
+        image->original = source;
+        window()->m_colorLevelOpen = false;
+        QSignalSpy shown(window(), &CVDMainWindow::notifyPreviewImage);
+        window()->updateColorLevelImage(7); // no channel 7: all drawn, none shown
+        QCOMPARE(shown.size(), 0);
+        QVERIFY(!window()->m_colorLevelOpen);
+        window()->updateColorLevelImage(1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(window()->m_colorLevelOpen);
+        // Red: 10 twice, 200 and 0 once; the tallest column is full height.
+        QCOMPARE(window()->m_histograms[1][10], 256);
+        QCOMPARE(window()->m_histograms[1][200], 128);
+        QCOMPARE(window()->m_histograms[1][0], 128);
+        const QImage red = window()->m_colorLevelImages[1];
+        QCOMPARE(red.size(), QSize(256, 256));
+        QCOMPARE(red.format(), QImage::Format_RGB888);
+        QCOMPARE(red.pixelColor(10, 0), QColor(Qt::black));
+        QCOMPARE(red.pixelColor(200, 127), QColor(96, 96, 96));
+        QCOMPARE(red.pixelColor(200, 128), QColor(Qt::black));
+        // While the pictures are valid a channel change only shows another one.
+        image->original = QImage();
+        window()->updateColorLevelImage(7);
+        QCOMPARE(shown.size(), 2);
+        window()->m_colorLevelOpen = false;
+    }
+
+    void dialogQueries()
+    {
+        QCOMPARE(window()->getImageDivideValue(), 0);
+        QVERIFY(window()->getAutoBrightContrastValue().isEmpty());
+        window()->upBinarizationOutColor();
+        const QVariantMap colours = window()->getColorInfo();
+        QCOMPARE(colours.value("binarycolor0").toMap(),
+                 (QVariantMap{{"color", "red"}, {"alpha", 255}, {"enable", true}}));
+        QCOMPARE(colours.value("binarycolor1").toMap(),
+                 (QVariantMap{{"color", "transparent"}, {"alpha", 255}, {"enable", true}}));
+    }
+};
+
+QTEST_MAIN(TestAdjust)
+#include "tst_adjustments.moc"
