@@ -993,7 +993,6 @@ public:
     void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();
     bool isAiMagicPenActive();
-    void openObjectPhotoFunc(const QString &funcName);
     bool isUsePainterForAdjustPen(const QString &penType);
     void doPaintBucket();
     void selectBezierPen();
@@ -1117,12 +1116,9 @@ public:
     void doImageCurve(const QByteArray channels[5], const QString &action, const QString &closeQmlName);
     Q_INVOKABLE QColor colorFromCMYK(double c, double m, double y, double k) const;
     Q_INVOKABLE void setTextureOpType(const QString &opType) { m_textureOpType = opType; }
-    Q_INVOKABLE QString getTextureOpType() const { return m_textureOpType; }
     Q_INVOKABLE void setMousePress(bool buttonState);
     Q_INVOKABLE void setGradientInit(bool gradientInit) { m_gradientInit = gradientInit; }
-    Q_INVOKABLE bool getGradientInit() const { return m_gradientInit; }
     Q_INVOKABLE void setGradientRecord(bool gradientRecord) { m_gradientRecord = gradientRecord; }
-    Q_INVOKABLE bool getGradientRecord() const { return m_gradientRecord; }
     Q_INVOKABLE void doColorLevel(const QVariantMap &params);
     Q_INVOKABLE void doAutoColorLevel();
     Q_INVOKABLE void doColorBinary(const QVariantMap &params);
@@ -1139,10 +1135,6 @@ public:
     Q_INVOKABLE int getImageDivideValue();
     Q_INVOKABLE QVariantMap getAutoBrightContrastValue();
     Q_INVOKABLE void upBinarizationOutColor();
-    Q_INVOKABLE int getDocColorSpace();
-    Q_INVOKABLE void doMergeRotationAttribute();
-    // A canvas cursor by name ("moveshape", "addanchor"); standard shapes until the cursor table is built.
-    QCursor getCursor(const QString &name);
     // The block goes to the first selected object; "confirm" runs in the progress bracket.
     void setImageProperty(const QByteArray &block, const QString &action);
     bool sendImageCommand(CVDRootObject *object, int code, const QByteArray &block, bool flag, bool bracket);

@@ -43,10 +43,6 @@ bool CVDMainWindow::isAiMagicPenActive()
     return false;
 }
 
-void CVDMainWindow::openObjectPhotoFunc(const QString &)
-{
-}
-
 // Picture browser.
 void CVDMainWindow::browse()
 {

@@ -158,22 +158,3 @@ QColor CVDMainWindow::colorFromCMYK(double c, double m, double y, double k) cons
     return QColor::fromCmykF(qBound(0.0, c, 1.0), qBound(0.0, m, 1.0), qBound(0.0, y, 1.0), qBound(0.0, k, 1.0), 1.0);
 }
 
-int CVDMainWindow::getDocColorSpace()
-{
-    IDocument* document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    return document ? document->getColorSpace() : 0;
-}
-
-void CVDMainWindow::doMergeRotationAttribute()
-{
-    // Merging a rotation into the pixels comes with the object editing commands.
-}
-
-QCursor CVDMainWindow::getCursor(const QString& name)
-{
-    if (name == QLatin1String("moveshape"))
-        return QCursor(Qt::SizeAllCursor);
-    if (name == QLatin1String("addanchor"))
-        return QCursor(Qt::CrossCursor);
-    return QCursor(Qt::ArrowCursor);
-}
