@@ -176,9 +176,17 @@ RowLayout {
                 y: preview.y + (preview.height - preview.paintedHeight) / 2 + area.y * scale
                 width: area.width * scale
                 height: area.height * scale
+                // Light over dark, so the frame shows on any picture.
                 color: "transparent"
-                border.color: colors["btnPrimaryNormal"] || "#3A8EE6"
+                border.color: colors["whiteText"] || "white"
                 border.width: 2
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    color: "transparent"
+                    border.color: colors["blackText"] || "black"
+                    border.width: 1
+                }
             }
         }
         RowLayout {

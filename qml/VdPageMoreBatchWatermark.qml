@@ -179,7 +179,8 @@ RowLayout {
                 ToolTip.visible: hovered
                 ToolTip.text: root.tr("IDS_PREVIEW", "Preview")
                 onClicked: {
-                    appMainWindow.showDialog("VdPageMoreWaterMarkPreview.qml", "", true, 0, 0, 0, 0)
+                    appMainWindow.showDialog("VdPageMoreWaterMarkPreview.qml", "", true, 0, 0, appMainWindow.width,
+                                              appMainWindow.height)
                     root.updatePreview()
                 }
             }

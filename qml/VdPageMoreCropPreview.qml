@@ -45,9 +45,17 @@ Rectangle {
         y: picture.y + (picture.height - picture.paintedHeight) / 2 + root.area.y * scale
         width: root.area.width * scale
         height: root.area.height * scale
+        // Light over dark, so the frame shows on any picture.
         color: "transparent"
-        border.color: colors["btnPrimaryNormal"] || "#3A8EE6"
+        border.color: colors["whiteText"] || "white"
         border.width: 2
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 2
+            color: "transparent"
+            border.color: colors["blackText"] || "black"
+            border.width: 1
+        }
     }
     ToolButton {
         objectName: "cropLargeClose"

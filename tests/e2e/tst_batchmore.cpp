@@ -146,6 +146,56 @@ private slots:
             QCOMPARE(QColor(QImage(source).pixel(PictureSize.width() / 2, PictureSize.height() / 2)), PictureColour);
             QCOMPARE(out.pixelColor(5, 5), PictureColour);
         }
+    }
+
+    // The same page goes on: the large preview, then the crop page's frame.
+    void largePreviewAndCropFrame()
+    {
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(E2E::click(QStringLiteral("watermarkLargePreview")));
+        QQuickItem *large = E2E::waitForItem(QStringLiteral("waterMarkLargeImage"));
+        QVERIFY(large);
+        QTRY_COMPARE(large->property("status").toInt(), 1);
+        QCOMPARE(large->property("sourceSize").toSize(), PictureSize);
+        E2E::shot(QStringLiteral("03-watermark-large-preview"));
+        QVERIFY(E2E::click(QStringLiteral("waterMarkLargeClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("waterMarkLargeImage")));
+
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_crop")));
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        for (const auto &field : {qMakePair(QStringLiteral("cropWidth"), QStringLiteral("320")),
+                                  qMakePair(QStringLiteral("cropHeight"), QStringLiteral("240"))}) {
+            QVERIFY(E2E::click(field.first));
+            E2E::key(Qt::Key_A, Qt::ControlModifier);
+            typeText(field.second);
+            QTRY_COMPARE(E2E::item(field.first)->property("text").toString(), field.second);
+        }
+        QQuickItem *preview = E2E::waitForItem(QStringLiteral("cropPreview"));
+        QVERIFY(preview);
+        QTRY_COMPARE(preview->property("status").toInt(), 1);
+        QCOMPARE(preview->property("sourceSize").toSize(), PictureSize);
+        QQuickItem *frame = E2E::waitForItem(QStringLiteral("cropFrame"));
+        QVERIFY(frame);
+        // Half the picture each way, in its middle.
+        const qreal painted = preview->property("paintedWidth").toReal();
+        QTRY_COMPARE(qRound(frame->width()), qRound(painted / 2));
+        const QRect frameRect = E2E::windowRect(frame);
+        const QRect previewRect = E2E::windowRect(preview);
+        QVERIFY(qAbs(frameRect.center().x() - previewRect.center().x()) <= 2);
+        QVERIFY(qAbs(frameRect.center().y() - previewRect.center().y()) <= 2);
+        E2E::shot(QStringLiteral("04-crop-frame"));
+
+        QVERIFY(E2E::click(QStringLiteral("cropLargePreview")));
+        QQuickItem *cropLarge = E2E::waitForItem(QStringLiteral("cropLargeImage"));
+        QVERIFY(cropLarge);
+        QTRY_COMPARE(cropLarge->property("status").toInt(), 1);
+        QQuickItem *largeFrame = E2E::waitForItem(QStringLiteral("cropLargeFrame"));
+        QVERIFY(largeFrame);
+        QTRY_COMPARE(qRound(largeFrame->width()), qRound(cropLarge->property("paintedWidth").toReal() / 2));
+        E2E::shot(QStringLiteral("05-crop-large-preview"));
+        QVERIFY(E2E::click(QStringLiteral("cropLargeClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("cropLargeImage")));
         window->closeDialog(BatchPage);
     }
 };
