@@ -182,4 +182,7 @@ ColumnLayout {
         id: dest
         Layout.fillWidth: true
     }
+    Item {
+        Layout.fillHeight: true
+    }
 }

@@ -96,6 +96,8 @@ Pane {
 
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop
+                // The function list keeps its own width; the page takes the rest.
+                Layout.fillWidth: false
                 spacing: 4 * ratio
                 Repeater {
                     model: root.functions

@@ -93,4 +93,7 @@ ColumnLayout {
         id: dest
         Layout.fillWidth: true
     }
+    Item {
+        Layout.fillHeight: true
+    }
 }

@@ -196,6 +196,16 @@ private slots:
         E2E::shot(QStringLiteral("05-crop-large-preview"));
         QVERIFY(E2E::click(QStringLiteral("cropLargeClose")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("cropLargeImage")));
+
+        // The PDF pages start with a generated file name.
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_genpdf")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pdfFileName")));
+        QVERIFY(!E2E::item(QStringLiteral("pdfFileName"))->property("text").toString().isEmpty());
+        E2E::shot(QStringLiteral("06-pdf-page"));
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_pdf2png")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pdf2pngResolution")));
+        QCOMPARE(E2E::item(QStringLiteral("pdf2pngResolution"))->property("value").toInt(), 100);
+        E2E::shot(QStringLiteral("07-pdf2png-page"));
         window->closeDialog(BatchPage);
     }
 };
