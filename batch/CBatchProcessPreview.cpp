@@ -33,6 +33,15 @@ QImage readPreviewSource(const QString &path, bool fit)
     return reader.read();
 }
 
+// The page's preview and, while its dialog is open, the large one; then QML reloads.
+void showPreview(IBatchHost *host, const QImage &image, BatchPreviewTarget large, bool largeOpen)
+{
+    host->setBatchPreviewImage(BatchPreviewTarget::Panel, image);
+    if (largeOpen)
+        host->setBatchPreviewImage(large, image);
+    host->refreshBatchPreview();
+}
+
 } // namespace
 
 bool CBatchProcess::loadPreviewSource(const QString &path, bool fit)
@@ -57,8 +66,7 @@ void CBatchProcess::batchProcessWatermarkUpdateImage(const QVariantMap &paramete
         return;
     const QStringList images = m_host->batchImageList();
     if (images.isEmpty()) {
-        m_host->setBatchPreviewImage(BatchPreviewTarget::Panel, QImage());
-        m_host->refreshBatchPreview();
+        showPreview(m_host, QImage(), BatchPreviewTarget::LargeWatermark, false);
         return;
     }
     const int kind = parameters.value(QStringLiteral("previewImageType")).toInt();
@@ -67,8 +75,7 @@ void CBatchProcess::batchProcessWatermarkUpdateImage(const QVariantMap &paramete
         return;
     }
     if (kind == kSourcePreview) {
-        m_host->setBatchPreviewImage(BatchPreviewTarget::Panel, readPreviewSource(images.first(), true));
-        m_host->refreshBatchPreview();
+        showPreview(m_host, readPreviewSource(images.first(), true), BatchPreviewTarget::LargeWatermark, false);
         return;
     }
 
@@ -88,10 +95,7 @@ void CBatchProcess::batchProcessWatermarkUpdateImage(const QVariantMap &paramete
     QImage drawn = m_previewImage;
     if (!watermark.draw(drawn, CVDAppSetting::GetInstance()->getFontSize(watermark.fontSize())))
         return;
-    m_host->setBatchPreviewImage(BatchPreviewTarget::Panel, drawn);
-    if (m_host->isLargePreviewOpen())
-        m_host->setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, drawn);
-    m_host->refreshBatchPreview();
+    showPreview(m_host, drawn, BatchPreviewTarget::LargeWatermark, m_host->isLargePreviewOpen());
 }
 
 void CBatchProcess::batchProcessCropUpdatePreviewImage()
@@ -100,8 +104,7 @@ void CBatchProcess::batchProcessCropUpdatePreviewImage()
         return;
     const QStringList images = m_host->batchImageList();
     if (images.isEmpty()) {
-        m_host->setBatchPreviewImage(BatchPreviewTarget::Panel, QImage());
-        m_host->refreshBatchPreview();
+        showPreview(m_host, QImage(), BatchPreviewTarget::LargeCrop, false);
         return;
     }
     const int index = m_host->batchCurrentIndex();
@@ -109,10 +112,7 @@ void CBatchProcess::batchProcessCropUpdatePreviewImage()
         return;
     if (!loadPreviewSource(images[index], false))
         return;
-    m_host->setBatchPreviewImage(BatchPreviewTarget::Panel, m_previewImage);
-    if (m_host->isCropPreviewOpen())
-        m_host->setBatchPreviewImage(BatchPreviewTarget::LargeCrop, m_previewImage);
-    m_host->refreshBatchPreview();
+    showPreview(m_host, m_previewImage, BatchPreviewTarget::LargeCrop, m_host->isCropPreviewOpen());
 }
 
 void CBatchProcess::batchProcessCropInitPreview()
