@@ -240,8 +240,10 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
             return false;
         return m_host && m_host->clearFocusPage();
     }
-    if (cmd == QLatin1String("UpdateImage"))
-        return false; // the watermark and crop previews are not built yet
+    if (cmd == QLatin1String("UpdateImage")) {
+        batchProcessWatermarkUpdateImage(parameters);
+        return true;
+    }
 
     m_previewImagePath.clear();
     if (images.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QFileInfoList>
+#include <QImage>
 #include <QJsonObject>
 #include <QObject>
 #include <QRect>
@@ -71,6 +72,12 @@ public:
     bool savePresetFile(const QVariantMap &parameters);
     QString presetFolder(const QString &type) const;
 
+    // The previews of the watermark and crop pages ("UpdateImage"), on the GUI thread.
+    void batchProcessWatermarkUpdateImage(const QVariantMap &parameters);
+    void batchProcessCropUpdatePreviewImage();
+    // Fills the large crop preview from the picture the batch page shows.
+    void batchProcessCropInitPreview();
+
     // Asks once when the fixed crop rectangle exceeds a picture; false when the run must not start.
     bool batchProcessCropPrecheck(const QVariantMap &parameters);
     // The part of a picture of size size that the crop keeps.
@@ -116,6 +123,8 @@ private:
     QString plannedTarget(const QFileInfo &source, const QString &folder, bool plain, const QString &label,
                           bool gifAsJpeg, QSet<QString> &taken) const;
     void runCommand();
+    // Reads the preview source unless the cache already holds it; false when unreadable.
+    bool loadPreviewSource(const QString &path, bool fit);
     QStringList &presetNames(const QString &type);
     QFileInfoList presetFiles(const QString &type) const;
     bool precheckOutputFile(const QVariantMap &parameters, const QString &folder, const QString &extension);
@@ -150,7 +159,9 @@ private:
     bool m_overwrite = false;
     std::atomic<bool> m_useUniqueNames{false};
     std::unique_ptr<CBatchProcessThread> m_thread;
+    QImage m_previewImage;
     QString m_previewImagePath;
+    bool m_previewImageReduced = false;
     QString m_cmdType;
     // The selection as it was when the running command started.
     QStringList m_images;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
+
+// Where a batch preview picture is shown: the batch page's own preview, or one of the
+// large preview dialogs.
+enum class BatchPreviewTarget { Panel, LargeWatermark, LargeCrop };
 
 // What the batch controller needs of the main window. Every call but batchProgress
 // is for the GUI thread only.
@@ -21,6 +26,8 @@ public:
     // Whether the large crop preview, or either large preview dialog, is shown.
     virtual bool isCropPreviewOpen() const = 0;
     virtual bool isLargePreviewOpen() const = 0;
+    // Hands a preview picture to its image provider; refreshBatchPreview makes QML reload.
+    virtual void setBatchPreviewImage(BatchPreviewTarget target, const QImage &image) = 0;
     virtual void refreshBatchPreview() = 0;
     // Clears the page in focus; false when there is none.
     virtual bool clearFocusPage() = 0;

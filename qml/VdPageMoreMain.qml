@@ -15,7 +15,11 @@ Pane {
         { key: "rename", icon: "edit-rename", page: "VdPageMoreBatchRename.qml", id: "IDS_BATCH_NAME_FILE", text: "Batch Rename" },
         { key: "rotate", icon: "object-rotate-right", page: "VdPageMoreBatchRotate.qml", id: "IDS_BATCH_FILE_ROTATE", text: "Batch Rotate" },
         { key: "transform", icon: "document-save-as", page: "VdPageMoreBatchTransform.qml", id: "IDS_BATCH_TRANSFORM_FORMAT", text: "Batch Transform" },
-        { key: "zoom", icon: "zoom-in", page: "VdPageMoreBatchZoom.qml", id: "IDS_BATCH_PIC_ZOOM", text: "Batch Zoom" }
+        { key: "zoom", icon: "zoom-in", page: "VdPageMoreBatchZoom.qml", id: "IDS_BATCH_PIC_ZOOM", text: "Batch Zoom" },
+        { key: "watermark", icon: "insert-text", page: "VdPageMoreBatchWatermark.qml", id: "IDS_BATCH_WATERMARK", text: "Batch Watermark" },
+        { key: "crop", icon: "transform-crop", page: "VdPageMoreBatchCrop.qml", id: "IDS_BATCH_CROP", text: "Batch Crop" },
+        { key: "genpdf", icon: "application-pdf", page: "VdPageMoreBatchGenPDF.qml", id: "IDS_BATCH_GEN_PDF", text: "Output PDF" },
+        { key: "pdf2png", icon: "image-x-generic", page: "VdPdf2Png.qml", id: "IDS_BATCH_PDF_PNG", text: "PdfToPng" }
     ]
     property int currentFunction: 0
     property int selectedCount: appMainWindow ? appMainWindow.getTotalImages() : 0
@@ -37,7 +41,8 @@ Pane {
     palette.window: colors["dialogBg"]
     palette.windowText: colors["dialogText"]
     palette.base: colors["whiteBg"]
-    palette.text: colors["mainText"]
+    // Inputs are light in both skins: their text is the dialog's dark text.
+    palette.text: colors["dialogText"]
     palette.button: colors["btnDefaultNormal"]
     palette.buttonText: colors["btnDefaultText"]
     palette.highlight: colors["btnPrimaryNormal"]
@@ -91,6 +96,8 @@ Pane {
 
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop
+                // The function list keeps its own width; the page takes the rest.
+                Layout.fillWidth: false
                 spacing: 4 * ratio
                 Repeater {
                     model: root.functions

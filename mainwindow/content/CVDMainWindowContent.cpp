@@ -4,6 +4,7 @@
 
 #include "CBatchProcess.h"
 #include "IVdPage.h"
+#include "WatermarkImageProvider.h"
 
 #include <QDebug>
 #include <QQmlContext>
@@ -149,9 +150,70 @@ void CVDMainWindow::batchProgress(float curValue, int total)
     emit updatePageMoreProgressBar(curValue, total);
 }
 
+void CVDMainWindow::setBatchPreviewImage(BatchPreviewTarget target, const QImage &image)
+{
+    const bool panel = target == BatchPreviewTarget::Panel;
+    const bool crop = target == BatchPreviewTarget::LargeCrop;
+    const QString page = panel ? QStringLiteral("VdPageMoreMain.qml")
+                         : crop ? QStringLiteral("VdPageMoreCropPreview.qml")
+                                : QStringLiteral("VdPageMoreWaterMarkPreview.qml");
+    WatermarkImageProvider *provider = panel ? m_watermarkImageProvider
+                                       : crop ? m_cropPreviewImageProvider
+                                              : m_watermarkPreviewImageProvider;
+    // A provider belongs to its page's engine and goes when the page is closed.
+    if (provider && m_dialogMap.contains(page))
+        provider->setImage(image);
+}
+
 void CVDMainWindow::refreshBatchPreview()
 {
     emit callQmlRefeshImg();
+}
+
+namespace {
+const QString CropPreviewPage = QStringLiteral("VdPageMoreCropPreview.qml");
+constexpr int CropPreviewKind = 2;
+} // namespace
+
+void CVDMainWindow::batchProcessWatermarkNextImage()
+{
+    if (m_batchCurIndex + 1 < m_batchImageItems.size())
+        ++m_batchCurIndex;
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchImageItems.size());
+}
+
+void CVDMainWindow::batchProcessWatermarkPrevImage()
+{
+    if (m_batchCurIndex > 0)
+        --m_batchCurIndex;
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchImageItems.size());
+}
+
+void CVDMainWindow::batchProcessCropNextImage()
+{
+    batchProcessWatermarkNextImage();
+    batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
+                  {QStringLiteral("previewImageType"), CropPreviewKind}});
+}
+
+void CVDMainWindow::batchProcessCropPrevImage()
+{
+    batchProcessWatermarkPrevImage();
+    batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
+                  {QStringLiteral("previewImageType"), CropPreviewKind}});
+}
+
+void CVDMainWindow::showCropPreview(double x, double y, double w, double h, const QString &cropAlignType)
+{
+    showDialog(CropPreviewPage, QString(), true, 0, 0, width(), height());
+    emit notifyCropPreviewParas(x, y, w, h, cropAlignType);
+    CBatchProcess::GetInstance()->batchProcessCropInitPreview();
+}
+
+QString CVDMainWindow::getCurFolderOfPictures() const
+{
+    // The picture browser that knows this folder is not built yet.
+    return QString();
 }
 
 bool CVDMainWindow::clearFocusPage()

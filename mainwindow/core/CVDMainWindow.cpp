@@ -228,6 +228,10 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     batch->setHost(this);
     connect(batch, &CBatchProcess::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
     connect(batch, &CBatchProcess::notifyShowOpenMessage, this, &CVDMainWindow::showOpenMessageBox);
+    connect(batch, &CBatchProcess::updatePresetModel, this, &CVDMainWindow::updatePresetModel);
+    connect(batch, &CBatchProcess::notifyPresetSave, this, &CVDMainWindow::notifyPresetSave);
+    connect(batch, &CBatchProcess::notifyWatermarkPreset, this, &CVDMainWindow::notifyWatermarkPreset);
+    connect(batch, &CBatchProcess::notifyCropPreset, this, &CVDMainWindow::notifyCropPreset);
     connect(this, &CVDMainWindow::notifyInsertEpsImage, this, &CVDMainWindow::insertEpsImage, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyInsertEpsObject, this, &CVDMainWindow::insertEpsObject,
             Qt::QueuedConnection);

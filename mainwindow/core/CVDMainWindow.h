@@ -956,8 +956,16 @@ public:
     int batchCurrentIndex() const override { return m_batchCurIndex; }
     bool isCropPreviewOpen() const override { return m_cropPreviewOpen; }
     bool isLargePreviewOpen() const override { return m_previewDialogOpen; }
+    void setBatchPreviewImage(BatchPreviewTarget target, const QImage &image) override;
     void refreshBatchPreview() override;
     bool clearFocusPage() override;
+    // Content family: the batch pages' previous and next picture, and the large crop preview.
+    Q_INVOKABLE void batchProcessWatermarkNextImage();
+    Q_INVOKABLE void batchProcessWatermarkPrevImage();
+    Q_INVOKABLE void batchProcessCropNextImage();
+    Q_INVOKABLE void batchProcessCropPrevImage();
+    Q_INVOKABLE void showCropPreview(double x, double y, double w, double h, const QString &cropAlignType);
+    Q_INVOKABLE QString getCurFolderOfPictures() const;
     // Keyboard family: shortcut editing for QML and the shortcut files.
     Q_INVOKABLE bool getShortcutEnabled();
     Q_INVOKABLE void setShortcutEnabled(bool state);

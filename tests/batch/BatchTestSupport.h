@@ -44,10 +44,14 @@ public:
             onProgress(value, total);
     }
     QStringList batchImageList() const override { return images; }
-    int batchCurrentIndex() const override { return 0; }
-    bool isCropPreviewOpen() const override { return false; }
-    bool isLargePreviewOpen() const override { return false; }
-    void refreshBatchPreview() override {}
+    int batchCurrentIndex() const override { return currentIndex; }
+    bool isCropPreviewOpen() const override { return cropPreviewOpen; }
+    bool isLargePreviewOpen() const override { return largePreviewOpen; }
+    void setBatchPreviewImage(BatchPreviewTarget target, const QImage &image) override
+    {
+        previews[int(target)] = image;
+    }
+    void refreshBatchPreview() override { record(QStringLiteral("refresh")); }
     bool clearFocusPage() override
     {
         record(QStringLiteral("clear"));
@@ -82,6 +86,10 @@ public:
 
     QStringList images;
     QList<int> answers;
+    int currentIndex = 0;
+    bool cropPreviewOpen = false;
+    bool largePreviewOpen = false;
+    QMap<int, QImage> previews;
     std::function<void(float, int)> onProgress;
 
 private:

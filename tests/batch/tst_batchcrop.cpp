@@ -36,6 +36,7 @@ private slots:
     void oversizeAsksOnce();
     void onlyPndNativesAreJudged();
     void sourceFolderNameAndBrokenPicture();
+    void previewShowsTheCurrentPictureWhole();
 };
 
 void TestBatchCrop::rectangle_data()
@@ -128,6 +129,43 @@ void TestBatchCrop::sourceFolderNameAndBrokenPicture()
     QVERIFY(host.messages().contains(QStringLiteral("message Crop failed, source file:") + broken));
     QVERIFY(host.progressEvents().contains(QStringLiteral("progress 2 2")));
     QCOMPARE(host.messages().last(), QStringLiteral("message Batch crop success:"));
+}
+
+void TestBatchCrop::previewShowsTheCurrentPictureWhole()
+{
+    QTemporaryDir src;
+    RecordingHost host;
+    CBatchProcess *batch = CBatchProcess::GetInstance();
+    host.images << writePicture(src.filePath(QStringLiteral("a.png")), 30, 20, Qt::red)
+                << writePicture(src.filePath(QStringLiteral("b.png")), 1000, 800, Qt::blue);
+    const QVariantMap request{{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
+                              {QStringLiteral("previewImageType"), 2}};
+    auto preview = [&](BatchPreviewTarget target) { return host.previews.value(int(target)); };
+
+    // The watermark preview of the same picture is reduced; the crop frame needs it whole.
+    QVERIFY(batch->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
+                                 {QStringLiteral("previewImageType"), 0},
+                                 {QStringLiteral("watermarkText"), QStringLiteral("x")},
+                                 {QStringLiteral("curSelectedImageIndex"), 2}}));
+    QCOMPARE(preview(BatchPreviewTarget::Panel).size(), QSize(800, 640));
+    host.currentIndex = 1;
+    QVERIFY(batch->batchProcess(request));
+    QCOMPARE(preview(BatchPreviewTarget::Panel).size(), QSize(1000, 800));
+    QVERIFY(!host.previews.contains(int(BatchPreviewTarget::LargeCrop)));
+
+    batch->batchProcessCropInitPreview();
+    QCOMPARE(preview(BatchPreviewTarget::LargeCrop).size(), QSize(1000, 800));
+
+    host.cropPreviewOpen = true;
+    host.currentIndex = 0;
+    QVERIFY(batch->batchProcess(request));
+    QCOMPARE(preview(BatchPreviewTarget::Panel).size(), QSize(30, 20));
+    QCOMPARE(preview(BatchPreviewTarget::LargeCrop).size(), QSize(30, 20));
+
+    host.currentIndex = 5;
+    const int refreshes = host.events().filter(QStringLiteral("refresh")).size();
+    QVERIFY(batch->batchProcess(request));
+    QCOMPARE(host.events().filter(QStringLiteral("refresh")).size(), refreshes);
 }
 
 QTEST_MAIN(TestBatchCrop)

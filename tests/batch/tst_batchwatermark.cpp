@@ -48,6 +48,9 @@ private slots:
     void cellOutsideGridDrawsNothing();
     void runNamesAndReports();
     void emptyWatermark();
+    void previewDrawsOnTheChosenPicture();
+    void previewKeepsItsSource();
+    void previewKindsAndRefusals();
 };
 
 void TestBatchWatermark::sudokuOrigin_data()
@@ -157,6 +160,112 @@ void TestBatchWatermark::emptyWatermark()
     QCOMPARE(host.messages(), QStringList{QStringLiteral("message Watermark is empty,please add watermark!")});
     QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 1 1"));
     QCOMPARE(QDir(src.path()).entryList(QDir::Files).size(), 1);
+}
+
+namespace {
+
+QVariantMap previewRequest(int position, const QVariantMap &mark)
+{
+    QVariantMap m = mark;
+    m.insert(QStringLiteral("cmdType"), QStringLiteral("UpdateImage"));
+    m.insert(QStringLiteral("previewImageType"), 0);
+    m.insert(QStringLiteral("curSelectedImageIndex"), position);
+    return m;
+}
+
+// Whether the red text touches the 160 × 80 area around centre.
+bool redAround(const QImage &image, const QPoint &centre)
+{
+    for (int y = centre.y() - 40; y < centre.y() + 40; ++y) {
+        for (int x = centre.x() - 80; x < centre.x() + 80; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60)
+                return true;
+        }
+    }
+    return false;
+}
+
+QImage panelPreview(const RecordingHost &host)
+{
+    return host.previews.value(int(BatchPreviewTarget::Panel));
+}
+
+} // namespace
+
+void TestBatchWatermark::previewDrawsOnTheChosenPicture()
+{
+    QTemporaryDir src;
+    RecordingHost host;
+    host.images << writePicture(src.filePath(QStringLiteral("a.png")), 1000, 800, Qt::black)
+                << writePicture(src.filePath(QStringLiteral("b.png")), 300, 200, Qt::blue);
+    CBatchProcess *batch = CBatchProcess::GetInstance();
+    const QVariantMap mark = textMark(QStringLiteral("MMMM"), 4);
+
+    QVERIFY(batch->batchProcess(previewRequest(0, mark)));
+    const QImage first = panelPreview(host);
+    // A large source is previewed at most 800 × 800, with the mark in its centre.
+    QCOMPARE(first.size(), QSize(800, 640));
+    QCOMPARE(QColor(first.pixel(10, 10)), QColor(Qt::black));
+    QVERIFY(redAround(first, QPoint(400, 320)));
+    QCOMPARE(host.events().filter(QStringLiteral("refresh")).size(), 1);
+    QVERIFY(!host.previews.contains(int(BatchPreviewTarget::LargeWatermark)));
+
+    QVERIFY(batch->batchProcess(previewRequest(1, mark)));
+    QCOMPARE(panelPreview(host), first);
+
+    host.largePreviewOpen = true;
+    QVERIFY(batch->batchProcess(previewRequest(2, mark)));
+    QCOMPARE(panelPreview(host).size(), QSize(300, 200));
+    QCOMPARE(QColor(panelPreview(host).pixel(5, 5)), QColor(Qt::blue));
+    QCOMPARE(host.previews.value(int(BatchPreviewTarget::LargeWatermark)), panelPreview(host));
+
+    // A position past the list changes nothing.
+    const int refreshes = host.events().filter(QStringLiteral("refresh")).size();
+    QVERIFY(batch->batchProcess(previewRequest(3, mark)));
+    QCOMPARE(host.events().filter(QStringLiteral("refresh")).size(), refreshes);
+}
+
+void TestBatchWatermark::previewKeepsItsSource()
+{
+    QTemporaryDir src;
+    RecordingHost host;
+    const QString path = writePicture(src.filePath(QStringLiteral("a.png")), 200, 100, Qt::black);
+    host.images << path;
+    CBatchProcess *batch = CBatchProcess::GetInstance();
+    const QVariantMap mark = textMark(QStringLiteral("MMMM"), 0);
+
+    QVERIFY(batch->batchProcess(previewRequest(1, mark)));
+    // The second preview does not read the file again: the changed file is not seen.
+    writePicture(path, 200, 100, Qt::white);
+    QVERIFY(batch->batchProcess(previewRequest(1, textMark(QStringLiteral("MMMM"), 8))));
+    QCOMPARE(QColor(panelPreview(host).pixel(100, 50)), QColor(Qt::black));
+
+    // Any other request makes the next preview read its source again.
+    QVERIFY(!batch->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("Unknown")}}));
+    QVERIFY(batch->batchProcess(previewRequest(1, mark)));
+    QCOMPARE(QColor(panelPreview(host).pixel(100, 50)), QColor(Qt::white));
+}
+
+void TestBatchWatermark::previewKindsAndRefusals()
+{
+    QTemporaryDir src;
+    RecordingHost host;
+    CBatchProcess *batch = CBatchProcess::GetInstance();
+    host.previews[int(BatchPreviewTarget::Panel)] = QImage(4, 4, QImage::Format_RGB32);
+    QVERIFY(batch->batchProcess(previewRequest(0, textMark(QStringLiteral("M"), 4))));
+    QVERIFY(panelPreview(host).isNull());
+
+    host.images << writePicture(src.filePath(QStringLiteral("a.png")), 60, 40, Qt::green);
+    QVERIFY(batch->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
+                                 {QStringLiteral("previewImageType"), 1}}));
+    QCOMPARE(panelPreview(host).size(), QSize(60, 40));
+    QCOMPARE(QColor(panelPreview(host).pixel(30, 20)), QColor(Qt::green));
+
+    QVariantMap implicit = textMark(QStringLiteral("MMMM"), 4);
+    implicit.insert(QStringLiteral("watermarkType"), QStringLiteral("implicit"));
+    QVERIFY(batch->batchProcess(previewRequest(1, implicit)));
+    QCOMPARE(QColor(panelPreview(host).pixel(30, 20)), QColor(Qt::green));
 }
 
 QTEST_MAIN(TestBatchWatermark)

@@ -1,11 +1,18 @@
 #include "BatchTestSupport.h"
 #include "MainWindowFixture.h"
+#include "WatermarkImageProvider.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+// The window's protected state, read through member pointers.
+struct Peek : CVDMainWindow {
+    static constexpr auto panel = &Peek::m_watermarkImageProvider;
+    static constexpr auto crop = &Peek::m_cropPreviewImageProvider;
+};
 
 // The main window's side of batch processing: the picture list, the requests and the boxes.
 class TestBatchWindow : public QObject
@@ -76,6 +83,63 @@ private slots:
         window()->batchProcessForceThreadEnd();
         window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
         QVERIFY(!CBatchProcess::GetInstance()->isRunning());
+        for (const QString &image : window()->batchImageList())
+            window()->batchProcessClickImage(image, false);
+    }
+
+    void previewsReachThePages()
+    {
+        QTemporaryDir src;
+        window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 40, 30, Qt::red), true);
+        window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 50, 20, Qt::blue), true);
+        QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
+        WatermarkImageProvider *panel = window()->*Peek::panel;
+        QVERIFY(panel);
+        QSignalSpy refreshes(window(), &CVDMainWindow::callQmlRefeshImg);
+        QSignalSpy indices(window(), &CVDMainWindow::notifySelectedImageIndex);
+
+        QVERIFY(window()->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
+                                        {QStringLiteral("previewImageType"), 0},
+                                        {QStringLiteral("watermarkText"), QStringLiteral("x")},
+                                        {QStringLiteral("curSelectedImageIndex"), 2}}));
+        QCOMPARE(panel->image().size(), QSize(50, 20));
+        QVERIFY(!refreshes.isEmpty());
+
+        // The crop page's previous and next picture stay within the list.
+        window()->batchProcessCropPrevImage();
+        window()->batchProcessCropPrevImage();
+        QCOMPARE(indices.last(), (QVariantList{0, 2}));
+        QCOMPARE(panel->image().size(), QSize(40, 30));
+        window()->batchProcessCropNextImage();
+        window()->batchProcessCropNextImage();
+        QCOMPARE(indices.last(), (QVariantList{1, 2}));
+        QCOMPARE(panel->image().size(), QSize(50, 20));
+
+        QSignalSpy frame(window(), &CVDMainWindow::notifyCropPreviewParas);
+        window()->showCropPreview(1, 2, 30, 10, QStringLiteral("customize"));
+        QCOMPARE(frame.size(), 1);
+        QVERIFY(window()->*Peek::crop);
+        QCOMPARE((window()->*Peek::crop)->image().size(), QSize(50, 20));
+        window()->closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
+        window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        // With the pages gone their pictures have nowhere to go.
+        QVERIFY(window()->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
+                                        {QStringLiteral("previewImageType"), 1}}));
+        for (const QString &image : window()->batchImageList())
+            window()->batchProcessClickImage(image, false);
+    }
+
+    void presetSignalsReachQml()
+    {
+        QSignalSpy names(window(), &CVDMainWindow::updatePresetModel);
+        window()->batchProcess({{QStringLiteral("presetType"), 5}, {QStringLiteral("type"), QStringLiteral("crop")}});
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(names.first().first().toString(), QStringLiteral("crop"));
+        QSignalSpy target(window(), &CVDMainWindow::notifyPresetSave);
+        window()->batchProcess({{QStringLiteral("presetType"), 7}, {QStringLiteral("type"), QStringLiteral("crop")},
+                                {QStringLiteral("fileName"), QStringLiteral("Sea")}});
+        QCOMPARE(target.size(), 1);
+        QVERIFY(target.first().last().toString().endsWith(QStringLiteral("crop/Sea.json")));
     }
 };
 

@@ -1,0 +1,218 @@
+// The batch page's watermark function in the running application: two pictures in the
+// batch list, a text mark in the centre cell at half transparency, its live preview, and
+// Save writing a marked copy of each picture beside it.
+#include "E2EDriver.h"
+
+#include "CVDMainWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString BatchPage = QStringLiteral("VdPageMoreMain.qml");
+const QColor PictureColour(30, 144, 255);
+const QSize PictureSize(640, 480);
+const QSize PageSize(1200, 820);
+
+void typeText(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(E2E::window()->windowHandle(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+// Pixels of the rectangle that are far from colour.
+int pixelsAwayFrom(const QImage &image, const QRect &rect, const QColor &colour)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) > 60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Answers the modal result boxes as a person would, keeping their texts.
+class BoxCloser : public QObject
+{
+public:
+    BoxCloser()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            QStringList texts;
+            const QList<QLabel *> labels = box->findChildren<QLabel *>();
+            for (QLabel *label : labels)
+                texts << label->text();
+            m_texts << texts.join(QLatin1Char(' '));
+            box->close();
+        });
+        m_poll.start(50);
+    }
+    QString texts() const { return m_texts.join(QLatin1Char('\n')); }
+
+private:
+    QTimer m_poll;
+    QStringList m_texts;
+};
+
+} // namespace
+
+class TestBatchMore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void watermarkTwoPictures()
+    {
+        QStringList sources;
+        for (const QString &name : {QStringLiteral("harbour.png"), QStringLiteral("bay.png")}) {
+            QImage picture(PictureSize, QImage::Format_RGB32);
+            picture.fill(PictureColour);
+            sources << m_dir.filePath(name);
+            QVERIFY(picture.save(sources.last()));
+        }
+        CVDMainWindow *window = E2E::window();
+        // The home page's way to the batch page and its picture list come with the home
+        // page; the list is filled the way its picture grid fills it.
+        for (const QString &source : sources)
+            window->batchProcessClickImage(source, true);
+        const QPoint origin((window->width() - PageSize.width()) / 2, (window->height() - PageSize.height()) / 2);
+        QVERIFY(window->showDialog(BatchPage, QString(), false, origin.x(), origin.y(), PageSize.width(),
+                                   PageSize.height()));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
+                     QStringLiteral("Selected File 2 "));
+
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_watermark")));
+        // Keys go to the active window, as a user's do.
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(E2E::click(QStringLiteral("watermarkText")));
+        typeText(QStringLiteral("Sample"));
+        QTRY_COMPARE(E2E::item(QStringLiteral("watermarkText"))->property("text").toString(), QStringLiteral("Sample"));
+        QVERIFY(E2E::click(QStringLiteral("watermarkCell_4")));
+        QVERIFY(E2E::click(QStringLiteral("watermarkTransparencyValue")));
+        E2E::key(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("50"));
+        E2E::key(Qt::Key_Return);
+        QTRY_COMPARE(E2E::item(QStringLiteral("watermarkTransparencyValue"))->property("value").toInt(), 50);
+        QTRY_COMPARE(E2E::item(QStringLiteral("watermarkTransparency"))->property("value").toInt(), 50);
+
+        // The preview shows the picture with the grey text across its centre.
+        QQuickItem *preview = E2E::item(QStringLiteral("watermarkPreview"));
+        QTRY_COMPARE(preview->property("status").toInt(), 1);
+        QTRY_VERIFY(preview->property("paintedWidth").toReal() > 100);
+        const QRect area = E2E::windowRect(preview);
+        const QRect centre(area.center() - QPoint(40, 8), QSize(80, 16));
+        const QRect onScreen = centre.translated(window->mapToGlobal(QPoint()));
+        auto previewMarked = [&] { return pixelsAwayFrom(E2E::grabScreen(), onScreen, PictureColour) > 20; };
+        QTRY_VERIFY(previewMarked());
+        const QImage screen = E2E::shot(QStringLiteral("01-watermark-preview"));
+        const int below = int(preview->property("paintedHeight").toReal() / 3);
+        QCOMPARE(E2E::pixelAt(screen, area.center() + QPoint(0, below)), PictureColour);
+
+        QVERIFY(E2E::click(QStringLiteral("moreSourceDir")));
+        BoxCloser boxes;
+        QVERIFY(E2E::click(QStringLiteral("moreSaveButton")));
+        QTRY_VERIFY2_WITH_TIMEOUT(boxes.texts().contains(QStringLiteral("Add watermark file success:")),
+                                  qPrintable(boxes.texts()), 20000);
+        E2E::shot(QStringLiteral("02-watermark-saved"));
+
+        for (const QString &source : sources) {
+            const QString marked = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-Watermark.png"));
+            const QImage out(marked);
+            QVERIFY2(!out.isNull(), qPrintable(marked));
+            QCOMPARE(out.size(), PictureSize);
+            const QRect middle(QPoint(PictureSize.width() / 2 - 40, PictureSize.height() / 2 - 8), QSize(80, 16));
+            QVERIFY(pixelsAwayFrom(out, middle, PictureColour) > 20);
+            QCOMPARE(QColor(QImage(source).pixel(PictureSize.width() / 2, PictureSize.height() / 2)), PictureColour);
+            QCOMPARE(out.pixelColor(5, 5), PictureColour);
+        }
+    }
+
+    // The same page goes on: the large preview, then the crop page's frame.
+    void largePreviewAndCropFrame()
+    {
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(E2E::click(QStringLiteral("watermarkLargePreview")));
+        QQuickItem *large = E2E::waitForItem(QStringLiteral("waterMarkLargeImage"));
+        QVERIFY(large);
+        QTRY_COMPARE(large->property("status").toInt(), 1);
+        QCOMPARE(large->property("sourceSize").toSize(), PictureSize);
+        E2E::shot(QStringLiteral("03-watermark-large-preview"));
+        QVERIFY(E2E::click(QStringLiteral("waterMarkLargeClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("waterMarkLargeImage")));
+
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_crop")));
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        for (const auto &field : {qMakePair(QStringLiteral("cropWidth"), QStringLiteral("320")),
+                                  qMakePair(QStringLiteral("cropHeight"), QStringLiteral("240"))}) {
+            QVERIFY(E2E::click(field.first));
+            E2E::key(Qt::Key_A, Qt::ControlModifier);
+            typeText(field.second);
+            QTRY_COMPARE(E2E::item(field.first)->property("text").toString(), field.second);
+        }
+        QQuickItem *preview = E2E::waitForItem(QStringLiteral("cropPreview"));
+        QVERIFY(preview);
+        QTRY_COMPARE(preview->property("status").toInt(), 1);
+        QCOMPARE(preview->property("sourceSize").toSize(), PictureSize);
+        QQuickItem *frame = E2E::waitForItem(QStringLiteral("cropFrame"));
+        QVERIFY(frame);
+        // Half the picture each way, in its middle.
+        const qreal painted = preview->property("paintedWidth").toReal();
+        QTRY_COMPARE(qRound(frame->width()), qRound(painted / 2));
+        const QRect frameRect = E2E::windowRect(frame);
+        const QRect previewRect = E2E::windowRect(preview);
+        QVERIFY(qAbs(frameRect.center().x() - previewRect.center().x()) <= 2);
+        QVERIFY(qAbs(frameRect.center().y() - previewRect.center().y()) <= 2);
+        E2E::shot(QStringLiteral("04-crop-frame"));
+
+        QVERIFY(E2E::click(QStringLiteral("cropLargePreview")));
+        QQuickItem *cropLarge = E2E::waitForItem(QStringLiteral("cropLargeImage"));
+        QVERIFY(cropLarge);
+        QTRY_COMPARE(cropLarge->property("status").toInt(), 1);
+        QQuickItem *largeFrame = E2E::waitForItem(QStringLiteral("cropLargeFrame"));
+        QVERIFY(largeFrame);
+        QTRY_COMPARE(qRound(largeFrame->width()), qRound(cropLarge->property("paintedWidth").toReal() / 2));
+        E2E::shot(QStringLiteral("05-crop-large-preview"));
+        QVERIFY(E2E::click(QStringLiteral("cropLargeClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("cropLargeImage")));
+
+        // The PDF pages start with a generated file name.
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_genpdf")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pdfFileName")));
+        QVERIFY(!E2E::item(QStringLiteral("pdfFileName"))->property("text").toString().isEmpty());
+        E2E::shot(QStringLiteral("06-pdf-page"));
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_pdf2png")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pdf2pngResolution")));
+        QCOMPARE(E2E::item(QStringLiteral("pdf2pngResolution"))->property("value").toInt(), 100);
+        E2E::shot(QStringLiteral("07-pdf2png-page"));
+        window->closeDialog(BatchPage);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestBatchMore; });
+}
+
+#include "tst_batchmore.moc"
