@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE bool exportImageWithType(const QString &formatStr);
     Q_INVOKABLE bool exportCurrentDocument();
     Q_INVOKABLE void closeDocumentAsync(int index, bool bSwitchToHome = true, bool bQuitApp = false);
+    // The pad's presentation of the editing page; this platform never presents it.
+    bool isPresentingCanvasEditingPage() const { return false; }
     Q_INVOKABLE QString getCurrentDocumentFileName();
     Q_INVOKABLE QString getCuttentCanvasSnapShotPath(bool bHighQuality = true, double maximumValue = 1280);
     Q_INVOKABLE QString convertToFormat(const QString &imagePath, const QString &format);

@@ -2,6 +2,8 @@
 // remembered login, the WeChat QR login and the personal page.
 #include "CVDMainWindow.h"
 
+#include "CPadController.h"
+#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "CVDWebDlg.h"
@@ -43,10 +45,23 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 void CVDMainWindow::doSolveTokenExpired()
 {
     // The evaluation page is not built; nothing to leave.
-    CVDAppSetting::GetInstance()->setUserLogon(false);
-    showMsgBox(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
-               translated(QStringLiteral("IDS_MSG_TOKEN_EXPIRED"), QStringLiteral("token has expired")), kMsgBoxOk,
-               kMsgBoxWarning, false);
+    const auto logOffWithMessage = [this] {
+        CVDAppSetting::GetInstance()->setUserLogon(false);
+        showMsgBox(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
+                   translated(QStringLiteral("IDS_MSG_TOKEN_EXPIRED"), QStringLiteral("token has expired")),
+                   kMsgBoxOk, kMsgBoxWarning, false);
+    };
+    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+    if (pad && pad->isPresentingCanvasEditingPage()) {
+        // The message waits until the presented document has closed.
+        connect(pad, &CPadController::notifyCloseDocumentAsyncComplete, this, [this, pad, logOffWithMessage] {
+            disconnect(pad, &CPadController::notifyCloseDocumentAsyncComplete, this, nullptr);
+            logOffWithMessage();
+        });
+        pad->closeDocumentAsync(0, true, false);
+        return;
+    }
+    logOffWithMessage();
 }
 
 QString CVDMainWindow::getLoginQmlName() const
