@@ -48,15 +48,6 @@ QString unnamedText()
     return translated("IDS_USER_NULL_IMAGENAME", "unnamed");
 }
 
-// Saves the current document before a close. Saving goes through the editing page's
-// controller; until its save roads exist nothing is saved, so the document stays open.
-bool saveBeforeClose(IFramework *framework)
-{
-    if (!framework || !framework->getCurrentDocument() || !CVDAppInstance::GetInstance()->getPadController())
-        return false;
-    return false;
-}
-
 } // namespace
 
 // ---- Open limit and thumbnails --------------------------------------------------------------
@@ -369,7 +360,7 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
             if (answer == CVDMsgBox::ResultCancel)
                 return true;
             updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
-        } else if (!saveBeforeClose(m_framework)) {
+        } else if (!saveDocumentBeforeClose(doc)) {
             return true;
         }
     }

@@ -2,6 +2,8 @@
 // document list, switching and closing.
 #include "MainWindowFixture.h"
 
+#include "CPadController.h"
+
 #include "CObjectListModel.h"
 #include "CPageBgProp.h"
 #include "CVDGraphicsView.h"
@@ -384,7 +386,6 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::newRow("negative index") << -1 << false << false;
         QTest::newRow("index of the count") << 2 << false << false;
-        QTest::newRow("modified, no save road") << 0 << true << true;
     }
 
     void closeChangesNothingItCannot()
@@ -403,6 +404,19 @@ private slots:
         QCOMPARE(GetFramework()->getDocuments().size(), 2);
         QCOMPARE(documents()->length(), 2);
         QCOMPARE(count.size() + home.size(), 0);
+    }
+
+    void modifiedDocumentIsSavedBeforeItCloses()
+    {
+        IDocument *first = newCanvas();
+        newCanvas();
+        first->setModified(true);
+        const QDir production(CVDAppInstance::GetInstance()->getPadController()->getProductionPath());
+        const int savedBefore = production.entryList({QStringLiteral("*.pvd")}, QDir::Files).size();
+        QVERIFY(window()->closeDocument(0));
+        QCOMPARE(window()->m_viewList.size(), 1);
+        QCOMPARE(GetFramework()->getDocuments().size(), 1);
+        QCOMPARE(production.entryList({QStringLiteral("*.pvd")}, QDir::Files).size(), savedBefore + 1);
     }
 
     void openedDocumentTakesTheSizeAndTheBrush_data()
