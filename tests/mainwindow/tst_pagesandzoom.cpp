@@ -37,6 +37,7 @@ class PagesWindow : public InspectableWindow
 public:
     using CVDMainWindow::m_cursorName;
     using CVDMainWindow::m_loadHandshake;
+    using CVDMainWindow::m_viewList;
 };
 
 } // namespace
@@ -50,8 +51,25 @@ class TestPages : public QObject
     CVDGraphicsView *view() const { return window()->getCurrentCanvasView(); }
     IVdPage *page() const { return window()->GetCurrentPage(); }
 
+    // Only so many documents may be open at once and the window refuses more with a
+    // message box, so each case closes the previous cases' documents unsaved.
+    void closeAllDocuments()
+    {
+        for (;;) {
+            const QList<CVDGraphicsView *> &views = window()->m_viewList;
+            if (views.size() == 1 && !views.first()->getDocument())
+                break;
+            for (IDocument *document : GetFramework()->getDocuments())
+                document->setModified(false);
+            QVERIFY(window()->closeDocument(0, false));
+        }
+        for (IDocument *document : GetFramework()->getDocuments())
+            GetFramework()->closeDocument(document);
+    }
+
     IDocument *newCanvas(int width = 1000, int height = 500, int dpi = 300)
     {
+        closeAllDocuments();
         window()->setDocInfo(
             {{"docWidth", width}, {"docHeight", height}, {"docRatio", dpi}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, ViewWidth, ViewHeight);
@@ -138,14 +156,16 @@ private slots:
         CObjectListModel *selected = CVDAppInstance::GetInstance()->getMultiPageController()->getMultiPageSelectedModel();
         QCOMPARE(selected->get(0, "page_no").toInt(), 0);
 
-        // A page with a selection is not announced.
+        // A page with a selection is not announced as an empty one; the engine's selection
+        // report announces its object instead (the box is a stamp stroke).
         window()->gotoPage(1);
         CVDRootObject *object = box(10, 10, 20, 20);
         page()->selectObject(object);
         window()->gotoPage(0);
         selection.clear();
         window()->gotoPage(1);
-        QCOMPARE(selection.size(), 0);
+        QVERIFY(!selection.contains(QVariantList{QStringLiteral("adjustcanvas")}));
+        QVERIFY(selection.contains(QVariantList{QStringLiteral("phantom")}));
         QCOMPARE(window()->getCurrentPageIndex(), 2);
 
         // Out of the document: nothing.
