@@ -40,7 +40,7 @@ Rectangle {
             id: documents
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - windowButtons.width - fileCommands.width - Theme.px(240)
+            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - Theme.px(240)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)

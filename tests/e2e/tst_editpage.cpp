@@ -209,8 +209,9 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("messageCentreClose")));
         QTRY_VERIFY(!E2E::window()->checkQmlDialogExists(centre));
         // The page below takes clicks again.
+        // A fresh page has nothing selected, so its Properties tab holds the canvas panel.
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("propertyWidth")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("canvasAdjustment")));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
     }
 };
