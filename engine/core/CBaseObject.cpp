@@ -1116,8 +1116,8 @@ bool CBaseObject::SetAttribute(int code, QDataStream &stream, bool withUndo)
             return false;
         // Callers pass the old geometry so the change can be undone: it is always one step.
         Q_UNUSED(withUndo)
+        // The geometry step reports the move.
         pushGeometry(oldSize, oldPos, newSize, newPos);
-        notifyState(100);
         return true;
     }
     case 5:

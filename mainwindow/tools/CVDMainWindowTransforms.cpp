@@ -127,8 +127,8 @@ void CVDMainWindow::applyObjectRect(CVDRootObject *obj, const QRectF &newRect, c
         out << oldRect.size() << oldRect.topLeft() << newRect.size() << newRect.topLeft();
     }
     QDataStream in(data);
+    // The geometry step reports the move itself, on undo and redo too.
     obj->SetAttribute(GeometryAttribute, in, false);
-    notifyPositionChanged(obj);
 }
 
 // ---- Rotation, mirror and flip ----------------------------------------------------------------

@@ -200,6 +200,8 @@ private slots:
     {
         nestedPage();
         CVDRootObject *low = picture(QPointF(0, 0), QSize(10, 10), "low");
+        // The page lists a new object as it arrives; list it again once it sits below everything.
+        layers()->removeLayerItem(idOf(low));
         low->setZorder(1, -1, false);
         window()->addObjectToLayerList(layers(), low, 0, QString(), true);
         QCOMPARE(rowOf(low), rows()->length() - 1);
@@ -234,6 +236,8 @@ private slots:
         CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), QString());
         CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), QString());
         CVDRootObject *mine = picture(QPointF(0, 0), QSize(10, 10), "Layer");
+        // Listing it on arrival numbered it; the user then names it "Layer".
+        mine->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Layer"));
         mine->setOtherParams(QStringLiteral("isUserModifyName"), true);
         window()->updateObjectList(false, false);
         QCOMPARE(a->getOtherParams("object_name").toString(), QStringLiteral("unnamed1"));
@@ -423,8 +427,9 @@ private slots:
         CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), "a");
         CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), "b");
         selectOnly({a, b});
-        window()->deleteLayer();
         // Without the object of the last selection report there is nothing to delete.
+        window()->m_currentObject = nullptr;
+        window()->deleteLayer();
         QCOMPARE(page()->getAllObjects().size(), 2);
         window()->m_currentObject = a;
         CUndoRedo *undo = CUndoRedo::GetInstance();
