@@ -182,8 +182,9 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("tail");
-        // Type 0: the report after the only object was deselected.
-        QTest::newRow("nothing, select") << 0 << int(CVDMainWindow::SELECT) << "clicknull" << true;
+        // Type 0: the report after the only object was deselected. Under SELECT the canvas
+        // adjustments come up ("adjustcanvas") before "clicknull".
+        QTest::newRow("nothing, select") << 0 << int(CVDMainWindow::SELECT) << "adjustcanvas,clicknull" << true;
         QTest::newRow("nothing, selection") << 0 << int(CVDMainWindow::SELECTION) << "selection" << true;
         QTest::newRow("hidden image") << -3 << int(CVDMainWindow::SELECT) << "adjustcanvas" << false;
         QTest::newRow("image") << 3 << int(CVDMainWindow::SELECT) << "image" << true;
@@ -210,11 +211,13 @@ private slots:
         QSignalSpy keys(window(), &CVDMainWindow::objectSelectionChanged);
         QSignalSpy canDelete(window(), &CVDMainWindow::selectObjCanDeleteChanged);
         QSignalSpy count(window(), &CVDMainWindow::selectionCountChanged);
+        // Selecting the object first sets cursors of its own; only the empty report's count.
+        window()->cursors.clear();
         if (type == 0)
             page()->clearSelection();
         else
             page()->setSelection({obj});
-        QCOMPARE(announced(keys), QStringList{key});
+        QCOMPARE(announced(keys), key.split(QLatin1Char(',')));
         QCOMPARE(canDelete.size(), tail ? 1 : 0);
         QCOMPARE(count.size(), 1);
         QCOMPARE(window()->getSelectedItemCount(), type == 0 ? 0 : 1);

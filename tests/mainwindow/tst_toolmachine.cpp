@@ -176,6 +176,9 @@ private slots:
     {
         CEngineCallLog::setEnabled(false);
         page()->clearSelection();
+        // Each case opens a document; close it so the open-document limit is never reached.
+        BoxAnswerer boxes(false);
+        window()->closeDocument(window()->m_viewList.size() - 1, false);
     }
 
     void cleanupTestCase()
