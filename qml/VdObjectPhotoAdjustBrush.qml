@@ -19,12 +19,6 @@ Item {
             model.setProperty(i, "btnChecked", i === index)
         var key = model.get(index, "erase_type")
         appMainWindow.upLeftToolAdjustPenBotton(key, model.get(index, "tooltext"), model.get(index, "icon"))
-        if (typeof appMainWindow.updateCacheParam === "function") {
-            var cacheKey = (key === "erase" || key === "clean" || key === "restore") ? "erase_type" : "pen_type"
-            var cache = {}
-            cache[cacheKey] = key
-            appMainWindow.updateCacheParam(cache)
-        }
     }
 
     Connections {
