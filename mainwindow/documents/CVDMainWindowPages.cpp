@@ -2,6 +2,7 @@
 // document and the canvas view of each open document.
 #include "CVDMainWindow.h"
 
+#include "CLayerController.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
@@ -430,6 +431,10 @@ int CVDMainWindow::setWorkspaceWidget(IDocument *document, bool show)
         m_graphicsView->hide();
         m_graphicsView->saveViewStatus(m_curAction);
     }
+    // The rows are the leaving document's; a refresh before the new rows come would ask
+    // previews of objects that are no longer on the current page.
+    if (m_layerController)
+        m_layerController->clearLayer();
     CVDGraphicsView *view = createGraphicsView(document);
     if (show)
         view->show();

@@ -201,7 +201,8 @@ private slots:
         QCOMPARE(documentList()->rowCount(), documents);
         QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
                      QStringLiteral("handed.png"));
-        QCOMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp"));
+        // It keeps its unsaved mark: it holds the picture inserted from the top bar.
+        QCOMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp*"));
         E2E::shot(QStringLiteral("03-handed-over"));
     }
 

@@ -4,6 +4,7 @@
 
 #include "CDocument.h"
 #include "CEngineCallLog.h"
+#include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPageBgProp.h"
 #include "native/CRecoveryManager.h"
@@ -650,6 +651,9 @@ private slots:
         lost->setModified(false);
         framework()->closeDocument(lost);
         framework()->setCurrentDocument(current);
+        // Closed behind the window's back: its layer row goes as the window's own close takes it.
+        window()->layerController()->clearLayer();
+        window()->updateObjectList(false, true);
 
         window()->*Peek::recoveryPending = true;
         QSignalSpy offered(window(), &CVDMainWindow::menuFileOpenDocumet);
