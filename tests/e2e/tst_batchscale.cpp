@@ -1,0 +1,153 @@
+// The batch page's scaling in the running application, reached as a person reaches it: three
+// pictures in the batch list, the home page's batch tile, Batch Zoom by 50 percent into the
+// source folder, Save; the progress runs to its end and half-size copies lie beside the sources.
+#include "E2EDriver.h"
+
+#include "CVDMainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const int PercentIndex = 1;
+const int HalfPercent = 50;
+const int SaveTimeoutMs = 20000;
+
+void typeText(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(E2E::window()->windowHandle(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+// Answers the modal result boxes as a person would, keeping their texts.
+class BoxCloser : public QObject
+{
+public:
+    BoxCloser()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            QStringList texts;
+            const QList<QLabel *> labels = box->findChildren<QLabel *>();
+            for (QLabel *label : labels)
+                texts << label->text();
+            m_texts << texts.join(QLatin1Char(' '));
+            box->close();
+        });
+        m_poll.start(50);
+    }
+    QString texts() const { return m_texts.join(QLatin1Char('\n')); }
+
+private:
+    QTimer m_poll;
+    QStringList m_texts;
+};
+
+} // namespace
+
+class TestBatchScale : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void scaleThreePicturesByHalf()
+    {
+        const QList<QPair<QString, QSize>> pictures = {
+            {QStringLiteral("meadow.png"), QSize(640, 480)},
+            {QStringLiteral("cliff.jpg"), QSize(800, 600)},
+            {QStringLiteral("dune.png"), QSize(300, 500)},
+        };
+        QStringList sources;
+        for (const auto &picture : pictures) {
+            QImage image(picture.second, QImage::Format_RGB32);
+            image.fill(QColor(34, 139, 34));
+            QPainter painter(&image);
+            painter.fillRect(QRect(QPoint(), picture.second / 2), QColor(255, 215, 0));
+            painter.end();
+            sources << m_dir.filePath(picture.first);
+            QVERIFY(image.save(sources.last()));
+        }
+        CVDMainWindow *window = E2E::window();
+        // The list is filled the way its picture grid fills it.
+        for (const QString &source : sources)
+            window->batchProcessClickImage(source, true);
+
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeMore")));
+        QVERIFY(E2E::click(QStringLiteral("homeMore")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
+                     QStringLiteral("Selected File 3 "));
+
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_zoom")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("moreBatchZoom")));
+        // Keys go to the active window, as a user's do.
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(E2E::click(QStringLiteral("zoomUnit")));
+        E2E::key(Qt::Key_Down);
+        E2E::key(Qt::Key_Return);
+        QTRY_COMPARE(E2E::item(QStringLiteral("zoomUnit"))->property("currentIndex").toInt(), PercentIndex);
+        QTRY_COMPARE(E2E::item(QStringLiteral("zoomWidth"))->property("value").toInt(), 100);
+        for (const QString &field : {QStringLiteral("zoomWidth"), QStringLiteral("zoomHeight")}) {
+            QVERIFY(E2E::click(field));
+            E2E::key(Qt::Key_A, Qt::ControlModifier);
+            typeText(QString::number(HalfPercent));
+            E2E::key(Qt::Key_Return);
+            QTRY_COMPARE(E2E::item(field)->property("value").toInt(), HalfPercent);
+        }
+        QVERIFY(E2E::click(QStringLiteral("moreSourceDir")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("moreSourceDir"))->property("checked").toBool());
+        E2E::shot(QStringLiteral("01-scale-settings"));
+
+        QSignalSpy progress(window, &CVDMainWindow::updatePageMoreProgressBar);
+        BoxCloser boxes;
+        QVERIFY(E2E::click(QStringLiteral("moreSaveButton")));
+        QTRY_VERIFY2_WITH_TIMEOUT(boxes.texts().contains(QStringLiteral("Scale file success:")),
+                                  qPrintable(boxes.texts()), SaveTimeoutMs);
+
+        // The bar ran to its end and its overlay has closed.
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toFloat(), float(sources.size()));
+        QCOMPARE(progress.last().at(1).toInt(), sources.size());
+        QCOMPARE(E2E::item(QStringLiteral("moreProgressBar"))->property("value").toReal(), 1.0);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("moreProgress"))->isVisible());
+        E2E::shot(QStringLiteral("02-scale-saved"));
+
+        for (int i = 0; i < pictures.size(); ++i) {
+            const QFileInfo source(sources.at(i));
+            const QStringList scaled =
+                QDir(m_dir.path()).entryList({source.completeBaseName() + QStringLiteral("-Scale.*")}, QDir::Files);
+            QCOMPARE(scaled.size(), 1);
+            const QImage out(m_dir.filePath(scaled.first()));
+            QVERIFY2(!out.isNull(), qPrintable(scaled.first()));
+            QCOMPARE(out.size(), pictures.at(i).second / 2);
+            QCOMPARE(QImage(source.filePath()).size(), pictures.at(i).second);
+        }
+        window->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestBatchScale; });
+}
+
+#include "tst_batchscale.moc"
