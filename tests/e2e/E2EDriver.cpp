@@ -261,6 +261,12 @@ void key(int keyCode, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(handle, Qt::Key(keyCode), modifiers);
 }
 
+void typeText(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window()->windowHandle(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
 QString logText()
 {
     QFile file(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/VDLog.txt"));

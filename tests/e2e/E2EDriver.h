@@ -39,6 +39,8 @@ bool click(const QString &objectName);
 void clickAt(const QPoint &windowPos);
 void drag(const QPoint &from, const QPoint &to);
 void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Types plain ASCII text, key by key, into the item that has the keyboard.
+void typeText(const QString &text);
 
 // The application log so far.
 QString logText();

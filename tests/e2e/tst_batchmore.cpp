@@ -1,15 +1,13 @@
 // The batch page's watermark function in the running application: two pictures in the
 // batch list, a text mark in the centre cell at half transparency, its live preview, and
 // Save writing a marked copy of each picture beside it.
+#include "BoxCloser.h"
 #include "E2EDriver.h"
 
 #include "CVDMainWindow.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -18,12 +16,6 @@ const QString BatchPage = QStringLiteral("VdPageMoreMain.qml");
 const QColor PictureColour(30, 144, 255);
 const QSize PictureSize(640, 480);
 const QSize PageSize(1200, 820);
-
-void typeText(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(E2E::window()->windowHandle(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-}
 
 // Pixels of the rectangle that are far from colour.
 int pixelsAwayFrom(const QImage &image, const QRect &rect, const QColor &colour)
@@ -38,32 +30,6 @@ int pixelsAwayFrom(const QImage &image, const QRect &rect, const QColor &colour)
     }
     return count;
 }
-
-// Answers the modal result boxes as a person would, keeping their texts.
-class BoxCloser : public QObject
-{
-public:
-    BoxCloser()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (!box)
-                return;
-            QStringList texts;
-            const QList<QLabel *> labels = box->findChildren<QLabel *>();
-            for (QLabel *label : labels)
-                texts << label->text();
-            m_texts << texts.join(QLatin1Char(' '));
-            box->close();
-        });
-        m_poll.start(50);
-    }
-    QString texts() const { return m_texts.join(QLatin1Char('\n')); }
-
-private:
-    QTimer m_poll;
-    QStringList m_texts;
-};
 
 } // namespace
 
@@ -106,12 +72,12 @@ private slots:
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
         QVERIFY(E2E::click(QStringLiteral("watermarkText")));
-        typeText(QStringLiteral("Sample"));
+        E2E::typeText(QStringLiteral("Sample"));
         QTRY_COMPARE(E2E::item(QStringLiteral("watermarkText"))->property("text").toString(), QStringLiteral("Sample"));
         QVERIFY(E2E::click(QStringLiteral("watermarkCell_4")));
         QVERIFY(E2E::click(QStringLiteral("watermarkTransparencyValue")));
         E2E::key(Qt::Key_A, Qt::ControlModifier);
-        typeText(QStringLiteral("50"));
+        E2E::typeText(QStringLiteral("50"));
         E2E::key(Qt::Key_Return);
         QTRY_COMPARE(E2E::item(QStringLiteral("watermarkTransparencyValue"))->property("value").toInt(), 50);
         QTRY_COMPARE(E2E::item(QStringLiteral("watermarkTransparency"))->property("value").toInt(), 50);
@@ -168,7 +134,7 @@ private slots:
                                   qMakePair(QStringLiteral("cropHeight"), QStringLiteral("240"))}) {
             QVERIFY(E2E::click(field.first));
             E2E::key(Qt::Key_A, Qt::ControlModifier);
-            typeText(field.second);
+            E2E::typeText(field.second);
             QTRY_COMPARE(E2E::item(field.first)->property("text").toString(), field.second);
         }
         QQuickItem *preview = E2E::waitForItem(QStringLiteral("cropPreview"));

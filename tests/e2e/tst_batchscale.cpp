@@ -1,18 +1,16 @@
 // The batch page's scaling in the running application, reached as a person reaches it: three
 // pictures in the batch list, the home page's batch tile, Batch Zoom by 50 percent into the
 // source folder, Save; the progress runs to its end and half-size copies lie beside the sources.
+#include "BoxCloser.h"
 #include "E2EDriver.h"
 
 #include "CVDMainWindow.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QPainter>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -20,38 +18,6 @@ namespace {
 const int PercentIndex = 1;
 const int HalfPercent = 50;
 const int SaveTimeoutMs = 20000;
-
-void typeText(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(E2E::window()->windowHandle(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-}
-
-// Answers the modal result boxes as a person would, keeping their texts.
-class BoxCloser : public QObject
-{
-public:
-    BoxCloser()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (!box)
-                return;
-            QStringList texts;
-            const QList<QLabel *> labels = box->findChildren<QLabel *>();
-            for (QLabel *label : labels)
-                texts << label->text();
-            m_texts << texts.join(QLatin1Char(' '));
-            box->close();
-        });
-        m_poll.start(50);
-    }
-    QString texts() const { return m_texts.join(QLatin1Char('\n')); }
-
-private:
-    QTimer m_poll;
-    QStringList m_texts;
-};
 
 } // namespace
 
@@ -109,7 +75,7 @@ private slots:
         for (const QString &field : {QStringLiteral("zoomWidth"), QStringLiteral("zoomHeight")}) {
             QVERIFY(E2E::click(field));
             E2E::key(Qt::Key_A, Qt::ControlModifier);
-            typeText(QString::number(HalfPercent));
+            E2E::typeText(QString::number(HalfPercent));
             E2E::key(Qt::Key_Return);
             QTRY_COMPARE(E2E::item(field)->property("value").toInt(), HalfPercent);
         }
