@@ -300,6 +300,8 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         document->setModified(false);
     }
     refreshAfterDocumentChange(true, true);
+    // Opened from the home page or the command line, the document is shown, as a picture is.
+    emit switchEditPage();
     // The engine reports no new objects while a file loads: the rows are built here.
     updateObjectList(true, true);
     if (m_afterOpenPending) {
