@@ -22,11 +22,6 @@ PainterBrushCatalogue &brushCatalogue()
     return catalogue;
 }
 
-QString translated(const QString &id, const QString &fallback)
-{
-    return CVDTranslator::GetInstance()->getString(id, fallback);
-}
-
 // "1.10.7.Texture_Large_Splat.kpp" -> "Texture_Large_Splat".
 QString presetName(QString kppFile)
 {

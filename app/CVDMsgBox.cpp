@@ -28,11 +28,6 @@ const char *const GreyButtonStyle =
     "QPushButton{background-color:#484848;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
     "QPushButton:hover{background-color:#515151;}";
 
-QString translated(const char *id, const char *text)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(text));
-}
-
 // x + width - 1, as the button row places each button after the one before it.
 int rightEdge(const QWidget *widget)
 {

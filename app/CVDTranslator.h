@@ -56,3 +56,9 @@ private:
     QMap<int, QString> m_codes;
     QList<int> m_available;
 };
+
+// The text of a string id in the current language, or the fallback when it has none.
+inline QString translated(const QString &id, const QString &fallback = QString())
+{
+    return CVDTranslator::GetInstance()->getString(id, fallback);
+}

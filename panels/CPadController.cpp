@@ -57,11 +57,6 @@ QString temporaryFolder()
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/');
 }
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 } // namespace
 
 QString CPadController::genCurTimeString()

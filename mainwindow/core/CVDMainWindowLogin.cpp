@@ -29,11 +29,6 @@ const QString PuzzlePage = QStringLiteral("PuzzleMain.qml");
 const QString BindPhonePage = QStringLiteral("VdLoginBindTelDlg.qml");
 const QString PersonalPage = QStringLiteral("./pad/community/VdPersonalHomePage.qml");
 
-QString translated(const QString &id, const QString &fallback)
-{
-    return CVDTranslator::GetInstance()->getString(id, fallback);
-}
-
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host() == b.host() && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)

@@ -27,11 +27,6 @@ constexpr int ProgressStarted = 1;
 constexpr int ProgressEnded = 100;
 constexpr int ProgressKindVideo = 1;
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 } // namespace
 
 int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,

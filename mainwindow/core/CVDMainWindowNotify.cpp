@@ -92,11 +92,6 @@ QString idOf(const CVDRootObject *obj)
     return CLayerController::objectId(obj);
 }
 
-QString translated(const char *id, const char *def)
-{
-    return CVDTranslator::GetInstance()->getString(QString::fromLatin1(id), QString::fromLatin1(def));
-}
-
 // The object's siblings bottom to top: its group's members, or the page's top level.
 QList<CVDRootObject *> siblingsOf(IVdPage *page, CVDRootObject *obj)
 {

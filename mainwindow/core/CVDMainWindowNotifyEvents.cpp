@@ -36,11 +36,6 @@ constexpr int PolygonPenWidth = 5;
 // A crop keeps the canvas scale.
 constexpr double NoScale = 1.0;
 
-QString translated(const char *id, const char *def)
-{
-    return CVDTranslator::GetInstance()->getString(QString::fromLatin1(id), QString::fromLatin1(def));
-}
-
 void copyInto(QVariantMap &target, const QVariantMap &params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)

@@ -38,11 +38,6 @@ constexpr int PainterEraserToolCode = 305;
 constexpr int ThumbnailSide = 256;
 constexpr int ThumbnailDelayMs = 300;
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 QString unnamedText()
 {
     return translated("IDS_USER_NULL_IMAGENAME", "unnamed");

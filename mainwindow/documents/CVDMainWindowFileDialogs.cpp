@@ -15,11 +15,6 @@ const QString RawPatterns = QStringLiteral(
 const QString NativeSuffix = QStringLiteral(".pnd");
 const QString TemplateSuffix = QStringLiteral(".pnt");
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 QString nativeFilters()
 {
     return QStringLiteral(";;%1(*%2 *.pvd)").arg(translated("IDS_PELLORYN_FILE", "Pelloryn File"), NativeSuffix)

@@ -60,11 +60,6 @@ const QStringList &toolPageAppTypes()
     return types;
 }
 
-QString translated(const char *id, const char *fallback = "")
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 QString timeStamp()
 {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));

@@ -32,11 +32,6 @@ constexpr int ScaleTypeOwnSize = 1;
 constexpr int ScaleValueFull = 4;
 constexpr double InchPerMetre100 = 2.54 / 100.0;
 
-QString translated(const char *id, const char *fallback = "")
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 // The largest size of the same proportions inside bounds, when size exceeds them.
 QSizeF fittedInto(const QSizeF &size, const QSizeF &bounds)
 {
