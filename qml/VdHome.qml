@@ -67,13 +67,49 @@ Rectangle {
             }
         }
 
-        VdLabel {
-            sizeKey: "font18"
-            colorKey: "homePageRecentUseFontColor"
-            text: appTranslator.getString("IDS_HOME_RECENT", "Recent projects")
+        Row {
+            spacing: Theme.px(16)
+            VdLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                sizeKey: "font18"
+                colorKey: "homePageRecentUseFontColor"
+                text: appTranslator.getString("IDS_HOME_RECENT", "Recent projects")
+            }
+            VdIconButton {
+                objectName: "homeManageRecent"
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: "document-edit"
+                text: appTranslator.getString("IDS_HOME_MANAGE_RECENT", "Manage")
+                onClicked: {
+                    var w = Theme.px(720)
+                    var h = Theme.px(600)
+                    appMainWindow.showDialog("VdMeFileManage.qml", "", true, Math.floor((appMainWindow.width - w) / 2),
+                                             Math.floor((appMainWindow.height - h) / 2), w, h, true)
+                }
+            }
         }
     }
 
+    // The records as the file manager reads them after every sign-in and sign-out.
+    function loadRecentProjects() {
+        if (appMainWindow.hasOldRecentProjectsData())
+            appMainWindow.recentProjectsDataMigration()
+        else if (!appMainWindow.hasNewRecentProjectsFile())
+            appMainWindow.insertDefFileRecords()
+        if (!appSetting.getReplaceDefFileRecord())
+            appMainWindow.replaceDefFileRecords()
+        else
+            appMainWindow.readingFileRecords(8)
+    }
+
+    function openRecentProject(path) {
+        if (appMainWindow.checkUpdateFileRecords(path))
+            appMainWindow.openDocument(path)
+    }
+
+    Component.onCompleted: loadRecentProjects()
+
+    // Row 0 is the new-canvas tile; the others are the projects, newest first.
     GridView {
         id: recent
         objectName: "homeRecentGrid"
@@ -85,31 +121,56 @@ Rectangle {
         anchors.rightMargin: Theme.px(120)
         clip: true
         cellWidth: Theme.px(220)
-        cellHeight: Theme.px(190)
+        cellHeight: Theme.px(210)
         model: fileRecordsModel
         delegate: Column {
-            spacing: Theme.px(6)
+            id: cell
+            readonly property bool newTile: index === 0
+            spacing: Theme.px(4)
             Rectangle {
+                objectName: "homeRecent_" + index
                 width: recent.cellWidth - Theme.px(20)
                 height: Theme.px(140)
                 radius: Theme.px(6)
-                color: Theme.color("homePageRecentUseIconBgColor")
+                color: tileMouse.containsMouse ? Theme.color("btnDefaultHover")
+                                               : Theme.color("homePageRecentUseIconBgColor")
+                border.color: Theme.color("mainBd")
                 Image {
                     anchors.fill: parent
                     anchors.margins: Theme.px(6)
+                    visible: !cell.newTile && status === Image.Ready
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
-                    source: model.thumbFileName ? model.thumbFileName : ""
+                    source: !cell.newTile && model.thumbFileName ? appMainWindow.toFileUrl(model.thumbFileName) : ""
+                }
+                Image {
+                    anchors.centerIn: parent
+                    visible: cell.newTile || !model.thumbFileName
+                    source: Theme.icon(cell.newTile ? "document-new" : "image-x-generic")
+                    sourceSize: Qt.size(Theme.px(48), Theme.px(48))
+                    width: Theme.px(48)
+                    height: Theme.px(48)
                 }
                 MouseArea {
+                    id: tileMouse
                     anchors.fill: parent
-                    onClicked: appMainWindow.openDocument(model.path)
+                    hoverEnabled: true
+                    onClicked: cell.newTile ? appMainWindow.doMenuNewDocument() : home.openRecentProject(model.path)
                 }
             }
             VdLabel {
+                objectName: "homeRecentName_" + index
                 width: recent.cellWidth - Theme.px(20)
                 colorKey: "homePageRecentUseFontColor"
-                text: model.fileName ? model.fileName : ""
+                text: cell.newTile ? appTranslator.getString("IDS_HOME_NEW_CANVAS", "New canvas")
+                                   : (model.file ? model.file : "")
+            }
+            VdLabel {
+                objectName: "homeRecentSize_" + index
+                width: recent.cellWidth - Theme.px(20)
+                sizeKey: "font12"
+                colorKey: "lightText"
+                text: cell.newTile ? "" : (model.size ? model.size : "")
             }
         }
     }
@@ -127,8 +188,11 @@ Rectangle {
     }
 
     VdLabel {
-        anchors.centerIn: recent
-        visible: recent.count === 0
+        anchors.left: recent.left
+        anchors.top: recent.top
+        anchors.leftMargin: recent.cellWidth + Theme.px(20)
+        anchors.topMargin: Theme.px(60)
+        visible: recent.count <= 1
         colorKey: "lightText"
         text: appTranslator.getString("IDS_HOME_NO_RECENT", "No recent projects yet")
     }

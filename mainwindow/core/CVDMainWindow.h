@@ -713,7 +713,7 @@ public:
     Q_INVOKABLE virtual void setFileModified(bool modified);
     void removePngCompanionFile(const QString &path);
     bool isSpecialFormatFile(const QString &path);
-    void saveRecentlyUsedItems(const QString &path);
+    Q_INVOKABLE void saveRecentlyUsedItems(const QString &path);
     // Saves a modified document before it closes; false keeps it open.
     bool saveDocumentBeforeClose(IDocument *document);
     // File kinds by name ending, compared without regard to case.
@@ -837,8 +837,28 @@ public:
     // Posts a JSON record to a full URL and waits for the reply (bounded).
     Q_INVOKABLE void httpPostOnly(const QString &strUrl, const QString &jsonData);
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
-    bool hasOldRecentProjectsData();
-    void recentProjectsDataMigration();
+    Q_INVOKABLE bool hasOldRecentProjectsData();
+    Q_INVOKABLE void recentProjectsDataMigration();
+    // Recent family: the recent-projects records, the sample templates, the local JSON
+    // stores and the clean-up of temporary files.
+    Q_INVOKABLE bool hasNewRecentProjectsFile();
+    Q_INVOKABLE void insertDefFileRecords();
+    Q_INVOKABLE void replaceDefFileRecords();
+    void replaceRecordItem(QJsonArray &list, const QString &source, const QString &target, const QString &size,
+                           const QString &fileName);
+    Q_INVOKABLE bool checkUpdateFileRecords(const QString &fileName);
+    Q_INVOKABLE QString hasFileExistsAppend(const QString &path);
+    bool deleteDirectoryFiles(const QString &dir);
+    Q_INVOKABLE void deleteFile(const QString &strFileName);
+    Q_INVOKABLE void deleteImageFile(const QString &strFileName, int nIndex);
+    Q_INVOKABLE void deleteTmpFile();
+    Q_INVOKABLE void doCleanTmpFile(const QVariantList &filelist);
+    Q_INVOKABLE QString readLocalJsonFile(const QString &fileType, const QString &fileName = QString());
+    Q_INVOKABLE void saveLocalJsonFile(const QString &fileType, const QString &fileContent,
+                                       const QString &fileName = QString());
+    Q_INVOKABLE void saveImageFile(const QString &strFilePath, const QString &strFileName, const QByteArray &fileContent);
+    // A local path as the file URL that QML images load.
+    Q_INVOKABLE QString toFileUrl(const QString &path) const;
     // Tools family: layer rows and their actions.
     Q_INVOKABLE void adjustObjectByObjId(const QString &objId, const QString &action, const QString &value);
     Q_INVOKABLE void doExpandGroup(int curIndex, bool bExpand);
@@ -1716,6 +1736,8 @@ protected:
     std::mutex m_threadMapMutex;
     QMap<QString, CLocalFolderManage *> m_threadMap;
     std::mutex m_tmpFileMutex;
+    // Recent family: guards the filling of the recent-projects models.
+    std::mutex m_recentProjectsMutex;
     QVariantMap m_loadingImages;
     QStringList m_tmpFiles;
     CHttpApi *m_httpApi = nullptr;

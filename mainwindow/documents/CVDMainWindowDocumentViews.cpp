@@ -70,11 +70,6 @@ void CVDMainWindow::createOriginalThumbnail()
     document->setValue(QStringLiteral("bThumbnail"), true);
 }
 
-void CVDMainWindow::upOriginalThumbnail(const QString &)
-{
-    // The recent-projects record takes the thumbnail once that list is built.
-}
-
 void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *, bool)
 {
     // Nothing to write back until portraits can be edited.

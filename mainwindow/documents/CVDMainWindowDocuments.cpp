@@ -9,19 +9,6 @@ void CVDMainWindow::refreshInfoLabels()
 {
 }
 
-void CVDMainWindow::readingFileRecords(int)
-{
-}
-
-bool CVDMainWindow::hasOldRecentProjectsData()
-{
-    return false;
-}
-
-void CVDMainWindow::recentProjectsDataMigration()
-{
-}
-
 void CVDMainWindow::insertPdfImage(IVdPage *, QImageEx *, const QString &, bool)
 {
 }
@@ -64,10 +51,6 @@ void CVDMainWindow::onNotitfySaveContent(const QString &)
 }
 
 void CVDMainWindow::rotateCanvasByCommand(bool, bool, int)
-{
-}
-
-void CVDMainWindow::menuTypeFileRecords(const QString &, const QString &)
 {
 }
 

@@ -218,11 +218,6 @@ void CVDMainWindow::removePngCompanionFile(const QString &path)
         QFile::remove(companion);
 }
 
-void CVDMainWindow::saveRecentlyUsedItems(const QString &)
-{
-    // The recent-projects records come with their own feature; nothing is recorded yet.
-}
-
 // ---- Dialog -------------------------------------------------------------------------------
 
 bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path)

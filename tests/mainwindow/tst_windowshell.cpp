@@ -445,7 +445,8 @@ private slots:
     void pressBelowTheBandStartsNoDrag()
     {
         placeNormally();
-        const QPoint inside = Normal.topLeft() + QPoint(250, 200);
+        // In the home page's empty right margin: a press on a recent-projects tile would open it.
+        const QPoint inside = Normal.topLeft() + QPoint(Normal.width() - 20, 200);
         QTest::mouseMove(handle(), local(inside));
         QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, local(inside));
         QVERIFY(!window()->m_mousePressed);

@@ -1,0 +1,308 @@
+// The home page's recent projects in the running application: a fresh start shows the
+// new-canvas tile and the three sample templates; a picture opened and saved as a native
+// document comes first with its thumbnail and size and opens again with a click; once
+// its file is gone, a click says so and the project leaves the list.
+#include "E2EDriver.h"
+
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "CVDMsgBox.h"
+#include "IDocument.h"
+#include "IFramework.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QColor PictureColour(220, 120, 40);
+
+QAbstractItemModel *modelNamed(const char *name)
+{
+    return qobject_cast<QAbstractItemModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty(name).value<QObject *>());
+}
+
+bool closeTo(const QColor &shown, const QColor &expected)
+{
+    constexpr int Tolerance = 12;
+    return qAbs(shown.red() - expected.red()) <= Tolerance && qAbs(shown.green() - expected.green()) <= Tolerance
+        && qAbs(shown.blue() - expected.blue()) <= Tolerance;
+}
+
+QString itemText(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+// Keys for the QML field that has the focus, delivered to the view that shows it.
+void typeInto(const QString &objectName, const QString &text)
+{
+    QQuickWidget *view = E2E::viewOf(E2E::item(objectName));
+    QVERIFY(view);
+    for (const QChar c : text)
+        QTest::keyClick(view, c.toLatin1());
+}
+
+// A role of a row of the recent-projects model.
+QString recordValue(int row, const char *role)
+{
+    QAbstractItemModel *model = modelNamed("fileRecordsModel");
+    const int roleId = model ? model->roleNames().key(role, -1) : -1;
+    return roleId < 0 ? QString() : model->index(row, 0).data(roleId).toString();
+}
+
+QFileDialog *fileDialog()
+{
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// Types a path into the next file dialog and accepts it with its default button, as a
+// user does; a dialog that stays up too long is cancelled so that a failure never hangs.
+class DialogTyper : public QObject
+{
+public:
+    explicit DialogTyper(const QString &path)
+        : m_path(path)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
+        m_poll.start(PollMs);
+    }
+    bool done() const { return m_done; }
+
+private:
+    void step()
+    {
+        QFileDialog *dialog = fileDialog();
+        if (!dialog) {
+            if (m_typed) {
+                m_done = true;
+                m_poll.stop();
+            }
+            return;
+        }
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        if (!m_typed) {
+            m_typed = true;
+            edit->setCompleter(nullptr);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, m_path);
+            return;
+        }
+        if (++m_tries > MaxTries) {
+            dialog->reject();
+            return;
+        }
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        QPushButton *accept = box ? box->button(QDialogButtonBox::Save) : nullptr;
+        if (!accept && box)
+            accept = box->button(QDialogButtonBox::Open);
+        if (accept && accept->isEnabled())
+            QTest::mouseClick(accept, Qt::LeftButton);
+    }
+
+    static constexpr int PollMs = 100;
+    static constexpr int MaxTries = 50;
+    QString m_path;
+    QTimer m_poll;
+    bool m_typed = false;
+    bool m_done = false;
+    int m_tries = 0;
+};
+
+// Answers every message box with its first button and keeps its texts.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QStringList texts;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                texts << label->text();
+            m_texts << texts.join(QLatin1Char('|'));
+            if (!m_shot.isEmpty())
+                E2E::shot(m_shot);
+            m_shot.clear();
+            box->OnButtonOK();
+        });
+        m_poll.start(PollMs);
+    }
+    QStringList texts() const { return m_texts; }
+    void shootNext(const QString &name) { m_shot = name; }
+
+private:
+    static constexpr int PollMs = 50;
+    QTimer m_poll;
+    QStringList m_texts;
+    QString m_shot;
+};
+
+} // namespace
+
+class TestRecentE2E : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    BoxAnswerer m_boxes;
+    QString art() const { return m_dir.filePath(QStringLiteral("art.pvd")); }
+
+    void backHome()
+    {
+        if (!E2E::item(QStringLiteral("homeRecentGrid")) || !E2E::item(QStringLiteral("homeRecentGrid"))->isVisible())
+            QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeRecent_1")));
+    }
+
+    void closeAllDocuments()
+    {
+        QAbstractItemModel *documents = modelNamed("documentListModel");
+        while (documents->rowCount() > 0) {
+            const int before = documents->rowCount();
+            QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
+            QTRY_COMPARE(documents->rowCount(), before - 1);
+        }
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void aFreshStartShowsTheNewCanvasTileAndTheSamples()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeRecent_3")));
+        QCOMPARE(itemText(QStringLiteral("homeRecentName_0")), QStringLiteral("New canvas"));
+        QCOMPARE(itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
+        QCOMPARE(itemText(QStringLiteral("homeRecentName_2")), QString::fromUtf8("蝴蝶兰.pvt"));
+        QCOMPARE(itemText(QStringLiteral("homeRecentName_3")), QString::fromUtf8("绘画.pvt"));
+        QCOMPARE(itemText(QStringLiteral("homeRecentSize_1")), QStringLiteral("696*1058"));
+        QCOMPARE(itemText(QStringLiteral("homeRecentSize_3")), QStringLiteral("1244*1240"));
+        E2E::shot(QStringLiteral("01-fresh-start"));
+    }
+
+    void aSavedDocumentComesFirstWithItsThumbnail()
+    {
+        const QString picture = m_dir.filePath(QStringLiteral("sunset.png"));
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(PictureColour);
+        QVERIFY(image.save(picture, "png"));
+
+        DialogTyper opener(picture);
+        QVERIFY(E2E::click(QStringLiteral("homeOpen")));
+        QTRY_VERIFY_WITH_TIMEOUT(opener.done(), 20000);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("sunset.png"));
+
+        DialogTyper saver(art());
+        QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
+        QTRY_VERIFY_WITH_TIMEOUT(saver.done(), 20000);
+        QTRY_VERIFY(QFileInfo(art()).size() > 0);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"));
+
+        closeAllDocuments();
+        backHome();
+        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("art.pvd"));
+        QCOMPARE(itemText(QStringLiteral("homeRecentSize_1")), QStringLiteral("400*300"));
+        const QString thumb = recordValue(1, "thumbFileName");
+        QCOMPARE(QImageReader(thumb).size(), QSize(256, 192));
+        QCOMPARE(itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
+        // The thumbnail is a JPEG: its colour comes back close, not equal.
+        const QRect tile = E2E::windowRect(E2E::item(QStringLiteral("homeRecent_1")));
+        QTRY_VERIFY2(closeTo(E2E::pixelAt(E2E::grabScreen(), tile.center()), PictureColour),
+                     "the thumbnail of art.pvd in the first project");
+        E2E::shot(QStringLiteral("02-art-first"));
+    }
+
+    void aClickOpensTheProjectAgain()
+    {
+        QVERIFY(E2E::click(QStringLiteral("homeRecent_1")));
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"));
+        QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), art());
+        E2E::shot(QStringLiteral("03-art-opened"));
+        closeAllDocuments();
+        backHome();
+    }
+
+    void aProjectWhoseFileIsGoneSaysSoAndLeaves()
+    {
+        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("art.pvd"));
+        QVERIFY(QFile::remove(art()));
+        m_boxes.shootNext(QStringLiteral("04-not-found"));
+        const int shown = m_boxes.texts().size();
+        QVERIFY(E2E::click(QStringLiteral("homeRecent_1")));
+        QTRY_COMPARE(m_boxes.texts().size(), shown + 1);
+        QVERIFY2(m_boxes.texts().last().contains(
+                     QStringLiteral("Cannot open the selected project because the file cannot be found.")),
+                 qPrintable(m_boxes.texts().last()));
+        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("sunset.png"));
+        QCOMPARE(modelNamed("documentListModel")->rowCount(), 0);
+        E2E::shot(QStringLiteral("05-project-gone"));
+    }
+
+    void theManagePageCopiesAndRenamesAProject()
+    {
+        const QString works = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/0/");
+        QVERIFY(E2E::click(QStringLiteral("homeManageRecent")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("fileManageCheck_1")));
+        QCOMPARE(recordValue(1, "file"), QStringLiteral("sunset.png"));
+        QVERIFY(E2E::click(QStringLiteral("fileManageCheck_1")));
+        QVERIFY(E2E::click(QStringLiteral("fileManageCopy")));
+        QTRY_COMPARE(recordValue(1, "path"), works + QStringLiteral("sunset.png"));
+
+        QVERIFY(E2E::waitForItem(QStringLiteral("fileManageCheck_1")));
+        QVERIFY(E2E::click(QStringLiteral("fileManageCheck_1")));
+        // Keys go to the active window, as a user's do.
+        QQuickWidget *page = E2E::viewOf(E2E::item(QStringLiteral("fileManageRenameField")));
+        QVERIFY(page);
+        page->window()->activateWindow();
+        QTRY_VERIFY(page->window()->isActiveWindow());
+        QVERIFY(E2E::click(QStringLiteral("fileManageRenameField")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("fileManageRenameField"))->hasActiveFocus());
+        typeInto(QStringLiteral("fileManageRenameField"), QStringLiteral("holiday"));
+        QTRY_COMPARE(itemText(QStringLiteral("fileManageRenameField")), QStringLiteral("holiday"));
+        E2E::shot(QStringLiteral("06-manage-rename"));
+        QVERIFY(E2E::click(QStringLiteral("fileManageRename")));
+        QTRY_COMPARE(recordValue(1, "path"), works + QStringLiteral("holiday.png"));
+        QVERIFY(QFileInfo::exists(works + QStringLiteral("holiday.png")));
+        QVERIFY(!QFileInfo::exists(works + QStringLiteral("sunset.png")));
+        QVERIFY(QFileInfo::exists(works + QStringLiteral("holiday_thumb.jpg")));
+
+        QVERIFY(E2E::click(QStringLiteral("fileManageClose")));
+        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("holiday.png"));
+        QCOMPARE(itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
+        E2E::shot(QStringLiteral("07-renamed-copy"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestRecentE2E; });
+}
+
+#include "tst_recent_e2e.moc"

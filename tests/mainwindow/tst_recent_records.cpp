@@ -1,0 +1,546 @@
+// The recent-projects records: seeding with the sample templates, reading into the home
+// page's model, the writer, the migration from the shared file, the record actions, free
+// names for copies, the local JSON stores and the guarded deletes.
+#include "MainWindowFixture.h"
+
+#include "CObjectListModel.h"
+#include "CVDGraphicsView.h"
+#include "IDocument.h"
+#include "IFramework.h"
+
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Records the message boxes instead of running them.
+class RecordsWindow : public InspectableWindow
+{
+public:
+    using CVDMainWindow::m_fileRecordsModel;
+    using CVDMainWindow::m_tmpFiles;
+    QStringList boxes;
+
+    int showMsgBox(const QString &, const QString &text, int, int, bool) override
+    {
+        boxes << text;
+        return 0;
+    }
+};
+
+QString dataFolder()
+{
+    return CVDAppSetting::GetInstance()->getAppDataPath(false);
+}
+
+QString production(const QString &user = QStringLiteral("0"))
+{
+    return dataFolder() + QStringLiteral("production/") + user + QLatin1Char('/');
+}
+
+QString thumbFolder()
+{
+    return dataFolder() + QStringLiteral("recent_projects/");
+}
+
+const QStringList Samples{QString::fromUtf8("绘画.pvt"), QString::fromUtf8("蝴蝶兰.pvt"), QString::fromUtf8("古风.pvt")};
+const QStringList SampleSizes{"1244*1240", "1312*1310", "696*1058"};
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QByteArray readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeRecords(const QString &path, const QJsonArray &list)
+{
+    writeText(path, QJsonDocument(QJsonObject{{"list", list}}).toJson());
+}
+
+QJsonArray records(const QString &path)
+{
+    return QJsonDocument::fromJson(readText(path)).object().value("list").toArray();
+}
+
+QStringList filesOf(const QJsonArray &list)
+{
+    QStringList files;
+    for (const QJsonValue &record : list)
+        files << record.toObject().value("file").toString();
+    return files;
+}
+
+QJsonObject record(const QString &file, const QString &size = QString(), const QString &thumb = QString())
+{
+    QJsonObject object{{"file", file}};
+    if (!size.isEmpty())
+        object.insert("size", size);
+    if (!thumb.isEmpty())
+        object.insert("thumbFileName", thumb);
+    return object;
+}
+
+void touch(const QString &path)
+{
+    writeText(path, "x");
+}
+
+void signIn(int userId)
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    setting->setUserToken(userId > 0 ? QStringLiteral("user-token") : QString());
+    setting->setUserId(userId);
+}
+
+} // namespace
+
+class TestRecentRecords : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BasicWindowSession<RecordsWindow>> m_session;
+    QTemporaryDir m_files;
+    RecordsWindow *window() const { return m_session->window.get(); }
+    CObjectListModel *model() const { return window()->m_fileRecordsModel; }
+
+    // The shown rows after the new-canvas tile: file name and size.
+    QStringList shownRows() const
+    {
+        QStringList rows;
+        for (int i = 1; i < model()->length(); ++i)
+            rows << model()->get(i, "file").toString() + QLatin1Char(' ') + model()->get(i, "size").toString();
+        return rows;
+    }
+
+    QString file(const QString &name) const
+    {
+        const QString path = m_files.filePath(name);
+        if (!QFileInfo::exists(path))
+            touch(path);
+        return path;
+    }
+
+    void newCanvas(int width, int height)
+    {
+        window()->setDocInfo({{"docName", QString()}, {"docWidth", width}, {"docHeight", height}, {"docRatio", 72},
+                              {"docBgColor", "white"}, {"docColorSpace", 0}});
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        QVERIFY(GetFramework()->getCurrentDocument());
+    }
+
+    void selectRow(const QString &path)
+    {
+        window()->readingFileRecords(8);
+        const int row = model()->findItem("path", path);
+        QVERIFY2(row > 0, qPrintable(path));
+        model()->setProperty(row, "bSelected", true);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplicationFolders();
+        registerQmlTypes();
+        m_session = std::make_unique<BasicWindowSession<RecordsWindow>>(true);
+        window()->resize(1280, 800);
+        QVERIFY(QFileInfo::exists(CVDAppSetting::GetInstance()->getSkinPath(false) + "file_records/" + Samples.first()));
+    }
+
+    void cleanupTestCase() { m_session.reset(); }
+
+    void init()
+    {
+        signIn(0);
+        for (const char *folder : {"production", "recent_projects", "canvas_size", "online_image"})
+            QDir(dataFolder() + folder).removeRecursively();
+        QDir(m_files.path()).removeRecursively();
+        QDir().mkpath(m_files.path());
+        QDir().mkpath(thumbFolder());
+        model()->clear();
+        window()->boxes.clear();
+        for (IDocument *document : GetFramework()->getDocuments())
+            document->setModified(false);
+        while (window()->m_viewList.size() > 1 || window()->m_viewList.first()->getDocument()) {
+            if (!window()->closeDocument(0, false))
+                break;
+        }
+    }
+
+    void seedingCopiesTheSamplesInOrder()
+    {
+        QDir(thumbFolder()).removeRecursively();
+        window()->insertDefFileRecords();
+        const QJsonArray list = records(production() + "recent.json");
+        QCOMPARE(list.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(list.at(i).toObject().value("file").toString(), production() + Samples.at(i));
+            QCOMPARE(list.at(i).toObject().value("size").toString(), SampleSizes.at(i));
+            QVERIFY(QFileInfo(production() + Samples.at(i)).isFile());
+        }
+        QVERIFY(CVDAppSetting::GetInstance()->getReplaceDefFileRecord());
+        QCOMPARE(shownRows(), QStringList({Samples.at(2) + " 696*1058", Samples.at(1) + " 1312*1310",
+                                           Samples.at(0) + " 1244*1240"}));
+        QVERIFY(model()->get(0).isEmpty());
+    }
+
+    void seedingLeavesAnExistingListAlone()
+    {
+        writeText(production() + "recent.json", "not json");
+        window()->insertDefFileRecords();
+        QCOMPARE(readText(production() + "recent.json"), QByteArray("not json"));
+        QVERIFY(!QFileInfo::exists(production() + Samples.first()));
+    }
+
+    void readingShowsNewestFirst_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("rows");
+        const QString a = QStringLiteral("\"%1\"").arg(m_files.filePath("a.png"));
+        const QString aid = QStringLiteral("\"%1\"").arg(m_files.filePath("b.aid"));
+        const QString c = QStringLiteral("\"%1\"").arg(m_files.filePath("c.pvd"));
+        const QString gone = QStringLiteral("\"%1\"").arg(m_files.filePath("gone.png"));
+        QTest::newRow("AI document in the middle")
+            << QStringLiteral(R"({"list":[{"file":%1,"size":"1*2"},{"file":%2,"size":"3*4"},{"file":%3,"size":"5*6"}]})")
+                   .arg(a, aid, c).toUtf8()
+            << QStringList{"c.pvd 5*6", "a.png 1*2"};
+        QTest::newRow("no size") << QStringLiteral(R"({"list":[{"file":%1}]})").arg(a).toUtf8() << QStringList{"a.png --"};
+        QTest::newRow("missing file") << QStringLiteral(R"({"list":[{"file":%1},{"file":%2}]})").arg(a, gone).toUtf8()
+                                      << QStringList{"a.png --"};
+        QTest::newRow("invalid JSON") << QByteArray("{\"list\": [") << QStringList();
+        QTest::newRow("list not an array") << QByteArray(R"({"list":{"file":"x"}})") << QStringList();
+        QTest::newRow("file not a string")
+            << QStringLiteral(R"({"list":[{"file":%1},{"file":7}]})").arg(a).toUtf8() << QStringList();
+        QTest::newRow("bSelected not a bool")
+            << QStringLiteral(R"({"list":[{"file":%1,"bSelected":"yes"}]})").arg(a).toUtf8() << QStringList();
+    }
+
+    void readingShowsNewestFirst()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, rows);
+        file("a.png");
+        file("b.aid");
+        file("c.pvd");
+        writeText(production() + "recent.json", text);
+        window()->readingFileRecords(8);
+        QCOMPARE(model()->length(), rows.size() + 1);
+        QCOMPARE(shownRows(), rows);
+        // Reading never rewrites the file: records of missing files stay in it.
+        QCOMPARE(readText(production() + "recent.json"), text);
+    }
+
+    void missingProjectIsReportedAndDropsFromTheList()
+    {
+        const QString kept = file("kept.png");
+        const QString gone = m_files.filePath("gone.png");
+        writeRecords(production() + "recent.json", {record(gone), record(kept)});
+        model()->append(QVariantMap{{"path", gone}});
+        QVERIFY(window()->checkUpdateFileRecords(kept));
+        QVERIFY(window()->boxes.isEmpty());
+        QVERIFY(!window()->checkUpdateFileRecords(gone));
+        QCOMPARE(window()->boxes,
+                 QStringList{"Cannot open the selected project because the file cannot be found."});
+        QCOMPARE(shownRows(), QStringList{"kept.png --"});
+        QCOMPARE(records(production() + "recent.json").size(), 2);
+    }
+
+    void writerRecordsSizeAndThumbnail()
+    {
+        const QString path = file("art.pvd");
+        newCanvas(1244, 1240);
+        window()->saveRecentlyUsedItems(path);
+        QJsonArray list = records(production() + "recent.json");
+        QCOMPARE(list.size(), 1);
+        const QJsonObject first = list.first().toObject();
+        QCOMPARE(first.value("size").toString(), QStringLiteral("1244*1240"));
+        QCOMPARE(first.value("bSelected"), QJsonValue(false));
+        QCOMPARE(first.value("fileName"), QJsonValue(QString()));
+        const QString thumb = first.value("thumbFileName").toString();
+        QVERIFY2(thumb.startsWith(dataFolder() + "/recent_projects/"), qPrintable(thumb));
+        QImageReader reader(thumb);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(256, 255));
+        QCOMPARE(shownRows(), QStringList{"art.pvd 1244*1240"});
+
+        // Again, after another file: the record moves to the end, one thumbnail file.
+        window()->saveRecentlyUsedItems(file("other.png"));
+        window()->saveRecentlyUsedItems(path);
+        list = records(production() + "recent.json");
+        QCOMPARE(filesOf(list), QStringList({m_files.filePath("other.png"), path}));
+        QCOMPARE(list.last().toObject().value("thumbFileName").toString(), thumb);
+        QCOMPARE(QDir(thumbFolder()).entryList({"*.jpg"}, QDir::Files), QStringList{QFileInfo(thumb).fileName()});
+        QCOMPARE(shownRows().first(), QStringLiteral("art.pvd 1244*1240"));
+    }
+
+    void writerKeepsAtMostOneHundredAndOne_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("dropsOldest");
+        QTest::newRow("100 grow") << 100 << false;
+        QTest::newRow("101 drop the oldest") << 101 << true;
+    }
+
+    void writerKeepsAtMostOneHundredAndOne()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, dropsOldest);
+        QJsonArray list;
+        for (int i = 0; i < before; ++i)
+            list.append(record(QStringLiteral("/nowhere/%1.png").arg(i)));
+        writeRecords(production() + "recent.json", list);
+        const QString path = file("new.png");
+        window()->saveRecentlyUsedItems(path);
+        const QStringList files = filesOf(records(production() + "recent.json"));
+        QCOMPARE(files.size(), 101);
+        QCOMPARE(files.first(), dropsOldest ? QStringLiteral("/nowhere/1.png") : QStringLiteral("/nowhere/0.png"));
+        QCOMPARE(files.last(), path);
+    }
+
+    void writerSkipsAndRepairs()
+    {
+        writeText(production() + "recent.json", "{ broken");
+        window()->saveRecentlyUsedItems(m_files.filePath("missing.png"));
+        window()->saveRecentlyUsedItems(file("x.lumaroo.main"));
+        QCOMPARE(readText(production() + "recent.json"), QByteArray("{ broken"));
+        const QString path = file("ok.png");
+        window()->saveRecentlyUsedItems(path);
+        QCOMPARE(filesOf(records(production() + "recent.json")), QStringList{path});
+    }
+
+    void oldRecordsCountForTheirUser_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("logged out, production/0") << "0" << 0 << true;
+        QTest::newRow("user 17, production/0") << "0" << 17 << false;
+        QTest::newRow("user 17, production/17") << "17" << 17 << true;
+        QTest::newRow("logged out, production/17") << "17" << 0 << false;
+    }
+
+    void oldRecordsCountForTheirUser()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, userId);
+        QFETCH(bool, counts);
+        signIn(userId);
+        writeRecords(thumbFolder() + "recent.json", {record(dataFolder() + "production/" + folder + "/a.pvd")});
+        QCOMPARE(window()->hasOldRecentProjectsData(), counts);
+    }
+
+    void signedInMigrationMovesRecords()
+    {
+        signIn(17);
+        const QString loose = file("loose.png");
+        const QString other = production("5") + "theirs.pvd";
+        touch(other);
+        touch(thumbFolder() + "beauty.png");
+        writeRecords(thumbFolder() + "recent.json", {record(loose, "1*1"), record(other), record(thumbFolder() + "beauty.png"),
+                                                     record(m_files.filePath("gone.png"))});
+        window()->recentProjectsDataMigration();
+        QStringList expected;
+        for (const QString &name : Samples)
+            expected << production("17") + name;
+        QCOMPARE(filesOf(records(production("17") + "recent.json")), expected << loose);
+        QCOMPARE(filesOf(records(thumbFolder() + "recent.json")), QStringList{other});
+
+        // Once the other user's record has moved too, the old file goes.
+        signIn(5);
+        window()->recentProjectsDataMigration();
+        QVERIFY(!QFileInfo::exists(thumbFolder() + "recent.json"));
+        QCOMPARE(filesOf(records(production("5") + "recent.json")).last(), other);
+    }
+
+    void replacingPutsFreshSamplesIntoEveryUsersFile()
+    {
+        CVDAppSetting::GetInstance()->setReplaceDefFileRecord(false);
+        const QString kept = file("kept.pvd");
+        for (const QString &user : QStringList{"0", "17"}) {
+            writeRecords(production(user) + "recent.json",
+                         {record(production(user) + "beauty.png"), record(kept), record(production(user) + Samples.at(1))});
+        }
+        window()->replaceDefFileRecords();
+        for (const QString &user : QStringList{"0", "17"}) {
+            const QJsonArray list = records(production(user) + "recent.json");
+            QStringList expected{kept};
+            for (const QString &name : Samples)
+                expected << production(user) + name;
+            QCOMPARE(filesOf(list), expected);
+            QCOMPARE(list.at(3).toObject().value("fileName").toString(), Samples.at(2));
+            QVERIFY(QFileInfo(production(user) + Samples.at(2)).isFile());
+        }
+        QVERIFY(CVDAppSetting::GetInstance()->getReplaceDefFileRecord());
+    }
+
+    void copyFindsAFreeName()
+    {
+        const QString cat = production() + "cat.pvd";
+        touch(cat);
+        touch(production() + "cat_1.pvd");
+        touch(thumbFolder() + "cat.jpg");
+        writeRecords(production() + "recent.json", {record(cat, "4*3", thumbFolder() + "cat.jpg")});
+        selectRow(cat);
+        window()->menuTypeFileRecords("copy");
+        const QJsonArray list = records(production() + "recent.json");
+        QCOMPARE(filesOf(list), QStringList({cat, production() + "cat_2.pvd"}));
+        QVERIFY(QFileInfo(production() + "cat_2.pvd").isFile());
+        QCOMPARE(list.last().toObject().value("size").toString(), QStringLiteral("4*3"));
+        QCOMPARE(list.last().toObject().value("thumbFileName").toString(), production() + "cat.jpg");
+        QVERIFY(QFileInfo(production() + "cat.jpg").isFile());
+    }
+
+    void renameMovesFileAndThumbnail_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("thumb");
+        QTest::newRow("picture") << "pic.png" << "holiday" << "holiday.png" << "holiday_thumb.jpg";
+        QTest::newRow("template") << "plan.pvt" << "trip" << "trip.pvt" << "trip_pvt_thumb.jpg";
+        QTest::newRow("parent folder") << "pic.png" << "../x" << "" << "";
+        QTest::newRow("dot dot") << "pic.png" << ".." << "" << "";
+        QTest::newRow("existing file") << "pic.png" << "taken.png" << "" << "";
+        QTest::newRow("empty") << "pic.png" << "" << "" << "";
+    }
+
+    void renameMovesFileAndThumbnail()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, newName);
+        QFETCH(QString, file);
+        QFETCH(QString, thumb);
+        const QString path = this->file(source);
+        this->file("taken.png");
+        touch(thumbFolder() + "t.jpg");
+        writeRecords(production() + "recent.json", {record(path, "2*2", thumbFolder() + "t.jpg")});
+        const QByteArray before = readText(production() + "recent.json");
+        selectRow(path);
+        window()->menuTypeFileRecords("reName", newName);
+        if (file.isEmpty()) {
+            QVERIFY(QFileInfo::exists(path));
+            QVERIFY(QFileInfo::exists(thumbFolder() + "t.jpg"));
+            QCOMPARE(readText(production() + "recent.json"), before);
+            QCOMPARE(window()->boxes.size(), newName.isEmpty() ? 0 : 1);
+            return;
+        }
+        const QJsonArray list = records(production() + "recent.json");
+        QCOMPARE(filesOf(list), QStringList{m_files.filePath(file)});
+        QCOMPARE(list.first().toObject().value("thumbFileName").toString(), thumbFolder() + thumb);
+        QCOMPARE(list.first().toObject().value("fileName").toString(), file);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(QFileInfo::exists(thumbFolder() + thumb));
+    }
+
+    void deleteRemovesFileThumbnailAndRecord()
+    {
+        const QString path = file("old.png");
+        const QString kept = file("kept.png");
+        touch(thumbFolder() + "old.jpg");
+        writeRecords(production() + "recent.json", {record(path, "1*1", thumbFolder() + "old.jpg"), record(kept)});
+        selectRow(path);
+        window()->menuTypeFileRecords("delete");
+        QCOMPARE(filesOf(records(production() + "recent.json")), QStringList{kept});
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(thumbFolder() + "old.jpg"));
+        QCOMPARE(shownRows(), QStringList{"kept.png --"});
+    }
+
+    void freeNames_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringList() << "a_1.png" << "a_1.png";
+        QTest::newRow("counts up") << QStringList{"b_1.png", "b_2.png", "b_3.png"} << "b_1.png" << "b_4.png";
+        QTest::newRow("leading zero") << QStringList{"c_09.jpg"} << "c_09.jpg" << "c_10.jpg";
+        QTest::newRow("from five") << QStringList{"pic_5.pvd", "pic_6.pvd"} << "pic_5.pvd" << "pic_7.pvd";
+        QTest::newRow("no number") << QStringList{"pic.png", "pic_1.png"} << "pic.png" << "pic_2.png";
+        QTest::newRow("word after underscore") << QStringList{"my_photo.png"} << "my_photo.png" << "my_photo_1.png";
+        QTest::newRow("folder with a number") << QStringList{"a_1.d/pic.png"} << "a_1.d/pic.png" << "a_1.d/pic_1.png";
+    }
+
+    void freeNames()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        for (const QString &name : present)
+            file(name);
+        QCOMPARE(window()->hasFileExistsAppend(m_files.filePath(path)), m_files.filePath(expected));
+    }
+
+    void deleteDirectoryFilesKeepsFoldersAndStaysInside()
+    {
+        const QString root = dataFolder() + "pdf_pages/";
+        touch(root + "one.png");
+        touch(root + "sub/two.png");
+        const QString outside = file("outside/keep.png");
+        QVERIFY(QFile::link(QFileInfo(outside).absolutePath(), root + "link"));
+        QVERIFY(window()->deleteDirectoryFiles(root));
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"sub"});
+        QVERIFY(QDir(root + "sub").isEmpty());
+        QVERIFY(QFileInfo::exists(outside));
+
+        const QString outsideFolder = QDir::rootPath() + "usr";
+        const QString linkToOutside = dataFolder() + "linked";
+        QVERIFY(QFile::link(outsideFolder, linkToOutside));
+        QVERIFY(!window()->deleteDirectoryFiles(linkToOutside));
+        QVERIFY(!window()->deleteDirectoryFiles(QString()));
+        QVERIFY(!window()->deleteDirectoryFiles("relative/folder"));
+        QVERIFY(!window()->deleteDirectoryFiles(outsideFolder));
+        QFile::remove(linkToOutside);
+        QDir(root).removeRecursively();
+    }
+
+    void deleteFileAndTemporaryFiles()
+    {
+        const QString folder = m_files.filePath("folder");
+        QDir().mkpath(folder);
+        window()->deleteFile(folder);
+        QVERIFY(QFileInfo(folder).isDir());
+        window()->deleteFile(file("gone.txt"));
+        QVERIFY(!QFileInfo::exists(m_files.filePath("gone.txt")));
+
+        const QString temporary = file("loader.tmp");
+        window()->insertNewTmpFile(temporary);
+        window()->insertNewTmpFile(QString());
+        window()->insertNewTmpFile("relative.tmp");
+        window()->deleteTmpFile();
+        QVERIFY(!QFileInfo::exists(temporary));
+        QVERIFY(window()->m_tmpFiles.isEmpty());
+    }
+
+    void localJsonStores()
+    {
+        window()->saveLocalJsonFile("canvas_size", R"({"w": 3})");
+        const QJsonObject read = QJsonDocument::fromJson(window()->readLocalJsonFile("canvas_size").toUtf8()).object();
+        QCOMPARE(read.value("id").toString(), QStringLiteral("1"));
+        QCOMPARE(read.value("w").toInt(), 3);
+        QVERIFY(readText(dataFolder() + "canvas_size/canvas_size.json").endsWith('\n'));
+        window()->saveLocalJsonFile("canvas_size", "{ broken");
+        QCOMPARE(window()->readLocalJsonFile("canvas_size"), QString());
+
+        window()->saveLocalJsonFile("online_image", "{}", "a1");
+        window()->saveLocalJsonFile("online_image", "{}", "b2");
+        window()->saveLocalJsonFile("online_image", "{}", "../escape");
+        QVERIFY(!QFileInfo::exists(dataFolder() + "escape.json"));
+        QCOMPARE(window()->readLocalJsonFile("online_image", "../escape"), QString());
+        window()->saveLocalJsonFile("online_image", R"([{"jsonId": "b2"}])");
+        QCOMPARE(QDir(dataFolder() + "online_image").entryList({"*.json"}, QDir::Files),
+                 QStringList({"b2.json", "online_image.json"}));
+        QCOMPARE(window()->readLocalJsonFile("online_image", "b2"), QStringLiteral("{}\n"));
+    }
+};
+
+QTEST_MAIN(TestRecentRecords)
+#include "tst_recent_records.moc"
