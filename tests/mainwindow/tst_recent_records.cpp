@@ -10,6 +10,7 @@
 
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,8 @@ class RecordsWindow : public InspectableWindow
 public:
     using CVDMainWindow::m_fileRecordsModel;
     using CVDMainWindow::m_tmpFiles;
+    using CVDMainWindow::m_photoListModel;
+    using CVDMainWindow::m_browseIndex;
     QStringList boxes;
 
     int showMsgBox(const QString &, const QString &text, int, int, bool) override
@@ -168,6 +171,7 @@ private slots:
         QDir().mkpath(thumbFolder());
         model()->clear();
         window()->boxes.clear();
+        window()->m_photoListModel = nullptr;
         for (IDocument *document : GetFramework()->getDocuments())
             document->setModified(false);
         while (window()->m_viewList.size() > 1 || window()->m_viewList.first()->getDocument()) {
@@ -518,6 +522,46 @@ private slots:
         window()->deleteTmpFile();
         QVERIFY(!QFileInfo::exists(temporary));
         QVERIFY(window()->m_tmpFiles.isEmpty());
+    }
+
+    void browserPictureRowGoesOnlyWithItsFile()
+    {
+        // The picture browser's model comes with the browser; a stand-in takes its place.
+        CObjectListModel stand(window());
+        stand.initRoles("path");
+        CObjectListModel *photos = &stand;
+        window()->m_photoListModel = photos;
+        for (const char *name : {"p0.png", "p1.png", "p2.png"})
+            photos->append(QVariantMap{{"path", file(name)}});
+        window()->m_browseIndex = 1;
+        window()->deleteImageFile(m_files.filePath("missing.png"), 1);
+        QCOMPARE(photos->length(), 3);
+        window()->deleteImageFile(m_files.filePath("p1.png"), 1);
+        QVERIFY(!QFileInfo::exists(m_files.filePath("p1.png")));
+        QCOMPARE(photos->length(), 2);
+        QCOMPARE(photos->get(1, "path").toString(), m_files.filePath("p2.png"));
+        QCOMPARE(window()->m_browseIndex, 0);
+        window()->m_photoListModel = nullptr;
+    }
+
+    void beautyFilesGoWithTheirCompanionPictures()
+    {
+        newCanvas(40, 30);
+        GetFramework()->getCurrentDocument()->setValue("BeautyOriginalFile", file("original.jpg"));
+        for (const char *name : {"original.png", "one.jpg", "one.png", "two.jpg"})
+            file(name);
+        window()->doCleanTmpFile({m_files.filePath("one.jpg"), m_files.filePath("two.jpg")});
+        QCOMPARE(QDir(m_files.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void originalNameFollowsTheFile()
+    {
+        newCanvas(40, 30);
+        QSignalSpy shown(window(), &CVDMainWindow::notifyHistoryShowThumbnail);
+        window()->upOriginalThumbnail(m_files.filePath("holiday.pvd"));
+        QCOMPARE(GetFramework()->getCurrentDocument()->getValue("OriginalDocName").toString(), QStringLiteral("holiday.pvd"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toString(), QStringLiteral("holiday.pvd"));
     }
 
     void localJsonStores()
