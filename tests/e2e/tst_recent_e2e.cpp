@@ -9,6 +9,7 @@
 #include "CVDMsgBox.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IVdPage.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -297,6 +298,17 @@ private slots:
         QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("holiday.png"));
         QCOMPARE(itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
         E2E::shot(QStringLiteral("07-renamed-copy"));
+    }
+
+    void aSampleTemplateOpensAtItsSize()
+    {
+        QCOMPARE(itemText(QStringLiteral("homeRecentName_3")), QString::fromUtf8("古风.pvt"));
+        QVERIFY(E2E::click(QStringLiteral("homeRecent_3")));
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QString::fromUtf8("古风.pvt"));
+        QCOMPARE(E2E::window()->GetCurrentPage()->getPageSize().toSize(), QSize(696, 1058));
+        closeAllDocuments();
+        backHome();
+        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
     }
 };
 
