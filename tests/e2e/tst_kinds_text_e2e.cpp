@@ -194,7 +194,9 @@ private slots:
 
     void theDocumentShowsAsTheEngineRendersIt()
     {
+        BoxCloser closer;
         const bool shown = PageMatch::showsAtActualSize(documentPath(), ObjectCount);
+        QVERIFY2(closer.texts().isEmpty(), qPrintable(closer.texts()));
         if (!shown)
             E2E::shot(QStringLiteral("00-not-shown"));
         QVERIFY2(shown, "the document at 100 % on the canvas");

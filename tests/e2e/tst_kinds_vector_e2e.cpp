@@ -147,6 +147,8 @@ private slots:
 
     void anSvgIsOneLayerWhoseElementsArePicked()
     {
+        // A box raised by a click would sit inside the waits below with nobody to answer it.
+        BoxCloser closer;
         const bool shown = PageMatch::showsAtActualSize(pathOf(DrawingName), 1);
         if (!shown)
             E2E::shot(QStringLiteral("00-svg-not-shown"));
@@ -183,13 +185,15 @@ private slots:
         QVERIFY(near(E2E::pixelAt(picked, PageMatch::windowPosOf(BoxCentre)), Qt::blue));
         QVERIFY(near(E2E::pixelAt(picked, PageMatch::windowPosOf(DotCentre)), Qt::red));
         QVERIFY(!E2E::window()->framework()->getCurrentDocument()->isModified());
+        QVERIFY2(closer.texts().isEmpty(), qPrintable(closer.texts()));
     }
 
     void everyDrawnKindShowsAsTheEngineRendersIt()
     {
         const QImage reference = QImage(pathOf(ReferenceName)).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(reference.size(), PageSize);
-        // The open closes the drawing first; a box it raised would come inside the waits below.
+        // The open closes the drawing first; a box it raised would come inside the waits
+        // below, where nothing else could answer it.
         BoxCloser closer;
         QProcess second;
         PageMatch::handOver(second, pathOf(DocumentName));
