@@ -6,21 +6,28 @@
 // does, and comparing the canvas at 100 % with the engine's picture.
 #include "E2EDriver.h"
 
+#include "CImageKindsCallback.h"
+#include "CPageBgProp.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "Framework.h"
 #include "IVdPage.h"
 #include "StartUp.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
+#include <functional>
 
 namespace PageMatch {
 
@@ -47,6 +54,59 @@ inline bool runWriter(const char *program, const QString &writerSwitch, const QS
     const QByteArray command = QByteArray("'") + program + "' " + writerSwitch.toLocal8Bit() + " '"
         + folder.toLocal8Bit() + "'";
     return std::system(command.constData()) == 0;
+}
+
+inline void fillWhite(IVdPage *page)
+{
+    CPageBgProp background;
+    background.setFillType(CPageBgProp::FillColor);
+    background.setFillEnable(true);
+    background.setColor(Qt::white);
+    page->setBackground(&background, true);
+}
+
+// The writers' engine: its own factory and one document of the size, on a white page.
+struct EngineDocument {
+    CImageKindsCallback callback;
+    IFramework *framework = nullptr;
+    IDocument *document = nullptr;
+    IVdPage *page = nullptr;
+
+    explicit EngineDocument(const QSize &size)
+    {
+        framework = CreateFramework(0);
+        framework->setCallback(&callback);
+        framework->setScreenSize(size.width(), size.height());
+        document = framework->createDocument(1, QString(), true);
+        page = document->getCurrentPage();
+        fillWhite(page);
+    }
+    ~EngineDocument() { ReleaseFramework(); }
+};
+
+// main() of these runs. A start with the writer's switch writes the documents into the
+// folder it names (0 when it succeeded); a second start hands its file over; any other
+// start has a writer's start fill a new folder, then runs the application with the file
+// openName there and the test, and answers the test's result.
+inline int main(int argc, char **argv, const QString &writerSwitch, const std::function<int(const QString &)> &write,
+                QString &folder, const std::function<QObject *()> &makeTest, const QString &openName)
+{
+    if (isHandOverStart(argc, argv))
+        return handOverStart(argv);
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == writerSwitch) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int one = 1;
+        QApplication app(one, argv);
+        folder = QString::fromLocal8Bit(argv[2]);
+        return write(folder);
+    }
+    QTemporaryDir temporary;
+    if (!temporary.isValid())
+        return 1;
+    folder = temporary.path();
+    if (!runWriter(argv[0], writerSwitch, folder))
+        return 1;
+    return E2E::run(argc, argv, makeTest, {folder + QLatin1Char('/') + openName});
 }
 
 // The engine's command line renders the document's page (from a process with an application).

@@ -2,25 +2,21 @@
 // line: the canvas shows what the engine's command line renders, one layer row per
 // object; saved with Ctrl+S, closed and opened again by a second start, it still does.
 #include "BoxCloser.h"
+#include "FilesTestSupport.h"
 #include "PageMatch.h"
 
 #include "CAnimatedPortraitObject.h"
 #include "CArtTextObject.h"
-#include "CImageKindsCallback.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
-#include "CPageBgProp.h"
 #include "CTextObject.h"
-#include "Framework.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -55,42 +51,6 @@ QByteArray textPayload(const QString &content, qint32 orientation, QPointF at)
     return bytes;
 }
 
-// A GIF of 2 × 2 pixels: a red frame, then a green one.
-QByteArray twoFrameGif()
-{
-    QByteArray gif("GIF89a\x02\x00\x02\x00\xF1\x00\x00", 13);
-    gif.append("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00", 12);
-    gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    for (char index : {char(0), char(1)}) {
-        gif.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);
-        gif.append("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x02", 11);
-        // Clear code, the index, four times over, then the end code: three bits each.
-        const int codes[] = {4, index, 4, index, 4, index, 4, index, 5};
-        quint32 bits = 0;
-        int count = 0;
-        QByteArray data;
-        for (int code : codes) {
-            bits |= quint32(code) << count;
-            for (count += 3; count >= 8; count -= 8, bits >>= 8)
-                data.append(char(bits & 0xff));
-        }
-        if (count > 0)
-            data.append(char(bits & 0xff));
-        gif.append(char(data.size()));
-        gif.append(data);
-        gif.append('\0');
-    }
-    gif.append('\x3B');
-    return gif;
-}
-
-QImage solid(QColor colour)
-{
-    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    return image;
-}
-
 bool addText(IFramework *framework, IVdPage *page, const QString &content, qint32 orientation, QPointF at)
 {
     auto *text = dynamic_cast<CTextObject *>(framework->createObject(CTextObject::kType, 0, true, page));
@@ -107,22 +67,11 @@ bool addText(IFramework *framework, IVdPage *page, const QString &content, qint3
 // Runs in a child process, through the engine alone: horizontal and vertical text, art
 // text, a portrait and a GIF on a white page, saved, then rendered by the engine's
 // command line as the reference.
-int writeDocument(int argc, char **argv, const QString &folder)
+int writeDocument(const QString &folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CImageKindsCallback callback;
-    IFramework *framework = CreateFramework(0);
-    framework->setCallback(&callback);
-    framework->setScreenSize(PageSize.width(), PageSize.height());
-    IDocument *document = framework->createDocument(1, QString(), true);
-    IVdPage *page = document->getCurrentPage();
-    CPageBgProp background;
-    background.setFillType(CPageBgProp::FillColor);
-    background.setFillEnable(true);
-    background.setColor(Qt::white);
-    page->setBackground(&background, true);
-
+    PageMatch::EngineDocument engine(PageSize);
+    IFramework *framework = engine.framework;
+    IVdPage *page = engine.page;
     bool ok = addText(framework, page, QStringLiteral("Row"), Horizontal, QPointF(10, 10))
         && addText(framework, page, QStringLiteral("Col"), Vertical, QPointF(260, 10));
     CVDRootObject *art = framework->createObject(CArtTextObject::kType, 0, true, page);
@@ -130,14 +79,14 @@ int writeDocument(int argc, char **argv, const QString &folder)
         framework->createObject(CAnimatedPortraitObject::kType, 0, true, page));
     const QString gifPath = folder + QStringLiteral("/two.gif");
     QFile gif(gifPath);
-    ok = ok && art && portrait && gif.open(QIODevice::WriteOnly) && gif.write(twoFrameGif()) > 0;
+    ok = ok && art && portrait && gif.open(QIODevice::WriteOnly) && gif.write(makeGif({0, 1})) > 0;
     gif.close();
     CVDRootObject *animated = ok ? framework->createAnimatedImageObject(gifPath) : nullptr;
     if (ok && animated) {
         art->setAllAttributes({{"text", "Art"}, {"font_family", "DejaVu Sans"}, {"color", "#e05010"}}, true);
         art->setSize(QSizeF(120, 50), false, true);
         page->addObject(art, QPointF(20, 120), false, false);
-        portrait->setFrames({{"a", solid(Qt::magenta)}, {"b", solid(Qt::cyan)}});
+        portrait->setFrames({{"a", solidImage(8, 8, Qt::magenta)}, {"b", solidImage(8, 8, Qt::cyan)}});
         portrait->setSize(QSizeF(40, 40), false, true);
         page->addObject(portrait, QPointF(160, 130), false, false);
         animated->setSize(QSizeF(40, 40), false, true);
@@ -145,11 +94,10 @@ int writeDocument(int argc, char **argv, const QString &folder)
     }
     const QString path = folder + QLatin1Char('/') + DocumentName;
     const int result = ok && animated && page->getObjects().size() == ObjectCount
-            && document->saveToFile(path, 0, 0, false, false) == 1
+            && engine.document->saveToFile(path, 0, 0, false, false) == 1
             && PageMatch::renderWithEngine(path, folder + QLatin1Char('/') + ReferenceName)
         ? 0
         : 1;
-    ReleaseFramework();
     return result;
 }
 
@@ -238,17 +186,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (PageMatch::isHandOverStart(argc, argv))
-        return PageMatch::handOverStart(argv);
-    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == WriterSwitch)
-        return writeDocument(1, argv, QString::fromLocal8Bit(argv[2]));
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return 1;
-    g_folder = folder.path();
-    if (!PageMatch::runWriter(argv[0], WriterSwitch, g_folder))
-        return 1;
-    return E2E::run(argc, argv, [] { return new TestKindsTextE2e; }, {documentPath()});
+    return PageMatch::main(argc, argv, WriterSwitch, writeDocument, g_folder, [] { return new TestKindsTextE2e; },
+                           DocumentName);
 }
 
 #include "tst_kinds_text_e2e.moc"

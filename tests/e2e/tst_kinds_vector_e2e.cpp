@@ -7,16 +7,11 @@
 #include "VectorTestSupport.h"
 
 #include "CLayerController.h"
-#include "CMathObject.h"
 #include "CObjectListModel.h"
-#include "CPageBgProp.h"
-#include "CPenSettings.h"
 #include "CSvgMemberObject.h"
 #include "CSvgObject.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -27,6 +22,7 @@ const QString ReferenceName = QStringLiteral("vectors-render.png");
 // The fixture's page.
 const QSize PageSize(300, 200);
 constexpr int DrawnKinds = 12;
+constexpr int SvgIndex = 10;
 // The magic pen's region marks what to work on and is no layer.
 constexpr int LayerRows = DrawnKinds - 1;
 constexpr int Tolerance = 2;
@@ -48,68 +44,21 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// One object of every drawn kind, drawn under its tool with defaults of its own.
-bool drawEveryKind(VectorFixture &fx)
-{
-    fx.setDefault(1100, 105, QVariantList{1, 3});
-    fx.setDefault(10310, 5009, 1);
-    fx.setDefault(10310, 5010, QColor(0, 0, 255, 120));
-    fx.setDefault(2230, 101, 2);
-    fx.framework->getPenSettings()->setPenWidth(5, 104);
-    fx.framework->getPenSettings()->setPenColor(Qt::magenta, 104);
-    QList<CVDRootObject *> objs;
-    objs << fx.draw(201, {{10, 10}, {60, 40}});
-    objs << fx.draw(202, {{70, 10}, {120, 15}});
-    objs << fx.draw(203, {{130, 40}, {180, 10}});
-    objs << fx.draw(301, {{190, 10}, {240, 50}});
-    fx.setDefault(10310, 5002, 15);
-    objs << fx.draw(301, {{250, 10}, {290, 50}});
-    fx.shapeTool.params.insert(QStringLiteral("shape_type"), 13);
-    objs << fx.draw(307, {{10, 60}, {60, 110}});
-    objs << fx.draw(312, {{70, 70}, {100, 90}, {120, 70}});
-    objs << fx.draw(104, {{130, 60}, {150, 90}, {170, 70}, {190, 100}});
-    objs << fx.draw(106, {{200, 60}, {220, 100}, {210, 80}, {250, 70}});
-    fx.framework->setCurrentTool(306, false);
-    fx.click({200, 120});
-    fx.drag({260, 130}, {280, 150});
-    fx.click({230, 180});
-    fx.click({200, 120});
-    objs << fx.page->getObjects().last();
-    CVDRootObject *svg = fx.framework->createObjectFromFile(CSvgObject::kType, pathOf(DrawingName), -1, true, fx.page);
-    if (!svg || !fx.page->addObject(svg, QPointF(150, 150), false, false))
-        return false;
-    svg->setSize(QSizeF(100, 60), false, true);
-    objs << svg;
-    CVDRootObject *polygon = fx.framework->createObject(10310, -1, true, fx.page);
-    QByteArray block;
-    QDataStream out(&block, QIODevice::WriteOnly);
-    out << qint32(2) << QPointF(0, 0) << QPointF(40, 30) << 0.0 << qint32(50) << qint32(3) << QPointF(20, 0)
-        << QPointF(40, 30) << QPointF(0, 30) << false;
-    if (!polygon || !polygon->SetSpecialProperty(CMathObject::kPolygonCode, block, false)
-        || !fx.page->addObject(polygon, QPointF(10, 130), false, false))
-        return false;
-    polygon->rotateObj(30, false);
-    objs << polygon;
-    return !objs.contains(nullptr) && fx.page->getObjects().size() == DrawnKinds;
-}
-
 // Runs in a child process, through the engine alone: the .svg, and a document of every
 // drawn kind on a white page, rendered by the engine's command line as the reference.
-int writeDocuments(int argc, char **argv, const QString &folder)
+int writeDocuments(const QString &folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     g_folder = folder;
     if (!writeFile(pathOf(DrawingName), Drawing))
         return 1;
     VectorFixture fx;
     fx.setUp();
-    CPageBgProp background;
-    background.setFillType(CPageBgProp::FillColor);
-    background.setFillEnable(true);
-    background.setColor(Qt::white);
-    fx.page->setBackground(&background, true);
-    const bool ok = drawEveryKind(fx) && fx.document->saveToFile(pathOf(DocumentName), 0, 0, false, false) == 1
+    PageMatch::fillWhite(fx.page);
+    const QList<CVDRootObject *> objs = fx.drawEveryKind(pathOf(DrawingName));
+    // The drawing whole on the page.
+    if (objs.size() == DrawnKinds)
+        objs.at(SvgIndex)->setSize(QSizeF(100, 60), false, true);
+    const bool ok = objs.size() == DrawnKinds && fx.document->saveToFile(pathOf(DocumentName), 0, 0, false, false) == 1
         && PageMatch::renderWithEngine(pathOf(DocumentName), pathOf(ReferenceName));
     fx.tearDown();
     return ok ? 0 : 1;
@@ -217,17 +166,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (PageMatch::isHandOverStart(argc, argv))
-        return PageMatch::handOverStart(argv);
-    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == WriterSwitch)
-        return writeDocuments(1, argv, QString::fromLocal8Bit(argv[2]));
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return 1;
-    g_folder = folder.path();
-    if (!PageMatch::runWriter(argv[0], WriterSwitch, g_folder))
-        return 1;
-    return E2E::run(argc, argv, [] { return new TestKindsVectorE2e; }, {pathOf(DrawingName)});
+    return PageMatch::main(argc, argv, WriterSwitch, writeDocuments, g_folder, [] { return new TestKindsVectorE2e; },
+                           DrawingName);
 }
 
 #include "tst_kinds_vector_e2e.moc"
