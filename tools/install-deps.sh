@@ -27,7 +27,7 @@ PACKAGES=(
   libswscale-dev libswresample-dev libjpeg62-turbo-dev libtiff-dev libasound2-dev libgmic-dev
   libcpp-httplib-dev libbenchmark-dev zlib1g-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good
   # headless runs and the local AI service
-  xvfb xauth libgl1-mesa-dri python3 fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri python3 fonts-dejavu-core fonts-wqy-microhei
   # icons of the user interface (image://icon/)
   breeze-icon-theme
 )

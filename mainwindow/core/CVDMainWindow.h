@@ -1089,6 +1089,8 @@ public:
                               QImageEx *sourceImage, bool removeAfterLoad, const QString &baseName);
     bool openNativeDocument(const QString &path);
     int handle_for_afterLoadTool();
+    // Kinds family: an .svg file as one vector object, opened as a document or placed.
+    int loadSvgDocument(const QString &path, bool insertAsObject, const QString &objectType);
     bool getExPreviewImage(const QString &containerPath, QString &folder, QString &fileName);
     void insertNewTmpFile(const QString &path);
     Q_INVOKABLE void cancel_load_image();

@@ -6,6 +6,7 @@
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
+#include "CVDRootObject.h"
 #include "CUndoRedo.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -32,6 +33,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -42,6 +44,8 @@ constexpr int MaxOpenViews = 20;
 constexpr int EditPageIndex = 1;
 constexpr int DocumentKind = 1;
 constexpr int ImageObjectType = 3;
+constexpr int SvgObjectType = 11500;
+constexpr int SvgDpi = 300;
 constexpr int SelectToolCode = 91;
 constexpr int PainterBrushToolCode = 304;
 constexpr int ResultNothing = 0;
@@ -392,16 +396,36 @@ int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const
     const bool psd = suffix == QLatin1String("psd") || suffix == QLatin1String("psb");
     const bool pdf = !insertAsObject && (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai"));
     const bool eps = !sourceImage && suffix == QLatin1String("eps");
-    const bool svg = suffix == QLatin1String("svg");
     const bool raw = !sourceImage && !insertAsObject && isRawImageFile(path);
-    if (psd || pdf || eps || svg || raw) {
-        // Their readers (layered files, PDF pages, EPS, vector pictures, camera RAW)
-        // come later; until then nothing starts.
+    if (psd || pdf || eps || raw) {
+        // Their readers (layered files, PDF pages, EPS, camera RAW) come later; until
+        // then nothing starts.
         m_insertingImage = false;
         showFormatNotSupported();
         return ResultNothing;
     }
+    if (suffix == QLatin1String("svg"))
+        return loadSvgDocument(path, insertAsObject, objectType);
     return loadImageWithProgress(path, insertAsObject, objectType, sourceImage, false, baseName);
+}
+
+int CVDMainWindow::loadSvgDocument(const QString &path, bool insertAsObject, const QString &objectType)
+{
+    if (!m_framework)
+        return ResultNothing;
+    // Read before a document is made for it, so a file that is no drawing leaves nothing behind.
+    std::unique_ptr<CVDRootObject> object(m_framework->createObject(SvgObjectType, -1, true, nullptr));
+    if (!object || !object->loadFromFile(path)) {
+        m_insertingImage = false;
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
+                          translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
+                          QStringLiteral("warning"), true);
+        return ResultNothing;
+    }
+    if (!insertAsObject)
+        handle_for_afterLoadTool();
+    doInsertImageObject(object.release(), insertAsObject, objectType, SvgDpi, path, QString());
+    return ResultStarted;
 }
 
 int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObject, const QString &objectType,

@@ -2,7 +2,9 @@
 
 #include "CBaseObject.h"
 #include "CImageKindsCallback.h"
+#include "CMathObject.h"
 #include "CPageInteraction.h"
+#include "CPenSettings.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -123,6 +125,50 @@ struct VectorFixture
         ui->release(path.last(), mods);
         const QList<CVDRootObject *> objs = page->getObjects();
         return objs.size() > before ? objs.last() : nullptr;
+    }
+
+    // One object of every drawn kind, each restyled away from its defaults, the .svg at
+    // svgPath among them; empty when one of them was not made.
+    QList<CVDRootObject *> drawEveryKind(const QString &svgPath)
+    {
+        framework->getPenSettings()->setPenWidth(5, 104);
+        framework->getPenSettings()->setPenColor(Qt::magenta, 104);
+        setDefault(1100, 105, QVariantList{1, 3});
+        setDefault(10310, 5009, 1);
+        setDefault(10310, 5010, QColor(0, 0, 255, 120));
+        setDefault(2230, 101, 2);
+        QList<CVDRootObject *> objs;
+        objs << draw(201, {{10, 10}, {60, 40}});
+        objs << draw(202, {{70, 10}, {120, 15}});
+        objs << draw(203, {{130, 40}, {180, 10}});
+        objs << draw(301, {{190, 10}, {240, 50}});
+        setDefault(10310, 5002, 15);
+        objs << draw(301, {{250, 10}, {290, 50}});
+        shapeTool.params.insert(QStringLiteral("shape_type"), 13);
+        objs << draw(307, {{10, 60}, {60, 110}});
+        objs << draw(312, {{70, 70}, {100, 90}, {120, 70}});
+        objs << draw(104, {{130, 60}, {150, 90}, {170, 70}, {190, 100}});
+        objs << draw(106, {{200, 60}, {220, 100}, {210, 80}, {250, 70}});
+        framework->setCurrentTool(306, false);
+        click({200, 120});
+        drag({260, 130}, {280, 150});
+        click({230, 180});
+        click({200, 120});
+        objs << page->getObjects().last();
+        CVDRootObject *svg = framework->createObjectFromFile(11500, svgPath, -1, true, page);
+        if (svg)
+            page->addObject(svg, QPointF(150, 150), false, false);
+        objs << svg;
+        CVDRootObject *polygon = framework->createObject(10310, -1, true, page);
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << qint32(2) << QPointF(0, 0) << QPointF(40, 30) << 0.0 << qint32(50) << qint32(3) << QPointF(20, 0)
+            << QPointF(40, 30) << QPointF(0, 30) << false;
+        polygon->SetSpecialProperty(CMathObject::kPolygonCode, block, false);
+        page->addObject(polygon, QPointF(10, 130), false, false);
+        objs << polygon;
+        objs.last()->rotateObj(30, false);
+        return objs.contains(nullptr) ? QList<CVDRootObject *>() : objs;
     }
 
     void setDefault(int type, int code, const QVariant &value)

@@ -68,7 +68,6 @@ class TestEngineVectorFiles : public QObject
     VectorFixture fx;
     QTemporaryDir m_dir;
 
-    // One object of every drawn kind, each restyled away from its defaults.
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_dir.filePath(name);
@@ -87,58 +86,13 @@ class TestEngineVectorFiles : public QObject
         return svg;
     }
 
-    QList<CVDRootObject *> drawEveryKind()
-    {
-        fx.setDefault(1100, 105, QVariantList{1, 3});
-        fx.setDefault(10310, 5009, 1);
-        fx.setDefault(10310, 5010, QColor(0, 0, 255, 120));
-        fx.setDefault(2230, 101, 2);
-        QList<CVDRootObject *> objs;
-        objs << fx.draw(201, {{10, 10}, {60, 40}});
-        objs << fx.draw(202, {{70, 10}, {120, 15}});
-        objs << fx.draw(203, {{130, 40}, {180, 10}});
-        objs << fx.draw(301, {{190, 10}, {240, 50}});
-        fx.setDefault(10310, 5002, 15);
-        objs << fx.draw(301, {{250, 10}, {290, 50}});
-        fx.shapeTool.params.insert(QStringLiteral("shape_type"), 13);
-        objs << fx.draw(307, {{10, 60}, {60, 110}});
-        objs << fx.draw(312, {{70, 70}, {100, 90}, {120, 70}});
-        objs << fx.draw(104, {{130, 60}, {150, 90}, {170, 70}, {190, 100}});
-        objs << fx.draw(106, {{200, 60}, {220, 100}, {210, 80}, {250, 70}});
-        fx.framework->setCurrentTool(306, false);
-        fx.click({200, 120});
-        fx.drag({260, 130}, {280, 150});
-        fx.click({230, 180});
-        fx.click({200, 120});
-        objs << fx.page->getObjects().last();
-        objs << openSvg(QPointF(150, 150));
-        CVDRootObject *polygon = fx.framework->createObject(10310, -1, true, fx.page);
-        QByteArray block;
-        QDataStream out(&block, QIODevice::WriteOnly);
-        out << qint32(2) << QPointF(0, 0) << QPointF(40, 30) << 0.0 << qint32(50) << qint32(3) << QPointF(20, 0)
-            << QPointF(40, 30) << QPointF(0, 30) << false;
-        polygon->SetSpecialProperty(CMathObject::kPolygonCode, block, false);
-        fx.page->addObject(polygon, QPointF(10, 130), false, false);
-        objs << polygon;
-        objs.last()->rotateObj(30, false);
-        for (CVDRootObject *obj : objs)
-            if (!obj)
-                return {};
-        return objs;
-    }
-
 private slots:
-    void init()
-    {
-        fx.setUp();
-        fx.framework->getPenSettings()->setPenWidth(5, 104);
-        fx.framework->getPenSettings()->setPenColor(Qt::magenta, 104);
-    }
+    void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
 
     void saveAndLoadGiveTheSameObjects()
     {
-        const QList<CVDRootObject *> objs = drawEveryKind();
+        const QList<CVDRootObject *> objs = fx.drawEveryKind(writeFile(QStringLiteral("a.svg"), kSvg));
         QCOMPARE(objs.size(), 12);
         const QImage before = fx.page->renderPageImage(false, true);
         const QString path = m_dir.filePath(QStringLiteral("kinds.pvd"));
@@ -170,7 +124,7 @@ private slots:
 
     void copyAndPasteGiveTheSameObjects()
     {
-        const QList<CVDRootObject *> objs = drawEveryKind();
+        const QList<CVDRootObject *> objs = fx.drawEveryKind(writeFile(QStringLiteral("a.svg"), kSvg));
         QVERIFY(!objs.isEmpty());
         fx.framework->copy(objs);
         IDocument *other = fx.framework->createDocument(1, QString(), true);
