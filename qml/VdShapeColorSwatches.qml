@@ -46,8 +46,10 @@ Row {
             MouseArea {
                 anchors.fill: parent
                 onClicked: {
-                    swatches.open = false
-                    swatches.picked(modelData, "confirm")
+                    // Closing removes this cell, so the pick is told first.
+                    var owner = swatches
+                    owner.picked(modelData, "confirm")
+                    owner.open = false
                 }
             }
         }

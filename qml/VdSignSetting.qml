@@ -79,10 +79,10 @@ Row {
         current: setting.colorText(setting.record ? setting.record.pen_color : undefined)
         onPicked: if (action === "confirm") setting.apply({ "pen_color": color })
     }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: setting.tr("IDS_SIGN_FILL", "Fill") }
     CheckBox {
         objectName: "signFillOn"
         anchors.verticalCenter: parent.verticalCenter
-        text: setting.tr("IDS_SIGN_FILL", "Fill")
         checked: setting.record && setting.record.is_fill_enable === true
         onToggled: {
             var color = checked ? setting.colorText(setting.record.fill_color) : "transparent"

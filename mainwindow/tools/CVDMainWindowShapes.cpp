@@ -272,6 +272,9 @@ void CVDMainWindow::deselectForDrawingTool()
 
 void CVDMainWindow::doSelectSign()
 {
+    // Set before the selection is cleared: the emptied selection's report would otherwise
+    // select this tool again, and again.
+    m_switchingTool = true;
     CVDRootObject *object = getSelectedObject();
     if (object && object->GetType() == kShapeKind && object->GetSubType() != ObjectType::BezierPen) {
         m_isSignOrBezierpen = true;
@@ -279,7 +282,6 @@ void CVDMainWindow::doSelectSign()
     } else {
         deselectForDrawingTool();
     }
-    m_switchingTool = true;
     m_shapeAttribute.clear();
     doSelectObject();
     setShapeParam(getShapeParam());
@@ -338,14 +340,13 @@ void CVDMainWindow::selectBezierPen()
     CVDRootObject *object = getSelectedObject();
     const bool keepPath = isBezierPath(object);
     const QString pathId = keepPath ? objectId(object) : QString();
+    m_switchingTool = true; // as for the sign tool: no re-entry from the emptied selection
     if (keepPath) {
         m_isSignOrBezierpen = true;
         emit toolOrObjectChanged();
     } else {
         deselectForDrawingTool();
     }
-
-    m_switchingTool = true;
     m_shapeAttribute.clear();
     setShapeParam(getShapeParam());
     const QVariantMap sign = storedSignParam();

@@ -241,6 +241,8 @@ private slots:
     void signToolWithAnImageSelectedClearsTheSelection()
     {
         QVERIFY(m_session->addImage(QPointF(10, 10), true));
+        // As the left tool bar selects it: the emptied selection's report must not re-enter.
+        window()->setAction(CVDMainWindow::SIGN);
         QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
         window()->doSelectSign();
         QVERIFY(page()->getSelectedObjects().isEmpty());
@@ -263,6 +265,7 @@ private slots:
     void bezierPenStartsANewPathOverAnImage()
     {
         QVERIFY(m_session->addImage(QPointF(10, 10), true));
+        window()->setAction(CVDMainWindow::BEZIER_PEN);
         window()->selectBezierPen();
         QVERIFY(page()->getSelectedObjects().isEmpty());
         QCOMPARE(window()->currentCursorName(), QStringLiteral("bezier_pen_create"));

@@ -20,13 +20,16 @@ Row {
 
     function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
-    // Where a selector opens, relative to the window.
+    // A palette open beside its swatch takes the room of the width and style controls.
+    readonly property bool paletteOpen: strokeSwatch.open || fillSwatch.open
+
+    // Where a selector opens, relative to the window: the bar's view lies at the top tool
+    // bar's place in the window.
     function relativeOf(item) {
         var p = item.mapToItem(null, 0, item.height)
-        var root = item
-        while (root.parent)
-            root = root.parent
-        return { x: root.width > 0 ? p.x / root.width : 0, y: root.height > 0 ? p.y / root.height : 0 }
+        var size = appMainWindow.getMainWindowSize()
+        var top = Theme.px(54)
+        return { x: size.width > 0 ? p.x / size.width : 0, y: size.height > 0 ? (top + p.y) / size.height : 0 }
     }
 
     Rectangle {
@@ -50,10 +53,6 @@ Row {
                 visible: bar.tool !== null && bar.tool.currShapeIcon !== ""
                 source: visible ? appSetting.fullSkinPath + "shape/" + bar.tool.currShapeIcon + ".png" : ""
             }
-            VdLabel {
-                anchors.verticalCenter: parent.verticalCenter
-                text: bar.tool && bar.tool.currShapeName !== "" ? bar.tr(bar.tool.currShapeName, "") : ""
-            }
         }
         MouseArea {
             id: typeMouse
@@ -66,23 +65,33 @@ Row {
             }
         }
     }
-    CheckBox {
-        objectName: "shapeStandard"
+    Row {
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_SHAPE_STANDARDIZATION", "Standardization")
+        visible: !bar.paletteOpen
         enabled: bar.tool ? bar.freeTypes.indexOf(bar.tool.currShapeType) < 0 : false
-        checked: bar.tool ? bar.tool.genStandardShape : false
-        onToggled: bar.tool.setGenStandardShape(checked)
+        opacity: enabled ? 1 : 0.4
+        CheckBox {
+            objectName: "shapeStandard"
+            anchors.verticalCenter: parent.verticalCenter
+            checked: bar.tool ? bar.tool.genStandardShape : false
+            onToggled: bar.tool.setGenStandardShape(checked)
+        }
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.tr("IDS_SHAPE_STANDARDIZATION", "Standardization")
+        }
     }
     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Theme.px(1); height: Theme.px(24); color: Theme.color("topToolBarDividerColor") }
     VdLabel { anchors.verticalCenter: parent.verticalCenter; text: bar.tr("IDS_SHAPE_STROKE", "Stroke") }
     CheckBox {
         objectName: "shapeStrokeOn"
         anchors.verticalCenter: parent.verticalCenter
-        checked: bar.tool ? !bar.tool.isCurrStrokeColorNone() && bar.tool.currStrokeColor !== "" : true
+        // Read through the colour property so the box follows every change.
+        checked: bar.tool ? bar.tool.currStrokeColor !== "" && !bar.tool.isCurrStrokeColorNone() : true
         onToggled: bar.tool.setCurrStrokeColorNone(!checked, "confirm")
     }
     VdShapeColorSwatches {
+        id: strokeSwatch
         objectName: "shapeStrokeColor"
         colorKey: "shapeStrokeColor"
         anchors.verticalCenter: parent.verticalCenter
@@ -93,7 +102,8 @@ Row {
         id: widthSlider
         objectName: "shapeStrokeWidth"
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: Theme.px(120)
+        implicitWidth: Theme.px(90)
+        visible: !bar.paletteOpen
         from: 1; to: 100; stepSize: 1
         value: bar.tool ? bar.tool.currStrokeWidth : 1
         onPressedChanged: {
@@ -104,15 +114,44 @@ Row {
         }
         onMoved: bar.tool.setCurrStrokeWidth(Math.round(value), "preview")
     }
-    VdLabel {
-        objectName: "shapeStrokeWidthText"
+    // The width typed in: one confirmed change, as a slider release makes.
+    Rectangle {
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tool ? bar.tool.currStrokeWidth + " px" : ""
+        visible: !bar.paletteOpen
+        width: Theme.px(40)
+        height: Theme.px(26)
+        radius: Theme.px(4)
+        color: "transparent"
+        border.color: Theme.color("inputBorderColor")
+        TextInput {
+            id: widthText
+            objectName: "shapeStrokeWidthText"
+            anchors.fill: parent
+            anchors.leftMargin: Theme.px(4)
+            anchors.rightMargin: Theme.px(4)
+            verticalAlignment: TextInput.AlignVCenter
+            horizontalAlignment: TextInput.AlignRight
+            selectByMouse: true
+            color: Theme.color("mainText")
+            font.pixelSize: Theme.font("font12")
+            validator: IntValidator { bottom: 1; top: 100 }
+            text: bar.tool ? String(bar.tool.currStrokeWidth) : ""
+            onEditingFinished: {
+                var v = parseInt(text)
+                if (bar.tool && !isNaN(v) && v !== bar.tool.currStrokeWidth) {
+                    bar.tool.setCurrStrokeWidth(bar.tool.currStrokeWidth, "")
+                    bar.tool.setCurrStrokeWidth(v, "confirm")
+                }
+                text = Qt.binding(function() { return bar.tool ? String(bar.tool.currStrokeWidth) : "" })
+            }
+        }
     }
+
     VdIconButton {
         id: styleButton
         objectName: "shapeStrokeStyleButton"
         anchors.verticalCenter: parent.verticalCenter
+        visible: !bar.paletteOpen
         iconName: "newline"
         text: bar.tool ? String(bar.tool.currStrokeStyle) : ""
         onClicked: {
@@ -126,10 +165,11 @@ Row {
         objectName: "shapeFillOn"
         anchors.verticalCenter: parent.verticalCenter
         enabled: bar.tool ? bar.tool.currShapeEnableFillColor : false
-        checked: bar.tool ? !bar.tool.isCurrFillColorNone() && bar.tool.currFillColor !== "" : false
+        checked: bar.tool ? bar.tool.currFillColor !== "" && !bar.tool.isCurrFillColorNone() : false
         onToggled: bar.tool.setCurrFillColorNone(!checked, "confirm")
     }
     VdShapeColorSwatches {
+        id: fillSwatch
         objectName: "shapeFillColor"
         colorKey: "shapeFillColor"
         anchors.verticalCenter: parent.verticalCenter

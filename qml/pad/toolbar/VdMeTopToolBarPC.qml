@@ -120,6 +120,7 @@ Item {
                 spacing: Theme.px(8)
                 visible: signSettingLoader.active
                 Loader {
+                    id: signShapeListLoader
                     objectName: "signShapeListLoader"
                     anchors.verticalCenter: parent.verticalCenter
                     active: signSettingLoader.active && bar.currentAction !== CVDMainWindow.BEZIER_PEN
@@ -129,6 +130,8 @@ Item {
                     id: signSettingLoader
                     objectName: "signSettingLoader"
                     anchors.verticalCenter: parent.verticalCenter
+                    // The open shape list takes the row.
+                    visible: !(signShapeListLoader.item && signShapeListLoader.item.open)
                     active: bar.modeKey === "sign" || bar.modeKey === "signset"
                             || bar.currentAction === CVDMainWindow.SIGN || bar.currentAction === CVDMainWindow.BEZIER_PEN
                     source: "../../VdSignSetting.qml"
