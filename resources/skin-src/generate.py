@@ -372,9 +372,6 @@ def write_shape_icons():
             "shape_polygon": '<path d="M6 10 L16 4 L27 12 L22 27 L9 24 Z"/>',
             "shape_magneticlasso": '<path d="M6 10 L16 4 L27 12 L22 27 L9 24 Z" stroke-dasharray="3 2"/>',
         }
-        for name, body in marks.items():
-            svg(os.path.join(SKIN, theme, "right_icon", name + ".svg"),
-                '<g fill="none" stroke="%s" stroke-width="2">%s</g>' % (hexink, body))
         deform = {
             "freedom_variant": '<path d="M5 8 L27 5 L24 27 L8 24 Z"/>',
             "image_beveling_free": '<path d="M8 5 L27 8 L24 27 L5 24 Z"/>',
@@ -382,9 +379,10 @@ def write_shape_icons():
             "image_beveling_crosswise": '<rect x="4" y="10" width="24" height="12"/><path d="M1 16 L4 16 M28 16 L31 16"/>',
             "image_liquefy": '<path d="M4 10 Q10 4 16 10 T28 10 M4 20 Q10 14 16 20 T28 20"/>',
         }
-        for name, body in deform.items():
-            svg(os.path.join(SKIN, theme, "left_icon", name + ".svg"),
-                '<g fill="none" stroke="%s" stroke-width="2">%s</g>' % (hexink, body))
+        for folder, icons in (("right_icon", marks), ("left_icon", deform)):
+            for name, body in icons.items():
+                svg(os.path.join(SKIN, theme, folder, name + ".svg"),
+                    '<g fill="none" stroke="%s" stroke-width="2">%s</g>' % (hexink, body))
 
 
 if __name__ == "__main__":
