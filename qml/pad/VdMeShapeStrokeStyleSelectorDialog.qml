@@ -37,8 +37,8 @@ Item {
         width: column.implicitWidth + Theme.px(16)
         height: column.implicitHeight + Theme.px(16)
         radius: Theme.px(6)
-        color: Theme.color("dialogBg")
-        border.color: Theme.color("dialogBd")
+        color: Theme.color("topToolBarBackgroundColor")
+        border.color: Theme.color("topToolBarBorderColor")
         MouseArea { anchors.fill: parent }
 
         Column {

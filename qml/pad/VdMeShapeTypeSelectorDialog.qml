@@ -38,8 +38,8 @@ Item {
         width: grid.implicitWidth + Theme.px(16)
         height: grid.implicitHeight + Theme.px(16)
         radius: Theme.px(6)
-        color: Theme.color("dialogBg")
-        border.color: Theme.color("dialogBd")
+        color: Theme.color("topToolBarBackgroundColor")
+        border.color: Theme.color("topToolBarBorderColor")
         MouseArea { anchors.fill: parent }
 
         Grid {
@@ -56,8 +56,8 @@ Item {
                     width: Theme.px(40)
                     height: Theme.px(40)
                     radius: Theme.px(6)
-                    color: current ? Theme.color("primarySelectedColor")
-                                   : (cellMouse.containsMouse ? Theme.color("btnDefaultHover") : "transparent")
+                    // The selected picture is in the accent colour: its cell stays neutral.
+                    color: current || cellMouse.containsMouse ? Theme.color("btnDefaultHover") : "transparent"
                     Image {
                         anchors.centerIn: parent
                         width: Theme.px(28)
