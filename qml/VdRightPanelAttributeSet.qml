@@ -129,6 +129,11 @@ Flickable {
         enabled: attributes.active
         opacity: enabled ? 1 : 0.45
 
+        // SVG elements and Bezier paths take stroke and fill records.
+        VdElementStrokeFill {
+            width: column.width
+            visible: attributes.modeKey === "signset" || attributes.modeKey === "object"
+        }
         SectionTitle { text: attributes.tr("IDS_ATTR_POSITION_SIZE", "Position and size") }
         Grid {
             columns: 2
@@ -288,10 +293,5 @@ Flickable {
         SectionTitle { text: attributes.tr("IDS_ATTR_ORDER", "Order") }
         VdObjectPhotoAdjustOrder {}
 
-        // SVG elements and Bezier paths take stroke and fill records.
-        VdElementStrokeFill {
-            width: column.width
-            visible: attributes.modeKey === "signset" || attributes.modeKey === "object"
-        }
     }
 }

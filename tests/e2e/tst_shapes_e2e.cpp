@@ -205,13 +205,32 @@ private slots:
         E2E::shot(QStringLiteral("06-closed-curve"));
     }
 
+    void propertiesFillTheSelectedPath()
+    {
+        CBezierPathObject *path = nullptr;
+        for (CVDRootObject *object : E2E::window()->GetCurrentPage()->getObjects())
+            if (auto *bezier = dynamic_cast<CBezierPathObject *>(object))
+                path = bezier;
+        QVERIFY(path);
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getSelectedObjects(), QList<CVDRootObject *>{path});
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("elementStrokeFill")));
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_elementFill")));
+        QVERIFY(clickSettled(QStringLiteral("colorPick_elementFill_4")));
+        QTRY_COMPARE(recordOf(path).value("fill_color").value<QColor>(), QColor(QStringLiteral("#FFFFDD00")));
+        E2E::shot(QStringLiteral("07-path-filled"));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+
     void layerPanelHasARowPerShape()
     {
         const int objects = E2E::window()->GetCurrentPage()->getObjects().size();
         QCOMPARE(objects, 5);
         QTRY_COMPARE(E2E::window()->layerController()->getCount(), objects);
         QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_4")));
-        E2E::shot(QStringLiteral("07-layer-rows"));
+        E2E::shot(QStringLiteral("08-layer-rows"));
     }
 };
 
