@@ -2,6 +2,7 @@
 
 #include "CMultiPageController.h"
 #include "CPadController.h"
+#include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
 #include "CPlatformAPI.h"
 #include "CVDAppSetting.h"
@@ -49,6 +50,8 @@ CVDAppInstance::~CVDAppInstance()
     m_multiPageController = nullptr;
     delete m_padController;
     m_padController = nullptr;
+    delete m_shapeToolController;
+    m_shapeToolController = nullptr;
     delete m_packageDownloadController;
     m_packageDownloadController = nullptr;
     // Controllers that may still translate go before the translator does, and the
@@ -116,6 +119,8 @@ void CVDAppInstance::init()
         m_multiPageController = new CMultiPageController;
     if (!m_padController)
         m_padController = new CPadController;
+    if (!m_shapeToolController)
+        m_shapeToolController = new CShapeToolController;
 }
 
 void CVDAppInstance::openTransferSettings()

@@ -3,6 +3,7 @@
 #include "CFramework.h"
 #include "CBezierPanel.h"
 #include "CPageThumbnailView.h"
+#include "CShapeToolController.h"
 #include "CPeCrashHandler.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -94,6 +95,7 @@ void registerQmlTypes()
     qmlRegisterType<FileContent>("protocol.filecontent", 1, 0, "FileContentItem");
     qmlRegisterType<CPageThumbnailView>("com.lumaroo.PageThumbView", 1, 0, "PageThumbView");
     qmlRegisterType<CBezierPanel>("com.lumaroo.CBezierPanel", 1, 0, "CBezierPanel");
+    qmlRegisterType<CShapeToolController>("com.lumaroo.CShapeToolController", 1, 0, "CShapeToolController");
 }
 
 namespace {

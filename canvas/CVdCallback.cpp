@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CBaseScribbleObj.h"
 #include "CScribbleStampObj.h"
+#include "CShapeToolController.h"
 #include "CVdScribbleObj.h"
 #include "EngineCodes.h"
 #include "Framework.h"
@@ -16,13 +17,16 @@
 
 namespace {
 
-// The shape tool's current shape type, -1 while it has none.
+// The shape tool's current shape type, -1 while it has none. The tool's own answer is the
+// type of its table row, which stays inside the table after an odd shape was read.
 int currentShapeType()
 {
     IFramework *framework = GetFramework();
     IShapeToolController *controller = framework ? framework->getShapeToolController() : nullptr;
     if (!controller)
         return -1;
+    if (auto *tool = dynamic_cast<CShapeToolController *>(controller))
+        return tool->getCurrShapeType();
     return controller->getShapeToolParams().value(QStringLiteral("shape_type"), -1).toInt();
 }
 

@@ -17,6 +17,8 @@ Flickable {
     property int opacityValue: 100
     // True while some layer row is selected.
     property bool active: false
+    // The kind of the selected object as the window announced it.
+    property string modeKey: ""
     readonly property var percentages: [500, 300, 200, 100, 80, 60, 50, 25, 15, 10]
     readonly property var icons: ({
         rotateLeft: "object-rotate-left", rotateRight: "object-rotate-right",
@@ -52,6 +54,7 @@ Flickable {
 
     Connections {
         target: appMainWindow
+        function onObjectSelectionChanged(objectType) { attributes.modeKey = objectType }
         function onObjectPositionChanged(angle, x, y, width, height) {
             attributes.geometry = { "angle": angle, "x": x, "y": y, "width": width, "height": height }
         }
@@ -126,6 +129,11 @@ Flickable {
         enabled: attributes.active
         opacity: enabled ? 1 : 0.45
 
+        // SVG elements and Bezier paths take stroke and fill records.
+        VdElementStrokeFill {
+            width: column.width
+            visible: attributes.modeKey === "signset" || attributes.modeKey === "object"
+        }
         SectionTitle { text: attributes.tr("IDS_ATTR_POSITION_SIZE", "Position and size") }
         Grid {
             columns: 2
@@ -284,5 +292,6 @@ Flickable {
 
         SectionTitle { text: attributes.tr("IDS_ATTR_ORDER", "Order") }
         VdObjectPhotoAdjustOrder {}
+
     }
 }

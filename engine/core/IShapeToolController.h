@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QVariantMap>
 
 class CVDRootObject;
@@ -15,3 +16,6 @@ public:
     virtual void setShapeEnableFillColor(bool enable) = 0;
     virtual void syncFromSelectedShape() = 0;
 };
+
+#define IShapeToolController_iid "IShapeToolController"
+Q_DECLARE_INTERFACE(IShapeToolController, IShapeToolController_iid)

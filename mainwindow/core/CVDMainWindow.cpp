@@ -6,6 +6,8 @@
 #include "CImageWorker.h"
 #include "CObjectManager.h"
 #include "CUserRecordManage.h"
+#include "CPopupTool.h"
+#include "CShapeToolController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
@@ -115,7 +117,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     setting->setUndoLimit(1000);
     if (m_framework) {
         m_framework->registerAppSetting(setting);
-        m_framework->registerShapeToolController(nullptr); // the shape tool comes with the panels
+        m_framework->registerShapeToolController(appInstance->getShapeToolController());
         m_framework->setUndoLimit(1000);
         m_framework->setOption(FrameworkOption::StartSwitch1, 0);
         m_framework->setOption(FrameworkOption::StartSwitch2, true);
@@ -193,6 +195,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     writeLog(QStringLiteral("Main Thread:") + QString::number(quintptr(QThread::currentThreadId())));
 
     connect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
+    if (CPopupTool *popup = CPopupTool::getInstance(this))
+        connect(popup, &CPopupTool::selectionShapeChanged, this, &CVDMainWindow::onDoSelectionShapeChanged);
     if (CVDPackageDownloadController *packages = appInstance->getPackageDownloadController())
         packages->setDownloadController(m_downloadController.get());
 

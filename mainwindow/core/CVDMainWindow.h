@@ -733,7 +733,6 @@ public:
     Q_INVOKABLE void doSelectObject();
     Q_INVOKABLE void doRoam();
     Q_INVOKABLE bool doSelectBrush(bool erase);
-    Q_INVOKABLE void doSelectSign();
     Q_INVOKABLE void doInsertTextV2();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
@@ -760,6 +759,25 @@ public:
     Q_INVOKABLE void upLeftToolSelectBotton(const QString &shapetype, const QString &shapekey,
                                             const QString &shapename, const QString &shapeicon);
     QString subToolName() const { return m_subToolName; }
+
+    // ---- Shapes family: sign tool, Bezier pen, element fill and stroke (tools) -------------
+    Q_INVOKABLE void doSelectSign();
+    Q_INVOKABLE QVariantMap getShapeParam();
+    Q_INVOKABLE void setShapeParam(const QVariantMap &params);
+    Q_INVOKABLE void selectBezierPen();
+    Q_INVOKABLE void quitBezierPenIfNeeded();
+    Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
+    Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);
+    Q_INVOKABLE void setElementStroke(const QVariantMap &elementParams);
+    void setShapeDefaultPenWidth(int width);
+    // What the Bezier pen hands setFillProperty for the stored shape choices.
+    static QVariantMap bezierPenFillMap(const QVariantMap &signparam);
+    // Pens family: declared here until that family gives the bodies.
+    QVariant getToolColor(const QString &key);
+    void doSelectSmartPen();
+    void applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor);
+    void applyPenKind(int penKind, bool selectTool);
+    Q_INVOKABLE void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
 
     // ---- Tool switches: follow-up, deform handles, colour sucker (tools) -------------------
     void doAfterToolChanged(int toolCode);
@@ -1023,7 +1041,6 @@ public:
     bool isAiMagicPenActive();
     bool isUsePainterForAdjustPen(const QString &penType);
     void doPaintBucket();
-    void selectBezierPen();
     void browse();
     void browseShortcutKeyZoom(const QString &action);
     // Content family.
@@ -1220,7 +1237,6 @@ public:
     void doSelectGraffiti();
     QVariantMap getTextParam();
     QVariantMap getArttextParam();
-    QVariantMap getShapeParam();
     void loadVariantSettingList(const QString &json, QVariantList &out);
     void doSetCutterVisable(bool bVisable);
     void mergeDrawLineForPath(CVDRootObject *obj, int mode);
@@ -1277,8 +1293,8 @@ public slots:
     // The web API client's post ended: QML learns the outcome through httpPostEnd.
     void notifyHttpPostEnd(const QString &apiType, const QString &strReply);
     void showTopAIGCParamToolBarPad(const QString &currentStatus);
-    void onDoSelectionShapeChanged(const QString &shapekey, const QString &toolname, const QString &iconurl,
-                                   const QString &shapetype);
+    void onDoSelectionShapeChanged(const QString &tooltype, const QString &toolname, const QString &shapekey,
+                                   const QString &iconurl);
     void textLayerOption();
     void insertPsdLayerFinish(const QString &strFileName, bool bEnd);
     void insertPsdLayerCanceled();
@@ -1701,6 +1717,11 @@ protected:
                                 bool selectionRegion);
     void generatePolygon(const QVariantMap &params);
     void startPainterOn(CVDRootObject *obj);
+    // Shapes family: the stored shape choices ("signparam"), a shape list entry's tool and
+    // defaults, and the selection cleared before a drawing tool starts.
+    QVariantMap storedSignParam();
+    void selectShapeListEntry(int index);
+    void deselectForDrawingTool();
     // Tool checks: how a variant tells a refusal, and the rules the variants share.
     struct ToolCheckVoice;
     bool askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object);

@@ -7,6 +7,7 @@
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
 #include "CPadController.h"
+#include "CShapeToolController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
@@ -170,7 +171,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
         {QStringLiteral("padController"), appInstance->getPadController()},
         {QStringLiteral("colorController"), nullptr},
-        {QStringLiteral("shapeToolController"), nullptr},
+        {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("fileSystemModel"), m_fileSystemModel},
         {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
         {QStringLiteral("mtoolTip"), m_qmlToolTip},

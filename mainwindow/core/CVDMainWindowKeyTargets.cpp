@@ -25,10 +25,6 @@ void CVDMainWindow::doPaintBucket()
 {
 }
 
-void CVDMainWindow::selectBezierPen()
-{
-}
-
 void CVDMainWindow::saveFileForShare()
 {
 }

@@ -16,11 +16,6 @@ QVariantMap CVDMainWindow::getArttextParam()
     return m_arttextAttribute;
 }
 
-QVariantMap CVDMainWindow::getShapeParam()
-{
-    return m_shapeAttribute;
-}
-
 void CVDMainWindow::loadVariantSettingList(const QString &, QVariantList &)
 {
 }

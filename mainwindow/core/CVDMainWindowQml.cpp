@@ -9,6 +9,7 @@
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
 #include "CPadController.h"
+#include "CShapeToolController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDPackageDownloadController.h"
@@ -84,7 +85,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("evaluateController"), nullptr},
         {QStringLiteral("evaluateHistoryListModel"), nullptr},
         {QStringLiteral("operGuideController"), nullptr},
-        {QStringLiteral("shapeToolController"), nullptr},
+        {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), nullptr},
         {QStringLiteral("localModelController"), nullptr},
         {QStringLiteral("objectListModel"), m_layerController->getModel()},

@@ -278,8 +278,116 @@ def write_adjust_pen_icons():
                 svg(os.path.join(SKIN, theme, "right_icon", prefix + name + ".svg"), body)
 
 
+# ---------------------------------------------------------------- shapes and tool variants
+
+# Outlines of the shape tool's sixteen types on a unit square: ("poly", points, closed) or
+# ("ellipse",) with start and span in degrees for the open and cut kinds.
+SHAPE_TYPES = [
+    ("rectangle", [(0, 0.15), (1, 0.15), (1, 0.85), (0, 0.85)], True),
+    ("parallelogram", [(0.25, 0.2), (1, 0.2), (0.75, 0.8), (0, 0.8)], True),
+    ("trapezoid", [(0.25, 0.2), (0.75, 0.2), (1, 0.8), (0, 0.8)], True),
+    ("oval", "ellipse", True),
+    ("pie", [(0.5, 0.5), (1, 0.5), (0.85, 0.85), (0.5, 1), (0.15, 0.85), (0, 0.5), (0.15, 0.15), (0.5, 0)], True),
+    ("bow", [(0.85, 0.15), (1, 0.5), (0.85, 0.85), (0.5, 1), (0.15, 0.85), (0, 0.5), (0.15, 0.15)], True),
+    ("arc", [(0, 0.5), (0.15, 0.15), (0.5, 0), (0.85, 0.15), (1, 0.5)], False),
+    ("pencil", [(0, 0.8), (0.2, 0.3), (0.45, 0.7), (0.7, 0.2), (1, 0.6)], False),
+    ("line", [(0, 1), (1, 0)], False),
+    ("angle", [(1, 0), (0, 1), (1, 1)], False),
+    ("triangle", [(0.5, 0), (1, 1), (0, 1)], True),
+    ("pentagon", [(0.5, 0), (1, 0.38), (0.81, 1), (0.19, 1), (0, 0.38)], True),
+    ("hexagon", [(0.25, 0.07), (0.75, 0.07), (1, 0.5), (0.75, 0.93), (0.25, 0.93), (0, 0.5)], True),
+    ("star", [(0.5, 0), (0.62, 0.35), (1, 0.38), (0.7, 0.6), (0.81, 1), (0.5, 0.78), (0.19, 1), (0.3, 0.6),
+              (0, 0.38), (0.38, 0.35)], True),
+    ("arrow", [(0, 0.35), (0.6, 0.35), (0.6, 0.1), (1, 0.5), (0.6, 0.9), (0.6, 0.65), (0, 0.65)], True),
+    ("arrow_ex", [(0, 0.5), (0.3, 0.1), (0.3, 0.35), (0.7, 0.35), (0.7, 0.1), (1, 0.5), (0.7, 0.9), (0.7, 0.65),
+                  (0.3, 0.65), (0.3, 0.9)], True),
+]
+
+
+def _inside(points, x, y):
+    inside = False
+    j = len(points) - 1
+    for i in range(len(points)):
+        xi, yi = points[i]
+        xj, yj = points[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def _near_segment(x, y, a, b, width):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0 if length == 0 else max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / length))
+    px, py = ax + t * dx - x, ay + t * dy - y
+    return px * px + py * py <= width * width
+
+
+def shape_pixel(outline, closed, ink, size):
+    pad = 8.0
+    span = size - 2 * pad
+
+    def pixel(x, y):
+        u, v = (x + 0.5 - pad) / span, (y + 0.5 - pad) / span
+        stroke = 1.5 / span
+        if outline == "ellipse":
+            d = ((u - 0.5) / 0.5) ** 2 + ((v - 0.5) / 0.35) ** 2
+            on = abs(d - 1) <= 0.12
+        else:
+            points = outline
+            segments = list(zip(points, points[1:] + (points[:1] if closed else [])))
+            on = any(_near_segment(u, v, a, b, stroke) for a, b in segments)
+        return ink + (255,) if on else (0, 0, 0, 0)
+    return pixel
+
+
+def write_shape_icons():
+    for theme in ("dark", "light"):
+        ink = (255, 255, 255) if theme == "dark" else (34, 34, 34)
+        for name, outline, closed in SHAPE_TYPES:
+            for suffix, colour in (("", ink), ("_selected", (2, 151, 215))):
+                png(os.path.join(SKIN, theme, "shape", "ic_shape_%s%s.png" % (name, suffix)), 48, 48,
+                    shape_pixel(outline, closed, colour, 48))
+        hexink = "#FFFFFF" if theme == "dark" else "#222222"
+        for style, dash in enumerate(["", "6 3", "2 3", "6 3 2 3", "6 3 2 3 2 3"]):
+            dashes = ' stroke-dasharray="%s"' % dash if dash else ""
+            svg(os.path.join(SKIN, theme, "shape", "ic_stroke_style_%d.svg" % style),
+                '<path d="M2 16 L30 16" stroke="%s" stroke-width="3"%s/>' % (hexink, dashes))
+        marks = {
+            "shape_rectangle": '<rect x="5" y="8" width="22" height="16"/>',
+            "shape_square": '<rect x="7" y="7" width="18" height="18"/>',
+            "shape_circle": '<circle cx="16" cy="16" r="10"/>',
+            "shape_oval": '<ellipse cx="16" cy="16" rx="12" ry="8"/>',
+            "shape_diamond": '<path d="M16 4 L28 16 L16 28 L4 16 Z"/>',
+            "shape_star": '<path d="M16 4 L19 13 L28 13 L21 19 L24 28 L16 22 L8 28 L11 19 L4 13 L13 13 Z"/>',
+            "shape_love": '<path d="M16 27 L5 15 A6 6 0 0 1 16 9 A6 6 0 0 1 27 15 Z"/>',
+            "shape_moon": '<path d="M20 5 A11 11 0 1 0 20 27 A8 8 0 1 1 20 5 Z"/>',
+            "shape_face": '<circle cx="16" cy="16" r="11"/><circle cx="12" cy="13" r="1.5"/><circle cx="20" cy="13" r="1.5"/>'
+                          '<path d="M11 19 Q16 24 21 19"/>',
+            "shape_magic_wand": '<path d="M6 26 L20 12"/><path d="M22 4 L23 8 L27 9 L23 10 L22 14 L21 10 L17 9 L21 8 Z"/>',
+            "shape_color_range": '<circle cx="12" cy="13" r="7"/><circle cx="20" cy="13" r="7"/><circle cx="16" cy="20" r="7"/>',
+            "shape_lasso": '<ellipse cx="17" cy="12" rx="11" ry="7"/><path d="M10 17 Q8 24 12 27"/>',
+            "shape_polygon": '<path d="M6 10 L16 4 L27 12 L22 27 L9 24 Z"/>',
+            "shape_magneticlasso": '<path d="M6 10 L16 4 L27 12 L22 27 L9 24 Z" stroke-dasharray="3 2"/>',
+        }
+        deform = {
+            "freedom_variant": '<path d="M5 8 L27 5 L24 27 L8 24 Z"/>',
+            "image_beveling_free": '<path d="M8 5 L27 8 L24 27 L5 24 Z"/>',
+            "image_beveling_portrait": '<rect x="10" y="4" width="12" height="24"/><path d="M16 1 L16 4 M16 28 L16 31"/>',
+            "image_beveling_crosswise": '<rect x="4" y="10" width="24" height="12"/><path d="M1 16 L4 16 M28 16 L31 16"/>',
+            "image_liquefy": '<path d="M4 10 Q10 4 16 10 T28 10 M4 20 Q10 14 16 20 T28 20"/>',
+        }
+        for folder, icons in (("right_icon", marks), ("left_icon", deform)):
+            for name, body in icons.items():
+                svg(os.path.join(SKIN, theme, folder, name + ".svg"),
+                    '<g fill="none" stroke="%s" stroke-width="2">%s</g>' % (hexink, body))
+
+
 if __name__ == "__main__":
     write_catalogue()
     write_colours()
     write_common()
     write_adjust_pen_icons()
+    write_shape_icons()

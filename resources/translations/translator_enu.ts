@@ -1207,5 +1207,229 @@
         <source>IDS_HISTORY_STEP</source>
         <translation>Step</translation>
     </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_RECTANGLE</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_PARALLELOGRAM</source>
+        <translation>Parallelogram</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_TRAPEZOID</source>
+        <translation>Trapezoid</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_OVAL</source>
+        <translation>Oval</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_PIE</source>
+        <translation>Pie</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_BOW</source>
+        <translation>Bow</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_ARC</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_PENCIL</source>
+        <translation>Pencil</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_LINE</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_ANGLE</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_TRIANGLE</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_PENTAGON</source>
+        <translation>Pentagon</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_HEXAGON</source>
+        <translation>Hexagon</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_STAR</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_ARROW</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_TYPE_ARROW_EX</source>
+        <translation>Double arrow</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_RECTANGLE_DISTRICT</source>
+        <translation>Rectangle selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_SQUARE_DISTRICT</source>
+        <translation>Square selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_CIRCULAR_DISTRICT</source>
+        <translation>Circle selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_ELLIPSE_DISTRICT</source>
+        <translation>Ellipse selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_DIAMOND_DISTRICT</source>
+        <translation>Diamond selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_STAR_DISTRICT</source>
+        <translation>Star selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_HEART_DISTRICT</source>
+        <translation>Heart selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_SEMICIRCLE_DISTRICT</source>
+        <translation>Half-moon selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_FACE_DISTRICT</source>
+        <translation>Face selection</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_MAGIC</source>
+        <translation>Magic wand</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_COLOR_RANGE</source>
+        <translation>Colour range</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_LASSO</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_POLYGON</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_MAGNETIC</source>
+        <translation>Magnetic lasso</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_CLONEPEN</source>
+        <translation>Clone pen</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_FREE_DEFORM</source>
+        <translation>Free deform</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_TRANSFORM_OPTION_FREE</source>
+        <translation>Free stretch</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_TRANSFORM_OPTION_VERTICAL</source>
+        <translation>Vertical stretch</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_TRANSFORM_OPTION_HORIZONTAL</source>
+        <translation>Horizontal stretch</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_TRANSFORM_OPTION_LIQUEFY</source>
+        <translation>Liquefy</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_ROUNDED_RECTANGLE</source>
+        <translation>rounded rectangle</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_LINE</source>
+        <translation>line</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_ARROW_LINE</source>
+        <translation>arrow line</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_ELLIPSE</source>
+        <translation>ellipse</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_ARROW</source>
+        <translation>arrow</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_ARC</source>
+        <translation>arc</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_CHORD</source>
+        <translation>chord</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_SECTOR</source>
+        <translation>sector</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_TRIANGLE</source>
+        <translation>triangle</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_SQUARE</source>
+        <translation>square</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_TRAPEZOID</source>
+        <translation>trapezoid</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_ANGLE</source>
+        <translation>angle</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_CIRCULAR</source>
+        <translation>circular</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_DIAMOND</source>
+        <translation>diamond</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_RIGHT_TRIANGLE</source>
+        <translation>right triangle</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_HEXAGON</source>
+        <translation>hexagon</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_FIVE-POINTED_STAR</source>
+        <translation>five-pointed start</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_CHECK_MARK</source>
+        <translation>check mark</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_CROSS</source>
+        <translation>cross</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SHAPE_SMART</source>
+        <translation>smart_sharp</translation>
+    </message>
 </context>
 </TS>

@@ -27,6 +27,7 @@ Item {
 
     // Tools that can refuse are entered with the record protocol.
     function choose(action, select, refusable) {
+        appMainWindow.quitBezierPenIfNeeded()
         if (refusable)
             appMainWindow.recordCurentMode()
         appMainWindow.setAction(action)
@@ -91,10 +92,22 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.ERASEBRUSH, function() { return appMainWindow.doSelectBrush(true) }, true)
             }
             VdIconButton {
-                objectName: "toolShape"
+                objectName: "toolSign"
                 iconName: "draw-rectangle"
                 checked: bar.currentAction === CVDMainWindow.SIGN
                 onClicked: bar.choose(CVDMainWindow.SIGN, function() { appMainWindow.doSelectSign() }, false)
+            }
+            VdIconButton {
+                objectName: "toolVectorShapes"
+                iconName: "shapes"
+                checked: bar.currentAction === CVDMainWindow.SHAPE
+                onClicked: bar.choose(CVDMainWindow.SHAPE, function() { shapeToolController.doActivateShapeTool() }, false)
+            }
+            VdIconButton {
+                objectName: "toolBezierPen"
+                iconName: "draw-bezier-curves"
+                checked: bar.currentAction === CVDMainWindow.BEZIER_PEN
+                onClicked: bar.choose(CVDMainWindow.BEZIER_PEN, function() { appMainWindow.selectBezierPen() }, false)
             }
             VdIconButton {
                 objectName: "toolText"

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import com.lumaroo.mainwindow 1.0
 import "../../theme"
 
 // The top tool bar, hosted over the canvas: undo and redo, the zoom presets, and an
@@ -10,10 +11,14 @@ Item {
     property string modeKey: ""
     property bool canUndo: false
     property bool canRedo: false
+    property int currentAction: appMainWindow.getAction()
+    property string currentTool: ""
 
     Connections {
         target: appMainWindow
         function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
+        function onCurrentToolChanged(toolName) { bar.currentTool = toolName }
+        function onLeftToolBarChanged(action) { bar.currentAction = action }
         function onUndoredoStatusChanged(canUndo, canRedo) {
             bar.canUndo = canUndo
             bar.canRedo = canRedo
@@ -108,6 +113,36 @@ Item {
                 active: bar.modeKey === "adjustPen"
                 source: "../../VdObjectPhotoAdjustBrush.qml"
                 onLoaded: item.columns = 8
+            }
+            Row {
+                objectName: "signOptions"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Theme.px(8)
+                visible: signSettingLoader.active
+                Loader {
+                    id: signShapeListLoader
+                    objectName: "signShapeListLoader"
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: signSettingLoader.active && bar.currentAction !== CVDMainWindow.BEZIER_PEN
+                    source: "../../VdSignSelectShape.qml"
+                }
+                Loader {
+                    id: signSettingLoader
+                    objectName: "signSettingLoader"
+                    anchors.verticalCenter: parent.verticalCenter
+                    // The open shape list takes the row.
+                    visible: !(signShapeListLoader.item && signShapeListLoader.item.open)
+                    active: bar.modeKey === "sign" || bar.modeKey === "signset"
+                            || bar.currentAction === CVDMainWindow.SIGN || bar.currentAction === CVDMainWindow.BEZIER_PEN
+                    source: "../../VdSignSetting.qml"
+                }
+            }
+            Loader {
+                objectName: "shapeToolBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: shapeToolController !== null && !signSettingLoader.active
+                        && (bar.modeKey === "shape" || bar.currentTool === "shape")
+                source: "VdMeShapeToolBarPC.qml"
             }
         }
     }

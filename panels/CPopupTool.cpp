@@ -1,0 +1,203 @@
+#include "CPopupTool.h"
+
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "CVDTranslator.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+constexpr double kButtonSide = 48.0;
+constexpr double kIconInset = 8.0;
+constexpr double kIconScale = 0.8;
+
+const char *const kButtonStyle =
+    "QPushButton {border-width: 0px; border-style:outset; background-color: rgb(%1);}"
+    "QPushButton:pressed {background-color: rgb(121,121,121);}"
+    "QPushButton:checked {background-color: rgb(127,127,127);}"
+    "QPushButton:hover {background-color: rgb(85,85,85);}";
+
+struct ItemRow {
+    const char *type;
+    const char *key;
+    const char *icon;
+    const char *name;
+};
+
+const ItemRow kItems[] = {
+    {"SELECTION", "rectangle", "/right_icon/shape_rectangle.svg", "IDS_SELECT_SHAPE_RECTANGLE_DISTRICT"},
+    {"SELECTION", "square", "/right_icon/shape_square.svg", "IDS_SELECT_SHAPE_SQUARE_DISTRICT"},
+    {"SELECTION", "circular", "/right_icon/shape_circle.svg", "IDS_SELECT_SHAPE_CIRCULAR_DISTRICT"},
+    {"SELECTION", "ellipse", "/right_icon/shape_oval.svg", "IDS_SELECT_SHAPE_ELLIPSE_DISTRICT"},
+    {"SELECTION", "diamond", "/right_icon/shape_diamond.svg", "IDS_SELECT_SHAPE_DIAMOND_DISTRICT"},
+    {"SELECTION", "star", "/right_icon/shape_star.svg", "IDS_SELECT_SHAPE_STAR_DISTRICT"},
+    {"SELECTION", "heart", "/right_icon/shape_love.svg", "IDS_SELECT_SHAPE_HEART_DISTRICT"},
+    {"SELECTION", "semicircle", "/right_icon/shape_moon.svg", "IDS_SELECT_SHAPE_SEMICIRCLE_DISTRICT"},
+    {"SELECTION", "face", "/right_icon/shape_face.svg", "IDS_SELECT_SHAPE_FACE_DISTRICT"},
+    {"LASSO", "magic", "/right_icon/shape_magic_wand.svg", "IDS_SELECT_SHAPE_MAGIC"},
+    {"LASSO", "color_range", "/right_icon/shape_color_range.svg", "IDS_SELECT_SHAPE_COLOR_RANGE"},
+    {"POLYGON", "lasso", "/right_icon/shape_lasso.svg", "IDS_SELECT_SHAPE_LASSO"},
+    {"POLYGON", "polygon", "/right_icon/shape_polygon.svg", "IDS_SELECT_SHAPE_POLYGON"},
+    {"POLYGON", "magnetic", "/right_icon/shape_magneticlasso.svg", "IDS_SELECT_SHAPE_MAGNETIC"},
+    {"ADJUSTPEN", "finger", "/right_icon/graffiti_shiatsu.svg", "IDS_SELECT_ACUPRESSSUREPEN"},
+    {"ADJUSTPEN", "clone", "/right_icon/graffiti_copy.svg", "IDS_SELECT_CLONEPEN"},
+    {"ADJUSTPEN", "bright", "/right_icon/graffiti_brighten.svg", "IDS_SELECT_BRIGHTENPEN"},
+    {"ADJUSTPEN", "dark", "/right_icon/graffiti_darken.svg", "IDS_SELECT_DARKENPEN"},
+    {"ADJUSTPEN", "blur_filter", "/right_icon/blur_2x.svg", "IDS_MODEL_EFFECT_BLUR_PEN"},
+    {"ADJUSTPEN", "sharp_filter", "/right_icon/sharpen_2x.svg", "IDS_MODEL_EFFECT_SHARPEN_PEN"},
+    {"ADJUSTPEN", "erase", "/right_icon/graffiti_eraser.svg", "IDS_SELECT_ERASERPEN"},
+    {"ADJUSTPEN", "restore", "/right_icon/graffiti_restore.svg", "IDS_OBJECT_PHOTO_RECOVERY_PEN"},
+    {"ADJUSTPEN", "clean", "/right_icon/graffiti_clean.svg", "IDS_SELECT_CLEAN_PEN"},
+    {"DEFORMTOOL", "deform", "/left_icon/freedom_variant.svg", "IDS_BTN_FREE_DEFORM"},
+    {"DEFORMTOOL", "free_stretch", "/left_icon/image_beveling_free.svg", "IDS_OBJECT_PHOTO_TRANSFORM_OPTION_FREE"},
+    {"DEFORMTOOL", "vertical_stretch", "/left_icon/image_beveling_portrait.svg",
+     "IDS_OBJECT_PHOTO_TRANSFORM_OPTION_VERTICAL"},
+    {"DEFORMTOOL", "horizontal_stretch", "/left_icon/image_beveling_crosswise.svg",
+     "IDS_OBJECT_PHOTO_TRANSFORM_OPTION_HORIZONTAL"},
+    {"DEFORMTOOL", "liquefy", "/left_icon/image_liquefy.svg", "IDS_OBJECT_PHOTO_TRANSFORM_OPTION_LIQUEFY"},
+};
+
+CPopupTool *s_instance = nullptr;
+
+} // namespace
+
+CPopupTool *CPopupTool::getInstance(QWidget *parent)
+{
+    if (!s_instance && parent) {
+        s_instance = new CPopupTool(parent);
+        // The popup dies with its parent; the next parent makes a new one.
+        QObject::connect(s_instance, &QObject::destroyed, [] { s_instance = nullptr; });
+    }
+    return s_instance;
+}
+
+CPopupTool::CPopupTool(QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+{
+    m_ratioX = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    m_ratioY = m_ratioX;
+    setObjectName(QStringLiteral("popupTool"));
+    rebuildItems();
+    layoutButtons(true);
+}
+
+void CPopupTool::setToolType(const QString &type)
+{
+    if (type == m_toolType)
+        return;
+    m_toolType = type;
+    rebuildItems();
+    layoutButtons(true);
+}
+
+void CPopupTool::rebuildItems()
+{
+    QList<PopupToolItem> items;
+    for (const ItemRow &row : kItems)
+        if (m_toolType == QLatin1String(row.type))
+            items.append({QString::fromLatin1(row.name), QString::fromLatin1(row.icon), QString::fromLatin1(row.key)});
+    if (!items.isEmpty())
+        m_items = items;
+    for (QPushButton *button : qAsConst(m_buttons)) {
+        if (!button)
+            continue;
+        button->disconnect();
+        delete button;
+    }
+    m_buttons.clear();
+    for (int i = 0; i < m_items.size(); ++i)
+        m_buttons.append(nullptr);
+}
+
+void CPopupTool::layoutButtons(bool connectButtons)
+{
+    const double width = (2 * m_margin + kButtonSide) * m_ratioX;
+    const double height = (2 * m_margin + kButtonSide) * m_ratioY;
+    const double spacing = 0.0;
+    const QString skin = CVDAppSetting::GetInstance()->getSkinPath(false);
+    double y = 0.0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const PopupToolItem &item = m_items.at(i);
+        if (!item.visible)
+            continue;
+        if (!m_buttons[i]) {
+            m_buttons[i] = new QPushButton(this);
+            m_buttons[i]->setObjectName(QStringLiteral("popupTool_") + item.key);
+        }
+        QPushButton *button = m_buttons[i];
+        button->setGeometry(int(m_margin), int(m_margin + y), int(width - 2 * m_margin), int(height - 2 * m_margin));
+        button->setStyleSheet(QString::fromLatin1(kButtonStyle)
+                                  .arg(item.enabled ? QStringLiteral("51,51,51") : QStringLiteral("160,160,160")));
+        button->setIcon(QIcon(skin + item.icon));
+        button->setIconSize(QSize(int((button->width() - kIconInset * m_ratioX) * kIconScale),
+                                  int((button->height() - kIconInset * m_ratioY) * kIconScale)));
+        button->setToolTip(CVDTranslator::GetInstance()->getString(item.name, QString()));
+        button->setEnabled(item.enabled);
+        y += spacing + (height - 2 * m_margin);
+        if (connectButtons)
+            connect(button, &QPushButton::clicked, this, &CPopupTool::onSelectRectangle);
+    }
+    setFixedSize(int(width), int(2 * m_margin + y));
+}
+
+void CPopupTool::onSelectRectangle()
+{
+    const int index = m_buttons.indexOf(qobject_cast<QPushButton *>(sender()));
+    auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
+    if (index >= 0 && index < m_items.size() && window && window->adjustLayerWhetherSupportTools(m_toolType)) {
+        const PopupToolItem &item = m_items.at(index);
+        emit selectionShapeChanged(m_toolType, item.name, item.key, item.icon);
+    }
+    hide();
+}
+
+bool CPopupTool::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && !isActiveWindow())
+        close();
+    return QWidget::event(event);
+}
+
+void CPopupTool::mousePressEvent(QMouseEvent *event)
+{
+    // The press that closes the popup is not replayed onto the widget below.
+    setAttribute(Qt::WA_NoMouseReplay);
+    QWidget::mousePressEvent(event);
+}
+
+void CPopupTool::mouseDoubleClickEvent(QMouseEvent *) {}
+
+void CPopupTool::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(27, 27, 27));
+    painter.drawRoundedRect(rect(), 0, 0);
+    painter.setBrush(QColor(51, 51, 51));
+    painter.drawRoundedRect(rect().adjusted(m_margin, m_margin, -m_margin, -m_margin), 0, 0);
+}
+
+void CPopupTool::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+        close();
+        break;
+    case QEvent::LanguageChange:
+        retranslate();
+        break;
+    case QEvent::ActivationChange:
+        if (!isActiveWindow())
+            close();
+        break;
+    default:
+        break;
+    }
+}

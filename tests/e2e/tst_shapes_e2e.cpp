@@ -1,0 +1,242 @@
+// Vector shapes in the running application: the shape tool draws a rectangle that its tool
+// bar restyles (width and fill, both undone by Ctrl+Z) and the next rectangle keeps the
+// width; the sign tool draws an ellipse and an arrow line; the Bezier pen draws a closed
+// curve; the layer panel has a row for each.
+#include "E2EDriver.h"
+
+#include "CBezierPathObject.h"
+#include "CLayerController.h"
+#include "CShapeToolController.h"
+#include "CVDAppInstance.h"
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "Framework.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QQuickItem>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+QPoint toWindow(QPointF scenePos)
+{
+    CVDMainWindow *window = E2E::window();
+    CVDGraphicsView *view = window->getCurrentCanvasView();
+    return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
+}
+
+// Pages lie at the scene's origin.
+QPointF pageOrigin() { return QPointF(0, 0); }
+
+QList<CVDRootObject *> objectsOf(int type)
+{
+    QList<CVDRootObject *> found;
+    for (CVDRootObject *object : E2E::window()->GetCurrentPage()->getObjects())
+        if (object->GetType() == type)
+            found << object;
+    return found;
+}
+
+QVariantMap recordOf(CVDRootObject *object)
+{
+    QVariantMap record;
+    object->getAllAttributes(record);
+    return record;
+}
+
+CShapeToolController *tool() { return CVDAppInstance::GetInstance()->getShapeToolController(); }
+
+// Clicks an item once the row it sits in has stopped moving.
+bool clickSettled(const QString &objectName)
+{
+    QQuickItem *item = E2E::waitForItem(objectName);
+    if (!item)
+        return false;
+    // The screen is still once the row has its new layout.
+    E2E::grabScreen();
+    E2E::shot(QStringLiteral("before-") + objectName);
+    return E2E::click(objectName);
+}
+
+// Types a whole number into a field and confirms it with Return.
+bool typeNumber(const QString &objectName, int value)
+{
+    if (!E2E::waitForItem(objectName) || !E2E::click(objectName))
+        return false;
+    E2E::key(Qt::Key_A, Qt::ControlModifier);
+    E2E::typeText(QString::number(value));
+    E2E::key(Qt::Key_Return);
+    return true;
+}
+
+} // namespace
+
+class TestShapes : public QObject
+{
+    Q_OBJECT
+
+    CVDRootObject *m_rectangle = nullptr;
+
+private slots:
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void initTestCase()
+    {
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        CVDMainWindow *window = E2E::window();
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        QVERIFY(window->GetCurrentPage());
+    }
+
+    void shapeToolDrawsARectangle()
+    {
+        QVERIFY(E2E::click(QStringLiteral("toolVectorShapes")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), CShapeToolController::kShapeToolCode);
+        QVERIFY(E2E::waitForItem(QStringLiteral("shapeTypeButton")));
+        QVERIFY(E2E::click(QStringLiteral("shapeTypeButton")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("shapeType_0")));
+        E2E::shot(QStringLiteral("00-shape-types"));
+        QVERIFY(E2E::click(QStringLiteral("shapeType_0")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("shapeType_0")) || !E2E::item(QStringLiteral("shapeType_0"))->isVisible());
+        QCOMPARE(tool()->getCurrShapeType(), 0);
+
+        const QPointF origin = pageOrigin();
+        E2E::drag(toWindow(origin + QPointF(120, 120)), toWindow(origin + QPointF(420, 320)));
+        QTRY_COMPARE(objectsOf(ObjectType::SvgObject).size(), 1);
+        m_rectangle = objectsOf(ObjectType::SvgObject).first();
+        QCOMPARE(m_rectangle->GetSubType(), int(ObjectType::Shape));
+        QCOMPARE(recordOf(m_rectangle).value("shape_type").toInt(), 0);
+        E2E::shot(QStringLiteral("01-rectangle"));
+    }
+
+    void toolBarRestylesTheSelectedRectangle()
+    {
+        QVERIFY(m_rectangle);
+        IVdPage *page = E2E::window()->GetCurrentPage();
+        // The rectangle's layer row selects it as the main object.
+        QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        QTRY_VERIFY(tool()->isShapeObjectMainSelected());
+        const int widthBefore = recordOf(m_rectangle).value("stroke_width").toInt();
+
+        QVERIFY(typeNumber(QStringLiteral("shapeStrokeWidthText"), 8));
+        QTRY_COMPARE(tool()->getCurrStrokeWidth(), 8);
+        QCOMPARE(recordOf(m_rectangle).value("stroke_width").toInt(), 8);
+
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_shapeFillColor")));
+        QVERIFY(clickSettled(QStringLiteral("colorPick_shapeFillColor_6")));
+        QTRY_COMPARE(tool()->getCurrFillColor(), QStringLiteral("#FF0000FF"));
+        const QString fill = recordOf(m_rectangle).value("fillParams").toMap().value("fill_color").toString();
+        QCOMPARE(QColor(fill), QColor(Qt::blue));
+        page->clearSelection();
+        const QRectF frame = m_rectangle->GetGraphicsItemPtr()->sceneBoundingRect();
+        QVERIFY(E2E::waitForPixel(QStringLiteral("02-restyled"), toWindow(frame.center()), QColor(Qt::blue)));
+
+        // The width field keeps the keyboard until the layer row is clicked.
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(recordOf(m_rectangle).value("stroke_width").toInt(), widthBefore);
+        QCOMPARE(QColor(recordOf(m_rectangle).value("fillParams").toMap().value("fill_color").toString()).alpha(), 0);
+        E2E::shot(QStringLiteral("03-undone"));
+    }
+
+    void nextRectangleKeepsTheWidth()
+    {
+        const QPointF origin = pageOrigin();
+        E2E::drag(toWindow(origin + QPointF(520, 160)), toWindow(origin + QPointF(760, 330)));
+        QTRY_COMPARE(objectsOf(ObjectType::SvgObject).size(), 2);
+        CVDRootObject *second = objectsOf(ObjectType::SvgObject).last();
+        QVERIFY(second != m_rectangle);
+        QCOMPARE(recordOf(second).value("stroke_width").toInt(), 8);
+        E2E::shot(QStringLiteral("04-second-rectangle"));
+    }
+
+    void signToolDrawsAnEllipseAndAnArrowLine()
+    {
+        E2E::window()->GetCurrentPage()->clearSelection();
+        QVERIFY(E2E::click(QStringLiteral("toolSign")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("signShapeButton")));
+        QVERIFY(E2E::click(QStringLiteral("signShapeButton")));
+        QVERIFY(clickSettled(QStringLiteral("signShape_3")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), 301);
+        const int shapesBefore = objectsOf(ObjectType::MathObject).size();
+        const QPointF origin = pageOrigin();
+        E2E::drag(toWindow(origin + QPointF(120, 400)), toWindow(origin + QPointF(330, 540)));
+        QTRY_COMPARE(objectsOf(ObjectType::MathObject).size(), shapesBefore + 1);
+
+        QVERIFY(E2E::click(QStringLiteral("signShapeButton")));
+        QVERIFY(clickSettled(QStringLiteral("signShape_2")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), 203);
+        E2E::drag(toWindow(origin + QPointF(400, 420)), toWindow(origin + QPointF(620, 520)));
+        QTRY_COMPARE(objectsOf(ObjectType::ArrowLine).size(), 1);
+        E2E::shot(QStringLiteral("05-ellipse-and-arrow-line"));
+    }
+
+    void bezierPenDrawsAClosedCurve()
+    {
+        E2E::window()->GetCurrentPage()->clearSelection();
+        QVERIFY(E2E::click(QStringLiteral("toolBezierPen")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), 306);
+        const QPointF origin = pageOrigin();
+        const QPoint first = toWindow(origin + QPointF(820, 400));
+        E2E::clickAt(first);
+        E2E::clickAt(toWindow(origin + QPointF(980, 420)));
+        E2E::clickAt(toWindow(origin + QPointF(1000, 560)));
+        E2E::drag(toWindow(origin + QPointF(860, 600)), toWindow(origin + QPointF(800, 640)));
+        E2E::clickAt(first);
+        CBezierPathObject *path = nullptr;
+        QTRY_VERIFY((path = [] () -> CBezierPathObject * {
+            for (CVDRootObject *object : E2E::window()->GetCurrentPage()->getObjects())
+                if (auto *bezier = dynamic_cast<CBezierPathObject *>(object))
+                    return bezier;
+            return nullptr;
+        }()));
+        QTRY_VERIFY(path->isClosed());
+        QCOMPARE(path->anchorCount(), 4);
+        E2E::shot(QStringLiteral("06-closed-curve"));
+    }
+
+    void propertiesFillTheSelectedPath()
+    {
+        CBezierPathObject *path = nullptr;
+        for (CVDRootObject *object : E2E::window()->GetCurrentPage()->getObjects())
+            if (auto *bezier = dynamic_cast<CBezierPathObject *>(object))
+                path = bezier;
+        QVERIFY(path);
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getSelectedObjects(), QList<CVDRootObject *>{path});
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("elementStrokeFill")));
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_elementFill")));
+        QVERIFY(clickSettled(QStringLiteral("colorPick_elementFill_4")));
+        QTRY_COMPARE(recordOf(path).value("fill_color").value<QColor>(), QColor(QStringLiteral("#FFFFDD00")));
+        E2E::shot(QStringLiteral("07-path-filled"));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+
+    void layerPanelHasARowPerShape()
+    {
+        const int objects = E2E::window()->GetCurrentPage()->getObjects().size();
+        QCOMPARE(objects, 5);
+        QTRY_COMPARE(E2E::window()->layerController()->getCount(), objects);
+        QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_4")));
+        E2E::shot(QStringLiteral("08-layer-rows"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestShapes; });
+}
+
+#include "tst_shapes_e2e.moc"
