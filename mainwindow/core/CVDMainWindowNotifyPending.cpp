@@ -33,8 +33,3 @@ void CVDMainWindow::mergeDrawLineForPath(CVDRootObject *, int)
 {
 }
 
-bool CVDMainWindow::createPainterObject(bool)
-{
-    return false;
-}
-
