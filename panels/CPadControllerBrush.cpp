@@ -13,13 +13,13 @@ constexpr int kDefaultAutoSpacingPercent = 10;
 
 } // namespace
 
-void CPadController::loadAdvanceParams(const QVariantMap& advanceParams)
+void CPadController::loadAdvanceParams(const QVariantMap &advanceParams)
 {
-    auto* window = qobject_cast<CVDMainWindow*>(CVDAppInstance::GetInstance()->getMainWindow());
+    auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
     if (!window)
         return;
-    const QVariantMap& map = advanceParams;
-    auto apply = [&](const QString& key, const QVariant& fallback) {
+    const QVariantMap &map = advanceParams;
+    auto apply = [&](const QString &key, const QVariant &fallback) {
         window->setParamForPainter(key, map.contains(key) ? map.value(key) : fallback);
     };
 

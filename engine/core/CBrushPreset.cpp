@@ -18,39 +18,39 @@ struct Range {
     double high;
 };
 
-const QHash<QString, Range>& ranges()
+const QHash<QString, Range> &ranges()
 {
     static const QHash<QString, Range> table {
-        { QStringLiteral("radius"), { 1.0, kMaxSize } },
-        { QStringLiteral("hardness"), { 0.0, 1.0 } },
-        { QStringLiteral("spacing"), { 0.01, kMaxSpacing } },
-        { QStringLiteral("flow"), { 0.0, 1.0 } },
-        { QStringLiteral("opacity"), { 0.0, 1.0 } },
-        { QStringLiteral("ratio"), { 0.05, 1.0 } },
-        { QStringLiteral("angle"), { -360.0, 360.0 } },
-        { QStringLiteral("scatter"), { 0.0, kMaxScatter } },
-        { QStringLiteral("jitter"), { 0.0, 1.0 } },
-        { QStringLiteral("smudge"), { 0.0, 1.0 } },
+        {QStringLiteral("radius"), {1.0, kMaxSize}},
+        {QStringLiteral("hardness"), {0.0, 1.0}},
+        {QStringLiteral("spacing"), {0.01, kMaxSpacing}},
+        {QStringLiteral("flow"), {0.0, 1.0}},
+        {QStringLiteral("opacity"), {0.0, 1.0}},
+        {QStringLiteral("ratio"), {0.05, 1.0}},
+        {QStringLiteral("angle"), {-360.0, 360.0}},
+        {QStringLiteral("scatter"), {0.0, kMaxScatter}},
+        {QStringLiteral("jitter"), {0.0, 1.0}},
+        {QStringLiteral("smudge"), {0.0, 1.0}},
     };
     return table;
 }
 
-const QStringList& switches()
+const QStringList &switches()
 {
-    static const QStringList names { QStringLiteral("disable_pressure"), QStringLiteral("pressure_size"),
-        QStringLiteral("pressure_flow"), QStringLiteral("aliased") };
+    static const QStringList names {QStringLiteral("disable_pressure"), QStringLiteral("pressure_size"),
+        QStringLiteral("pressure_flow"), QStringLiteral("aliased")};
     return names;
 }
 
-const QStringList& paintops()
+const QStringList &paintops()
 {
-    static const QStringList names { QStringLiteral("dab"), QStringLiteral("spray"), QStringLiteral("hairy"),
+    static const QStringList names {QStringLiteral("dab"), QStringLiteral("spray"), QStringLiteral("hairy"),
         QStringLiteral("sketch"), QStringLiteral("grid"), QStringLiteral("particle"), QStringLiteral("curve"),
-        QStringLiteral("deform"), QStringLiteral("smudge"), QStringLiteral("filter") };
+        QStringLiteral("deform"), QStringLiteral("smudge"), QStringLiteral("filter")};
     return names;
 }
 
-bool isBareName(const QString& name)
+bool isBareName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
         && name != QLatin1String(".") && name != QLatin1String("..");
@@ -60,16 +60,16 @@ bool isBareName(const QString& name)
 
 QVariantMap CBrushPreset::defaults()
 {
-    return { { QStringLiteral("radius"), 40 }, { QStringLiteral("hardness"), 1.0 }, { QStringLiteral("spacing"), 0.1 },
-        { QStringLiteral("flow"), 1.0 }, { QStringLiteral("opacity"), 1.0 },
-        { QStringLiteral("tip"), QStringLiteral("round") }, { QStringLiteral("ratio"), 1.0 },
-        { QStringLiteral("angle"), 0.0 }, { QStringLiteral("grain"), QString() }, { QStringLiteral("scatter"), 0.0 },
-        { QStringLiteral("jitter"), 0.0 }, { QStringLiteral("smudge"), 0.0 }, { QStringLiteral("pressure_size"), true },
-        { QStringLiteral("pressure_flow"), true }, { QStringLiteral("aliased"), false },
-        { QStringLiteral("paintop"), QStringLiteral("dab") } };
+    return {{QStringLiteral("radius"), 40}, {QStringLiteral("hardness"), 1.0}, {QStringLiteral("spacing"), 0.1},
+        {QStringLiteral("flow"), 1.0}, {QStringLiteral("opacity"), 1.0},
+        {QStringLiteral("tip"), QStringLiteral("round")}, {QStringLiteral("ratio"), 1.0},
+        {QStringLiteral("angle"), 0.0}, {QStringLiteral("grain"), QString()}, {QStringLiteral("scatter"), 0.0},
+        {QStringLiteral("jitter"), 0.0}, {QStringLiteral("smudge"), 0.0}, {QStringLiteral("pressure_size"), true},
+        {QStringLiteral("pressure_flow"), true}, {QStringLiteral("aliased"), false},
+        {QStringLiteral("paintop"), QStringLiteral("dab")}};
 }
 
-bool CBrushPreset::accept(const QString& key, const QVariant& value, QVariant* normalised)
+bool CBrushPreset::accept(const QString &key, const QVariant &value, QVariant *normalised)
 {
     const auto range = ranges().constFind(key);
     if (range != ranges().cend()) {
@@ -103,7 +103,7 @@ bool CBrushPreset::accept(const QString& key, const QVariant& value, QVariant* n
     return false;
 }
 
-QVariantMap CBrushPreset::load(const QString& path, QStringList* problems)
+QVariantMap CBrushPreset::load(const QString &path, QStringList *problems)
 {
     QVariantMap settings = defaults();
     QFile file(path);
@@ -132,7 +132,7 @@ QVariantMap CBrushPreset::load(const QString& path, QStringList* problems)
             problems->append(it.key());
     }
     const QString share = QFileInfo(path).absolutePath() + QStringLiteral("/..");
-    for (const char* key : { "tip", "grain" }) {
+    for (const char *key : {"tip", "grain"}) {
         const QString name = settings.value(QLatin1String(key)).toString();
         const bool shape = name.isEmpty() || name == QLatin1String("round") || name == QLatin1String("square")
             || name == QLatin1String("ellipse");
@@ -149,7 +149,7 @@ QVariantMap CBrushPreset::load(const QString& path, QStringList* problems)
     return settings;
 }
 
-QImage CBrushPreset::picture(const QString& shareFolder, const QString& folder, const QString& name)
+QImage CBrushPreset::picture(const QString &shareFolder, const QString &folder, const QString &name)
 {
     if (!isBareName(name))
         return QImage();

@@ -14,11 +14,11 @@ public:
     // The settings every preset starts from.
     static QVariantMap defaults();
     // The file's settings over the defaults; `problems` says what was dropped.
-    static QVariantMap load(const QString& path, QStringList* problems);
+    static QVariantMap load(const QString &path, QStringList *problems);
     // Checks one key as a preset or the window sends it; false when it is dropped.
-    static bool accept(const QString& key, const QVariant& value, QVariant* normalised);
+    static bool accept(const QString &key, const QVariant &value, QVariant *normalised);
 
     // A grey picture from share/<folder>/<name>, null for a name with a path or a
     // picture that cannot be read.
-    static QImage picture(const QString& shareFolder, const QString& folder, const QString& name);
+    static QImage picture(const QString &shareFolder, const QString &folder, const QString &name);
 };

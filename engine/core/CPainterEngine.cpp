@@ -17,6 +17,7 @@
 #include "commands/CTileEditCmd.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -41,9 +42,9 @@ constexpr int kCurveBristles = 3;
 constexpr double kFineShare = 0.15;
 constexpr double kGaussFalloff = 4.5;
 
-IDocument* currentDocument()
+IDocument *currentDocument()
 {
-    IFramework* framework = GetFramework();
+    IFramework *framework = GetFramework();
     return framework ? framework->getCurrentDocument() : nullptr;
 }
 
@@ -57,13 +58,16 @@ quint32 hash32(quint32 x)
     return x;
 }
 
-double uniform(quint32& state)
+double uniform(quint32 &state)
 {
     state = hash32(state + 0x9e3779b9U);
     return (state & 0xffffff) / double(0x1000000);
 }
 
-quint32 tileKey(int tx, int ty) { return (quint32(ty) << 16) | quint32(tx); }
+quint32 tileKey(int tx, int ty)
+{
+    return (quint32(ty) << 16) | quint32(tx);
+}
 
 } // namespace
 
@@ -89,8 +93,8 @@ struct CPainterEngine::Brush {
     quint32 salt = 0;
 };
 
-CPainterEngine::CPainterEngine(const QString& painterPath, const QString&)
-    : m_painterPath(painterPath)
+CPainterEngine::CPainterEngine(const QString &painterPath, const QString &appPath) :
+    m_painterPath(painterPath), m_sharePath(QDir(appPath).filePath(QStringLiteral("share")))
 {
     m_params = CBrushPreset::defaults();
     m_params.insert(QStringLiteral("radius"), kStartSize);
@@ -98,20 +102,23 @@ CPainterEngine::CPainterEngine(const QString& painterPath, const QString&)
 
 CPainterEngine::~CPainterEngine() = default;
 
-void CPainterEngine::setOption(int id, bool on) { m_options.insert(id, on); }
+void CPainterEngine::setOption(int id, bool on)
+{
+    m_options.insert(id, on);
+}
 
 bool CPainterEngine::loadResources()
 {
     m_presets.clear();
-    for (const QString& folder : { QStringLiteral("presets"), QStringLiteral("defaultpresets") }) {
-        const QDir dir(m_painterPath + QLatin1Char('/') + folder);
-        for (const QString& name : dir.entryList({ QStringLiteral("*.kpp") }, QDir::Files, QDir::Name))
+    for (const QString &folder : {QStringLiteral("presets"), QStringLiteral("defaultpresets")}) {
+        const QDir dir(m_sharePath + QLatin1Char('/') + folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.kpp")}, QDir::Files, QDir::Name))
             m_presets.append(folder + QLatin1Char('/') + name);
     }
     return true;
 }
 
-void CPainterEngine::loadPreset(const QString& path)
+void CPainterEngine::loadPreset(const QString &path)
 {
     QStringList problems;
     const QVariantMap preset = CBrushPreset::load(path, &problems);
@@ -122,11 +129,13 @@ void CPainterEngine::loadPreset(const QString& path)
     }
     for (auto it = preset.cbegin(); it != preset.cend(); ++it)
         m_params.insert(it.key(), it.value());
+    // Its pictures lie beside the preset's folder.
+    m_sharePath = QFileInfo(path).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 }
 
 void CPainterEngine::refreshPictures()
 {
-    const QString share = m_painterPath;
+    const QString share = m_sharePath;
     const QString tip = m_params.value(QStringLiteral("tip")).toString();
     const bool shape = tip.isEmpty() || tip == QLatin1String("round") || tip == QLatin1String("square")
         || tip == QLatin1String("ellipse");
@@ -139,7 +148,7 @@ void CPainterEngine::refreshPictures()
         : CBrushPreset::picture(share, QStringLiteral("grains"), grain).convertToFormat(QImage::Format_Grayscale8);
 }
 
-void CPainterEngine::setParams(const QVariantMap& params, int, const QString&)
+void CPainterEngine::setParams(const QVariantMap &params, int, const QString &)
 {
     const QString kpp = params.value(QStringLiteral("kpp_file")).toString();
     if (!kpp.isEmpty()) {
@@ -158,14 +167,17 @@ void CPainterEngine::setParams(const QVariantMap& params, int, const QString&)
         refreshPictures();
 }
 
-QVariantMap CPainterEngine::getParams() { return m_params; }
+QVariantMap CPainterEngine::getParams()
+{
+    return m_params;
+}
 
-bool CPainterEngine::keyEvent(QKeyEvent* event)
+bool CPainterEngine::keyEvent(QKeyEvent *event)
 {
     // Only Escape ends a session; the window steps brush sizes itself.
     if (!event || event->type() != QEvent::KeyPress || event->key() != Qt::Key_Escape)
         return false;
-    IDocument* document = currentDocument();
+    IDocument *document = currentDocument();
     if (!document || !document->getPainterObject())
         return false;
     if (m_stroking)
@@ -176,7 +188,7 @@ bool CPainterEngine::keyEvent(QKeyEvent* event)
 
 bool CPainterEngine::statusQuery()
 {
-    IDocument* document = currentDocument();
+    IDocument *document = currentDocument();
     return m_stroking || (document && document->getPainterObject());
 }
 
@@ -186,7 +198,7 @@ void CPainterEngine::onFocusLost(int)
         endStroke();
 }
 
-void CPainterEngine::recognisedShape(const QVariant&, bool, int, const QVector<QPointF>& shape, double, int)
+void CPainterEngine::recognisedShape(const QVariant &, bool, int, const QVector<QPointF> &shape, double, int)
 {
     if (shape.size() < 2 || !beginStroke(shape.first(), 1.0))
         return;
@@ -201,9 +213,12 @@ void CPainterEngine::shutdown()
         endStroke();
 }
 
-void CPainterEngine::release() { delete this; }
+void CPainterEngine::release()
+{
+    delete this;
+}
 
-void CPainterEngine::onDocumentClosed(IDocument* document)
+void CPainterEngine::onDocumentClosed(IDocument *document)
 {
     if (m_stroking && document && document->getPainterObject() == m_object) {
         m_stroking = false;
@@ -212,11 +227,14 @@ void CPainterEngine::onDocumentClosed(IDocument* document)
     }
 }
 
-void CPainterEngine::onViewRemoved(QGraphicsView*) { }
+void CPainterEngine::onViewRemoved(QGraphicsView *) { }
 
-bool CPainterEngine::renderImage(QGraphicsView*, int, QImageEx&, QRect, bool, bool, double) { return false; }
+bool CPainterEngine::renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double)
+{
+    return false;
+}
 
-CVDRootObject* CPainterEngine::liveObject()
+CVDRootObject *CPainterEngine::liveObject()
 {
     if (m_object && !m_objectGuard) {
         m_object = nullptr;
@@ -227,16 +245,16 @@ CVDRootObject* CPainterEngine::liveObject()
     return m_object;
 }
 
-CVDRootObject* CPainterEngine::target() const
+CVDRootObject *CPainterEngine::target() const
 {
-    IDocument* document = currentDocument();
+    IDocument *document = currentDocument();
     return document ? document->getPainterObject() : nullptr;
 }
 
-QPointF CPainterEngine::toPixels(const QPointF& scenePos) const
+QPointF CPainterEngine::toPixels(const QPointF &scenePos) const
 {
-    QGraphicsItem* item = m_object ? m_object->GetGraphicsItemPtr() : nullptr;
-    QImage* pixels = m_object ? m_object->editablePixels() : nullptr;
+    QGraphicsItem *item = m_object ? m_object->GetGraphicsItemPtr() : nullptr;
+    QImage *pixels = m_object ? m_object->editablePixels() : nullptr;
     if (!item || !pixels)
         return scenePos;
     const QPointF local = item->mapFromScene(scenePos);
@@ -247,12 +265,12 @@ QPointF CPainterEngine::toPixels(const QPointF& scenePos) const
         (local.y() - frame.top()) * pixels->height() / frame.height());
 }
 
-bool CPainterEngine::beginStroke(const QPointF& scenePos, double pressure)
+bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
 {
     if (m_stroking)
         endStroke();
     m_object = target();
-    m_objectGuard = dynamic_cast<QObject*>(m_object);
+    m_objectGuard = dynamic_cast<QObject *>(m_object);
     if (!m_objectGuard) {
         m_object = nullptr;
         return false;
@@ -262,7 +280,7 @@ bool CPainterEngine::beginStroke(const QPointF& scenePos, double pressure)
         QDataStream stream(&none, QIODevice::ReadOnly);
         m_object->SetSpecialProperty(SpecialProperty::PainterStarts, stream, false);
     }
-    QImage* pixels = m_object->editablePixels();
+    QImage *pixels = m_object->editablePixels();
     if (!pixels || pixels->format() != QImage::Format_ARGB32_Premultiplied) {
         m_object = nullptr;
         return false;
@@ -283,7 +301,7 @@ bool CPainterEngine::beginStroke(const QPointF& scenePos, double pressure)
     return true;
 }
 
-void CPainterEngine::strokeTo(const QPointF& scenePos, double pressure)
+void CPainterEngine::strokeTo(const QPointF &scenePos, double pressure)
 {
     if (!m_stroking || !liveObject())
         return;
@@ -304,13 +322,13 @@ void CPainterEngine::strokeTo(const QPointF& scenePos, double pressure)
     m_lastPressure = pressure;
 }
 
-CPainterEngine::Tile& CPainterEngine::tileAt(int tx, int ty)
+CPainterEngine::Tile &CPainterEngine::tileAt(int tx, int ty)
 {
     const quint32 key = tileKey(tx, ty);
     auto it = m_tiles.find(key);
     if (it != m_tiles.end())
         return it.value();
-    const QImage* pixels = m_object->editablePixels();
+    const QImage *pixels = m_object->editablePixels();
     Tile tile;
     tile.rect = QRect(tx * TileSide, ty * TileSide, TileSide, TileSide).intersected(pixels->rect());
     tile.before = pixels->copy(tile.rect);
@@ -319,7 +337,7 @@ CPainterEngine::Tile& CPainterEngine::tileAt(int tx, int ty)
     return m_tiles.insert(key, std::move(tile)).value();
 }
 
-void CPainterEngine::keepTiles(const QRect& rect)
+void CPainterEngine::keepTiles(const QRect &rect)
 {
     for (int ty = rect.top() / TileSide; ty <= rect.bottom() / TileSide; ++ty)
         for (int tx = rect.left() / TileSide; tx <= rect.right() / TileSide; ++tx)
@@ -340,7 +358,7 @@ float CPainterEngine::grainValue(int x, int y) const
     return 1.0f - m_grain.constScanLine(gy)[gx] / 255.0f;
 }
 
-float CPainterEngine::tipValue(const Brush& brush, double dx, double dy, double size) const
+float CPainterEngine::tipValue(const Brush &brush, double dx, double dy, double size) const
 {
     const double r = size / 2.0;
     if (brush.angle != 0.0) {
@@ -380,9 +398,9 @@ float CPainterEngine::tipValue(const Brush& brush, double dx, double dy, double 
     return float(qBound(0.0, (1.0 - n) / (1.0 - brush.hardness), 1.0) * edge);
 }
 
-void CPainterEngine::recompose(const Brush& brush, const QRect& rect)
+void CPainterEngine::recompose(const Brush &brush, const QRect &rect)
 {
-    QImage* pixels = m_object->editablePixels();
+    QImage *pixels = m_object->editablePixels();
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     const BlendKernels::Kernel kernel = BlendKernels::kernelOf(brush.mode);
     if (brush.erase)
@@ -391,25 +409,25 @@ void CPainterEngine::recompose(const Brush& brush, const QRect& rect)
         BlendKernels::painterMode(brush.mode, &mode);
     const bool usePainter = brush.erase || kernel == BlendKernels::Kernel::None;
     const int bpl = pixels->bytesPerLine();
-    uchar* bits = pixels->bits();
+    uchar *bits = pixels->bits();
     for (int ty = rect.top() / TileSide; ty <= rect.bottom() / TileSide; ++ty) {
         for (int tx = rect.left() / TileSide; tx <= rect.right() / TileSide; ++tx) {
-            Tile& tile = tileAt(tx, ty);
+            Tile &tile = tileAt(tx, ty);
             const QRect part = tile.rect.intersected(rect);
             if (part.isEmpty())
                 continue;
             // The part starts again from the pixels before the stroke.
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                const QRgb* from = reinterpret_cast<const QRgb*>(tile.before.constScanLine(y - tile.rect.top()))
+                const QRgb *from = reinterpret_cast<const QRgb *>(tile.before.constScanLine(y - tile.rect.top()))
                     + (part.left() - tile.rect.left());
-                std::copy(from, from + part.width(), reinterpret_cast<QRgb*>(bits + y * bpl) + part.left());
+                std::copy(from, from + part.width(), reinterpret_cast<QRgb *>(bits + y * bpl) + part.left());
             }
             if (usePainter) {
                 QImage source(part.size(), QImage::Format_ARGB32_Premultiplied);
                 const QColor c = QColor::fromRgba(brush.colour);
                 for (int y = part.top(); y <= part.bottom(); ++y) {
-                    auto* line = reinterpret_cast<QRgb*>(source.scanLine(y - part.top()));
-                    const float* cov = tile.coverage.constData() + (y - tile.rect.top()) * tile.rect.width()
+                    auto *line = reinterpret_cast<QRgb *>(source.scanLine(y - part.top()));
+                    const float *cov = tile.coverage.constData() + (y - tile.rect.top()) * tile.rect.width()
                         + (part.left() - tile.rect.left());
                     for (int x = 0; x < part.width(); ++x) {
                         const int a = int(std::lround(cov[x] * brush.opacity * c.alpha()));
@@ -423,8 +441,8 @@ void CPainterEngine::recompose(const Brush& brush, const QRect& rect)
                 painter.drawImage(0, 0, source);
             } else {
                 for (int y = part.top(); y <= part.bottom(); ++y) {
-                    auto* line = reinterpret_cast<QRgb*>(bits + y * bpl);
-                    const float* cov
+                    auto *line = reinterpret_cast<QRgb *>(bits + y * bpl);
+                    const float *cov
                         = tile.coverage.constData() + (y - tile.rect.top()) * tile.rect.width() - tile.rect.left();
                     for (int x = part.left(); x <= part.right(); ++x) {
                         const float a = float(cov[x] * brush.opacity);
@@ -434,8 +452,8 @@ void CPainterEngine::recompose(const Brush& brush, const QRect& rect)
             }
             if (brush.preserveAlpha && !brush.erase) {
                 for (int y = part.top(); y <= part.bottom(); ++y) {
-                    auto* line = reinterpret_cast<QRgb*>(bits + y * bpl);
-                    const QRgb* from = reinterpret_cast<const QRgb*>(tile.before.constScanLine(y - tile.rect.top()))
+                    auto *line = reinterpret_cast<QRgb *>(bits + y * bpl);
+                    const QRgb *from = reinterpret_cast<const QRgb *>(tile.before.constScanLine(y - tile.rect.top()))
                         - tile.rect.left();
                     for (int x = part.left(); x <= part.right(); ++x) {
                         const QRgb straight = qUnpremultiply(line[x]);
@@ -448,9 +466,9 @@ void CPainterEngine::recompose(const Brush& brush, const QRect& rect)
     }
 }
 
-void CPainterEngine::stamp(const Brush& brush, const QPointF& centre, double size, double flow)
+void CPainterEngine::stamp(const Brush &brush, const QPointF &centre, double size, double flow)
 {
-    QImage* pixels = m_object->editablePixels();
+    QImage *pixels = m_object->editablePixels();
     const double reach = size / 2.0 + 1.0;
     const QRect rect = QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
                            .toAlignedRect()
@@ -461,10 +479,10 @@ void CPainterEngine::stamp(const Brush& brush, const QPointF& centre, double siz
     const quint32 salt = hash32(m_seed ^ quint32(m_dabCount));
     for (int ty = rect.top() / TileSide; ty <= rect.bottom() / TileSide; ++ty) {
         for (int tx = rect.left() / TileSide; tx <= rect.right() / TileSide; ++tx) {
-            Tile& tile = tileAt(tx, ty);
+            Tile &tile = tileAt(tx, ty);
             const QRect part = tile.rect.intersected(rect);
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                float* cov = tile.coverage.data() + (y - tile.rect.top()) * tile.rect.width() - tile.rect.left();
+                float *cov = tile.coverage.data() + (y - tile.rect.top()) * tile.rect.width() - tile.rect.left();
                 for (int x = part.left(); x <= part.right(); ++x) {
                     float t = tipValue(brush, x + 0.5 - centre.x(), y + 0.5 - centre.y(), size);
                     if (t <= 0.0f)
@@ -482,9 +500,9 @@ void CPainterEngine::stamp(const Brush& brush, const QPointF& centre, double siz
     m_object->pixelsChanged(rect);
 }
 
-void CPainterEngine::smudge(const Brush& brush, const QPointF& centre, double size)
+void CPainterEngine::smudge(const Brush &brush, const QPointF &centre, double size)
 {
-    QImage* pixels = m_object->editablePixels();
+    QImage *pixels = m_object->editablePixels();
     const double reach = size / 2.0 + 1.0;
     const QRect rect = QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
                            .toAlignedRect()
@@ -495,10 +513,10 @@ void CPainterEngine::smudge(const Brush& brush, const QPointF& centre, double si
     keepTiles(rect);
     const double rate = brush.smudgeRate > 0.0 ? brush.smudgeRate : brush.opacity;
     // Paints the colour the previous dab picked up, then picks up what lies here.
-    double sum[4] = { 0, 0, 0, 0 };
+    double sum[4] = {0, 0, 0, 0};
     double weight = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(pixels->scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(pixels->scanLine(y));
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const float t = tipValue(brush, x + 0.5 - centre.x(), y + 0.5 - centre.y(), size);
             if (t <= 0.0f)
@@ -528,9 +546,9 @@ void CPainterEngine::smudge(const Brush& brush, const QPointF& centre, double si
     m_object->pixelsChanged(rect);
 }
 
-void CPainterEngine::filter(const Brush& brush, const QPointF& centre, double size)
+void CPainterEngine::filter(const Brush &brush, const QPointF &centre, double size)
 {
-    QImage* pixels = m_object->editablePixels();
+    QImage *pixels = m_object->editablePixels();
     const QVariantMap config = m_params.value(QStringLiteral("filterconfig")).toMap();
     const bool unsharp = m_params.value(QStringLiteral("Filter/id")).toString() == QLatin1String("unsharp");
     const int radius = unsharp ? qMax(1, int(config.value(QStringLiteral("halfSize"), 11.0).toDouble()))
@@ -550,9 +568,9 @@ void CPainterEngine::filter(const Brush& brush, const QPointF& centre, double si
     const double amount = config.value(QStringLiteral("amount"), 3.5).toDouble();
     const int threshold = config.value(QStringLiteral("threshold"), 0).toInt();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(pixels->scanLine(y));
-        const QRgb* o = reinterpret_cast<const QRgb*>(original.constScanLine(y - around.top())) - around.left();
-        const QRgb* b = reinterpret_cast<const QRgb*>(blurred.constScanLine(y - around.top())) - around.left();
+        auto *line = reinterpret_cast<QRgb *>(pixels->scanLine(y));
+        const QRgb *o = reinterpret_cast<const QRgb *>(original.constScanLine(y - around.top())) - around.left();
+        const QRgb *b = reinterpret_cast<const QRgb *>(blurred.constScanLine(y - around.top())) - around.left();
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const float t = tipValue(brush, x + 0.5 - centre.x(), y + 0.5 - centre.y(), size);
             if (t <= 0.0f)
@@ -579,11 +597,11 @@ void CPainterEngine::filter(const Brush& brush, const QPointF& centre, double si
     m_object->pixelsChanged(rect);
 }
 
-void CPainterEngine::dab(const QPointF& at, double pressure)
+void CPainterEngine::dab(const QPointF &at, double pressure)
 {
     if (!m_object || !m_object->editablePixels())
         return;
-    const QVariantMap& p = m_params;
+    const QVariantMap &p = m_params;
     const bool usePressure = !p.value(QStringLiteral("disable_pressure")).toBool();
     const double pr = usePressure ? qBound(0.0, pressure, 1.0) : 1.0;
     quint32 random = hash32(m_seed ^ quint32(m_dabCount * 2654435761U));
@@ -612,7 +630,7 @@ void CPainterEngine::dab(const QPointF& at, double pressure)
         : p.value(QStringLiteral("paintop"), QStringLiteral("dab")).toString();
     brush.mode = p.value(QStringLiteral("compositeOp"), QStringLiteral("normal")).toString();
     brush.aliased = p.value(QStringLiteral("aliased")).toBool();
-    IFramework* framework = GetFramework();
+    IFramework *framework = GetFramework();
     brush.erase = p.value(QStringLiteral("eraserMode")).toBool()
         || (framework && framework->getCurrentTool() == kEraserTool) || brush.mode == QLatin1String("erase");
     brush.preserveAlpha = p.value(QStringLiteral("preserve_alpha")).toBool();
@@ -634,7 +652,7 @@ void CPainterEngine::dab(const QPointF& at, double pressure)
     const QPointF across = length > 0 ? QPointF(-direction.y() / length, direction.x() / length) : QPointF(0, 1);
     m_lastDab = at;
 
-    const QString& op = brush.paintop;
+    const QString &op = brush.paintop;
     if (op == QLatin1String("filter")) {
         filter(brush, centre, brush.size);
     } else if (op == QLatin1String("smudge") || op == QLatin1String("deform")) {
@@ -677,19 +695,18 @@ void CPainterEngine::endStroke()
     if (!m_stroking)
         return;
     m_stroking = false;
-    QImage* pixels = liveObject() ? m_object->editablePixels() : nullptr;
-    auto* document = dynamic_cast<CDocument*>(currentDocument());
+    QImage *pixels = liveObject() ? m_object->editablePixels() : nullptr;
+    auto *document = dynamic_cast<CDocument *>(currentDocument());
     if (pixels && document && !m_dirty.isEmpty()) {
-        QVector<CTileEditCmd::Piece> pieces;
-        pieces.reserve(m_tiles.size());
+        QVector<CTileEditCmd::Block> blocks;
+        blocks.reserve(m_tiles.size());
         for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it) {
-            const Tile& tile = it.value();
-            pieces.append(
-                { tile.rect, CPixelEditCmd::pack(tile.before), CPixelEditCmd::pack(pixels->copy(tile.rect)) });
+            const Tile &tile = it.value();
+            blocks.append({tile.rect, CPixelEditCmd::pack(tile.before), CPixelEditCmd::pack(pixels->copy(tile.rect))});
         }
         document->undoStack()->push(
-            new CTileEditCmd(m_object, pixels->format(), std::move(pieces), QStringLiteral("IDS_PAINTER_STROKE")));
-        if (CBaseObject* base = CBaseObject::fromRoot(m_object))
+            new CTileEditCmd(m_object, pixels->format(), std::move(blocks), QStringLiteral("IDS_PAINTER_STROKE")));
+        if (CBaseObject *base = CBaseObject::fromRoot(m_object))
             CNotifyDispatcher::objectStateChanged(base, 1002);
     }
     m_tiles.clear();
@@ -697,9 +714,9 @@ void CPainterEngine::endStroke()
     m_dirty = QRect();
 }
 
-bool CPainterEngine::handleEvent(QEvent* event)
+bool CPainterEngine::handleEvent(QEvent *event)
 {
-    IFramework* framework = GetFramework();
+    IFramework *framework = GetFramework();
     const int tool = framework ? framework->getCurrentTool(1) : 0;
     if (!event || (tool != kBrushTool && tool != kEraserTool))
         return false;
@@ -719,12 +736,12 @@ bool CPainterEngine::handleEvent(QEvent* event)
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease:
-        pos = static_cast<QGraphicsSceneMouseEvent*>(event)->scenePos();
+        pos = static_cast<QGraphicsSceneMouseEvent *>(event)->scenePos();
         break;
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease: {
-        auto* tablet = static_cast<QTabletEvent*>(event);
+        auto *tablet = static_cast<QTabletEvent *>(event);
         pos = tablet->posF();
         pressure = tablet->pressure();
         break;
@@ -732,17 +749,17 @@ bool CPainterEngine::handleEvent(QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        pos = static_cast<QMouseEvent*>(event)->localPos();
+        pos = static_cast<QMouseEvent *>(event)->localPos();
         break;
     default:
         return false;
     }
     // View events carry viewport coordinates: the view the window names maps them, unrounded.
     if (event->type() < QEvent::GraphicsSceneMouseMove || event->type() > QEvent::GraphicsSceneWheel) {
-        IFrameworkNotify* notify = framework ? framework->getNotify() : nullptr;
-        QGraphicsView* view = notify ? notify->GetView() : nullptr;
+        IFrameworkNotify *notify = framework ? framework->getNotify() : nullptr;
+        QGraphicsView *view = notify ? notify->GetView() : nullptr;
         if (!view) {
-            auto* document = dynamic_cast<CDocument*>(currentDocument());
+            auto *document = dynamic_cast<CDocument *>(currentDocument());
             if (document && !document->views().isEmpty())
                 view = document->views().first();
         }

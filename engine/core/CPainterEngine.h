@@ -23,32 +23,32 @@ class CPainterEngine : public IVdControllerApi {
 public:
     static constexpr int TileSide = 64;
 
-    CPainterEngine(const QString& painterPath, const QString& appPath);
+    CPainterEngine(const QString &painterPath, const QString &appPath);
     ~CPainterEngine() override;
 
     void setOption(int id, bool on) override;
     bool loadResources() override;
-    void setParams(const QVariantMap& params, int flag, const QString& reserved) override;
+    void setParams(const QVariantMap &params, int flag, const QString &reserved) override;
     QVariantMap getParams() override;
     bool isBusy() override { return m_stroking; }
-    bool keyEvent(QKeyEvent* event) override;
+    bool keyEvent(QKeyEvent *event) override;
     bool statusQuery() override;
     void onFocusLost(int reason) override;
-    void recognisedShape(const QVariant& docValue, bool flag, int kind, const QVector<QPointF>& shape, double score,
+    void recognisedShape(const QVariant &docValue, bool flag, int kind, const QVector<QPointF> &shape, double score,
         int reserved) override;
     void shutdown() override;
     void release() override;
-    void onDocumentClosed(IDocument* document) override;
-    void onViewRemoved(QGraphicsView* view) override;
+    void onDocumentClosed(IDocument *document) override;
+    void onViewRemoved(QGraphicsView *view) override;
     void refresh() override { }
     bool isEmpty() override { return true; }
-    bool renderImage(QGraphicsView* view, int layer, QImageEx& out, QRect rect, bool b1, bool b2, double zoom) override;
+    bool renderImage(QGraphicsView *view, int layer, QImageEx &out, QRect rect, bool b1, bool b2, double zoom) override;
     bool isPainting() override { return m_stroking; }
-    bool handleEvent(QEvent* event) override;
+    bool handleEvent(QEvent *event) override;
 
     // Scripted strokes (also what the event handler calls): page coordinates, pressure 0–1.
-    bool beginStroke(const QPointF& scenePos, double pressure);
-    void strokeTo(const QPointF& scenePos, double pressure);
+    bool beginStroke(const QPointF &scenePos, double pressure);
+    void strokeTo(const QPointF &scenePos, double pressure);
     void endStroke();
 
     QStringList presetNames() const { return m_presets; }
@@ -64,23 +64,24 @@ private:
     };
     struct Brush; // the settings of one dab, read once a stroke
 
-    CVDRootObject* liveObject();
-    CVDRootObject* target() const;
-    QPointF toPixels(const QPointF& scenePos) const;
-    void loadPreset(const QString& path);
+    CVDRootObject *liveObject();
+    CVDRootObject *target() const;
+    QPointF toPixels(const QPointF &scenePos) const;
+    void loadPreset(const QString &path);
     void refreshPictures();
-    void dab(const QPointF& pixelPos, double pressure);
-    void stamp(const Brush& brush, const QPointF& centre, double size, double flow);
-    void smudge(const Brush& brush, const QPointF& centre, double size);
-    void filter(const Brush& brush, const QPointF& centre, double size);
-    Tile& tileAt(int tx, int ty);
-    void keepTiles(const QRect& rect);
-    void recompose(const Brush& brush, const QRect& rect);
-    float tipValue(const Brush& brush, double dx, double dy, double size) const;
+    void dab(const QPointF &pixelPos, double pressure);
+    void stamp(const Brush &brush, const QPointF &centre, double size, double flow);
+    void smudge(const Brush &brush, const QPointF &centre, double size);
+    void filter(const Brush &brush, const QPointF &centre, double size);
+    Tile &tileAt(int tx, int ty);
+    void keepTiles(const QRect &rect);
+    void recompose(const Brush &brush, const QRect &rect);
+    float tipValue(const Brush &brush, double dx, double dy, double size) const;
     float grainValue(int x, int y) const;
     float noise(int x, int y, quint32 salt) const;
 
     QString m_painterPath;
+    QString m_sharePath;
     QVariantMap m_params;
     QStringList m_presets;
     QSet<QString> m_warnedPresets;
@@ -88,7 +89,7 @@ private:
     QImage m_tip;
     QImage m_grain;
     bool m_stroking = false;
-    CVDRootObject* m_object = nullptr;
+    CVDRootObject *m_object = nullptr;
     QPointer<QObject> m_objectGuard; // a stroke spans events: the object may go meanwhile
     QHash<quint32, Tile> m_tiles;
     QRect m_dirty;

@@ -32,9 +32,9 @@ enum class Kernel {
 QStringList modeNames();
 
 // QPainter's composition mode for a name it has ("normal" when the name is unknown).
-bool painterMode(const QString& name, QPainter::CompositionMode* mode);
+bool painterMode(const QString &name, QPainter::CompositionMode *mode);
 
-Kernel kernelOf(const QString& name);
+Kernel kernelOf(const QString &name);
 
 // `backdrop` premultiplied, `source` a straight colour painted at `alpha` (0–1);
 // `noise` (0–1) decides dissolve. The result is premultiplied.

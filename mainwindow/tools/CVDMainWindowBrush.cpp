@@ -42,15 +42,18 @@ constexpr double kSharpHalfSize = 11.0;
 const char PainterStatus[] = "painter_status";
 const char ChiselPreset[] = "1.8.1.Marker_Chisel_Smooth.kpp";
 
-QString logTime() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")); }
+QString logTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
 
-bool isAdjustStatus(const QString& status)
+bool isAdjustStatus(const QString &status)
 {
     return status == QLatin1String("adjust") || status == QLatin1String("blur");
 }
 
 // Fits a page into the painter layer's pixel budget, keeping its shape.
-QSize painterLayerSize(const QSize& page)
+QSize painterLayerSize(const QSize &page)
 {
     if (qint64(page.width()) * page.height() <= kLayerMaxArea)
         return page;
@@ -76,21 +79,27 @@ void CVDMainWindow::load_painter_resource_impl()
     writeLog(logTime() + QStringLiteral(" load_painter_resource_impl leave!"));
 }
 
-bool CVDMainWindow::isPainterResouceLoaded() { return m_painter_resouce_loaded; }
+bool CVDMainWindow::isPainterResouceLoaded()
+{
+    return m_painter_resouce_loaded;
+}
 
-bool CVDMainWindow::isPainterBrushActive() { return m_framework && m_framework->getCurrentTool() == kBrushTool; }
+bool CVDMainWindow::isPainterBrushActive()
+{
+    return m_framework && m_framework->getCurrentTool() == kBrushTool;
+}
 
 // ---- Activation --------------------------------------------------------------------------
 
 bool CVDMainWindow::activeVdPainter(bool erase)
 {
-    IDocument* document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    IVdPage* page = document ? document->getCurrentPage() : nullptr;
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IVdPage *page = document ? document->getCurrentPage() : nullptr;
     if (!m_graphicsView || !page)
         return false;
-    const QList<CVDRootObject*> selected = page->getSelectedObjects();
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
 
-    CVDRootObject* target = getSelectedLayerObject();
+    CVDRootObject *target = getSelectedLayerObject();
     if (target) {
         const int type = target->GetType();
         const bool kind = (type == kImageType && target->GetSubType() != kSelectionImageSubtype) || type == kGroupType;
@@ -107,8 +116,8 @@ bool CVDMainWindow::activeVdPainter(bool erase)
     }
     m_framework->setCurrentTool(kBrushTool + (erase ? 1 : 0), false, nullptr);
     if (!m_painter_resouce_loaded) {
-        CVDAppInstance* app = CVDAppInstance::GetInstance();
-        if (CPlatformAPI* platform = app ? app->getPlatformAPI() : nullptr)
+        CVDAppInstance *app = CVDAppInstance::GetInstance();
+        if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
             platform->showSuccessWithText(
                 translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")), QString(),
                 0);
@@ -123,17 +132,17 @@ bool CVDMainWindow::activeVdPainter(bool erase)
     qDebug() << "activeVdPainter erase =" << erase;
 
     if (m_painterController) {
-        QVariantMap params { { QStringLiteral("eraserMode"), m_eraseMode } };
+        QVariantMap params {{QStringLiteral("eraserMode"), m_eraseMode}};
         if (isAdjustStatus(m_framework->getStringValue(QLatin1String(PainterStatus)))) {
             m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("on"));
-            const QVariantMap& record = m_painterParamRecord;
-            for (const char* key : { "color", "disable_pressure" }) {
+            const QVariantMap &record = m_painterParamRecord;
+            for (const char *key : {"color", "disable_pressure"}) {
                 if (record.contains(QLatin1String(key)))
                     params.insert(QLatin1String(key), record.value(QLatin1String(key)));
             }
             if (record.contains(QStringLiteral("kpp_file")))
                 m_painterController->setParams(
-                    { { QStringLiteral("kpp_file"), record.value(QStringLiteral("kpp_file")) } }, 0, QString());
+                    {{QStringLiteral("kpp_file"), record.value(QStringLiteral("kpp_file"))}}, 0, QString());
             if (record.contains(QStringLiteral("radius")))
                 params.insert(QStringLiteral("radius"), record.value(QStringLiteral("radius")));
             params.insert(
@@ -153,10 +162,10 @@ bool CVDMainWindow::activeVdPainter(bool erase)
 
 bool CVDMainWindow::createPainterObject(bool requested)
 {
-    IDocument* document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
     if (!m_graphicsView || !document || !m_painterController)
         return false;
-    IVdPage* page = document->getCurrentPage();
+    IVdPage *page = document->getCurrentPage();
     if (!page || !m_painter_resouce_loaded) {
         qDebug() << "createPainterObject m_painter_resouce_loaded = false";
         return false;
@@ -165,7 +174,7 @@ bool CVDMainWindow::createPainterObject(bool requested)
     page->bindDocument(document);
     const QSize pageSize = page->getPageSize().toSize();
 
-    CVDRootObject* target = getSelectedLayerObject();
+    CVDRootObject *target = getSelectedLayerObject();
     if (target) {
         const int type = target->GetType();
         const bool image = type == kImageType && target->GetSubType() != kSelectionImageSubtype && target->isVisible()
@@ -191,7 +200,7 @@ bool CVDMainWindow::createPainterObject(bool requested)
         if (layerSize != pageSize)
             target->setSize(QSizeF(pageSize), false, true);
         target->getObjectData().painterLayer = true;
-        if (QGraphicsItem* item = target->GetGraphicsItemPtr())
+        if (QGraphicsItem *item = target->GetGraphicsItemPtr())
             item->setSelected(true);
         created = true;
     }
@@ -242,7 +251,7 @@ bool CVDMainWindow::doSelectBrush(bool erase)
     if (!active)
         return false;
     emit currentToolChanged(erase ? QStringLiteral("eraser") : QStringLiteral("painter"));
-    if (CVDRootObject* object = getSelectedObject())
+    if (CVDRootObject *object = getSelectedObject())
         object->updataHandlePosition();
     return true;
 }
@@ -270,20 +279,20 @@ QVariantMap CVDMainWindow::getParamForPainter()
     return params;
 }
 
-void CVDMainWindow::setParamForPainter(const QString& key, const QVariant& value)
+void CVDMainWindow::setParamForPainter(const QString &key, const QVariant &value)
 {
     if (key == QLatin1String("radius"))
         m_painterParam = value;
     if (!m_painterController || !m_painter_resouce_loaded)
         return;
     m_painterParamRecord.insert(key, value);
-    QVariantMap params { { key, value } };
+    QVariantMap params {{key, value}};
     params.insert(QStringLiteral("eraserMode"), m_eraseMode);
     m_painterController->setParams(params, 1, QString());
     setPainterObjectParam();
 }
 
-void CVDMainWindow::setParamForPainter(const QVariantMap& params)
+void CVDMainWindow::setParamForPainter(const QVariantMap &params)
 {
     if (m_painterController)
         m_painterController->setParams(params, 1, QString());
@@ -304,10 +313,10 @@ void CVDMainWindow::setPainterObjectParam()
     createPenCursor(int(radius), false);
 }
 
-void CVDMainWindow::handleBrightBrush(const QVariantMap& params, const QString& penType)
+void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &penType)
 {
     if (!m_painterController || !m_painter_resouce_loaded) {
-        m_messageBoxReply = [](const QString&) {};
+        m_messageBoxReply = [](const QString &) {};
         showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
             translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
             QStringLiteral("warning"), false);
@@ -321,10 +330,10 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap& params, const QString& 
         m_painterBrushTableKey.clear();
         m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("adjust"));
     }
-    QVariantMap settings { { QStringLiteral("eraserMode"), false }, { QStringLiteral("disable_pressure"), true } };
-    QVariantMap& pensUsed = m_painterBrushTables[0];
-    QVariantMap& blurConfig = m_painterBrushTables[1];
-    QVariantMap& unsharpConfig = m_painterBrushTables[2];
+    QVariantMap settings {{QStringLiteral("eraserMode"), false}, {QStringLiteral("disable_pressure"), true}};
+    QVariantMap &pensUsed = m_painterBrushTables[0];
+    QVariantMap &blurConfig = m_painterBrushTables[1];
+    QVariantMap &unsharpConfig = m_painterBrushTables[2];
     const bool firstUse = !pensUsed.contains(penType);
     pensUsed.insert(penType, true);
 
@@ -364,13 +373,13 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap& params, const QString& 
     } else if (m_painterBrushTableKey.isEmpty() || brushType == QLatin1String("soft")) {
         preset = QStringLiteral("presets/1.13.2.Adjust_Dodge.kpp");
     }
-    const QVariantMap& filterConfig = penType == QLatin1String("blur_filter") ? blurConfig : unsharpConfig;
+    const QVariantMap &filterConfig = penType == QLatin1String("blur_filter") ? blurConfig : unsharpConfig;
     // Any other brush type keeps the current preset rather than sending a bare folder.
     if (!preset.isEmpty()) {
         preset.prepend(CVDAppSetting::GetInstance()->getPainterSharePath() + QLatin1Char('/'));
         if (preset != m_painterBrushTableKey) {
             m_painterBrushTableKey = preset;
-            QVariantMap load { { QStringLiteral("kpp_file"), preset } };
+            QVariantMap load {{QStringLiteral("kpp_file"), preset}};
             if (filter) {
                 load.insert(QStringLiteral("paintopid"), QStringLiteral("filter"));
                 load.insert(QStringLiteral("Filter/id"), filterId);
@@ -411,7 +420,7 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap& params, const QString& 
 
 QVariantMap CVDMainWindow::getPhantomParam()
 {
-    CVDRootObject* object = getSelectedObject();
+    CVDRootObject *object = getSelectedObject();
     if (object && object->GetType() == kStampStrokeType) {
         m_phantomAttribute = object->getAllAttributes();
         emit updatePhantomAttribute();
@@ -431,9 +440,9 @@ void CVDMainWindow::setPhantomAttribute(const QVariantMap &attrs)
     emit updatePhantomAttribute();
 }
 
-void CVDMainWindow::setParamForPhantomSelect(const QVariantMap& params)
+void CVDMainWindow::setParamForPhantomSelect(const QVariantMap &params)
 {
-    CVDRootObject* object = getSelectedObject();
+    CVDRootObject *object = getSelectedObject();
     if (!object)
         return;
     setPhantomAttribute(params);

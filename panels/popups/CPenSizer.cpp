@@ -11,7 +11,7 @@ namespace {
 constexpr int kMinSide = 18;
 
 // The window owns the preview: when it goes, the next parent gets a new one.
-QPointer<CPenSizer>& instance()
+QPointer<CPenSizer> &instance()
 {
     static QPointer<CPenSizer> sizer;
     return sizer;
@@ -19,15 +19,14 @@ QPointer<CPenSizer>& instance()
 
 } // namespace
 
-CPenSizer* CPenSizer::getInstance(QWidget* parent)
+CPenSizer *CPenSizer::getInstance(QWidget *parent)
 {
     if (!instance() && parent)
         instance() = new CPenSizer(parent);
     return instance();
 }
 
-CPenSizer::CPenSizer(QWidget* parent)
-    : QWidget(parent)
+CPenSizer::CPenSizer(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(kStartSize, kStartSize);
 }
@@ -40,22 +39,25 @@ void CPenSizer::setPenSize(int size)
     update();
 }
 
-bool CPenSizer::event(QEvent* event)
+bool CPenSizer::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowDeactivate)
         close();
     return QWidget::event(event);
 }
 
-void CPenSizer::paintEvent(QPaintEvent*)
+void CPenSizer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(QRect(0, 0, m_side, m_side), createCrossCircleCursorPixmap(m_penSize));
 }
 
-void CPenSizer::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+void CPenSizer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}
 
-void CPenSizer::changeEvent(QEvent* event)
+void CPenSizer::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         close();

@@ -9,21 +9,21 @@ class CPenSizer : public QWidget {
 
 public:
     // The preview, made on the first call with a parent; null before that.
-    static CPenSizer* getInstance(QWidget* parent);
+    static CPenSizer *getInstance(QWidget *parent);
 
     void setPenSize(int size);
     int penSize() const { return m_penSize; }
     int side() const { return m_side; }
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     virtual void retranslate() { }
 
 private:
-    explicit CPenSizer(QWidget* parent);
+    explicit CPenSizer(QWidget *parent);
 
     static constexpr int kStartSize = 16;
     int m_penSize = kStartSize;

@@ -30,7 +30,7 @@ public:
 
     void setOption(int, bool) override { }
     bool loadResources() override { return true; }
-    void setParams(const QVariantMap& map, int, const QString&) override
+    void setParams(const QVariantMap &map, int, const QString &) override
     {
         sent << map;
         for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -40,19 +40,19 @@ public:
     }
     QVariantMap getParams() override { return params; }
     bool isBusy() override { return busy; }
-    bool keyEvent(QKeyEvent*) override { return false; }
+    bool keyEvent(QKeyEvent *) override { return false; }
     bool statusQuery() override { return false; }
     void onFocusLost(int) override { }
-    void recognisedShape(const QVariant&, bool, int, const QVector<QPointF>&, double, int) override { }
+    void recognisedShape(const QVariant &, bool, int, const QVector<QPointF> &, double, int) override { }
     void shutdown() override { }
     void release() override { }
-    void onDocumentClosed(IDocument*) override { }
-    void onViewRemoved(QGraphicsView*) override { }
+    void onDocumentClosed(IDocument *) override { }
+    void onViewRemoved(QGraphicsView *) override { }
     void refresh() override { }
     bool isEmpty() override { return true; }
-    bool renderImage(QGraphicsView*, int, QImageEx&, QRect, bool, bool, double) override { return false; }
+    bool renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double) override { return false; }
     bool isPainting() override { return false; }
-    bool handleEvent(QEvent*) override { return false; }
+    bool handleEvent(QEvent *) override { return false; }
 };
 
 class BrushWindow : public InspectableWindow {
@@ -67,7 +67,7 @@ public:
     using CVDMainWindow::m_penCursorWidth;
 
     QStringList alerts;
-    void showAlertDialog(const QString&, const QString& message, const QString&, const QString&) override
+    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
     {
         alerts << message;
     }
@@ -83,33 +83,32 @@ class TestBrushPainter : public QObject {
     std::unique_ptr<CVdCallback> m_callback;
     std::unique_ptr<BasicWindowSession<BrushWindow>> m_session;
     RecordingPainter m_painter;
-    IVdControllerApi* m_realPainter = nullptr;
-    BrushWindow* window() const { return m_session->window.get(); }
-    IVdPage* page() const { return window()->GetCurrentPage(); }
-    IFramework* framework() const { return GetFramework(); }
+    IVdControllerApi *m_realPainter = nullptr;
+    BrushWindow *window() const { return m_session->window.get(); }
+    IVdPage *page() const { return window()->GetCurrentPage(); }
+    IFramework *framework() const { return GetFramework(); }
 
     void newCanvas(int width, int height)
     {
-        window()->setDocInfo(
-            { { "docWidth", width }, { "docHeight", height }, { "docRatio", 72 }, { "docBgColor", "white" } });
+        window()->setDocInfo({{"docWidth", width}, {"docHeight", height}, {"docRatio", 72}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, 873, 755);
         QVERIFY(page());
         window()->m_layerController->clearLayer();
     }
 
-    CVDRootObject* addPicture(int subtype = -1)
+    CVDRootObject *addPicture(int subtype = -1)
     {
         QImage image(40, 30, QImage::Format_ARGB32);
         image.fill(Qt::red);
-        CVDRootObject* object = framework()->createObjectFromImage(3, image, subtype, true, page());
+        CVDRootObject *object = framework()->createObjectFromImage(3, image, subtype, true, page());
         page()->addObject(object, QPointF(10, 10), false, false);
         return object;
     }
 
     // The object as the selected main row of the layer list, and as the page's selection.
-    void makeMainRow(CVDRootObject* object)
+    void makeMainRow(CVDRootObject *object)
     {
-        CLayerController* layers = window()->m_layerController;
+        CLayerController *layers = window()->m_layerController;
         layers->addLayerItem(layers->getCount(), object, 0, QString(), false, false);
         window()->m_objectMap.insert(CLayerController::objectId(object), object);
         const int row = layers->getIndexByObjId(CLayerController::objectId(object));
@@ -118,10 +117,10 @@ class TestBrushPainter : public QObject {
         page()->selectObject(object);
     }
 
-    QList<CVDRootObject*> painterLayers() const
+    QList<CVDRootObject *> painterLayers() const
     {
-        QList<CVDRootObject*> found;
-        for (CVDRootObject* object : page()->getObjects()) {
+        QList<CVDRootObject *> found;
+        for (CVDRootObject *object : page()->getObjects()) {
             if (object->getOtherParams(QStringLiteral("image_type")).toString() == QLatin1String("vd_painter"))
                 found << object;
         }
@@ -145,7 +144,7 @@ private slots:
     {
         newCanvas(800, 600);
         m_painter.sent.clear();
-        m_painter.params = { { QStringLiteral("radius"), 600 } };
+        m_painter.params = {{QStringLiteral("radius"), 600}};
         m_painter.busy = false;
         window()->m_painter_resouce_loaded = true;
         window()->m_painterParamRecord.clear();
@@ -196,7 +195,7 @@ private slots:
 
         // The engine asks for a layer when the stroke starts.
         QVERIFY(window()->createPainterObject(true));
-        const QList<CVDRootObject*> layers = painterLayers();
+        const QList<CVDRootObject *> layers = painterLayers();
         QCOMPARE(layers.size(), 1);
         QCOMPARE(layers.first()->getImage().size(), imageSize);
         QCOMPARE(layers.first()->getSize().toSize(), pageSize);
@@ -217,13 +216,13 @@ private slots:
     {
         QFETCH(int, subtype);
         QFETCH(bool, taken);
-        CVDRootObject* picture = addPicture(subtype);
+        CVDRootObject *picture = addPicture(subtype);
         makeMainRow(picture);
         picture->setLocked(true, false, false);
         // The eraser needs a target: a refused one alerts and leaves the tool as it was.
         const int before = framework()->getCurrentTool();
         QCOMPARE(window()->doSelectBrush(true), taken);
-        QCOMPARE(window()->alerts, taken ? QStringList() : QStringList { Unselected });
+        QCOMPARE(window()->alerts, taken ? QStringList() : QStringList {Unselected});
         if (!taken)
             QCOMPARE(framework()->getCurrentTool(), before);
         // The layer of a requested stroke is never a locked image.
@@ -236,7 +235,7 @@ private slots:
 
     void groupIsTakenByActivationNotByARequest()
     {
-        CVDRootObject* group = page()->createGroup(QStringLiteral("g"));
+        CVDRootObject *group = page()->createGroup(QStringLiteral("g"));
         QVERIFY(group);
         makeMainRow(group);
         QVERIFY(window()->doSelectBrush(false));
@@ -254,19 +253,18 @@ private slots:
         const int before = framework()->getCurrentTool();
         QSignalSpy tools(window(), &CVDMainWindow::currentToolChanged);
         QVERIFY(!window()->doSelectBrush(true));
-        QCOMPARE(window()->alerts, QStringList { Unselected });
+        QCOMPARE(window()->alerts, QStringList {Unselected});
         QCOMPARE(framework()->getCurrentTool(), before);
         QVERIFY(tools.isEmpty());
     }
 
     void brushAfterAnAdjustPenRestoresItsRecord()
     {
-        window()->m_painterParamRecord
-            = { { "kpp_file", "/share/presets/a.kpp" }, { "radius", 33 }, { "color", "#ff0000" } };
+        window()->m_painterParamRecord = {{"kpp_file", "/share/presets/a.kpp"}, {"radius", 33}, {"color", "#ff0000"}};
         framework()->setStringValue(QStringLiteral("painter_status"), QStringLiteral("adjust"));
         QVERIFY(window()->doSelectBrush(false));
         QCOMPARE(m_painter.sent.size(), 2);
-        QCOMPARE(m_painter.sent.at(0), (QVariantMap { { "kpp_file", "/share/presets/a.kpp" } }));
+        QCOMPARE(m_painter.sent.at(0), (QVariantMap {{"kpp_file", "/share/presets/a.kpp"}}));
         const QVariantMap second = m_painter.sent.at(1);
         QCOMPARE(second.value("compositeOp").toString(), QStringLiteral("normal"));
         QCOMPARE(second.value("preserve_alpha"), QVariant(false));
@@ -277,7 +275,7 @@ private slots:
         // Without an adjust pen before, only the erase mode is sent.
         m_painter.sent.clear();
         QVERIFY(window()->doSelectBrush(false));
-        QCOMPARE(m_painter.sent, (QList<QVariantMap> { { { "eraserMode", false } } }));
+        QCOMPARE(m_painter.sent, (QList<QVariantMap> {{{"eraserMode", false}}}));
     }
 
     void resourcesNotLoadedOnlySwitchTheTool()
@@ -340,12 +338,12 @@ private slots:
 
     void singleKeysAreRecordedMapsAreNot()
     {
-        window()->setParamForPainter(QVariantMap { { "color", "#00ff00" } });
+        window()->setParamForPainter(QVariantMap {{"color", "#00ff00"}});
         QVERIFY(!window()->m_painterParamRecord.contains("color"));
         QCOMPARE(m_painter.sent.first().value("color").toString(), QStringLiteral("#00ff00"));
         window()->setParamForPainter(QStringLiteral("color"), QStringLiteral("#0000ff"));
         QCOMPARE(window()->m_painterParamRecord.value("color").toString(), QStringLiteral("#0000ff"));
-        QCOMPARE(m_painter.sent.last(), (QVariantMap { { "color", "#0000ff" }, { "eraserMode", false } }));
+        QCOMPARE(m_painter.sent.last(), (QVariantMap {{"color", "#0000ff"}, {"eraserMode", false}}));
     }
 
     void blurPenKeepsItsRadiiAndSendsOpacityOnce()
@@ -364,7 +362,7 @@ private slots:
         QCOMPARE(framework()->getStringValue(QStringLiteral("painter_status")), QStringLiteral("blur"));
 
         m_painter.sent.clear();
-        window()->handleBrightBrush({ { "blurRadius", 4 } }, QStringLiteral("blur_filter"));
+        window()->handleBrightBrush({{"blurRadius", 4}}, QStringLiteral("blur_filter"));
         window()->handleBrightBrush({}, QStringLiteral("blur_filter"));
         settings = m_painter.sent.last();
         config = settings.value("filterconfig").toMap();
@@ -374,11 +372,11 @@ private slots:
 
     void brightAfterDarkChangesColourNotPreset()
     {
-        window()->handleBrightBrush({ { "brush_type", "soft" } }, QStringLiteral("dark"));
+        window()->handleBrightBrush({{"brush_type", "soft"}}, QStringLiteral("dark"));
         QCOMPARE(m_painter.sent.first().value("kpp_file").toString(),
             CVDAppSetting::GetInstance()->getPainterSharePath() + "/presets/1.13.2.Adjust_Dodge.kpp");
         m_painter.sent.clear();
-        window()->handleBrightBrush({ { "brush_type", "soft" } }, QStringLiteral("bright"));
+        window()->handleBrightBrush({{"brush_type", "soft"}}, QStringLiteral("bright"));
         QCOMPARE(m_painter.sent.size(), 1);
         QCOMPARE(m_painter.sent.first().value("color").toString(), QStringLiteral("#FF3A3A3A"));
         QCOMPARE(m_painter.sent.first().value("compositeOp").toString(), QStringLiteral("dodge"));
@@ -386,7 +384,7 @@ private slots:
 
         // Another brush type keeps the current preset: no bare folder is sent as a preset.
         m_painter.sent.clear();
-        window()->handleBrightBrush({ { "brush_type", "other" } }, QStringLiteral("bright"));
+        window()->handleBrightBrush({{"brush_type", "other"}}, QStringLiteral("bright"));
         QCOMPARE(m_painter.sent.size(), 1);
         QVERIFY(!m_painter.sent.first().contains("kpp_file"));
     }
@@ -413,12 +411,12 @@ private slots:
 
     void phantomOfANonStampIsTheStoredMap()
     {
-        CVDRootObject* picture = addPicture();
+        CVDRootObject *picture = addPicture();
         page()->selectObject(picture);
-        window()->setPhantomAttribute({ { "a", 1 }, { "b", 2 } });
-        window()->setPhantomAttribute({ { "b", 3 } });
+        window()->setPhantomAttribute({{"a", 1}, {"b", 2}});
+        window()->setPhantomAttribute({{"b", 3}});
         QSignalSpy updated(window(), &CVDMainWindow::updatePhantomAttribute);
-        QCOMPARE(window()->getPhantomParam(), (QVariantMap { { "a", 1 }, { "b", 3 } }));
+        QCOMPARE(window()->getPhantomParam(), (QVariantMap {{"a", 1}, {"b", 3}}));
         QVERIFY(updated.isEmpty());
     }
 
@@ -437,7 +435,7 @@ private slots:
         QFETCH(bool, erase);
         QFETCH(int, size);
         if (erase) {
-            CVDRootObject* picture = addPicture();
+            CVDRootObject *picture = addPicture();
             makeMainRow(picture);
         }
         QVERIFY(window()->doSelectBrush(erase));
@@ -448,32 +446,32 @@ private slots:
         QSignalSpy advanced(window(), &CVDMainWindow::brushEraserAdvanceParamsChanged);
         pad.loadAdvanceParams({});
         QStringList keys;
-        for (const QVariantMap& map : qAsConst(m_painter.sent)) {
+        for (const QVariantMap &map : qAsConst(m_painter.sent)) {
             QCOMPARE(map.value("eraserMode").toBool(), erase);
             keys << (map.keys().first() == QLatin1String("eraserMode") ? map.keys().last() : map.keys().first());
         }
         QCOMPARE(keys,
-            (QStringList { "disable_pressure", "radius", "opacity", "compositeOp", "maskType", "typeShape", "flow",
+            (QStringList {"disable_pressure", "radius", "opacity", "compositeOp", "maskType", "typeShape", "flow",
                 "density", "spacing", "spikes", "randomness", "angle", "antialiasEdges", "useAutoSpacing",
-                "autoSpacingCoeff", "preserve_alpha" }));
+                "autoSpacingCoeff", "preserve_alpha"}));
         QCOMPARE(m_painter.sent.at(1).value("radius").toInt(), 75);
         QCOMPARE(m_painter.sent.at(14).value("autoSpacingCoeff").toDouble(), 0.1);
         QCOMPARE(advanced.size(), 2);
-        QCOMPARE(advanced.at(0), (QVariantList { "brushSize", size }));
-        QCOMPARE(advanced.at(1), (QVariantList { "brushAlpha", 100 }));
+        QCOMPARE(advanced.at(0), (QVariantList {"brushSize", size}));
+        QCOMPARE(advanced.at(1), (QVariantList {"brushAlpha", 100}));
         QCOMPARE(erase ? window()->eraserSize() : window()->painterBrushSize(), size);
         QCOMPARE(pad.getCurrentCompositeOp(), QStringLiteral("normal"));
     }
 
     void advancedValuesGoToTheActiveTool()
     {
-        CVDRootObject* picture = addPicture();
+        CVDRootObject *picture = addPicture();
         makeMainRow(picture);
         QVERIFY(window()->doSelectBrush(true));
         window()->setPainterBrushSize(75);
         window()->setPainterBrushOpacity(100);
         CPadController pad;
-        pad.loadAdvanceParams({ { "radius", 33 }, { "opacity", 0.555 }, { "compositeOp", "multiply" } });
+        pad.loadAdvanceParams({{"radius", 33}, {"opacity", 0.555}, {"compositeOp", "multiply"}});
         QCOMPARE(window()->eraserSize(), 33);
         QCOMPARE(window()->eraserOpacity(), 55);
         QCOMPARE(window()->painterBrushSize(), 75);
@@ -486,10 +484,9 @@ private slots:
         QTest::addColumn<QVariantMap>("params");
         QTest::addColumn<bool>("use");
         QTest::addColumn<double>("coefficient");
-        QTest::newRow("on with 40") << QVariantMap { { "useAutoSpacing", true }, { "autoSpacingCoeff", 40 } } << true
-                                    << 0.4;
-        QTest::newRow("on alone") << QVariantMap { { "useAutoSpacing", true } } << true << 0.1;
-        QTest::newRow("coefficient alone") << QVariantMap { { "autoSpacingCoeff", 40 } } << false << 0.1;
+        QTest::newRow("on with 40") << QVariantMap {{"useAutoSpacing", true}, {"autoSpacingCoeff", 40}} << true << 0.4;
+        QTest::newRow("on alone") << QVariantMap {{"useAutoSpacing", true}} << true << 0.1;
+        QTest::newRow("coefficient alone") << QVariantMap {{"autoSpacingCoeff", 40}} << false << 0.1;
     }
 
     void autoSpacingCoefficient()
@@ -539,13 +536,13 @@ private slots:
     {
         QVERIFY(!CPenSizer::getInstance(nullptr)); // the previous parents are gone
         auto first = std::make_unique<QWidget>();
-        CPenSizer* sizer = CPenSizer::getInstance(first.get());
+        CPenSizer *sizer = CPenSizer::getInstance(first.get());
         QCOMPARE(CPenSizer::getInstance(nullptr), sizer);
         QWidget other;
         QCOMPARE(CPenSizer::getInstance(&other), sizer);
         first.reset();
         QVERIFY(!CPenSizer::getInstance(nullptr));
-        CPenSizer* fresh = CPenSizer::getInstance(&other);
+        CPenSizer *fresh = CPenSizer::getInstance(&other);
         QVERIFY(fresh);
         QCOMPARE(fresh->parentWidget(), &other);
     }
@@ -553,7 +550,7 @@ private slots:
     void previewShowsBesideThePanelAndHidesOnMove()
     {
         window()->doPreviewPenSize(40);
-        CPenSizer* sizer = CPenSizer::getInstance(nullptr);
+        CPenSizer *sizer = CPenSizer::getInstance(nullptr);
         QVERIFY(sizer);
         QCOMPARE(sizer->parentWidget(), window());
         QVERIFY(sizer->isVisibleTo(window()));

@@ -15,26 +15,26 @@ class CVDRootObject;
 // whatever the picture's size.
 class CTileEditCmd : public CWbUndoCmd {
 public:
-    struct Piece {
+    struct Block {
         QRect rect;
         QByteArray before;
         QByteArray after;
     };
 
     // The object already shows the after state; the first redo does nothing.
-    CTileEditCmd(CVDRootObject* obj, QImage::Format format, QVector<Piece> pieces, const QString& nameId);
+    CTileEditCmd(CVDRootObject *obj, QImage::Format format, QVector<Block> blocks, const QString &nameId);
 
     void undo() override;
     void redo() override;
     int id() const override { return 1101; }
-    int pieceCount() const { return m_pieces.size(); }
+    int blockCount() const { return m_blocks.size(); }
 
 private:
     void apply(bool after);
 
-    CVDRootObject* m_obj;
+    CVDRootObject *m_obj;
     QPointer<QObject> m_objGuard;
     QImage::Format m_format;
-    QVector<Piece> m_pieces;
+    QVector<Block> m_blocks;
     bool m_firstRedo = true;
 };
