@@ -189,6 +189,7 @@ def write_catalogue():
 
 # What gives each family its character, over the seeded size, hardness, spacing and flow.
 FAMILY_CHARACTER = {
+    "basic": {"hardness": 1.0},
     "sketch": {"grain": "paper.png", "hardness": 0.9},
     "cartoon": {"pressure_size": True, "pressure_flow": False, "hardness": 1.0},
     "markpen": {"tip": "ellipse", "ratio": 0.125, "angle": 45, "hardness": 1.0},
@@ -223,6 +224,8 @@ def write_presets():
             preset = {"radius": 5 + seed % 60, "hardness": round(0.3 + (seed % 70) / 100, 2),
                       "spacing": round(0.05 + (seed % 20) / 100, 2), "flow": round(0.5 + (seed % 50) / 100, 2)}
             preset.update(FAMILY_CHARACTER.get(family, {}))
+            if "Soft" in kpp:
+                preset["hardness"] = 0.3
             if family == "effect":
                 preset["paintop"] = EFFECT_PAINTOP[kpp]
             write(os.path.join(share, folder, kpp), (json.dumps(preset, sort_keys=True) + "\n").encode())

@@ -57,6 +57,7 @@ public:
 
 class BrushWindow : public InspectableWindow {
 public:
+    using CVDMainWindow::activeVdPainter;
     using CVDMainWindow::m_curAction;
     using CVDMainWindow::m_layerController;
     using CVDMainWindow::m_painter_resouce_loaded;
@@ -260,9 +261,10 @@ private slots:
 
     void brushAfterAnAdjustPenRestoresItsRecord()
     {
+        // Activation alone: the tool bar page applies its preset once the tool is announced.
         window()->m_painterParamRecord = {{"kpp_file", "/share/presets/a.kpp"}, {"radius", 33}, {"color", "#ff0000"}};
         framework()->setStringValue(QStringLiteral("painter_status"), QStringLiteral("adjust"));
-        QVERIFY(window()->doSelectBrush(false));
+        QVERIFY(window()->activeVdPainter(false));
         QCOMPARE(m_painter.sent.size(), 2);
         QCOMPARE(m_painter.sent.at(0), (QVariantMap {{"kpp_file", "/share/presets/a.kpp"}}));
         const QVariantMap second = m_painter.sent.at(1);
@@ -274,7 +276,7 @@ private slots:
 
         // Without an adjust pen before, only the erase mode is sent.
         m_painter.sent.clear();
-        QVERIFY(window()->doSelectBrush(false));
+        QVERIFY(window()->activeVdPainter(false));
         QCOMPARE(m_painter.sent, (QList<QVariantMap> {{{"eraserMode", false}}}));
     }
 
@@ -282,7 +284,7 @@ private slots:
     {
         window()->m_painter_resouce_loaded = false;
         QSignalSpy painter(window(), &CVDMainWindow::painterSelectedChanged);
-        QVERIFY(window()->doSelectBrush(false));
+        QVERIFY(window()->activeVdPainter(false));
         QCOMPARE(framework()->getCurrentTool(), 304);
         QVERIFY(painter.isEmpty());
         QVERIFY(m_painter.sent.isEmpty());
