@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kBrushTool = 304;
 constexpr int kEraserTool = 305;
+constexpr int kImageType = 3;
 constexpr double kMinPressureSize = 0.1;
 constexpr double kStartSize = 600;
 constexpr int kSprayDots = 12;
@@ -722,8 +723,10 @@ bool CPainterEngine::handleEvent(QEvent *event)
         return false;
     const bool pressing = event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::TabletPress
         || event->type() == QEvent::MouseButtonPress;
-    // Without a layer to paint on, the window is asked for one when a stroke starts.
-    if (!target() && pressing)
+    // Without a layer with pixels to paint on (none, or a group), the window is asked for
+    // one when a stroke starts.
+    CVDRootObject *layer = target();
+    if (pressing && (!layer || (!layer->editablePixels() && layer->GetType() != kImageType)))
         CNotifyDispatcher::event(200);
     if (!target()) {
         // The layer went away under a stroke: the stroke ends with it.

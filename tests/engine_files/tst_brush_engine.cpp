@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QTabletEvent>
 #include <QTemporaryDir>
@@ -440,6 +441,49 @@ private slots:
         // A picture name the window sends with a path is dropped.
         m_engine->setParams({{"tip", "/etc/passwd"}}, 0, QString());
         QCOMPARE(m_engine->getParams().value("tip").toString(), QStringLiteral("round"));
+    }
+
+    void reducedCopiesFollowTheDabs()
+    {
+        QImage white(400, 400, QImage::Format_ARGB32_Premultiplied);
+        white.fill(Qt::white);
+        useLayer(white);
+        QImage small;
+        QVERIFY(m_layer->getImageCache(small, QRectF(), 0.2, false, false, 0));
+        line(QPointF(20, 30), QPointF(180, 90));
+        QVERIFY(m_layer->getImageCache(small, QRectF(), 0.2, false, false, 0));
+        // The same pixels in a fresh object reduce to the same picture.
+        CVDRootObject *fresh = m_framework->createObjectFromImage(3, pixels(), 400, true, m_page);
+        QImage expected;
+        QVERIFY(fresh->getImageCache(expected, QRectF(), 0.2, false, false, 0));
+        QCOMPARE(small.size(), expected.size());
+        QCOMPARE(small, expected);
+        delete fresh;
+    }
+
+    void pressOnAGroupAsksForALayer()
+    {
+        struct AskNotify : IFrameworkNotify {
+            bool NotifyEvent(int type, int, void *, int) override
+            {
+                asked += type == 200;
+                return false;
+            }
+            int asked = 0;
+        } notify;
+        m_framework->registerNotify(&notify);
+        CVDRootObject *group = m_page->createGroup(QStringLiteral("g"));
+        m_document->setPainterObject(group);
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos(QPointF(10, 10));
+        m_engine->handleEvent(&press);
+        QCOMPARE(notify.asked, 1);
+        // A picture without pixels yet gets its own canvas instead.
+        m_document->setPainterObject(m_layer);
+        m_engine->handleEvent(&press);
+        QCOMPARE(notify.asked, 1);
+        m_engine->endStroke();
+        m_framework->registerNotify(nullptr);
     }
 
     void largeStrokeKeepsFewTilesAndUndoesExactly()
