@@ -70,6 +70,20 @@ quint32 tileKey(int tx, int ty)
     return (quint32(ty) << 16) | quint32(tx);
 }
 
+// The pixels a dab of that size can reach, inside the picture.
+QRect dabRect(const QPointF &centre, double size, const QRect &bounds)
+{
+    const double reach = size / 2.0 + 1.0;
+    return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect().intersected(bounds);
+}
+
+// p moved towards q by k (0–1), channel by channel.
+QRgb mix(QRgb p, QRgb q, double k)
+{
+    return qRgba(int(qRed(p) + (qRed(q) - qRed(p)) * k + 0.5), int(qGreen(p) + (qGreen(q) - qGreen(p)) * k + 0.5),
+        int(qBlue(p) + (qBlue(q) - qBlue(p)) * k + 0.5), int(qAlpha(p) + (qAlpha(q) - qAlpha(p)) * k + 0.5));
+}
+
 } // namespace
 
 // What a dab needs, read from the parameters once per dab.
@@ -470,10 +484,7 @@ void CPainterEngine::recompose(const Brush &brush, const QRect &rect)
 void CPainterEngine::stamp(const Brush &brush, const QPointF &centre, double size, double flow)
 {
     QImage *pixels = m_object->editablePixels();
-    const double reach = size / 2.0 + 1.0;
-    const QRect rect = QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
-                           .toAlignedRect()
-                           .intersected(pixels->rect());
+    const QRect rect = dabRect(centre, size, pixels->rect());
     if (rect.isEmpty())
         return;
     ++m_dabCount;
@@ -504,10 +515,7 @@ void CPainterEngine::stamp(const Brush &brush, const QPointF &centre, double siz
 void CPainterEngine::smudge(const Brush &brush, const QPointF &centre, double size)
 {
     QImage *pixels = m_object->editablePixels();
-    const double reach = size / 2.0 + 1.0;
-    const QRect rect = QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
-                           .toAlignedRect()
-                           .intersected(pixels->rect());
+    const QRect rect = dabRect(centre, size, pixels->rect());
     if (rect.isEmpty())
         return;
     ++m_dabCount;
@@ -524,11 +532,7 @@ void CPainterEngine::smudge(const Brush &brush, const QPointF &centre, double si
                 continue;
             if (m_haveSmudge) {
                 const double k = t * rate * brush.flow;
-                const QRgb p = line[x];
-                line[x] = qRgba(int(qRed(p) + (qRed(m_smudgeColour) - qRed(p)) * k + 0.5),
-                    int(qGreen(p) + (qGreen(m_smudgeColour) - qGreen(p)) * k + 0.5),
-                    int(qBlue(p) + (qBlue(m_smudgeColour) - qBlue(p)) * k + 0.5),
-                    int(qAlpha(p) + (qAlpha(m_smudgeColour) - qAlpha(p)) * k + 0.5));
+                line[x] = mix(line[x], m_smudgeColour, k);
             }
             const QRgb p = line[x];
             sum[0] += qRed(p) * t;
@@ -554,10 +558,7 @@ void CPainterEngine::filter(const Brush &brush, const QPointF &centre, double si
     const bool unsharp = m_params.value(QStringLiteral("Filter/id")).toString() == QLatin1String("unsharp");
     const int radius = unsharp ? qMax(1, int(config.value(QStringLiteral("halfSize"), 11.0).toDouble()))
                                : qMax(1, config.value(QStringLiteral("horizRadius"), 10).toInt());
-    const double reach = size / 2.0 + 1.0;
-    const QRect rect = QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
-                           .toAlignedRect()
-                           .intersected(pixels->rect());
+    const QRect rect = dabRect(centre, size, pixels->rect());
     if (rect.isEmpty())
         return;
     ++m_dabCount;
@@ -587,11 +588,7 @@ void CPainterEngine::filter(const Brush &brush, const QPointF &centre, double si
                     qMin(a, sharpen(qBlue(o[x]), qBlue(b[x]))), a);
             }
             const double k = t * brush.opacity * brush.flow;
-            const QRgb p = line[x];
-            line[x] = qRgba(int(qRed(p) + (qRed(result) - qRed(p)) * k + 0.5),
-                int(qGreen(p) + (qGreen(result) - qGreen(p)) * k + 0.5),
-                int(qBlue(p) + (qBlue(result) - qBlue(p)) * k + 0.5),
-                int(qAlpha(p) + (qAlpha(result) - qAlpha(p)) * k + 0.5));
+            line[x] = mix(line[x], result, k);
         }
     }
     m_dirty = m_dirty.united(rect);

@@ -463,14 +463,7 @@ private slots:
 
     void pressOnAGroupAsksForALayer()
     {
-        struct AskNotify : IFrameworkNotify {
-            bool NotifyEvent(int type, int, void *, int) override
-            {
-                asked += type == 200;
-                return false;
-            }
-            int asked = 0;
-        } notify;
+        LayerRequestCounter notify;
         m_framework->registerNotify(&notify);
         CVDRootObject *group = m_page->createGroup(QStringLiteral("g"));
         m_document->setPainterObject(group);

@@ -116,14 +116,7 @@ private slots:
 
     void strokeWithoutLayerAsksTheWindow()
     {
-        struct AskNotify : IFrameworkNotify {
-            bool NotifyEvent(int type, int, void *, int) override
-            {
-                asked += type == 200;
-                return false;
-            }
-            int asked = 0;
-        } notify;
+        LayerRequestCounter notify;
         m_framework->registerNotify(&notify);
         m_document->setPainterObject(nullptr);
         QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
