@@ -11,7 +11,6 @@ VdEffectDialogFrame {
     panelName: "brushAdvance"
     readonly property string pageName: "./pad/VdBrushAdvanceSettingDialogPC.qml"
     readonly property bool erase: appMainWindow.eraseMode
-    showButtons: false
     title: appTranslator.getString("IDS_LABEL_ADVANCED", "Advanced")
     property var params: ({})
     property string mode: "normal"
@@ -33,6 +32,8 @@ VdEffectDialogFrame {
         padController.loadAdvanceParams(page.params)
         page.mode = padController.getCurrentCompositeOp()
     }
+    // Each change is applied as it is made: both buttons only close.
+    onAccepted: appMainWindow.closeDialog(page.pageName)
     onRejected: appMainWindow.closeDialog(page.pageName)
 
     Connections {

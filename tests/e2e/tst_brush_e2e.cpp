@@ -174,6 +174,25 @@ private slots:
         }
         QVERIFY2(runs >= 4, qPrintable(QString::number(runs)));
     }
+
+    void advancedSettingsChooseAMode()
+    {
+        QVERIFY(E2E::click(QStringLiteral("painterAdvanced")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("brushAdvancePage")));
+        QVERIFY(E2E::click(QStringLiteral("brushAdvanceMode")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("brushModePage")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("brushMode_multiply")));
+        E2E::shot(QStringLiteral("07-mode-list"));
+        QVERIFY(E2E::click(QStringLiteral("brushMode_multiply")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("brushModePage")));
+        QTRY_COMPARE(E2E::window()->getParamForPainter().value(QStringLiteral("compositeOp")).toString(),
+                     QStringLiteral("multiply"));
+        QTRY_COMPARE(E2E::item(QStringLiteral("brushAdvanceMode"))->property("text").toString(),
+                     QStringLiteral("multiply"));
+        E2E::shot(QStringLiteral("08-advanced"));
+        QVERIFY(E2E::click(QStringLiteral("brushAdvanceCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("brushAdvancePage")));
+    }
 };
 
 int main(int argc, char **argv)
