@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // The editing page's controller, as far as it is built: saving, closing and snapshots of
 // the current document, the production folder, and the outcome of a published picture's
@@ -40,6 +41,12 @@ public:
     Q_INVOKABLE QStringList getAllProductionSubPath();
     Q_INVOKABLE QString genCurTimeString();
 
+    // Brush and eraser: a preset's advanced settings into the painter, each missing one at
+    // its default; the blend mode the brush pages keep between their dialogs.
+    Q_INVOKABLE void loadAdvanceParams(const QVariantMap &advanceParams);
+    Q_INVOKABLE QString getCurrentCompositeOp() const { return m_currentCompositeOp; }
+    Q_INVOKABLE void setCurrentCompositeOp(const QString &value) { m_currentCompositeOp = value; }
+
     // Where a document read from a foreign file is saved: the template of the same name
     // beside it when that file is writable, else in the production folder.
     QString templatePathFor(const QString &path);
@@ -47,4 +54,7 @@ public:
 signals:
     void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);
     void notifyCloseDocumentAsyncComplete();
+
+private:
+    QString m_currentCompositeOp;
 };

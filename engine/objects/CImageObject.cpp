@@ -29,16 +29,15 @@ QImage premultiplied(const QImage &image)
                : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Area-average halving, premultiplied in and out.
-QImage halve(const QImage &src)
+// Area-average halving of the part of src under dstRect of the half-size dst,
+// premultiplied in and out.
+void halveInto(const QImage &src, QImage &dst, const QRect &dstRect)
 {
-    const int w = qMax(1, src.width() / 2), h = qMax(1, src.height() / 2);
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
+    for (int y = dstRect.top(); y <= dstRect.bottom(); ++y) {
         const QRgb *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y, src.height() - 1)));
         const QRgb *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y + 1, src.height() - 1)));
-        QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        QRgb *d = reinterpret_cast<QRgb *>(dst.scanLine(y));
+        for (int x = dstRect.left(); x <= dstRect.right(); ++x) {
             const int a = qMin(2 * x, src.width() - 1), b = qMin(2 * x + 1, src.width() - 1);
             const QRgb p0 = r0[a], p1 = r0[b], p2 = r1[a], p3 = r1[b];
             d[x] = qRgba((qRed(p0) + qRed(p1) + qRed(p2) + qRed(p3) + 2) / 4,
@@ -47,6 +46,12 @@ QImage halve(const QImage &src)
                          (qAlpha(p0) + qAlpha(p1) + qAlpha(p2) + qAlpha(p3) + 2) / 4);
         }
     }
+}
+
+QImage halve(const QImage &src)
+{
+    QImage out(qMax(1, src.width() / 2), qMax(1, src.height() / 2), QImage::Format_ARGB32_Premultiplied);
+    halveInto(src, out, out.rect());
     out.setDevicePixelRatio(1.0);
     return out;
 }
@@ -119,7 +124,23 @@ QImage *CImageObject::editablePixels() { return m_image.isNull() ? nullptr : &m_
 
 void CImageObject::pixelsChanged(const QRect &rect)
 {
-    m_cacheValid = false;
+    // A brush dab changes a small rectangle: the reduced copies follow it there, so the
+    // work per dab does not grow with the picture. A mask or preview is rebuilt whole.
+    const QRect changed = rect.intersected(m_image.rect());
+    if (m_cacheValid && m_masked.isNull() && m_preview.isNull() && !changed.isEmpty()) {
+        QRect part = changed;
+        const QImage *from = &m_image;
+        for (QImage &mip : m_mips) {
+            part = QRect(QPoint(part.left() / 2, part.top() / 2), QPoint(part.right() / 2, part.bottom() / 2))
+                       .intersected(mip.rect());
+            if (part.isEmpty())
+                break;
+            halveInto(*from, mip, part);
+            from = &mip;
+        }
+    } else {
+        m_cacheValid = false;
+    }
     ++m_pixelGeneration;
     CRenderGeneration::bump();
     const QRectF r = m_image.isNull() ? m_clientRect

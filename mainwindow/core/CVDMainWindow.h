@@ -963,7 +963,7 @@ public:
     void applyObjectRect(CVDRootObject *obj, const QRectF &newRect, const QRectF &oldRect);
     bool confirmRotate(CVDRootObject *obj, bool a, bool b);
     // Tool-mode helpers that object editing calls; filled by their own features.
-    void activeVdPainter(bool active);
+    bool activeVdPainter(bool erase);
     void refreshObjectNormalState(const QString &objId);
     // Imaging family: 0 for an ordinary layer.
     int getEffectLayerType(CVDRootObject *object);
@@ -1036,7 +1036,7 @@ public:
     void saveFileForShare();
     virtual void setParamForImageSelect(const QVariantMap &params);
     QVariantMap getParamForImageSelect();
-    void setParamForPainter(const QString &key, const QVariant &value);
+    Q_INVOKABLE void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();
     bool isAiMagicPenActive();
     bool isUsePainterForAdjustPen(const QString &penType);
@@ -1055,8 +1055,16 @@ public:
     void refreshInfoLabels();
     void stopFolderThreads();
     void moveMaterialListToolbarTo(const QPoint &topLeft);
-    // Tools family: loads the painter resources once and releases m_painterLoadDone.
+    // Brush family: the painter engine as brush and eraser.
     void load_painter_resource_impl();
+    Q_INVOKABLE bool isPainterResouceLoaded();
+    Q_INVOKABLE bool isPainterBrushActive();
+    Q_INVOKABLE QVariantMap getParamForPainter();
+    Q_INVOKABLE void setParamForPainter(const QVariantMap &params);
+    // The painter-run adjust pens: "bright", "dark", "blur_filter", "sharp_filter", "finger".
+    void handleBrightBrush(const QVariantMap &params, const QString &penType);
+    Q_INVOKABLE QVariantMap getPhantomParam();
+    Q_INVOKABLE void setParamForPhantomSelect(const QVariantMap &params);
     // Documents family: shows the page on the canvas view when it shows none yet.
     void attachPageToView(IVdPage *page);
 

@@ -12,10 +12,6 @@ QVariantMap CVDMainWindow::getParamForImageSelect()
     return QVariantMap();
 }
 
-void CVDMainWindow::setParamForPainter(const QString &, const QVariant &)
-{
-}
-
 bool CVDMainWindow::isUsePainterForAdjustPen(const QString &)
 {
     return false;

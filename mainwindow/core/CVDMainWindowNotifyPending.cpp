@@ -28,8 +28,3 @@ void CVDMainWindow::mergeDrawLineForPath(CVDRootObject *, int)
 {
 }
 
-bool CVDMainWindow::createPainterObject(bool)
-{
-    return false;
-}
-

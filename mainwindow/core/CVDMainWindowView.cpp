@@ -124,7 +124,7 @@ void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
     if (!m_graphicsView || m_curAction == BEZIER_PEN || g_mainWindowClosing)
         return;
     updateRulerPos(ptCursor);
-    // The pen-size popup comes with the panels.
+    doHidePenSize();
 
     CVDRootObject *obj = m_currentObject;
     IVdPage *page = GetCurrentPage();

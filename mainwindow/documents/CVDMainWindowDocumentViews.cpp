@@ -75,16 +75,6 @@ void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *, bool)
     // Nothing to write back until portraits can be edited.
 }
 
-void CVDMainWindow::deactivatePainter(bool, bool)
-{
-    // The painter's own switch-off comes with the painter tools.
-}
-
-void CVDMainWindow::exitPainter()
-{
-    // The painter's own switch-off comes with the painter tools.
-}
-
 void CVDMainWindow::closeAiMagicPenV2IfNeeded()
 {
     // The AI magic pen's session comes with its tool.

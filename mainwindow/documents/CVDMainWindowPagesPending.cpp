@@ -2,11 +2,6 @@
 // nothing until its own family builds it.
 #include "CVDMainWindow.h"
 
-void CVDMainWindow::setPainterObjectParam()
-{
-    // The painter brush cursor comes with the tool modes.
-}
-
 void CVDMainWindow::selectFirstUnlockedObject()
 {
     // The first-layer selection comes with the tool modes.

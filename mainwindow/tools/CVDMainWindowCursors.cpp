@@ -2,6 +2,7 @@
 // and rotation; the brush circle is painted at the pen's on-screen size.
 #include "CVDMainWindow.h"
 
+#include "CPenSizer.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "IFramework.h"
@@ -208,12 +209,19 @@ QRect CVDMainWindow::penSizePreviewRect(int penSize) const
 
 void CVDMainWindow::doPreviewPenSize(int iPenSize)
 {
-    // The preview popup of the editing panels shows this rectangle once it exists; until
-    // then the size is only computed.
-    Q_UNUSED(penSizePreviewRect(iPenSize))
+    CPenSizer *sizer = CPenSizer::getInstance(this);
+    if (!sizer)
+        return;
+    const QRect rect = penSizePreviewRect(iPenSize);
+    sizer->setPenSize(int(float(iPenSize) * (m_framework ? m_framework->getViewZoom() : 1.0f)));
+    sizer->move(rect.topLeft());
+    sizer->show();
+    sizer->raise();
 }
 
 void CVDMainWindow::doHidePenSize()
 {
-    // Hides the pen-size popup of the editing panels once it exists.
+    CPenSizer *sizer = CPenSizer::getInstance(nullptr);
+    if (sizer && !sizer->isHidden())
+        sizer->hide();
 }

@@ -233,13 +233,6 @@ void CVDMainWindow::upLeftToolSelectBotton(const QString &shapetype, const QStri
     emit notifyLeftToolSelectClicked(shapetype, shapekey, shapename, shapeicon);
 }
 
-// The painter brush and text insertion come with their own families; until then each
-// selection changes only the action QML set, and the painter brush refuses.
-bool CVDMainWindow::doSelectBrush(bool)
-{
-    return false;
-}
-
 void CVDMainWindow::doInsertTextV2()
 {
 }

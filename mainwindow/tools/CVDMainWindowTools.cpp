@@ -1,22 +1,10 @@
-// Tool and object family. What is here so far: the painter resource loading and the
-// tool property values; the rest does nothing until the tools are built.
+// Tool and object family. What is here so far: the tool property values; the rest does
+// nothing until the tools are built.
 #include "CVDMainWindow.h"
 
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdControllerApi.h"
-
-void CVDMainWindow::load_painter_resource_impl()
-{
-    if (!m_painterController || m_painterLoadStarted)
-        return;
-    m_painterLoadStarted = true;
-    m_painterController->loadResources();
-    if (m_framework)
-        m_framework->setPainterEngine(m_painterController);
-    m_painterLoadDone.release();
-    m_painter_resouce_loaded = true;
-}
 
 void CVDMainWindow::initToolColorParams()
 {
@@ -46,14 +34,6 @@ void CVDMainWindow::setArtTextAttribute(const QVariantMap &attrs)
         return;
     m_arttextAttribute = attrs;
     emit updateArtTextAttribute();
-}
-
-void CVDMainWindow::setPhantomAttribute(const QVariantMap &attrs)
-{
-    if (m_phantomAttribute == attrs)
-        return;
-    m_phantomAttribute = attrs;
-    emit updatePhantomAttribute();
 }
 
 void CVDMainWindow::setShadowAttribute(const QVariantMap &attrs)

@@ -490,8 +490,3 @@ void CVDMainWindow::doMenuproConvertToImage(bool bAutoSelect)
 
 // ---- Tool-mode helpers -----------------------------------------------------------------------
 
-void CVDMainWindow::activeVdPainter(bool)
-{
-    // The painter brush takes the canvas once the painter tool is built.
-}
-

@@ -182,13 +182,86 @@ def write_catalogue():
             svg(os.path.join(COMMON, "brush", "icon_normal", normal), body % (6 + index % 6, "#C8C8C8"))
         svg(os.path.join(COMMON, "brush", "icon_action", active), body % (6 + index % 6, "#0297D7"))
 
+    write_presets()
+
+
+# ---------------------------------------------------------------- brush presets
+
+# What gives each family its character, over the seeded size, hardness, spacing and flow.
+FAMILY_CHARACTER = {
+    "basic": {"hardness": 1.0},
+    "sketch": {"grain": "paper.png", "hardness": 0.9},
+    "cartoon": {"pressure_size": True, "pressure_flow": False, "hardness": 1.0},
+    "markpen": {"tip": "ellipse", "ratio": 0.125, "angle": 45, "hardness": 1.0},
+    "seal": {"tip": "star.png", "spacing": 1.5, "hardness": 1.0},
+    "texture": {"tip": "splat.png", "spacing": 0.8},
+    "pixel": {"tip": "square", "aliased": True, "hardness": 1.0, "spacing": 0.25},
+    "propene_dry": {"paintop": "hairy"},
+    "oil_painting": {"paintop": "smudge", "smudge": 0.6},
+    "watercolour": {"grain": "canvas.png", "flow": 0.3, "hardness": 0.3},
+    "calligraphy": {"tip": "ellipse", "ratio": 0.4, "angle": 30},
+    "eraser": {"hardness": 0.8},
+}
+EFFECT_PAINTOP = {"curvebrush.kpp": "curve", "deformbrush.kpp": "deform", "gridbrush.kpp": "grid",
+                  "hairybrush.kpp": "hairy", "particlebrush.kpp": "particle", "sketchbrush.kpp": "sketch",
+                  "spraybrush.kpp": "spray"}
+# The presets the painter-run adjust pens load.
+ADJUST_PRESETS = {
+    os.path.join("presets", "1.20.1.finger_pressure_blender_blur.kpp"):
+        {"radius": 60, "hardness": 0.5, "spacing": 0.1, "flow": 1.0, "paintop": "smudge", "smudge": 0.8},
+    os.path.join("presets", "1.13.2.Adjust_Dodge.kpp"): {"radius": 60, "hardness": 0.3, "spacing": 0.1, "flow": 0.2},
+    os.path.join("defaultpresets", "filter.kpp"): {"radius": 60, "hardness": 0.5, "spacing": 0.1, "flow": 0.5,
+                                                   "paintop": "filter"},
+}
+
+
+def write_presets():
+    share = os.path.join(RUNTIME, "share")
     for family, kpps in ITEMS.items():
         folder = "defaultpresets" if family == "effect" else "presets"
         for kpp in kpps:
             seed = name_seed(kpp)
             preset = {"radius": 5 + seed % 60, "hardness": round(0.3 + (seed % 70) / 100, 2),
                       "spacing": round(0.05 + (seed % 20) / 100, 2), "flow": round(0.5 + (seed % 50) / 100, 2)}
-            write(os.path.join(RUNTIME, "share", folder, kpp), (json.dumps(preset) + "\n").encode())
+            preset.update(FAMILY_CHARACTER.get(family, {}))
+            if "Soft" in kpp:
+                preset["hardness"] = 0.3
+            if family == "effect":
+                preset["paintop"] = EFFECT_PAINTOP[kpp]
+            write(os.path.join(share, folder, kpp), (json.dumps(preset, sort_keys=True) + "\n").encode())
+    for path, preset in ADJUST_PRESETS.items():
+        write(os.path.join(share, path), (json.dumps(preset, sort_keys=True) + "\n").encode())
+    # Tips and grains: grey pictures, dark where paint goes.
+    size = 64
+    c = (size - 1) / 2
+
+    def star(x, y):
+        import math
+        dx, dy = x - c, y - c
+        r = math.hypot(dx, dy) / c
+        reach = 0.55 + 0.45 * abs(math.cos(2.5 * math.atan2(dy, dx)))
+        v = 0 if r <= reach else 255
+        return (v, v, v, 255)
+
+    def splat(x, y):
+        seed = name_seed("splat%d.%d" % (x // 4, y // 4))
+        r = ((x - c) ** 2 + (y - c) ** 2) ** 0.5 / c
+        v = 255 if r > 1 else (40 + seed % 120 if r < 0.8 else 200)
+        return (v, v, v, 255)
+
+    png(os.path.join(share, "tips", "star.png"), size, size, star)
+    png(os.path.join(share, "tips", "splat.png"), size, size, splat)
+
+    def paper(x, y):
+        v = 20 + name_seed("paper%d.%d" % (x, y)) % 140
+        return (v, v, v, 255)
+
+    def canvas(x, y):
+        v = 30 if (x // 2 + y // 2) % 2 == 0 else 120
+        return (v, v, v, 255)
+
+    png(os.path.join(share, "grains", "paper.png"), 32, 32, paper)
+    png(os.path.join(share, "grains", "canvas.png"), 16, 16, canvas)
 
 # ---------------------------------------------------------------- colours
 

@@ -1,5 +1,6 @@
 // The road from the home page to a blank page and around the editing page, in the
 // running application.
+#include "BoxCloser.h"
 #include "E2EDriver.h"
 
 #include "CVDAppSetting.h"
@@ -107,7 +108,7 @@ private slots:
         QTest::newRow("select") << "toolSelect" << 0 << "toolSelect";
         QTest::newRow("hand") << "toolHand" << 10 << "toolHand";
         QTest::newRow("brush") << "toolBrush" << 15 << "toolBrush";
-        // Refused until the painter engine lands: the recorded action comes back.
+        // Refused without a selected image: after the alert the recorded action comes back.
         QTest::newRow("eraser") << "toolEraser" << 15 << "toolBrush";
     }
 
@@ -116,6 +117,7 @@ private slots:
         QFETCH(QString, tool);
         QFETCH(int, action);
         QFETCH(QString, highlighted);
+        BoxCloser boxes;
         QVERIFY(E2E::click(tool));
         QTRY_COMPARE(E2E::window()->getAction(), action);
         for (const char *name : {"toolSelect", "toolHand", "toolBrush", "toolEraser"}) {

@@ -4,6 +4,7 @@
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IFrameworkNotify.h"
 #include "IVdCallback.h"
 #include "IVdPage.h"
 #include "ObjectFactories.h"
@@ -86,6 +87,16 @@ inline QImage patternImage(int w, int h)
             image.setPixel(x, y, qRgba((x * 13) & 255, (y * 7) & 255, ((x + y) * 3) & 255, 255));
     return image;
 }
+
+// Counts the window's painter-layer requests (event 200) the engine raises.
+struct LayerRequestCounter : IFrameworkNotify {
+    bool NotifyEvent(int type, int, void *, int) override
+    {
+        asked += type == 200;
+        return false;
+    }
+    int asked = 0;
+};
 
 // A running framework with one blank 200 x 100 document, as most engine tests begin.
 inline IVdPage *openBlankDocument(IVdCallback &callback, IFramework *&framework, IDocument *&document)

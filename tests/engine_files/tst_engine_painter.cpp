@@ -57,7 +57,7 @@ private slots:
         m_page->addObject(m_canvas, QPointF(0, 0), false, false);
         m_document->setPainterObject(m_canvas);
         m_framework->setCurrentTool(304, false);
-        m_engine->setParams({{QStringLiteral("radius"), 3}, {QStringLiteral("color"), QStringLiteral("#FFFF0000")}}, 0,
+        m_engine->setParams({{QStringLiteral("radius"), 6}, {QStringLiteral("color"), QStringLiteral("#FFFF0000")}}, 0,
                             QString());
     }
     void cleanup()
@@ -116,14 +116,7 @@ private slots:
 
     void strokeWithoutLayerAsksTheWindow()
     {
-        struct AskNotify : IFrameworkNotify {
-            bool NotifyEvent(int type, int, void *, int) override
-            {
-                asked += type == 200;
-                return false;
-            }
-            int asked = 0;
-        } notify;
+        LayerRequestCounter notify;
         m_framework->registerNotify(&notify);
         m_document->setPainterObject(nullptr);
         QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
@@ -137,7 +130,7 @@ private slots:
     {
         m_framework->setCurrentTool(305, false);
         auto *engine = static_cast<CPainterEngine *>(m_engine);
-        m_engine->setParams({{QStringLiteral("radius"), 6}}, 0, QString());
+        m_engine->setParams({{QStringLiteral("radius"), 12}}, 0, QString());
         QVERIFY(engine->beginStroke(QPointF(50, 30), 1.0));
         engine->strokeTo(QPointF(150, 30), 1.0);
         engine->endStroke();
@@ -164,7 +157,7 @@ private slots:
         QVERIFY2(light < full && full < 21, qPrintable(QStringLiteral("%1 < %2").arg(light).arg(full)));
 
         m_engine->setParams({{QStringLiteral("disable_pressure"), true}}, 0, QString());
-        QCOMPARE(m_engine->getParams().value(QStringLiteral("radius")).toInt(), 6);
+        QCOMPARE(m_engine->getParams().value(QStringLiteral("radius")).toInt(), 12);
     }
 
     void paintedDocumentSavesAndReloadsIdentically()

@@ -465,7 +465,7 @@ private slots:
         const QVariantMap map{{"font", "Serif"}, {"size", 12}};
         const QList<QPair<const char *, QVariant>> rows{
             {"curDirectory", QDir::tempPath()}, {"textAttribute", map}, {"arttextAttribute", map},
-            {"phantomAttribute", map}, {"shadowAttribute", map}, {"painterBrushSize", 33},
+            {"shadowAttribute", map}, {"painterBrushSize", 33},
             {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
             {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},
             {"colorSelectorValueForTextObject", "#00ff00"}, {"updateFansList", true},

@@ -83,7 +83,7 @@ Item {
                 objectName: "toolBrush"
                 iconName: "draw-brush"
                 checked: bar.currentAction === CVDMainWindow.NEWGRAFFITI
-                onClicked: bar.choose(CVDMainWindow.NEWGRAFFITI, function() { appMainWindow.doSelectBrush(false) }, false)
+                onClicked: bar.choose(CVDMainWindow.NEWGRAFFITI, function() { return appMainWindow.doSelectBrush(false) }, true)
             }
             VdIconButton {
                 objectName: "toolEraser"

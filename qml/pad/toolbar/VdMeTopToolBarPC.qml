@@ -144,6 +144,12 @@ Item {
                         && (bar.modeKey === "shape" || bar.currentTool === "shape")
                 source: "VdMeShapeToolBarPC.qml"
             }
+            Loader {
+                objectName: "painterToolBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.currentTool === "painter" || bar.currentTool === "eraser"
+                source: "VdMePainterToolBarPC.qml"
+            }
         }
     }
 }

@@ -1,0 +1,450 @@
+// Brush family: the painter engine as brush and eraser, its parameters from QML, the
+// painter-run adjust pens, leaving the painter, and the stamp-stroke attributes.
+#include "CVDMainWindow.h"
+
+#include "CObjectData.h"
+#include "CPlatformAPI.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "EngineCodes.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdControllerApi.h"
+#include "IVdPage.h"
+#include "Log.h"
+
+#include <QDataStream>
+#include <QGraphicsItem>
+#include <QImage>
+#include <QTime>
+
+namespace {
+
+constexpr int kImageType = 3;
+constexpr int kGroupType = 1010;
+constexpr int kStampStrokeType = 1031;
+constexpr int kSelectionImageSubtype = 100;
+constexpr int kLockedPaintableSubtype = 400;
+constexpr int kBrushTool = 304;
+constexpr int kEraserTool = 305;
+constexpr int kLayerMaxWidth = 8192;
+constexpr int kLayerMaxHeight = 6000;
+constexpr qint64 kLayerMaxArea = qint64(kLayerMaxWidth) * kLayerMaxHeight;
+constexpr double kChiselWidthFactor = 0.125;
+constexpr int kDefaultAdjustRadius = 600;
+constexpr int kDefaultBlurRadius = 10;
+constexpr double kDefaultSharpAmount = 3.5;
+constexpr double kSharpHalfSize = 11.0;
+
+const char PainterStatus[] = "painter_status";
+const char ChiselPreset[] = "1.8.1.Marker_Chisel_Smooth.kpp";
+
+QString logTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+bool isAdjustStatus(const QString &status)
+{
+    return status == QLatin1String("adjust") || status == QLatin1String("blur");
+}
+
+// Fits a page into the painter layer's pixel budget, keeping its shape.
+QSize painterLayerSize(const QSize &page)
+{
+    if (qint64(page.width()) * page.height() <= kLayerMaxArea)
+        return page;
+    return page.scaled(kLayerMaxWidth, kLayerMaxHeight, Qt::KeepAspectRatio);
+}
+
+} // namespace
+
+// ---- Resources ---------------------------------------------------------------------------
+
+void CVDMainWindow::load_painter_resource_impl()
+{
+    if (!m_painterController || m_painterLoadStarted)
+        return;
+    writeLog(logTime() + QStringLiteral(" load_painter_resource_impl enter,"));
+    m_painterLoadStarted = true;
+    m_painterController->loadResources();
+    m_painterLoadDone.release();
+    if (m_framework)
+        m_framework->setPainterEngine(m_painterController);
+    m_painter_resouce_loaded = true;
+    emit painterResouceLoadFinish();
+    writeLog(logTime() + QStringLiteral(" load_painter_resource_impl leave!"));
+}
+
+bool CVDMainWindow::isPainterResouceLoaded()
+{
+    return m_painter_resouce_loaded;
+}
+
+bool CVDMainWindow::isPainterBrushActive()
+{
+    return m_framework && m_framework->getCurrentTool() == kBrushTool;
+}
+
+// ---- Activation --------------------------------------------------------------------------
+
+bool CVDMainWindow::activeVdPainter(bool erase)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IVdPage *page = document ? document->getCurrentPage() : nullptr;
+    if (!m_graphicsView || !page)
+        return false;
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+
+    CVDRootObject *target = getSelectedLayerObject();
+    if (target) {
+        const int type = target->GetType();
+        const bool kind = (type == kImageType && target->GetSubType() != kSelectionImageSubtype) || type == kGroupType;
+        const bool lockOk = !target->isLocked() || target->GetSubType() == kLockedPaintableSubtype;
+        if (!kind || !lockOk)
+            target = nullptr;
+    }
+    if (!target && erase) {
+        showAlertDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
+            translated(QStringLiteral("IDS_LABEL_UNSELECTED_IMAGE"),
+                QStringLiteral("This function requires an image object to be selected, please confirm.")),
+            translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
+        return false;
+    }
+    m_framework->setCurrentTool(kBrushTool + (erase ? 1 : 0), false, nullptr);
+    if (!m_painter_resouce_loaded) {
+        CVDAppInstance *app = CVDAppInstance::GetInstance();
+        if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
+            platform->showSuccessWithText(
+                translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")), QString(),
+                0);
+        return true;
+    }
+    if (m_eraseMode != erase) {
+        m_eraseMode = erase;
+        emit eraseModeChanged();
+    }
+    emit painterSelectedChanged(1);
+    m_painterState = 1;
+    qDebug() << "activeVdPainter erase =" << erase;
+
+    if (m_painterController) {
+        QVariantMap params {{QStringLiteral("eraserMode"), m_eraseMode}};
+        if (isAdjustStatus(m_framework->getStringValue(QLatin1String(PainterStatus)))) {
+            m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("on"));
+            const QVariantMap &record = m_painterParamRecord;
+            for (const char *key : {"color", "disable_pressure"}) {
+                if (record.contains(QLatin1String(key)))
+                    params.insert(QLatin1String(key), record.value(QLatin1String(key)));
+            }
+            if (record.contains(QStringLiteral("kpp_file")))
+                m_painterController->setParams(
+                    {{QStringLiteral("kpp_file"), record.value(QStringLiteral("kpp_file"))}}, 0, QString());
+            if (record.contains(QStringLiteral("radius")))
+                params.insert(QStringLiteral("radius"), record.value(QStringLiteral("radius")));
+            params.insert(
+                QStringLiteral("compositeOp"), record.value(QStringLiteral("compositeOp"), QStringLiteral("normal")));
+            params.insert(QStringLiteral("preserve_alpha"), record.value(QStringLiteral("preserve_alpha"), false));
+        }
+        if (!target || target != m_graphicsView->getPainterObject())
+            m_graphicsView->initPainterImage();
+        m_painterController->setParams(params, 0, QString());
+        createPenCursor(int(m_painterController->getParams().value(QStringLiteral("radius")).toDouble()), false);
+    }
+    const bool cropping = page->getCutterObject() != nullptr;
+    if (selected.size() == 1 && target && !cropping && target->isShowContent())
+        createPainterObject(false);
+    return true;
+}
+
+bool CVDMainWindow::createPainterObject(bool requested)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!m_graphicsView || !document || !m_painterController)
+        return false;
+    IVdPage *page = document->getCurrentPage();
+    if (!page || !m_painter_resouce_loaded) {
+        qDebug() << "createPainterObject m_painter_resouce_loaded = false";
+        return false;
+    }
+    m_graphicsView->setImageInvalid();
+    page->bindDocument(document);
+    const QSize pageSize = page->getPageSize().toSize();
+
+    CVDRootObject *target = getSelectedLayerObject();
+    if (target) {
+        const int type = target->GetType();
+        const bool image = type == kImageType && target->GetSubType() != kSelectionImageSubtype && target->isVisible()
+            && target->isShowContent() && !target->isLocked();
+        const bool group = type == kGroupType && !requested;
+        if (!image && !group)
+            target = nullptr;
+    }
+    bool created = false;
+    if (!target && !m_eraseMode) {
+        page->clearSelection();
+        const QSize layerSize = painterLayerSize(pageSize);
+        QImage image(layerSize, QImage::Format_ARGB32);
+        if (image.isNull())
+            return false;
+        image.fill(QColor(255, 255, 255, 0));
+        target = m_framework->createObjectFromImage(kImageType, image, -1, true, nullptr);
+        if (!target)
+            return false;
+        page->addObject(target, QPointF(0, 0), false, true);
+        target->setOtherParams(QStringLiteral("image_type"), QStringLiteral("vd_painter"));
+        target->setVisible(true, true);
+        if (layerSize != pageSize)
+            target->setSize(QSizeF(pageSize), false, true);
+        target->getObjectData().painterLayer = true;
+        if (QGraphicsItem *item = target->GetGraphicsItemPtr())
+            item->setSelected(true);
+        created = true;
+    }
+    if (target && target != page->getEditingObject()) {
+        QByteArray block;
+        {
+            QDataStream out(&block, QIODevice::WriteOnly);
+            out << created;
+        }
+        QDataStream in(block);
+        page->setEditingObject(target, true);
+        if (target == m_graphicsView->getPainterObject()) {
+            target->SetSpecialProperty(SpecialProperty::PainterContinues, in, false);
+        } else {
+            m_graphicsView->setPainterObject(target);
+            target->SetSpecialProperty(SpecialProperty::PainterStarts, in, false);
+            if (!isAdjustStatus(m_framework->getStringValue(QLatin1String(PainterStatus)))) {
+                emit painterSelectedChanged(1);
+                m_painterState = 1;
+            }
+        }
+    }
+    setPainterObjectParam();
+    return true;
+}
+
+void CVDMainWindow::deactivatePainter(bool announce, bool commit)
+{
+    if (!m_graphicsView)
+        return;
+    if (m_painterController && m_painterController->isBusy())
+        return;
+    if (announce && m_painterState != 0) {
+        emit painterSelectedChanged(0);
+        m_painterState = 0;
+    }
+    if (m_graphicsView->getPainterObject())
+        m_graphicsView->finishPainterObject(commit);
+    if (m_painterController)
+        m_graphicsView->requestPainterUpdate();
+}
+
+bool CVDMainWindow::doSelectBrush(bool erase)
+{
+    m_switchingTool = true;
+    const bool active = activeVdPainter(erase);
+    m_switchingTool = false;
+    if (!active)
+        return false;
+    emit currentToolChanged(erase ? QStringLiteral("eraser") : QStringLiteral("painter"));
+    if (CVDRootObject *object = getSelectedObject())
+        object->updataHandlePosition();
+    return true;
+}
+
+void CVDMainWindow::exitPainter()
+{
+    if (!m_graphicsView || !m_graphicsView->getPainterObject())
+        return;
+    m_graphicsView->setPainterObject(nullptr);
+    if (m_framework)
+        m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("off"));
+    emit painterSelectedChanged(0);
+    m_painterState = 0;
+    emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
+    notifyCurrentToolChanged(QStringLiteral("select_tool"));
+    doSelect();
+}
+
+// ---- Parameters --------------------------------------------------------------------------
+
+QVariantMap CVDMainWindow::getParamForPainter()
+{
+    const QVariantMap params = m_painterController ? m_painterController->getParams() : QVariantMap();
+    m_painterParam = params.value(QStringLiteral("radius"));
+    return params;
+}
+
+void CVDMainWindow::setParamForPainter(const QString &key, const QVariant &value)
+{
+    if (key == QLatin1String("radius"))
+        m_painterParam = value;
+    if (!m_painterController || !m_painter_resouce_loaded)
+        return;
+    m_painterParamRecord.insert(key, value);
+    QVariantMap params {{key, value}};
+    params.insert(QStringLiteral("eraserMode"), m_eraseMode);
+    m_painterController->setParams(params, 1, QString());
+    setPainterObjectParam();
+}
+
+void CVDMainWindow::setParamForPainter(const QVariantMap &params)
+{
+    if (m_painterController)
+        m_painterController->setParams(params, 1, QString());
+    setParamForPainter(QStringLiteral("eraserMode"), m_eraseMode);
+}
+
+void CVDMainWindow::setPainterObjectParam()
+{
+    if (!m_painterController || !m_framework)
+        return;
+    const int tool = m_framework->getCurrentTool();
+    if (tool != kBrushTool && tool != kEraserTool)
+        return;
+    const QVariantMap params = m_painterController->getParams();
+    double radius = params.value(QStringLiteral("radius")).toDouble();
+    if (params.value(QStringLiteral("current_kpp_file")).toString().indexOf(QLatin1String(ChiselPreset)) > 0)
+        radius *= kChiselWidthFactor;
+    createPenCursor(int(radius), false);
+}
+
+void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &penType)
+{
+    if (!m_painterController || !m_painter_resouce_loaded) {
+        m_messageBoxReply = [](const QString &) {};
+        showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
+            translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
+            QStringLiteral("warning"), false);
+        writeLog(QStringLiteral("handleBrightBrush faild,resource not loaded!"));
+        return;
+    }
+    const QString brushType = params.value(QStringLiteral("brush_type")).toString();
+    if (m_framework && m_framework->getCurrentTool() != kBrushTool)
+        m_framework->setCurrentTool(kBrushTool, false, nullptr);
+    if (m_framework && m_framework->getStringValue(QLatin1String(PainterStatus)) != QLatin1String("adjust")) {
+        m_painterBrushTableKey.clear();
+        m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("adjust"));
+    }
+    QVariantMap settings {{QStringLiteral("eraserMode"), false}, {QStringLiteral("disable_pressure"), true}};
+    QVariantMap &pensUsed = m_painterBrushTables[0];
+    QVariantMap &blurConfig = m_painterBrushTables[1];
+    QVariantMap &unsharpConfig = m_painterBrushTables[2];
+    const bool firstUse = !pensUsed.contains(penType);
+    pensUsed.insert(penType, true);
+
+    bool filter = false;
+    QString filterId;
+    QString preset;
+    if (penType == QLatin1String("blur_filter")) {
+        filter = true;
+        if (m_framework)
+            m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("blur"));
+        filterId = QStringLiteral("gaussian blur");
+        if (params.contains(QStringLiteral("blurRadius"))) {
+            const int radius = params.value(QStringLiteral("blurRadius")).toInt();
+            blurConfig.insert(QStringLiteral("horizRadius"), radius);
+            blurConfig.insert(QStringLiteral("vertRadius"), radius);
+        } else if (firstUse) {
+            blurConfig.insert(QStringLiteral("horizRadius"), kDefaultBlurRadius);
+            blurConfig.insert(QStringLiteral("vertRadius"), kDefaultBlurRadius);
+        }
+        blurConfig.insert(QStringLiteral("lockAspect"), true);
+        preset = QStringLiteral("defaultpresets/filter.kpp");
+    } else if (penType == QLatin1String("sharp_filter")) {
+        filter = true;
+        filterId = QStringLiteral("unsharp");
+        unsharpConfig.insert(QStringLiteral("halfSize"), kSharpHalfSize);
+        if (params.contains(QStringLiteral("sharpAmount")))
+            unsharpConfig.insert(QStringLiteral("amount"), params.value(QStringLiteral("sharpAmount")).toInt() / 10.0);
+        else if (firstUse)
+            unsharpConfig.insert(QStringLiteral("amount"), kDefaultSharpAmount);
+        unsharpConfig.insert(QStringLiteral("threshold"), 0);
+        unsharpConfig.insert(QStringLiteral("lightnessOnly"), false);
+        preset = QStringLiteral("defaultpresets/filter.kpp");
+    } else if (penType == QLatin1String("finger")) {
+        preset = QStringLiteral("presets/1.20.1.finger_pressure_blender_blur.kpp");
+    } else if (brushType == QLatin1String("hard")) {
+        preset = QStringLiteral("presets/1.2.2.Basic_1.kpp");
+    } else if (m_painterBrushTableKey.isEmpty() || brushType == QLatin1String("soft")) {
+        preset = QStringLiteral("presets/1.13.2.Adjust_Dodge.kpp");
+    }
+    const QVariantMap &filterConfig = penType == QLatin1String("blur_filter") ? blurConfig : unsharpConfig;
+    // Any other brush type keeps the current preset rather than sending a bare folder.
+    if (!preset.isEmpty()) {
+        preset.prepend(CVDAppSetting::GetInstance()->getPainterSharePath() + QLatin1Char('/'));
+        if (preset != m_painterBrushTableKey) {
+            m_painterBrushTableKey = preset;
+            QVariantMap load {{QStringLiteral("kpp_file"), preset}};
+            if (filter) {
+                load.insert(QStringLiteral("paintopid"), QStringLiteral("filter"));
+                load.insert(QStringLiteral("Filter/id"), filterId);
+                load.insert(QStringLiteral("filterconfig"), filterConfig);
+            }
+            m_painterController->setParams(load, 0, QString());
+        }
+    }
+    settings.insert(QStringLiteral("radius"), params.value(QStringLiteral("pen_width"), kDefaultAdjustRadius));
+    if (params.contains(QStringLiteral("opacity")))
+        settings.insert(QStringLiteral("opacity"), params.value(QStringLiteral("opacity")));
+    else if (firstUse)
+        settings.insert(QStringLiteral("opacity"), 1.0);
+    if (filter) {
+        settings.insert(QStringLiteral("paintopid"), QStringLiteral("filter"));
+        settings.insert(QStringLiteral("Filter/id"), filterId);
+        settings.insert(QStringLiteral("filterconfig"), filterConfig);
+        settings.insert(QStringLiteral("compositeOp"), QStringLiteral("normal"));
+        settings.insert(QStringLiteral("preserve_alpha"), false);
+    } else if (penType == QLatin1String("dark")) {
+        settings.insert(QStringLiteral("color"), QStringLiteral("#FFBFBFBF"));
+        settings.insert(QStringLiteral("compositeOp"), QStringLiteral("burn"));
+        settings.insert(QStringLiteral("preserve_alpha"), true);
+    } else if (penType == QLatin1String("bright")) {
+        settings.insert(QStringLiteral("color"), QStringLiteral("#FF3A3A3A"));
+        settings.insert(QStringLiteral("compositeOp"), QStringLiteral("dodge"));
+        settings.insert(QStringLiteral("preserve_alpha"), true);
+    } else if (penType == QLatin1String("finger")) {
+        settings.insert(QStringLiteral("preserve_alpha"), false);
+    }
+    if (m_graphicsView)
+        m_graphicsView->initPainterImage();
+    m_painterController->setParams(settings, 0, QString());
+    createPenCursor(int(m_painterController->getParams().value(QStringLiteral("radius")).toDouble()), false);
+}
+
+// ---- Stamp strokes -----------------------------------------------------------------------
+
+QVariantMap CVDMainWindow::getPhantomParam()
+{
+    CVDRootObject *object = getSelectedObject();
+    if (object && object->GetType() == kStampStrokeType) {
+        m_phantomAttribute = object->getAllAttributes();
+        emit updatePhantomAttribute();
+    }
+    return m_phantomAttribute;
+}
+
+void CVDMainWindow::setPhantomAttribute(const QVariantMap &attrs)
+{
+    // A page writes the keys it edits; the others keep their values.
+    QVariantMap merged = m_phantomAttribute;
+    for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    if (merged == m_phantomAttribute)
+        return;
+    m_phantomAttribute = merged;
+    emit updatePhantomAttribute();
+}
+
+void CVDMainWindow::setParamForPhantomSelect(const QVariantMap &params)
+{
+    CVDRootObject *object = getSelectedObject();
+    if (!object)
+        return;
+    setPhantomAttribute(params);
+    object->setAllAttributes(params, false);
+}

@@ -1,0 +1,203 @@
+// The brush and eraser in the running application: a basic preset paints a red band of its
+// size at 100 %, the size slider previews the pen beside the right panel, Undo takes the
+// band away, the eraser cuts a gap across a band on its selected layer, and a seal preset
+// lays separate stamps.
+#include "E2EDriver.h"
+
+#include "CPenSizer.h"
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "IFramework.h"
+
+#include <QQuickItem>
+#include <QWindow>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int BandSize = 40;
+
+CVDGraphicsView *view() { return E2E::window()->getCurrentCanvasView(); }
+
+// A point of the canvas view, in window coordinates, offset from its centre.
+QPoint canvasPoint(int dx, int dy)
+{
+    QWidget *viewport = view()->viewport();
+    return viewport->mapTo(E2E::window(), viewport->rect().center() + QPoint(dx, dy));
+}
+
+bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
+// Paint at half coverage or more.
+bool isPainted(const QColor &c) { return c.red() > 200 && c.green() < 128 && c.blue() < 128; }
+
+// Painted rows across a column of the screen around a point.
+int redRun(const QImage &screen, const QPoint &at)
+{
+    int count = 0;
+    for (int dy = -60; dy <= 60; ++dy)
+        count += isPainted(E2E::pixelAt(screen, at + QPoint(0, dy)));
+    return count;
+}
+
+void stroke(const QPoint &from, const QPoint &to)
+{
+    QWindow *handle = E2E::window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 12; ++i)
+        QTest::mouseMove(handle, from + (to - from) * i / 12);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void choosePreset(const QString &family, int index)
+{
+    QVERIFY(E2E::click(QStringLiteral("painterPreset")));
+    QVERIFY(E2E::waitForItem(QStringLiteral("brushSelectorPage")));
+    QVERIFY(E2E::waitForItem(QStringLiteral("brushFamily_") + family));
+    QVERIFY(E2E::click(QStringLiteral("brushFamily_") + family));
+    const QString name = QStringLiteral("brushPreset_%1").arg(index);
+    QVERIFY(E2E::waitForItem(name));
+    QVERIFY(E2E::click(name));
+    QTRY_VERIFY(!E2E::item(QStringLiteral("brushSelectorPage")));
+}
+
+// The size slider at `size`: a click near it, then the arrow keys, as a person would.
+void setSize(int size)
+{
+    QQuickItem *slider = E2E::item(QStringLiteral("painterSize"));
+    QVERIFY(slider);
+    const QRect rect = E2E::windowRect(slider);
+    const double from = slider->property("from").toDouble();
+    const double to = slider->property("to").toDouble();
+    const int x = rect.left() + int((size - from) / (to - from) * rect.width());
+    E2E::clickAt(QPoint(qBound(rect.left() + 1, x, rect.right() - 1), rect.center().y()));
+    for (int i = 0; i < 200 && qRound(slider->property("value").toDouble()) != size; ++i)
+        E2E::key(qRound(slider->property("value").toDouble()) < size ? Qt::Key_Right : Qt::Key_Left);
+    QTRY_COMPARE(qRound(slider->property("value").toDouble()), size);
+}
+
+} // namespace
+
+class TestBrushE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void initTestCase()
+    {
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(view() && view()->isVisible());
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(E2E::window()->framework()->getViewZoom(), 1.0f);
+    }
+
+    void basicPresetPaintsABandOfItsSize()
+    {
+        QVERIFY(E2E::click(QStringLiteral("toolBrush")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        choosePreset(QStringLiteral("basic"), 0);
+        setSize(BandSize);
+        QVERIFY(E2E::click(QStringLiteral("painterSwatch2")));
+
+        stroke(canvasPoint(-200, -80), canvasPoint(200, -80));
+        const QPoint middle = canvasPoint(0, -80);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("01-red-band"), middle, QColor(255, 0, 0)));
+        const int width = redRun(E2E::grabScreen(), middle);
+        QVERIFY2(width >= BandSize - 4 && width <= BandSize + 2, qPrintable(QString::number(width)));
+    }
+
+    void sizeSliderShowsThePreview()
+    {
+        QQuickItem *slider = E2E::item(QStringLiteral("painterSize"));
+        const QRect rect = E2E::windowRect(slider);
+        QWindow *handle = E2E::window()->windowHandle();
+        const QPoint grip(rect.left() + rect.width() * 3 / 10, rect.center().y());
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(handle, grip + QPoint(6, 0));
+        CPenSizer *sizer = CPenSizer::getInstance(nullptr);
+        QTRY_VERIFY(sizer && sizer->isVisible());
+        // Beside the right panel, halfway down the window.
+        QVERIFY(sizer->geometry().right() < E2E::window()->width() - 100);
+        QVERIFY(qAbs(sizer->geometry().center().y() - E2E::window()->height() / 2) <= 2);
+        E2E::shot(QStringLiteral("02-size-preview"));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(6, 0));
+        QTRY_VERIFY(!sizer->isVisible());
+        setSize(BandSize);
+    }
+
+    void undoTakesTheBandAway()
+    {
+        QVERIFY(E2E::click(QStringLiteral("topUndo")));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("03-undone"), canvasPoint(0, -80), QColor(255, 255, 255)));
+    }
+
+    void eraserCutsAGapOnTheSelectedLayer()
+    {
+        stroke(canvasPoint(-200, 60), canvasPoint(200, 60));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("04-second-band"), canvasPoint(0, 60), QColor(255, 0, 0)));
+        QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        QVERIFY(E2E::click(QStringLiteral("toolEraser")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 305);
+        stroke(canvasPoint(0, -10), canvasPoint(0, 130));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05-erased-gap"), canvasPoint(0, 60), QColor(255, 255, 255)));
+        // The band stays either side of the gap.
+        const QImage screen = E2E::grabScreen();
+        QVERIFY(isRed(E2E::pixelAt(screen, canvasPoint(-100, 60))));
+        QVERIFY(isRed(E2E::pixelAt(screen, canvasPoint(100, 60))));
+    }
+
+    void sealPresetLaysSeparateStamps()
+    {
+        QVERIFY(E2E::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
+        choosePreset(QStringLiteral("seal"), 0);
+        setSize(BandSize);
+        stroke(canvasPoint(-250, 160), canvasPoint(250, 160));
+        const QImage screen = E2E::shot(QStringLiteral("06-seal-stamps"));
+        // Along the stroke, painted runs alternate with unpainted gaps.
+        int runs = 0;
+        bool inside = false;
+        for (int dx = -260; dx <= 260; ++dx) {
+            const bool red = isPainted(E2E::pixelAt(screen, canvasPoint(dx, 160)));
+            runs += red && !inside;
+            inside = red;
+        }
+        QVERIFY2(runs >= 4, qPrintable(QString::number(runs)));
+    }
+
+    void advancedSettingsChooseAMode()
+    {
+        QVERIFY(E2E::click(QStringLiteral("painterAdvanced")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("brushAdvancePage")));
+        QVERIFY(E2E::click(QStringLiteral("brushAdvanceMode")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("brushModePage")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("brushMode_multiply")));
+        E2E::shot(QStringLiteral("07-mode-list"));
+        QVERIFY(E2E::click(QStringLiteral("brushMode_multiply")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("brushModePage")));
+        QTRY_COMPARE(E2E::window()->getParamForPainter().value(QStringLiteral("compositeOp")).toString(),
+                     QStringLiteral("multiply"));
+        QTRY_COMPARE(E2E::item(QStringLiteral("brushAdvanceMode"))->property("text").toString(),
+                     QStringLiteral("multiply"));
+        E2E::shot(QStringLiteral("08-advanced"));
+        QVERIFY(E2E::click(QStringLiteral("brushAdvanceCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("brushAdvancePage")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestBrushE2E; });
+}
+
+#include "tst_brush_e2e.moc"

@@ -1,0 +1,509 @@
+// The painter engine's brush: dab geometry and spacing, opacity against flow, the composite
+// modes, pressure from a tablet through the view, smudging, presets good and bad, and the
+// tiles a large stroke keeps for its undo step.
+#include "FilesTestSupport.h"
+
+#include "BlendKernels.h"
+#include "CPainterEngine.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IFrameworkNotify.h"
+#include "IVdPage.h"
+#include "PainterEngine.h"
+#include "QImageEx.h"
+#include "TestHelpers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QTabletEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The reference formulas, channel values 0–1, backdrop b under source s.
+double burn(double b, double s)
+{
+    return b >= 1 ? 1 : s <= 0 ? 0 : 1 - std::min(1.0, (1 - b) / s);
+}
+double dodge(double b, double s)
+{
+    return b <= 0 ? 0 : s >= 1 ? 1 : std::min(1.0, b / (1 - s));
+}
+double softLight(double b, double s)
+{
+    const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+    return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
+}
+double hardLight(double b, double s)
+{
+    return s <= 0.5 ? 2 * s * b : 1 - 2 * (1 - s) * (1 - b);
+}
+
+struct Rgb {
+    double r, g, b;
+};
+double lum(Rgb c)
+{
+    return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+}
+Rgb clip(Rgb c)
+{
+    const double l = lum(c), n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
+    if (n < 0)
+        c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
+    if (x > 1)
+        c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
+    return c;
+}
+Rgb setLum(Rgb c, double l)
+{
+    const double d = l - lum(c);
+    return clip({c.r + d, c.g + d, c.b + d});
+}
+double sat(Rgb c)
+{
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+Rgb setSat(Rgb c, double s)
+{
+    double *v[3] = {&c.r, &c.g, &c.b};
+    std::sort(v, v + 3, [](double *a, double *b) { return *a < *b; });
+    if (*v[2] > *v[0]) {
+        *v[1] = (*v[1] - *v[0]) * s / (*v[2] - *v[0]);
+        *v[2] = s;
+    } else {
+        *v[1] = *v[2] = 0;
+    }
+    *v[0] = 0;
+    return c;
+}
+
+QColor expected(const QString &mode, Rgb b, Rgb s)
+{
+    auto each = [&](auto f) { return Rgb {f(b.r, s.r), f(b.g, s.g), f(b.b, s.b)}; };
+    Rgb r = s;
+    if (mode == "normal" || mode == "dissolve")
+        r = s;
+    else if (mode == "darken")
+        r = each([](double x, double y) { return std::min(x, y); });
+    else if (mode == "multiply")
+        r = each([](double x, double y) { return x * y; });
+    else if (mode == "burn")
+        r = each(burn);
+    else if (mode == "linear_burn")
+        r = each([](double x, double y) { return std::max(0.0, x + y - 1); });
+    else if (mode == "darker color")
+        r = lum(s) < lum(b) ? s : b;
+    else if (mode == "lighten")
+        r = each([](double x, double y) { return std::max(x, y); });
+    else if (mode == "screen")
+        r = each([](double x, double y) { return x + y - x * y; });
+    else if (mode == "dodge")
+        r = each(dodge);
+    else if (mode == "linear_dodge")
+        r = each([](double x, double y) { return std::min(1.0, x + y); });
+    else if (mode == "lighter color")
+        r = lum(s) > lum(b) ? s : b;
+    else if (mode == "overlay")
+        r = each([](double x, double y) { return hardLight(y, x); });
+    else if (mode == "hard_light")
+        r = each(hardLight);
+    else if (mode == "soft_light")
+        r = each(softLight);
+    else if (mode == "linear light")
+        r = each([](double x, double y) { return std::clamp(x + 2 * y - 1, 0.0, 1.0); });
+    else if (mode == "vivid_light")
+        r = each([](double x, double y) { return y < 0.5 ? burn(x, 2 * y) : dodge(x, 2 * (y - 0.5)); });
+    else if (mode == "pin_light")
+        r = each([](double x, double y) { return y < 0.5 ? std::min(x, 2 * y) : std::max(x, 2 * y - 1); });
+    else if (mode == "hard mix")
+        r = each([](double x, double y) { return x + y >= 1 ? 1.0 : 0.0; });
+    else if (mode == "diff")
+        r = each([](double x, double y) { return std::abs(x - y); });
+    else if (mode == "exclusion")
+        r = each([](double x, double y) { return x + y - 2 * x * y; });
+    else if (mode == "subtract")
+        r = each([](double x, double y) { return std::max(0.0, x - y); });
+    else if (mode == "divide")
+        r = each([](double x, double y) { return y <= 0 ? (x <= 0 ? 0 : 1) : std::min(1.0, x / y); });
+    else if (mode == "hue")
+        r = setLum(setSat(s, sat(b)), lum(b));
+    else if (mode == "saturation")
+        r = setLum(setSat(b, sat(s)), lum(b));
+    else if (mode == "color")
+        r = setLum(s, lum(b));
+    else if (mode == "inc_luminosity")
+        r = setLum(b, std::max(lum(b), lum(s)));
+    return QColor::fromRgbF(std::clamp(r.r, 0.0, 1.0), std::clamp(r.g, 0.0, 1.0), std::clamp(r.b, 0.0, 1.0));
+}
+
+// Answers the engine's question for the view the window shows.
+struct ViewNotify : IFrameworkNotify {
+    QGraphicsView *view = nullptr;
+    QGraphicsView *GetView() override { return view; }
+};
+
+} // namespace
+
+class TestBrushEngine : public QObject {
+    Q_OBJECT
+
+    IFramework *m_framework = nullptr;
+    ImageCallback m_callback;
+    IDocument *m_document = nullptr;
+    IVdPage *m_page = nullptr;
+    CPainterEngine *m_engine = nullptr;
+    CVDRootObject *m_layer = nullptr;
+
+    QString share() const { return TestHelpers::runtimeDir() + QStringLiteral("/share"); }
+
+    void useLayer(const QImage &image)
+    {
+        m_layer = m_framework->createObjectFromImage(3, image, 400, true, m_page);
+        m_page->addObject(m_layer, QPointF(0, 0), false, false);
+        m_document->setPainterObject(m_layer);
+    }
+
+    void line(QPointF from, QPointF to, double pressure = 1.0, int steps = 10)
+    {
+        QVERIFY(m_engine->beginStroke(from, pressure));
+        for (int i = 1; i <= steps; ++i)
+            m_engine->strokeTo(from + (to - from) * (double(i) / steps), pressure);
+        m_engine->endStroke();
+    }
+
+    QImage pixels() const { return m_layer->getImage(); }
+
+    // Painted rows across column x.
+    int thickness(int x, int y0, int y1) const
+    {
+        const QImage image = pixels();
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            count += qAlpha(image.pixel(x, y)) > 0;
+        return count;
+    }
+
+private slots:
+    void init()
+    {
+        m_page = openBlankDocument(m_callback, m_framework, m_document);
+        m_engine = static_cast<CPainterEngine *>(create_vdcontroller_ex(QString(), TestHelpers::runtimeDir()));
+        m_framework->setPainterEngine(m_engine);
+        m_framework->setCurrentTool(304, false);
+        QImage clear(200, 100, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        useLayer(clear);
+        m_engine->setParams({{"radius", 40}, {"color", "#FFFF0000"}, {"spacing", 0.1}}, 0, QString());
+    }
+
+    void cleanup()
+    {
+        m_framework->setPainterEngine(nullptr);
+        m_engine->release();
+        ReleaseFramework();
+    }
+
+    void hardDabCoversItsDiameter()
+    {
+        m_engine->setParams({{"hardness", 1.0}}, 0, QString());
+        QVERIFY(m_engine->beginStroke(QPointF(100, 50), 1.0));
+        m_engine->endStroke();
+        // The rim is anti-aliased: the last pixels inside are all but opaque.
+        QVERIFY(qAlpha(pixels().pixel(119, 50)) > 240);
+        QVERIFY(qAlpha(pixels().pixel(80, 50)) > 240);
+        QCOMPARE(qAlpha(pixels().pixel(100, 50)), 255);
+        QCOMPARE(qAlpha(pixels().pixel(121, 50)), 0);
+        QCOMPARE(qAlpha(pixels().pixel(78, 50)), 0);
+        QCOMPARE(m_engine->dabCount(), 1);
+    }
+
+    void spacingIsAShareOfTheSize()
+    {
+        m_engine->setParams({{"radius", 20}, {"spacing", 0.25}}, 0, QString());
+        line(QPointF(50, 50), QPointF(150, 50), 1.0, 7);
+        QCOMPARE(m_engine->dabCount(), 21);
+    }
+
+    void opacityCapsAStrokeFlowBuildsIt()
+    {
+        m_engine->setParams({{"opacity", 0.5}, {"radius", 20}}, 0, QString());
+        QVERIFY(m_engine->beginStroke(QPointF(20, 20), 1.0));
+        for (const QPointF &p : {QPointF(180, 80), QPointF(180, 20), QPointF(20, 80), QPointF(100, 50)})
+            m_engine->strokeTo(p, 1.0);
+        m_engine->endStroke();
+        const QImage image = pixels();
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, qAlpha(image.pixel(x, y)));
+        QVERIFY2(most <= 128 && most >= 126, qPrintable(QString::number(most)));
+
+        // At a low flow and wide spacing the second pass over a spot adds to the first.
+        m_framework->undo();
+        m_engine->setParams({{"opacity", 1.0}, {"flow", 0.3}, {"spacing", 1.0}}, 0, QString());
+        QVERIFY(m_engine->beginStroke(QPointF(20, 50), 1.0));
+        m_engine->strokeTo(QPointF(180, 50), 1.0);
+        m_engine->strokeTo(QPointF(100, 10), 1.0);
+        m_engine->strokeTo(QPointF(100, 90), 1.0);
+        m_engine->endStroke();
+        const int once = qAlpha(pixels().pixel(40, 50));
+        const int crossed = qAlpha(pixels().pixel(100, 50));
+        QVERIFY2(crossed > once, qPrintable(QStringLiteral("%1 > %2").arg(crossed).arg(once)));
+    }
+
+    void compositeModes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        for (const QString &mode : BlendKernels::modeNames()) {
+            if (mode != QLatin1String("erase"))
+                QTest::newRow(qPrintable(mode)) << mode;
+        }
+    }
+
+    void compositeModes()
+    {
+        QFETCH(QString, mode);
+        m_layer->getImage(); // the layer as a whole, opaque backdrop
+        QImage backdrop(200, 100, QImage::Format_ARGB32);
+        backdrop.fill(QColor(100, 150, 200));
+        useLayer(backdrop);
+        m_engine->setParams({{"compositeOp", mode}, {"color", "#FFC86432"}, {"hardness", 1.0}}, 0, QString());
+        QVERIFY(m_engine->beginStroke(QPointF(100, 50), 1.0));
+        m_engine->endStroke();
+        const QColor got = pixels().pixelColor(100, 50);
+        const QColor want
+            = expected(mode, {100 / 255.0, 150 / 255.0, 200 / 255.0}, {200 / 255.0, 100 / 255.0, 50 / 255.0});
+        const QString text = QStringLiteral("%1,%2,%3 against %4,%5,%6")
+                                 .arg(got.red())
+                                 .arg(got.green())
+                                 .arg(got.blue())
+                                 .arg(want.red())
+                                 .arg(want.green())
+                                 .arg(want.blue());
+        QVERIFY2(std::abs(got.red() - want.red()) <= 1 && std::abs(got.green() - want.green()) <= 1
+                && std::abs(got.blue() - want.blue()) <= 1,
+            qPrintable(text));
+        QCOMPARE(got.alpha(), 255);
+    }
+
+    void eraseModeClearsAndPreserveAlphaKeepsTheShape()
+    {
+        QImage half(200, 100, QImage::Format_ARGB32);
+        half.fill(Qt::transparent);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                half.setPixel(x, y, qRgba(0, 0, 255, 255));
+        useLayer(half);
+        m_engine->setParams({{"preserve_alpha", true}}, 0, QString());
+        line(QPointF(60, 50), QPointF(140, 50));
+        QCOMPARE(pixels().pixelColor(90, 50), QColor(Qt::red));
+        QCOMPARE(qAlpha(pixels().pixel(110, 50)), 0);
+        m_engine->setParams({{"preserve_alpha", false}, {"compositeOp", "erase"}}, 0, QString());
+        line(QPointF(60, 50), QPointF(80, 50));
+        QCOMPARE(qAlpha(pixels().pixel(70, 50)), 0);
+    }
+
+    void tabletPressureThroughTheView()
+    {
+        QGraphicsView view(m_page->getScene());
+        view.resize(400, 300);
+        view.scale(2.0, 2.0);
+        view.setSceneRect(0, 0, 200, 100);
+        ViewNotify notify;
+        notify.view = &view;
+        m_framework->registerNotify(&notify);
+        m_engine->setParams({{"radius", 16}}, 0, QString());
+        auto stroke = [&](double y, double pressure) {
+            auto send = [&](QEvent::Type type, double x) {
+                const QPointF at = view.mapFromScene(QPointF(x, y));
+                QTabletEvent event(type, at, at, QTabletEvent::Stylus, QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0,
+                    Qt::NoModifier, 1, Qt::LeftButton, Qt::LeftButton);
+                QVERIFY(m_engine->handleEvent(&event));
+            };
+            send(QEvent::TabletPress, 20);
+            for (int x = 30; x <= 180; x += 10)
+                send(QEvent::TabletMove, x);
+            send(QEvent::TabletRelease, 180);
+        };
+        stroke(25, 0.2);
+        stroke(70, 1.0);
+        const int light = thickness(100, 5, 45);
+        const int full = thickness(100, 50, 95);
+        QVERIFY2(light > 0 && light < full, qPrintable(QStringLiteral("%1 < %2").arg(light).arg(full)));
+        QVERIFY2(full >= 15 && full <= 17, qPrintable(QString::number(full)));
+
+        m_framework->undo();
+        m_framework->undo();
+        m_engine->setParams({{"disable_pressure", true}}, 0, QString());
+        stroke(25, 0.2);
+        QCOMPARE(thickness(100, 5, 45), full);
+        m_framework->registerNotify(nullptr);
+    }
+
+    void fingerDragsColour()
+    {
+        QImage twoTone(200, 100, QImage::Format_ARGB32);
+        twoTone.fill(Qt::white);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 60; ++x)
+                twoTone.setPixel(x, y, qRgb(255, 0, 0));
+        useLayer(twoTone);
+        m_engine->setParams(
+            {{"kpp_file", share() + "/presets/1.20.1.finger_pressure_blender_blur.kpp"}, {"radius", 30}}, 0, QString());
+        line(QPointF(40, 50), QPointF(120, 50), 1.0, 20);
+        const QColor dragged = pixels().pixelColor(80, 50);
+        QVERIFY2(dragged.green() < 200 && dragged.red() > 200, qPrintable(dragged.name()));
+        QCOMPARE(pixels().pixelColor(150, 50), QColor(Qt::white));
+    }
+
+    void filterPenBlursInsideTheDab()
+    {
+        QImage stripes(200, 100, QImage::Format_ARGB32);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        useLayer(stripes);
+        m_engine->setParams(
+            {{"kpp_file", share() + "/defaultpresets/filter.kpp"}, {"paintopid", "filter"},
+                {"Filter/id", "gaussian blur"}, {"filterconfig", QVariantMap {{"horizRadius", 4}, {"vertRadius", 4}}},
+                {"radius", 30}, {"opacity", 1.0}, {"flow", 1.0}},
+            0, QString());
+        QVERIFY(m_engine->beginStroke(QPointF(100, 50), 1.0));
+        m_engine->endStroke();
+        const int middle = pixels().pixelColor(100, 50).red();
+        QVERIFY2(middle > 60 && middle < 200, qPrintable(QString::number(middle)));
+        QCOMPARE(pixels().pixel(10, 10), stripes.pixel(10, 10));
+    }
+
+    void everyShippedPresetLoadsQuietly()
+    {
+        QStringList files;
+        for (const QString &folder : {QStringLiteral("presets"), QStringLiteral("defaultpresets")}) {
+            const QDir dir(share() + QLatin1Char('/') + folder);
+            for (const QString &name : dir.entryList({QStringLiteral("*.kpp")}, QDir::Files))
+                files << dir.filePath(name);
+        }
+        QVERIFY(files.size() > 90);
+        for (const QString &file : qAsConst(files)) {
+            m_engine->setParams({{"kpp_file", file}}, 0, QString());
+            QCOMPARE(m_engine->getParams().value("current_kpp_file").toString(), file);
+            // Each paints something on a clear layer.
+            QVERIFY(m_engine->beginStroke(QPointF(100, 50), 1.0));
+            m_engine->strokeTo(QPointF(140, 50), 1.0);
+            m_engine->endStroke();
+        }
+    }
+
+    void badPresetsPaintWithDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<double>("size");
+        QTest::newRow("not JSON") << QByteArray("{radius: 3") << 40.0;
+        QTest::newRow("too large") << QByteArray(70 * 1024, ' ') << 40.0;
+        QTest::newRow("out of range") << QByteArray(R"({"radius": 5000, "flow": 0.5})") << 40.0;
+        QTest::newRow("tip with a path") << QByteArray(R"({"radius": 12, "tip": "../../secret.png"})") << 12.0;
+        QTest::newRow("tip not a picture") << QByteArray(R"({"radius": 12, "tip": "nothing.png"})") << 12.0;
+    }
+
+    void badPresetsPaintWithDefaults()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(double, size);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("presets"));
+        const QString path = dir.filePath("presets/bad.kpp");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Brush preset .*bad\\.kpp: default used")));
+        m_engine->setParams({{"kpp_file", path}}, 0, QString());
+        m_engine->setParams({{"kpp_file", path}}, 0, QString()); // one warning a file
+        QCOMPARE(m_engine->getParams().value("radius").toDouble(), size);
+        QCOMPARE(m_engine->getParams().value("tip").toString(), QStringLiteral("round"));
+        QVERIFY(m_engine->beginStroke(QPointF(100, 50), 1.0));
+        m_engine->endStroke();
+        QVERIFY(qAlpha(pixels().pixel(100, 50)) > 0);
+
+        // A missing file is one warning as well.
+        const QString missing = dir.filePath("presets/none.kpp");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Brush preset .*none\\.kpp")));
+        m_engine->setParams({{"kpp_file", missing}}, 0, QString());
+        // A picture name the window sends with a path is dropped.
+        m_engine->setParams({{"tip", "/etc/passwd"}}, 0, QString());
+        QCOMPARE(m_engine->getParams().value("tip").toString(), QStringLiteral("round"));
+    }
+
+    void reducedCopiesFollowTheDabs()
+    {
+        QImage white(400, 400, QImage::Format_ARGB32_Premultiplied);
+        white.fill(Qt::white);
+        useLayer(white);
+        QImage small;
+        QVERIFY(m_layer->getImageCache(small, QRectF(), 0.2, false, false, 0));
+        line(QPointF(20, 30), QPointF(180, 90));
+        QVERIFY(m_layer->getImageCache(small, QRectF(), 0.2, false, false, 0));
+        // The same pixels in a fresh object reduce to the same picture.
+        CVDRootObject *fresh = m_framework->createObjectFromImage(3, pixels(), 400, true, m_page);
+        QImage expected;
+        QVERIFY(fresh->getImageCache(expected, QRectF(), 0.2, false, false, 0));
+        QCOMPARE(small.size(), expected.size());
+        QCOMPARE(small, expected);
+        delete fresh;
+    }
+
+    void pressOnAGroupAsksForALayer()
+    {
+        LayerRequestCounter notify;
+        m_framework->registerNotify(&notify);
+        CVDRootObject *group = m_page->createGroup(QStringLiteral("g"));
+        m_document->setPainterObject(group);
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos(QPointF(10, 10));
+        m_engine->handleEvent(&press);
+        QCOMPARE(notify.asked, 1);
+        // A picture without pixels yet gets its own canvas instead.
+        m_document->setPainterObject(m_layer);
+        m_engine->handleEvent(&press);
+        QCOMPARE(notify.asked, 1);
+        m_engine->endStroke();
+        m_framework->registerNotify(nullptr);
+    }
+
+    void largeStrokeKeepsFewTilesAndUndoesExactly()
+    {
+        QImage big(8000, 8000, QImage::Format_ARGB32_Premultiplied);
+        big.fill(QColor(20, 40, 60));
+        m_framework->setScreenSize(8000, 8000);
+        useLayer(big);
+        big = QImage(); // only the layer holds the pixels
+        auto digest = [this] {
+            const QImage image = pixels();
+            return QCryptographicHash::hash(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes())),
+                QCryptographicHash::Sha1);
+        };
+        const QByteArray before = digest();
+        const QRectF frame = m_layer->getClientRect();
+        QVERIFY(m_engine->beginStroke(frame.topLeft(), 1.0));
+        m_engine->strokeTo(frame.bottomRight(), 1.0);
+        const int tiles = m_engine->tileCount();
+        m_engine->endStroke();
+        QVERIFY2(tiles > 100 && tiles < 400, qPrintable(QString::number(tiles)));
+        QVERIFY(digest() != before);
+        m_framework->undo();
+        QCOMPARE(digest(), before);
+    }
+};
+
+QTEST_MAIN(TestBrushEngine)
+#include "tst_brush_engine.moc"
