@@ -112,6 +112,8 @@ private slots:
         QVERIFY(near(E2E::pixelAt(plain, PageMatch::windowPosOf(BoxCentre)), Qt::blue));
         QVERIFY(near(E2E::pixelAt(plain, PageMatch::windowPosOf(DotCentre)), Qt::red));
 
+        // An opened file starts with the brush; picking needs the select tool.
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         // The first click picks the drawing, the next one the element under it.
         E2E::clickAt(PageMatch::windowPosOf(BoxCentre));
         QTRY_COMPARE(selected(), QList<CVDRootObject *>{svg});
