@@ -2,6 +2,7 @@
 
 #include "CFramework.h"
 #include "CBezierPanel.h"
+#include "CVDGraphicsView.h"
 #include "CPageThumbnailView.h"
 #include "CPeCrashHandler.h"
 #include "CVDAppInstance.h"
@@ -94,6 +95,8 @@ void registerQmlTypes()
     qmlRegisterType<FileContent>("protocol.filecontent", 1, 0, "FileContentItem");
     qmlRegisterType<CPageThumbnailView>("com.lumaroo.PageThumbView", 1, 0, "PageThumbView");
     qmlRegisterType<CBezierPanel>("com.lumaroo.CBezierPanel", 1, 0, "CBezierPanel");
+    // The canvas cut answers QML with its view.
+    qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");
 }
 
 namespace {

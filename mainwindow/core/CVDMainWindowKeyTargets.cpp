@@ -7,11 +7,6 @@ void CVDMainWindow::setParamForImageSelect(const QVariantMap &)
 {
 }
 
-QVariantMap CVDMainWindow::getParamForImageSelect()
-{
-    return QVariantMap();
-}
-
 void CVDMainWindow::setParamForPainter(const QString &, const QVariant &)
 {
 }

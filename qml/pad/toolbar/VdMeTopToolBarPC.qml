@@ -85,6 +85,17 @@ Item {
                 // The canvas panel opens on its mode key, as after a click on an empty page.
                 onClicked: appMainWindow.objectSelectionChanged("adjustcanvas")
             }
+            VdIconButton {
+                objectName: "topCrop"
+                iconName: "transform-crop"
+                text: appTranslator.getString("IDS_LABEL_CROP", "Crop")
+                onClicked: {
+                    appMainWindow.setCutCanvasOriginalSize()
+                    appMainWindow.doSetCutterVisable(true)
+                    appMainWindow.showDialog("./pad/toolbar/VdMeCanvasCuttingToolBar.qml", "", false, Theme.px(96),
+                                             Theme.area("top") + Theme.px(8), Theme.px(900), Theme.px(52), true)
+                }
+            }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Theme.px(1)
@@ -108,6 +119,12 @@ Item {
                 active: bar.modeKey === "adjustPen"
                 source: "../../VdObjectPhotoAdjustBrush.qml"
                 onLoaded: item.columns = 8
+            }
+            Loader {
+                objectName: "selectionBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "selection"
+                source: "../../VdObjectPhotoSelection.qml"
             }
         }
     }
