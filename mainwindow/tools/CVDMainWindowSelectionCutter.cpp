@@ -21,6 +21,8 @@ constexpr int AiMagicPenToolCode = 312;
 constexpr int ImageKind = 3;
 constexpr int TextKind = 7;
 constexpr int ShapeSubType = 13002;
+// Above every page object, below the selection outline.
+constexpr double CutterZ = 1e10;
 // The crop frame's eight resize handles.
 constexpr int HandleFirst = 20;
 
@@ -31,6 +33,7 @@ const QString kObjLockSize = QStringLiteral("objlocksize");
 CCutterObj *newCutter(CVDMainWindow *window, IVdPage *page, int arg)
 {
     auto *frame = new CCutterObj(arg, false);
+    frame->setZValue(CutterZ);
     if (QGraphicsScene *scene = page->getScene())
         scene->addItem(frame);
     QObject::connect(frame, &CCutterObj::doubleClickEvent, window, &CVDMainWindow::notifyCutCanvas);

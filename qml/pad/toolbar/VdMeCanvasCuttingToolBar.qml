@@ -8,6 +8,7 @@ Rectangle {
     id: bar
     objectName: "canvasCuttingBar"
     readonly property string pageName: "./pad/toolbar/VdMeCanvasCuttingToolBar.qml"
+    implicitWidth: row.implicitWidth + Theme.px(24)
     radius: Theme.px(8)
     color: Theme.color("topToolBarBackgroundColor")
     border.color: Theme.color("topToolBarBorderColor")
@@ -48,6 +49,7 @@ Rectangle {
     }
 
     Row {
+        id: row
         anchors.left: parent.left
         anchors.leftMargin: Theme.px(12)
         anchors.verticalCenter: parent.verticalCenter
@@ -93,8 +95,12 @@ Rectangle {
         CheckBox {
             objectName: "cuttingLockRatio"
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.tr("IDS_CUT_LOCK_RATIO", "Lock ratio")
             onToggled: appMainWindow.doLockCutterScale(false, checked)
+        }
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            sizeKey: "font12"
+            text: bar.tr("IDS_CUT_LOCK_RATIO", "Lock ratio")
         }
         VdIconButton {
             objectName: "cuttingCentre"

@@ -93,7 +93,7 @@ Item {
                     appMainWindow.setCutCanvasOriginalSize()
                     appMainWindow.doSetCutterVisable(true)
                     appMainWindow.showDialog("./pad/toolbar/VdMeCanvasCuttingToolBar.qml", "", false, Theme.px(96),
-                                             Theme.area("top") + Theme.px(8), Theme.px(900), Theme.px(52), true)
+                                             Theme.area("top") + Theme.px(8), Theme.px(1040), Theme.px(52), true)
                 }
             }
             Rectangle {
