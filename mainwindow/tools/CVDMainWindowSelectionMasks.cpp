@@ -109,26 +109,26 @@ QImage CVDMainWindow::processMaskCustomImage(const QString &id)
     return result;
 }
 
-void CVDMainWindow::applyFrameToObject(const QString &strFileName)
+// A frame or mask file for the selected object; "original-image.jpg" takes it back.
+static void applyFileToSelected(CVDMainWindow *window, const QString &fileName, const QString &kind)
 {
-    CVDRootObject *obj = getSelectedObject();
+    CVDRootObject *obj = window->getSelectedObject();
     if (!obj)
         return;
-    if (strFileName == kOriginalImage)
-        doImageFrameOrMaskReset(QStringLiteral("frame"), obj);
+    if (fileName == kOriginalImage)
+        window->doImageFrameOrMaskReset(kind, obj);
     else
-        OnDownloadResult(strFileName, QString::number(quintptr(obj)), QStringLiteral("frame"), QString());
+        window->OnDownloadResult(fileName, QString::number(quintptr(obj)), kind, QString());
+}
+
+void CVDMainWindow::applyFrameToObject(const QString &strFileName)
+{
+    applyFileToSelected(this, strFileName, QStringLiteral("frame"));
 }
 
 void CVDMainWindow::applyMaskToObject(const QString &strFileName)
 {
-    CVDRootObject *obj = getSelectedObject();
-    if (!obj)
-        return;
-    if (strFileName == kOriginalImage)
-        doImageFrameOrMaskReset(QStringLiteral("mask"), obj);
-    else
-        OnDownloadResult(strFileName, QString::number(quintptr(obj)), QStringLiteral("mask"), QString());
+    applyFileToSelected(this, strFileName, QStringLiteral("mask"));
 }
 
 void CVDMainWindow::doImageFrameOrMaskReset(const QString &kind, CVDRootObject *obj)
