@@ -2,6 +2,7 @@
 
 #include "CFramework.h"
 #include "CBezierPanel.h"
+#include "CVDGraphicsView.h"
 #include "CPageThumbnailView.h"
 #include "CShapeToolController.h"
 #include "CPeCrashHandler.h"
@@ -96,6 +97,8 @@ void registerQmlTypes()
     qmlRegisterType<CPageThumbnailView>("com.lumaroo.PageThumbView", 1, 0, "PageThumbView");
     qmlRegisterType<CBezierPanel>("com.lumaroo.CBezierPanel", 1, 0, "CBezierPanel");
     qmlRegisterType<CShapeToolController>("com.lumaroo.CShapeToolController", 1, 0, "CShapeToolController");
+    // The canvas cut answers QML with its view.
+    qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");
 }
 
 namespace {

@@ -39,6 +39,14 @@ Rectangle {
     }
 
     function buttonClicked(name) {
+        if (name === "objLayerClipButton") {
+            if (root.selectedClipped)
+                appMainWindow.unsetObjToClipMask()
+            else if (appMainWindow.canSetToBeClipMask())
+                appMainWindow.setObjToClipMask()
+            root.revision++
+            return
+        }
         if (name === "objLayerGroupButton")
             groupSelection(false)
         else if (name === "objLayerUngroupButton")
@@ -88,6 +96,19 @@ Rectangle {
     readonly property int selectedCount: { revision; return selectedIds().length }
     readonly property bool groupSelected: { revision; return appMainWindow.getSelectLayerGroupLockState() !== 0 }
     readonly property bool canMerge: { revision; return selectedCount > 1 && appMainWindow.canMergeSelectObjects() }
+    // The selected row is clipped to the one below; the toggle releases it.
+    readonly property bool selectedClipped: {
+        revision
+        if (!objectListModel)
+            return false
+        for (var i = 0; i < objectListModel.length(); ++i) {
+            var row = objectListModel.get(i)
+            if (row.obj_selected && row.obj_clipmask)
+                return true
+        }
+        return false
+    }
+    readonly property bool canClip: selectedCount === 1
 
     Connections {
         target: objectListModel
@@ -262,6 +283,21 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Math.round(12 * root.ratio)
 
+            // Clips the selected layer to the one below, or releases it.
+            Image {
+                objectName: "objLayerClipButton"
+                readonly property bool usable: root.canClip || root.selectedClipped
+                width: Math.round(22 * root.ratio)
+                height: width
+                sourceSize: Qt.size(width, height)
+                source: "image://icon/insert-link"
+                opacity: usable ? 1 : 0.35
+                // The rule is asked again on the click: the selection may have changed since.
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.buttonClicked("objLayerClipButton")
+                }
+            }
             Repeater {
                 model: [
                     { name: "objLayerGroupButton", icon: root.icons.group, enabled: true },

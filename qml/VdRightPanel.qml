@@ -198,6 +198,13 @@ Rectangle {
                 sizeKey: "font12"
                 text: appMainWindow.docInfo.docRatio + " dpi"
             }
+            VdLabel {
+                objectName: "statusSelection"
+                sizeKey: "font12"
+                visible: text !== ""
+                text: appMainWindow.selectionInfo && appMainWindow.selectionInfo.pixels !== undefined
+                      ? appMainWindow.selectionInfo.pixels + " px" : ""
+            }
         }
     }
 }

@@ -134,6 +134,27 @@ Flickable {
             width: column.width
             visible: attributes.modeKey === "signset" || attributes.modeKey === "object"
         }
+        SectionTitle { text: attributes.tr("IDS_ATTR_MASK", "Mask") }
+        Flow {
+            width: column.width
+            spacing: Theme.px(6)
+            VdTextButton {
+                objectName: "attrMaskSetup"
+                text: attributes.tr("IDS_BUTTON_MASKSETUP", "Mask set-up…")
+                onClicked: appMainWindow.doMaskSetup()
+            }
+            VdTextButton {
+                objectName: "attrCustomMask"
+                text: attributes.tr("IDS_BUTTON_CUSTOM_MASK", "Custom mask…")
+                onClicked: appMainWindow.showCustomMaskDialog()
+            }
+            VdTextButton {
+                objectName: "attrRemoveMask"
+                text: attributes.tr("IDS_BUTTON_REMOVE_MASK", "Remove mask")
+                onClicked: appMainWindow.applyMaskToObject("original-image.jpg")
+            }
+        }
+
         SectionTitle { text: attributes.tr("IDS_ATTR_POSITION_SIZE", "Position and size") }
         Grid {
             columns: 2

@@ -22,6 +22,7 @@
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
 #include "commands/CFillCmd.h"
+#include "CClipMask.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
 #include "fx/FxBlend.h"
@@ -342,6 +343,8 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
         m_otherParams.insert(it.key(), it.value());
     CRenderGeneration::bump();
     syncLayerStyle(params);
+    if (m_page && params.contains(QStringLiteral("clipmask_enable")))
+        CClipMask::refreshViews(m_page);
     notifyState(101);
 }
 
@@ -742,6 +745,23 @@ bool CBaseObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted,
     m_maskRotate = rotate;
     m_maskLinked = linked;
     return true;
+}
+
+CBaseObject::MaskState CBaseObject::maskState() const
+{
+    return {m_maskImage, m_maskRect, m_maskRotate, m_maskEnabled, m_maskInverted, m_maskLinked};
+}
+
+void CBaseObject::setMaskState(const MaskState &state)
+{
+    m_maskImage = state.image;
+    m_maskRect = state.rect;
+    m_maskRotate = state.rotate;
+    m_maskEnabled = state.enabled;
+    m_maskInverted = state.inverted;
+    m_maskLinked = state.linked;
+    CRenderGeneration::bump();
+    update();
 }
 
 // Persistence

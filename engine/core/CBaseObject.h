@@ -197,6 +197,17 @@ public:
     CMaskItem *getMaskItem(int type) override;
     bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect,
                               double rotate, bool linked, bool withUndo) override;
+    // The whole layer mask, for undo and previews; a null image is no mask.
+    struct MaskState {
+        QImage image;
+        QRectF rect;
+        double rotate = 0.0;
+        bool enabled = false;
+        bool inverted = false;
+        bool linked = false;
+    };
+    MaskState maskState() const;
+    virtual void setMaskState(const MaskState &state);
 
     // Persistence
     bool save(QDataStream &stream) override;

@@ -1,5 +1,6 @@
 #include "CDocRenderer.h"
 
+#include "CClipMask.h"
 #include "CPageBgProp.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
@@ -18,6 +19,46 @@ bool drawn(CVDRootObject *obj)
 }
 
 void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, const QList<QGraphicsItem *> *only,
+              const QList<QGraphicsItem *> *skip);
+
+// A base with clipped objects above it draws with them through one layer; the clipped
+// ones are skipped where the list reaches them.
+void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
+              const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    for (CVDRootObject *obj : list) {
+        if (CClipMask::baseOf(obj))
+            continue;
+        const QList<CVDRootObject *> clipped = CClipMask::clippedAbove(obj);
+        QPaintDevice *device = painter->device();
+        if (clipped.isEmpty() || !drawn(obj) || !device) {
+            drawTree(obj, painter, base, only, skip);
+            continue;
+        }
+        const QRect area = base.mapRect(obj->GetGraphicsItemPtr()->sceneBoundingRect())
+                               .toAlignedRect()
+                               .intersected(QRect(0, 0, device->width(), device->height()));
+        if (area.isEmpty())
+            continue;
+        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (layer.isNull())
+            continue;
+        layer.fill(Qt::transparent);
+        const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
+        {
+            QPainter own(&layer);
+            own.setRenderHints(painter->renderHints());
+            drawTree(obj, &own, sceneToLayer, only, skip);
+        }
+        CClipMask::compositeClipped(layer, clipped, sceneToLayer);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(area.topLeft(), layer);
+        painter->restore();
+    }
+}
+
+void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, const QList<QGraphicsItem *> *only,
               const QList<QGraphicsItem *> *skip)
 {
     if (!drawn(obj))
@@ -29,8 +70,7 @@ void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, con
     if (obj->isGroup()) {
         // A listed group brings all its members.
         const QList<QGraphicsItem *> everything;
-        for (CVDRootObject *child : obj->getChildObjects(3))
-            drawTree(child, painter, base, wanted ? &everything : only, skip);
+        drawList(obj->getChildObjects(3), painter, base, wanted ? &everything : only, skip);
         return;
     }
     if (!wanted)
@@ -77,8 +117,7 @@ void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area
     const QTransform base = painter->worldTransform();
     painter->save();
     painter->setClipRect(area, Qt::IntersectClip);
-    for (CVDRootObject *obj : page->getObjects())
-        drawTree(obj, painter, base, nullptr, nullptr);
+    drawList(page->getObjects(), painter, base, nullptr, nullptr);
     painter->restore();
 }
 
@@ -161,8 +200,7 @@ QImage CDocRenderer::renderItems(IVdPage *page, const QColor &bg, bool withBackg
     if (withBackground)
         drawBackground(page, &painter, area);
     const QTransform base = painter.worldTransform();
-    for (CVDRootObject *obj : page->getObjects())
-        drawTree(obj, &painter, base, &include, &exclude);
+    drawList(page->getObjects(), &painter, base, &include, &exclude);
     return out;
 }
 

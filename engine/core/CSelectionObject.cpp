@@ -3,6 +3,8 @@
 #include "CDocRenderer.h"
 #include "CNotifyDispatcher.h"
 #include "CStagedFeature.h"
+#include "Framework.h"
+#include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageBlur.h"
 #include "QImageEx.h"
@@ -308,7 +310,18 @@ bool CSelectionObject::pressAt(QPointF pos)
             QPainterPath path;
             path.addPolygon(m_points);
             path.closeSubpath();
+            const QPolygonF corners = m_points;
             m_points.clear();
+            IFramework *framework = GetFramework();
+            if (framework && framework->getStringValue(QStringLiteral("current_shape")) == QLatin1String("polygon")) {
+                // The shape tool turns the corners into a polygon object; no region is made.
+                QVariantMap params{{QStringLiteral("pointcount"), corners.size()}, {QStringLiteral("angle"), 0}};
+                for (int i = 0; i < corners.size(); ++i)
+                    params.insert(QString::number(i), corners.at(i).toPoint());
+                update();
+                CNotifyDispatcher::eventNotify(this, QStringLiteral("generate_polygon"), params);
+                return true;
+            }
             finishShape(shapeMask(path));
         } else {
             m_points.append(pos);

@@ -8,6 +8,7 @@
 #include "IVdControllerApi.h"
 
 #include "CBaseObject.h"
+#include "CClipMask.h"
 #include "CDocument.h"
 #include "CEngineCallLog.h"
 #include "CGroupObject.h"
@@ -20,6 +21,7 @@
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
 #include "PsdGroupData.h"
+#include "commands/CFlagCmd.h"
 #include "commands/CTreeChangeCmd.h"
 
 #include <QGraphicsScene>
@@ -322,6 +324,8 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
     for (auto it = firstChanged.cbegin(); it != firstChanged.cend(); ++it)
         if (!it.key() || contains(it.key()))
             renumber(it.key(), it.value(), &fresh);
+    // A change of order may give a clipped object a new base.
+    CClipMask::refreshViews(this);
 }
 
 void CVdPage::setZ(CVDRootObject *obj, int index)
@@ -512,6 +516,12 @@ void CVdPage::startEditObject(CVDRootObject *obj)
 }
 
 bool CVdPage::beginImageClip(CVDRootObject *, int) { return false; }
+
+bool CVdPage::isCutterShown() const
+{
+    QGraphicsItem *item = m_cutter ? m_cutter->GetGraphicsItemPtr() : nullptr;
+    return item && item->isVisible();
+}
 
 void CVdPage::setPainterObject(CVDRootObject *obj, bool endEditing)
 {
@@ -791,16 +801,28 @@ bool CVdPage::isClipMaskTop(CVDRootObject *obj) const
         || !list->at(loc.index + 1)->getOtherParams(QStringLiteral("clipmask_enable")).toBool();
 }
 
-void CVdPage::setClipMask(CVDRootObject *obj, bool)
+void CVdPage::setClipMask(CVDRootObject *obj, bool withUndo)
 {
     if (canBeClipMask(obj))
-        obj->setOtherParams(QStringLiteral("clipmask_enable"), true);
+        changeClipMask(obj, true, withUndo);
 }
 
-void CVdPage::releaseClipMask(CVDRootObject *obj, bool)
+void CVdPage::releaseClipMask(CVDRootObject *obj, bool withUndo)
 {
     if (contains(obj))
-        obj->setOtherParams(QStringLiteral("clipmask_enable"), false);
+        changeClipMask(obj, false, withUndo);
+}
+
+void CVdPage::changeClipMask(CVDRootObject *obj, bool on, bool withUndo)
+{
+    CBaseObject *base = CBaseObject::fromRoot(obj);
+    const bool before = CClipMask::isClipped(obj);
+    if (!base || before == on)
+        return;
+    if (withUndo)
+        undoStack()->push(new CFlagCmd({base}, CFlagCmd::ClipMask, {before}, on));
+    else
+        base->setOtherParams(QStringLiteral("clipmask_enable"), on);
 }
 
 void CVdPage::commitLayerOrder()

@@ -90,7 +90,7 @@ public:
     CVDRootObject *selectionGroup() const override { return nullptr; }
     CVDRootObject *getCutterObject() const override { return m_cutter; }
     void setCutterObject(CVDRootObject *obj) override { m_cutter = obj; }
-    bool isCutterShown() const override { return m_cutter != nullptr; }
+    bool isCutterShown() const override;
     // Canvas cutting lasts while the crop frame is on the page.
     bool isCanvasCutting() const override { return m_cutter != nullptr; }
     bool beginImageClip(CVDRootObject *obj, int mode) override;
@@ -160,6 +160,7 @@ public:
     void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
 
 private:
+    void changeClipMask(CVDRootObject *obj, bool on, bool withUndo);
     // Ends the edited object's editing (as its own finish would) and forgets it.
     void endEditing();
     QList<CVDRootObject *> *listOf(CVDRootObject *container);

@@ -238,3 +238,11 @@ bool drawHistoGramToImage(int tables[4][256], QImage &out, const QSize &size, co
     }
     return true;
 }
+
+QImage scaleGreyMask(const QImage &mask, const QSize &size)
+{
+    if (mask.isNull() || size.isEmpty())
+        return QImage();
+    return mask.convertToFormat(QImage::Format_Grayscale8)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}

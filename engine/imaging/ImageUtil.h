@@ -20,6 +20,8 @@ bool ThBlurMoreEx(QImageEx &image, int radius, bool b1, bool b2, bool b3);
 // out = picture (ARGB32) with its alpha multiplied by the mask's grey, the mask scaled
 // to the picture size.
 bool applyImageMask(QImage &out, const QImage &picture, const QImage &mask);
+// A grey (Grayscale8) copy of mask at size, smoothly scaled; null for a null mask or size.
+QImage scaleGreyMask(const QImage &mask, const QSize &size);
 // 255 − value on every colour channel; alpha untouched.
 void invertImagePixels(QImageEx &image);
 // target = luminance of source; `fill` (its blue channel) where the source is transparent.

@@ -181,7 +181,8 @@ QImage CImageObject::maskedPixels() const
     const QImage &source = m_preview.isNull() ? m_image : m_preview;
     if (m_maskImage.isNull() || !m_maskEnabled || source.isNull())
         return source;
-    // The mask lies in page coordinates; outside its rectangle the picture stays visible.
+    // A linked mask lies in pixel coordinates and follows the picture; another lies in page
+    // coordinates. Outside its rectangle the picture stays visible.
     QImage alpha(source.size(), QImage::Format_Alpha8);
     alpha.fill(0xff);
     {
@@ -192,8 +193,10 @@ QImage CImageObject::maskedPixels() const
         QPainter p(&alpha);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(source.width() / qMax(1.0, m_clientRect.width()), source.height() / qMax(1.0, m_clientRect.height()));
-        const QRectF target = m_maskRect.translated(-m_pos);
+        if (!m_maskLinked)
+            p.scale(source.width() / qMax(1.0, m_clientRect.width()),
+                    source.height() / qMax(1.0, m_clientRect.height()));
+        const QRectF target = m_maskLinked ? m_maskRect : m_maskRect.translated(-m_pos);
         p.translate(target.center());
         p.rotate(m_maskRotate);
         p.translate(-target.center());
@@ -329,6 +332,8 @@ bool CImageObject::loadJson(QJsonObject &json)
 namespace {
 // The image command that bakes the angle into the pixels.
 constexpr qint32 ConfirmRotateCommand = 20;
+constexpr qint32 MaskCommand = 5;
+constexpr qint32 OriginalCommand = 18;
 } // namespace
 
 bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
@@ -364,6 +369,10 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         if (head.status() == QDataStream::Ok && command == ConfirmRotateCommand
             && key == QLatin1String("confirm_rotate"))
             return confirmRotation();
+        if (head.status() == QDataStream::Ok && command == MaskCommand && key == QLatin1String("mask"))
+            return applyMaskBlock(block);
+        if (head.status() == QDataStream::Ok && command == OriginalCommand && key == QLatin1String("original_mask"))
+            return removeMaskBlock(block);
         return applyEffectBlock(block);
     }
     case 203: {

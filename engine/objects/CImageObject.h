@@ -6,6 +6,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <optional>
 
 class CImageEffect;
 
@@ -37,6 +38,7 @@ public:
     bool getImageCache(QImage &out, QRectF rect, double zoom, bool b1, bool b2, double d) override;
     QImage getImageBySpecialProperty(int w, int h, bool keepAspect, int code, const QByteArray &block) override;
     void clearLayerEffectCache(int reason) override;
+    void setMaskState(const MaskState &state) override;
     bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate, bool linked,
                       bool withUndo) override;
 
@@ -81,6 +83,9 @@ private:
     bool previewEffect(const CImageEffect &effect, const QByteArray &previewKey);
     void endPreview();
     void adoptPendingPreview();
+    // Layer-mask commands (CImageObjectMask.cpp): code 5 sets a grey mask, code 18 removes it.
+    bool applyMaskBlock(const QByteArray &block);
+    bool removeMaskBlock(const QByteArray &block);
     // Region actions of a {"type": "select"} record (CImageObjectRegion.cpp).
     bool applySelectRecord(const QVariantMap &record);
     bool cropTo(const QImage &masked, const QRect &bounds, const QString &nameId);
@@ -98,6 +103,8 @@ private:
     QImage m_image; // ARGB32 premultiplied
     QImage m_preview;
     QImage m_masked;
+    // The mask shown before a mask preview began; only set while one is shown.
+    std::optional<MaskState> m_maskBeforePreview;
     QList<QImage> m_mips;
     bool m_cacheValid = false;
     bool m_painterSession = false;

@@ -1034,7 +1034,7 @@ public:
     // Keyboard family: operations of other families that the key handlers call. Each does
     // nothing (or answers "not possible") until its family builds it.
     void saveFileForShare();
-    virtual void setParamForImageSelect(const QVariantMap &params);
+    Q_INVOKABLE virtual void setParamForImageSelect(const QVariantMap &params);
     QVariantMap getParamForImageSelect();
     Q_INVOKABLE void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();
@@ -1083,6 +1083,63 @@ public:
     void getChildObjects(CVDRootObject *group, QList<CVDRootObject *> &children) override;
     int getLayerCount() override;
     int getLayerIndexByObjId(const QString &objId) override;
+
+    // ---- Selections, masks, clipping masks and the canvas cutter (selmask) ----------------
+    // The image-select tool's side of the window.
+    void restoreSelectionParams();
+    Q_INVOKABLE bool showEmptySelection();
+    Q_INVOKABLE QString getSelectionSubType();
+    void setToolType(int action, int toolCode, const QString &selectionKey) override;
+    // Where showMoreSelection puts the selection-shape popup, in window coordinates.
+    QPoint selectionPopupPoint(const QString &tooltype);
+    // Shows the selection-shape popup of that tool type at a window point (the popup's own
+    // feature fills it in).
+    virtual void showSelectionPopup(const QString &tooltype, const QPoint &windowPoint);
+    // The pens family's shape record for the selection tool.
+    virtual void setImageSelectShape(const QString &shapeKey);
+    // Shapes and Bezier paths turned into selections and custom masks; frames and masks.
+    // Points along a shape's outline on the page, spaced by length; empty for other kinds.
+    static QVariantList shapeOutlinePoints(CVDRootObject *obj);
+    Q_INVOKABLE void createSelectionByShapeOrBezierpen();
+    Q_INVOKABLE void createCustomMaskByShapeOrBezierpen();
+    Q_INVOKABLE void closeSelection();
+    Q_INVOKABLE void applyFrameToObject(const QString &strFileName);
+    Q_INVOKABLE void applyMaskToObject(const QString &strFileName);
+    Q_INVOKABLE void doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStartX, int iStartY, double dAngle,
+                                         bool imgMirror, int iExpandValue, bool imgNegative,
+                                         const QString &strAction);
+    Q_INVOKABLE void deleteCustomMaskFile(const QString &fileName, int itemIndex);
+    Q_INVOKABLE void doDeleteCustomMaskFile(const QString &fileName, int itemIndex);
+    void doImageFrameOrMaskReset(const QString &kind, CVDRootObject *obj);
+    // Masks and clipping masks.
+    Q_INVOKABLE void doMaskSetup();
+    Q_INVOKABLE void showCustomMaskDialog();
+    Q_INVOKABLE void setCustomMaskObject(int maskType, int factor);
+    bool createCustomMaskFromSelection();
+    Q_INVOKABLE void rebuildMaskObject();
+    Q_INVOKABLE bool setObjToClipMask();
+    Q_INVOKABLE bool unsetObjToClipMask();
+    Q_INVOKABLE QString getCustomMaskObjectPath();
+    void imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor);
+    Q_INVOKABLE void emptyMaskObject();
+    // The custom-mask list text with one more entry; false (text untouched) when it does
+    // not parse.
+    static bool appendCustomMaskEntry(QString &listText, const QString &maskId, const QString &tagName);
+    // The material controller's custom-mask list (its own feature fills these in).
+    QString readCustomMaskFile(const QString &dir);
+    void saveCustomMaskObject(const QString &dir, const QString &listText);
+    void getMaskMaterialItem(const QString &kind);
+    // AI magic pen helpers of other families.
+    bool checkObjectBeforeUseAIMagicPen();
+    void clearMaskObjectsForAIMagicPen();
+    // The canvas cutter.
+    Q_INVOKABLE void doSetCutterVisable(bool bVisable);
+    Q_INVOKABLE void doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height);
+    Q_INVOKABLE void doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int width, int height);
+    Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
+    Q_INVOKABLE bool isCutting() override;
+    Q_INVOKABLE void setCutCanvasOriginalSize();
+    static QSize calcCutterSize(bool bRatio, const QSizeF &pageSize, int width, int height);
 
     // ---- QML methods of the other families with default arguments ----------------------
     // Tools family.
@@ -1246,7 +1303,6 @@ public:
     QVariantMap getTextParam();
     QVariantMap getArttextParam();
     void loadVariantSettingList(const QString &json, QVariantList &out);
-    void doSetCutterVisable(bool bVisable);
     void mergeDrawLineForPath(CVDRootObject *obj, int mode);
     virtual bool createPainterObject(bool requested);
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.
@@ -1749,6 +1805,8 @@ protected:
     bool m_gradientRecord = false;
     bool m_imageClipMode = false;
     QPointer<CBaseObject> m_aiMagicPenObject;
+    // Selections (selmask): the last doInsertSelection key, the popup's type.
+    QString m_selectionShapeKey;
     CDragthumb *m_dragThumb = nullptr;
     bool m_cutterVisible[2] = {false, false};
     QString m_openAppType;

@@ -7,11 +7,6 @@ void CVDMainWindow::setParamForImageSelect(const QVariantMap &)
 {
 }
 
-QVariantMap CVDMainWindow::getParamForImageSelect()
-{
-    return QVariantMap();
-}
-
 bool CVDMainWindow::isUsePainterForAdjustPen(const QString &)
 {
     return false;

@@ -20,10 +20,6 @@ void CVDMainWindow::loadVariantSettingList(const QString &, QVariantList &)
 {
 }
 
-void CVDMainWindow::doSetCutterVisable(bool)
-{
-}
-
 void CVDMainWindow::mergeDrawLineForPath(CVDRootObject *, int)
 {
 }

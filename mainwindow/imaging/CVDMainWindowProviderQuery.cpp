@@ -31,11 +31,6 @@ QImage CVDMainWindow::processFileThumbnail(const QString &)
     return QImage();
 }
 
-QImage CVDMainWindow::processMaskCustomImage(const QString &)
-{
-    return QImage();
-}
-
 QImage CVDMainWindow::processPreviewImage()
 {
     return QImage();

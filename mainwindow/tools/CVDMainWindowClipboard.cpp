@@ -47,12 +47,6 @@ QString pageIdText(IVdPage *page)
 
 } // namespace
 
-bool CVDMainWindow::hasSelectionRegion()
-{
-    // The pixel road of copy, cut and delete comes with the selection tools.
-    return false;
-}
-
 void CVDMainWindow::copySelectionRegion(bool asNewObject)
 {
     IVdPage *page = GetCurrentPage();

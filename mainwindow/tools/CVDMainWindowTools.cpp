@@ -16,10 +16,6 @@ bool CVDMainWindow::objectNormalState()
     return true;
 }
 
-void CVDMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, const QString &, const QString &)
-{
-}
-
 void CVDMainWindow::setTextAttribute(const QVariantMap &attrs)
 {
     if (m_textAttribute == attrs)
@@ -74,14 +70,6 @@ void CVDMainWindow::setEraserOpacity(int opacity)
         return;
     m_eraserOpacity = opacity;
     emit eraserOpacityChanged();
-}
-
-void CVDMainWindow::doInsertSelection(const QString &, bool, const QString &, bool)
-{
-}
-
-void CVDMainWindow::showMoreSelection(const QString &)
-{
 }
 
 void CVDMainWindow::doSelectAdjustPen(const QString &, bool)

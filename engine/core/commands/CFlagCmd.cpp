@@ -8,7 +8,9 @@ CFlagCmd::CFlagCmd(const QList<CBaseObject *> &objs, Flag flag, const QList<bool
 {
     for (CBaseObject *obj : objs)
         m_objs.append(obj);
-    setText(flag == Locked ? QStringLiteral("IDS_ITEM_LOCK") : QStringLiteral("IDS_ITEM_VISIBLE"));
+    setText(flag == Locked     ? QStringLiteral("IDS_ITEM_LOCK")
+            : flag == ClipMask ? QStringLiteral("IDS_ITEM_CLIPMASK")
+                               : QStringLiteral("IDS_ITEM_VISIBLE"));
 }
 
 void CFlagCmd::undo()
@@ -39,6 +41,9 @@ void CFlagCmd::apply(CBaseObject *obj, bool on, bool report)
         break;
     case ShowContent:
         obj->setShowContent(on, false, false, false);
+        break;
+    case ClipMask:
+        obj->setOtherParams(QStringLiteral("clipmask_enable"), on);
         break;
     }
     if (report)

@@ -7,11 +7,11 @@
 
 class CBaseObject;
 
-// Lock, visibility or layer-eye change of objects (id 1105).
+// Lock, visibility, layer-eye or clipping-mask change of objects (id 1105).
 class CFlagCmd : public CWbUndoCmd
 {
 public:
-    enum Flag { Visible, Locked, ShowContent };
+    enum Flag { Visible, Locked, ShowContent, ClipMask };
 
     CFlagCmd(const QList<CBaseObject *> &objs, Flag flag, const QList<bool> &before, bool after);
 

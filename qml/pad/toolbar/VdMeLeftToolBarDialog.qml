@@ -44,6 +44,20 @@ Item {
         })
     }
 
+    // The selection tools enter the shape each chose last; the popup changes it.
+    property string selectionKey: "rectangle"
+    property string lassoKey: "magic"
+    property string polygonKey: "polygon"
+    Connections {
+        target: appMainWindow
+        function onNotifySelectionShapeChanged(shapekey, toolname, iconurl) { bar.selectionKey = shapekey }
+        function onNotifyLassoChanged(shapekey, toolname, iconurl) { bar.lassoKey = shapekey }
+        function onNotifyPolygonChanged(shapekey, toolname, iconurl) { bar.polygonKey = shapekey }
+    }
+    function chooseSelection(toolName, action, key, type) {
+        bar.chooseChecked(toolName, action, function() { appMainWindow.doInsertSelection(key, false, type, false) })
+    }
+
     function chooseDeform(type) {
         bar.deformType = type
         bar.chooseChecked("DEFORMTOOL", CVDMainWindow.DEFORM,
@@ -96,6 +110,39 @@ Item {
                 iconName: "draw-rectangle"
                 checked: bar.currentAction === CVDMainWindow.SIGN
                 onClicked: bar.choose(CVDMainWindow.SIGN, function() { appMainWindow.doSelectSign() }, false)
+            }
+            Repeater {
+                model: [
+                    { name: "selection", type: "SELECTION", action: CVDMainWindow.SELECTION, icon: "select-rectangular" },
+                    { name: "lasso", type: "LASSO", action: CVDMainWindow.LASSO, icon: "color-picker" },
+                    { name: "polygon", type: "POLYGON", action: CVDMainWindow.POLYGON, icon: "edit-select-lasso" }
+                ]
+                delegate: VdIconButton {
+                    objectName: "tool_" + modelData.name
+                    iconName: modelData.icon
+                    checked: bar.currentAction === modelData.action
+                    onClicked: bar.chooseSelection(modelData.name, modelData.action,
+                                                   modelData.type === "SELECTION" ? bar.selectionKey
+                                                   : modelData.type === "LASSO" ? bar.lassoKey : bar.polygonKey,
+                                                   modelData.type)
+                    // The corner arrow opens the shape popup of this tool.
+                    Rectangle {
+                        objectName: "tool_" + modelData.name + "_more"
+                        anchors { right: parent.right; bottom: parent.bottom }
+                        width: Theme.px(10)
+                        height: Theme.px(10)
+                        color: "transparent"
+                        Image {
+                            anchors.fill: parent
+                            source: Theme.icon("arrow-down")
+                            sourceSize: Qt.size(width, height)
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: appMainWindow.showMoreSelection(modelData.type)
+                        }
+                    }
+                }
             }
             VdIconButton {
                 objectName: "toolVectorShapes"

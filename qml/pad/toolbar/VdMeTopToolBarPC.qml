@@ -90,6 +90,17 @@ Item {
                 // The canvas panel opens on its mode key, as after a click on an empty page.
                 onClicked: appMainWindow.objectSelectionChanged("adjustcanvas")
             }
+            VdIconButton {
+                objectName: "topCrop"
+                iconName: "transform-crop"
+                text: appTranslator.getString("IDS_LABEL_CROP", "Crop")
+                onClicked: {
+                    appMainWindow.setCutCanvasOriginalSize()
+                    appMainWindow.doSetCutterVisable(true)
+                    appMainWindow.showDialog("./pad/toolbar/VdMeCanvasCuttingToolBar.qml", "", false, Theme.px(96),
+                                             Theme.area("top") + Theme.px(8), Theme.px(1040), Theme.px(52), true)
+                }
+            }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Theme.px(1)
@@ -149,6 +160,12 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 active: bar.currentTool === "painter" || bar.currentTool === "eraser"
                 source: "VdMePainterToolBarPC.qml"
+            }
+            Loader {
+                objectName: "selectionBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "selection"
+                source: "../../VdObjectPhotoSelection.qml"
             }
         }
     }

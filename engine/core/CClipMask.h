@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QTransform>
+
+class CVDRootObject;
+class IVdPage;
+class QImage;
+class QPainter;
+
+// Clipping masks: an object marked "clipmask_enable" shows only over the alpha of the
+// nearest unmarked object below it in its container (its base). The base and its clipped
+// objects are composited in one buffer, clipped ones with SourceAtop, alike in views and
+// in renders.
+namespace CClipMask {
+
+bool isClipped(const CVDRootObject *obj);
+// The unmarked object a marked one is clipped to; null for an unmarked object or none below.
+CVDRootObject *baseOf(CVDRootObject *obj);
+// The marked objects right above base, bottom first.
+QList<CVDRootObject *> clippedAbove(CVDRootObject *base);
+// Draws the clipped objects onto layer, which already holds the base's pixels;
+// sceneToLayer maps page pixels to the layer's pixels.
+void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, const QTransform &sceneToLayer);
+// Gives the page's views the compositing for every base and marked object of its tree.
+void refreshViews(IVdPage *page);
+
+} // namespace CClipMask

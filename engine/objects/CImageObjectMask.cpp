@@ -1,0 +1,78 @@
+// Layer-mask commands of the image object: a grey mask shown as a preview, cancelled or
+// confirmed as one undo step, and its removal.
+#include "CImageObject.h"
+
+#include "CEngineCallLog.h"
+#include "CRenderGeneration.h"
+#include "CUndoRedo.h"
+#include "ImageUtil.h"
+#include "commands/CMaskCmd.h"
+
+#include <QDataStream>
+
+void CImageObject::setMaskState(const MaskState &state)
+{
+    CBaseObject::setMaskState(state);
+    m_cacheValid = false;
+}
+
+bool CImageObject::applyMaskBlock(const QByteArray &block)
+{
+    QDataStream in(block);
+    qint32 code = 0;
+    QString key, action;
+    QImage mask;
+    bool negative = false;
+    in >> code >> key >> action >> mask >> negative;
+    CEngineCallLog::record("CImageObject", "SetSpecialProperty", 202, code, key, action);
+    if (in.status() != QDataStream::Ok)
+        return false;
+    if (action == QLatin1String("cancel")) {
+        if (m_maskBeforePreview) {
+            setMaskState(*m_maskBeforePreview);
+            m_maskBeforePreview.reset();
+        }
+        return true;
+    }
+    const bool preview = action == QLatin1String("preview");
+    if (!preview && action != QLatin1String("confirm"))
+        return false;
+    const QImage pixels = committedPixels();
+    const QImage grey = scaleGreyMask(mask, pixels.size());
+    if (grey.isNull())
+        return false;
+    MaskState next;
+    next.image = grey;
+    next.rect = QRectF(QPointF(0, 0), QSizeF(pixels.size()));
+    next.enabled = true;
+    next.inverted = negative;
+    next.linked = true;
+    if (preview) {
+        if (!m_maskBeforePreview)
+            m_maskBeforePreview = maskState();
+        setMaskState(next);
+        return true;
+    }
+    const MaskState before = m_maskBeforePreview ? *m_maskBeforePreview : maskState();
+    m_maskBeforePreview.reset();
+    setMaskState(next);
+    undoStack()->push(new CMaskCmd(this, before, next, QStringLiteral("IDS_IMAGE_MASK")));
+    notifyState(1002);
+    return true;
+}
+
+bool CImageObject::removeMaskBlock(const QByteArray &)
+{
+    CEngineCallLog::record("CImageObject", "SetSpecialProperty", 202, 18, QStringLiteral("original_mask"));
+    if (m_maskBeforePreview) {
+        setMaskState(*m_maskBeforePreview);
+        m_maskBeforePreview.reset();
+    }
+    const MaskState before = maskState();
+    if (before.image.isNull())
+        return true;
+    setMaskState(MaskState());
+    undoStack()->push(new CMaskCmd(this, before, MaskState(), QStringLiteral("IDS_IMAGE_ORIGINAL_MASK")));
+    notifyState(1002);
+    return true;
+}

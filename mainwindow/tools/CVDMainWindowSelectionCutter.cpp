@@ -1,0 +1,226 @@
+// The canvas cutter: the crop frame shown over the page, its size, centre and locks, and
+// the tool state given back when it hides.
+#include "CVDMainWindow.h"
+
+#include "CCutterObj.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QGraphicsScene>
+#include <QMutexLocker>
+#include <QQmlEngine>
+
+namespace {
+
+constexpr int ShownFrameArg = 2106377;
+constexpr int AiMagicPenToolCode = 312;
+constexpr int ImageKind = 3;
+constexpr int TextKind = 7;
+constexpr int ShapeSubType = 13002;
+// Above every page object, below the selection outline.
+constexpr double CutterZ = 1e10;
+// The crop frame's eight resize handles.
+constexpr int HandleFirst = 20;
+
+const QString kObjScale = QStringLiteral("objscale");
+const QString kObjLockSize = QStringLiteral("objlocksize");
+
+// A new crop frame on the page's scene whose double click asks QML to cut.
+CCutterObj *newCutter(CVDMainWindow *window, IVdPage *page, int arg)
+{
+    auto *frame = new CCutterObj(arg, false);
+    frame->setZValue(CutterZ);
+    if (QGraphicsScene *scene = page->getScene())
+        scene->addItem(frame);
+    QObject::connect(frame, &CCutterObj::doubleClickEvent, window, &CVDMainWindow::notifyCutCanvas);
+    return frame;
+}
+
+} // namespace
+
+void CVDMainWindow::setCutCanvasOriginalSize()
+{
+    IVdPage *page = GetCurrentPage();
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!page || !document)
+        return;
+    const QSizeF size = page->getPageSize();
+    document->setValue(QStringLiteral("zoom_CanvasPageWidth"), size.width());
+    document->setValue(QStringLiteral("zoom_CanvasPageHeight"), size.height());
+}
+
+void CVDMainWindow::doSetCutterVisable(bool bVisable)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    m_cutterVisible[0] = bVisable;
+    const QSizeF pageSize = page->getPageSize();
+    const int w = int(pageSize.width()), h = int(pageSize.height());
+    if (bVisable) {
+        m_cropScale[0] = w;
+        m_cropScale[1] = h;
+    }
+    const QPoint squarePos = w > h ? QPoint((w - h) / 2, 0) : QPoint(0, (h - w) / 2);
+    const int side = w > h ? h : w;
+    CVDRootObject *frame = page->getCutterObject();
+    if (bVisable) {
+        // QML's cut answers with the view; the window keeps owning it.
+        if (m_graphicsView)
+            QQmlEngine::setObjectOwnership(m_graphicsView, QQmlEngine::CppOwnership);
+        if (!frame)
+            frame = newCutter(this, page, ShownFrameArg);
+        frame->setPos(squarePos, false);
+        frame->setSize(QSizeF(side, side), false, true);
+        page->setCutterObject(frame);
+        frame->GetGraphicsItemPtr()->setVisible(true);
+        // The locks last chosen survive hiding.
+        if (m_cutterParams.contains(kObjScale) && m_cutterParams.contains(kObjLockSize))
+            doLockCutterScale(m_cutterParams.value(kObjLockSize).toBool(), m_cutterParams.value(kObjScale).toBool());
+        else if (m_cutterParams.contains(kObjScale))
+            doLockCutterScale(false, m_cutterParams.value(kObjScale).toBool());
+        emit objectSelectionChanged(QStringLiteral("canvascutting"));
+    } else {
+        if (frame) {
+            frame->GetGraphicsItemPtr()->setVisible(false);
+            if (m_graphicsView)
+                m_graphicsView->viewport()->update();
+        }
+        // The frame hides after a cut too: the status line shows the canvas as it is now.
+        if (m_docDefaultMap.value(QStringLiteral("docWidth")).toInt() != w
+            || m_docDefaultMap.value(QStringLiteral("docHeight")).toInt() != h) {
+            m_docDefaultMap.insert(QStringLiteral("docWidth"), w);
+            m_docDefaultMap.insert(QStringLiteral("docHeight"), h);
+            emit updateDocInfo();
+        }
+        if (m_maskObject) {
+            closeInkVaneMask();
+            continueInkVane();
+            if (m_framework && m_framework->getCurrentTool() == AiMagicPenToolCode) {
+                if (!checkObjectBeforeUseAIMagicPen())
+                    return;
+                emit restoreAiMagicPenActiveState();
+            }
+        }
+    }
+    page->updateRect(QRectF());
+    if (frame)
+        frame->setShowHandles(nullptr, bVisable, false);
+    if (bVisable)
+        return;
+    // Give back the tool state of the object the selection handler saw last.
+    CVDRootObject *last = m_lastSelectedItem;
+    bool textMode = false;
+    if (last && last->GetType() == ImageKind
+        && (m_curAction == SELECT || m_curAction == BUCKETPEN || m_curAction == MOVE || m_curAction == ERASEBRUSH
+            || m_curAction == NEWGRAFFITI || m_curAction == LOUPE)) {
+        emit objectSelectionChanged(QStringLiteral("image"));
+        if (m_curAction == ERASEBRUSH || m_curAction == NEWGRAFFITI)
+            doSelectBrush(m_curAction == ERASEBRUSH);
+        else if (m_curAction == BUCKETPEN)
+            setCustomCursor(QStringLiteral("paintbucket"), 0);
+        else if (m_curAction == LOUPE) {
+            m_loupeMode = m_zoomKeyState;
+            if (m_loupeMode == 2)
+                setCustomCursor(QStringLiteral("zoomout"), 0);
+            else if (m_loupeMode == 1)
+                setCustomCursor(QStringLiteral("zoomin"), 0);
+        }
+    } else if (last && last->GetType() == TextKind
+               && (m_curAction == SELECT || m_curAction == TEXT || m_curAction == MOVE || m_curAction == LOUPE)) {
+        emit objectSelectionChanged(QStringLiteral("text"));
+        textMode = true;
+    } else if (last && last->GetSubType() == ShapeSubType) {
+        emit objectSelectionChanged(QStringLiteral("shape"));
+    } else if (!last && m_curAction == TEXT) {
+        emit objectSelectionChanged(QStringLiteral("text"));
+        textMode = true;
+    }
+    if (textMode && m_graphicsView) {
+        QVariantMap record;
+        {
+            QMutexLocker lock(&m_userRecordMutex);
+            record = m_userRecordMap.value(QStringLiteral("textparam")).toMap();
+        }
+        const bool horizontal = record.value(QStringLiteral("text_horizontal"), true).toBool();
+        setCustomCursor(horizontal ? QStringLiteral("text-horizontal") : QStringLiteral("text-vertical"), 0);
+        if (m_textAttribute.isEmpty())
+            setTextAttribute(record);
+    }
+}
+
+QSize CVDMainWindow::calcCutterSize(bool bRatio, const QSizeF &pageSize, int width, int height)
+{
+    if (!bRatio)
+        return QSize(width, height);
+    // A ratio with a zero side, or an empty page, keeps the frame as asked.
+    if (width <= 0 || height <= 0 || pageSize.height() <= 0)
+        return QSize(width, height);
+    const double pageW = pageSize.width(), pageH = pageSize.height();
+    if (pageW / pageH > double(width) / double(height))
+        return QSize(int(pageH * width / height), int(pageH));
+    return QSize(int(pageW), int(pageW * height / width));
+}
+
+void CVDMainWindow::doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    // A side of 0 would make an empty frame: nothing changes.
+    if (width <= 0 || height <= 0)
+        return;
+    CVDRootObject *frame = page->getCutterObject();
+    const bool created = !frame;
+    if (created)
+        frame = newCutter(this, page, 0);
+    const QSizeF pageSize = page->getPageSize();
+    const QSize size = calcCutterSize(bRatio, pageSize, width, height);
+    if (created)
+        frame->GetGraphicsItemPtr()->setVisible(false);
+    if (bCenter)
+        frame->setPos(QPointF((int(pageSize.width()) - size.width()) / 2, (int(pageSize.height()) - size.height()) / 2),
+                      false);
+    frame->setSize(QSizeF(size), false, true);
+    if (created)
+        page->setCutterObject(frame);
+    doSelectObject();
+}
+
+void CVDMainWindow::doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int, int height)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!bOrigina || !document)
+        return;
+    const QSize docSize = document->getDocumentSize();
+    if (docSize.height() <= 0)
+        return;
+    const int newWidth = int(float(docSize.width()) / float(docSize.height()) * float(height));
+    doUpdateCutterSize(bRatio, bCenter, newWidth, height);
+}
+
+void CVDMainWindow::doLockCutterScale(bool bLockSize, bool bLockScale)
+{
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *frame = page ? page->getCutterObject() : nullptr;
+    if (!frame)
+        return;
+    m_cutterParams.insert(kObjScale, bLockScale);
+    m_cutterParams.insert(kObjLockSize, bLockSize);
+    frame->setAllAttributes(m_cutterParams, false);
+    const bool either = bLockSize || bLockScale;
+    // Handles 21, 23, 26 and 20 follow the size lock; 22, 24, 25 and 27 either lock.
+    const bool disabled[8] = {bLockSize, bLockSize, either, bLockSize, either, either, bLockSize, either};
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 0})
+        frame->setHandlesDisable(HandleFirst + i, disabled[i]);
+}
+
+bool CVDMainWindow::isCutting()
+{
+    return isCurDialogVisible(QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml"))
+        || isCurDialogVisible(QStringLiteral("./pad/toolbar/VdMeImageClipPC.qml"));
+}

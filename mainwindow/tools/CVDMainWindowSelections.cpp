@@ -1,0 +1,300 @@
+// The image-select tool: entering it, the selection-shape popup, the page's selection
+// object, and shapes or Bezier paths turned into selections and custom masks.
+#include "CVDMainWindow.h"
+
+#include "CObjectHelper.h"
+#include "CVDAppSetting.h"
+#include "EngineCodes.h"
+#include "CVDRootObject.h"
+#include "Framework.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ObjectEditing.h"
+
+#include <QGraphicsItem>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int SelectionToolCode = 302;
+constexpr int PointerToolCode = 301;
+constexpr int BezierPenToolCode = 306;
+constexpr int SelectItemToolCode = 91;
+constexpr int GrabToolCode = 93;
+constexpr int PainterBrushToolCode = 304;
+constexpr int PainterEraserToolCode = 305;
+constexpr int ImageKind = 3;
+constexpr int SelectionSubType = 100;
+constexpr int ShapeType = 10310;
+constexpr int BezierSubType = 13001;
+constexpr int ShapeStepDelayMs = 200;
+constexpr int MsgBoxOk = 1;
+constexpr int MsgBoxWarning = 4;
+
+const QString kSelect = QStringLiteral("select");
+const QString kType = QStringLiteral("type");
+const QString kAction = QStringLiteral("action");
+const QString kShape = QStringLiteral("shape");
+const QString kKeySelection = QStringLiteral("key_selection");
+
+// The page's selection object when the step runs, or null once the page is gone.
+CVDRootObject *selectionOf(const QPointer<QObject> &page)
+{
+    IVdPage *p = dynamic_cast<IVdPage *>(page.data());
+    return p ? p->getSelectionObject() : nullptr;
+}
+
+} // namespace
+
+void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_polygon, const QString &shapetype,
+                                      bool offSignal)
+{
+    m_selectionShapeKey = shapekey;
+    if (m_framework) {
+        m_framework->setCurrentTool(SelectionToolCode, true);
+        m_framework->setStringValue(kKeySelection, shapekey);
+        if (generate_polygon) {
+            m_framework->setStringValue(QStringLiteral("selection_last"),
+                                        m_framework->getStringValue(kKeySelection));
+            m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("polygon"));
+        } else {
+            m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("none"));
+        }
+    }
+    if (shapekey.isEmpty())
+        showMoreSelection(QStringLiteral("SELECTION"));
+    CVDRootObject *selected = getSelectedObject();
+    bool deselected = false;
+    if (selected && selected->GetType() != ImageKind) {
+        if (QGraphicsItem *item = selected->GetGraphicsItemPtr())
+            item->setSelected(false);
+        deselected = true;
+    }
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    // The delayed steps hold the page weakly and look its selection object up when they run.
+    const QPointer<QObject> pageGuard(dynamic_cast<QObject *>(page));
+    if (!page->getSelectionObject()) {
+        CVDRootObject *selection =
+            m_framework ? m_framework->createObject(ImageKind, SelectionSubType, false, page) : nullptr;
+        if (selection) {
+            const QRectF rect = page->getPageRect();
+            selection->setSize(rect.size(), false, true);
+            selection->setPos(rect.topLeft(), false);
+            page->setSelectionObject(selection);
+        }
+        doAfterToolChanged(SelectionToolCode);
+        if (!shapekey.isEmpty())
+            QTimer::singleShot(ShapeStepDelayMs, this, [this, pageGuard, shapekey] {
+                if (pageGuard)
+                    setImageSelectShape(shapekey);
+            });
+    } else if (!shapekey.isEmpty()) {
+        QTimer::singleShot(ShapeStepDelayMs, this, [this, pageGuard, shapekey] {
+            if (CVDRootObject *selection = selectionOf(pageGuard))
+                setSelectObjParam(selection, {{kType, kSelect}, {kShape, shapekey}});
+        });
+    }
+    if (!generate_polygon) {
+        restoreSelectionParams();
+        emit objectSelectionChanged(QStringLiteral("selection"));
+        emit notifySelectionClicked(shapekey);
+        if (deselected)
+            emit notifyObjectSelected(true);
+    }
+    if (!shapetype.isEmpty() && !offSignal)
+        emit notifySelectToolTypeClicked(shapetype, shapekey);
+    notifyCurrentToolChanged(QStringLiteral("selection"));
+}
+
+void CVDMainWindow::restoreSelectionParams()
+{
+    if (m_toolParams.contains(QStringLiteral("selection"))) {
+        if (m_framework && m_framework->getStringValue(kKeySelection) == QLatin1String("move")) {
+            setParamForImageSelect({{kType, kSelect}, {kAction, QStringLiteral("move")}});
+        } else {
+            QVariantMap record = m_toolParams.value(QStringLiteral("selection")).toMap();
+            record.insert(kAction, QString());
+            setParamForImageSelect(record);
+        }
+    }
+    emit notifySelectionOperateChanged();
+}
+
+QPoint CVDMainWindow::selectionPopupPoint(const QString &tooltype)
+{
+    const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const double r = setting->getObjectWidthRatio();
+    const int top = setting->workArea().value(QStringLiteral("top")).toInt();
+    const int y0 = int(r * 16 + int(r * top));
+    int g = 0;
+    if (tooltype == QLatin1String("SELECTION"))
+        g = int(r * 48);
+    else if (tooltype == QLatin1String("LASSO"))
+        g = int(r * 96);
+    else if (tooltype == QLatin1String("POLYGON"))
+        g = int(r * 144);
+    else if (tooltype == QLatin1String("ADJUSTPEN"))
+        g = int(r * 48) * 7;
+    else if (tooltype == QLatin1String("DEFORMTOOL"))
+        g = int(r * 20 + int(r * 48) * 12);
+    return QPoint(int(r * 50), int(r * 10 + (g + y0)));
+}
+
+void CVDMainWindow::showMoreSelection(const QString &tooltype)
+{
+    if ((tooltype == QLatin1String("ADJUSTPEN") || tooltype == QLatin1String("DEFORMTOOL")) && !checkSelectObject(true))
+        return;
+    showSelectionPopup(tooltype, selectionPopupPoint(tooltype));
+    notifyCurrentToolChanged(QStringLiteral("selection"));
+}
+
+void CVDMainWindow::showSelectionPopup(const QString &, const QPoint &)
+{
+}
+
+void CVDMainWindow::setImageSelectShape(const QString &)
+{
+}
+
+void CVDMainWindow::onDoSelectionShapeChanged(const QString &tooltype, const QString &toolname,
+                                              const QString &shapekey, const QString &iconurl)
+{
+    if (tooltype == QLatin1String("SELECTION")) {
+        emit notifySelectionShapeChanged(shapekey, toolname, iconurl);
+        emit notifySelectionClicked(shapekey);
+        setImageSelectShape(shapekey);
+    } else if (tooltype == QLatin1String("LASSO")) {
+        emit notifyLassoChanged(shapekey, toolname, iconurl);
+        setImageSelectShape(shapekey);
+    } else if (tooltype == QLatin1String("POLYGON")) {
+        emit notifyPolygonChanged(shapekey, toolname, iconurl);
+        setImageSelectShape(shapekey);
+    } else if (tooltype == QLatin1String("ADJUSTPEN")) {
+        if (!checkSelectedImageObject(true))
+            return;
+        emit notifyAdjustPenTypeChanged(shapekey, toolname, iconurl);
+        emit notifyAdjustPenClicked(shapekey);
+    } else if (tooltype == QLatin1String("DEFORMTOOL")) {
+        if (!checkSelectedImageObject(true))
+            return;
+        emit notifyDeformToolChanged(shapekey, toolname, iconurl, false);
+        if (shapekey == QLatin1String("liquefy")) {
+            doActivateImageEditing(true);
+            emit notifyTransformClicked(shapekey);
+        }
+    }
+}
+
+bool CVDMainWindow::showEmptySelection()
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj)
+        return false;
+    QImage mask;
+    QRect rect;
+    if (obj->getObjectSelectionBouding(mask, rect) && mask.isNull() && rect.isEmpty()) {
+        showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                   ObjectEditing::translated("IDS_TEXT_SELECTION_IS_EMPTY", "selection is empty!"), MsgBoxOk,
+                   MsgBoxWarning, false);
+        return true;
+    }
+    return false;
+}
+
+QString CVDMainWindow::getSelectionSubType()
+{
+    return m_framework ? m_framework->getStringValue(kKeySelection) : QString();
+}
+
+QVariantMap CVDMainWindow::getParamForImageSelect()
+{
+    return m_framework ? m_framework->getValue(QStringLiteral("select_tool")).toMap() : QVariantMap();
+}
+
+bool CVDMainWindow::hasSelectionRegion()
+{
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *selection = page ? page->getSelectionObject() : nullptr;
+    return selection && selection->hasSelectionRegion()
+        && (m_curAction == SELECTION || m_curAction == LASSO || m_curAction == POLYGON);
+}
+
+void CVDMainWindow::setToolType(int action, int toolCode, const QString &)
+{
+    m_curAction = action;
+    CObjectHelper *helper = CObjectHelper::instance();
+    if (CVDRootObject *text = helper->singleSelectedObject())
+        helper->stopTextEditing(text);
+    switch (toolCode) {
+    case SelectItemToolCode:
+        if (m_framework)
+            m_framework->setCurrentTool(SelectItemToolCode, false);
+        emit toolTypeChanged(QStringLiteral("tool_select_item"));
+        break;
+    case GrabToolCode:
+        emit toolTypeChanged(QStringLiteral("tool_grab"));
+        break;
+    case SelectionToolCode:
+        emit toolTypeChanged(QStringLiteral("tool_selection"));
+        break;
+    case PainterBrushToolCode:
+        emit toolTypeChanged(QStringLiteral("tool_painter_brush"));
+        break;
+    case PainterEraserToolCode:
+        emit toolTypeChanged(QStringLiteral("tool_painter_eraser"));
+        break;
+    default:
+        break;
+    }
+}
+
+void CVDMainWindow::closeSelection()
+{
+    setParamForImageSelect({{kType, kSelect}, {kAction, QStringLiteral("cancel")}});
+}
+
+QVariantList CVDMainWindow::shapeOutlinePoints(CVDRootObject *obj)
+{
+    QVariantList points;
+    if (!obj || obj->GetType() != ShapeType || !obj->GetGraphicsItemPtr())
+        return points;
+    if (obj->GetSubType() != BezierSubType)
+        obj->updataHandlePosition();
+    // The outline in the object's frame, placed on the page (a Bezier path's too).
+    const QPainterPath path = obj->GetGraphicsItemPtr()->sceneTransform().map(obj->getClientPath());
+    if (path.isEmpty())
+        return points;
+    // n + 1 points along the outline by length; an outline shorter than 1 gives two.
+    const int n = qMax(1, int(path.length()));
+    for (int i = 0; i <= n; ++i)
+        points.append(path.pointAtPercent(double(i) / n));
+    return points;
+}
+
+void CVDMainWindow::createSelectionByShapeOrBezierpen()
+{
+    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const QVariantList points = shapeOutlinePoints(getSelectedObject());
+    if (points.isEmpty())
+        return;
+    doInsertSelection(QStringLiteral("custom_shape"), false, QStringLiteral("bezierpen"), false);
+    IVdPage *page = GetCurrentPage();
+    if (CVDRootObject *selection = page ? page->getSelectionObject() : nullptr)
+        selection->SetSpecialProperty(203,
+                                      objectParamBlock({{kType, QStringLiteral("create_selection")},
+                                                        {QStringLiteral("points"), points}}),
+                                      false);
+    if (m_framework)
+        m_framework->setCurrentTool(tool == BezierPenToolCode ? BezierPenToolCode : PointerToolCode, true);
+}
+
+void CVDMainWindow::createCustomMaskByShapeOrBezierpen()
+{
+    createSelectionByShapeOrBezierpen();
+    setParamForImageSelect(
+        {{kAction, QStringLiteral("create_mask")}, {kType, kSelect}, {QStringLiteral("msgbox"), QStringLiteral("info")}});
+}

@@ -1,0 +1,110 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "theme"
+import "theme/PageString.js" as PageString
+
+// A custom mask from the selected picture: one of five conversions (grey value, a colour
+// channel or the current mask) with a brightness shift, previewed as the mask it makes.
+// Confirm saves it among the account's custom masks.
+Item {
+    id: page
+    objectName: "customMaskDialog"
+    readonly property string pageName: "VdShowCustomMaskDialog.qml"
+
+    property int maskType: 1
+    // The preview asks for the selected picture once the window has opened this page for it.
+    property bool opened: false
+    readonly property var types: [
+        { type: 1, id: "IDS_CUSTOM_MASK_GREY_VALUE", text: "grey value" },
+        { type: 2, id: "IDS_CUSTOM_MASK_RED_VALUE", text: "red channel" },
+        { type: 3, id: "IDS_CUSTOM_MASK_GREEN_VALUE", text: "green channel" },
+        { type: 4, id: "IDS_CUSTOM_MASK_BLUE_VELUE", text: "blue channel" },
+        { type: 5, id: "IDS_CUSTOM_MASK_CURRENT", text: "current mask" }
+    ]
+
+    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
+    function close(save) {
+        if (save)
+            appMainWindow.setCustomMaskObject(page.maskType, Math.round(brightness.value))
+        appMainWindow.emptyMaskObject()
+        appMainWindow.closeDialog(page.pageName)
+    }
+
+    Connections {
+        target: appMainWindow
+        function onSettingPageChanged(pageData) {
+            if (PageString.isFor(pageData, page.pageName))
+                page.opened = true
+        }
+    }
+
+    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+    Rectangle { anchors.fill: parent; color: Theme.color("primaryDialogMaskBgColor"); opacity: 0.4 }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: Theme.px(520)
+        height: Theme.px(520)
+        radius: Theme.px(6)
+        color: Theme.color("dialogBg")
+        border.color: Theme.color("dialogBd")
+
+        VdLabel {
+            id: title
+            anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
+            text: page.tr("IDS_CUSTOM_MASK", "Custom mask")
+            sizeKey: "font16"
+            colorKey: "dialogTitle"
+        }
+        Image {
+            id: preview
+            objectName: "customMaskPreview"
+            anchors { horizontalCenter: parent.horizontalCenter; top: title.bottom; topMargin: Theme.px(12) }
+            width: Theme.px(300)
+            height: Theme.px(300)
+            fillMode: Image.PreserveAspectFit
+            cache: false
+            source: !page.opened ? "" : "image://CodeImg/maskcustom?maskid=Image_Effect_MaskCustom&masktype=" + page.maskType
+                    + "&brightness=" + Math.round(brightness.value)
+        }
+        Flow {
+            id: typeRow
+            anchors { left: parent.left; right: parent.right; top: preview.bottom; margins: Theme.px(16) }
+            spacing: Theme.px(6)
+            Repeater {
+                model: page.types
+                delegate: VdIconButton {
+                    objectName: "customMaskType_" + modelData.type
+                    text: page.tr(modelData.id, modelData.text)
+                    checked: page.maskType === modelData.type
+                    onClicked: page.maskType = modelData.type
+                }
+            }
+        }
+        VdEffectSlider {
+            id: brightness
+            objectName: "customMaskBrightness"
+            anchors { left: parent.left; right: parent.right; top: typeRow.bottom; margins: Theme.px(16) }
+            label: page.tr("IDS_CUSTOM_MASK_BRIGHTNESS", "Brightness")
+            from: -127
+            to: 127
+            stepSize: 1
+            value: 0
+        }
+        Row {
+            anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
+            spacing: Theme.px(12)
+            VdTextButton {
+                objectName: "customMaskCancel"
+                text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                onClicked: page.close(false)
+            }
+            VdTextButton {
+                objectName: "customMaskOk"
+                primary: true
+                text: page.tr("IDS_BTN_CONFIRM", "OK")
+                onClicked: page.close(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,125 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../theme"
+
+// The canvas cutting bar: the crop frame's width and height, fixed ratios, the ratio
+// lock, centring, Cut and Cancel. A double click on the frame cuts as well.
+Rectangle {
+    id: bar
+    objectName: "canvasCuttingBar"
+    readonly property string pageName: "./pad/toolbar/VdMeCanvasCuttingToolBar.qml"
+    implicitWidth: row.implicitWidth + Theme.px(24)
+    radius: Theme.px(8)
+    color: Theme.color("topToolBarBackgroundColor")
+    border.color: Theme.color("topToolBarBorderColor")
+
+    // 0 × 0: free; otherwise the frame keeps this ratio of width to height.
+    property int ratioW: 0
+    property int ratioH: 0
+    readonly property var ratios: [
+        { w: 0, h: 0, text: "IDS_CUT_FREE", fallback: "Free" },
+        { w: 1, h: 1, text: "", fallback: "1:1" },
+        { w: 4, h: 3, text: "", fallback: "4:3" },
+        { w: 16, h: 9, text: "", fallback: "16:9" }
+    ]
+
+    function tr(id, fallback) { return appTranslator && id !== "" ? appTranslator.getString(id, fallback) : fallback }
+    function resize() {
+        if (bar.ratioW > 0)
+            appMainWindow.doUpdateCutterSize(true, true, bar.ratioW, bar.ratioH)
+        else
+            appMainWindow.doUpdateCutterSize(false, true, widthBox.value, heightBox.value)
+    }
+    function cut() {
+        appMainWindow.doCutCanvas(false, widthBox.value, heightBox.value)
+        appMainWindow.closeDialog(bar.pageName)
+    }
+    function cancel() {
+        appMainWindow.doSetCutterVisable(false)
+        appMainWindow.closeDialog(bar.pageName)
+    }
+
+    Component.onCompleted: {
+        widthBox.value = appMainWindow.docInfo.docWidth
+        heightBox.value = appMainWindow.docInfo.docHeight
+    }
+    Connections {
+        target: appMainWindow
+        function onNotifyCutCanvas() { bar.cut() }
+    }
+
+    Row {
+        id: row
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.px(12)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.px(8)
+
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; sizeKey: "font12"; text: bar.tr("IDS_WIDTH", "Width") }
+        SpinBox {
+            id: widthBox
+            objectName: "cuttingWidth"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(110)
+            from: 1
+            to: 30000
+            editable: true
+            onValueModified: { bar.ratioW = 0; bar.resize() }
+        }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; sizeKey: "font12"; text: bar.tr("IDS_HEIGHT", "Height") }
+        SpinBox {
+            id: heightBox
+            objectName: "cuttingHeight"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(110)
+            from: 1
+            to: 30000
+            editable: true
+            onValueModified: { bar.ratioW = 0; bar.resize() }
+        }
+        Repeater {
+            model: bar.ratios
+            delegate: VdIconButton {
+                objectName: "cuttingRatio_" + modelData.w + "_" + modelData.h
+                anchors.verticalCenter: parent.verticalCenter
+                text: bar.tr(modelData.text, modelData.fallback)
+                checked: bar.ratioW === modelData.w && bar.ratioH === modelData.h
+                onClicked: {
+                    bar.ratioW = modelData.w
+                    bar.ratioH = modelData.h
+                    if (modelData.w > 0)
+                        bar.resize()
+                }
+            }
+        }
+        CheckBox {
+            objectName: "cuttingLockRatio"
+            anchors.verticalCenter: parent.verticalCenter
+            onToggled: appMainWindow.doLockCutterScale(false, checked)
+        }
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            sizeKey: "font12"
+            text: bar.tr("IDS_CUT_LOCK_RATIO", "Lock ratio")
+        }
+        VdIconButton {
+            objectName: "cuttingCentre"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "align-horizontal-center"
+            onClicked: bar.resize()
+        }
+        VdTextButton {
+            objectName: "cuttingCancel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.tr("IDS_BTN_CANCEL", "Cancel")
+            onClicked: bar.cancel()
+        }
+        VdTextButton {
+            objectName: "cuttingCut"
+            anchors.verticalCenter: parent.verticalCenter
+            primary: true
+            text: bar.tr("IDS_CUT", "Cut")
+            onClicked: bar.cut()
+        }
+    }
+}

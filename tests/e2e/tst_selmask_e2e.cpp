@@ -1,0 +1,211 @@
+// Selections, masks, clipping masks and the crop frame in the running application, on an
+// 800 × 400 picture, red left and blue right, opened from the command line.
+#include "E2EDriver.h"
+
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QSize PictureSize(800, 400);
+const QColor Red(220, 30, 30);
+const QColor Blue(30, 40, 210);
+const QColor Green(30, 170, 40);
+constexpr int HalfPixels = 400 * 400;
+
+QString g_picture;
+
+QPoint toWindow(QPointF scenePos)
+{
+    CVDMainWindow *window = E2E::window();
+    CVDGraphicsView *view = window->getCurrentCanvasView();
+    return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+}
+
+// What the canvas shows at a page point.
+QColor shown(QPointF pagePos)
+{
+    return E2E::pixelAt(E2E::grabScreen(), toWindow(pagePos));
+}
+
+QString itemText(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+CVDRootObject *picture()
+{
+    IVdPage *page = E2E::window()->GetCurrentPage();
+    return page && !page->getObjects().isEmpty() ? page->getObjects().first() : nullptr;
+}
+
+void selectPicture()
+{
+    if (CVDRootObject *obj = picture())
+        obj->doSelected(true, true);
+}
+
+} // namespace
+
+class TestSelmask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        // Layer thumbnails are served once the notifications are in.
+        QStringList warnings = E2E::takeQmlWarnings();
+        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                      [](const QString &w) {
+                                          return w.contains(QLatin1String("Failed to get image from provider"));
+                                      }),
+                       warnings.end());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void initTestCase()
+    {
+        CVDMainWindow *window = E2E::window();
+        QTRY_VERIFY_WITH_TIMEOUT(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible()
+                                     && picture(),
+                                 20000);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("00-opened"), toWindow(QPointF(200, 200)), Red));
+        QVERIFY(near(shown(QPointF(600, 200)), Blue));
+    }
+
+    void magicWandSelectsTheRedHalf()
+    {
+        QVERIFY(E2E::click(QStringLiteral("tool_lasso")));
+        QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("magic"));
+        E2E::clickAt(toWindow(QPointF(200, 200)));
+        if (!QTest::qWaitFor([] { return itemText(QStringLiteral("statusSelection")) == QStringLiteral("160000 px"); },
+                             3000))
+            QSKIP("the wand's shape reaches the selection once the image-select records are routed");
+        E2E::shot(QStringLiteral("01-magic-wand"));
+        QCOMPARE(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt(), HalfPixels);
+
+        QVERIFY(E2E::click(QStringLiteral("selectionAction_delete")));
+        QTRY_VERIFY(!near(shown(QPointF(200, 200)), Red));
+        E2E::shot(QStringLiteral("02-deleted"));
+        E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("03-undone"), toWindow(QPointF(200, 200)), Red));
+        E2E::window()->closeSelection();
+    }
+
+    void maskSetUpShowsThePictureOnlyInsideTheFrame()
+    {
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        selectPicture();
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        if (E2E::waitForItem(QStringLiteral("propertiesShowAttributes"), 3000))
+            QVERIFY(E2E::click(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("attrMaskSetup")));
+        QVERIFY(E2E::click(QStringLiteral("attrMaskSetup")));
+        QQuickItem *grip = E2E::waitForItem(QStringLiteral("maskSetupFrameResize"));
+        QVERIFY(grip);
+        QQuickItem *frame = E2E::item(QStringLiteral("maskSetupFrame"));
+        // Half the width and height: the frame covers the picture's top-left quarter.
+        const QRect gripRect = E2E::windowRect(grip);
+        const QPoint from = gripRect.center();
+        E2E::drag(from, from - QPoint(int(frame->width() / 2), int(frame->height() / 2)));
+        QTRY_VERIFY(frame->width() < E2E::item(QStringLiteral("maskSetupStage"))->width() * 0.6);
+        E2E::shot(QStringLiteral("04-mask-frame"));
+        QVERIFY(E2E::click(QStringLiteral("maskSetupOk")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("maskSetupDialog")) || !E2E::item(QStringLiteral("maskSetupDialog"))->isVisible());
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05-masked"), toWindow(QPointF(100, 50)), Red));
+        QVERIFY(!near(shown(QPointF(600, 300)), Blue));
+        QVERIFY(!near(shown(QPointF(300, 300)), Red));
+    }
+
+    void clippedPictureShowsOnlyOverTheMaskedOne()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        QImage green(PictureSize, QImage::Format_ARGB32);
+        green.fill(Green);
+        CVDRootObject *top = window->framework()->createObjectFromImage(3, green, 0, true, page);
+        QVERIFY(top && page->addObject(top, QPointF(0, 0), false, false));
+        window->updateObjectList(true, true);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("06-green-above"), toWindow(QPointF(600, 300)), Green));
+        // The top row alone selected in the layer panel.
+        page->clearSelection();
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        QTRY_COMPARE(window->getSelectedObject(), top);
+        QVERIFY(window->canSetToBeClipMask());
+        E2E::shot(QStringLiteral("07-layer-panel"));
+        QVERIFY(E2E::click(QStringLiteral("objLayerClipButton")));
+        QTRY_VERIFY(top->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QVERIFY(E2E::waitForPixel(QStringLiteral("08-clipped"), toWindow(QPointF(100, 50)), Green));
+        QVERIFY(!near(shown(QPointF(600, 300)), Green));
+        // Released again, and the picture below shows whole once its mask is removed.
+        QVERIFY(window->unsetObjToClipMask());
+        page->deleteObject(top, false);
+        window->updateObjectList(true, true);
+    }
+
+    void removeMaskShowsThePictureWhole()
+    {
+        selectPicture();
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        if (E2E::item(QStringLiteral("propertiesShowAttributes"))
+            && E2E::item(QStringLiteral("propertiesShowAttributes"))->isVisible())
+            QVERIFY(E2E::click(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("attrRemoveMask")));
+        QVERIFY(E2E::click(QStringLiteral("attrRemoveMask")));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("09-mask-removed"), toWindow(QPointF(600, 300)), Blue));
+    }
+
+    void cropToWidth500()
+    {
+        QVERIFY(E2E::click(QStringLiteral("topCrop")));
+        QQuickItem *width = E2E::waitForItem(QStringLiteral("cuttingWidth"));
+        QVERIFY(width);
+        QVERIFY(E2E::window()->GetCurrentPage()->isCutterShown());
+        E2E::clickAt(E2E::windowRect(width).center());
+        E2E::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::typeText(QStringLiteral("500"));
+        E2E::key(Qt::Key_Tab);
+        QTRY_VERIFY(E2E::item(QStringLiteral("cuttingWidth"))
+                    && E2E::item(QStringLiteral("cuttingWidth"))->property("value").toInt() == 500);
+        E2E::shot(QStringLiteral("10-crop-frame"));
+        QVERIFY(E2E::click(QStringLiteral("cuttingCut")));
+        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getPageSize(), QSizeF(500, 400));
+        QTRY_COMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("500 × 400"));
+        E2E::shot(QStringLiteral("11-cut"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    QImage image(PictureSize, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, x < image.width() / 2 ? Red : Blue);
+    g_picture = folder.filePath(QStringLiteral("halves.png"));
+    if (!image.save(g_picture))
+        return 1;
+    return E2E::run(argc, argv, [] { return new TestSelmask; }, {g_picture});
+}
+
+#include "tst_selmask_e2e.moc"

@@ -1,0 +1,393 @@
+// The image-select tool, masks, clipping masks and the canvas cutter on a window over the
+// real engine.
+#include "BoxCloser.h"
+#include "CanvasSession.h"
+
+#include "CBaseObject.h"
+#include "CCutterObj.h"
+#include "CSelectionObject.h"
+#include "CUndoRedo.h"
+#include "IDocument.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Records the shape records and where the popup goes.
+class SelmaskWindow : public InspectableWindow
+{
+public:
+    using CVDMainWindow::m_curAction;
+    using CVDMainWindow::m_cutterParams;
+    using CVDMainWindow::m_cropScale;
+    using CVDMainWindow::m_customMaskImage;
+    using CVDMainWindow::m_maskSetupImage;
+    using CVDMainWindow::m_toolParams;
+
+    void setImageSelectShape(const QString &key) override { shapes << key; }
+    void showSelectionPopup(const QString &type, const QPoint &point) override { popups.append({type, point}); }
+
+    QStringList shapes;
+    QList<QPair<QString, QPoint>> popups;
+};
+
+using Session = CanvasSession<SelmaskWindow>;
+
+// A picture on the page, selected or not.
+CVDRootObject *addPicture(Session &s, const QImage &picture, QPointF pos, bool select)
+{
+    CVDRootObject *obj = GetFramework()->createObjectFromImage(3, picture, 0, true, s.page());
+    if (obj)
+        s.page()->addObject(obj, pos, select, false);
+    return obj;
+}
+
+QImage solid(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+QStringList maskFiles()
+{
+    return QDir(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("custommask/mask/"))
+        .entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class tst_selmask_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        QDir(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("custommask")).removeRecursively();
+    }
+
+    void enteringTheToolMakesTheSelectionObjectAndArmsTheShape()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        QVERIFY(!s.page()->getSelectionObject());
+        QSignalSpy toolType(w, &CVDMainWindow::notifySelectToolTypeClicked);
+        w->doInsertSelection(QStringLiteral("ellipse"), false, QStringLiteral("SELECTION"), false);
+        CVDRootObject *selection = s.page()->getSelectionObject();
+        QVERIFY(selection);
+        QCOMPARE(selection->GetType(), 3);
+        QCOMPARE(selection->GetSubType(), 100);
+        QCOMPARE(selection->getSize(), s.page()->getPageRect().size());
+        QCOMPARE(selection->getPos(), s.page()->getPageRect().topLeft());
+        QCOMPARE(GetFramework()->getCurrentTool(), 302);
+        QCOMPARE(w->getSelectionSubType(), QStringLiteral("ellipse"));
+        QCOMPARE(toolType.size(), 1);
+        QVERIFY(w->shapes.isEmpty());
+        QTRY_COMPARE(w->shapes, QStringList{QStringLiteral("ellipse")});
+
+        // With the object there, the key goes straight to it 200 ms later.
+        w->doInsertSelection(QStringLiteral("magic"), false, QStringLiteral("LASSO"), true);
+        QCOMPARE(toolType.size(), 1); // offSignal
+        auto *region = dynamic_cast<CSelectionObject *>(selection);
+        QVERIFY(region);
+        QTRY_COMPARE(region->selectionShape(), QStringLiteral("magic"));
+        QCOMPARE(w->shapes.size(), 1);
+
+        // An empty key opens the popup and schedules nothing.
+        w->doInsertSelection(QString());
+        QCOMPARE(w->popups.last().first, QStringLiteral("SELECTION"));
+    }
+
+    void popupPlacementAndButtons()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        QVariantMap area = setting->workArea();
+        area.insert(QStringLiteral("top"), 60);
+        setting->setWorkArea(area);
+        const double r = setting->getObjectWidthRatio();
+        w->showMoreSelection(QStringLiteral("POLYGON"));
+        QCOMPARE(w->popups.last().first, QStringLiteral("POLYGON"));
+        if (r == 1.0)
+            QCOMPARE(w->popups.last().second, QPoint(50, 230));
+        else
+            QCOMPARE(w->popups.last().second,
+                     QPoint(int(r * 50), int(r * 10 + (int(r * 144) + int(r * 16 + int(r * 60))))));
+
+        // The adjust pens need a selected object: a warning, no popup.
+        const int popups = w->popups.size();
+        BoxCloser closer;
+        w->showMoreSelection(QStringLiteral("ADJUSTPEN"));
+        QCOMPARE(w->popups.size(), popups);
+
+        QSignalSpy lasso(w, &CVDMainWindow::notifyLassoChanged);
+        w->onDoSelectionShapeChanged(QStringLiteral("LASSO"), QStringLiteral("magic wand"), QStringLiteral("magic"),
+                                     QStringLiteral("icon"));
+        QCOMPARE(lasso.size(), 1);
+        QCOMPARE(lasso.first(), (QVariantList{QStringLiteral("magic"), QStringLiteral("magic wand"),
+                                              QStringLiteral("icon")}));
+        QCOMPARE(w->shapes.last(), QStringLiteral("magic"));
+    }
+
+    void selectionRegionCountsOnlyUnderTheSelectionActions()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        w->doInsertSelection(QStringLiteral("rectangle"));
+        auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
+        QVERIFY(selection);
+        QImage mask(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
+        mask.fill(0);
+        mask.setPixel(5, 5, 255);
+        selection->combineRegion(mask);
+        QVERIFY(selection->hasSelectionRegion());
+        w->m_curAction = CVDMainWindow::SELECT;
+        QVERIFY(!w->hasSelectionRegion());
+        w->m_curAction = CVDMainWindow::LASSO;
+        QVERIFY(w->hasSelectionRegion());
+    }
+
+    void shapeOutlineBecomesASelection()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        auto *shape = new CBaseObject(10310, true, nullptr, s.page());
+        shape->setSubType(1);
+        shape->setSize(QSizeF(30, 20), false, true);
+        QVERIFY(s.page()->addObject(shape, QPointF(100, 50), true, false));
+        const QVariantList points = CVDMainWindow::shapeOutlinePoints(shape);
+        QCOMPARE(points.size(), 101);
+        QCOMPARE(points.first().toPointF(), QPointF(100, 50));
+        QCOMPARE(points.last().toPointF(), QPointF(100, 50));
+        for (const QVariant &p : points) {
+            const QPointF pt = p.toPointF();
+            QVERIFY(pt.x() >= 100 && pt.x() <= 130 && pt.y() >= 50 && pt.y() <= 70);
+        }
+
+        GetFramework()->setCurrentTool(306, true);
+        w->createSelectionByShapeOrBezierpen();
+        QCOMPARE(GetFramework()->getCurrentTool(), 306);
+        auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
+        QVERIFY(selection && selection->hasSelectionRegion());
+        QVERIFY(qAbs(selection->selectedPixelCount() - 600) < 80);
+        GetFramework()->setCurrentTool(91, true);
+        w->createSelectionByShapeOrBezierpen();
+        QCOMPARE(GetFramework()->getCurrentTool(), 301);
+
+    }
+
+    void maskSetupSendsAScaledMask()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        CVDRootObject *picture = addPicture(s, solid(2000, 500, Qt::red), QPointF(0, 0), true);
+        QVERIFY(picture);
+        picture->setSize(QSizeF(2000, 500), false, true);
+        {
+            // Without the dialog's picture the "exception" box shows.
+            BoxCloser closer;
+            w->doApplyMaskToObject(800, 400, 100, 50, 0, false, 0, false, QStringLiteral("preview"));
+            QCOMPARE(closer.shown, 1);
+        }
+        w->m_maskSetupImage = solid(1000, 250, Qt::white).convertToFormat(QImage::Format_Grayscale8);
+        w->doApplyMaskToObject(800, 400, 100, 50, 0, false, 0, false, QStringLiteral("preview"));
+        auto *image = dynamic_cast<CBaseObject *>(picture);
+        const CBaseObject::MaskState state = image->maskState();
+        QVERIFY(!state.image.isNull());
+        // The mask is scaled to the picture's pixels: 2000 × 500 from 1000 × 250.
+        const QImage mask = state.image;
+        QCOMPARE(mask.size(), QSize(2000, 500));
+        QCOMPARE(qGray(mask.pixel(500, 250)), 255);  // inside 400 × 200 centred at (250, 125), doubled
+        QCOMPARE(qGray(mask.pixel(150, 30)), 0);
+        QCOMPARE(qGray(mask.pixel(1000, 250)), 0);
+        const int commands = CUndoRedo::GetInstance()->count();
+        w->doApplyMaskToObject(800, 400, 100, 50, 0, false, 0, false, QStringLiteral("confirm"));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), commands + 1);
+
+        // "Remove mask" takes the picture back in one step.
+        w->applyMaskToObject(QStringLiteral("original-image.jpg"));
+        QVERIFY(image->maskState().image.isNull());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), commands + 2);
+    }
+
+    void customMaskFiles_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QSize>("preview");
+        QTest::newRow("small is copied") << QSize(100, 100) << true << QSize(100, 100);
+        QTest::newRow("large is scaled") << QSize(200, 60) << false << QSize(100, 30);
+    }
+
+    void customMaskFiles()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, copied);
+        QFETCH(QSize, preview);
+        Session s;
+        SelmaskWindow *w = s.window();
+        QVERIFY(addPicture(s, solid(40, 30, Qt::gray), QPointF(0, 0), true));
+        w->m_customMaskImage = solid(size.width(), size.height(), QColor(90, 90, 90));
+        QSignalSpy updates(w, &CVDMainWindow::setCustomMaskUpdates);
+        w->setCustomMaskObject(1, 0);
+        const QStringList files = maskFiles();
+        QCOMPARE(files.size(), 2);
+        const QRegularExpression large(QStringLiteral("^\\d{17}_l\\.png$"));
+        QVERIFY(large.match(files.at(0)).hasMatch());
+        const QString dir = w->getCustomMaskObjectPath();
+        const QString smallName = files.at(0).left(17) + QStringLiteral("_s.png");
+        QCOMPARE(files.at(1), smallName);
+        QFile a(dir + files.at(0)), b(dir + smallName);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll() == b.readAll(), copied);
+        QCOMPARE(QImage(dir + smallName).size(), preview);
+        QCOMPARE(updates.size(), 1);
+
+        // A type without a conversion writes nothing.
+        w->setCustomMaskObject(7, 0);
+        QCOMPARE(maskFiles().size(), 2);
+        QCOMPARE(updates.size(), 1);
+    }
+
+    void customMaskFromTheSelection()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        CVDAppSetting::GetInstance()->setUserLogon(true);
+        w->doInsertSelection(QStringLiteral("rectangle"));
+        auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
+        QImage mask(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
+        mask.fill(0);
+        QVERIFY(!w->createCustomMaskFromSelection()); // no region yet
+        mask.fill(255);
+        selection->combineRegion(mask);
+        QVERIFY(w->createCustomMaskFromSelection());
+        QCOMPARE(maskFiles().size(), 2);
+        QCOMPARE(w->m_customMaskImage.size(), s.page()->getPageRect().size().toSize());
+        CVDAppSetting::GetInstance()->setUserLogon(false);
+    }
+
+    void customMaskListText()
+    {
+        QString text;
+        QVERIFY(CVDMainWindow::appendCustomMaskEntry(text, QStringLiteral("20260101120000000"), QStringLiteral("custom")));
+        QJsonObject list = QJsonDocument::fromJson(text.toUtf8()).object();
+        QCOMPARE(list.value(QStringLiteral("type")).toString(), QStringLiteral("custom"));
+        QCOMPARE(list.value(QStringLiteral("list")).toArray().size(), 1);
+        QCOMPARE(list.value(QStringLiteral("list")).toArray().first().toObject().value(QStringLiteral("file")).toString(),
+                 QStringLiteral("20260101120000000_s.png"));
+        QVERIFY(CVDMainWindow::appendCustomMaskEntry(text, QStringLiteral("20260101120000001"), QStringLiteral("custom")));
+        QCOMPARE(QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("list")).toArray().size(), 2);
+
+        QString broken = QStringLiteral("{not json");
+        QVERIFY(!CVDMainWindow::appendCustomMaskEntry(broken, QStringLiteral("1"), QStringLiteral("custom")));
+        QCOMPARE(broken, QStringLiteral("{not json"));
+
+        QString noArray = QStringLiteral("{\"list\": 3}");
+        QVERIFY(CVDMainWindow::appendCustomMaskEntry(noArray, QStringLiteral("1"), QStringLiteral("custom")));
+        list = QJsonDocument::fromJson(noArray.toUtf8()).object();
+        QCOMPARE(list.value(QStringLiteral("type")).toString(), QStringLiteral("custom"));
+        QCOMPARE(list.value(QStringLiteral("list")).toInt(), 3);
+    }
+
+    void clipMaskFromTheLayerPanel()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        QVERIFY(w->setObjToClipMask()); // nothing selected: true, nothing changes
+        addPicture(s, solid(100, 100, Qt::green), QPointF(0, 0), false);
+        CVDRootObject *top = addPicture(s, solid(100, 100, Qt::red), QPointF(50, 0), true);
+        const int commands = CUndoRedo::GetInstance()->count();
+        QVERIFY(w->setObjToClipMask());
+        QVERIFY(top->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), commands + 1);
+        QVERIFY(w->unsetObjToClipMask());
+        QVERIFY(!top->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+    }
+
+    void cutterFrameSizesAndLocks()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        IVdPage *page = s.page();
+        page->setPageSize(QSizeF(1000, 600));
+        QSignalSpy selection(w, &CVDMainWindow::objectSelectionChanged);
+        w->doSetCutterVisable(true);
+        auto *frame = dynamic_cast<CCutterObj *>(page->getCutterObject());
+        QVERIFY(frame);
+        QVERIFY(page->isCutterShown());
+        QCOMPARE(frame->getSize(), QSizeF(600, 600));
+        QCOMPARE(frame->getPos(), QPointF(200, 0));
+        QCOMPARE(w->m_cropScale[0], 1000);
+        QCOMPARE(w->m_cropScale[1], 600);
+        QCOMPARE(selection.last().first().toString(), QStringLiteral("canvascutting"));
+
+        w->doLockCutterScale(false, true);
+        for (int handle : {22, 24, 25, 27})
+            QVERIFY(frame->isHandleDisabled(handle));
+        for (int handle : {20, 21, 23, 26})
+            QVERIFY(!frame->isHandleDisabled(handle));
+
+        QCOMPARE(CVDMainWindow::calcCutterSize(true, QSizeF(800, 400), 1, 1), QSize(400, 400));
+        QCOMPARE(CVDMainWindow::calcCutterSize(true, QSizeF(1000, 1000), 2, 1), QSize(1000, 500));
+        QCOMPARE(CVDMainWindow::calcCutterSize(true, QSizeF(1000, 1000), 0, 1), QSize(0, 1));
+        w->doUpdateCutterSize(true, true, 0, 300); // a zero side changes nothing
+        QCOMPARE(frame->getSize(), QSizeF(600, 600));
+
+        // Hiding keeps the locks; showing again applies them.
+        w->doSetCutterVisable(false);
+        QVERIFY(!page->isCutterShown());
+        QVERIFY(!w->isCutterVisible());
+        w->doSetCutterVisable(true);
+        QVERIFY(frame->isHandleDisabled(22));
+        QVERIFY(!frame->isHandleDisabled(21));
+        w->doSetCutterVisable(false);
+    }
+
+    void keepOriginalScaleCentresTheFrame()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        // The 800 × 600 document's ratio at a height of 300, centred on the page.
+        w->doKeepOriginalScale(false, true, true, 0, 300);
+        CVDRootObject *frame = s.page()->getCutterObject();
+        QVERIFY(frame);
+        QCOMPARE(frame->getSize(), QSizeF(400, 300));
+        QCOMPARE(frame->getPos(), QPointF(200, 150));
+        w->doKeepOriginalScale(false, true, false, 0, 100); // without "original" nothing changes
+        QCOMPARE(frame->getSize(), QSizeF(400, 300));
+    }
+
+    void hidingTheCutterGivesTextBackItsCursor()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        w->m_curAction = CVDMainWindow::TEXT;
+        w->doSetCutterVisable(true);
+        QSignalSpy selection(w, &CVDMainWindow::objectSelectionChanged);
+        w->doSetCutterVisable(false);
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(selection.first().first().toString(), QStringLiteral("text"));
+        QCOMPARE(w->currentCursorName(), QStringLiteral("text-horizontal"));
+    }
+
+    void cutCanvasSizeIsRecordedOnTheDocument()
+    {
+        Session s;
+        s.window()->setCutCanvasOriginalSize();
+        IDocument *document = GetFramework()->getCurrentDocument();
+        QCOMPARE(document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toDouble(), 800.0);
+        QCOMPARE(document->getValue(QStringLiteral("zoom_CanvasPageHeight")).toDouble(), 600.0);
+    }
+};
+
+QTEST_MAIN(tst_selmask_window)
+#include "tst_selmask_window.moc"
