@@ -86,14 +86,15 @@ Item {
             VdIconButton {
                 objectName: "topCanvas"
                 iconName: "transform-crop-and-resize"
-                text: appTranslator.getString("IDS_LABEL_CANVAS", "Canvas")
+                // Icons only: the tools' options need the row's width.
+                tip: appTranslator.getString("IDS_LABEL_CANVAS", "Canvas")
                 // The canvas panel opens on its mode key, as after a click on an empty page.
                 onClicked: appMainWindow.objectSelectionChanged("adjustcanvas")
             }
             VdIconButton {
                 objectName: "topCrop"
                 iconName: "transform-crop"
-                text: appTranslator.getString("IDS_LABEL_CROP", "Crop")
+                tip: appTranslator.getString("IDS_LABEL_CROP", "Crop")
                 onClicked: {
                     appMainWindow.setCutCanvasOriginalSize()
                     appMainWindow.doSetCutterVisable(true)
