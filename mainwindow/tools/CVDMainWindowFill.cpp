@@ -13,7 +13,6 @@
 #include "ObjectEditing.h"
 
 #include <QDebug>
-#include <QGraphicsScene>
 
 namespace {
 
@@ -148,16 +147,14 @@ void CVDMainWindow::applyFillProperty(CVDRootObject *object, const QString &acti
         page->setBackground(&initial, false);
     }
     CPageBgProp *pageRecord = page->getBackground();
-    const QRectF pageRect = page->getPageRect();
     if (action == QLatin1String("preview")) {
         if (!m_pageBgProp && pageRecord) {
             m_pageBgProp = new CPageBgProp(page);
             m_pageBgProp->CopyData(pageRecord);
         }
+        // The page draws its own background record; the scene's brush would cover the
+        // area around the page too.
         page->setBackground(prop, true);
-        if (QGraphicsScene *scene = page->getScene())
-            scene->setBackgroundBrush(prop->createBrushByProp(pageRect, false));
-        page->updateRect(QRectF());
         return;
     }
     if (action == QLatin1String("cancel")) {
@@ -165,10 +162,6 @@ void CVDMainWindow::applyFillProperty(CVDRootObject *object, const QString &acti
             page->setBackground(m_pageBgProp, false);
             delete m_pageBgProp;
             m_pageBgProp = nullptr;
-        }
-        if (QGraphicsScene *scene = page->getScene()) {
-            if (CPageBgProp *restored = page->getBackground())
-                scene->setBackgroundBrush(restored->createBrushByProp(pageRect, false));
         }
         page->updateRect(QRectF());
         return;

@@ -479,27 +479,30 @@ private slots:
 
     void bucketClickFillsTheRegionInOneStep()
     {
-        QImage picture = solid(200, 100, Qt::white);
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
+        // A 100 x 60 picture at (50, 20) of the 200 x 100 page: blue left half, white right.
+        QImage picture = solid(100, 60, Qt::white);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 50; ++x)
                 picture.setPixelColor(x, y, Qt::blue);
         CVDRootObject *image = addObject(3, -1, picture);
+        image->setPos(QPointF(50, 20), false);
         selectOnly(image);
         QVERIFY(!page()->getSelectionObject());
         QVERIFY(window()->doPaintBucket());
-        window()->setImageSelectShape("bucket");
+        QTRY_COMPARE(GetFramework()->getToolSettings()->imageSelectParams().value("shape").toString(),
+                     QStringLiteral("bucket"));
         window()->m_userRecordMap.insert("bucketparam", QVariantMap{{"color", "#00ff00"}});
         window()->doUpdateSingleAlpha(255);
         QGraphicsView *view = window()->m_graphicsView;
-        const QPoint at = view->mapFromScene(page()->getPageRect().topLeft() + QPointF(20, 50));
+        const QPoint at = view->mapFromScene(page()->getPageRect().topLeft() + QPointF(70, 50));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(page()->getSelectionObject());
         const QImage after = image->getImage();
-        QCOMPARE(after.pixelColor(20, 50), QColor(Qt::green));
-        QCOMPARE(after.pixelColor(150, 50), QColor(Qt::white));
+        QCOMPARE(after.pixelColor(20, 30), QColor(Qt::green));
+        QCOMPARE(after.pixelColor(80, 30), QColor(Qt::white));
         // One undo step puts the picture back.
         window()->undo();
-        QCOMPARE(image->getImage().pixelColor(20, 50), QColor(Qt::blue));
+        QCOMPARE(image->getImage().pixelColor(20, 30), QColor(Qt::blue));
     }
 
     void colourByPositionClamps()

@@ -58,7 +58,7 @@ Rectangle {
     function send(action) {
         var name = Qt.rgba(page.current.r, page.current.g, page.current.b, 1).toString()
         var hex = "#" + ("0" + page.alpha.toString(16)).slice(-2) + name.substring(1)
-        appMainWindow.setColorSelectorValue(hex)
+        appMainWindow.colorSelectorValue = hex
         var params = { "color": name, "alpha": page.alpha, "action": action }
         appMainWindow.colorSelectionChanged(page.opkey, action, { "color": name, "alpha": page.alpha })
         apply(params)
@@ -167,6 +167,7 @@ Rectangle {
     }
 
     component ChannelSlider: RowLayout {
+        Layout.preferredHeight: Theme.px(26)
         property alias value: slider.value
         property alias to: slider.to
         property string label: ""
@@ -195,7 +196,7 @@ Rectangle {
             id: picker
             objectName: "colorSelectorPicker"
             Layout.fillWidth: true
-            Layout.preferredHeight: Theme.px(120)
+            Layout.preferredHeight: Theme.px(100)
             color: colorController ? colorController.colorFromHsv(hueSlider.value / 360, 1, 1, 1) : "red"
             Rectangle {
                 anchors.fill: parent
