@@ -407,6 +407,9 @@ CSelectionObject *CPageInteraction::createSelectionObject()
         record.insert(QStringLiteral("type"), QStringLiteral("select"));
         // Arming only: an action here would run on a region that does not exist yet.
         record.remove(QStringLiteral("action"));
+        // A press right after the bucket was chosen comes before its shape record.
+        if (fw->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
+            record.insert(QStringLiteral("shape"), QStringLiteral("bucket"));
         QByteArray block;
         QDataStream out(&block, QIODevice::WriteOnly);
         out << record;

@@ -130,10 +130,6 @@ private slots:
         window->doUpdateSingleAlpha(255);
         const QPointF leftHalf(200, 200);
         E2E::clickAt(toWindow(leftHalf));
-        // The click makes the page's selection object and reaches the bucket; on this
-        // 300 dpi canvas its fill does not land yet, while the headless window test's does.
-        QTRY_VERIFY(page->getSelectionObject());
-        QEXPECT_FAIL("", "the bucket's fill on the new canvas is still being traced", Abort);
         QVERIFY(E2E::waitForPixel(QStringLiteral("04-bucket-left-half"), toWindow(leftHalf), BucketColour));
         QCOMPARE(E2E::pixelAt(E2E::grabScreen(), toWindow(QPointF(400, 200))), Right);
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
