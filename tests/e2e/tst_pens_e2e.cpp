@@ -80,6 +80,8 @@ private slots:
         CVDMainWindow *window = E2E::window();
         QVERIFY(E2E::click(QStringLiteral("toolPen")));
         QTRY_COMPARE(window->framework()->getCurrentTool(), 100);
+        QVERIFY(E2E::waitForItem(QStringLiteral("penWidth")));
+        E2E::shot(QStringLiteral("02-pen-bar"));
         // The pen's width and colour as the pen bar would hand them over.
         window->setPenParameter({{QStringLiteral("pen_width"), 12}, {QStringLiteral("pen_color"), PenColour.name()}});
         const int rows = window->layerController()->getCount();
@@ -126,6 +128,7 @@ private slots:
         QTRY_VERIFY(!page->getSelectedObjects().isEmpty());
         QVERIFY(E2E::click(QStringLiteral("toolBucket")));
         QTRY_VERIFY(window->isPaintBucketActive());
+        QVERIFY(E2E::waitForItem(QStringLiteral("bucketTolerance")));
         window->setUserOperRecord({{QStringLiteral("bucketparam"), QVariantMap{{QStringLiteral("color"), BucketColour.name()}}}});
         window->doUpdateSingleAlpha(255);
         const QPointF leftHalf(200, 200);

@@ -109,6 +109,18 @@ Item {
                 source: "../../VdObjectPhotoAdjustBrush.qml"
                 onLoaded: item.columns = 8
             }
+            Loader {
+                objectName: "penBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "Graffiti"
+                source: "VdMePenToolBar.qml"
+            }
+            Loader {
+                objectName: "bucketBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "paintbucket"
+                source: "VdMeBucketToolBar.qml"
+            }
         }
     }
 }
