@@ -2,6 +2,8 @@
 // colours, the bucket, the colour controller and relays, fills and image-select routing.
 #include "MainWindowFixture.h"
 
+#include "BoxCloser.h"
+
 #include "CColorController.h"
 #include "CEngineCallLog.h"
 #include "CLayerController.h"
@@ -11,16 +13,13 @@
 #include "CToolSettings.h"
 #include "CVDRootObject.h"
 #include "CVDGraphicsView.h"
-#include "CVDMsgBox.h"
 #include "CVdCallback.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -75,28 +74,6 @@ QByteArray stampFile(const QList<QImage> &images)
     }
     return bytes;
 }
-
-// Answers every message box that opens while it lives and keeps each box's text.
-class BoxAnswerer
-{
-public:
-    BoxAnswerer()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts << box->findChild<QLabel *>(QStringLiteral("textLabel"))->text();
-            box->OnButtonNo();
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 QStringList callsLike(const QString &prefix)
 {
@@ -271,9 +248,9 @@ private slots:
         selectOnly(image);
         QSignalSpy tool(window(), &CVDMainWindow::currentToolChanged);
         QSignalSpy typeClicked(window(), &CVDMainWindow::notifyAdjustPenToolTypeClicked);
-        BoxAnswerer boxes;
+        BoxCloser boxes;
         QVERIFY(window()->doSelectAdjustPen("clone"));
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(boxes.shown, 0);
         QVERIFY(window()->doSelectAdjustPen("blur_filter", true));
         QCOMPARE(tool.size(), 2);
         QCOMPARE(tool.at(0).first().toString(), QStringLiteral("adjustPen"));
@@ -283,7 +260,7 @@ private slots:
 
         page()->clearSelection();
         QVERIFY(!window()->doSelectAdjustPen("clone"));
-        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.shown, 1);
     }
 
     // ---- Art pen, motion paths, folding ----------------------------------------------------
