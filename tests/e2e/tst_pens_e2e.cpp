@@ -92,6 +92,31 @@ private slots:
         QVERIFY(E2E::waitForPixel(QStringLiteral("02-pen-stroke"), toWindow(from + QPointF(150, 0)), PenColour));
     }
 
+    void imagePenDrawsMusicStamps()
+    {
+        CVDMainWindow *window = E2E::window();
+        // The pen again: the stroke's selection put its own options in the bar.
+        QVERIFY(E2E::click(QStringLiteral("toolPen")));
+        QQuickItem *type = E2E::waitForItem(QStringLiteral("penType"));
+        QVERIFY(type);
+        // The pen-type list's choice of the image pen, as its popup hands it over.
+        QVERIFY(QMetaObject::invokeMethod(type, "activated", Q_ARG(int, 4)));
+        QVERIFY(E2E::waitForItem(QStringLiteral("penPattern_music")));
+        QVERIFY(E2E::click(QStringLiteral("penPattern_music")));
+        QTRY_COMPARE(window->framework()->getCurrentTool(), 103);
+        const int rows = window->layerController()->getCount();
+        const QRectF page = window->GetCurrentPage()->getPageRect();
+        const QPointF from = page.center() + QPointF(-200, -150);
+        E2E::drag(toWindow(from), toWindow(from + QPointF(400, 60)));
+        QTRY_COMPARE(window->layerController()->getCount(), rows + 1);
+        E2E::shot(QStringLiteral("03-music-stamps"));
+        // Back to the pencil for what follows; the stamps' selection replaced the pen's bar.
+        QVERIFY(E2E::click(QStringLiteral("toolPen")));
+        type = E2E::waitForItem(QStringLiteral("penType"));
+        QVERIFY(type);
+        QVERIFY(QMetaObject::invokeMethod(type, "activated", Q_ARG(int, 0)));
+    }
+
     void eyedropperReadsTheStroke()
     {
         CVDMainWindow *window = E2E::window();
@@ -105,7 +130,7 @@ private slots:
         E2E::clickAt(toWindow(page.center() + QPointF(0, 100)));
         QQuickItem *hex = E2E::waitForItem(QStringLiteral("colorSelectorHex"));
         QTRY_COMPARE(hex->property("text").toString(), PenColour.name().mid(1));
-        E2E::shot(QStringLiteral("03-eyedropper-hex"));
+        E2E::shot(QStringLiteral("04-eyedropper-hex"));
         QVERIFY(E2E::click(QStringLiteral("colorSelectorCancel")));
     }
 
@@ -133,10 +158,10 @@ private slots:
         window->doUpdateSingleAlpha(255);
         const QPointF leftHalf(200, 200);
         E2E::clickAt(toWindow(leftHalf));
-        QVERIFY(E2E::waitForPixel(QStringLiteral("04-bucket-left-half"), toWindow(leftHalf), BucketColour));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05-bucket-left-half"), toWindow(leftHalf), BucketColour));
         QCOMPARE(E2E::pixelAt(E2E::grabScreen(), toWindow(QPointF(400, 200))), Right);
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
-        QVERIFY(E2E::waitForPixel(QStringLiteral("05-undone"), toWindow(leftHalf), Left));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("06-undone"), toWindow(leftHalf), Left));
     }
 };
 

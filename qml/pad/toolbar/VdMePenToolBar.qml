@@ -29,6 +29,7 @@ Row {
     }
 
     function chooseType(index) {
+        penBar.typeIndex = index
         keep({ "pen_type_index": index, "pen_type": penTypes[index] })
         if (index === 4)
             appMainWindow.selectPenArtPenType(2)
