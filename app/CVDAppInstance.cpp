@@ -1,6 +1,7 @@
 #include "CVDAppInstance.h"
 
 #include "CMultiPageController.h"
+#include "CColorController.h"
 #include "CPadController.h"
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
@@ -52,6 +53,8 @@ CVDAppInstance::~CVDAppInstance()
     m_padController = nullptr;
     delete m_shapeToolController;
     m_shapeToolController = nullptr;
+    delete m_colorController;
+    m_colorController = nullptr;
     delete m_packageDownloadController;
     m_packageDownloadController = nullptr;
     // Controllers that may still translate go before the translator does, and the
@@ -121,6 +124,8 @@ void CVDAppInstance::init()
         m_padController = new CPadController;
     if (!m_shapeToolController)
         m_shapeToolController = new CShapeToolController;
+    if (!m_colorController)
+        m_colorController = new CColorController;
 }
 
 void CVDAppInstance::openTransferSettings()

@@ -12,6 +12,7 @@
 class CMultiPageController;
 class CPadController;
 class CShapeToolController;
+class CColorController;
 class CVDPackageDownloadController;
 class CPlatformAPI;
 class CVDAppSetting;
@@ -61,6 +62,7 @@ public:
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
+    CColorController *getColorController() const { return m_colorController; }
     QSettings *transferSettings() const { return m_transferSettings; }
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
@@ -153,6 +155,7 @@ private:
     CVDPackageDownloadController *m_packageDownloadController = nullptr;
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;
+    CColorController *m_colorController = nullptr;
     // The reply relay's configuration record, main controller and transfer list model,
     // and the QML-facing controllers of the other subsystems are added here as each is
     // built (see init() for their order).

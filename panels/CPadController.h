@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -12,8 +14,11 @@ class CPadController : public QObject
 {
     Q_OBJECT
 
+    // Pens and colours: the eyedropper page, the page colour selector, the cute theme.
+    Q_PROPERTY(bool cuteTheme READ cuteTheme WRITE setCuteTheme NOTIFY cuteThemeChanged)
+
 public:
-    using QObject::QObject;
+    explicit CPadController(QObject *parent = nullptr);
 
     // The page's default layer object and the focus page's background visibility come
     // with the editing page's pad controller; until then nothing is put back.
@@ -51,10 +56,27 @@ public:
     // beside it when that file is writable, else in the production folder.
     QString templatePathFor(const QString &path);
 
+    // ---- Pens and colours ------------------------------------------------------------------
+    bool cuteTheme() const { return m_cuteTheme; }
+    void setCuteTheme(bool cute);
+    Q_INVOKABLE void doColorSucker(const QString &opkey, const QPointF &pos);
+    Q_INVOKABLE void doColorSucker(const QString &opkey) { doColorSucker(opkey, QPointF()); }
+    // The eyedropper page's data for a colour key and a position; (0, 0) means none.
+    static QString suckerPageData(const QString &opkey, const QPointF &pos);
+    Q_INVOKABLE void syncSuckerColor(const QString &opkey, const QColor &c);
+    Q_INVOKABLE void syncSuckerColorConfirm(const QString &opkey, const QColor &c);
+    Q_INVOKABLE void showObjBackgroundColorSelectorDialog();
+
+public slots:
+    void handleThemeColorChanged();
+
 signals:
+    void notifyShowObjBackgroundColorSelectorDialog(const QString &strColor);
+    void cuteThemeChanged();
     void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);
     void notifyCloseDocumentAsyncComplete();
 
 private:
     QString m_currentCompositeOp;
+    bool m_cuteTheme = false;
 };

@@ -772,12 +772,6 @@ public:
     void setShapeDefaultPenWidth(int width);
     // What the Bezier pen hands setFillProperty for the stored shape choices.
     static QVariantMap bezierPenFillMap(const QVariantMap &signparam);
-    // Pens family: declared here until that family gives the bodies.
-    QVariant getToolColor(const QString &key);
-    void doSelectSmartPen();
-    void applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor);
-    void applyPenKind(int penKind, bool selectTool);
-    Q_INVOKABLE void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
 
     // ---- Tool switches: follow-up, deform handles, colour sucker (tools) -------------------
     void doAfterToolChanged(int toolCode);
@@ -1034,13 +1028,10 @@ public:
     // Keyboard family: operations of other families that the key handlers call. Each does
     // nothing (or answers "not possible") until its family builds it.
     void saveFileForShare();
-    Q_INVOKABLE virtual void setParamForImageSelect(const QVariantMap &params);
     QVariantMap getParamForImageSelect();
     Q_INVOKABLE void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();
     bool isAiMagicPenActive();
-    bool isUsePainterForAdjustPen(const QString &penType);
-    void doPaintBucket();
     void browse();
     void browseShortcutKeyZoom(const QString &action);
     // Content family.
@@ -1069,6 +1060,50 @@ public:
     void attachPageToView(IVdPage *page);
 
 
+    // ---- Fills of pages and objects (fills) ----------------------------------------------
+    Q_INVOKABLE void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
+    // Fills one object, or the page when object is null.
+    void setFillPropertyByParams(CVDRootObject *object, int fillType, const QVariantMap &params);
+    // False for a fill type outside 0 to 5.
+    bool buildFillProperty(CPageBgProp *prop, int fillType, const QVariantMap &params);
+    void buildColorFill(CPageBgProp *prop, const QVariantMap &params);
+    bool buildGradientOrPictureFill(CPageBgProp *prop, int fillType, const QVariantMap &params);
+    void applyFillProperty(CVDRootObject *object, const QString &action, CPageBgProp *prop);
+
+    // ---- Pens: pen record, pen tools, art pen, motion paths, stroke merging (pens) --------
+    Q_INVOKABLE QVariantMap getPenParameter();
+    Q_INVOKABLE void setPenParameter(const QVariantMap &params);
+    Q_INVOKABLE void doSelectGraffiti();
+    Q_INVOKABLE void doSelectSmartPen();
+    Q_INVOKABLE bool isUsePainterForAdjustPen(const QString &penType);
+    void applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor);
+    void applyPenKind(int penKind, bool selectTool);
+    void selectPenTool(int toolCode);
+    void setChinaBrushStyle(int style);
+    Q_INVOKABLE void selectArtPenImage(const QString &path, double stampscale, int stampopacity);
+    Q_INVOKABLE void selectPenArtPenType(int nType);
+    Q_INVOKABLE void drawLineForPath();
+    // Folds the strokes under a finished one into one object; true when merged.
+    bool mergeDrawLineForPath(CVDRootObject *finished, int minCount);
+    // Brush family's painter set-up of the painter-run adjust pens (stub declared here).
+
+    // ---- Pens: tool colours, paint bucket, colour picking (pens) --------------------------
+    QVariant getToolColor(const QString &key);
+    Q_INVOKABLE bool doPaintBucket();
+    Q_INVOKABLE bool isPaintBucketActive();
+    Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
+    Q_INVOKABLE void notifyFillColorChanged() { emit fillColorChanged(); }
+    Q_INVOKABLE QColor getColorByPosition(int nX, int nY);
+    Q_INVOKABLE QColor getImageColorByPixel(int x, int y);
+    Q_INVOKABLE void getColorCmykValue(const QColor &rgb, double nRatioC, const QString &QmlType);
+    Q_INVOKABLE void getColorHsvValue(const QColor &rgb, const QString &QmlType);
+    Q_INVOKABLE void setExportGIFImage(const QImage &result) { m_exportGifImage = result.copy(); }
+
+    // ---- Pens: the image-select record routing (pens) -------------------------------------
+    Q_INVOKABLE virtual bool setParamForImageSelect(const QVariantMap &params);
+    void setToolParam(const QVariantMap &records);
+    virtual void setImageSelectShape(const QString &shapeKey);
+
     // ---- Canvas view host: what the canvas view and its menu ask of the window (tools) ----
     // The zoom tool, zoom table, tool modes and layer commands answer from ICanvasHost's
     // neutral defaults until their own families take them over.
@@ -1095,8 +1130,6 @@ public:
     // Shows the selection-shape popup of that tool type at a window point (the popup's own
     // feature fills it in).
     virtual void showSelectionPopup(const QString &tooltype, const QPoint &windowPoint);
-    // The pens family's shape record for the selection tool.
-    virtual void setImageSelectShape(const QString &shapeKey);
     // Shapes and Bezier paths turned into selections and custom masks; frames and masks.
     // Points along a shape's outline on the page, spaced by length; empty for other kinds.
     static QVariantList shapeOutlinePoints(CVDRootObject *obj);
@@ -1145,7 +1178,7 @@ public:
     // Tools family.
     Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);
     Q_INVOKABLE virtual void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
-    Q_INVOKABLE void doSelectAdjustPen(const QString &pentype, bool offSignal = false);
+    Q_INVOKABLE bool doSelectAdjustPen(const QString &pentype, bool offSignal = false);
     Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
@@ -1299,11 +1332,9 @@ public:
 
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).
-    void doSelectGraffiti();
     QVariantMap getTextParam();
     QVariantMap getArttextParam();
     void loadVariantSettingList(const QString &json, QVariantList &out);
-    void mergeDrawLineForPath(CVDRootObject *obj, int mode);
     virtual bool createPainterObject(bool requested);
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.
     QImage processThumbImage(const QString &id);
@@ -1320,6 +1351,8 @@ public:
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 public slots:
+    // Pens: a colour picked for a key, relayed to the pages that wait for it.
+    void notifyColorPicker(const QString &opkey, const QColor &c) { emit syncSuckerColor(opkey, c); }
     // The single-instance hand-over message (wParam 2000 or 2001) in place of nativeEvent.
     void onHandoverMessage(int wParam, int lParam);
     void closeDragthumb();
@@ -2046,6 +2079,7 @@ protected:
     bool m_previewDialogOpen = false;
     QRect m_normalGeometry;
     QRect m_geometryBeforeMinimize;
+    // The page's fill before the first preview of a page fill; owned.
     CPageBgProp *m_pageBgProp = nullptr;
     QTimer *m_delayTimer = nullptr;
     bool m_colorPickerOpen = false;
@@ -2060,6 +2094,7 @@ protected:
     int m_newDocumentState = 1;
     std::map<QString, int> m_effectTypes;
     QVariantMap m_toolParams;
+    QVariantMap m_lastImageSelectParams;
     QVariantList m_eduObjValue;
     QVariantList m_eduObjSettingList;
     QVariantList m_dynamicSettingList;

@@ -3,19 +3,6 @@
 // handlers take their quiet paths.
 #include "CVDMainWindow.h"
 
-void CVDMainWindow::setParamForImageSelect(const QVariantMap &)
-{
-}
-
-bool CVDMainWindow::isUsePainterForAdjustPen(const QString &)
-{
-    return false;
-}
-
-void CVDMainWindow::doPaintBucket()
-{
-}
-
 void CVDMainWindow::saveFileForShare()
 {
 }

@@ -2,10 +2,6 @@
 // nothing (or answers "not done") until its family builds it.
 #include "CVDMainWindow.h"
 
-void CVDMainWindow::doSelectGraffiti()
-{
-}
-
 QVariantMap CVDMainWindow::getTextParam()
 {
     return m_textAttribute;
@@ -17,10 +13,6 @@ QVariantMap CVDMainWindow::getArttextParam()
 }
 
 void CVDMainWindow::loadVariantSettingList(const QString &, QVariantList &)
-{
-}
-
-void CVDMainWindow::mergeDrawLineForPath(CVDRootObject *, int)
 {
 }
 

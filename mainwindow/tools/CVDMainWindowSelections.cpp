@@ -156,10 +156,6 @@ void CVDMainWindow::showSelectionPopup(const QString &, const QPoint &)
 {
 }
 
-void CVDMainWindow::setImageSelectShape(const QString &)
-{
-}
-
 void CVDMainWindow::onDoSelectionShapeChanged(const QString &tooltype, const QString &toolname,
                                               const QString &shapekey, const QString &iconurl)
 {

@@ -404,25 +404,3 @@ void CVDMainWindow::setShapeDefaultPenWidth(int width)
     setDefault(kPenKind, kPenWidthCode, qint32(width));
 }
 
-// Pens family: the colour record, the smart pen, the pen's colour and kind, and colour fills
-// come with that family; these stand in until then.
-QVariant CVDMainWindow::getToolColor(const QString &)
-{
-    return QStringLiteral("red");
-}
-
-void CVDMainWindow::doSelectSmartPen()
-{
-}
-
-void CVDMainWindow::applyPenColorAndWidth(const QVariantMap &, bool)
-{
-}
-
-void CVDMainWindow::applyPenKind(int, bool)
-{
-}
-
-void CVDMainWindow::setFillProperty(bool, int, const QVariantMap &)
-{
-}

@@ -6,10 +6,6 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 
-void CVDMainWindow::initToolColorParams()
-{
-}
-
 // The top tool bar shows its object buttons while this is true; no object state turns it off.
 bool CVDMainWindow::objectNormalState()
 {
@@ -70,10 +66,6 @@ void CVDMainWindow::setEraserOpacity(int opacity)
         return;
     m_eraserOpacity = opacity;
     emit eraserOpacityChanged();
-}
-
-void CVDMainWindow::doSelectAdjustPen(const QString &, bool)
-{
 }
 
 void CVDMainWindow::setArtTextParam(const QVariantMap &, bool)

@@ -168,6 +168,18 @@ Item {
                 active: bar.modeKey === "selection"
                 source: "../../VdObjectPhotoSelection.qml"
             }
+            Loader {
+                objectName: "penBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "Graffiti"
+                source: "VdMePenToolBar.qml"
+            }
+            Loader {
+                objectName: "bucketBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "paintbucket"
+                source: "VdMeBucketToolBar.qml"
+            }
         }
     }
 }
