@@ -203,6 +203,12 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         selectShapeListEntry(params.value(QStringLiteral("index")).toInt());
     if (!GetCurrentPage())
         return;
+    // The fill and the attributes of a selected shape are one restyle: one undo step.
+    CVDRootObject *selected = getSelectedObject();
+    const bool grouped = selected && m_framework && params.contains(QStringLiteral("fill_color"))
+                         && params.contains(QStringLiteral("fill_type"));
+    if (grouped)
+        m_framework->beginUndoGroup(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
 
     if (params.contains(QStringLiteral("pen_color"))) {
         // An unreadable colour text goes on as the invalid colour.
@@ -250,7 +256,7 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         applyPenColorAndWidth(pen, false);
         applyPenKind(kSmartPenKind, false);
     }
-    if (CVDRootObject *object = getSelectedObject()) {
+    if (CVDRootObject *object = selected) {
         object->setOtherParams({{QStringLiteral("self_json"), QStringLiteral("{\"width\":100,\"height\":200}")}}, false);
         auto *command = new CAttributeCommand(object, params);
         if (object->setAllAttributes(params, true))
@@ -258,6 +264,8 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         else
             delete command;
     }
+    if (grouped)
+        m_framework->endUndoGroup();
     emit updateShapeAttribute();
 }
 
