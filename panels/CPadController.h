@@ -12,7 +12,7 @@ class CPadController : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit CPadController(QObject *parent = nullptr);
 
     // The page's default layer object and the focus page's background visibility come
     // with the editing page's pad controller; until then nothing is put back.
@@ -40,11 +40,27 @@ public:
     Q_INVOKABLE QStringList getAllProductionSubPath();
     Q_INVOKABLE QString genCurTimeString();
 
+    // Text inserting: the mode the tool bars follow, a new text in the page's middle typed
+    // into the input dialog, and the dialog's result carried to the main window.
+    Q_INVOKABLE void enterTextInsertingMode();
+    Q_INVOKABLE void exitTextInsertingMode();
+    Q_INVOKABLE bool isTextInsertingMode() const { return m_textInsertingMode; }
+    Q_INVOKABLE void insertTextObject();
+
     // Where a document read from a foreign file is saved: the template of the same name
     // beside it when that file is writable, else in the production folder.
     QString templatePathFor(const QString &path);
 
+public slots:
+    void inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
+
 signals:
+    void inputDialogResultSignal(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
+    void notifyEnterTextInsertingMode();
+    void notifyExitTextInsertingMode();
     void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);
     void notifyCloseDocumentAsyncComplete();
+
+private:
+    bool m_textInsertingMode = false;
 };

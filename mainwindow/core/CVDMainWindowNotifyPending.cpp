@@ -6,16 +6,6 @@ void CVDMainWindow::doSelectGraffiti()
 {
 }
 
-QVariantMap CVDMainWindow::getTextParam()
-{
-    return m_textAttribute;
-}
-
-QVariantMap CVDMainWindow::getArttextParam()
-{
-    return m_arttextAttribute;
-}
-
 QVariantMap CVDMainWindow::getShapeParam()
 {
     return m_shapeAttribute;

@@ -243,7 +243,3 @@ bool CVDMainWindow::doSelectBrush(bool)
 void CVDMainWindow::doSelectSign()
 {
 }
-
-void CVDMainWindow::doInsertTextV2()
-{
-}

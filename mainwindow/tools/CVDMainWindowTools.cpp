@@ -32,36 +32,12 @@ void CVDMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, 
 {
 }
 
-void CVDMainWindow::setTextAttribute(const QVariantMap &attrs)
-{
-    if (m_textAttribute == attrs)
-        return;
-    m_textAttribute = attrs;
-    emit updateTextAttribute();
-}
-
-void CVDMainWindow::setArtTextAttribute(const QVariantMap &attrs)
-{
-    if (m_arttextAttribute == attrs)
-        return;
-    m_arttextAttribute = attrs;
-    emit updateArtTextAttribute();
-}
-
 void CVDMainWindow::setPhantomAttribute(const QVariantMap &attrs)
 {
     if (m_phantomAttribute == attrs)
         return;
     m_phantomAttribute = attrs;
     emit updatePhantomAttribute();
-}
-
-void CVDMainWindow::setShadowAttribute(const QVariantMap &attrs)
-{
-    if (m_shadowAttribute == attrs)
-        return;
-    m_shadowAttribute = attrs;
-    emit updateShadowAttribute();
 }
 
 void CVDMainWindow::setPainterBrushSize(int size)
@@ -105,10 +81,6 @@ void CVDMainWindow::showMoreSelection(const QString &)
 }
 
 void CVDMainWindow::doSelectAdjustPen(const QString &, bool)
-{
-}
-
-void CVDMainWindow::setArtTextParam(const QVariantMap &, bool)
 {
 }
 

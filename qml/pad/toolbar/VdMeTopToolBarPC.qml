@@ -8,12 +8,14 @@ Item {
     objectName: "topToolBar"
 
     property string modeKey: ""
+    property string toolName: ""
     property bool canUndo: false
     property bool canRedo: false
 
     Connections {
         target: appMainWindow
         function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
+        function onCurrentToolChanged(toolName) { bar.toolName = toolName }
         function onUndoredoStatusChanged(canUndo, canRedo) {
             bar.canUndo = canUndo
             bar.canRedo = canRedo
@@ -108,6 +110,12 @@ Item {
                 active: bar.modeKey === "adjustPen"
                 source: "../../VdObjectPhotoAdjustBrush.qml"
                 onLoaded: item.columns = 8
+            }
+            Loader {
+                objectName: "textToolBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "text" || bar.toolName === "text"
+                source: "VdMeTextToolBarPC.qml"
             }
         }
     }
