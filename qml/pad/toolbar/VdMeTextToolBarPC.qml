@@ -56,7 +56,7 @@ Row {
         id: family
         objectName: "textFontFamily"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(150)
+        width: Theme.px(136)
         height: Theme.px(32)
         font.pixelSize: Theme.font("font12")
         model: appMainWindow.getFontFamilies()
@@ -66,11 +66,18 @@ Row {
     ComboBox {
         objectName: "textFontStyle"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(96)
+        width: Theme.px(84)
         height: Theme.px(32)
         font.pixelSize: Theme.font("font12")
         model: appMainWindow.getFontStyles(bar.record.font_family || "")
-        currentIndex: Math.max(0, model.indexOf(bar.record.font_style || ""))
+        currentIndex: {
+            var styles = [bar.record.font_style || "", "Regular", "Book", "Normal"]
+            for (var i = 0; i < styles.length; ++i) {
+                if (styles[i] !== "" && model.indexOf(styles[i]) >= 0)
+                    return model.indexOf(styles[i])
+            }
+            return 0
+        }
         onActivated: bar.apply({ "font_style": model[index] })
     }
     SpinBox {
@@ -137,14 +144,11 @@ Row {
             color: Theme.color("mainText")
             font.pixelSize: Theme.font("font12")
             text: bar.record.pen_color || ""
+            // #RRGGBB or #AARRGGBB; the record keeps #AARRGGBB.
             onAccepted: {
-                var colour = Qt.color(text)
-                if (colour.valid === false)
+                if (!/^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/.test(text))
                     return
-                bar.apply({ "pen_color": "#" + ("0" + Math.round(colour.a * 255).toString(16)).slice(-2)
-                                         + ("0" + Math.round(colour.r * 255).toString(16)).slice(-2)
-                                         + ("0" + Math.round(colour.g * 255).toString(16)).slice(-2)
-                                         + ("0" + Math.round(colour.b * 255).toString(16)).slice(-2) })
+                bar.apply({ "pen_color": (text.length === 7 ? "#FF" + text.slice(1) : text).toUpperCase() })
             }
         }
     }
@@ -163,7 +167,7 @@ Row {
     SpinBox {
         objectName: "textLetterSpacing"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(88)
+        width: Theme.px(76)
         height: Theme.px(32)
         font.pixelSize: Theme.font("font12")
         from: 0
@@ -176,7 +180,7 @@ Row {
     SpinBox {
         objectName: "textLineSpacing"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(88)
+        width: Theme.px(76)
         height: Theme.px(32)
         font.pixelSize: Theme.font("font12")
         from: 0
@@ -199,7 +203,8 @@ Row {
         objectName: "textBox"
         iconName: "insert-text-frame"
         iconSize: Theme.px(18)
-        text: bar.tr("IDS_TEXT_BOX", "Text box…")
+        implicitWidth: Theme.px(32)
+        tip: bar.tr("IDS_TEXT_BOX", "Text box…")
         onClicked: padController.insertTextObject()
     }
 }
