@@ -104,6 +104,13 @@ private slots:
         typeInto(QStringLiteral("textColor"), QStringLiteral("#FF0000"));
         QTRY_COMPARE(QColor(m_text->getAllAttributes().value("pen_color").toString()), QColor(Qt::red));
         E2E::shot(QStringLiteral("02-serif-48-red"));
+
+        // The Properties tab shows the text's outline, shadow and fill.
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("text"));
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textBorderSetting")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textFill")));
+        E2E::shot(QStringLiteral("02b-text-properties"));
     }
 
     void doubleClickEditsAgainAndUndoTakesTheLastChangeBack()
