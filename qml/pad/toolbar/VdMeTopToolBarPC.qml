@@ -113,7 +113,8 @@ Item {
             }
             Loader {
                 objectName: "textToolBarLoader"
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.fill: parent
+                anchors.rightMargin: Theme.px(8)
                 active: bar.modeKey === "text" || bar.toolName === "text"
                 source: "VdMeTextToolBarPC.qml"
             }
