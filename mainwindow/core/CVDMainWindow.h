@@ -1215,6 +1215,8 @@ public:
     Q_INVOKABLE void doInsertArtText(const QString &strInputText = QString());
     Q_INVOKABLE void doInsertAIText(const QString &strText);
     Q_INVOKABLE void doArtTextSwitch();
+    // Steps shared by both art-text insertions; the AI text has its own size and place.
+    void placeArtText(const QString &text, bool aiText);
     // A selection change ends the text edit whose snapshot the window keeps.
     void dropTextSnapshot();
     // Fill kinds 2 to 5 of a fill record, and what a fill does before it is built: the

@@ -107,6 +107,23 @@ void logAction(const QVariantMap &params)
         qDebug().noquote() << "action = " << params.value(kAction).toString();
 }
 
+// The record's value when it holds the key, whatever the value; else the fallback.
+void takeOr(QVariantMap &map, const QVariantMap &record, const char *key, const QVariant &fallback)
+{
+    const QString name = QString::fromLatin1(key);
+    map.insert(name, record.contains(name) ? record.value(name) : fallback);
+}
+
+// What a new text and a new art text take alike from the user's last settings.
+void takeCommonKeys(QVariantMap &map, const QVariantMap &record)
+{
+    takeOr(map, record, "transparent", kFullOpacity);
+    takeOr(map, record, "font_letterspacing", 100);
+    takeOr(map, record, "font_rowspacing", 0);
+    takeOr(map, record, "font_bold", false);
+    takeOr(map, record, "font_italic", false);
+}
+
 void checkPadPage()
 {
     CVDAppInstance *app = CVDAppInstance::GetInstance();
@@ -369,20 +386,12 @@ void CVDMainWindow::doInsertText()
                         {"text", QString()},
                         {"defaultword", translated(QStringLiteral("IDS_TEXT_DEFAULT_WORD"),
                                                    QStringLiteral("please input text"))}};
-        const auto recordOr = [&](const char *key, const QVariant &fallback) {
-            const QString name = QString::fromLatin1(key);
-            map.insert(name, record.contains(name) ? record.value(name) : fallback);
-        };
-        recordOr("transparent", kFullOpacity);
-        recordOr("font_letterspacing", 100);
-        recordOr("font_rowspacing", 0);
-        recordOr("font_bold", false);
-        recordOr("font_italic", false);
-        recordOr("font_family", defaultFontFamily(QStringLiteral("song")));
-        recordOr("pen_color", QStringLiteral("#FF0000FF"));
-        recordOr("textalignment", 1);
-        recordOr("font_pointsize", 11);
-        recordOr("text_horizontal", true);
+        takeCommonKeys(map, record);
+        takeOr(map, record, "font_family", defaultFontFamily(QStringLiteral("song")));
+        takeOr(map, record, "pen_color", QStringLiteral("#FF0000FF"));
+        takeOr(map, record, "textalignment", 1);
+        takeOr(map, record, "font_pointsize", 11);
+        takeOr(map, record, "text_horizontal", true);
         object->setAllAttributes(map, true);
         if (CBaseObject::fromRoot(object) && CVDAppSetting::GetInstance()->getAddObjSelected()) {
             if (QGraphicsItem *item = object->GetGraphicsItemPtr())
@@ -485,22 +494,14 @@ namespace {
 QVariantMap artTextMap(const QVariantMap &stored, const QString &text, bool aiText)
 {
     QVariantMap map{{"shape", 0}, {"text", text}};
-    const auto storedOr = [&](const char *key, const QVariant &fallback) {
-        const QString name = QString::fromLatin1(key);
-        map.insert(name, stored.contains(name) ? stored.value(name) : fallback);
-    };
-    storedOr("transparent", kFullOpacity);
-    storedOr("font_letterspacing", 100);
-    storedOr("font_rowspacing", 0);
-    storedOr("font_bold", false);
-    storedOr("font_italic", false);
-    storedOr("font_somehow", false);
+    takeCommonKeys(map, stored);
+    takeOr(map, stored, "font_somehow", false);
     map.insert(QStringLiteral("defaultword"),
                aiText ? QString()
                       : translated(QStringLiteral("IDS_TEXT_DEFAULT_INPUTWORD"), QStringLiteral("please input text")));
-    storedOr("font_family", defaultFontFamily(QStringLiteral("song")));
-    storedOr("pen_color", QStringLiteral("#00000000"));
-    storedOr("pen_width", 1);
+    takeOr(map, stored, "font_family", defaultFontFamily(QStringLiteral("song")));
+    takeOr(map, stored, "pen_color", QStringLiteral("#00000000"));
+    takeOr(map, stored, "pen_width", 1);
     const QVariant colour = stored.contains(QStringLiteral("color")) ? stored.value(QStringLiteral("color"))
                                                                      : QVariant(QColor(255, 0, 0, kOpaque));
     map.insert(QStringLiteral("color"), colour);
@@ -508,7 +509,7 @@ QVariantMap artTextMap(const QVariantMap &stored, const QString &text, bool aiTe
     if (aiText)
         map.insert(QStringLiteral("textalignment"), 0);
     else
-        storedOr("textalignment", 1);
+        takeOr(map, stored, "textalignment", 1);
     return map;
 }
 
@@ -536,7 +537,7 @@ QVariantMap artTextShadow(const QVariantMap &userRecord)
 
 } // namespace
 
-void CVDMainWindow::doInsertArtText(const QString &strInputText)
+void CVDMainWindow::placeArtText(const QString &text, bool aiText)
 {
     doSelectObject();
     m_framework = GetFramework();
@@ -544,32 +545,51 @@ void CVDMainWindow::doInsertArtText(const QString &strInputText)
         m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
     CVDRootObject *object = m_framework ? m_framework->createObject(kArtTextType, 0, true, nullptr) : nullptr;
     IVdPage *page = GetCurrentPage();
-    if (object && page) {
-        page->clearSelection();
-        QVariantMap userRecord;
-        {
-            QMutexLocker lock(&m_userRecordMutex);
-            userRecord = m_userRecordMap;
-        }
-        const QVariantMap stored = userRecord.value(QStringLiteral("arttextparam")).toMap();
-        const QVariantMap map = artTextMap(stored, strInputText, false);
-        object->setAllAttributes(map, true);
-        const bool vertical = map.value(QStringLiteral("font_somehow")).toBool();
-        object->setSize(vertical ? QSizeF(kArtTextThickness, kArtTextLength) : QSizeF(kArtTextLength, kArtTextThickness),
-                        false, true);
-        const QVariantMap shadow = artTextShadow(userRecord);
-        setShadowParam(object, shadow);
-        setShadowAttribute(shadow);
-        page->addObject(object, getObjInsertPos(), true, true);
-        const bool clear = map.value(QStringLiteral("transparent")).toInt() == 0;
-        const QVariantMap fill{{"action", "init"},
-                               {"color", clear ? QVariant(QStringLiteral("transparent")) : map.value("color")}};
-        setFillPropertyByParams(object, clear ? CPageBgProp::FillNone : CPageBgProp::FillColor, fill);
-        setArtTextAttribute(map);
-        emit updateArtTextAttribute();
-    } else if (object) {
-        object->destroy();
+    if (!page) {
+        if (object)
+            object->destroy();
+        return;
     }
+    if (!object)
+        return;
+    page->clearSelection();
+    QVariantMap userRecord;
+    {
+        QMutexLocker lock(&m_userRecordMutex);
+        userRecord = m_userRecordMap;
+    }
+    const QVariantMap map = artTextMap(userRecord.value(QStringLiteral("arttextparam")).toMap(), text, aiText);
+    object->setAllAttributes(map, true);
+    const QSizeF pageSize = page->getPageSize();
+    QSizeF size(kArtTextLength, kArtTextThickness);
+    if (aiText)
+        size = QSizeF(pageSize.width() / kAiWidthDivisor, pageSize.height() / kAiHeightDivisor);
+    else if (map.value(QStringLiteral("font_somehow")).toBool())
+        size.transpose();
+    object->setSize(size, false, true);
+    const QVariantMap shadow = artTextShadow(userRecord);
+    setShadowParam(object, shadow);
+    setShadowAttribute(shadow);
+    const QPointF position = aiText ? QPointF(pageSize.width() / kAiLeftDivisor, pageSize.height() / kAiTopDivisor)
+                                    : getObjInsertPos();
+    page->addObject(object, position, true, true);
+    const bool clear = map.value(QStringLiteral("transparent")).toInt() == 0;
+    const QVariantMap fill{{"action", "init"},
+                           {"color", clear ? QVariant(QStringLiteral("transparent")) : map.value("color")}};
+    setFillPropertyByParams(object, clear ? CPageBgProp::FillNone : CPageBgProp::FillColor, fill);
+    if (aiText) {
+        if (QGraphicsItem *item = object->GetGraphicsItemPtr()) {
+            item->setSelected(true);
+            object->setShowHandles(item, true, true);
+        }
+    }
+    setArtTextAttribute(map);
+    emit updateArtTextAttribute();
+}
+
+void CVDMainWindow::doInsertArtText(const QString &strInputText)
+{
+    placeArtText(strInputText, false);
     doAfterToolChanged(kSelectToolCode);
     getArttextParam();
     notifyCurrentToolChangedImpl(QStringLiteral("art_text"), true);
@@ -588,41 +608,7 @@ void CVDMainWindow::doInsertAIText(const QString &strText)
         if (!flag.isEmpty())
             text.replace(flag, QStringLiteral("\n"));
     }
-    doSelectObject();
-    m_framework = GetFramework();
-    if (m_framework)
-        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
-    CVDRootObject *object = m_framework ? m_framework->createObject(kArtTextType, 0, true, nullptr) : nullptr;
-    IVdPage *page = GetCurrentPage();
-    if (object && page) {
-        page->clearSelection();
-        QVariantMap userRecord;
-        {
-            QMutexLocker lock(&m_userRecordMutex);
-            userRecord = m_userRecordMap;
-        }
-        const QVariantMap map = artTextMap(userRecord.value(QStringLiteral("arttextparam")).toMap(), text, true);
-        object->setAllAttributes(map, true);
-        const QSizeF pageSize = page->getPageSize();
-        object->setSize(QSizeF(pageSize.width() / kAiWidthDivisor, pageSize.height() / kAiHeightDivisor), false, true);
-        const QVariantMap shadow = artTextShadow(userRecord);
-        setShadowParam(object, shadow);
-        setShadowAttribute(shadow);
-        page->addObject(object, QPointF(pageSize.width() / kAiLeftDivisor, pageSize.height() / kAiTopDivisor), true,
-                        true);
-        const bool clear = map.value(QStringLiteral("transparent")).toInt() == 0;
-        const QVariantMap fill{{"action", "init"},
-                               {"color", clear ? QVariant(QStringLiteral("transparent")) : map.value("color")}};
-        setFillPropertyByParams(object, clear ? CPageBgProp::FillNone : CPageBgProp::FillColor, fill);
-        if (QGraphicsItem *item = object->GetGraphicsItemPtr()) {
-            item->setSelected(true);
-            object->setShowHandles(item, true, true);
-        }
-        setArtTextAttribute(map);
-        emit updateArtTextAttribute();
-    } else if (object) {
-        object->destroy();
-    }
+    placeArtText(text, true);
     doAfterToolChanged(kSelectToolCode);
     getArttextParam();
 }
