@@ -341,6 +341,21 @@ private slots:
         QVERIFY(!window()->getBoolAiText());
     }
 
+    void endingTheEdit()
+    {
+        QVERIFY(!window()->isTextObjectMainSelected());
+        CVDRootObject *text = addText("abc");
+        window()->StartEditObject(nullptr, text);
+        QVERIFY(text->getAllAttributes().value("text_editflag").toBool());
+        window()->doTextEndEdit();
+        QVERIFY(!text->getAllAttributes().value("text_editflag").toBool());
+        window()->StartEditObject(nullptr, text);
+        window()->setTextObjectEndEdit();
+        QVERIFY(!text->getAllAttributes().value("text_editflag").toBool());
+        window()->emptyWritingMaterial();
+        QCOMPARE(text->getAllAttributes().value("text").toString(), QString());
+    }
+
     void textLayerQuestionAnsweredNo()
     {
         window()->m_loadHandshake = 0;
