@@ -22,6 +22,7 @@ Flickable {
         spacing: Theme.px(4)
 
         property var record: ({})
+        property bool colourPreviewing: false
         property bool horizontal: record.text_horizontal === undefined ? true : record.text_horizontal
         // Alignment flags: left, centre, right, justified; vertical text has its own four.
         readonly property var horizontalAlignments: [0x0001, 0x0004, 0x0002, 0x0008]
@@ -39,6 +40,20 @@ Flickable {
         // then remembered for the next text and in the window's record.
         function apply(params) {
             appMainWindow.setTextParam({}, "startview")
+            remember(params)
+        }
+
+        // #AARRGGBB of a colour text and an alpha of 0 to 255.
+        function argb(name, alpha) {
+            var hex = String(name).replace("#", "")
+            if (hex.length === 8)
+                hex = hex.slice(2)
+            var a = ("0" + Math.max(0, Math.min(255, alpha === undefined ? 255 : alpha)).toString(16)).slice(-2)
+            return ("#" + a + hex).toUpperCase()
+        }
+
+        // Confirms a change opened with "startview" and keeps it for the next text.
+        function remember(params) {
             appMainWindow.setTextParam(params, "confirm")
             appMainWindow.userOperRecord = { "textparam": params }
             appMainWindow.textAttribute = params
@@ -60,6 +75,29 @@ Flickable {
         Connections {
             target: appMainWindow
             function onUpdateTextAttribute() { bar.record = appMainWindow.textAttribute }
+            // The colour selector's answers for the glyph colour: previews on the text, then
+            // one undo step on confirm, or the old colour back on cancel.
+            function onColorSelectionChanged(opkey, action, params) {
+                if (opkey !== "fontcolor")
+                    return
+                var colour = { "pen_color": bar.argb(params.color, params.alpha) }
+                if (action === "preview") {
+                    if (!bar.colourPreviewing)
+                        appMainWindow.setTextParam({}, "startview")
+                    bar.colourPreviewing = true
+                    appMainWindow.setTextParam(colour, "")
+                } else if (action === "cancel") {
+                    if (bar.colourPreviewing)
+                        appMainWindow.setTextParam({}, "cancel")
+                    bar.colourPreviewing = false
+                } else if (action === "confirm") {
+                    if (bar.colourPreviewing)
+                        bar.remember(colour)
+                    else
+                        bar.apply(colour)
+                    bar.colourPreviewing = false
+                }
+            }
         }
 
         ComboBox {
@@ -127,7 +165,18 @@ Flickable {
             checked: bar.record.font_underline === true
             onClicked: bar.apply({ "font_underline": !checked })
         }
-        // The glyph colour as #RRGGBB or a colour name, applied on Return.
+        VdIconButton {
+            objectName: "textColorSelect"
+            iconName: "format-text-color"
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            tip: bar.tr("IDS_TEXT_COLOR", "Text colour")
+            onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
+                                                "optype=color&opkey=fontcolor&opColor="
+                                                + encodeURIComponent(bar.record.pen_color || "#FF000000"),
+                                                false, Theme.px(420), Theme.px(96), Theme.px(300), Theme.px(640), true)
+        }
+        // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return.
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.px(96)
