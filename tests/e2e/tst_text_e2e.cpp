@@ -2,6 +2,8 @@
 // text tool bar, editing it again with a double click, undo, and a gradient page fill.
 #include "E2EDriver.h"
 
+#include "CPadController.h"
+#include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -134,6 +136,22 @@ private slots:
         E2E::shot(QStringLiteral("04-undone"));
     }
 
+    void inputDialogFillsANewTextBox()
+    {
+        const int before = page()->getObjects().size();
+        CVDAppInstance::GetInstance()->getPadController()->insertTextObject();
+        QVERIFY(E2E::waitForItem(QStringLiteral("textInputField")));
+        QTRY_COMPARE(page()->getObjects().size(), before + 1);
+        CVDRootObject *box = page()->getObjects().last();
+        QVERIFY(E2E::click(QStringLiteral("textInputField")));
+        E2E::typeText(QStringLiteral("Typed"));
+        QTRY_COMPARE(textOf(box), QStringLiteral("Typed"));
+        E2E::shot(QStringLiteral("05-input-dialog"));
+        QVERIFY(E2E::click(QStringLiteral("textInputConfirm")));
+        QTRY_VERIFY(!E2E::window()->getQmlDialogMap().contains(QStringLiteral("./pad/VdMeTextInputDialog.qml")));
+        QCOMPARE(textOf(box), QStringLiteral("Typed"));
+    }
+
     void canvasPanelFillsThePageWithAGradient()
     {
         if (E2E::window()->metaObject()->indexOfMethod("setFillProperty(bool,int,QVariantMap)") < 0)
@@ -144,7 +162,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("fillApply")));
         QVERIFY(E2E::click(QStringLiteral("fillApply")));
         QTRY_COMPARE(page()->getBackground() ? page()->getBackground()->fillType() : -1, 2);
-        E2E::shot(QStringLiteral("05-gradient-page"));
+        E2E::shot(QStringLiteral("06-gradient-page"));
     }
 };
 
