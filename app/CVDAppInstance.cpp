@@ -1,6 +1,7 @@
 #include "CVDAppInstance.h"
 
 #include "CMultiPageController.h"
+#include "CColorController.h"
 #include "CPadController.h"
 #include "CVDPackageDownloadController.h"
 #include "CPlatformAPI.h"
@@ -49,6 +50,8 @@ CVDAppInstance::~CVDAppInstance()
     m_multiPageController = nullptr;
     delete m_padController;
     m_padController = nullptr;
+    delete m_colorController;
+    m_colorController = nullptr;
     delete m_packageDownloadController;
     m_packageDownloadController = nullptr;
     // Controllers that may still translate go before the translator does, and the
@@ -116,6 +119,8 @@ void CVDAppInstance::init()
         m_multiPageController = new CMultiPageController;
     if (!m_padController)
         m_padController = new CPadController;
+    if (!m_colorController)
+        m_colorController = new CColorController;
 }
 
 void CVDAppInstance::openTransferSettings()

@@ -11,6 +11,7 @@
 
 class CMultiPageController;
 class CPadController;
+class CColorController;
 class CVDPackageDownloadController;
 class CPlatformAPI;
 class CVDAppSetting;
@@ -59,6 +60,7 @@ public:
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
+    CColorController *getColorController() const { return m_colorController; }
     QSettings *transferSettings() const { return m_transferSettings; }
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
@@ -150,6 +152,7 @@ private:
     CMultiPageController *m_multiPageController = nullptr;
     CVDPackageDownloadController *m_packageDownloadController = nullptr;
     CPadController *m_padController = nullptr;
+    CColorController *m_colorController = nullptr;
     // The reply relay's configuration record, main controller and transfer list model,
     // and the QML-facing controllers of the other subsystems are added here as each is
     // built (see init() for their order).

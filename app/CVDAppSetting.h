@@ -314,6 +314,15 @@ public:
     // Slots outside 0..7 are ignored.
     void setCurrentToolType(int slot, int toolType);
     int getCurrentToolSlot() const { return m_currentToolSlot; }
+    int getCurrentToolType(int slot) const
+    {
+        return slot >= 0 && slot < int(m_toolTypes.size()) ? m_toolTypes[size_t(slot)] : 0;
+    }
+    // The pen colour and width the pen tools last received; invalid and 0 until then.
+    QColor getCurrentPenColor() const { return m_currentPenColor; }
+    void setCurrentPenColor(const QColor &color) { m_currentPenColor = color; }
+    int getCurrentPenWidth() const { return m_currentPenWidth; }
+    void setCurrentPenWidth(int width) { m_currentPenWidth = width; }
 
     // ---- Further preferences -------------------------------------------------------
     Q_INVOKABLE int getAISchedulerMode() const { return m_aiSchedulerMode; }
@@ -560,6 +569,8 @@ private:
     QColor m_backgroundColor;
     int m_currentToolSlot = 0;
     std::array<int, 8> m_toolTypes{};
+    QColor m_currentPenColor;
+    int m_currentPenWidth = 0;
     QSet<QString> m_likes;
 
     // Painter brushes (never stored).

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,9 @@
 class CPadController : public QObject
 {
     Q_OBJECT
+
+    // Pens and colours: the eyedropper page, the page colour selector, the cute theme.
+    Q_PROPERTY(bool cuteTheme READ cuteTheme WRITE setCuteTheme NOTIFY cuteThemeChanged)
 
 public:
     explicit CPadController(QObject *parent = nullptr);
@@ -51,10 +56,24 @@ public:
     // beside it when that file is writable, else in the production folder.
     QString templatePathFor(const QString &path);
 
+    // ---- Pens and colours ------------------------------------------------------------------
+    bool cuteTheme() const { return m_cuteTheme; }
+    void setCuteTheme(bool cute);
+    Q_INVOKABLE void doColorSucker(const QString &opkey, const QPointF &pos);
+    Q_INVOKABLE void doColorSucker(const QString &opkey) { doColorSucker(opkey, QPointF()); }
+    // The eyedropper page's data for a colour key and a position; (0, 0) means none.
+    static QString suckerPageData(const QString &opkey, const QPointF &pos);
+    Q_INVOKABLE void syncSuckerColor(const QString &opkey, const QColor &c);
+    Q_INVOKABLE void syncSuckerColorConfirm(const QString &opkey, const QColor &c);
+    Q_INVOKABLE void showObjBackgroundColorSelectorDialog();
+
 public slots:
+    void handleThemeColorChanged();
     void inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
 
 signals:
+    void notifyShowObjBackgroundColorSelectorDialog(const QString &strColor);
+    void cuteThemeChanged();
     void inputDialogResultSignal(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
     void notifyEnterTextInsertingMode();
     void notifyExitTextInsertingMode();
@@ -62,5 +81,6 @@ signals:
     void notifyCloseDocumentAsyncComplete();
 
 private:
+    bool m_cuteTheme = false;
     bool m_textInsertingMode = false;
 };

@@ -27,12 +27,6 @@ CVDMainWindow *textWindow()
 
 } // namespace
 
-CPadController::CPadController(QObject *parent)
-    : QObject(parent)
-{
-    connect(this, &CPadController::inputDialogResultSignal, this, &CPadController::inputDialogResultSlot);
-}
-
 void CPadController::enterTextInsertingMode()
 {
     m_textInsertingMode = true;

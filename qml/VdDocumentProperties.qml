@@ -39,6 +39,19 @@ Column {
         colorKey: "rightToolBarLabelColor"
         text: properties.row(appTranslator.getString("IDS_LABEL_BACKGROUND", "Background"), appMainWindow.docInfo.docBgColor)
     }
+    Row {
+        spacing: Theme.px(8)
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            colorKey: "rightToolBarLabelColor"
+            text: appTranslator.getString("IDS_PAGE_COLOR", "Page colour")
+        }
+        VdIconButton {
+            objectName: "docPageColour"
+            iconName: "fill-color"
+            onClicked: if (padController) padController.showObjBackgroundColorSelectorDialog()
+        }
+    }
 
     VdLabel {
         visible: properties.objectGeometry !== null

@@ -82,7 +82,7 @@ Column {
         Repeater {
             model: fill.kinds
             VdIconButton {
-                objectName: "fillKind" + modelData.type
+                objectName: fill.objectName + "Kind" + modelData.type
                 text: fill.tr(modelData.label, modelData.fallback)
                 implicitHeight: Theme.px(30)
                 checked: fill.fillType === modelData.type
@@ -96,7 +96,7 @@ Column {
         spacing: Theme.px(6)
         Field {
             id: colour
-            inputName: "fillColor"
+            inputName: fill.objectName + "Color"
             text: "#FFFFFF"
             onEdited: fill.send("preview")
         }
@@ -107,12 +107,12 @@ Column {
         spacing: Theme.px(6)
         Row {
             spacing: Theme.px(6)
-            Field { id: startColour; inputName: "fillGradientStart"; text: "#0000FF"; onEdited: fill.send("preview") }
-            Field { id: endColour; inputName: "fillGradientEnd"; text: "#FFFFFF"; onEdited: fill.send("preview") }
+            Field { id: startColour; inputName: fill.objectName + "GradientStart"; text: "#0000FF"; onEdited: fill.send("preview") }
+            Field { id: endColour; inputName: fill.objectName + "GradientEnd"; text: "#FFFFFF"; onEdited: fill.send("preview") }
         }
         ComboBox {
             id: gradientKind
-            objectName: "fillGradientKind"
+            objectName: fill.objectName + "GradientKind"
             width: Theme.px(174)
             height: Theme.px(30)
             font.pixelSize: Theme.font("font12")
@@ -122,10 +122,10 @@ Column {
         }
         Row {
             spacing: Theme.px(6)
-            Field { id: beginX; inputName: "fillBeginX"; width: Theme.px(40); text: "0"; onEdited: fill.send("preview") }
-            Field { id: beginY; inputName: "fillBeginY"; width: Theme.px(40); text: "0"; onEdited: fill.send("preview") }
-            Field { id: endX; inputName: "fillEndX"; width: Theme.px(40); text: "1"; onEdited: fill.send("preview") }
-            Field { id: endY; inputName: "fillEndY"; width: Theme.px(40); text: "1"; onEdited: fill.send("preview") }
+            Field { id: beginX; inputName: fill.objectName + "BeginX"; width: Theme.px(40); text: "0"; onEdited: fill.send("preview") }
+            Field { id: beginY; inputName: fill.objectName + "BeginY"; width: Theme.px(40); text: "0"; onEdited: fill.send("preview") }
+            Field { id: endX; inputName: fill.objectName + "EndX"; width: Theme.px(40); text: "1"; onEdited: fill.send("preview") }
+            Field { id: endY; inputName: fill.objectName + "EndY"; width: Theme.px(40); text: "1"; onEdited: fill.send("preview") }
         }
     }
 
@@ -133,7 +133,7 @@ Column {
         visible: fill.fillType === 3 || fill.fillType === 4
         spacing: Theme.px(6)
         VdTextButton {
-            objectName: "fillChoosePicture"
+            objectName: fill.objectName + "ChoosePicture"
             text: fill.tr("IDS_FILL_CHOOSE", "Choose…")
             onClicked: {
                 var path = appMainWindow.getOpenFileForAddName()
@@ -155,13 +155,13 @@ Column {
     Row {
         spacing: Theme.px(6)
         VdTextButton {
-            objectName: "fillApply"
+            objectName: fill.objectName + "Apply"
             primary: true
             text: fill.tr("IDS_BTN_APPLY", "Apply")
             onClicked: fill.send("confirm")
         }
         VdTextButton {
-            objectName: "fillCancel"
+            objectName: fill.objectName + "Cancel"
             text: fill.tr("IDS_BTN_CANCEL", "Cancel")
             enabled: fill.previewing
             onClicked: fill.send("cancel")

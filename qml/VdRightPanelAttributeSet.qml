@@ -8,7 +8,7 @@ import "theme"
 Flickable {
     id: attributes
     objectName: "rightPanelAttributeSet"
-    contentHeight: column.implicitHeight + Theme.px(24)
+    contentHeight: pageColourRow.height + column.implicitHeight + Theme.px(34)
     clip: true
     boundsBehavior: Flickable.StopAtBounds
 
@@ -117,10 +117,29 @@ Flickable {
         height: Theme.px(28)
     }
 
+    // The page's colour; it needs no selected layer.
+    Row {
+        id: pageColourRow
+        x: Theme.px(16)
+        y: Theme.px(12)
+        spacing: Theme.px(8)
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            colorKey: "rightToolBarTitleColor"
+            sizeKey: "font13"
+            text: attributes.tr("IDS_PAGE_COLOR", "Page colour")
+        }
+        VdIconButton {
+            objectName: "attrPageColour"
+            iconName: "fill-color"
+            onClicked: if (padController) padController.showObjBackgroundColorSelectorDialog()
+        }
+    }
+
     Column {
         id: column
         x: Theme.px(16)
-        y: Theme.px(12)
+        y: pageColourRow.y + pageColourRow.height + Theme.px(10)
         width: attributes.width - Theme.px(32)
         spacing: Theme.px(10)
         enabled: attributes.active

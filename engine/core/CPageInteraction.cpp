@@ -4,6 +4,8 @@
 #include "CObjAction.h"
 #include "CPenSettings.h"
 #include "CSelectionObject.h"
+#include "CToolSettings.h"
+#include "EngineCodes.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -387,6 +389,36 @@ bool CPageInteraction::forwardToPainter(QEvent *event)
     return engine && engine->handleEvent(event);
 }
 
+CSelectionObject *CPageInteraction::createSelectionObject()
+{
+    IFramework *fw = framework();
+    if (!fw)
+        return nullptr;
+    auto *selection = dynamic_cast<CSelectionObject *>(fw->createObject(ObjectType::Image, CSelectionObject::kSubType,
+                                                                        false, m_page));
+    if (!selection)
+        return nullptr;
+    const QRectF rect = m_page->getPageRect();
+    selection->setSize(rect.size(), false, true);
+    selection->setPos(rect.topLeft(), false);
+    m_page->setSelectionObject(selection);
+    if (CToolSettings *settings = fw->getToolSettings()) {
+        QVariantMap record = settings->imageSelectParams();
+        record.insert(QStringLiteral("type"), QStringLiteral("select"));
+        // Arming only: an action here would run on a region that does not exist yet.
+        record.remove(QStringLiteral("action"));
+        // A press right after the bucket was chosen comes before its shape record.
+        if (fw->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
+            record.insert(QStringLiteral("shape"), QStringLiteral("bucket"));
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << record;
+        QDataStream in(block);
+        selection->SetSpecialProperty(SpecialProperty::ParamBlock, in, false);
+    }
+    return selection;
+}
+
 bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     IFramework *fw = framework();
@@ -410,6 +442,8 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
     if (current == kSelectionTool) {
         // The selection object takes the whole drag.
         auto *selection = dynamic_cast<CSelectionObject *>(m_page->getSelectionObject());
+        if (!selection)
+            selection = createSelectionObject();
         if (!selection)
             return false;
         m_selection = selection;

@@ -53,6 +53,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The page's selection object made at the first press under the selection tool, armed
+    // with the image-select record of the tool settings; null when it cannot be made.
+    CSelectionObject *createSelectionObject();
     explicit CPageInteraction(IVdPage *page, QObject *parent);
     double handleSize() const;
     QPolygonF frameOf(CVDRootObject *obj) const;

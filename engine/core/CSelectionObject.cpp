@@ -2,7 +2,11 @@
 
 #include "CDocRenderer.h"
 #include "CNotifyDispatcher.h"
+#include "CPageBgProp.h"
 #include "CStagedFeature.h"
+#include "CToolSettings.h"
+#include "Framework.h"
+#include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageBlur.h"
 #include "QImageEx.h"
@@ -292,7 +296,7 @@ bool CSelectionObject::pressAt(QPointF pos)
         if (m_shape == QLatin1String("bucket")) {
             const QImage kept = m_mask;
             m_mask = region;
-            const QColor color(m_record.value(QStringLiteral("color"), QStringLiteral("red")).toString());
+            const QColor color = bucketColor();
             const bool filled = fillFirstImage(color);
             m_mask = kept;
             return filled;
@@ -467,6 +471,22 @@ void CSelectionObject::ensureOnScene()
         scene->addItem(this);
         setZValue(kOutlineZ);
     }
+}
+
+QColor CSelectionObject::bucketColor() const
+{
+    // The bucket bar's confirmed fill wins over a colour in the record.
+    if (IFramework *fw = GetFramework()) {
+        if (CToolSettings *settings = fw->getToolSettings()) {
+            const QVariant fill = settings->fillParam();
+            if (fill.canConvert<CPageBgProp>()) {
+                const CPageBgProp prop = fill.value<CPageBgProp>();
+                QColor color = prop.fillType() == CPageBgProp::FillNone ? QColor(Qt::transparent) : prop.color();
+                return color;
+            }
+        }
+    }
+    return QColor(m_record.value(QStringLiteral("color"), QStringLiteral("red")).toString());
 }
 
 bool CSelectionObject::fillFirstImage(const QColor &color)

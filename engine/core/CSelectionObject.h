@@ -55,6 +55,7 @@ private:
     void regionChanged();
     void ensureOnScene();
     bool fillFirstImage(const QColor &color);
+    QColor bucketColor() const;
 
     QImage m_mask; // Grayscale8, page pixels; null: no region
     QString m_shape = QStringLiteral("rectangle");

@@ -996,13 +996,10 @@ public:
     // Keyboard family: operations of other families that the key handlers call. Each does
     // nothing (or answers "not possible") until its family builds it.
     void saveFileForShare();
-    virtual void setParamForImageSelect(const QVariantMap &params);
     QVariantMap getParamForImageSelect();
     void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();
     bool isAiMagicPenActive();
-    bool isUsePainterForAdjustPen(const QString &penType);
-    void doPaintBucket();
     void selectBezierPen();
     void browse();
     void browseShortcutKeyZoom(const QString &action);
@@ -1024,6 +1021,51 @@ public:
     void attachPageToView(IVdPage *page);
 
 
+    // ---- Fills of pages and objects (fills) ----------------------------------------------
+    Q_INVOKABLE void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
+    // Fills one object, or the page when object is null.
+    void setFillPropertyByParams(CVDRootObject *object, int fillType, const QVariantMap &params);
+    // False for a fill type outside 0 to 5.
+    bool buildFillProperty(CPageBgProp *prop, int fillType, const QVariantMap &params);
+    void buildColorFill(CPageBgProp *prop, const QVariantMap &params);
+    bool buildGradientOrPictureFill(CPageBgProp *prop, int fillType, const QVariantMap &params);
+    void applyFillProperty(CVDRootObject *object, const QString &action, CPageBgProp *prop);
+
+    // ---- Pens: pen record, pen tools, art pen, motion paths, stroke merging (pens) --------
+    Q_INVOKABLE QVariantMap getPenParameter();
+    Q_INVOKABLE void setPenParameter(const QVariantMap &params);
+    Q_INVOKABLE void doSelectGraffiti();
+    Q_INVOKABLE void doSelectSmartPen();
+    Q_INVOKABLE bool isUsePainterForAdjustPen(const QString &penType);
+    void applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor);
+    void applyPenKind(int penKind, bool selectTool);
+    void selectPenTool(int toolCode);
+    void setChinaBrushStyle(int style);
+    Q_INVOKABLE void selectArtPenImage(const QString &path, double stampscale, int stampopacity);
+    Q_INVOKABLE void selectPenArtPenType(int nType);
+    Q_INVOKABLE void drawLineForPath();
+    // Folds the strokes under a finished one into one object; true when merged.
+    bool mergeDrawLineForPath(CVDRootObject *finished, int minCount);
+    // Brush family's painter set-up of the painter-run adjust pens (stub declared here).
+    void handleBrightBrush(const QVariantMap &params, const QString &penType);
+
+    // ---- Pens: tool colours, paint bucket, colour picking (pens) --------------------------
+    QVariant getToolColor(const QString &key);
+    Q_INVOKABLE bool doPaintBucket();
+    Q_INVOKABLE bool isPaintBucketActive();
+    Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
+    Q_INVOKABLE void notifyFillColorChanged() { emit fillColorChanged(); }
+    Q_INVOKABLE QColor getColorByPosition(int nX, int nY);
+    Q_INVOKABLE QColor getImageColorByPixel(int x, int y);
+    Q_INVOKABLE void getColorCmykValue(const QColor &rgb, double nRatioC, const QString &QmlType);
+    Q_INVOKABLE void getColorHsvValue(const QColor &rgb, const QString &QmlType);
+    Q_INVOKABLE void setExportGIFImage(const QImage &result) { m_exportGifImage = result.copy(); }
+
+    // ---- Pens: the image-select record routing (pens) -------------------------------------
+    Q_INVOKABLE virtual bool setParamForImageSelect(const QVariantMap &params);
+    void setToolParam(const QVariantMap &records);
+    void setImageSelectShape(const QString &shapeKey);
+
     // ---- Canvas view host: what the canvas view and its menu ask of the window (tools) ----
     // The zoom tool, zoom table, tool modes and layer commands answer from ICanvasHost's
     // neutral defaults until their own families take them over.
@@ -1043,7 +1085,7 @@ public:
     // Tools family.
     Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);
     Q_INVOKABLE virtual void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
-    Q_INVOKABLE void doSelectAdjustPen(const QString &pentype, bool offSignal = false);
+    Q_INVOKABLE bool doSelectAdjustPen(const QString &pentype, bool offSignal = false);
     Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
@@ -1224,18 +1266,14 @@ public:
     bool buildGradientFill(CPageBgProp *prop, const QVariantMap &params);
     void buildPictureFill(CPageBgProp *prop, const QVariantMap &params);
     bool checkFillPicture(int fillType, const QVariantMap &params);
-    // Colour fills, built with the colours family.
-    void setFillPropertyByParams(CVDRootObject *object, int fillType, const QVariantMap &params);
 
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).
-    void doSelectGraffiti();
     Q_INVOKABLE QVariantMap getTextParam();
     Q_INVOKABLE QVariantMap getArttextParam();
     QVariantMap getShapeParam();
     void loadVariantSettingList(const QString &json, QVariantList &out);
     void doSetCutterVisable(bool bVisable);
-    void mergeDrawLineForPath(CVDRootObject *obj, int mode);
     virtual bool createPainterObject(bool requested);
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.
     QImage processThumbImage(const QString &id);
@@ -1252,6 +1290,8 @@ public:
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 public slots:
+    // Pens: a colour picked for a key, relayed to the pages that wait for it.
+    void notifyColorPicker(const QString &opkey, const QColor &c) { emit syncSuckerColor(opkey, c); }
     // The single-instance hand-over message (wParam 2000 or 2001) in place of nativeEvent.
     void onHandoverMessage(int wParam, int lParam);
     void closeDragthumb();
@@ -1972,6 +2012,7 @@ protected:
     bool m_previewDialogOpen = false;
     QRect m_normalGeometry;
     QRect m_geometryBeforeMinimize;
+    // The page's fill before the first preview of a page fill; owned.
     CPageBgProp *m_pageBgProp = nullptr;
     QTimer *m_delayTimer = nullptr;
     bool m_colorPickerOpen = false;
@@ -1986,6 +2027,7 @@ protected:
     int m_newDocumentState = 1;
     std::map<QString, int> m_effectTypes;
     QVariantMap m_toolParams;
+    QVariantMap m_lastImageSelectParams;
     QVariantList m_eduObjValue;
     QVariantList m_eduObjSettingList;
     QVariantList m_dynamicSettingList;

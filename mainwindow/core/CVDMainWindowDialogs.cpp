@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CBatchProcess.h"
+#include "CColorController.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
@@ -169,7 +170,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
         {QStringLiteral("padController"), appInstance->getPadController()},
-        {QStringLiteral("colorController"), nullptr},
+        {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("shapeToolController"), nullptr},
         {QStringLiteral("fileSystemModel"), m_fileSystemModel},
         {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},

@@ -3,25 +3,12 @@
 // handlers take their quiet paths.
 #include "CVDMainWindow.h"
 
-void CVDMainWindow::setParamForImageSelect(const QVariantMap &)
-{
-}
-
 QVariantMap CVDMainWindow::getParamForImageSelect()
 {
     return QVariantMap();
 }
 
 void CVDMainWindow::setParamForPainter(const QString &, const QVariant &)
-{
-}
-
-bool CVDMainWindow::isUsePainterForAdjustPen(const QString &)
-{
-    return false;
-}
-
-void CVDMainWindow::doPaintBucket()
 {
 }
 

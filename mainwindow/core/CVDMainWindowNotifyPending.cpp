@@ -2,10 +2,6 @@
 // nothing (or answers "not done") until its family builds it.
 #include "CVDMainWindow.h"
 
-void CVDMainWindow::doSelectGraffiti()
-{
-}
-
 QVariantMap CVDMainWindow::getShapeParam()
 {
     return m_shapeAttribute;
@@ -16,10 +12,6 @@ void CVDMainWindow::loadVariantSettingList(const QString &, QVariantList &)
 }
 
 void CVDMainWindow::doSetCutterVisable(bool)
-{
-}
-
-void CVDMainWindow::mergeDrawLineForPath(CVDRootObject *, int)
 {
 }
 

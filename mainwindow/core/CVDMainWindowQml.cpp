@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "AlbumInfoManager.h"
+#include "CColorController.h"
 #include "CLocalCacheManage.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
@@ -79,7 +80,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("padAITaskSchedulerSetting"), nullptr},
         {QStringLiteral("padAIGCListModel"), nullptr},
         {QStringLiteral("padUserPermissionListModel"), nullptr},
-        {QStringLiteral("colorController"), nullptr},
+        {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("communityController"), nullptr},
         {QStringLiteral("evaluateController"), nullptr},
         {QStringLiteral("evaluateHistoryListModel"), nullptr},
@@ -162,14 +163,16 @@ void CVDMainWindow::initToolBarDialogs()
 
 // ---- Property accessors ---------------------------------------------------------------
 
-// The writes of colorInfo, runCache, objInfo, shapeAttribute and penAttribute (and of
+// The writes of runCache, objInfo, shapeAttribute and penAttribute (and of
 // saveDirectory, docInfo and userOperRecord) emit nothing: QML pages emit the NOTIFY
 // signal themselves once they have written all they hand over, and would run twice.
+// colorInfo is the exception: every colour well follows a changed record.
 void CVDMainWindow::setColorInfo(const QVariantMap &info)
 {
-    if (info.isEmpty())
+    if (info.isEmpty() || m_toolColorParams.value(info.firstKey()) == info.first())
         return;
     m_toolColorParams.insert(info.firstKey(), info.first());
+    emit updateColorInfo();
 }
 
 namespace {

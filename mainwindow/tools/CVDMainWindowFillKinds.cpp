@@ -99,7 +99,11 @@ bool CVDMainWindow::checkFillPicture(int fillType, const QVariantMap &params)
     return true;
 }
 
-// The colours family builds it; until then an object keeps the fill it has.
-void CVDMainWindow::setFillPropertyByParams(CVDRootObject *, int, const QVariantMap &)
+bool CVDMainWindow::buildGradientOrPictureFill(CPageBgProp *prop, int fillType, const QVariantMap &params)
 {
+    if (fillType == CPageBgProp::FillGradient)
+        buildGradientFill(prop, params);
+    else
+        buildPictureFill(prop, params);
+    return true;
 }

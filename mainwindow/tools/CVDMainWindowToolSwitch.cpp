@@ -3,6 +3,8 @@
 #include "CVDMainWindow.h"
 
 #include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -105,9 +107,10 @@ void CVDMainWindow::checkAndSetDeformHandles(CVDRootObject *object, const QStrin
     object->updataHandlePosition();
 }
 
-void CVDMainWindow::doColorSucker(const QString &)
+void CVDMainWindow::doColorSucker(const QString &opkey)
 {
-    // The eyedropper page opens through the pad controller once it exists.
+    if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController())
+        pad->doColorSucker(opkey);
 }
 
 void CVDMainWindow::buildAdjustPenModel()

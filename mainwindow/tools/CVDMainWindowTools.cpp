@@ -18,10 +18,6 @@ void CVDMainWindow::load_painter_resource_impl()
     m_painter_resouce_loaded = true;
 }
 
-void CVDMainWindow::initToolColorParams()
-{
-}
-
 // The top tool bar shows its object buttons while this is true; no object state turns it off.
 bool CVDMainWindow::objectNormalState()
 {
@@ -77,10 +73,6 @@ void CVDMainWindow::doInsertSelection(const QString &, bool, const QString &, bo
 }
 
 void CVDMainWindow::showMoreSelection(const QString &)
-{
-}
-
-void CVDMainWindow::doSelectAdjustPen(const QString &, bool)
 {
 }
 

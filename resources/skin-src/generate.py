@@ -18,6 +18,11 @@ COMMON = os.path.join(SKIN, "common")
 
 def png(path, width, height, pixel):
     """Writes an RGBA PNG; pixel(x, y) gives (r, g, b, a)."""
+    write(path, png_data(width, height, pixel))
+
+
+def png_data(width, height, pixel):
+    """The bytes of an RGBA PNG; pixel(x, y) gives (r, g, b, a)."""
     rows = b"".join(b"\x00" + b"".join(struct.pack("4B", *pixel(x, y)) for x in range(width))
                     for y in range(height))
 
@@ -27,7 +32,7 @@ def png(path, width, height, pixel):
 
     data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-    write(path, data)
+    return data
 
 
 def gif(path, size, palette, index):
@@ -278,7 +283,72 @@ def write_adjust_pen_icons():
                 svg(os.path.join(SKIN, theme, "right_icon", prefix + name + ".svg"), body)
 
 
+# ---------------------------------------------------------------- art-pen patterns and stamps
+
+def pattern_shapes():
+    """The five art-pen patterns as inside(x, y) tests on a 48 x 48 grid, centre (24, 24)."""
+    import math
+
+    def butterfly(x, y):
+        dx, dy = abs(x - 24), y - 24
+        return dx < 3 or ((dx - 11) ** 2) / 100.0 + (dy ** 2) / 250.0 <= 1
+
+    def leaf(x, y):
+        dx, dy = x - 24, y - 22
+        r = math.hypot(dx, dy)
+        return r < 18 * (0.6 + 0.4 * abs(math.cos(2.5 * math.atan2(dy, dx)))) or (abs(dx) < 2 and 22 <= y < 46)
+
+    def music(x, y):
+        return (((x - 16) ** 2) / 49.0 + ((y - 36) ** 2) / 25.0 <= 1) or (21 <= x < 24 and 8 <= y < 36) \
+            or (21 <= x < 38 and 8 <= y < 13)
+
+    def sun(x, y):
+        r = math.hypot(x - 24, y - 24)
+        return r < 11 or (r < 22 and int(math.degrees(math.atan2(y - 24, x - 24)) + 360) % 45 < 12)
+
+    def sunflower(x, y):
+        dx, dy = x - 24, y - 24
+        r = math.hypot(dx, dy)
+        return r < 20 * (0.75 + 0.25 * abs(math.cos(6 * math.atan2(dy, dx))))
+
+    return [("butterfly", butterfly, (230, 90, 160)), ("mapleleaf", leaf, (210, 70, 30)),
+            ("music", music, (40, 40, 60)), ("sun", sun, (250, 190, 20)), ("sunflower", sunflower, (240, 200, 40))]
+
+
+def write_pen_patterns():
+    for theme in ("dark", "light"):
+        for name, inside, (r, g, b) in pattern_shapes():
+            png(os.path.join(SKIN, theme, "pen", name + ".png"), 48, 48,
+                lambda x, y, f=inside, r=r, g=g, b=b: (r, g, b, 255) if f(x, y) else (0, 0, 0, 0))
+
+
+def stamp_file(images):
+    """Our stamp-file layout: a 44-byte header (image count at 24, kind 2 at 28, little-endian),
+    the PNG streams, then an index of (offset, length) pairs."""
+    body = bytearray(44)
+    struct.pack_into("<ii", body, 24, len(images), 2)
+    index = []
+    for data in images:
+        index.append((len(body), len(data)))
+        body += data
+    for offset, length in index:
+        body += struct.pack("<ii", offset, length)
+    return bytes(body)
+
+
+def write_stamps():
+    shapes = pattern_shapes()
+    dots = [png_data(32, 32, lambda x, y, c=c: c + (255,) if (x - 16) ** 2 + (y - 16) ** 2 <= 196 else (0, 0, 0, 0))
+            for c in ((220, 60, 60), (60, 160, 220), (90, 190, 90))]
+    write(os.path.join(RUNTIME, "share", "stamps", "dots.bie"), stamp_file(dots))
+    flowers = [png_data(48, 48, lambda x, y, f=f, c=c: c + (255,) if f(x, y) else (0, 0, 0, 0))
+               for name, f, c in shapes if name in ("sun", "sunflower")]
+    write(os.path.join(RUNTIME, "share", "stamps", "flowers.bie"), stamp_file(flowers))
+
+
 if __name__ == "__main__":
+    write_pen_patterns()
+    write_stamps()
     write_catalogue()
     write_colours()
     write_common()

@@ -154,15 +154,21 @@ private slots:
 
     void canvasPanelFillsThePageWithAGradient()
     {
-        if (E2E::window()->metaObject()->indexOfMethod("setFillProperty(bool,int,QVariantMap)") < 0)
-            QSKIP("page fills come with the colour fills");
         QVERIFY(E2E::click(QStringLiteral("topCanvas")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("fillKind2")));
-        QVERIFY(E2E::click(QStringLiteral("fillKind2")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("fillApply")));
-        QVERIFY(E2E::click(QStringLiteral("fillApply")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("canvasFillKind2")));
+        QVERIFY(E2E::click(QStringLiteral("canvasFillKind2")));
+        // The fill section is at the end of the canvas panel: scrolled into view as a user would.
+        for (QQuickItem *up = E2E::item(QStringLiteral("canvasFill")); up; up = up->parentItem()) {
+            if (up->inherits("QQuickFlickable")) {
+                up->setProperty("contentY", qMax(0.0, up->property("contentHeight").toReal() - up->height()));
+                break;
+            }
+        }
+        QVERIFY(E2E::waitForItem(QStringLiteral("canvasFillApply")));
+        E2E::shot(QStringLiteral("06-gradient-chosen"));
+        QVERIFY(E2E::click(QStringLiteral("canvasFillApply")));
         QTRY_COMPARE(page()->getBackground() ? page()->getBackground()->fillType() : -1, 2);
-        E2E::shot(QStringLiteral("06-gradient-page"));
+        E2E::shot(QStringLiteral("07-gradient-page"));
     }
 };
 

@@ -30,7 +30,11 @@ public:
     using CVDMainWindow::m_spaceRoaming;
 
     QList<QVariantMap> imageSelectParams;
-    void setParamForImageSelect(const QVariantMap &params) override { imageSelectParams << params; }
+    bool setParamForImageSelect(const QVariantMap &params) override
+    {
+        imageSelectParams << params;
+        return true;
+    }
 };
 
 namespace {

@@ -446,7 +446,7 @@ private slots:
         QVariantMap expected = before;
         expected.insert("pencolor", "#ff000000");
         QCOMPARE(window()->property("colorInfo").toMap(), expected);
-        QCOMPARE(colorChanged.size(), 0);
+        QCOMPARE(colorChanged.size(), 1);
 
         QSignalSpy cacheChanged(window(), &CVDMainWindow::updateRunCache);
         window()->setProperty("runCache", QVariantMap{{"docWidth", 1280}, {"docUnit", 0}});

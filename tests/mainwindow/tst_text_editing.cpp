@@ -397,6 +397,38 @@ private slots:
         QCOMPARE(GetFramework()->getCurrentTool(), 300);
     }
 
+    void clearArtTextHasNoFill()
+    {
+        window()->m_userRecordMap.insert("arttextparam", QVariantMap{{"transparent", 0}});
+        window()->doInsertArtText(QStringLiteral("clear"));
+        const QList<CVDRootObject *> arts = objectsOfType(10211);
+        QCOMPARE(arts.size(), 1);
+        CPageBgProp fill;
+        QVERIFY(fill.fromBytes(arts.first()->getAllAttributes().value("fill_data").toByteArray()));
+        QCOMPARE(fill.fillType(), 0);
+        QCOMPARE(fill.color().alpha(), 0);
+    }
+
+    void artTextGradientPreviewCancelAndConfirm()
+    {
+        window()->doInsertArtText(QStringLiteral("grad"));
+        CVDRootObject *art = objectsOfType(10211).first();
+        page()->setSelection({art});
+        const QByteArray before = art->getAllAttributes().value("fill_data").toByteArray();
+        const QString stops = R"([{"position":0,"color":"#0000FF"},{"position":1,"color":"#FFFFFF"}])";
+        window()->setFillProperty(false, 2, {{"stops", stops}, {"action", "preview"}});
+        window()->setFillProperty(false, 2, {{"stops", stops}, {"action", "cancel"}});
+        QCOMPARE(art->getAllAttributes().value("fill_data").toByteArray(), before);
+        const int steps = undoStack()->count();
+        window()->setFillProperty(false, 2, {{"stops", stops}, {"action", "preview"}});
+        window()->setFillProperty(false, 2, {{"stops", stops}, {"action", "confirm"}});
+        QCOMPARE(undoStack()->count(), steps + 1);
+        CPageBgProp fill;
+        QVERIFY(fill.fromBytes(art->getAllAttributes().value("fill_data").toByteArray()));
+        QCOMPARE(fill.fillType(), 2);
+        QCOMPARE(window()->getArttextParam().value("fill_stops").toList().size(), 2);
+    }
+
     void artTextSwitchTwiceRestores()
     {
         window()->doInsertArtText(QStringLiteral("v"));
@@ -426,6 +458,14 @@ private slots:
         QTest::newRow("stops missing") << QVariantMap{{"endPos", "0.25,1"}} << false << QPointF(0, 0) << QPointF(1, 0);
     }
 
+    void unknownFillType()
+    {
+        CPageBgProp prop;
+        QVERIFY(!window()->buildFillProperty(&prop, 6, {{"color", "#FF0000"}}));
+        QCOMPARE(prop.fillType(), 6);
+        QVERIFY(!prop.isFillEnable());
+    }
+
     void gradientFill()
     {
         QFETCH(QVariantMap, params);
@@ -434,7 +474,7 @@ private slots:
         QFETCH(QPointF, end);
         CPageBgProp prop;
         prop.setFillType(CPageBgProp::FillGradient);
-        QCOMPARE(window()->buildGradientFill(&prop, params), built);
+        QVERIFY(window()->buildFillProperty(&prop, CPageBgProp::FillGradient, params));
         QCOMPARE(prop.isFillEnable(), built);
         QCOMPARE(prop.gradientStart(), start);
         QCOMPARE(prop.gradientEnd(), end);

@@ -13,6 +13,23 @@ Item {
     Connections {
         target: appMainWindow
         function onLeftToolBarChanged(action) { bar.currentAction = action }
+        // The bucket without a selection offers the page's colour instead.
+        function onObjectSelectionChanged(objectType) {
+            if (objectType === "canvasbgfill" && padController)
+                padController.showObjBackgroundColorSelectorDialog()
+        }
+    }
+
+    Connections {
+        target: padController
+        ignoreUnknownSignals: true
+        function onNotifyShowObjBackgroundColorSelectorDialog(strColor) {
+            var w = Theme.px(300)
+            appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
+                                     "optype=color&opkey=canvasfillcolor&isBackground=true&opColor="
+                                     + encodeURIComponent(strColor),
+                                     false, Theme.px(96), Theme.px(117), w, Theme.px(640), true)
+        }
     }
 
     // The deform type chosen last; the deform button enters it again.
@@ -89,6 +106,18 @@ Item {
                 iconName: "draw-eraser"
                 checked: bar.currentAction === CVDMainWindow.ERASEBRUSH
                 onClicked: bar.choose(CVDMainWindow.ERASEBRUSH, function() { return appMainWindow.doSelectBrush(true) }, true)
+            }
+            VdIconButton {
+                objectName: "toolPen"
+                iconName: "draw-freehand"
+                checked: bar.currentAction === CVDMainWindow.GRAFFITI
+                onClicked: bar.choose(CVDMainWindow.GRAFFITI, function() { appMainWindow.doSelectGraffiti() }, false)
+            }
+            VdIconButton {
+                objectName: "toolBucket"
+                iconName: "fill-color"
+                checked: bar.currentAction === CVDMainWindow.BUCKETPEN
+                onClicked: bar.choose(CVDMainWindow.BUCKETPEN, function() { return appMainWindow.doPaintBucket() }, true)
             }
             VdIconButton {
                 objectName: "toolShape"

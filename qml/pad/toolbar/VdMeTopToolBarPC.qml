@@ -112,6 +112,18 @@ Item {
                 onLoaded: item.columns = 8
             }
             Loader {
+                objectName: "penBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "Graffiti"
+                source: "VdMePenToolBar.qml"
+            }
+            Loader {
+                objectName: "bucketBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.modeKey === "paintbucket"
+                source: "VdMeBucketToolBar.qml"
+            }
+            Loader {
                 objectName: "textToolBarLoader"
                 anchors.fill: parent
                 anchors.rightMargin: Theme.px(8)

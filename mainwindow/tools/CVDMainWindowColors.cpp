@@ -1,0 +1,143 @@
+// Tools family: the tool colour records, the paint bucket and colour picking.
+#include "CVDMainWindow.h"
+
+#include "CLayerController.h"
+#include "CPageBgProp.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QGraphicsItem>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr int kSelectionTool = 302;
+constexpr int kBucketShapeDelayMs = 200;
+
+QVariantMap colorRecord(const QString &color, int alpha)
+{
+    return {{QStringLiteral("color"), color}, {QStringLiteral("alpha"), alpha}, {QStringLiteral("enable"), true}};
+}
+
+} // namespace
+
+void CVDMainWindow::initToolColorParams()
+{
+    static const char *const RedKeys[] = {"canvascolor", "effectcolor", "imgbgfillcolor", "textfillcolor",
+                                          "canvasfillcolor", "puzzleFill", "puzzleFillcanva", "puzzleFillimage",
+                                          "linecolor", "pencolor", "fontcolor", "sign_color", "binarycolor0"};
+    for (const char *key : RedKeys)
+        m_toolColorParams.insert(QLatin1String(key), colorRecord(QStringLiteral("red"), 255));
+    m_toolColorParams.insert(QStringLiteral("binarycolor1"), colorRecord(QStringLiteral("transparent"), 255));
+    m_toolColorParams.insert(QStringLiteral("outlinecolor"), colorRecord(QStringLiteral("#00000000"), 0));
+    m_toolColorParams.insert(QStringLiteral("fillcolor"), colorRecord(QStringLiteral("#00FF0000"), 0));
+    m_toolColorParams.insert(QStringLiteral("sign_fillcolor"), colorRecord(QStringLiteral("#00FF0000"), 0));
+    QMutexLocker lock(&m_userRecordMutex);
+    const QVariantMap saved = m_userRecordMap.value(QStringLiteral("binarycolorparam")).toMap();
+    for (const QString &key : {QStringLiteral("binarycolor0"), QStringLiteral("binarycolor1")}) {
+        if (saved.contains(key))
+            m_toolColorParams.insert(key, QVariantMap{{QStringLiteral("color"), saved.value(key).toString()}});
+    }
+}
+
+QVariant CVDMainWindow::getToolColor(const QString &key)
+{
+    if (!m_toolColorParams.contains(key))
+        return QStringLiteral("red");
+    QColor color(m_toolColorParams.value(key).toMap().value(QStringLiteral("color")).toString());
+    color.setAlpha(255);
+    return color;
+}
+
+bool CVDMainWindow::doPaintBucket()
+{
+    if (!checkSelectObject(false)) {
+        resetRecordMode();
+        emit objectSelectionChanged(QStringLiteral("canvasbgfill"));
+        return false;
+    }
+    if (!checkSelectedImageObject(false)) {
+        resetRecordMode();
+        return false;
+    }
+    setCustomCursor(QStringLiteral("paintbucket"), 0);
+    if (m_framework) {
+        m_framework->setCurrentTool(kSelectionTool, true, nullptr);
+        m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("bucket"));
+    }
+    if (m_layerController) {
+        CVDRootObject *main = getObjectById(m_layerController->getLayerMain());
+        if (main && main->GetType() != ObjectType::Image) {
+            if (QGraphicsItem *item = main->GetGraphicsItemPtr())
+                item->setSelected(false);
+        }
+    }
+    QTimer::singleShot(kBucketShapeDelayMs, this, [this] { setImageSelectShape(QStringLiteral("bucket")); });
+    emit objectSelectionChanged(QStringLiteral("paintbucket"));
+    notifyCurrentToolChanged(QStringLiteral("paintbucket"));
+    return true;
+}
+
+bool CVDMainWindow::isPaintBucketActive()
+{
+    return m_framework && m_framework->getCurrentTool() == kSelectionTool
+           && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket");
+}
+
+void CVDMainWindow::doUpdateSingleAlpha(int alpha)
+{
+    QVariantMap bucket;
+    {
+        QMutexLocker lock(&m_userRecordMutex);
+        bucket = m_userRecordMap.value(QStringLiteral("bucketparam")).toMap();
+    }
+    const int fillType = bucket.value(QStringLiteral("fill_type"), CPageBgProp::FillColor).toInt();
+    if (fillType == CPageBgProp::FillColor) {
+        setFillProperty(false, fillType,
+                        {{QStringLiteral("color"), bucket.value(QStringLiteral("color"), QStringLiteral("red"))},
+                         {QStringLiteral("alpha"), alpha},
+                         {QStringLiteral("action"), QStringLiteral("confirm")}});
+    } else if (fillType == CPageBgProp::FillNone) {
+        setFillProperty(false, fillType,
+                        {{QStringLiteral("color"), QStringLiteral("transparent")},
+                         {QStringLiteral("alpha"), 0},
+                         {QStringLiteral("action"), QStringLiteral("confirm")}});
+    }
+}
+
+QColor CVDMainWindow::getColorByPosition(int nX, int nY)
+{
+    if (m_exportGifImage.isNull())
+        return QColor();
+    const int x = qBound(0, nX, m_exportGifImage.width() - 1);
+    const int y = qBound(0, nY, m_exportGifImage.height() - 1);
+    return m_exportGifImage.pixelColor(x, y);
+}
+
+QColor CVDMainWindow::getImageColorByPixel(int x, int y)
+{
+    const QImage shot = getMainWindowShot();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const int px = int(x * ratio);
+    const int py = int(y * ratio);
+    // Points outside the shot read as black, as QImage answers them, without its warning.
+    return shot.valid(px, py) ? QColor(shot.pixel(px, py)) : QColor(Qt::black);
+}
+
+void CVDMainWindow::getColorCmykValue(const QColor &rgb, double nRatioC, const QString &QmlType)
+{
+    const QColor cmyk = rgb.toCmyk();
+    emit notifyUpCmykValue(cmyk.cyanF(), cmyk.magentaF(), cmyk.yellowF(), cmyk.blackF(), nRatioC, QmlType);
+}
+
+void CVDMainWindow::getColorHsvValue(const QColor &rgb, const QString &QmlType)
+{
+    const QColor hsv = rgb.toHsv();
+    emit notifyUpHsvValue(double(hsv.hsvHue()), hsv.hsvSaturationF(), hsv.valueF(), QmlType);
+}

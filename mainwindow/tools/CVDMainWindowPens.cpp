@@ -1,0 +1,343 @@
+// Tools family: the pen record and the pen tools, the adjust pens, the art pen, motion
+// paths and the folding of finished strokes into one layer.
+#include "CVDMainWindow.h"
+
+#include "CLayerController.h"
+#include "CPadController.h"
+#include "CPenSettings.h"
+#include "CStampImageSet.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "PlatformPaths.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QGraphicsItem>
+#include <QImageReader>
+
+namespace {
+
+constexpr int kPenTool = 100;
+constexpr int kArtPenTool = 103;
+constexpr int kChinaBrushTool = 104;
+constexpr int kSmartPenTool = 106;
+constexpr int kMarkerTool = 109;
+constexpr int kChinaColorTool = 110;
+constexpr int kChinaHairTool = 111;
+constexpr int kAdjustPenTool = 303;
+constexpr int kBrushStyleProperty = 101;
+constexpr int kImagePenIndex = 4;
+constexpr int kDefaultPenWidth = 16;
+constexpr int kStampSide = 128;
+
+struct PenKind {
+    int kind;
+    int tool;
+    int colorCode;
+    int brushStyle; // 0: none
+};
+
+// By pen kind: the tool it selects, the code that receives colour and width, the brush style.
+const PenKind PenKinds[] = {
+    {0, kPenTool, kPenTool, 0},
+    {1, kMarkerTool, kChinaBrushTool, 2},
+    {5, kSmartPenTool, kSmartPenTool, 0},
+    {6, kChinaColorTool, kChinaBrushTool, 3},
+    {7, kChinaHairTool, kChinaBrushTool, 1},
+};
+
+const PenKind *penKindOf(int kind)
+{
+    for (const PenKind &pen : PenKinds)
+        if (pen.kind == kind)
+            return &pen;
+    return nullptr;
+}
+
+const char *const ArtPenPatterns[] = {"pen/butterfly.png", "pen/mapleleaf.png", "pen/music.png", "pen/sun.png",
+                                      "pen/sunflower.png"};
+
+bool isBrushStroke(const CVDRootObject *obj)
+{
+    const int type = obj->GetType();
+    return type == ObjectType::BrushStroke || type == ObjectType::BaseScribble || type == ObjectType::FreePaint;
+}
+
+} // namespace
+
+QVariantMap CVDMainWindow::getPenParameter()
+{
+    if (!m_penAttribute.isEmpty())
+        return m_penAttribute;
+    m_penAttribute.insert(QStringLiteral("type"), QStringLiteral("pen"));
+    m_penAttribute.insert(QStringLiteral("pen_width"), kDefaultPenWidth);
+    m_penAttribute.insert(QStringLiteral("pen_color"), getToolColor(QStringLiteral("pencolor")));
+    m_penAttribute.insert(QStringLiteral("pen_style"), 1);
+    m_penAttribute.insert(QStringLiteral("fill_color"), getToolColor(QStringLiteral("fillcolor")));
+    const QVariantMap graffiti = m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
+    if (graffiti.contains(QStringLiteral("pen_color"))) {
+        QColor color(graffiti.value(QStringLiteral("pen_color")).toString());
+        color.setAlpha(255);
+        m_penAttribute.insert(QStringLiteral("pen_color"), color);
+    }
+    if (graffiti.contains(QStringLiteral("pen_width")))
+        m_penAttribute.insert(QStringLiteral("pen_width"), graffiti.value(QStringLiteral("pen_width")));
+    return m_penAttribute;
+}
+
+void CVDMainWindow::setPenParameter(const QVariantMap &params)
+{
+    int toolCode = kPenTool;
+    int penKind = m_penKind;
+    const bool hasType = params.contains(QStringLiteral("type"));
+    if (hasType) {
+        const QString type = params.value(QStringLiteral("type")).toString();
+        m_penAttribute.insert(QStringLiteral("type"), type);
+        if (type == QLatin1String("pen")) {
+            selectPenTool(kPenTool);
+            penKind = 0;
+        } else if (type == QLatin1String("smart_pen")) {
+            selectPenTool(kSmartPenTool);
+            penKind = 5;
+            toolCode = kSmartPenTool;
+        } else if (type == QLatin1String("china_brush_hair")) {
+            selectPenTool(kChinaBrushTool);
+            setChinaBrushStyle(1);
+            penKind = 7;
+            toolCode = kChinaBrushTool;
+        } else if (type == QLatin1String("china_brush_draw")) {
+            selectPenTool(kChinaBrushTool);
+            setChinaBrushStyle(2);
+            penKind = 1;
+            toolCode = kChinaBrushTool;
+        } else if (type == QLatin1String("china_brush_color")) {
+            selectPenTool(kChinaBrushTool);
+            setChinaBrushStyle(3);
+            penKind = 6;
+            toolCode = kChinaBrushTool;
+        }
+        CVDAppSetting::GetInstance()->setCurrentToolType(0, toolCode);
+    }
+    applyPenColorAndWidth(params, true);
+    m_penKind = penKind;
+    applyPenKind(penKind, hasType);
+    if (m_framework) {
+        const int current = m_framework->getCurrentTool();
+        // A record without a width gains an empty one here, and the cursor is built for 0.
+        if (current >= kPenTool && current <= kChinaHairTool)
+            createPenCursor(m_penAttribute[QStringLiteral("pen_width")].toInt(), false);
+    }
+}
+
+void CVDMainWindow::applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor)
+{
+    CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr;
+    CVDAppSetting *settings = CVDAppSetting::GetInstance();
+    if (params.contains(QStringLiteral("pen_color"))) {
+        QColor color(params.value(QStringLiteral("pen_color")).toString());
+        if (params.contains(QStringLiteral("pen_alpha")))
+            color.setAlpha(params.value(QStringLiteral("pen_alpha")).toInt());
+        m_penAttribute.insert(QStringLiteral("pen_color"), color.name(QColor::HexArgb));
+        if (pen)
+            pen->setPenColor(color, kPenTool);
+        settings->setCurrentPenColor(color);
+    }
+    if (params.contains(QStringLiteral("pen_width"))) {
+        const int width = params.value(QStringLiteral("pen_width")).toInt();
+        m_penAttribute.insert(QStringLiteral("pen_width"), width);
+        if (pen)
+            pen->setPenWidth(width, kPenTool);
+        settings->setCurrentPenWidth(width);
+        if (refreshCursor)
+            createPenCursor(width, false);
+    }
+}
+
+void CVDMainWindow::applyPenKind(int penKind, bool selectTool)
+{
+    const PenKind *kind = penKindOf(penKind);
+    if (!kind)
+        return;
+    if (CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr) {
+        CVDAppSetting *settings = CVDAppSetting::GetInstance();
+        pen->setPenColor(settings->getCurrentPenColor(), kind->colorCode);
+        pen->setPenWidth(settings->getCurrentPenWidth(), kind->colorCode);
+        if (kind->brushStyle)
+            setChinaBrushStyle(kind->brushStyle);
+    }
+    if (selectTool && m_framework)
+        m_framework->setCurrentTool(kind->tool, true, nullptr);
+}
+
+void CVDMainWindow::selectPenTool(int toolCode)
+{
+    if (m_framework)
+        m_framework->setCurrentTool(toolCode, true, nullptr);
+    const bool chinaBrush = toolCode == kMarkerTool || toolCode == kChinaColorTool || toolCode == kChinaHairTool;
+    doAfterToolChanged(chinaBrush ? kChinaBrushTool : toolCode);
+}
+
+void CVDMainWindow::setChinaBrushStyle(int style)
+{
+    if (!m_framework)
+        return;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(style);
+    }
+    QDataStream in(bytes);
+    m_framework->setDefaultSpecialProperty(ObjectType::FreePaint, kBrushStyleProperty, in, false);
+}
+
+void CVDMainWindow::doSelectGraffiti()
+{
+    m_switchingTool = true;
+    const QVariantMap graffiti = m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
+    if (graffiti.contains(QStringLiteral("pen_type_index"))
+        && graffiti.value(QStringLiteral("pen_type_index")).toInt() == kImagePenIndex) {
+        // The art pen chosen with the image pen stays.
+        createPenCursor(graffiti.value(QStringLiteral("pen_width")).toInt(), false);
+    } else {
+        setPenParameter(getPenParameter());
+    }
+    m_switchingTool = false;
+    emit objectSelectionChanged(QStringLiteral("Graffiti"));
+}
+
+void CVDMainWindow::doSelectSmartPen()
+{
+    m_switchingTool = true;
+    QVariantMap pen = getPenParameter();
+    pen.insert(QStringLiteral("type"), QStringLiteral("smart_pen"));
+    pen.insert(QStringLiteral("pen_color"), m_shapeAttribute[QStringLiteral("pen_color")]);
+    pen.insert(QStringLiteral("pen_width"), m_shapeAttribute[QStringLiteral("pen_width")]);
+    setPenParameter(pen);
+    m_switchingTool = false;
+}
+
+bool CVDMainWindow::isUsePainterForAdjustPen(const QString &penType)
+{
+    static const QStringList painterPens{QStringLiteral("bright"), QStringLiteral("dark"),
+                                         QStringLiteral("blur_filter"), QStringLiteral("sharp_filter"),
+                                         QStringLiteral("finger")};
+    return painterPens.contains(penType);
+}
+
+bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
+{
+    m_keyText = pentype;
+    if (!checkSelectObject(true) || !checkSelectedImageObject(true)) {
+        resetRecordMode();
+        return false;
+    }
+    if (m_framework)
+        m_framework->setCurrentTool(kAdjustPenTool, false, nullptr);
+    notifyCurrentToolChangedImpl(isUsePainterForAdjustPen(pentype) ? QStringLiteral("filterPen")
+                                                                    : QStringLiteral("adjustPen"));
+    if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController()) {
+        if (!pad->isCurrentFocusEditingPageVisible())
+            pad->setCurrentFocusEditingPageVisible(false, false);
+    }
+    emit objectSelectionChanged(QStringLiteral("adjustPen"));
+    emit notifyAdjustPenClicked(pentype);
+    if (!offSignal)
+        emit notifyAdjustPenToolTypeClicked(pentype);
+    return true;
+}
+
+void CVDMainWindow::selectArtPenImage(const QString &path, double stampscale, int stampopacity)
+{
+    if (m_framework)
+        m_framework->setCurrentTool(kArtPenTool, true, nullptr);
+    const QString file = PlatformPaths::toLocalPath(path);
+    QList<QImage> stamps;
+    if (!file.contains(QLatin1String(".bie"))) {
+        QImageReader reader(file);
+        QImage image = reader.read();
+        if (image.isNull())
+            qWarning().noquote() << "art pen: cannot read the picture" << file << reader.errorString();
+        else if (image.width() > kStampSide || image.height() > kStampSide)
+            image = image.scaled(kStampSide, kStampSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        stamps.append(image);
+    } else {
+        CStampImageSet set;
+        set.setFilePath(file);
+        set.setScale(stampscale);
+        set.setOpacity(stampopacity);
+        if (!set.loadStampFile()) {
+            qWarning().noquote() << "art pen: stamps kept," << set.errorString();
+            return;
+        }
+        stamps = set.getStampImages(true);
+    }
+    if (CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr)
+        pen->setStampImages(stamps);
+}
+
+void CVDMainWindow::selectPenArtPenType(int nType)
+{
+    if (m_framework)
+        m_framework->setCurrentTool(kArtPenTool, true, nullptr);
+    if (nType < 0 || nType >= int(std::size(ArtPenPatterns)))
+        return;
+    const QString skin = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getSkinPath(false));
+    const QImage image(skin + QLatin1String(ArtPenPatterns[nType]));
+    if (CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr)
+        pen->setStampImages({image});
+}
+
+void CVDMainWindow::drawLineForPath()
+{
+    m_drawingMotionPath = true;
+    m_motionPathOwner = getSelectedObject();
+    setPenParameter({{QStringLiteral("type"), QStringLiteral("pen")},
+                     {QStringLiteral("pen_width"), 1},
+                     {QStringLiteral("pen_color"), getToolColor(QStringLiteral("pencolor"))}});
+}
+
+bool CVDMainWindow::mergeDrawLineForPath(CVDRootObject *finished, int minCount)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !m_layerController)
+        return false;
+    const QVariantList &rows = m_layerController->getList();
+    if (rows.size() < minCount)
+        return false;
+    QList<CVDRootObject *> collected;
+    for (const QVariant &row : rows) {
+        CVDRootObject *obj = getObjectById(row.toMap().value(QStringLiteral("objId")).toString());
+        if (!obj || obj == finished
+            || obj->getOtherParams(QStringLiteral("drawLineForPath")).toString() == QLatin1String("true"))
+            continue;
+        if (isBrushStroke(obj)) {
+            collected.append(obj);
+            continue;
+        }
+        if (collected.isEmpty())
+            continue;
+        if (obj->GetType() == ObjectType::Image && obj->GetSubType() == ObjectSubType::MergedStrokes)
+            collected.append(obj);
+        break;
+    }
+    if (collected.size() < minCount)
+        return false;
+    QList<QGraphicsItem *> others;
+    for (int i = collected.size(); i < rows.size(); ++i) {
+        CVDRootObject *obj = getObjectById(rows.at(i).toMap().value(QStringLiteral("objId")).toString());
+        QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+        if (item && item->isVisible())
+            others.append(item);
+    }
+    page->mergeObjects(collected, others, nullptr, false, nullptr, true);
+    return true;
+}
+
+// The painter set-up of the painter-run adjust pens belongs to the brush tools.
+void CVDMainWindow::handleBrightBrush(const QVariantMap &, const QString &)
+{
+}
