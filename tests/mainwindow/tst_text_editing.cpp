@@ -520,6 +520,34 @@ private slots:
         }
     }
 
+    void textureFillOnAnArtText()
+    {
+        QTemporaryDir dir;
+        const QString large = dir.filePath("large.png");
+        const QString thin = dir.filePath("thin.png");
+        QImage picture(2000, 600, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(large));
+        QVERIFY(picture.scaled(4000, 200).save(thin));
+        window()->doInsertArtText(QStringLiteral("tex"));
+        CVDRootObject *art = objectsOfType(10211).first();
+        page()->setSelection({art});
+        const QByteArray before = art->getAllAttributes().value("fill_data").toByteArray();
+
+        window()->setFillProperty(false, 3, {{"image", large}});
+        QCOMPARE(art->getAllAttributes().value("fill_data").toByteArray(), before);
+        window()->closeDialog(QStringLiteral("VdMessageDialog.qml"));
+
+        window()->setFillProperty(false, 3, {{"image", thin}});
+        CPageBgProp fill;
+        QVERIFY(fill.fromBytes(art->getAllAttributes().value("fill_data").toByteArray()));
+        QCOMPARE(fill.fillType(), 3);
+        QCOMPARE(fill.picture().size(), QSize(4000, 200));
+        const QVariantMap sign = window()->m_userRecordMap.value("signparam").toMap();
+        QCOMPARE(sign.value("fill_type").toInt(), 3);
+        QCOMPARE(sign.value("image").toString(), thin);
+    }
+
     void pictureFills()
     {
         QTemporaryDir dir;
