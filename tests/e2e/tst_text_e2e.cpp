@@ -52,15 +52,6 @@ class TestTextE2E : public QObject
         return nullptr;
     }
 
-    // Replaces what a field holds with the typed text and presses Return.
-    void typeInto(const QString &objectName, const QString &text)
-    {
-        QVERIFY(E2E::click(objectName));
-        E2E::key(Qt::Key_A, Qt::ControlModifier);
-        E2E::typeText(text);
-        E2E::key(Qt::Key_Return);
-    }
-
 private slots:
     void cleanup()
     {
@@ -103,7 +94,10 @@ private slots:
         E2E::key(Qt::Key_Return);
         QTRY_COMPARE(m_text->getAllAttributes().value("font_pointsize").toInt(), 48);
 
-        typeInto(QStringLiteral("textColor"), QStringLiteral("#FF0000"));
+        QVERIFY(E2E::click(QStringLiteral("textColorSelect")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("preset_ff0000")));
+        QVERIFY(E2E::click(QStringLiteral("preset_ff0000")));
+        QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
         QTRY_COMPARE(QColor(m_text->getAllAttributes().value("pen_color").toString()), QColor(Qt::red));
         E2E::shot(QStringLiteral("02-serif-48-red"));
 
