@@ -52,6 +52,13 @@ public:
     Q_INVOKABLE QString getCurrentCompositeOp() const { return m_currentCompositeOp; }
     Q_INVOKABLE void setCurrentCompositeOp(const QString &value) { m_currentCompositeOp = value; }
 
+    // Text inserting: the mode the tool bars follow, a new text in the page's middle typed
+    // into the input dialog, and the dialog's result carried to the main window.
+    Q_INVOKABLE void enterTextInsertingMode();
+    Q_INVOKABLE void exitTextInsertingMode();
+    Q_INVOKABLE bool isTextInsertingMode() const { return m_textInsertingMode; }
+    Q_INVOKABLE void insertTextObject();
+
     // Where a document read from a foreign file is saved: the template of the same name
     // beside it when that file is writable, else in the production folder.
     QString templatePathFor(const QString &path);
@@ -69,14 +76,19 @@ public:
 
 public slots:
     void handleThemeColorChanged();
+    void inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
 
 signals:
     void notifyShowObjBackgroundColorSelectorDialog(const QString &strColor);
     void cuteThemeChanged();
+    void inputDialogResultSignal(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
+    void notifyEnterTextInsertingMode();
+    void notifyExitTextInsertingMode();
     void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);
     void notifyCloseDocumentAsyncComplete();
 
 private:
     QString m_currentCompositeOp;
     bool m_cuteTheme = false;
+    bool m_textInsertingMode = false;
 };

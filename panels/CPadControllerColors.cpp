@@ -25,6 +25,7 @@ CPadController::CPadController(QObject *parent) : QObject(parent)
 {
     connect(CVDAppSetting::GetInstance(), &CVDAppSetting::themeColorChanged, this,
             &CPadController::handleThemeColorChanged);
+    connect(this, &CPadController::inputDialogResultSignal, this, &CPadController::inputDialogResultSlot);
 }
 
 void CPadController::setCuteTheme(bool cute)

@@ -256,4 +256,10 @@ Column {
             }
         }
     }
+
+    VdFillSection {
+        objectName: "canvasFill"
+        width: parent.width
+        isPage: true
+    }
 }

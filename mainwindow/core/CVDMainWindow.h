@@ -1330,10 +1330,42 @@ public:
     // The key=value pairs after the first "?" of an image id (no percent-decoding).
     static QVariantMap parseImageProviderQuery(const QString &id);
 
+    // ---- Text family: text and art-text records, inserting and editing text ----------------
+    // Snapshot protocol: "startview", previews, then "confirm" (one undo step) or "cancel".
+    Q_INVOKABLE void setTextParam(const QVariantMap &params);
+    // The text object's own view protocol: edits reach the selected characters.
+    Q_INVOKABLE void setTextParam(const QVariantMap &params, const QString &action);
+    Q_INVOKABLE QVariantMap getTextScaleValue();
+    Q_INVOKABLE QStringList getFontFamilies();
+    Q_INVOKABLE int getFontFamilyIndex(const QString &fontFamily);
+    Q_INVOKABLE QStringList getFontStyles(const QString &family);
+    Q_INVOKABLE bool getEditState() const { return m_editState; }
+    void syncShadowAttribute(CVDRootObject *object);
+    void setShadowParam(CVDRootObject *object, const QVariantMap &params);
+    Q_INVOKABLE void doInsertText2();
+    Q_INVOKABLE void doInsertText();
+    Q_INVOKABLE void doInsertWritingMaterial(const QString &strMaterial);
+    Q_INVOKABLE void emptyWritingMaterial();
+    Q_INVOKABLE void doTextEndEdit();
+    Q_INVOKABLE void setTextObjectEndEdit();
+    Q_INVOKABLE bool isTextObjectMainSelected();
+    Q_INVOKABLE void doInsertArtText(const QString &strInputText = QString());
+    Q_INVOKABLE void doInsertAIText(const QString &strText);
+    Q_INVOKABLE void doArtTextSwitch();
+    // Steps shared by both art-text insertions; the AI text has its own size and place.
+    void placeArtText(const QString &text, bool aiText);
+    // A selection change ends the text edit whose snapshot the window keeps.
+    void dropTextSnapshot();
+    // Fill kinds 2 to 5 of a fill record, and what a fill does before it is built: the
+    // texture size guard and the remembered picture fill. False: the fill stops there.
+    bool buildGradientFill(CPageBgProp *prop, const QVariantMap &params);
+    void buildPictureFill(CPageBgProp *prop, const QVariantMap &params);
+    bool checkFillPicture(int fillType, const QVariantMap &params);
+
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).
-    QVariantMap getTextParam();
-    QVariantMap getArttextParam();
+    Q_INVOKABLE QVariantMap getTextParam();
+    Q_INVOKABLE QVariantMap getArttextParam();
     void loadVariantSettingList(const QString &json, QVariantList &out);
     virtual bool createPainterObject(bool requested);
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.
@@ -2047,6 +2079,9 @@ protected:
     // The object whose parameters m_otherParams holds (its id).
     QString m_otherParamsObjId;
     QVariantMap m_textParams;
+    // Text family: the "startview" snapshot kept for "cancel", and whose it is.
+    QVariantMap m_textCancelParams;
+    QString m_textParamsObjId;
     QWidget *m_maskObject = nullptr;
     int m_penKind = 0;
     int m_penCursorWidth = 0;

@@ -7,6 +7,7 @@
 #include "CMultiPageController.h"
 #include "CObjectHelper.h"
 #include "CObjectListModel.h"
+#include "CPadController.h"
 #include "CPageBgProp.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -263,6 +264,7 @@ void CVDMainWindow::notifyImageProcess(int param, bool *goOn)
 
 void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
 {
+    dropTextSnapshot();
     IVdPage *page = GetCurrentPage();
     if (m_focusBlurOpen || !m_framework || !page)
         return;
@@ -602,7 +604,8 @@ void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
         QByteArray empty;
         QDataStream stream(&empty, QIODevice::ReadOnly);
         obj->SetSpecialProperty(PropStartEditing, stream, false);
-        // The pad controller leaves its text-inserting mode here once it has one.
+        if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController())
+            pad->exitTextInsertingMode();
     }
 }
 

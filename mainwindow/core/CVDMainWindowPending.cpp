@@ -27,10 +27,6 @@ void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
 {
 }
 
-void CVDMainWindow::textLayerOption()
-{
-}
-
 // The stretch mode (tools family) comes with its issue.
 bool CVDMainWindow::getStretchMode()
 {

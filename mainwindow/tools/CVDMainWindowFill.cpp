@@ -66,6 +66,8 @@ void CVDMainWindow::buildColorFill(CPageBgProp *prop, const QVariantMap &params)
 
 void CVDMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap &params)
 {
+    if (!checkFillPicture(fillType, params))
+        return;
     const QString action = fillAction(params);
     IVdPage *page = GetCurrentPage();
     if (!page)
@@ -176,9 +178,3 @@ void CVDMainWindow::applyFillProperty(CVDRootObject *object, const QString &acti
     m_framework->applyPageBackground(page, prop, true);
 }
 
-// Gradient, texture and picture fills come with their own panels; until then the record
-// carries the fill type alone.
-bool CVDMainWindow::buildGradientOrPictureFill(CPageBgProp *, int, const QVariantMap &)
-{
-    return true;
-}

@@ -233,6 +233,3 @@ void CVDMainWindow::upLeftToolSelectBotton(const QString &shapetype, const QStri
     emit notifyLeftToolSelectClicked(shapetype, shapekey, shapename, shapeicon);
 }
 
-void CVDMainWindow::doInsertTextV2()
-{
-}

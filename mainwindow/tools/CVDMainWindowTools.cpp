@@ -12,30 +12,6 @@ bool CVDMainWindow::objectNormalState()
     return true;
 }
 
-void CVDMainWindow::setTextAttribute(const QVariantMap &attrs)
-{
-    if (m_textAttribute == attrs)
-        return;
-    m_textAttribute = attrs;
-    emit updateTextAttribute();
-}
-
-void CVDMainWindow::setArtTextAttribute(const QVariantMap &attrs)
-{
-    if (m_arttextAttribute == attrs)
-        return;
-    m_arttextAttribute = attrs;
-    emit updateArtTextAttribute();
-}
-
-void CVDMainWindow::setShadowAttribute(const QVariantMap &attrs)
-{
-    if (m_shadowAttribute == attrs)
-        return;
-    m_shadowAttribute = attrs;
-    emit updateShadowAttribute();
-}
-
 void CVDMainWindow::setPainterBrushSize(int size)
 {
     if (m_painterBrushSize == size)
@@ -66,9 +42,5 @@ void CVDMainWindow::setEraserOpacity(int opacity)
         return;
     m_eraserOpacity = opacity;
     emit eraserOpacityChanged();
-}
-
-void CVDMainWindow::setArtTextParam(const QVariantMap &, bool)
-{
 }
 

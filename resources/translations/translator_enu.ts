@@ -1033,7 +1033,7 @@
     </message>
     <message>
         <source>IDS_TEXT_DEFAULT_FONT1</source>
-        <translation>song</translation>
+        <translation>DejaVu Sans</translation>
     </message>
     <message>
         <source>IDS_TEXT_DEFAULT_INPUTWORD</source>

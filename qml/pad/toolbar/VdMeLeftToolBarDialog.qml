@@ -192,6 +192,16 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.TEXT, function() { appMainWindow.doInsertTextV2() }, false)
             }
             VdIconButton {
+                objectName: "toolArtText"
+                iconName: "artistictext-tool"
+                checked: bar.currentAction === CVDMainWindow.ARTTEXT
+                // The new art text is selected with the select tool.
+                onClicked: bar.choose(CVDMainWindow.ARTTEXT, function() {
+                    appMainWindow.doInsertArtText()
+                    appMainWindow.setAction(CVDMainWindow.SELECT)
+                }, false)
+            }
+            VdIconButton {
                 objectName: "toolDeform"
                 iconName: bar.deformTypes.filter(function(t) { return t.type === bar.deformType })[0].icon
                 checked: bar.currentAction === CVDMainWindow.DEFORM

@@ -180,6 +180,13 @@ Item {
                 active: bar.modeKey === "paintbucket"
                 source: "VdMeBucketToolBar.qml"
             }
+            Loader {
+                objectName: "textToolBarLoader"
+                anchors.fill: parent
+                anchors.rightMargin: Theme.px(8)
+                active: bar.modeKey === "text" || bar.currentTool === "text"
+                source: "VdMeTextToolBarPC.qml"
+            }
         }
     }
 }

@@ -1,0 +1,106 @@
+// The editing page's text inserting: a new text object typed into the input dialog.
+#include "CPadController.h"
+
+#include "CVDAppInstance.h"
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "Framework.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "PageString.h"
+
+#include <QApplication>
+#include <QDataStream>
+
+namespace {
+
+constexpr int kTextType = 7;
+constexpr int kArtTextType = 10211;
+constexpr int kSetTextCode = 106;
+const QString kInputDialogPage = QStringLiteral("./pad/VdMeTextInputDialog.qml");
+
+CVDMainWindow *textWindow()
+{
+    CVDAppInstance *app = CVDAppInstance::GetInstance();
+    return app ? qobject_cast<CVDMainWindow *>(app->getMainWindow()) : nullptr;
+}
+
+} // namespace
+
+void CPadController::enterTextInsertingMode()
+{
+    m_textInsertingMode = true;
+    emit notifyEnterTextInsertingMode();
+}
+
+void CPadController::exitTextInsertingMode()
+{
+    m_textInsertingMode = false;
+    emit notifyExitTextInsertingMode();
+}
+
+void CPadController::insertTextObject()
+{
+    CVDMainWindow *window = textWindow();
+    if (!window)
+        return;
+    window->doInsertTextV2();
+    IFramework *framework = GetFramework();
+    IVdPage *page = window->GetCurrentPage();
+    if (!framework || !page)
+        return;
+    CVDRootObject *object = framework->createObject(kTextType, 0, true, page);
+    if (!object)
+        return;
+    object->onCreateFinished(false);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QString();
+    }
+    QDataStream in(bytes);
+    object->SetSpecialProperty(kSetTextCode, in, false);
+    if (!page->addObject(object, QPointF(0, 0), true, true)) {
+        object->destroy();
+        return;
+    }
+    object->setCenterPos(page->getPageRect().center(), object->getSize());
+    const QString text = object->getAllAttributes().value(QStringLiteral("text")).toString();
+    PageParams params{{QStringLiteral("objType"), QString::number(object->GetType())}};
+    if (!text.isEmpty())
+        params.append({QStringLiteral("defaultText"), text});
+    window->showDialog(kInputDialogPage, encodePageString(params), false, 0, 0, window->width(), window->height(),
+                       true);
+}
+
+void CPadController::inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [nResult, inputValue, action]() {
+            CVDMainWindow *window = textWindow();
+            if (!window)
+                return;
+            switch (nResult) {
+            case kTextType: {
+                QVariantMap params = window->getTextParam();
+                params.insert(QStringLiteral("text"), inputValue);
+                window->setTextParam(params, action);
+                break;
+            }
+            case kArtTextType:
+                window->setArtTextParam({{QStringLiteral("text"), inputValue}, {QStringLiteral("action"), action}},
+                                        false);
+                break;
+            case CVDMainWindow::TEXT_FILE_NAME:
+                emit window->userInputFileName(inputValue, nResult);
+                break;
+            case CVDMainWindow::TEXT_INPUT_TYPE:
+                emit window->userInputText(inputValue, action, QString(), nResult);
+                break;
+            default:
+                break;
+            }
+        },
+        Qt::AutoConnection);
+}

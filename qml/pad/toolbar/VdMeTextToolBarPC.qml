@@ -1,0 +1,270 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../theme"
+
+// The text tool's options in the top tool bar: font family, style and size, bold, italic,
+// underline, glyph colour, alignment, letter and line spacing, writing direction, and a
+// new text box typed in the input dialog. While a text is edited the changes go to its
+// selected characters; each change is also remembered for the next text.
+// A narrow window scrolls the bar sideways.
+Flickable {
+    objectName: "textToolBarArea"
+    contentWidth: bar.implicitWidth
+    contentHeight: height
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    Row {
+        id: bar
+        objectName: "textToolBar"
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.px(4)
+
+        property var record: ({})
+        property bool colourPreviewing: false
+        property bool horizontal: record.text_horizontal === undefined ? true : record.text_horizontal
+        // Alignment flags: left, centre, right, justified; vertical text has its own four.
+        readonly property var horizontalAlignments: [0x0001, 0x0004, 0x0002, 0x0008]
+        readonly property var verticalAlignments: [0x0020, 0x0080, 0x0040, 0x0100]
+        readonly property var alignmentIcons: ["format-justify-left", "format-justify-center",
+                                               "format-justify-right", "format-justify-fill"]
+
+        function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
+
+        function refresh() {
+            bar.record = appMainWindow.getTextParam()
+        }
+
+        // One change: the text's snapshot opens, the change is confirmed as one undo step,
+        // then remembered for the next text and in the window's record.
+        function apply(params) {
+            appMainWindow.setTextParam({}, "startview")
+            remember(params)
+        }
+
+        // #AARRGGBB of a colour text and an alpha of 0 to 255.
+        function argb(name, alpha) {
+            var hex = String(name).replace("#", "")
+            if (hex.length === 8)
+                hex = hex.slice(2)
+            var a = ("0" + Math.max(0, Math.min(255, alpha === undefined ? 255 : alpha)).toString(16)).slice(-2)
+            return ("#" + a + hex).toUpperCase()
+        }
+
+        // Confirms a change opened with "startview" and keeps it for the next text.
+        function remember(params) {
+            appMainWindow.setTextParam(params, "confirm")
+            appMainWindow.userOperRecord = { "textparam": params }
+            appMainWindow.textAttribute = params
+            var merged = {}
+            for (var k in bar.record)
+                merged[k] = bar.record[k]
+            for (var p in params)
+                merged[p] = params[p]
+            bar.record = merged
+        }
+
+        function alignmentIndex() {
+            var list = bar.horizontal ? bar.horizontalAlignments : bar.verticalAlignments
+            return list.indexOf(bar.record.textalignment)
+        }
+
+        Component.onCompleted: refresh()
+
+        Connections {
+            target: appMainWindow
+            function onUpdateTextAttribute() { bar.record = appMainWindow.textAttribute }
+            // The colour selector's answers for the glyph colour: previews on the text, then
+            // one undo step on confirm, or the old colour back on cancel.
+            function onColorSelectionChanged(opkey, action, params) {
+                if (opkey !== "fontcolor")
+                    return
+                var colour = { "pen_color": bar.argb(params.color, params.alpha) }
+                if (action === "preview") {
+                    if (!bar.colourPreviewing)
+                        appMainWindow.setTextParam({}, "startview")
+                    bar.colourPreviewing = true
+                    appMainWindow.setTextParam(colour, "")
+                } else if (action === "cancel") {
+                    if (bar.colourPreviewing)
+                        appMainWindow.setTextParam({}, "cancel")
+                    bar.colourPreviewing = false
+                } else if (action === "confirm") {
+                    if (bar.colourPreviewing)
+                        bar.remember(colour)
+                    else
+                        bar.apply(colour)
+                    bar.colourPreviewing = false
+                }
+            }
+        }
+
+        ComboBox {
+            id: family
+            objectName: "textFontFamily"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(136)
+            height: Theme.px(32)
+            font.pixelSize: Theme.font("font12")
+            model: appMainWindow.getFontFamilies()
+            currentIndex: appMainWindow.getFontFamilyIndex(bar.record.font_family || "")
+            onActivated: bar.apply({ "font_family": model[index] })
+        }
+        ComboBox {
+            objectName: "textFontStyle"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(84)
+            height: Theme.px(32)
+            font.pixelSize: Theme.font("font12")
+            model: appMainWindow.getFontStyles(bar.record.font_family || "")
+            currentIndex: {
+                var styles = [bar.record.font_style || "", "Regular", "Book", "Normal"]
+                for (var i = 0; i < styles.length; ++i) {
+                    if (styles[i] !== "" && model.indexOf(styles[i]) >= 0)
+                        return model.indexOf(styles[i])
+                }
+                return 0
+            }
+            onActivated: bar.apply({ "font_style": model[index] })
+        }
+        SpinBox {
+            id: size
+            objectName: "textFontSize"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(96)
+            height: Theme.px(32)
+            font.pixelSize: Theme.font("font12")
+            from: 1
+            to: 999
+            editable: true
+            value: bar.record.font_pointsize || 20
+            onValueModified: bar.apply({ "font_pointsize": value })
+        }
+        VdIconButton {
+            objectName: "textBold"
+            iconName: "format-text-bold"
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            checked: bar.record.font_bold === true
+            onClicked: bar.apply({ "font_bold": !checked })
+        }
+        VdIconButton {
+            objectName: "textItalic"
+            iconName: "format-text-italic"
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            checked: bar.record.font_italic === true
+            onClicked: bar.apply({ "font_italic": !checked })
+        }
+        VdIconButton {
+            objectName: "textUnderline"
+            iconName: "format-text-underline"
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            checked: bar.record.font_underline === true
+            onClicked: bar.apply({ "font_underline": !checked })
+        }
+        VdIconButton {
+            objectName: "textColorSelect"
+            iconName: "format-text-color"
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            tip: bar.tr("IDS_TEXT_COLOR", "Text colour")
+            onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
+                                                "optype=color&opkey=fontcolor&opColor="
+                                                + encodeURIComponent(bar.record.pen_color || "#FF000000"),
+                                                false, Theme.px(420), Theme.px(96), Theme.px(300), Theme.px(640), true)
+        }
+        // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return.
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(96)
+            height: Theme.px(32)
+            radius: Theme.px(3)
+            color: Theme.color("inputDlgInputBgColor")
+            border.width: 1
+            border.color: Theme.color("inputBorderColor")
+            Rectangle {
+                id: swatch
+                anchors { left: parent.left; leftMargin: Theme.px(6); verticalCenter: parent.verticalCenter }
+                width: Theme.px(16)
+                height: Theme.px(16)
+                border.color: Theme.color("inputBorderColor")
+                color: bar.record.pen_color || "black"
+            }
+            TextInput {
+                objectName: "textColor"
+                anchors { left: swatch.right; right: parent.right; top: parent.top; bottom: parent.bottom
+                          leftMargin: Theme.px(6); rightMargin: Theme.px(4) }
+                verticalAlignment: TextInput.AlignVCenter
+                selectByMouse: true
+                clip: true
+                color: Theme.color("mainText")
+                font.pixelSize: Theme.font("font12")
+                text: bar.record.pen_color || ""
+                // #RRGGBB or #AARRGGBB; the record keeps #AARRGGBB.
+                onAccepted: {
+                    if (!/^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/.test(text))
+                        return
+                    bar.apply({ "pen_color": (text.length === 7 ? "#FF" + text.slice(1) : text).toUpperCase() })
+                }
+            }
+        }
+        Repeater {
+            model: 4
+            VdIconButton {
+                objectName: "textAlign" + index
+                iconName: bar.alignmentIcons[index]
+                iconSize: Theme.px(18)
+                implicitWidth: Theme.px(32)
+                checked: bar.alignmentIndex() === index
+                onClicked: bar.apply({ "textalignment": (bar.horizontal ? bar.horizontalAlignments
+                                                                         : bar.verticalAlignments)[index] })
+            }
+        }
+        SpinBox {
+            objectName: "textLetterSpacing"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(76)
+            height: Theme.px(32)
+            font.pixelSize: Theme.font("font12")
+            from: 0
+            to: 1000
+            stepSize: 10
+            editable: true
+            value: bar.record.font_letterspacing === undefined ? 100 : bar.record.font_letterspacing
+            onValueModified: bar.apply({ "font_letterspacing": value })
+        }
+        SpinBox {
+            objectName: "textLineSpacing"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(76)
+            height: Theme.px(32)
+            font.pixelSize: Theme.font("font12")
+            from: 0
+            to: 1000
+            stepSize: 10
+            editable: true
+            value: bar.record.font_rowspacing === undefined ? 100 : bar.record.font_rowspacing
+            onValueModified: bar.apply({ "font_rowspacing": value })
+        }
+        VdIconButton {
+            objectName: "textDirection"
+            iconName: bar.horizontal ? "format-text-direction-horizontal" : "format-text-direction-vertical"
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            tip: bar.tr("IDS_TEXT_VERTICAL", "Vertical text")
+            checked: !bar.horizontal
+            onClicked: bar.apply({ "text_horizontal": !bar.horizontal })
+        }
+        VdIconButton {
+            objectName: "textBox"
+            iconName: "insert-text-frame"
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            tip: bar.tr("IDS_TEXT_BOX", "Text box…")
+            onClicked: padController.insertTextObject()
+        }
+    }
+}
