@@ -464,8 +464,9 @@ private slots:
         QTest::addColumn<QVariant>("value");
         const QVariantMap map{{"font", "Serif"}, {"size", 12}};
         const QList<QPair<const char *, QVariant>> rows{
-            // The text, art-text and shadow records merge what is written (tst_text_editing).
-            {"curDirectory", QDir::tempPath()}, {"phantomAttribute", map}, {"painterBrushSize", 33},
+            // The text, art-text, shadow and phantom records merge what is written
+            // (tst_text_editing, tst_brush_painter).
+            {"curDirectory", QDir::tempPath()}, {"painterBrushSize", 33},
             {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
             {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},
             {"colorSelectorValueForTextObject", "#00ff00"}, {"updateFansList", true},
