@@ -28,56 +28,58 @@
 
 namespace {
 
+// Opening and saving through the real file dialog is slow on a loaded machine.
+constexpr int LoadTimeoutMs = 20000;
+
 const QColor PictureColour(220, 120, 40);
 
-QAbstractItemModel *modelNamed(const char *name)
+QAbstractItemModel* modelNamed(const char* name)
 {
-    return qobject_cast<QAbstractItemModel *>(
-        E2E::window()->quickWidget()->rootContext()->contextProperty(name).value<QObject *>());
+    return qobject_cast<QAbstractItemModel*>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty(name).value<QObject*>());
 }
 
-bool closeTo(const QColor &shown, const QColor &expected)
+bool closeTo(const QColor& shown, const QColor& expected)
 {
     constexpr int Tolerance = 12;
     return qAbs(shown.red() - expected.red()) <= Tolerance && qAbs(shown.green() - expected.green()) <= Tolerance
         && qAbs(shown.blue() - expected.blue()) <= Tolerance;
 }
 
-QString itemText(const QString &objectName)
+QString itemText(const QString& objectName)
 {
-    QQuickItem *item = E2E::item(objectName);
+    QQuickItem* item = E2E::item(objectName);
     return item ? item->property("text").toString() : QString();
 }
 
 // Keys for the QML field that has the focus, delivered to the view that shows it.
-void typeInto(const QString &objectName, const QString &text)
+void typeInto(const QString& objectName, const QString& text)
 {
-    QQuickWidget *view = E2E::viewOf(E2E::item(objectName));
+    QQuickWidget* view = E2E::viewOf(E2E::item(objectName));
     QVERIFY(view);
     for (const QChar c : text)
         QTest::keyClick(view, c.toLatin1());
 }
 
 // A role of a row of the recent-projects model.
-QString recordValue(int row, const char *role)
+QString recordValue(int row, const char* role)
 {
-    QAbstractItemModel *model = modelNamed("fileRecordsModel");
+    QAbstractItemModel* model = modelNamed("fileRecordsModel");
     const int roleId = model ? model->roleNames().key(role, -1) : -1;
     return roleId < 0 ? QString() : model->index(row, 0).data(roleId).toString();
 }
 
-QFileDialog *fileDialog()
+QFileDialog* fileDialog()
 {
-    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
 // Types a path into the next file dialog and accepts it with its default button, as a
 // user does; a dialog that stays up too long is cancelled so that a failure never hangs.
-class DialogTyper : public QObject
-{
+class DialogTyper : public QObject {
 public:
-    explicit DialogTyper(const QString &path)
+    explicit DialogTyper(const QString& path)
         : m_path(path)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
@@ -88,7 +90,7 @@ public:
 private:
     void step()
     {
-        QFileDialog *dialog = fileDialog();
+        QFileDialog* dialog = fileDialog();
         if (!dialog) {
             if (m_typed) {
                 m_done = true;
@@ -96,7 +98,7 @@ private:
             }
             return;
         }
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!edit)
             return;
         if (!m_typed) {
@@ -112,8 +114,8 @@ private:
             dialog->reject();
             return;
         }
-        auto *box = dialog->findChild<QDialogButtonBox *>();
-        QPushButton *accept = box ? box->button(QDialogButtonBox::Save) : nullptr;
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* accept = box ? box->button(QDialogButtonBox::Save) : nullptr;
         if (!accept && box)
             accept = box->button(QDialogButtonBox::Open);
         if (accept && accept->isEnabled())
@@ -121,7 +123,7 @@ private:
     }
 
     static constexpr int PollMs = 100;
-    static constexpr int MaxTries = 50;
+    static constexpr int MaxTries = 200;
     QString m_path;
     QTimer m_poll;
     bool m_typed = false;
@@ -130,17 +132,16 @@ private:
 };
 
 // Answers every message box with its first button and keeps its texts.
-class BoxAnswerer : public QObject
-{
+class BoxAnswerer : public QObject {
 public:
     BoxAnswerer()
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<CVDMsgBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
             QStringList texts;
-            for (QLabel *label : box->findChildren<QLabel *>())
+            for (QLabel* label : box->findChildren<QLabel*>())
                 texts << label->text();
             m_texts << texts.join(QLatin1Char('|'));
             if (!m_shot.isEmpty())
@@ -151,7 +152,7 @@ public:
         m_poll.start(PollMs);
     }
     QStringList texts() const { return m_texts; }
-    void shootNext(const QString &name) { m_shot = name; }
+    void shootNext(const QString& name) { m_shot = name; }
 
 private:
     static constexpr int PollMs = 50;
@@ -162,8 +163,7 @@ private:
 
 } // namespace
 
-class TestRecentE2E : public QObject
-{
+class TestRecentE2E : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -179,7 +179,7 @@ class TestRecentE2E : public QObject
 
     void closeAllDocuments()
     {
-        QAbstractItemModel *documents = modelNamed("documentListModel");
+        QAbstractItemModel* documents = modelNamed("documentListModel");
         while (documents->rowCount() > 0) {
             const int before = documents->rowCount();
             QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
@@ -218,13 +218,15 @@ private slots:
         DialogTyper opener(picture);
         QVERIFY(E2E::click(QStringLiteral("homeOpen")));
         QTRY_VERIFY_WITH_TIMEOUT(opener.done(), 20000);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("sunset.png"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("sunset.png"), LoadTimeoutMs);
 
         DialogTyper saver(art());
         QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
         QTRY_VERIFY_WITH_TIMEOUT(saver.done(), 20000);
         QTRY_VERIFY(QFileInfo(art()).size() > 0);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"), LoadTimeoutMs);
 
         closeAllDocuments();
         backHome();
@@ -236,14 +238,15 @@ private slots:
         // The thumbnail is a JPEG: its colour comes back close, not equal.
         const QRect tile = E2E::windowRect(E2E::item(QStringLiteral("homeRecent_1")));
         QTRY_VERIFY2(closeTo(E2E::pixelAt(E2E::grabScreen(), tile.center()), PictureColour),
-                     "the thumbnail of art.pvd in the first project");
+            "the thumbnail of art.pvd in the first project");
         E2E::shot(QStringLiteral("02-art-first"));
     }
 
     void aClickOpensTheProjectAgain()
     {
         QVERIFY(E2E::click(QStringLiteral("homeRecent_1")));
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"), LoadTimeoutMs);
         QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), art());
         E2E::shot(QStringLiteral("03-art-opened"));
         closeAllDocuments();
@@ -260,7 +263,7 @@ private slots:
         QTRY_COMPARE(m_boxes.texts().size(), shown + 1);
         QVERIFY2(m_boxes.texts().last().contains(
                      QStringLiteral("Cannot open the selected project because the file cannot be found.")),
-                 qPrintable(m_boxes.texts().last()));
+            qPrintable(m_boxes.texts().last()));
         QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("sunset.png"));
         QCOMPARE(modelNamed("documentListModel")->rowCount(), 0);
         E2E::shot(QStringLiteral("05-project-gone"));
@@ -279,7 +282,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("fileManageCheck_1")));
         QVERIFY(E2E::click(QStringLiteral("fileManageCheck_1")));
         // Keys go to the active window, as a user's do.
-        QQuickWidget *page = E2E::viewOf(E2E::item(QStringLiteral("fileManageRenameField")));
+        QQuickWidget* page = E2E::viewOf(E2E::item(QStringLiteral("fileManageRenameField")));
         QVERIFY(page);
         page->window()->activateWindow();
         QTRY_VERIFY(page->window()->isActiveWindow());
@@ -304,7 +307,8 @@ private slots:
     {
         QCOMPARE(itemText(QStringLiteral("homeRecentName_3")), QString::fromUtf8("古风.pvt"));
         QVERIFY(E2E::click(QStringLiteral("homeRecent_3")));
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QString::fromUtf8("古风.pvt"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            itemText(QStringLiteral("headerDocumentCaption0")), QString::fromUtf8("古风.pvt"), LoadTimeoutMs);
         QCOMPARE(E2E::window()->GetCurrentPage()->getPageSize().toSize(), QSize(696, 1058));
         closeAllDocuments();
         backHome();
@@ -312,7 +316,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     return E2E::run(argc, argv, [] { return new TestRecentE2E; });
 }
