@@ -2,13 +2,16 @@ import QtQuick 2.15
 import "theme"
 
 // The adjust pens: one button per pen of the window's adjust-pen list. Choosing one
-// tells the left tool bar and keeps the pen's key in the window's tool cache.
+// tells the left tool bar, selects the pen on the selected picture and hands it the
+// pen's record; without a picture the window refuses and says so.
 Item {
     id: page
     objectName: "adjustBrushPage"
 
     property int columns: 6
     readonly property bool showTips: appMainWindow ? !appMainWindow.isEnglishSystem : false
+    // These pens keep their key as an erase type; the others as a pen type.
+    readonly property var eraseKeys: ["erase", "clean", "restore"]
 
     implicitWidth: grid.implicitWidth
     implicitHeight: grid.implicitHeight
@@ -19,6 +22,11 @@ Item {
             model.setProperty(i, "btnChecked", i === index)
         var key = model.get(index, "erase_type")
         appMainWindow.upLeftToolAdjustPenBotton(key, model.get(index, "tooltext"), model.get(index, "icon"))
+        if (!appMainWindow.doSelectAdjustPen(key))
+            return
+        var record = { "type": model.get(index, "type") }
+        record[page.eraseKeys.indexOf(key) >= 0 ? "erase_type" : "pen_type"] = key
+        appMainWindow.setParamForImageSelect(record)
     }
 
     Connections {

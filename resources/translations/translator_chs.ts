@@ -176,6 +176,10 @@
         <translation>修改属性</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_ADJUST_POS</source>
         <translation>移动</translation>
     </message>

@@ -1120,6 +1120,10 @@
         <translation>Change properties</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_fill</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_ADJUST_POS</source>
         <translation>Move</translation>
     </message>

@@ -1,7 +1,9 @@
 // Pens and colours in the running application: the page colour set from Properties, a
-// pen stroke, the eyedropper reading it into the colour box, and the paint bucket filling
-// half of a two-colour picture, undone from the top bar.
+// pen stroke of the width and colour chosen in the pen bar, the eyedropper reading it into
+// the colour box, and the paint bucket filling half of an inserted two-colour picture,
+// named in the History and undone from the top bar.
 #include "E2EDriver.h"
+#include "FileDialogs.h"
 
 #include "CLayerController.h"
 #include "CVDGraphicsView.h"
@@ -10,7 +12,11 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QGraphicsItem>
 #include <QQuickItem>
+#include <QQuickWidget>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -21,6 +27,8 @@ const QColor PenColour(200, 40, 120);
 const QColor Left(30, 60, 200);
 const QColor Right(240, 240, 240);
 const QColor BucketColour(255, 0, 0);
+const int PencilIndex = 0;
+const int ImagePenIndex = 4;
 
 QPoint toWindow(QPointF scenePos)
 {
@@ -38,6 +46,71 @@ void typeInto(const QString &objectName, const QString &text)
     E2E::key(Qt::Key_Return);
 }
 
+// A slider at `value`: a click near it, then the arrow keys, as a person would.
+void setSlider(QQuickItem *slider, int value)
+{
+    QVERIFY(slider);
+    const QRect rect = E2E::windowRect(slider);
+    const double from = slider->property("from").toDouble();
+    const double to = slider->property("to").toDouble();
+    const int x = rect.left() + int((value - from) / (to - from) * rect.width());
+    E2E::clickAt(QPoint(qBound(rect.left() + 1, x, rect.right() - 1), rect.center().y()));
+    for (int i = 0; i < 300 && qRound(slider->property("value").toDouble()) != value; ++i)
+        E2E::key(qRound(slider->property("value").toDouble()) < value ? Qt::Key_Right : Qt::Key_Left);
+    QTRY_COMPARE(qRound(slider->property("value").toDouble()), value);
+}
+
+// The slider inside one of the colour selector's labelled channel rows.
+QQuickItem *channelSlider(const QString &rowName)
+{
+    QQuickItem *row = E2E::waitForItem(rowName);
+    if (!row)
+        return nullptr;
+    const QList<QQuickItem *> children = row->childItems();
+    for (QQuickItem *child : children) {
+        if (child->inherits("QQuickSlider"))
+            return child;
+    }
+    return nullptr;
+}
+
+// Opens the combo box's list, walks to the row with the arrow keys and takes it with Return.
+void chooseInCombo(const QString &objectName, int index)
+{
+    QQuickItem *combo = E2E::waitForItem(objectName);
+    QVERIFY(combo);
+    QVERIFY(E2E::click(objectName));
+    QObject *popup = combo->property("popup").value<QObject *>();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    for (int i = 0; i < 20 && combo->property("highlightedIndex").toInt() != index; ++i)
+        E2E::key(combo->property("highlightedIndex").toInt() < index ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(combo->property("highlightedIndex").toInt(), index);
+    E2E::key(Qt::Key_Return);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QTRY_COMPARE(combo->property("currentIndex").toInt(), index);
+}
+
+bool shown(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    QQuickWidget *view = item ? E2E::viewOf(item) : nullptr;
+    return item && item->isVisible() && (!view || view->isVisible());
+}
+
+QString historyRowText(int row)
+{
+    QQuickItem *item = E2E::item(QStringLiteral("historyItem_%1").arg(row));
+    if (!item)
+        return QString();
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (child->inherits("QQuickText"))
+            return child->property("text").toString();
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestPensE2E : public QObject
@@ -45,6 +118,7 @@ class TestPensE2E : public QObject
     Q_OBJECT
 
     CVDRootObject *m_picture = nullptr;
+    QTemporaryDir m_dir;
 
 private slots:
     void cleanup()
@@ -55,8 +129,12 @@ private slots:
 
     void initTestCase()
     {
-        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QVERIFY(m_dir.isValid());
         CVDMainWindow *window = E2E::window();
+        // Keys go to the active window, as a user's do.
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
         QVERIFY(window->GetCurrentPage());
     }
@@ -82,8 +160,18 @@ private slots:
         QTRY_COMPARE(window->framework()->getCurrentTool(), 100);
         QVERIFY(E2E::waitForItem(QStringLiteral("penWidth")));
         E2E::shot(QStringLiteral("02-pen-bar"));
-        // The pen's width and colour as the pen bar would hand them over.
-        window->setPenParameter({{QStringLiteral("pen_width"), 12}, {QStringLiteral("pen_color"), PenColour.name()}});
+        setSlider(E2E::item(QStringLiteral("penWidth")), 12);
+        // The colour from the selector's RGB sliders.
+        QVERIFY(E2E::click(QStringLiteral("penColour")));
+        setSlider(channelSlider(QStringLiteral("redSlider")), PenColour.red());
+        setSlider(channelSlider(QStringLiteral("greenSlider")), PenColour.green());
+        setSlider(channelSlider(QStringLiteral("blueSlider")), PenColour.blue());
+        QTRY_COMPARE(E2E::item(QStringLiteral("colorSelectorHex"))->property("text").toString(),
+                     PenColour.name().mid(1));
+        E2E::shot(QStringLiteral("02-pen-colour"));
+        QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
+        QTRY_VERIFY(!shown(QStringLiteral("colorSelectorDialog")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("penColour"))->property("color").value<QColor>(), PenColour);
         const int rows = window->layerController()->getCount();
         const QRectF page = window->GetCurrentPage()->getPageRect();
         const QPointF from = page.center() + QPointF(-150, 100);
@@ -97,10 +185,7 @@ private slots:
         CVDMainWindow *window = E2E::window();
         // The pen again: the stroke's selection put its own options in the bar.
         QVERIFY(E2E::click(QStringLiteral("toolPen")));
-        QQuickItem *type = E2E::waitForItem(QStringLiteral("penType"));
-        QVERIFY(type);
-        // The pen-type list's choice of the image pen, as its popup hands it over.
-        QVERIFY(QMetaObject::invokeMethod(type, "activated", Q_ARG(int, 4)));
+        chooseInCombo(QStringLiteral("penType"), ImagePenIndex);
         QVERIFY(E2E::waitForItem(QStringLiteral("penPattern_music")));
         QVERIFY(E2E::click(QStringLiteral("penPattern_music")));
         QTRY_COMPARE(window->framework()->getCurrentTool(), 103);
@@ -112,18 +197,19 @@ private slots:
         E2E::shot(QStringLiteral("03-music-stamps"));
         // Back to the pencil for what follows; the stamps' selection replaced the pen's bar.
         QVERIFY(E2E::click(QStringLiteral("toolPen")));
-        type = E2E::waitForItem(QStringLiteral("penType"));
-        QVERIFY(type);
-        QVERIFY(QMetaObject::invokeMethod(type, "activated", Q_ARG(int, 0)));
+        chooseInCombo(QStringLiteral("penType"), PencilIndex);
     }
 
     void eyedropperReadsTheStroke()
     {
         CVDMainWindow *window = E2E::window();
         const QRectF page = window->GetCurrentPage()->getPageRect();
-        window->showDialog(QStringLiteral("pad/colorselector/VdMeColorSelectorDialog.qml"),
-                           QStringLiteral("optype=color&opkey=pencolor&opColor=%23ff000000"), false, 96, 117, 300,
-                           640, true);
+        QVERIFY(E2E::waitForItem(QStringLiteral("penColour")));
+        QVERIFY(E2E::click(QStringLiteral("penColour")));
+        // Black first, so that only the eyedropper can bring the stroke's colour back.
+        QVERIFY(E2E::waitForItem(QStringLiteral("preset_000000")));
+        QVERIFY(E2E::click(QStringLiteral("preset_000000")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("colorSelectorHex"))->property("text").toString(), QStringLiteral("000000"));
         QVERIFY(E2E::waitForItem(QStringLiteral("colorSelectorEyedropper")));
         QVERIFY(E2E::click(QStringLiteral("colorSelectorEyedropper")));
         QVERIFY(E2E::waitForItem(QStringLiteral("eyedropperArea")));
@@ -143,23 +229,46 @@ private slots:
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
                 picture.setPixelColor(x, y, Left);
-        m_picture = window->framework()->createObjectFromImage(3, picture, 0, true, page);
-        QVERIFY(m_picture);
-        QVERIFY(page->addObject(m_picture, QPointF(100, 100), false, false));
-        window->updateObjectList(true, true);
+        const QString path = m_dir.filePath(QStringLiteral("two-colours.png"));
+        QVERIFY(picture.save(path, "png"));
+        FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
+        const auto restoreDialogs = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+        QVERIFY(E2E::click(QStringLiteral("topInsertPicture")));
+        // Leaving the pen folds its strokes into one picture, so the new object is found by its size.
+        const auto inserted = [page] {
+            const QList<CVDRootObject *> objects = page->getObjects();
+            for (CVDRootObject *object : objects) {
+                if (object->getSize() == QSizeF(400, 200))
+                    return object;
+            }
+            return static_cast<CVDRootObject *>(nullptr);
+        };
+        QTRY_VERIFY(inserted());
+        m_picture = inserted();
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
         QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
         QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
         QTRY_VERIFY(!page->getSelectedObjects().isEmpty());
+        QCOMPARE(page->getSelectedObjects().first(), m_picture);
         QVERIFY(E2E::click(QStringLiteral("toolBucket")));
         QTRY_VERIFY(window->isPaintBucketActive());
         QVERIFY(E2E::waitForItem(QStringLiteral("bucketTolerance")));
-        window->setUserOperRecord({{QStringLiteral("bucketparam"), QVariantMap{{QStringLiteral("color"), BucketColour.name()}}}});
-        window->doUpdateSingleAlpha(255);
-        const QPointF leftHalf(200, 200);
+        // The bucket's colour from the selector's red swatch.
+        QVERIFY(E2E::click(QStringLiteral("bucketColour")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("preset_ff0000")));
+        QVERIFY(E2E::click(QStringLiteral("preset_ff0000")));
+        QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("bucketColour"))->property("color").value<QColor>(), BucketColour);
+        const QRectF rect = m_picture->GetGraphicsItemPtr()->sceneBoundingRect();
+        const QPointF leftHalf(rect.left() + rect.width() / 4, rect.center().y());
+        const QPointF rightHalf(rect.left() + rect.width() * 3 / 4, rect.center().y());
+        QQuickItem *history = E2E::waitForItem(QStringLiteral("historyListView"));
+        QVERIFY(history);
+        const int steps = history->property("count").toInt();
         E2E::clickAt(toWindow(leftHalf));
         QVERIFY(E2E::waitForPixel(QStringLiteral("05-bucket-left-half"), toWindow(leftHalf), BucketColour));
-        QCOMPARE(E2E::pixelAt(E2E::grabScreen(), toWindow(QPointF(400, 200))), Right);
+        QCOMPARE(E2E::pixelAt(E2E::grabScreen(), toWindow(rightHalf)), Right);
+        QTRY_COMPARE(historyRowText(steps), QStringLiteral("Fill"));
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
         QVERIFY(E2E::waitForPixel(QStringLiteral("06-undone"), toWindow(leftHalf), Left));
     }

@@ -1,4 +1,5 @@
-// The left tool bar's deform tool and the top bar's undo in the running application.
+// The left tool bar's deform tool, the top bar's undo and adjust pens in the running application.
+#include "BoxCloser.h"
 #include "E2EDriver.h"
 
 #include "CBaseObject.h"
@@ -22,6 +23,9 @@
 #include <QtTest>
 
 namespace {
+
+// The darken pen paints through the painter brush.
+constexpr int PainterBrushTool = 304;
 
 // The window's layer rows and object lookup, for a picture put on the page by the engine.
 struct WindowPeek : CVDMainWindow {
@@ -161,6 +165,8 @@ private slots:
 
     void adjustPenButtonsTellTheLeftToolBar()
     {
+        QVERIFY(m_picture);
+        page()->setSelection({m_picture});
         // The adjust pen's mode key shows its buttons in the top bar.
         emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
         QVERIFY(E2E::waitForItem(QStringLiteral("adjustPen_dark")));
@@ -168,7 +174,29 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("adjustPen_dark")));
         QTRY_COMPARE(clicked.size(), 1);
         QCOMPARE(clicked.first().first().toString(), QStringLiteral("dark"));
+        // The pen is selected on the picture and gets its record.
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), PainterBrushTool);
+        const QVariantMap record = E2E::window()->getParamForImageSelect();
+        QCOMPARE(record.value(QStringLiteral("type")).toString(), QStringLiteral("graffito"));
+        QCOMPARE(record.value(QStringLiteral("pen_type")).toString(), QStringLiteral("dark"));
         E2E::shot(QStringLiteral("06-adjust-pens"));
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
+    }
+
+    void anAdjustPenWithNothingSelectedSaysSo()
+    {
+        page()->clearSelection();
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("adjustPen_bright")));
+        const QVariantMap before = E2E::window()->getParamForImageSelect();
+        {
+            BoxCloser boxes;
+            QVERIFY(E2E::click(QStringLiteral("adjustPen_bright")));
+            QTRY_VERIFY(boxes.texts().contains(QStringLiteral("Please select an object first.")));
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(E2E::window()->getParamForImageSelect(), before);
+        E2E::shot(QStringLiteral("07-adjust-pen-refused"));
         emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
     }
 };

@@ -76,9 +76,11 @@ Rectangle {
             if (action === "confirm")
                 appMainWindow.setPenParameter({ "pen_color": params.color, "pen_alpha": params.alpha })
         } else if (page.opkey === "bucketcolor") {
-            if (action === "confirm")
+            if (action === "confirm") {
                 appMainWindow.userOperRecord = { "bucketparam": { "color": params.color, "alpha": params.alpha,
                                                                   "fill_type": 1 } }
+                appMainWindow.updateUserOperRecord()
+            }
             appMainWindow.setFillProperty(false, 1, { "color": params.color, "alpha": params.alpha, "action": action })
         }
     }

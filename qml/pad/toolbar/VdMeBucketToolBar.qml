@@ -18,7 +18,7 @@ Row {
 
     function keep(values) {
         appMainWindow.userOperRecord = { "bucketparam": values }
-        bucketBar.record = appMainWindow.userOperRecord.bucketparam || ({})
+        appMainWindow.updateUserOperRecord()
         appMainWindow.doUpdateSingleAlpha(Math.round(bucketOpacitySlider.value * 255 / 100))
     }
 
@@ -71,6 +71,7 @@ Row {
         value: bucketBar.record.allowance !== undefined ? bucketBar.record.allowance : 30
         onMoved: {
             appMainWindow.userOperRecord = { "bucketparam": { "allowance": Math.round(value) } }
+            appMainWindow.updateUserOperRecord()
             appMainWindow.setParamForImageSelect({ "type": "select", "allowance": Math.round(value) })
         }
     }

@@ -22,6 +22,7 @@ Row {
 
     function keep(values) {
         appMainWindow.userOperRecord = { "graffitiparam": values }
+        appMainWindow.updateUserOperRecord()
     }
 
     function penAlpha() {
