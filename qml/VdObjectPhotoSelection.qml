@@ -4,7 +4,9 @@ import "theme"
 
 // The selection tool's bar in the top tool bar: how a new region combines with the old
 // one, the magic wand's allowance, softness, grow and feather, and the actions on the
-// finished region. Each change goes to the window as an image-select record.
+// finished region. Each change goes to the window as an image-select record. The settings
+// take the place of the modes and actions while the options button is down: the bar has no
+// room for all of them.
 Row {
     id: bar
     objectName: "selectionBar"
@@ -14,6 +16,7 @@ Row {
     property int allowance: 30
     property int soft: 0
     property int radius: 5
+    property bool showOptions: false
     readonly property var modes: [
         { key: "new", icon: "edit-select" },
         { key: "increase", icon: "list-add" },
@@ -35,6 +38,7 @@ Row {
         model: bar.modes
         delegate: VdIconButton {
             objectName: "selectionMode_" + modelData.key
+            visible: !bar.showOptions
             anchors.verticalCenter: parent.verticalCenter
             iconName: modelData.icon
             checked: bar.mode === modelData.key
@@ -65,19 +69,30 @@ Row {
         }
     }
 
+    VdIconButton {
+        objectName: "selectionOptions"
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "configure"
+        tip: bar.tr("IDS_SELECTION_OPTIONS", "Options")
+        checked: bar.showOptions
+        onClicked: bar.showOptions = !bar.showOptions
+    }
     Setting {
+        visible: bar.showOptions
         spinName: "selectionAllowance"
         label: bar.tr("IDS_SELECTION_ALLOWANCE", "Allowance")
         from: 0; to: 100; value: bar.allowance
         onChanged: { bar.allowance = value; bar.send({ "allowance": value }) }
     }
     Setting {
+        visible: bar.showOptions
         spinName: "selectionSoft"
         label: bar.tr("IDS_SELECTION_SOFT", "Soft")
         from: 0; to: 100; value: bar.soft
         onChanged: { bar.soft = value; bar.send({ "soft": value }) }
     }
     Setting {
+        visible: bar.showOptions
         spinName: "selectionRadius"
         label: bar.tr("IDS_SELECTION_RADIUS", "Radius")
         from: 1; to: 250; value: bar.radius
@@ -85,12 +100,14 @@ Row {
     }
     VdTextButton {
         objectName: "selectionGrow"
+        visible: bar.showOptions
         anchors.verticalCenter: parent.verticalCenter
         text: bar.tr("IDS_SELECTION_GROW", "Grow")
         onClicked: bar.send({ "action": "inflate_selection", "radius": bar.radius })
     }
     VdTextButton {
         objectName: "selectionFeather"
+        visible: bar.showOptions
         anchors.verticalCenter: parent.verticalCenter
         text: bar.tr("IDS_SELECTION_FEATHER", "Feather")
         onClicked: bar.send({ "action": "feather_selection", "radius": bar.radius })
@@ -106,6 +123,7 @@ Row {
         ]
         delegate: VdIconButton {
             objectName: "selectionAction_" + modelData.action
+            visible: !bar.showOptions
             anchors.verticalCenter: parent.verticalCenter
             iconName: modelData.icon
             tip: bar.tr(modelData.id, modelData.text)
@@ -114,6 +132,7 @@ Row {
     }
     VdTextButton {
         objectName: "selectionCreateMask"
+        visible: !bar.showOptions
         anchors.verticalCenter: parent.verticalCenter
         // Custom masks belong to an account.
         enabled: appSetting ? appSetting.getUserLogon() : false

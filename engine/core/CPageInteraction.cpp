@@ -72,6 +72,26 @@ constexpr double kOverlayZ = 1e12;
 
 IFramework *framework() { return GetFramework(); }
 
+bool sendSelectionRecord(CSelectionObject *selection, const QVariantMap &record)
+{
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out << record;
+    QDataStream in(block);
+    return selection->SetSpecialProperty(SpecialProperty::ParamBlock, in, false);
+}
+
+// The window names the chosen shape at once and sends its record a moment later; a press in
+// between follows the chosen shape, not the one before it. "move" names no shape.
+void followChosenShape(CSelectionObject *selection)
+{
+    const QString chosen = framework()->getStringValue(QStringLiteral("key_selection"));
+    if (chosen.isEmpty() || chosen == QLatin1String("move") || chosen == selection->selectionShape())
+        return;
+    sendSelectionRecord(selection, {{QStringLiteral("type"), QStringLiteral("select")},
+                                    {QStringLiteral("shape"), chosen}});
+}
+
 int tool() { return framework() ? framework()->getCurrentTool(1) : kSelectTool; }
 
 CUndoRedo *stackOf(IVdPage *page)
@@ -407,14 +427,7 @@ CSelectionObject *CPageInteraction::createSelectionObject()
         record.insert(QStringLiteral("type"), QStringLiteral("select"));
         // Arming only: an action here would run on a region that does not exist yet.
         record.remove(QStringLiteral("action"));
-        // A press right after the bucket was chosen comes before its shape record.
-        if (fw->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
-            record.insert(QStringLiteral("shape"), QStringLiteral("bucket"));
-        QByteArray block;
-        QDataStream out(&block, QIODevice::WriteOnly);
-        out << record;
-        QDataStream in(block);
-        selection->SetSpecialProperty(SpecialProperty::ParamBlock, in, false);
+        sendSelectionRecord(selection, record);
     }
     return selection;
 }
@@ -446,6 +459,7 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
             selection = createSelectionObject();
         if (!selection)
             return false;
+        followChosenShape(selection);
         m_selection = selection;
         m_action = ACT_SELECTION;
         return selection->pressAt(pos);

@@ -403,7 +403,8 @@ bool CSelectionObject::applyRecord(const QVariantMap &record)
         return false;
     for (auto it = record.cbegin(); it != record.cend(); ++it)
         m_record.insert(it.key(), it.value());
-    if (record.contains(QStringLiteral("shape"))) {
+    // A record that repeats the shape leaves the input in progress alone.
+    if (record.contains(QStringLiteral("shape")) && record.value(QStringLiteral("shape")).toString() != m_shape) {
         m_shape = record.value(QStringLiteral("shape")).toString();
         m_points.clear();
         m_dragging = false;

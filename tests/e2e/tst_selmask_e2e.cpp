@@ -95,9 +95,8 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("tool_lasso")));
         QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("magic"));
         E2E::clickAt(toWindow(QPointF(200, 200)));
-        if (!QTest::qWaitFor([] { return itemText(QStringLiteral("statusSelection")) == QStringLiteral("160000 px"); },
-                             3000))
-            QSKIP("the wand's shape reaches the selection once the image-select records are routed");
+        // At once: the press follows the chosen shape even before its record arrives.
+        QTRY_COMPARE(itemText(QStringLiteral("statusSelection")), QStringLiteral("160000 px"));
         E2E::shot(QStringLiteral("01-magic-wand"));
         QCOMPARE(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt(), HalfPixels);
 
@@ -106,6 +105,20 @@ private slots:
         E2E::shot(QStringLiteral("02-deleted"));
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(E2E::waitForPixel(QStringLiteral("03-undone"), toWindow(QPointF(200, 200)), Red));
+
+        // The bar fits the top tool bar with its actions and with its settings.
+        QQuickItem *bar = E2E::item(QStringLiteral("selectionBar"));
+        QQuickItem *panel = E2E::item(QStringLiteral("topToolBarPanel"));
+        QVERIFY(bar && panel);
+        const auto fits = [bar, panel] { return bar->mapToItem(panel, QPointF(bar->width(), 0)).x() <= panel->width(); };
+        QVERIFY(fits());
+        const qreal actionsWidth = bar->width();
+        QVERIFY(E2E::click(QStringLiteral("selectionOptions")));
+        QTRY_VERIFY(bar->width() != actionsWidth);
+        QVERIFY(E2E::item(QStringLiteral("selectionFeather"))->isVisible());
+        QVERIFY(fits());
+        E2E::shot(QStringLiteral("03b-selection-options"));
+        QVERIFY(E2E::click(QStringLiteral("selectionOptions")));
         E2E::window()->closeSelection();
     }
 

@@ -117,6 +117,28 @@ private slots:
         QCOMPARE(mask.pixelColor(60, 50).value(), 0);
     }
 
+    void pressFollowsTheChosenShapeBeforeItsRecord()
+    {
+        addImage(twoColours(), QPointF(0, 0));
+        QVERIFY(send(select({{"shape", "rectangle"}})));
+        m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("magic"));
+        drag(QPointF(10, 10), QPointF(10, 10));
+        QCOMPARE(m_selection->selectionShape(), QStringLiteral("magic"));
+        QCOMPARE(m_selection->selectedPixelCount(), 60 * 100);
+
+        // "move" is no shape; a record repeating the shape keeps the drag going.
+        QVERIFY(send(select({{"shape", "rectangle"}, {"mode", "new"}})));
+        m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("move"));
+        CPageInteraction *input = CPageInteraction::forPage(m_page);
+        input->press(QPointF(100, 10));
+        QVERIFY(send(select({{"shape", "rectangle"}})));
+        input->move(QPointF(120, 30));
+        input->release(QPointF(150, 60));
+        QCOMPARE(m_selection->selectionShape(), QStringLiteral("rectangle"));
+        QCOMPARE(m_selection->selectedPixelCount(), 50 * 50);
+        m_framework->setStringValue(QStringLiteral("key_selection"), QString());
+    }
+
     void shapes_data()
     {
         QTest::addColumn<QString>("shape");
