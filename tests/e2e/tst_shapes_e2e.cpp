@@ -150,8 +150,14 @@ private slots:
         QCOMPARE(recordOf(m_rectangle).value("stroke_color").toString(), strokeBefore);
         QCOMPARE(tool()->getCurrStrokeColor(), strokeBefore);
 
-        // The fill's hex typed in the selector and confirmed.
+        // The fill's button takes the open selector over: the stroke's try goes back too.
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_shapeStrokeColor")));
+        QVERIFY(clickSettled(QStringLiteral("preset_00c000")));
+        QTRY_COMPARE(QColor(recordOf(m_rectangle).value("stroke_color").toString()), QColor(0, 0xc0, 0));
         QVERIFY(E2E::click(QStringLiteral("colorSwatch_shapeFillColor")));
+        QTRY_COMPARE(recordOf(m_rectangle).value("stroke_color").toString(), strokeBefore);
+
+        // The fill's hex typed in the selector and confirmed.
         QVERIFY(typeInto(QStringLiteral("colorSelectorHex"), QStringLiteral("0000ff")));
         QVERIFY(clickSettled(QStringLiteral("colorSelectorConfirm")));
         QTRY_VERIFY(selectorClosed());
@@ -201,6 +207,14 @@ private slots:
         E2E::drag(toWindow(origin + QPointF(400, 420)), toWindow(origin + QPointF(620, 520)));
         QTRY_COMPARE(objectsOf(ObjectType::ArrowLine).size(), 1);
         E2E::shot(QStringLiteral("05-ellipse-and-arrow-line"));
+
+        // The sign pen's colour from a preset of the selector.
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_sign_color")));
+        QVERIFY(clickSettled(QStringLiteral("preset_0000ff")));
+        QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
+        QTRY_COMPARE(E2E::window()->getShapeAttribute().value("pen_color").value<QColor>(), QColor(Qt::blue));
+        QTRY_COMPARE(E2E::item(QStringLiteral("colorSwatch_sign_color"))->property("color").value<QColor>(),
+                     QColor(Qt::blue));
     }
 
     void bezierPenDrawsAClosedCurve()
