@@ -30,8 +30,7 @@ Column {
     Row {
         spacing: Theme.px(8)
         VdLabel { anchors.verticalCenter: parent.verticalCenter; text: element.tr("IDS_SHAPE_STROKE", "Stroke") }
-        VdShapeColorSwatches {
-            objectName: "elementStrokeColor"
+        VdColorSwatch {
             colorKey: "elementStroke"
             anchors.verticalCenter: parent.verticalCenter
             current: element.strokeColor
@@ -65,8 +64,7 @@ Column {
     Row {
         spacing: Theme.px(8)
         VdLabel { anchors.verticalCenter: parent.verticalCenter; text: element.tr("IDS_SHAPE_FILL", "Fill") }
-        VdShapeColorSwatches {
-            objectName: "elementFillColor"
+        VdColorSwatch {
             colorKey: "elementFill"
             anchors.verticalCenter: parent.verticalCenter
             current: element.fillColor

@@ -72,8 +72,7 @@ Row {
         }
     }
     VdLabel { anchors.verticalCenter: parent.verticalCenter; text: setting.tr("IDS_SIGN_COLOR", "Colour") }
-    VdShapeColorSwatches {
-        objectName: "signPenColor"
+    VdColorSwatch {
         colorKey: "sign_color"
         anchors.verticalCenter: parent.verticalCenter
         current: setting.colorText(setting.record ? setting.record.pen_color : undefined)
@@ -91,8 +90,7 @@ Row {
             appMainWindow.userOperRecord = { "signparam": { "is_fill_enable": checked, "fill_type": checked ? 1 : 0 } }
         }
     }
-    VdShapeColorSwatches {
-        objectName: "signFillColor"
+    VdColorSwatch {
         colorKey: "sign_fillcolor"
         anchors.verticalCenter: parent.verticalCenter
         current: setting.colorText(setting.record ? setting.record.fill_color : undefined)

@@ -1,7 +1,8 @@
 // Vector shapes in the running application: the shape tool draws a rectangle that its tool
-// bar restyles (width and fill, both undone by Ctrl+Z) and the next rectangle keeps the
-// width; the sign tool draws an ellipse and an arrow line; the Bezier pen draws a closed
-// curve; the layer panel has a row for each.
+// bar restyles (width, and fill through the colour selector, both undone by Ctrl+Z; a stroke
+// colour tried and cancelled) and the next rectangle keeps the width; the sign tool draws an
+// ellipse and an arrow line; the Bezier pen draws a closed curve that the Properties fill
+// through the selector; the layer panel has a row for each.
 #include "E2EDriver.h"
 
 #include "CBezierPathObject.h"
@@ -62,15 +63,21 @@ bool clickSettled(const QString &objectName)
     return E2E::click(objectName);
 }
 
-// Types a whole number into a field and confirms it with Return.
-bool typeNumber(const QString &objectName, int value)
+// Types a text into a field in place of what it held and confirms it with Return.
+bool typeInto(const QString &objectName, const QString &text)
 {
     if (!E2E::waitForItem(objectName) || !E2E::click(objectName))
         return false;
     E2E::key(Qt::Key_A, Qt::ControlModifier);
-    E2E::typeText(QString::number(value));
+    E2E::typeText(text);
     E2E::key(Qt::Key_Return);
     return true;
+}
+
+bool selectorClosed()
+{
+    QQuickItem *dialog = E2E::item(QStringLiteral("colorSelectorDialog"));
+    return !dialog || !dialog->isVisible();
 }
 
 } // namespace
@@ -127,12 +134,33 @@ private slots:
         QTRY_VERIFY(tool()->isShapeObjectMainSelected());
         const int widthBefore = recordOf(m_rectangle).value("stroke_width").toInt();
 
-        QVERIFY(typeNumber(QStringLiteral("shapeStrokeWidthText"), 8));
+        QVERIFY(typeInto(QStringLiteral("shapeStrokeWidthText"), QStringLiteral("8")));
         QTRY_COMPARE(tool()->getCurrStrokeWidth(), 8);
         QCOMPARE(recordOf(m_rectangle).value("stroke_width").toInt(), 8);
 
+        // A stroke colour tried in the selector shows on the rectangle; cancel puts the old
+        // one back and leaves no undo step.
+        const QString strokeBefore = recordOf(m_rectangle).value("stroke_color").toString();
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_shapeStrokeColor")));
+        QVERIFY(clickSettled(QStringLiteral("preset_00c000")));
+        QTRY_COMPARE(QColor(recordOf(m_rectangle).value("stroke_color").toString()), QColor(0, 0xc0, 0));
+        E2E::shot(QStringLiteral("02a-stroke-preview"));
+        QVERIFY(E2E::click(QStringLiteral("colorSelectorCancel")));
+        QTRY_VERIFY(selectorClosed());
+        QCOMPARE(recordOf(m_rectangle).value("stroke_color").toString(), strokeBefore);
+        QCOMPARE(tool()->getCurrStrokeColor(), strokeBefore);
+
+        // The fill's button takes the open selector over: the stroke's try goes back too.
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_shapeStrokeColor")));
+        QVERIFY(clickSettled(QStringLiteral("preset_00c000")));
+        QTRY_COMPARE(QColor(recordOf(m_rectangle).value("stroke_color").toString()), QColor(0, 0xc0, 0));
         QVERIFY(E2E::click(QStringLiteral("colorSwatch_shapeFillColor")));
-        QVERIFY(clickSettled(QStringLiteral("colorPick_shapeFillColor_6")));
+        QTRY_COMPARE(recordOf(m_rectangle).value("stroke_color").toString(), strokeBefore);
+
+        // The fill's hex typed in the selector and confirmed.
+        QVERIFY(typeInto(QStringLiteral("colorSelectorHex"), QStringLiteral("0000ff")));
+        QVERIFY(clickSettled(QStringLiteral("colorSelectorConfirm")));
+        QTRY_VERIFY(selectorClosed());
         QTRY_COMPARE(tool()->getCurrFillColor(), QStringLiteral("#FF0000FF"));
         const QString fill = recordOf(m_rectangle).value("fillParams").toMap().value("fill_color").toString();
         QCOMPARE(QColor(fill), QColor(Qt::blue));
@@ -179,6 +207,14 @@ private slots:
         E2E::drag(toWindow(origin + QPointF(400, 420)), toWindow(origin + QPointF(620, 520)));
         QTRY_COMPARE(objectsOf(ObjectType::ArrowLine).size(), 1);
         E2E::shot(QStringLiteral("05-ellipse-and-arrow-line"));
+
+        // The sign pen's colour from a preset of the selector.
+        QVERIFY(E2E::click(QStringLiteral("colorSwatch_sign_color")));
+        QVERIFY(clickSettled(QStringLiteral("preset_0000ff")));
+        QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
+        QTRY_COMPARE(E2E::window()->getShapeAttribute().value("pen_color").value<QColor>(), QColor(Qt::blue));
+        QTRY_COMPARE(E2E::item(QStringLiteral("colorSwatch_sign_color"))->property("color").value<QColor>(),
+                     QColor(Qt::blue));
     }
 
     void bezierPenDrawsAClosedCurve()
@@ -218,8 +254,9 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
         QVERIFY(E2E::waitForItem(QStringLiteral("elementStrokeFill")));
         QVERIFY(E2E::click(QStringLiteral("colorSwatch_elementFill")));
-        QVERIFY(clickSettled(QStringLiteral("colorPick_elementFill_4")));
-        QTRY_COMPARE(recordOf(path).value("fill_color").value<QColor>(), QColor(QStringLiteral("#FFFFDD00")));
+        QVERIFY(clickSettled(QStringLiteral("preset_ffff00")));
+        QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
+        QTRY_COMPARE(recordOf(path).value("fill_color").value<QColor>(), QColor(QStringLiteral("#FFFFFF00")));
         E2E::shot(QStringLiteral("07-path-filled"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
     }

@@ -20,9 +20,6 @@ Row {
 
     function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
-    // A palette open beside its swatch takes the room of the width and style controls.
-    readonly property bool paletteOpen: strokeSwatch.open || fillSwatch.open
-
     // Where a selector opens, relative to the window: the bar's view lies at the top tool
     // bar's place in the window.
     function relativeOf(item) {
@@ -67,7 +64,6 @@ Row {
     }
     Row {
         anchors.verticalCenter: parent.verticalCenter
-        visible: !bar.paletteOpen
         enabled: bar.tool ? bar.freeTypes.indexOf(bar.tool.currShapeType) < 0 : false
         opacity: enabled ? 1 : 0.4
         CheckBox {
@@ -90,9 +86,8 @@ Row {
         checked: bar.tool ? bar.tool.currStrokeColor !== "" && !bar.tool.isCurrStrokeColorNone() : true
         onToggled: bar.tool.setCurrStrokeColorNone(!checked, "confirm")
     }
-    VdShapeColorSwatches {
-        id: strokeSwatch
-        objectName: "shapeStrokeColor"
+    // The selector's tries preview on the shape; cancel puts the colour from before back.
+    VdColorSwatch {
         colorKey: "shapeStrokeColor"
         anchors.verticalCenter: parent.verticalCenter
         current: bar.tool ? bar.tool.currStrokeColor : "transparent"
@@ -103,7 +98,6 @@ Row {
         objectName: "shapeStrokeWidth"
         anchors.verticalCenter: parent.verticalCenter
         implicitWidth: Theme.px(90)
-        visible: !bar.paletteOpen
         from: 1; to: 100; stepSize: 1
         value: bar.tool ? bar.tool.currStrokeWidth : 1
         onPressedChanged: {
@@ -117,7 +111,6 @@ Row {
     // The width typed in: one confirmed change, as a slider release makes.
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
-        visible: !bar.paletteOpen
         width: Theme.px(40)
         height: Theme.px(26)
         radius: Theme.px(4)
@@ -151,7 +144,6 @@ Row {
         id: styleButton
         objectName: "shapeStrokeStyleButton"
         anchors.verticalCenter: parent.verticalCenter
-        visible: !bar.paletteOpen
         iconName: "newline"
         text: bar.tool ? String(bar.tool.currStrokeStyle) : ""
         onClicked: {
@@ -168,9 +160,7 @@ Row {
         checked: bar.tool ? bar.tool.currFillColor !== "" && !bar.tool.isCurrFillColorNone() : false
         onToggled: bar.tool.setCurrFillColorNone(!checked, "confirm")
     }
-    VdShapeColorSwatches {
-        id: fillSwatch
-        objectName: "shapeFillColor"
+    VdColorSwatch {
         colorKey: "shapeFillColor"
         anchors.verticalCenter: parent.verticalCenter
         enabled: bar.tool ? bar.tool.currShapeEnableFillColor : false
