@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
@@ -64,8 +65,20 @@ public:
     Steps()
     {
         m_timer.setInterval(PollMs);
+        m_clock.start();
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_steps.isEmpty() || m_busy || !m_steps.first().first())
+            if (m_steps.isEmpty() || m_busy)
+                return;
+            // A step that never becomes ready would leave its modal dialog up for good:
+            // close it and give up, so the test fails instead of hanging.
+            if (m_clock.elapsed() > StepsTimeoutMs) {
+                qWarning("steps gave up waiting");
+                m_steps.clear();
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+                return;
+            }
+            if (!m_steps.first().first())
                 return;
             m_busy = true;
             const Act act = m_steps.takeFirst().second;
@@ -78,7 +91,9 @@ public:
     bool done() const { return m_steps.isEmpty(); }
 
 private:
+    static constexpr int StepsTimeoutMs = 60000;
     QTimer m_timer;
+    QElapsedTimer m_clock;
     QList<QPair<Ready, Act>> m_steps;
     bool m_busy = false;
 };
@@ -95,6 +110,9 @@ void fileDialogSteps(Steps &steps, const QString &path, const std::function<void
         // The completion list fills in while the folder loads and would take the Enter key.
         edit->setCompleter(nullptr);
         edit->setFocus();
+        // The dialog may have put a suggested name there first.
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, path);
     });
     steps.then([path] { return fileNameEdit() && fileNameEdit()->text() == path && saveButtonEnabled(); },
