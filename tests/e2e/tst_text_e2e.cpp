@@ -106,11 +106,11 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
         QVERIFY(E2E::waitForItem(QStringLiteral("textBorderSetting")));
         QVERIFY(E2E::waitForItem(QStringLiteral("textFill")));
-        // One column: the text's sections stack above the position fields, never over them.
+        // One column: once laid out, the text's sections stack above the position fields.
         QQuickItem *textSections = E2E::item(QStringLiteral("textProperties"));
         QQuickItem *position = E2E::item(QStringLiteral("attrPosX"));
         QVERIFY(textSections && position);
-        QVERIFY(E2E::windowRect(textSections).bottom() < E2E::windowRect(position).top());
+        QTRY_VERIFY(E2E::windowRect(textSections).bottom() < E2E::windowRect(position).top());
         E2E::shot(QStringLiteral("02b-text-properties"));
     }
 
