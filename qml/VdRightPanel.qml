@@ -129,20 +129,8 @@ Rectangle {
             id: attributeSet
             anchors.fill: parent
             anchors.topMargin: imageSwitch.height
-            anchors.bottomMargin: textProperties.visible ? textProperties.height + Theme.px(24) : 0
             visible: panel.tab === "properties" && active && !panel.canvasMode
                      && !(panel.imageSwitchShown && panel.showEffects)
-        }
-
-        VdTextProperties {
-            id: textProperties
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: Theme.px(12)
-            height: Math.floor(parent.height * 0.6)
-            visible: panel.tab === "properties" && !panel.canvasMode && (panel.mode === "text" || panel.mode === "arttext")
-            artText: panel.mode === "arttext"
         }
 
         VdDocumentProperties {

@@ -153,6 +153,12 @@ Flickable {
             width: column.width
             visible: attributes.modeKey === "signset" || attributes.modeKey === "object"
         }
+        // Text and art text: outline, shadow and fill, above the common attributes.
+        VdTextProperties {
+            width: column.width
+            visible: attributes.modeKey === "text" || attributes.modeKey === "arttext"
+            artText: attributes.modeKey === "arttext"
+        }
         SectionTitle { text: attributes.tr("IDS_ATTR_MASK", "Mask") }
         Flow {
             width: column.width

@@ -106,6 +106,11 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
         QVERIFY(E2E::waitForItem(QStringLiteral("textBorderSetting")));
         QVERIFY(E2E::waitForItem(QStringLiteral("textFill")));
+        // One column: once laid out, the text's sections stack above the position fields.
+        QQuickItem *textSections = E2E::item(QStringLiteral("textProperties"));
+        QQuickItem *position = E2E::item(QStringLiteral("attrPosX"));
+        QVERIFY(textSections && position);
+        QTRY_VERIFY(E2E::windowRect(textSections).bottom() < E2E::windowRect(position).top());
         E2E::shot(QStringLiteral("02b-text-properties"));
     }
 
@@ -122,11 +127,10 @@ private slots:
         QTRY_COMPARE(textOf(m_text), QStringLiteral("Hello world"));
         E2E::shot(QStringLiteral("03-hello-world"));
 
-        // A click on the empty page ends the editing; the window's shortcuts are back.
-        E2E::clickAt(windowPoint(page()->getPageRect().bottomRight() - QPointF(40, 40)));
-        QTRY_VERIFY(!m_text->getAllAttributes().value("text_editflag").toBool());
+        // Ctrl+Z while typing ends the editing and takes the typed words back.
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
-        QTRY_VERIFY(textOf(m_text) != QStringLiteral("Hello world"));
+        QTRY_COMPARE(textOf(m_text), QStringLiteral("Hello"));
+        QVERIFY(!m_text->getAllAttributes().value("text_editflag").toBool());
         E2E::shot(QStringLiteral("04-undone"));
     }
 

@@ -356,6 +356,38 @@ private slots:
         QCOMPARE(text->getAllAttributes().value("text").toString(), QString());
     }
 
+    // The text keeps no undo of its own: Ctrl+Z while typing ends the editing and takes the
+    // typed step back; Shift+Ctrl+Z while editing again brings it back.
+    void undoKeysWhileEditing()
+    {
+        window()->show();
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        window()->setPageIndex(1);
+        QWidget *view = window()->m_graphicsView;
+        view->setFocus();
+        CVDRootObject *text = addText("Hello");
+        window()->StartEditObject(nullptr, text);
+        auto *item = dynamic_cast<QGraphicsTextItem *>(text->GetGraphicsItemPtr());
+        QVERIFY(item);
+        QTextCursor cursor = item->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        item->setTextCursor(cursor);
+        QTest::keyClicks(view, " world");
+        QCOMPARE(item->toPlainText(), QString("Hello world"));
+
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!text->getAllAttributes().value("text_editflag").toBool());
+        QCOMPARE(text->getAllAttributes().value("text").toString(), QString("Hello"));
+
+        window()->StartEditObject(nullptr, text);
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!text->getAllAttributes().value("text_editflag").toBool());
+        QCOMPARE(text->getAllAttributes().value("text").toString(), QString("Hello world"));
+        window()->setPageIndex(0);
+        window()->hide();
+    }
+
     void textLayerQuestionAnsweredNo()
     {
         window()->m_loadHandshake = 0;
