@@ -42,6 +42,17 @@ QByteArray packBlock(PageAdjustParams block)
     return bytes;
 }
 
+// The page's block with the new size and the scales that lead to it.
+PageAdjustParams resizedBlock(IVdPage *page, double widthScale, double heightScale, int width, int height)
+{
+    PageAdjustParams block = blockFromPage(page);
+    block.scaleX = widthScale;
+    block.scaleY = heightScale;
+    block.widthA = width;
+    block.heightA = height;
+    return block;
+}
+
 } // namespace
 
 // ---- QML commands ---------------------------------------------------------------------------
@@ -52,13 +63,9 @@ void CVDMainWindow::adjustCanvasPosAndSize(int xOffset, int yOffset, double widt
     IVdPage *page = GetCurrentPage();
     if (!page || !validSide(width) || !validSide(height))
         return;
-    PageAdjustParams block = blockFromPage(page);
+    PageAdjustParams block = resizedBlock(page, widthScale, heightScale, width, height);
     block.offsetX = xOffset;
     block.offsetY = yOffset;
-    block.scaleX = widthScale;
-    block.scaleY = heightScale;
-    block.widthA = width;
-    block.heightA = height;
     CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::CanvasSize, packBlock(block)));
 }
 
@@ -68,11 +75,7 @@ void CVDMainWindow::adjustImageSize(double widthScale, double heightScale, int w
     IVdPage *page = GetCurrentPage();
     if (!page || !validSide(width) || !validSide(height))
         return;
-    PageAdjustParams block = blockFromPage(page);
-    block.scaleX = widthScale;
-    block.scaleY = heightScale;
-    block.widthA = width;
-    block.heightA = height;
+    PageAdjustParams block = resizedBlock(page, widthScale, heightScale, width, height);
     block.valueC = newratio;
     block.valueD = oldratio;
     CUndoRedo::GetInstance()->push(new CPageAdjustCommand(this, CPageAdjustCommand::ImageSize, packBlock(block)));

@@ -1,6 +1,7 @@
 // Documents written by the engine alone, opened from the application's command line: the
 // canvas at 100 % shows what the engine's own render draws.
 #include "E2EDriver.h"
+#include "FilesTestSupport.h"
 
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
@@ -36,35 +37,6 @@ constexpr int LevelsCode = 202;
 constexpr int EffectLayerType = 8;
 
 QString g_folder;
-
-QImage patternImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba((x * 13) & 255, (y * 7) & 255, ((x + y) * 3) & 255, 255));
-    return image;
-}
-
-// A confirmed levels change: black point, gamma and white point of the master channel.
-QByteArray levelsBlock()
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(20) << QStringLiteral("color_scale") << QStringLiteral("confirm") << false;
-    out << 0.1 << 1.6 << 0.9 << 0.0 << 1.0;
-    for (int g = 0; g < 4; ++g)
-        out << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
-    return bytes;
-}
-
-QString curveJson()
-{
-    auto params = CEffectLayerParams::create(CEffectLayerParams::EL_Curve);
-    QJsonObject obj = QJsonDocument::fromJson(params->toJson().toUtf8()).object();
-    obj.insert(QStringLiteral("points_0"), QJsonArray{QJsonArray{0, 30}, QJsonArray{128, 100}, QJsonArray{255, 240}});
-    return QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
-}
 
 // Runs in a child process, through the engine alone: a levels-confirmed picture under a
 // curves layer and a "Multiply" object, saved, loaded back and rendered as the reference.

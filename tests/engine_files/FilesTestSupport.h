@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "CEffectLayerParams.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -10,6 +11,9 @@
 #include "ObjectFactories.h"
 
 #include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 // The application's factory in small: real image objects, plain stand-ins for the other
 // kinds (with the types their creation ids give).
@@ -156,4 +160,25 @@ inline QByteArray makeGif(const QList<int> &frames, const QList<int> &delays = {
     }
     gif.append('\x3B');
     return gif;
+}
+
+// A confirmed levels change: black point, gamma and white point of the master channel.
+inline QByteArray levelsBlock()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(20) << QStringLiteral("color_scale") << QStringLiteral("confirm") << false;
+    out << 0.1 << 1.6 << 0.9 << 0.0 << 1.0;
+    for (int g = 0; g < 4; ++g)
+        out << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
+    return bytes;
+}
+
+// A curves layer lifting the shadows and lowering the highlights.
+inline QString curveJson()
+{
+    auto params = CEffectLayerParams::create(CEffectLayerParams::EL_Curve);
+    QJsonObject obj = QJsonDocument::fromJson(params->toJson().toUtf8()).object();
+    obj.insert(QStringLiteral("points_0"), QJsonArray{QJsonArray{0, 30}, QJsonArray{128, 100}, QJsonArray{255, 240}});
+    return QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
 }

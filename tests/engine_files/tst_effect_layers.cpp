@@ -38,25 +38,6 @@ public:
     QList<CBaseObject *> paramChanges;
 };
 
-QByteArray levelsBlock()
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(20) << QStringLiteral("color_scale") << QStringLiteral("confirm") << false;
-    out << 0.1 << 1.6 << 0.9 << 0.0 << 1.0;
-    for (int g = 0; g < 4; ++g)
-        out << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
-    return bytes;
-}
-
-QString curveJson()
-{
-    auto params = CEffectLayerParams::create(CEffectLayerParams::EL_Curve);
-    QJsonObject obj = QJsonDocument::fromJson(params->toJson().toUtf8()).object();
-    obj.insert(QStringLiteral("points_0"), QJsonArray{QJsonArray{0, 30}, QJsonArray{128, 100}, QJsonArray{255, 240}});
-    return QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
-}
-
 bool withinOne(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
