@@ -153,10 +153,6 @@ private slots:
         QVERIFY(framework->canUndo());
         QQuickItem *undo = E2E::item(QStringLiteral("topUndo"));
         QVERIFY(undo);
-        if (!undo->isEnabled()) {
-            // Stack changes reach the bar through the window's undo report.
-            emit E2E::window()->undoredoStatusChanged(framework->canUndo(), framework->canRedo());
-        }
         QTRY_VERIFY(undo->isEnabled());
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
         QTRY_COMPARE(item->pos(), before);
