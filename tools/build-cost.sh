@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# What a clean build and the whole test run cost: builds a fresh clone of HEAD in a
+# temporary folder, pinned to two cores, and prints wall time and CPU seconds (user +
+# system of every child) for configure, build and ctest, the ten most expensive build
+# steps and the build tree's size. Not part of CI.
+#
+#   tools/build-cost.sh              # -j2 on cores 0,1, ccache off, ctest run
+#   JOBS=8 tools/build-cost.sh       # another job count (pinned to that many cores)
+#   NO_TEST=1 tools/build-cost.sh    # configure and build only
+#   KEEP=1 tools/build-cost.sh       # keep the temporary clone and print its path
+#   CCACHE=1 tools/build-cost.sh     # let ccache serve (a warm second build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SRC="$(pwd)"
+JOBS="${JOBS:-2}"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/inkvane-cost.XXXXXX")"
+cleanup() { [ -n "${KEEP:-}" ] && echo "kept: $WORK" || rm -rf "$WORK"; }
+trap cleanup EXIT
+
+PIN=()
+if command -v taskset >/dev/null; then
+  PIN=(taskset -c "0-$((JOBS - 1))")
+fi
+[ -z "${CCACHE:-}" ] && export CCACHE_DISABLE=1
+
+git clone -q --no-hardlinks "$SRC" "$WORK/src"
+cd "$WORK/src"
+
+TIMEFORMAT='%R %U %S'
+declare -A WALL CPU
+measure() {
+  local step=$1; shift
+  local t
+  { t=$( { time "$@" >"$WORK/$step.log" 2>&1; } 2>&1 ); } || {
+    echo "$step failed; the last lines of its log:" >&2
+    tail -30 "$WORK/$step.log" >&2
+    exit 1
+  }
+  read -r real user sys <<<"$t"
+  WALL[$step]=$real
+  CPU[$step]=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
+}
+
+measure configure "${PIN[@]}" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_WERROR=ON
+measure build "${PIN[@]}" cmake --build build -j"$JOBS"
+if [ -z "${NO_TEST:-}" ]; then
+  measure ctest "${PIN[@]}" ctest --test-dir build -j"$JOBS"
+fi
+
+echo "commit $(git rev-parse --short HEAD), -j$JOBS, ${PIN[*]:-not pinned}, ccache ${CCACHE:+on}${CCACHE:-off}"
+printf '%-10s %10s %12s\n' step wall_s cpu_s
+for step in configure build ctest; do
+  [ -n "${WALL[$step]:-}" ] && printf '%-10s %10s %12s\n' "$step" "${WALL[$step]}" "${CPU[$step]}"
+done
+awk -v c="${CPU[configure]}" -v b="${CPU[build]}" -v t="${CPU[ctest]:-0}" \
+  'BEGIN { printf "total cpu: %.1f s (%.1f min)\n", c + b + t, (c + b + t) / 60 }'
+if [ -n "${WALL[ctest]:-}" ]; then
+  grep -E 'tests passed|tests failed' "$WORK/ctest.log" || true
+fi
+echo "build steps: $(grep -vc '^#' build/.ninja_log)"
+echo "ten most expensive steps (s):"
+grep -v '^#' build/.ninja_log | awk '{ printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' | sort -rn | head -10
+echo "build tree: $(du -sh build | cut -f1)"
