@@ -62,7 +62,8 @@ if [ -n "${WALL[ctest]:-}" ]; then
   grep -E 'tests passed|tests failed' "$WORK/ctest.log" || true
   sed -n '/The following tests FAILED/,/^Errors/p' "$WORK/ctest.log"
 fi
-echo "build steps: $(grep -vc '^#' build/.ninja_log)"
+echo "build steps: $(ninja -C build -t commands | wc -l)"
+echo "ninja log entries: $(grep -vc '^#' build/.ninja_log)"
 echo "ten most expensive steps (s):"
-grep -v '^#' build/.ninja_log | awk '{ printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' | sort -rn | head -10
+grep -v '^#' build/.ninja_log | awk '{ printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' | sort -rn | head -10 || true
 echo "build tree: $(du -sh build | cut -f1)"
