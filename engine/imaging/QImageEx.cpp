@@ -1,5 +1,6 @@
 #include "QImageEx.h"
 
+#include "PictureRead.h"
 #include "ZipEntryReader.h"
 
 #include <KZip>
@@ -59,7 +60,7 @@ QImage readNativePagePicture(const QString &path)
         QImageReader reader(&buffer, "png");
         if (!QImageEx::sizeAllowed(reader.size()))
             continue;
-        QImage image = reader.read();
+        const QImage image = PictureRead::read(reader).image;
         if (!image.isNull())
             return image;
     }
@@ -148,6 +149,7 @@ void QImageEx::copyExtras(const QImageEx &other)
     m_icc = other.m_icc;
     m_psd = other.m_psd;
     m_hasPsd = other.m_hasPsd;
+    m_loadDamage = other.m_loadDamage;
     m_next.reset(other.m_next ? new QImageEx(*other.m_next) : nullptr);
 }
 
@@ -263,6 +265,7 @@ bool QImageEx::load(const QString &path, const char *format)
     QImage::operator=(QImage());
     m_cmyk = false;
     m_icc.clear();
+    m_loadDamage = NotDamaged;
     if (!report(0))
         return false;
     QImage image;
@@ -271,13 +274,24 @@ bool QImageEx::load(const QString &path, const char *format)
     } else {
         QImageReader reader(path, format);
         reader.setAutoTransform(true);
-        if (!sizeAllowed(reader.size())) {
-            qWarning() << "image: refused" << path << reader.size() << reader.errorString();
+        // Asked first: a reader that failed on the header no longer knows its format.
+        const bool known = reader.canRead();
+        const QSize size = reader.size();
+        if (!sizeAllowed(size)) {
+            if (known && !size.isValid())
+                m_loadDamage = NothingRead;
+            qWarning() << "image: refused" << path << size << reader.errorString();
             return false;
         }
-        image = reader.read();
-        if (image.isNull())
-            qWarning() << "image: could not read" << path << reader.errorString();
+        const PictureRead read = PictureRead::read(reader);
+        image = read.image;
+        if (read.state == PictureRead::Partial) {
+            m_loadDamage = PartlyRead;
+            qWarning() << "image: damaged, read in part" << path << read.error;
+        } else if (read.state == PictureRead::Failed) {
+            m_loadDamage = NothingRead;
+            qWarning() << "image: could not read" << path << read.error;
+        }
     }
     if (image.isNull())
         return false;
