@@ -95,16 +95,20 @@ bool decode(png_structp png, png_infop info, ReadState &state, QImage &image, st
         state.message = QStringLiteral("the picture is too large");
         return false;
     }
+    // Keyed on the full samples first, then scaled to 8 bits, in ARGB32's byte order.
     png_set_expand(png);
     png_set_gray_to_rgb(png);
     png_set_tRNS_to_alpha(png);
-    const bool deep = depth == 16;
-    png_set_add_alpha(png, deep ? 0xffff : 0xff, PNG_FILLER_AFTER);
-    if (deep && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
-        png_set_swap(png);
+    if (depth == 16)
+        png_set_scale_16(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        png_set_bgr(png);
+    else
+        png_set_swap_alpha(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    image = QImage(int(width), int(height), deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
+    image = QImage(int(width), int(height), QImage::Format_ARGB32);
     if (image.isNull()) {
         state.message = QStringLiteral("out of memory");
         return false;

@@ -12,8 +12,8 @@ class PngDecoder
 public:
     // Whether the PNG at the device's start is such a kind; the position is kept.
     static bool wanted(QIODevice *device);
-    // Decodes the PNG at the device's start into 16-bit RGBA (8-bit for shallower files),
-    // the transparency chunk expanded to alpha. A picture cut short keeps the rows it
-    // got, the rest transparent, and says so in error; a null image when nothing came.
+    // Decodes the PNG at the device's start into ARGB32, the transparency colour keyed on
+    // the full samples before they are scaled to 8 bits. A picture cut short keeps the
+    // rows it got, the rest transparent, and says so in error; null when nothing came.
     static QImage read(QIODevice *device, QString *error = nullptr);
 };

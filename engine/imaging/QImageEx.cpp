@@ -120,8 +120,13 @@ QImage halved(const QImage &source)
 
 QImageEx::QImageEx() = default;
 QImageEx::QImageEx(const QImage &image) : QImage(image) {}
-QImageEx::QImageEx(const QSize &size, QImage::Format format) : QImage(size, format) {}
-QImageEx::QImageEx(int width, int height, QImage::Format format) : QImage(width, height, format) {}
+// New pictures start cleared: a layer is never made of old memory.
+QImageEx::QImageEx(const QSize &size, QImage::Format format) : QImage(size, format)
+{
+    if (!isNull())
+        fill(0);
+}
+QImageEx::QImageEx(int width, int height, QImage::Format format) : QImageEx(QSize(width, height), format) {}
 QImageEx::QImageEx(const QImageEx &other) : QImage(other) { copyExtras(other); }
 QImageEx::~QImageEx() = default;
 
@@ -167,7 +172,10 @@ bool QImageEx::create(int width, int height, QImage::Format format)
         return false;
     }
     QImage::operator=(QImage(width, height, format));
-    return !isNull();
+    if (isNull())
+        return false;
+    fill(0);
+    return true;
 }
 
 QImageEx QImageEx::copy(const QRect &rect) const

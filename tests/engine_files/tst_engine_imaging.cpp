@@ -267,6 +267,15 @@ private slots:
     void noDecoderLeavesUnwrittenPixels_data();
     void noDecoderLeavesUnwrittenPixels();
     void cutJpegIsReadInPart();
+    void newPicturesStartCleared()
+    {
+        PictureFixtures::PoisonedHeap poisoned;
+        QImageEx made(96, 64, QImage::Format_ARGB32);
+        QVERIFY(!PictureFixtures::holdsPoison(made));
+        QImageEx created;
+        QVERIFY(created.create(96, 64, QImage::Format_RGB32));
+        QVERIFY(!PictureFixtures::holdsPoison(created));
+    }
 
     void loadsNativePagePicture()
     {
