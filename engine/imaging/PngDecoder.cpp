@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <climits>
 #include <csetjmp>
 #include <vector>
 
