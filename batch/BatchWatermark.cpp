@@ -1,6 +1,7 @@
 #include "BatchWatermark.h"
 
 #include "BatchSource.h"
+#include "PictureRead.h"
 
 #include <QFontMetrics>
 #include <QImageReader>
@@ -54,7 +55,7 @@ void BatchWatermark::loadPicture(const QString &path)
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(true);
-        mark = reader.read();
+        mark = PictureRead::read(reader).image;
     }
     if (qint64(mark.width()) * mark.height() > kMaxMarkPixels)
         mark = mark.scaled(kMarkFit, kMarkFit, Qt::KeepAspectRatio, Qt::FastTransformation);
@@ -147,7 +148,7 @@ bool BatchWatermark::draw(QImage &image, int pixelSize) const
         const QSize original = reader.size().isValid() ? reader.size() : m_mark.size();
         if (cw > 0 && ch > 0 && !original.isEmpty())
             reader.setScaledSize(original.scaled(cw, ch, Qt::KeepAspectRatio));
-        mark = reader.read();
+        mark = PictureRead::read(reader).image;
         if (mark.isNull() && cw > 0 && ch > 0)
             mark = m_mark.scaled(cw, ch, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {

@@ -1,5 +1,7 @@
 #include "pic2video.h"
 
+#include "PictureRead.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -84,7 +86,7 @@ QImage letterboxed(const QString &path, const QSize &size)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    const QImage picture = PictureRead::read(reader).image;
     QImage canvas(size, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     if (!picture.isNull()) {

@@ -9,6 +9,6 @@ if ! command -v vips >/dev/null || ! command -v gm >/dev/null; then
 fi
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench -j4
-for name in object_adds page_background png_export blur live_stroke native_load native_save; do
+for name in object_adds page_background png_export png_decode blur live_stroke native_load native_save; do
     build-bench/bench/bench_$name
 done

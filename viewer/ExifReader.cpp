@@ -1,10 +1,11 @@
 #include "ExifReader.h"
 
+#include "ExifOrientation.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
-#include <QTransform>
 
 #include <cstring>
 
@@ -386,18 +387,7 @@ int ExifReader::estimateJpegQuality(const uchar *segment, quint32 length)
 
 void ExifReader::applyOrientation(QImage &image) const
 {
-    QTransform m;
-    switch (m_info->Orientation) {
-    case 2: m.scale(-1, 1); break;
-    case 3: m.rotate(180); break;
-    case 4: m.scale(1, -1); break;
-    case 5: m = QTransform().scale(-1, 1) * QTransform().rotate(90); break;
-    case 6: m.rotate(90); break;
-    case 7: m = QTransform().scale(1, -1) * QTransform().rotate(90); break;
-    case 8: m.rotate(-90); break;
-    default: return;
-    }
-    image = image.transformed(m, Qt::SmoothTransformation);
+    image = orientedImage(image, exifOrientationTransform(m_info->Orientation));
 }
 
 QString ExifReader::orientationText() const

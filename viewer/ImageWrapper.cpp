@@ -1,6 +1,7 @@
 #include "ImageWrapper.h"
 
 #include "ExifReader.h"
+#include "PictureRead.h"
 #include "SizeText.h"
 
 #include <QDateTime>
@@ -94,8 +95,7 @@ void ImageWrapper::load(const QString &filePath)
                             && exif->info().Orientation <= 8;
         if (orient)
             reader.setAutoTransform(false);
-        if (!reader.read(&image))
-            image = QImage();
+        image = PictureRead::read(reader).image;
         if (orient && !image.isNull())
             exif->applyOrientation(image);
     }

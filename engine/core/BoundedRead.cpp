@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include "PictureRead.h"
 #include "QImageEx.h"
 
 #include <QDataStream>
@@ -424,13 +425,18 @@ bool readImage(QDataStream &stream, QImage &out)
         fail(stream);
         return false;
     }
+    const qint64 start = device->pos();
     QImageReader reader(device, "png");
-    QImage image;
-    if (!QImageEx::sizeAllowed(reader.size()) || !reader.read(&image)) {
+    if (!QImageEx::sizeAllowed(reader.size())) {
         fail(stream);
         return false;
     }
-    out = image;
+    const PictureRead read = PictureRead::read(reader, start);
+    if (read.state != PictureRead::Whole) {
+        fail(stream);
+        return false;
+    }
+    out = read.image;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "PictureRead.h"
 #include "QImageEx.h"
 
 #include <QFileInfo>
@@ -21,10 +22,10 @@ QImage readPicture(const QString &path)
         qWarning() << "engine: picture refused" << path << reader.size();
         return QImage();
     }
-    const QImage image = reader.read();
-    if (image.isNull())
-        qWarning() << "engine: picture not readable" << path << reader.errorString();
-    return image;
+    const PictureRead read = PictureRead::read(reader);
+    if (read.image.isNull())
+        qWarning() << "engine: picture not readable" << path << read.error;
+    return read.image;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ImageUtil.h"
 
 #include "ImageBlur.h"
+#include "PictureRead.h"
 #include "QImageEx.h"
 
 #include <QBuffer>
@@ -37,7 +38,7 @@ QImage decodeImageBounded(const QByteArray &bytes, const char *format)
     QImageReader reader(&buffer, format);
     if (!QImageEx::sizeAllowed(reader.size()))
         return QImage();
-    return reader.read();
+    return PictureRead::read(reader).image;
 }
 
 bool ThBlurMoreEx(QImageEx &image, int radius, bool, bool, bool)

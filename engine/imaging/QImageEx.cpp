@@ -1,5 +1,6 @@
 #include "QImageEx.h"
 
+#include "PictureRead.h"
 #include "ZipEntryReader.h"
 
 #include <KZip>
@@ -60,7 +61,7 @@ QImage readNativePagePicture(const QString &path)
         QImageReader reader(&buffer, "png");
         if (!QImageEx::sizeAllowed(reader.size()))
             continue;
-        QImage image = reader.read();
+        const QImage image = PictureRead::read(reader).image;
         if (!image.isNull())
             return image;
     }
@@ -120,8 +121,13 @@ QImage halved(const QImage &source)
 
 QImageEx::QImageEx() = default;
 QImageEx::QImageEx(const QImage &image) : QImage(image) {}
-QImageEx::QImageEx(const QSize &size, QImage::Format format) : QImage(size, format) {}
-QImageEx::QImageEx(int width, int height, QImage::Format format) : QImage(width, height, format) {}
+// New pictures start cleared: a layer is never made of old memory.
+QImageEx::QImageEx(const QSize &size, QImage::Format format) : QImage(size, format)
+{
+    if (!isNull())
+        fill(0);
+}
+QImageEx::QImageEx(int width, int height, QImage::Format format) : QImageEx(QSize(width, height), format) {}
 QImageEx::QImageEx(const QImageEx &other) : QImage(other) { copyExtras(other); }
 QImageEx::~QImageEx() = default;
 
@@ -149,6 +155,7 @@ void QImageEx::copyExtras(const QImageEx &other)
     m_icc = other.m_icc;
     m_psd = other.m_psd;
     m_hasPsd = other.m_hasPsd;
+    m_loadDamage = other.m_loadDamage;
     m_next.reset(other.m_next ? new QImageEx(*other.m_next) : nullptr);
 }
 
@@ -166,7 +173,10 @@ bool QImageEx::create(int width, int height, QImage::Format format)
         return false;
     }
     QImage::operator=(QImage(width, height, format));
-    return !isNull();
+    if (isNull())
+        return false;
+    fill(0);
+    return true;
 }
 
 QImageEx QImageEx::copy(const QRect &rect) const
@@ -264,6 +274,7 @@ bool QImageEx::load(const QString &path, const char *format)
     QImage::operator=(QImage());
     m_cmyk = false;
     m_icc.clear();
+    m_loadDamage = NotDamaged;
     if (!report(0))
         return false;
     QImage image;
@@ -272,13 +283,24 @@ bool QImageEx::load(const QString &path, const char *format)
     } else {
         QImageReader reader(path, format);
         reader.setAutoTransform(true);
-        if (!sizeAllowed(reader.size())) {
-            qWarning() << "image: refused" << path << reader.size() << reader.errorString();
+        // Asked first: a reader that failed on the header no longer knows its format.
+        const bool known = reader.canRead();
+        const QSize size = reader.size();
+        if (!sizeAllowed(size)) {
+            if (known && !size.isValid())
+                m_loadDamage = NothingRead;
+            qWarning() << "image: refused" << path << size << reader.errorString();
             return false;
         }
-        image = reader.read();
-        if (image.isNull())
-            qWarning() << "image: could not read" << path << reader.errorString();
+        const PictureRead read = PictureRead::read(reader);
+        image = read.image;
+        if (read.state == PictureRead::Partial) {
+            m_loadDamage = PartlyRead;
+            qWarning() << "image: damaged, read in part" << path << read.error;
+        } else if (read.state == PictureRead::Failed) {
+            m_loadDamage = NothingRead;
+            qWarning() << "image: could not read" << path << read.error;
+        }
     }
     if (image.isNull())
         return false;

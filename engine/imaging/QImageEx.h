@@ -50,8 +50,16 @@ public:
     uchar *scanLineEx(int row);
     bool isBigImage() const;
 
+    // How the last load went with a file whose header was sound.
+    enum LoadDamage {
+        NotDamaged,
+        PartlyRead,  // cut or damaged: loaded, the pixels not reached transparent
+        NothingRead, // damaged before any pixel: not loaded
+    };
+
     // Format from the content when null. A native container gives its page picture.
     bool load(const QString &path, const char *format = nullptr);
+    LoadDamage loadDamage() const { return m_loadDamage; }
     // Format from the suffix when null. Honours the text keys "JpegOptions", "quality",
     // "progressive", "optimize", "filesizeonly" and "cmyk".
     bool save(const QString &path, const char *format = nullptr, int quality = -1, bool flag = false) const;
@@ -88,6 +96,7 @@ private:
     QByteArray m_icc;
     mutable PsdLayerData m_psd;
     bool m_hasPsd = false;
+    LoadDamage m_loadDamage = NotDamaged;
     std::unique_ptr<QImageEx> m_next;
 };
 

@@ -8,6 +8,7 @@
 #include "fx/FxBlend.h"
 #include "fx/FxMask.h"
 #include "ObjectImageIo.h"
+#include "PictureRead.h"
 #include "fx/FxTone.h"
 
 #include <QDataStream>
@@ -103,7 +104,7 @@ bool CImageObject::loadFromFile(const QString &path)
     reader.setAutoTransform(true);
     if (!QImageEx::sizeAllowed(reader.size()))
         return false;
-    const QImage image = reader.read();
+    const QImage image = PictureRead::read(reader).image;
     return loadFromImage(&image);
 }
 

@@ -1206,6 +1206,8 @@ public:
     int handle_for_afterLoadTool();
     // Kinds family: an .svg file as one vector object, opened as a document or placed.
     int loadSvgDocument(const QString &path, bool insertAsObject, const QString &objectType);
+    // The message for a damaged picture: read in part, or refused when nothing was read.
+    QString damagedFileText(const QString &path, bool partlyRead) const;
     bool getExPreviewImage(const QString &containerPath, QString &folder, QString &fileName);
     void insertNewTmpFile(const QString &path);
     Q_INVOKABLE void cancel_load_image();
@@ -2201,6 +2203,8 @@ protected:
     // Opening files: the picture of the running background load (owned until placed),
     // the colour factory handed to every loaded picture, and the open-road state.
     QImageEx *m_loadedImage = nullptr;
+    // QImageEx::LoadDamage of the last background load, written by its task.
+    std::atomic<int> m_lastLoadDamage{0};
     IVdColorSpaceFactory *m_colorSpaceFactory = nullptr;
     std::atomic<int> m_lastLoadPercent{-1};
     bool m_recoveryPending = true;

@@ -7,6 +7,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
+#include "PictureRead.h"
 #include "PlatformPaths.h"
 #include "QImageEx.h"
 #include "ShellImageUtil.h"
@@ -46,7 +47,7 @@ QImage readImageFile(const QString &path)
     reader.setAutoTransform(true);
     if (!QImageEx::sizeAllowed(reader.size()))
         return QImage();
-    return reader.read();
+    return PictureRead::read(reader).image;
 }
 
 QImage selectedImageRender(CVDRootObject *image, int code, qint32 effect)

@@ -206,10 +206,13 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
         }
         afterDocumentOpened(path, ok);
     });
+    m_lastLoadDamage = QImageEx::NotDamaged;
     const int result = openDocumentByType(path, bClear, updateFolder, fromType, strBaseName);
     if (result == ResultNothing)
         return;
-    if (result == ResultLoaded && fromType != FromResource && fromType != FromPuzzle) {
+    // A picture read only in part is not offered again as if it were whole.
+    const bool partlyRead = m_lastLoadDamage == QImageEx::PartlyRead;
+    if (result == ResultLoaded && fromType != FromResource && fromType != FromPuzzle && !partlyRead) {
         saveRecentlyUsedItems(path);
         if (isRawImageFile(path))
             buildHistoricalData(path);
@@ -409,6 +412,14 @@ int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const
     return loadImageWithProgress(path, insertAsObject, objectType, sourceImage, false, baseName);
 }
 
+QString CVDMainWindow::damagedFileText(const QString &path, bool partlyRead) const
+{
+    const QString text = partlyRead
+        ? translated("IDS_MSGBOX_DAMAGED_PART", "The file is damaged; only part of it could be read:")
+        : translated("IDS_MSGBOX_DAMAGED", "The file is damaged and could not be read:");
+    return text + translated(" %1", " %1").arg(path);
+}
+
 int CVDMainWindow::loadSvgDocument(const QString &path, bool insertAsObject, const QString &objectType)
 {
     if (!m_framework)
@@ -450,11 +461,13 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
     image->progressUser = this;
     image->setColorSpaceFactory(m_colorSpaceFactory);
     m_loadedImage = image;
+    m_lastLoadDamage = QImageEx::NotDamaged;
     showProgressDialog(0);
     // The GUI side touches the picture only after the dialog closed, which needs the
     // finished signal that the task sends last.
     QThreadPool::globalInstance()->start(new ImageProcessTask([this, image, path, removeAfterLoad] {
         const bool ok = image->load(path);
+        m_lastLoadDamage = image->loadDamage();
         if (removeAfterLoad) {
             image->setDotsPerMeterX(11811);
             image->setDotsPerMeterY(11811);
@@ -476,6 +489,8 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
     m_loadedImage = nullptr;
     slotCreateObjectFinish(loaded, insertAsObject, objectType, path, baseName);
     buildHistoricalData(path);
+    if (loaded && m_lastLoadDamage == QImageEx::PartlyRead)
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), damagedFileText(path, true), QStringLiteral("warning"), true);
     return loaded ? ResultLoaded : ResultNothing;
 }
 

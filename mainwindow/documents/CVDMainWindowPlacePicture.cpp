@@ -67,7 +67,9 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
     if (!pImage) {
         if (m_loadHandshake < 1)
             return;
-        const QString text = translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName);
+        const QString text = m_lastLoadDamage == QImageEx::NothingRead
+            ? damagedFileText(strFileName, false)
+            : translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName);
         if (m_framework && m_framework->getCurrentDocument()) {
             showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
         } else {

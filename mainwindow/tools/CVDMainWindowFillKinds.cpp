@@ -4,6 +4,7 @@
 
 #include "CPageBgProp.h"
 #include "CVDTranslator.h"
+#include "PictureRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ QPixmap readPicture(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(PictureRead::read(reader).image);
 }
 
 } // namespace

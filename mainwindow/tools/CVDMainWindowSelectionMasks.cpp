@@ -9,6 +9,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ObjectEditing.h"
+#include "PictureRead.h"
 #include "QImageEx.h"
 #include "ShellImageUtil.h"
 
@@ -51,7 +52,7 @@ bool writeMaskPreview(const QString &large, const QString &small)
     if (size.isValid() && size.width() * size.height() < PreviewCopyPixels)
         return QFile::copy(large, small);
     reader.setAutoTransform(true);
-    const QImage preview = reader.read().scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage preview = PictureRead::read(reader).image.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return !preview.isNull() && preview.save(small, "PNG");
 }
 

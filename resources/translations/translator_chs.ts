@@ -152,6 +152,14 @@
         <translation>完成</translation>
     </message>
     <message>
+        <source>IDS_MSGBOX_DAMAGED</source>
+        <translation>文件已损坏，无法读取：</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_DAMAGED_PART</source>
+        <translation>文件已损坏，只能读取其中一部分：</translation>
+    </message>
+    <message>
         <source>IDS_OPEN_SAVE_PATH</source>
         <translation>打开保存路径</translation>
     </message>

@@ -784,6 +784,14 @@
         <translation>MP3 File</translation>
     </message>
     <message>
+        <source>IDS_MSGBOX_DAMAGED</source>
+        <translation>The file is damaged and could not be read:</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_DAMAGED_PART</source>
+        <translation>The file is damaged; only part of it could be read:</translation>
+    </message>
+    <message>
         <source>IDS_MSGBOX_ERRORREAD</source>
         <translation>Unable to read the file:</translation>
     </message>

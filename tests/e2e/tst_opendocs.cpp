@@ -1,5 +1,6 @@
 // Opening pictures through the home page's Open and the file dialog, in the running
-// application: a picture becomes a document; an unreadable one says so and opens nothing.
+// application: a picture becomes a document; a damaged one says so, and opens only when
+// part of it could be read.
 #include "E2EDriver.h"
 
 #include "CVDGraphicsView.h"
@@ -206,34 +207,76 @@ private slots:
         E2E::shot(QStringLiteral("03-handed-over"));
     }
 
-    void aTruncatedPictureShowsTheReadError()
+    // Opens the file through the home page, keeps the warning's text and answers it.
+    void openAndReadTheWarning(const QString &path, const QString &shot, QString *text)
     {
-        const QString path = m_dir.filePath(QStringLiteral("broken.png"));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImage picture(400, 300, QImage::Format_ARGB32);
-        picture.fill(Qt::red);
-        QVERIFY(picture.save(&buffer, "png"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes.left(bytes.size() / 2));
-        out.close();
-        const int documents = documentList()->rowCount();
-
         QVERIFY(E2E::click(QStringLiteral("headerHome")));
         QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
         DialogTyper typer(path);
         QVERIFY(E2E::click(QStringLiteral("homeOpen")));
         QTRY_VERIFY(typer.seen());
         QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogText")));
-        QVERIFY2(itemText(QStringLiteral("messageDialogText")).contains(path),
-                 qPrintable(itemText(QStringLiteral("messageDialogText"))));
-        QCOMPARE(itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
-        E2E::shot(QStringLiteral("04-read-error"));
-        QCOMPARE(documentList()->rowCount(), documents);
+        QTRY_VERIFY(itemText(QStringLiteral("messageDialogText")).contains(path));
+        *text = itemText(QStringLiteral("messageDialogText"));
+        E2E::shot(shot);
+        QTRY_COMPARE(itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
         QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
         QTRY_VERIFY(!E2E::window()->getDialogVisible(MessagePage));
+    }
+
+    void aCutPictureOpensWithTheDamageNamed()
+    {
+        // Red with a little noise, so that the coded data fills most of the file.
+        QImage picture(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(200 + (x * 7 + y * 13) % 40, (x * y) % 30, (x + y) % 30));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "jpeg"));
+        const int scan = bytes.indexOf("\xFF\xDA");
+        QVERIFY(scan > 0);
+        const QString path = m_dir.filePath(QStringLiteral("broken.jpg"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left((scan + bytes.size()) / 2));
+        out.close();
+        const int documents = documentList()->rowCount();
+
+        QString text;
+        openAndReadTheWarning(path, QStringLiteral("04-damaged-read-in-part"), &text);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(text.contains(QLatin1String("damaged")) && text.contains(QLatin1String("only part")), qPrintable(text));
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("broken.jpg"));
+        QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getDocumentSize(), QSizeF(400, 300));
+        E2E::shot(QStringLiteral("05-damaged-opened"));
+    }
+
+    void aPictureWithoutPixelsIsRefusedAsDamaged()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("empty.jpg"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(&buffer, "jpeg"));
+        const int scan = bytes.indexOf("\xFF\xDA");
+        QVERIFY(scan > 0);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(scan + 2 + (uchar(bytes[scan + 2]) << 8 | uchar(bytes[scan + 3]))));
+        out.close();
+        const int documents = documentList()->rowCount();
+
+        QString text;
+        openAndReadTheWarning(path, QStringLiteral("06-damaged-refused"), &text);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(text.contains(QLatin1String("damaged")) && !text.contains(QLatin1String("only part")), qPrintable(text));
         QCOMPARE(documentList()->rowCount(), documents);
     }
 };

@@ -1,6 +1,9 @@
+#include "CPePsdParser.h"
 #include "ImageUtil.h"
+#include "PictureFixtures.h"
 #include "QImageEx.h"
 #include "ZipUtil.h"
+#include "../batch/PsdFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +29,57 @@ bool hook(void *user, int percent)
     auto *state = static_cast<HookState *>(user);
     state->seen.append(percent);
     return percent != state->stopAt;
+}
+
+// Four quadrants with a little noise, so that the pixel data fills most of a file, in
+// colours far from the heap's poison byte.
+QImage quadrants(int w, int h)
+{
+    static const QRgb bases[4] = {qRgb(220, 20, 20), qRgb(20, 220, 20), qRgb(20, 20, 220), qRgb(20, 20, 20)};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb base = bases[(x >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0)];
+            const int n = (x * 7 + y * 13) % 21 - 10;
+            image.setPixel(x, y, qRgb(qRed(base) + n, qGreen(base) + n, qBlue(base) + n));
+        }
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every pixel within one step of the 8-bit reading of the keyed 16-bit picture.
+void compareWithDeepReference(const QImage &decoded, int w, int h)
+{
+    QCOMPARE(decoded.size(), QSize(w, h));
+    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb want = PictureFixtures::deepExpected(x, y);
+            const QRgb got = argb.pixel(x, y);
+            QCOMPARE(qAlpha(got), qAlpha(want));
+            if (qAlpha(want) == 0)
+                continue;
+            const bool near = qAbs(qRed(got) - qRed(want)) <= 1 && qAbs(qGreen(got) - qGreen(want)) <= 1
+                              && qAbs(qBlue(got) - qBlue(want)) <= 1;
+            QVERIFY2(near, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
+                                          .arg(x).arg(y).arg(got, 8, 16).arg(want, 8, 16)));
+        }
+    }
 }
 
 } // namespace
@@ -208,6 +262,21 @@ private slots:
         QCOMPARE(outline.pixelColor(64, 0).alpha(), 0);
     }
 
+    void deepColourPngKeysItsTransparency_data();
+    void deepColourPngKeysItsTransparency();
+    void noDecoderLeavesUnwrittenPixels_data();
+    void noDecoderLeavesUnwrittenPixels();
+    void cutJpegIsReadInPart();
+    void newPicturesStartCleared()
+    {
+        PictureFixtures::PoisonedHeap poisoned;
+        QImageEx made(96, 64, QImage::Format_ARGB32);
+        QVERIFY(!PictureFixtures::holdsPoison(made));
+        QImageEx created;
+        QVERIFY(created.create(96, 64, QImage::Format_RGB32));
+        QVERIFY(!PictureFixtures::holdsPoison(created));
+    }
+
     void loadsNativePagePicture()
     {
         QTemporaryDir dir;
@@ -258,6 +327,133 @@ void TestEngineImaging::decodeRefusesOversizedPictures()
     QVERIFY(decodeImageBounded(pngDeclaring(30000, 30000), "PNG").isNull());
     QVERIFY(decodeImageBounded(QByteArray("not a picture")).isNull());
     QVERIFY(decodeImageBounded(QByteArray()).isNull());
+}
+
+void TestEngineImaging::deepColourPngKeysItsTransparency_data()
+{
+    QTest::addColumn<bool>("interlaced");
+    QTest::addColumn<int>("background");
+    QTest::newRow("black background") << false << 0;
+    QTest::newRow("grey background") << false << 0x8080;
+    QTest::newRow("black background, interlaced") << true << 0;
+    QTest::newRow("grey background, interlaced") << true << 0x8080;
+}
+
+void TestEngineImaging::deepColourPngKeysItsTransparency()
+{
+    QFETCH(bool, interlaced);
+    QFETCH(int, background);
+    constexpr int w = 64, h = 48;
+    const QByteArray png = PictureFixtures::deepColourPng(w, h, interlaced, quint16(background));
+    QVERIFY(!png.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.png"));
+    QVERIFY(writeBytes(path, png));
+
+    PictureFixtures::PoisonedHeap poisoned;
+    QImageEx first;
+    QVERIFY(first.load(path));
+    QCOMPARE(first.loadDamage(), QImageEx::NotDamaged);
+    compareWithDeepReference(first, w, h);
+    compareWithDeepReference(decodeImageBounded(png), w, h);
+    QImageEx second;
+    QVERIFY(second.load(path));
+    QCOMPARE(second.format(), first.format());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(second.constBits()), int(second.sizeInBytes())),
+             QByteArray(reinterpret_cast<const char *>(first.constBits()), int(first.sizeInBytes())));
+}
+
+void TestEngineImaging::noDecoderLeavesUnwrittenPixels_data()
+{
+    using namespace PictureFixtures;
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    const QImage picture = quadrants(96, 64);
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("png"), encoded(picture, "png")},
+        {QStringLiteral("png"), deepColourPng(96, 64, false, 0)},
+        {QStringLiteral("jpg"), encoded(picture, "jpeg")},
+        {QStringLiteral("gif"), gifBytes(picture)},
+        {QStringLiteral("bmp"), encoded(picture, "bmp")},
+        {QStringLiteral("tif"), encoded(picture, "tiff")},
+        {QStringLiteral("webp"), encoded(picture, "webp")},
+        {QStringLiteral("psd"), PsdFixture::composite({220, 20, 20, 200}, 96, 64, 8, 3, 1)},
+    };
+    for (int i = 0; i < files.size(); ++i) {
+        const QString name = files[i].first + (i == 1 ? QStringLiteral(" 16-bit keyed") : QString());
+        const QByteArray &bytes = files[i].second;
+        QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << files[i].first << bytes << true;
+        QTest::newRow(qPrintable(name + QStringLiteral(" cut"))) << files[i].first << truncated(bytes) << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(" damaged"))) << files[i].first << damaged(bytes) << false;
+    }
+}
+
+void TestEngineImaging::noDecoderLeavesUnwrittenPixels()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    if (bytes.isEmpty())
+        QSKIP("no writer for this format here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.") + suffix);
+    QVERIFY(writeBytes(path, bytes));
+    // Cut and damaged files make the decoders say all kinds of things.
+    std::unique_ptr<InkvaneTest::AllowMessages> quiet;
+    if (!valid)
+        quiet = std::make_unique<InkvaneTest::AllowMessages>(QRegularExpression(QStringLiteral(".")));
+
+    PictureFixtures::PoisonedHeap poisoned;
+    if (suffix == QLatin1String("psd")) {
+        CPePsdParser parser;
+        const bool read = parser.openPsd(path) && parser.startReadData(false) && parser.mergedImage();
+        QVERIFY(read || !valid);
+        if (read)
+            QVERIFY(!PictureFixtures::holdsPoison(*parser.mergedImage()));
+        return;
+    }
+    QImageEx image;
+    const bool loaded = image.load(path);
+    QVERIFY(loaded || !valid);
+    if (valid)
+        QCOMPARE(image.loadDamage(), QImageEx::NotDamaged);
+    QVERIFY(!PictureFixtures::holdsPoison(image));
+    QVERIFY(!PictureFixtures::holdsPoison(decodeImageBounded(bytes)));
+}
+
+void TestEngineImaging::cutJpegIsReadInPart()
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = encoded(quadrants(96, 64), "jpeg");
+    const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+    const int scan = jpeg.indexOf("\xFF\xDA");
+    QVERIFY(writeBytes(cut, jpeg.left((scan + jpeg.size()) / 2)));
+    // Bytes after the end marker are no damage.
+    const QString trailed = dir.filePath(QStringLiteral("trailed.jpg"));
+    QVERIFY(writeBytes(trailed, jpeg + QByteArray(100, '\0')));
+    // A sound header and not one pixel: cut before the first scan, or right behind its header.
+    const QString headerOnly = dir.filePath(QStringLiteral("header.jpg"));
+    QVERIFY(writeBytes(headerOnly, jpeg.left(scan)));
+    const QString empty = dir.filePath(QStringLiteral("empty.jpg"));
+    QVERIFY(writeBytes(empty, jpeg.left(scan + 2 + (uchar(jpeg[scan + 2]) << 8 | uchar(jpeg[scan + 3])))));
+
+    QImageEx image;
+    InkvaneTest::AllowMessages decoderWords(QRegularExpression(QStringLiteral("JPEG")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: damaged, read in part .*cut.jpg")));
+    QVERIFY(image.load(cut));
+    QCOMPARE(image.loadDamage(), QImageEx::PartlyRead);
+    QCOMPARE(image.size(), QSize(96, 64));
+
+    QVERIFY(image.load(trailed));
+    QCOMPARE(image.loadDamage(), QImageEx::NotDamaged);
+
+    for (const QString &path : {headerOnly, empty}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: (refused|could not read) ")));
+        QVERIFY(!image.load(path));
+        QCOMPARE(image.loadDamage(), QImageEx::NothingRead);
+        QVERIFY(image.isNull());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEngineImaging)

@@ -13,6 +13,7 @@
 #include "IVdPage.h"
 #include "ImageUtil.h"
 #include "InstanceHandoffBlock.h"
+#include "PictureFixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -190,6 +191,8 @@ void smallFiles()
         if (picture.save(&buffer, format))
             seed(QStringLiteral("picture_decoder"), bytes);
     }
+    // The 16-bit colour PNG with a transparency colour takes the libpng road.
+    seed(QStringLiteral("picture_decoder"), PictureFixtures::deepColourPng(6, 5, true, 0));
 
     // A stamp file: header with the count at 24 and the PNG kind at 28, the pictures,
     // then an index of (offset, length) pairs.

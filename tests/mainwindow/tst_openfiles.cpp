@@ -30,6 +30,9 @@ namespace {
 
 const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 
+// The warning an opened file brings.
+enum Warning { NoWarning, ReadError, ReadInPart, DamagedRefused };
+
 // The working folders of documents, as start-up points the engine at them.
 QString documentDataPath(int)
 {
@@ -250,24 +253,61 @@ private slots:
         QCOMPARE(window()->getCurrentCanvasView()->getDocument(), document);
     }
 
-    void aTruncatedPictureShowsTheReadErrorAndOpensNothing()
+    void damagedPicturesSaySoAndStayOffTheRecentList_data()
     {
-        const QString path = file(QStringLiteral("cut.png"));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(picture(QSize(300, 200), Qt::green).save(&buffer, "png"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("warning");
+        QTest::addColumn<bool>("recent");
+        // Noise, so that the pixel data spans several blocks of the file.
+        QImage noisy(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < noisy.height(); ++y)
+            for (int x = 0; x < noisy.width(); ++x)
+                noisy.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y * 31) % 253, (x + y * 13) % 255));
+        QByteArray png, smallPng, jpeg;
+        QBuffer pngBuffer(&png), smallBuffer(&smallPng), jpegBuffer(&jpeg);
+        QVERIFY(pngBuffer.open(QIODevice::WriteOnly) && noisy.save(&pngBuffer, "png"));
+        QVERIFY(smallBuffer.open(QIODevice::WriteOnly) && picture(QSize(300, 200), Qt::green).save(&smallBuffer, "png"));
+        QVERIFY(jpegBuffer.open(QIODevice::WriteOnly) && noisy.save(&jpegBuffer, "jpeg"));
+        const int scan = jpeg.indexOf("\xFF\xDA");
+        QTest::newRow("whole png") << "whole.png" << png << int(NoWarning) << true;
+        QTest::newRow("png cut in half") << "cut.png" << png.left(png.size() / 2) << int(ReadInPart) << false;
+        QTest::newRow("png cut in its only data block") << "cutsmall.png" << smallPng.left(smallPng.size() / 2)
+                                                        << int(DamagedRefused) << false;
+        QTest::newRow("jpeg cut in its data") << "cut.jpg" << jpeg.left((scan + jpeg.size()) / 2) << int(ReadInPart)
+                                              << false;
+        QTest::newRow("jpeg cut before its pixels") << "empty.jpg" << jpeg.left(scan) << int(DamagedRefused) << false;
+        QTest::newRow("no picture at all") << "garbage.png" << QByteArray("\x89PNG not really") << int(ReadError)
+                                           << false;
+    }
+
+    void damagedPicturesSaySoAndStayOffTheRecentList()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, warning);
+        QFETCH(bool, recent);
+        const QString path = file(name);
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes.left(bytes.size() / 2));
+        out.write(bytes);
         out.close();
         const int views = window()->m_viewList.size();
         const int documents = documentCount();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: could not read")));
-        openFromHome(path);
-        QCOMPARE(window()->m_viewList.size(), views);
-        QCOMPARE(documentCount(), documents);
-        QVERIFY2(messageText().contains(path), qPrintable(messageText()));
+        {
+            InkvaneTest::AllowMessages decoderWords(QRegularExpression(QStringLiteral("^image: |JPEG|libpng")));
+            openFromHome(path);
+        }
+        const bool opens = warning == NoWarning || warning == ReadInPart;
+        QCOMPARE(window()->m_viewList.size(), views + (opens ? 1 : 0));
+        QCOMPARE(documentCount(), documents + (opens ? 1 : 0));
+        const QString text = messageText();
+        QCOMPARE(text.contains(path), warning != NoWarning);
+        QCOMPARE(text.contains(QLatin1String("damaged")), warning == ReadInPart || warning == DamagedRefused);
+        QCOMPARE(text.contains(QLatin1String("only part")), warning == ReadInPart);
+        QFile records(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/0/recent.json"));
+        const QByteArray listed = records.open(QIODevice::ReadOnly) ? records.readAll() : QByteArray();
+        QCOMPARE(listed.contains(name.toUtf8()), recent);
     }
 
     void cancellingTheLoadOpensNothingSilently()

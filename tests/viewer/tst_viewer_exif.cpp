@@ -2,6 +2,8 @@
 #include "Config.h"
 #include "ExifReader.h"
 #include "ImageWrapper.h"
+#include "PictureFixtures.h"
+#include "QImageEx.h"
 #include "ViewerFixtures.h"
 
 #include <QtTest>
@@ -58,6 +60,33 @@ ImageWrapper *loadedWrapper(const QString &path)
     waitReady(w);
     return w;
 }
+
+// Which of the four corner colours a pixel is nearest to (JPEG blurs the edges).
+QChar cornerName(QRgb pixel)
+{
+    static const QList<QPair<QChar, QColor>> corners = {
+        {'R', QColor(230, 20, 20)}, {'G', QColor(20, 230, 20)}, {'B', QColor(20, 20, 230)}, {'Y', QColor(230, 230, 20)}};
+    QChar best;
+    int bestDistance = INT_MAX;
+    for (const auto &corner : corners) {
+        const int d = qAbs(qRed(pixel) - corner.second.red()) + qAbs(qGreen(pixel) - corner.second.green())
+                      + qAbs(qBlue(pixel) - corner.second.blue());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = corner.first;
+        }
+    }
+    return best;
+}
+
+// The corner colours of a picture read clockwise from the top left.
+QString cornersOf(const QImage &image)
+{
+    const int r = image.width() - 5, b = image.height() - 5;
+    const QChar corners[4] = {cornerName(image.pixel(4, 4)), cornerName(image.pixel(r, 4)),
+                              cornerName(image.pixel(r, b)), cornerName(image.pixel(4, b))};
+    return QString(corners, 4);
+}
 } // namespace
 
 class TestViewerExif : public QObject
@@ -81,6 +110,9 @@ private slots:
     void exposureAndDateLines_data();
     void exposureAndDateLines();
     void imageSizeShowsAspect();
+    void everyOrientationOpensUpright_data();
+    void everyOrientationOpensUpright();
+    void deepColourPngKeysItsTransparency();
 
 private:
     QTemporaryDir dir;
@@ -332,6 +364,78 @@ void TestViewerExif::imageSizeShowsAspect()
     const QString text = w->attributeText();
     QVERIFY2(text.contains("Image format: png<br>Image size: 1920 x 1080 (16:9)"), qPrintable(text));
     QVERIFY(!text.contains("JPEG Quality"));
+}
+
+void TestViewerExif::everyOrientationOpensUpright_data()
+{
+    // Stored with red top left, green top right, yellow bottom right, blue bottom left
+    // (64 x 32); the corners as a person sees them, clockwise from the top left.
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("corners");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("1 normal") << 1 << "RGYB" << QSize(64, 32) << "";
+    QTest::newRow("2 flip horizontal") << 2 << "GRBY" << QSize(64, 32) << "flip horizontal";
+    QTest::newRow("3 rotate 180") << 3 << "YBRG" << QSize(64, 32) << "rotate 180";
+    QTest::newRow("4 flip vertical") << 4 << "BYGR" << QSize(64, 32) << "flip vertical";
+    QTest::newRow("5 transpose") << 5 << "RBYG" << QSize(32, 64) << "transpose";
+    QTest::newRow("6 rotate 90 CW") << 6 << "BRGY" << QSize(32, 64) << "rotate 90 CW";
+    QTest::newRow("7 transverse") << 7 << "YGRB" << QSize(32, 64) << "transverse";
+    QTest::newRow("8 rotate 270 CW") << 8 << "GYBR" << QSize(32, 64) << "rotate 270 CW";
+}
+
+void TestViewerExif::everyOrientationOpensUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(QString, corners);
+    QFETCH(QSize, size);
+    QFETCH(QString, listed);
+    QImage stored = solid(64, 32, QColor(230, 20, 20));
+    {
+        QPainter painter(&stored);
+        painter.fillRect(32, 0, 32, 16, QColor(20, 230, 20));
+        painter.fillRect(32, 16, 32, 16, QColor(230, 230, 20));
+        painter.fillRect(0, 16, 32, 16, QColor(20, 20, 230));
+    }
+    const QString path = dir.filePath(QStringLiteral("corners%1.jpg").arg(orientation));
+    QVERIFY(writeFile(path, jpegWithExif(stored, tiff(orientation % 2, {shortEntry(274, quint32(orientation))}))));
+
+    ImageWrapper *w = loadedWrapper(path);
+    const QImage shown = w->currentImage();
+    QCOMPARE(shown.size(), size);
+    QCOMPARE(cornersOf(shown), corners);
+    const QString text = w->attributeText();
+    if (listed.isEmpty())
+        QVERIFY(!text.contains("Orientation:"));
+    else
+        QVERIFY2(text.contains("<br>Orientation: " + listed), qPrintable(text));
+
+    // The editor's loader turns it the same way.
+    QImageEx opened;
+    QVERIFY(opened.load(path));
+    QCOMPARE(opened.size(), size);
+    QCOMPARE(cornersOf(opened), corners);
+}
+
+void TestViewerExif::deepColourPngKeysItsTransparency()
+{
+    constexpr int w = 48, h = 40;
+    const QString path = dir.filePath(QStringLiteral("deep.png"));
+    QVERIFY(writeFile(path, PictureFixtures::deepColourPng(w, h, true, 0)));
+    PictureFixtures::PoisonedHeap poisoned;
+    ImageWrapper *wrapper = loadedWrapper(path);
+    const QImage shown = wrapper->currentImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(w, h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb want = PictureFixtures::deepExpected(x, y);
+            const QRgb got = shown.pixel(x, y);
+            QCOMPARE(qAlpha(got), qAlpha(want));
+            if (qAlpha(want) != 0)
+                QVERIFY(qAbs(qRed(got) - qRed(want)) <= 1 && qAbs(qGreen(got) - qGreen(want)) <= 1
+                        && qAbs(qBlue(got) - qBlue(want)) <= 1);
+        }
+    }
 }
 
 QTEST_MAIN(TestViewerExif)
