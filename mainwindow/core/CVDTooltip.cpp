@@ -41,6 +41,8 @@ CVDTooltip::CVDTooltip(double scale)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    // A hover tip must not take the keyboard from the window the pointer rests on.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     auto *frame = new QWidget(this);
     frame->setGeometry(int(scale * FrameMargin), int(scale * FrameMargin), int(scale * FrameWidth) + 2,

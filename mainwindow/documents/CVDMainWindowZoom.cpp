@@ -4,6 +4,7 @@
 
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
+#include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -13,6 +14,7 @@
 #include "ZoomTable.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -28,6 +30,14 @@ constexpr int FitWidthZoomIndex = -19;
 constexpr int FitHeightZoomIndex = -18;
 constexpr int FallbackPageSide = 300;
 constexpr float FitMargin = 60.0f;
+
+QString zoomLabelText(const QString &id)
+{
+    static const QHash<QString, QString> defaults {{QStringLiteral("IDS_ZOOM_PAGEFULL"), QStringLiteral("Overall display")},
+                                                   {QStringLiteral("IDS_ZOOM_PAGEWIDE"), QStringLiteral("Width adaptation")},
+                                                   {QStringLiteral("IDS_ZOOM_PAGEHEIGHT"), QStringLiteral("Height adaptation")}};
+    return CVDTranslator::GetInstance()->getString(id, defaults.value(id));
+}
 constexpr float FitShrink = 0.95f;
 constexpr float MinZoomRate = 0.01f;
 constexpr float MaxZoomRate = 999.0f;
@@ -60,12 +70,14 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
     QString label;
     float rate = 1.0f;
     bool apply = false;
+    bool fitted = false;
     if (idx >= 0 && idx < ZoomTable::Count) {
         rate = ZoomTable::Rates[idx];
         label = ViewZoomRules::percentLabel(rate, 1);
         apply = true;
     } else if (idx == FitZoomIndex || idx == FitPageZoomIndex || idx == FitWidthZoomIndex
                || idx == FitHeightZoomIndex) {
+        fitted = true;
         QSize pageSize(FallbackPageSide, FallbackPageSide);
         if (IVdPage *page = GetCurrentPage())
             pageSize = page->getPageSize().toSize();
@@ -95,6 +107,13 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
     if (apply) {
         applyViewZoom(rate, idx, true);
         m_graphicsView->centerScrollBars(false);
+        // A fitted page is centred in what the floating tool bars leave free, not under them.
+        if (fitted) {
+            QScrollBar *horizontal = m_graphicsView->horizontalScrollBar();
+            QScrollBar *vertical = m_graphicsView->verticalScrollBar();
+            horizontal->setValue(horizontal->value() - m_viewMarginLeft / 2);
+            vertical->setValue(vertical->value() - m_viewMarginTop / 2);
+        }
     }
     updateCurrentZoomRate(label, rate);
 }
@@ -198,6 +217,11 @@ void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
     if (!m_graphicsView)
         return;
     emit updateViewZoomRate(strRate, fRate);
+    const QString text = strRate.startsWith(QLatin1String("IDS_")) ? zoomLabelText(strRate) : strRate;
+    if (text != m_zoomText) {
+        m_zoomText = text;
+        emit zoomTextChanged();
+    }
     // The tool cursor is drawn at the view's scale.
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
     if (isPenTool(tool)) {
