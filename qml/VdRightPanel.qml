@@ -9,6 +9,7 @@ Rectangle {
     color: Theme.color("rightToolBarItemBgColor")
 
     property string tab: "layers"
+    property string zoomText: Theme.startZoom
     property var objectGeometry: null
     // The canvas panel replaces the document properties while the canvas is adjusted.
     property bool canvasMode: false
@@ -20,6 +21,7 @@ Rectangle {
 
     Connections {
         target: appMainWindow
+        function onUpdateViewZoomRate(strRate, fRate) { panel.zoomText = Theme.zoomText(strRate) }
         function onObjectSelectionChanged(key) {
             panel.canvasMode = key === "adjustcanvas"
             if (panel.canvasMode)
@@ -179,7 +181,7 @@ Rectangle {
             VdLabel {
                 objectName: "statusZoom"
                 sizeKey: "font12"
-                text: appMainWindow.zoomText
+                text: panel.zoomText
             }
             VdLabel {
                 objectName: "statusSize"

@@ -152,7 +152,6 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     Q_PROPERTY(int painterBrushOpacity READ painterBrushOpacity WRITE setPainterBrushOpacity NOTIFY painterBrushOpacityChanged)
     Q_PROPERTY(int eraserSize READ eraserSize WRITE setEraserSize NOTIFY eraserSizeChanged)
     Q_PROPERTY(int eraserOpacity READ eraserOpacity WRITE setEraserOpacity NOTIFY eraserOpacityChanged)
-    Q_PROPERTY(QString zoomText READ zoomText NOTIFY zoomTextChanged)
     Q_PROPERTY(bool objectNormalState READ objectNormalState NOTIFY objectNormalStateChanged)
     Q_PROPERTY(bool updateFansList READ updateFansList WRITE setUpdateFansList NOTIFY updateFansListChanged)
 
@@ -605,8 +604,6 @@ public:
     void updateUndoHistoryModel();
     // Announces a zoom change: the label (a percentage or a string id) and the rate.
     void updateCurrentZoomRate(const QString &strRate, float fRate);
-    // The zoom as every readout shows it, translated.
-    QString zoomText() const { return m_zoomText; }
 
     // ---- Pages, canvas size, zoom, work area and guides (documents) -----------------------
     Q_INVOKABLE void insertPage(int nIndex);
@@ -1641,7 +1638,6 @@ signals:
     void windowResized(const QSize &size);
     void undoredoStatusChanged(bool canUndo, bool canRedo);
     void updateViewZoomRate(const QString &strRate, float fRate);
-    void zoomTextChanged();
     void mainPageChanged(int index);
     void mainLayoutChanged(const QString &target);
     void updateCurPageSize(int width, int height);
@@ -2125,7 +2121,6 @@ protected:
     int m_zoomIndexMax = 18;
     int m_zoomIndex = 9;
     QVariantList m_zoomModel;
-    QString m_zoomText = QStringLiteral("100%");
     QImage m_maskSetupImage;
     QPointF m_lastScenePos;
     QVariantMap m_newDocumentParams;

@@ -69,6 +69,8 @@ CVDTooltip::CVDTooltip(double scale)
     layout->addWidget(m_mainLabel, 0);
     layout->addWidget(m_additionalLabel, 0);
 
+    // Just room for the frame and its shadow around it.
+    resize(frame->geometry().right() + 1 + int(scale * FrameMargin), frame->geometry().bottom() + 1 + int(scale * FrameMargin));
     installEventFilter(this);
 }
 

@@ -4,7 +4,6 @@
 
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
-#include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -14,7 +13,6 @@
 #include "ZoomTable.h"
 
 #include <QCursor>
-#include <QHash>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -31,13 +29,6 @@ constexpr int FitHeightZoomIndex = -18;
 constexpr int FallbackPageSide = 300;
 constexpr float FitMargin = 60.0f;
 
-QString zoomLabelText(const QString &id)
-{
-    static const QHash<QString, QString> defaults {{QStringLiteral("IDS_ZOOM_PAGEFULL"), QStringLiteral("Overall display")},
-                                                   {QStringLiteral("IDS_ZOOM_PAGEWIDE"), QStringLiteral("Width adaptation")},
-                                                   {QStringLiteral("IDS_ZOOM_PAGEHEIGHT"), QStringLiteral("Height adaptation")}};
-    return CVDTranslator::GetInstance()->getString(id, defaults.value(id));
-}
 constexpr float FitShrink = 0.95f;
 constexpr float MinZoomRate = 0.01f;
 constexpr float MaxZoomRate = 999.0f;
@@ -217,11 +208,6 @@ void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
     if (!m_graphicsView)
         return;
     emit updateViewZoomRate(strRate, fRate);
-    const QString text = strRate.startsWith(QLatin1String("IDS_")) ? zoomLabelText(strRate) : strRate;
-    if (text != m_zoomText) {
-        m_zoomText = text;
-        emit zoomTextChanged();
-    }
     // The tool cursor is drawn at the view's scale.
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
     if (isPenTool(tool)) {

@@ -65,6 +65,8 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         onContainsMouseChanged: containsMouse && button.tip !== "" ? tipTimer.restart() : button.hideTip()
+        // The delay counts from where the pointer came to rest.
+        onPositionChanged: if (button.tip !== "" && !pressed) tipTimer.restart()
         onPressed: button.hideTip()
         onClicked: button.clicked()
     }

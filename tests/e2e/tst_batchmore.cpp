@@ -66,11 +66,11 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
         QTRY_VERIFY(!barShown(QStringLiteral("leftToolBar")));
         QVERIFY(!barShown(QStringLiteral("topToolBar")));
-        for (const QString &function : {"rename", "rotate", "transform", "zoom", "watermark", "crop", "genpdf", "pdf2png"}) {
-            QQuickItem *tab = E2E::waitForItem(QStringLiteral("moreFunc_") + function);
+        for (const char *function : {"rename", "rotate", "transform", "zoom", "watermark", "crop", "genpdf", "pdf2png"}) {
+            QQuickItem *tab = E2E::waitForItem(QStringLiteral("moreFunc_") + QLatin1String(function));
             QVERIFY(tab);
             // The whole name fits its button.
-            QVERIFY2(tab->property("implicitWidth").toReal() <= tab->width() + 0.5, qPrintable(function));
+            QVERIFY2(tab->property("implicitWidth").toReal() <= tab->width() + 0.5, function);
         }
 
         QStringList chosen;

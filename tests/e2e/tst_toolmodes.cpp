@@ -198,6 +198,61 @@ private slots:
         E2E::shot(QStringLiteral("05-undo-puts-it-back"));
     }
 
+    // Hovering a tool of the left bar shows its name, and its shortcut where it has one.
+    void everyLeftToolShowsItsTooltip_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortcut");
+        const QList<QStringList> tools {{"toolSelect", "Select", "V"}, {"toolHand", "Hand", "Space"},
+                                        {"toolBrush", "Brush", "B"}, {"toolEraser", "Eraser", "E"},
+                                        {"toolPen", "Pen", ""}, {"toolBucket", "Paint bucket", "G"},
+                                        {"toolSign", "Shapes", ""}, {"tool_selection", "Selection", ""},
+                                        {"tool_lasso", "Lasso selection", ""}, {"tool_polygon", "Polygon selection", ""},
+                                        {"toolVectorShapes", "Vector shapes", ""}, {"toolBezierPen", "Bezier pen", ""},
+                                        {"toolText", "Text", "T"}, {"toolArtText", "Art text", ""},
+                                        {"toolDeform", "Transform", ""}, {"toolAiMagicPen", "AI magic pen", "W"},
+                                        {"toolLoupe", "Zoom", "Z"}};
+        for (const QStringList &tool : tools)
+            QTest::newRow(qPrintable(tool.at(0))) << tool.at(0) << tool.at(1) << tool.at(2);
+    }
+
+    void everyLeftToolShowsItsTooltip()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, name);
+        QFETCH(QString, shortcut);
+        QQuickItem *button = E2E::waitForItem(tool);
+        QVERIFY(button);
+        QWindow *handle = E2E::window()->windowHandle();
+        const QPoint over = E2E::windowRect(button).center();
+        // The pointer comes along the bar onto the button and rests there.
+        const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("leftToolBarPanel")));
+        QTest::mouseMove(handle, QPoint(bar.center().x(), bar.bottom() - 2));
+        QTest::mouseMove(handle, QPoint(over.x(), (bar.bottom() + over.y()) / 2));
+        QTest::mouseMove(handle, over - QPoint(2, 2));
+        QTest::mouseMove(handle, over);
+        // Pointer events sent from inside the process can miss the bar's first hover; a
+        // person would move the pointer off the button and back.
+        for (int i = 0; i < 5 && !QTest::qWaitFor([] { return shownTooltip() != nullptr; }, 2000); ++i) {
+            QTest::mouseMove(handle, E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center());
+            QTest::qWait(200);
+            QTest::mouseMove(handle, over - QPoint(2, 2));
+            QTest::mouseMove(handle, over);
+        }
+        QVERIFY(shownTooltip());
+        CVDTooltip *tip = shownTooltip();
+        QCOMPARE(tip->mainLabel()->text(), name);
+        QCOMPARE(tip->additionalLabel()->text(), shortcut.isEmpty() ? QString() : "Shortcut: " + shortcut);
+        // Beside the bar, not over the button.
+        QVERIFY(tip->geometry().left() > E2E::window()->mapToGlobal(E2E::windowRect(button).topRight()).x());
+        if (tool == QLatin1String("toolBrush") || tool == QLatin1String("toolText"))
+            E2E::shot(QStringLiteral("08-tooltip-") + tool);
+        // Leaving the button takes the tip away.
+        QTest::mouseMove(handle, E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center());
+        QTRY_VERIFY(!shownTooltip());
+    }
+
     void adjustPenButtonsTellTheLeftToolBar()
     {
         QVERIFY(m_picture);
@@ -235,55 +290,13 @@ private slots:
         emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
     }
 
-    // Hovering a tool of the left bar shows its name, and its shortcut where it has one.
-    void everyLeftToolShowsItsTooltip_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shortcut");
-        const QList<QStringList> tools {{"toolSelect", "Select", "V"}, {"toolHand", "Hand", "Space"},
-                                        {"toolBrush", "Brush", "B"}, {"toolEraser", "Eraser", "E"},
-                                        {"toolPen", "Pen", ""}, {"toolBucket", "Paint bucket", "G"},
-                                        {"toolSign", "Shapes", ""}, {"tool_selection", "Selection", ""},
-                                        {"tool_lasso", "Lasso selection", ""}, {"tool_polygon", "Polygon selection", ""},
-                                        {"toolVectorShapes", "Vector shapes", ""}, {"toolBezierPen", "Bezier pen", ""},
-                                        {"toolText", "Text", "T"}, {"toolArtText", "Art text", ""},
-                                        {"toolDeform", "Transform", ""}, {"toolAiMagicPen", "AI magic pen", "W"},
-                                        {"toolLoupe", "Zoom", "Z"}};
-        for (const QStringList &tool : tools)
-            QTest::newRow(qPrintable(tool.at(0))) << tool.at(0) << tool.at(1) << tool.at(2);
-    }
-
-    void everyLeftToolShowsItsTooltip()
-    {
-        QFETCH(QString, tool);
-        QFETCH(QString, name);
-        QFETCH(QString, shortcut);
-        QQuickItem *button = E2E::waitForItem(tool);
-        QVERIFY(button);
-        QWindow *handle = E2E::window()->windowHandle();
-        const QPoint over = E2E::windowRect(button).center();
-        QTest::mouseMove(handle, over - QPoint(2, 2));
-        QTest::mouseMove(handle, over);
-        QTRY_VERIFY(shownTooltip());
-        CVDTooltip *tip = shownTooltip();
-        QCOMPARE(tip->mainLabel()->text(), name);
-        QCOMPARE(tip->additionalLabel()->text(), shortcut.isEmpty() ? QString() : "Shortcut: " + shortcut);
-        // Beside the bar, not over the button.
-        QVERIFY(tip->geometry().left() > E2E::window()->mapToGlobal(E2E::windowRect(button).topRight()).x());
-        if (tool == QLatin1String("toolBrush") || tool == QLatin1String("toolText"))
-            E2E::shot(QStringLiteral("08-tooltip-") + tool);
-        // Leaving the button takes the tip away.
-        QTest::mouseMove(handle, E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center());
-        QTRY_VERIFY(!shownTooltip());
-    }
-
     // One options bar at a time: the chosen tool's.
     void eachToolShowsOnlyItsOptionsBar()
     {
         QVERIFY(m_picture);
         page()->clearSelection();
         // The eraser works on the picture's layer row.
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
         QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
         QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
         const QList<QStringList> steps {{"toolBrush", "painterToolBarLoader"}, {"toolPen", "penBarLoader"},

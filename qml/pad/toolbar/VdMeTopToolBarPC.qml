@@ -15,6 +15,8 @@ Item {
     property bool canRedo: false
     property int currentAction: appMainWindow.getAction()
     property string currentTool: ""
+    // The same announcement as the status line's readout, so the two always agree.
+    property string zoomText: Theme.startZoom
     // One options bar at a time: the active tool's, else the selected object's.
     readonly property string optionsBar: barFor(currentAction, modeKey, currentTool)
 
@@ -62,6 +64,7 @@ Item {
         function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
         function onCurrentToolChanged(toolName) { bar.currentTool = toolName }
         function onLeftToolBarChanged(action) { bar.currentAction = action }
+        function onUpdateViewZoomRate(strRate, fRate) { bar.zoomText = Theme.zoomText(strRate) }
         function onUndoredoStatusChanged(canUndo, canRedo) {
             bar.canUndo = canUndo
             bar.canRedo = canRedo
@@ -113,7 +116,7 @@ Item {
             VdIconButton {
                 id: zoomButton
                 objectName: "topZoomMenu"
-                text: appMainWindow.zoomText
+                text: bar.zoomText
                 tip: appTranslator.getString("IDS_TOOL_ZOOM_PRESETS", "Zoom")
                 onClicked: zoomMenu.open(zoomButton)
                 // A menu of its own window: the bar's view is too low to hold the list.
