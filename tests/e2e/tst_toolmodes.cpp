@@ -308,8 +308,10 @@ private slots:
             QTRY_COMPARE(activeBars(), QStringList {step.at(1)});
             E2E::shot(QStringLiteral("09-bar-%1-%2").arg(++shot).arg(step.at(0)));
         }
+        // The select tool keeps no tool's bar; the selected picture has none.
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+        QTRY_COMPARE(activeBars(), QStringList());
     }
 
     // The top bar and the status line read one zoom value, however it changes.

@@ -40,23 +40,11 @@ Item {
         case CVDMainWindow.BUCKETPEN:
             return "bucket"
         }
-        if (key === "adjustPen")
-            return "adjustPen"
-        if (key === "sign" || key === "signset")
-            return "sign"
-        if (key === "shape" || tool === "shape")
-            return "shape"
-        if (tool === "painter" || tool === "eraser")
-            return "painter"
-        if (key === "selection")
-            return "selection"
-        if (key === "Graffiti")
-            return "pen"
-        if (key === "paintbucket")
-            return "bucket"
-        if (key === "text" || tool === "text")
-            return "text"
-        return ""
+        // Other tools: the selected object's bar, by its mode key; a tool left behind
+        // keeps none.
+        var byKey = {"adjustPen": "adjustPen", "sign": "sign", "signset": "sign", "shape": "shape",
+                     "selection": "selection", "Graffiti": "pen", "paintbucket": "bucket", "text": "text"}
+        return byKey[key] || ""
     }
 
     Connections {
