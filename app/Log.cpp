@@ -54,7 +54,7 @@ QString redactSecrets(const QString &text)
 namespace {
 QtMessageHandler previousHandler = nullptr;
 std::atomic<bool> debugIntoLog {false};
-// Set while writeLog echoes its own line, which is in the file already.
+// Set while writeLog echoes its own line: in the file already, it goes on to the console.
 thread_local bool echoing = false;
 
 const char *levelName(QtMsgType type)
@@ -76,9 +76,7 @@ const char *levelName(QtMsgType type)
 
 void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (debugIntoLog) {
-        if (echoing)
-            return;
+    if (debugIntoLog && !echoing) {
         writeLogLine(QLatin1String(levelName(type)) + QLatin1String(": ") + message, false);
         // Debug and info lines are for the log only; the console keeps what needs a look.
         if (type == QtDebugMsg || type == QtInfoMsg)

@@ -479,5 +479,17 @@
         <source>IDS_HISTORY_STEP</source>
         <translation>步骤</translation>
     </message>
+    <message>
+        <source>IDS_ZOOM_PAGEFULL</source>
+        <translation>整体显示</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEHEIGHT</source>
+        <translation>适应高度</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEWIDE</source>
+        <translation>适应宽度</translation>
+    </message>
 </context>
 </TS>

@@ -143,7 +143,7 @@ void TestLog::debugOutputIsRedacted()
 }
 
 // In the application debug lines go to the log file with their level, not to the console;
-// warnings go to both, and the log's own lines are written once.
+// warnings go to both, and the log's own lines are written to the file once.
 void TestLog::debugOutputStaysInTheLog()
 {
     QTemporaryDir dir;
@@ -159,7 +159,10 @@ void TestLog::debugOutputStaysInTheLog()
     keepDebugOutputInLog(false);
     qInstallMessageHandler(before);
     closeLog();
-    QCOMPARE(seenMessages(), QStringList {"a real problem"});
+    // The log's own line still goes to the debug output, once.
+    QCOMPARE(seenMessages().size(), 2);
+    QCOMPARE(seenMessages().first(), QStringLiteral("a real problem"));
+    QVERIFY(seenMessages().last().endsWith(">>a log line\r\n"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
