@@ -1,6 +1,9 @@
 #include "FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -46,6 +49,12 @@ FileDialogs::Answer showDialog(const FileDialogs::Request &request)
     return answer;
 }
 
+QString &rememberedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 QString firstPath(const FileDialogs::Answer &answer, QString *selectedFilter)
 {
     if (selectedFilter && !answer.paths.isEmpty())
@@ -57,9 +66,44 @@ QString firstPath(const FileDialogs::Answer &answer, QString *selectedFilter)
 
 FileDialogs::Answer FileDialogs::ask(const Request &request)
 {
-    if (answerer())
-        return answerer()(request);
-    return showDialog(request);
+    Request placed = request;
+    placed.folder = startFolder(request.folder);
+    const Answer answer = answerer() ? answerer()(placed) : showDialog(placed);
+    if (!answer.paths.isEmpty()) {
+        const QFileInfo chosen(answer.paths.first());
+        rememberedFolder() = request.kind == Kind::Folder ? chosen.absoluteFilePath() : chosen.absolutePath();
+    }
+    return answer;
+}
+
+QString FileDialogs::lastFolder()
+{
+    if (!rememberedFolder().isEmpty() && QFileInfo(rememberedFolder()).isDir())
+        return rememberedFolder();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
+QString FileDialogs::startFolder(const QString &requested)
+{
+    if (requested.isEmpty())
+        return lastFolder();
+    const QFileInfo info(requested);
+    if (info.isAbsolute() && info.isDir())
+        return requested;
+    // A folder with a suggested file name: the name stays, the folder must exist.
+    const QString name = requested.endsWith(QLatin1Char('/')) ? QString() : info.fileName();
+    const QString folder = requested.endsWith(QLatin1Char('/')) ? requested : info.path();
+    if (QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir())
+        return requested;
+    return name.isEmpty() ? lastFolder() : QDir(lastFolder()).filePath(name);
+}
+
+void FileDialogs::forgetLastFolder()
+{
+    rememberedFolder().clear();
 }
 
 QString FileDialogs::getOpenFileName(QWidget *parent, const QString &title, const QString &folder,

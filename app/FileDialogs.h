@@ -39,6 +39,14 @@ public:
                                    const QString &filters, QString *selectedFilter = nullptr);
     static QString getExistingDirectory(QWidget *parent, const QString &title, const QString &folder);
 
+    // Where a dialog opens when the caller names no existing folder: the folder used last,
+    // else the user's Pictures folder, else home; never the working folder.
+    static QString lastFolder();
+    // The caller's folder (or folder and file name) when its folder exists, else the same
+    // file name in lastFolder().
+    static QString startFolder(const QString &requested);
+    static void forgetLastFolder();
+
     // Tests install an answerer; every dialog then goes to it instead of the screen.
     // An empty function restores the real dialogs.
     static void setAnswerer(Answerer answerer);

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -52,19 +53,51 @@ QString redactSecrets(const QString &text)
 
 namespace {
 QtMessageHandler previousHandler = nullptr;
+std::atomic<bool> debugIntoLog {false};
+// Set while writeLog echoes its own line: in the file already, it goes on to the console.
+thread_local bool echoing = false;
+
+const char *levelName(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "debug";
+    case QtInfoMsg:
+        return "info";
+    case QtWarningMsg:
+        return "warning";
+    case QtCriticalMsg:
+        return "critical";
+    case QtFatalMsg:
+        return "fatal";
+    }
+    return "debug";
+}
 
 void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (debugIntoLog && !echoing) {
+        writeLogLine(QLatin1String(levelName(type)) + QLatin1String(": ") + message, false);
+        // Debug and info lines are for the log only; the console keeps what needs a look.
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+    }
     if (previousHandler)
         previousHandler(type, context, redactSecrets(message));
 }
 } // namespace
 
+void keepDebugOutputInLog(bool on)
+{
+    debugIntoLog = on;
+}
+
 void installRedactingMessageHandler()
 {
-    if (previousHandler)
-        return;
-    previousHandler = qInstallMessageHandler(redactingHandler);
+    // Installing twice keeps the handler that was there before the first time.
+    const QtMessageHandler current = qInstallMessageHandler(redactingHandler);
+    if (current != redactingHandler)
+        previousHandler = current;
 }
 
 void openLog(const QString &path)
@@ -87,6 +120,11 @@ void openLog(const QString &path)
 
 void writeLog(const QString &message)
 {
+    writeLogLine(message, true);
+}
+
+void writeLogLine(const QString &message, bool echo)
+{
     LogState &s = state();
     QMutexLocker lock(&s.mutex);
     if (!s.file)
@@ -100,7 +138,12 @@ void writeLog(const QString &message)
         redactSecrets(message));
     s.stream << line << '\n';
     s.stream.flush();
+    if (!echo)
+        return;
+    lock.unlock();
+    echoing = true;
     qDebug().noquote() << line + QLatin1String("\r\n");
+    echoing = false;
 }
 
 void closeLog()

@@ -7,6 +7,11 @@
 void openLog(const QString &path);
 void writeLog(const QString &message);
 void closeLog();
+// writeLog without the copy to the debug output when echo is false.
+void writeLogLine(const QString &message, bool echo);
+// Debug and info messages go to the log file with their level instead of the console;
+// warnings go to both. The application turns this on, tests keep the console.
+void keepDebugOutputInLog(bool on);
 
 // Line pieces, exposed for tests.
 QString formatLogInterval(qint64 milliseconds);

@@ -146,6 +146,7 @@ int runApplication(int argc, char **argv)
     const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/");
     QDir().mkpath(tempFolder);
     openLog(tempFolder + QStringLiteral("VDLog.txt"));
+    keepDebugOutputInLog(true);
     QCoreApplication::addLibraryPath(PlatformPaths::applicationDir() + QStringLiteral("/plugins"));
     writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));
 

@@ -18,6 +18,24 @@ Column {
         appMainWindow.setElementStroke({ "stroke_color": strokeColor, "stroke_width": Math.round(strokeWidth.value),
                                          "stroke_style": strokeStyle.currentIndex, "action": action })
     }
+    // The panel shows the selected shape's own stroke, as "#AARRGGBB" and whole pixels.
+    function showSelected() {
+        var shape = appMainWindow.getShapeParam()
+        if (shape.pen_color !== undefined) {
+            var name = ("" + shape.pen_color).toUpperCase()
+            element.strokeColor = name.length === 7 ? "#FF" + name.substring(1) : name
+        }
+        if (shape.pen_width !== undefined)
+            strokeWidth.value = shape.pen_width
+    }
+    Connections {
+        target: appMainWindow
+        function onObjectSelectionChanged(key) {
+            if (key === "signset")
+                element.showSelected()
+        }
+    }
+
     function fill(action) {
         appMainWindow.setElementFillAttributes({ "fillParams": { "fill_color": fillColor }, "action": action })
     }

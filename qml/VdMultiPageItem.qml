@@ -12,6 +12,8 @@ Rectangle {
     property int pageCount: 0
     property bool current: false
     property bool dragged: false
+    // The list's height: a thumbnail never grows taller than the list can show whole.
+    property real maxThumbHeight: 0
 
     signal pageClicked(int index)
     signal dragStarted(int from)
@@ -29,17 +31,22 @@ Rectangle {
         Up: "go-up", Down: "go-down", Copy: "edit-copy", Play: "media-playback-start", Delete: "edit-delete"
     })
 
+    readonly property real thumbWidth: {
+        var widest = width - 2 * itemOffset
+        return maxThumbHeight > 0 ? Math.min(widest, Math.floor(maxThumbHeight * safeRatio)) : widest
+    }
+
     objectName: "multiPageItem_" + rowIndex
-    height: Math.ceil((width - 2 * itemOffset) / safeRatio) + itemOffset
+    height: Math.ceil(thumbWidth / safeRatio) + itemOffset
     color: "transparent"
     opacity: dragged ? 0.5 : 1
 
     Rectangle {
         id: frame
         objectName: "multiPageFrame_" + item.rowIndex
-        x: item.itemOffset - border.width
+        x: thumb.x - border.width
         y: item.itemOffset - border.width
-        width: item.width - 2 * item.itemOffset + 2 * border.width
+        width: thumb.width + 2 * border.width
         height: thumb.height + 2 * border.width
         radius: Math.round(7 * item.ratio)
         color: item.colors["objListItemDefaultColor"]
@@ -50,9 +57,9 @@ Rectangle {
     PageThumbView {
         id: thumb
         objectName: "multiPageThumb_" + item.rowIndex
-        x: item.itemOffset
+        x: Math.round((item.width - width) / 2)
         y: item.itemOffset
-        width: item.width - 2 * item.itemOffset
+        width: item.thumbWidth
         height: Math.ceil(width / item.safeRatio)
         pageno: item.pageNo
     }

@@ -91,6 +91,7 @@ Rectangle {
             pageCount: list.count
             current: page_no === root.currentPage
             dragged: root.dragFrom === index
+            maxThumbHeight: list.height - 2 * root.itemOffset
             onPageClicked: root.gotoPage(index)
             onDragStarted: root.dragFrom = from
             onDragMoved: root.dropSlot = root.dropSlotAt(scenePos)

@@ -118,12 +118,27 @@ Pane {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 spacing: 8 * ratio
-                Label {
-                    objectName: "moreSelectedCount"
-                    text: root.tr("IDS_SELECTED_FILE", "Selected File") + " " + root.selectedCount
-                          + root.tr("IDS_UNIT", " ")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                RowLayout {
+                    spacing: 8 * ratio
+                    // The pictures the batch works on, chosen in the file dialog.
+                    Button {
+                        objectName: "moreAddPictures"
+                        text: root.tr("IDS_BATCH_ADD_PICTURES", "Add pictures…")
+                        icon.source: "image://icon/list-add"
+                        font.pixelSize: fonts["font13"] || 13
+                        onClicked: {
+                            var paths = platformAPI.getAlbumImages(0)
+                            for (var i = 0; i < paths.length; ++i)
+                                appMainWindow.batchProcessClickImage(paths[i], true)
+                        }
+                    }
+                    Label {
+                        objectName: "moreSelectedCount"
+                        text: root.tr("IDS_SELECTED_FILE", "Selected File") + " " + root.selectedCount
+                              + root.tr("IDS_UNIT", " ")
+                        color: colors["dialogText"]
+                        font.pixelSize: fonts["font13"] || 13
+                    }
                 }
                 Loader {
                     id: functionPage

@@ -9,12 +9,10 @@ Rectangle {
     color: Theme.color("rightToolBarItemBgColor")
 
     property string tab: "layers"
-    property string zoomText: "100%"
+    property string zoomText: Theme.startZoom
     property var objectGeometry: null
     // The canvas panel replaces the document properties while the canvas is adjusted.
     property bool canvasMode: false
-    readonly property var zoomTexts: ({"IDS_ZOOM_PAGEFULL": "Overall display", "IDS_ZOOM_PAGEWIDE": "Width adaptation",
-                                       "IDS_ZOOM_PAGEHEIGHT": "Height adaptation"})
     // The selected object's mode key as the window announces it ("image", "text", ...).
     property string mode: ""
     // A picture's Properties tab shows its adjustments or its attributes.
@@ -23,10 +21,7 @@ Rectangle {
 
     Connections {
         target: appMainWindow
-        function onUpdateViewZoomRate(strRate, fRate) {
-            panel.zoomText = strRate.indexOf("IDS_") === 0
-                    ? appTranslator.getString(strRate, panel.zoomTexts[strRate] || "") : strRate
-        }
+        function onUpdateViewZoomRate(strRate, fRate) { panel.zoomText = Theme.zoomText(strRate) }
         function onObjectSelectionChanged(key) {
             panel.canvasMode = key === "adjustcanvas"
             if (panel.canvasMode)

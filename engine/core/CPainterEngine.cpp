@@ -84,6 +84,27 @@ QRgb mix(QRgb p, QRgb q, double k)
         int(qBlue(p) + (qBlue(q) - qBlue(p)) * k + 0.5), int(qAlpha(p) + (qAlpha(q) - qAlpha(p)) * k + 0.5));
 }
 
+// Stretches a tip picture so that its darkest pixel is full coverage: at full opacity and
+// flow a tip paints the chosen colour itself, not a lighter shade of it.
+void fullStrengthTip(QImage &tip)
+{
+    if (tip.isNull())
+        return;
+    int darkest = 255;
+    for (int y = 0; y < tip.height(); ++y) {
+        const uchar *line = tip.constScanLine(y);
+        darkest = std::min(darkest, int(*std::min_element(line, line + tip.width())));
+    }
+    if (darkest == 0 || darkest == 255)
+        return;
+    const double gain = 255.0 / (255 - darkest);
+    for (int y = 0; y < tip.height(); ++y) {
+        uchar *line = tip.scanLine(y);
+        for (int x = 0; x < tip.width(); ++x)
+            line[x] = uchar(qBound(0, int(std::lround(255 - (255 - line[x]) * gain)), 255));
+    }
+}
+
 } // namespace
 
 // What a dab needs, read from the parameters once per dab.
@@ -157,6 +178,7 @@ void CPainterEngine::refreshPictures()
     m_tip = shape
         ? QImage()
         : CBrushPreset::picture(share, QStringLiteral("tips"), tip).convertToFormat(QImage::Format_Grayscale8);
+    fullStrengthTip(m_tip);
     const QString grain = m_params.value(QStringLiteral("grain")).toString();
     m_grain = grain.isEmpty()
         ? QImage()
@@ -384,11 +406,23 @@ float CPainterEngine::tipValue(const Brush &brush, double dx, double dy, double 
         dy = ry;
     }
     if (!m_tip.isNull()) {
-        const int u = int((dx / size + 0.5) * m_tip.width());
-        const int v = int((dy / size + 0.5) * m_tip.height());
-        if (u < 0 || v < 0 || u >= m_tip.width() || v >= m_tip.height())
+        // Bilinear: a tip picture scaled up to the dab must not show its pixels as steps.
+        const double u = (dx / size + 0.5) * m_tip.width() - 0.5;
+        const double v = (dy / size + 0.5) * m_tip.height() - 0.5;
+        const int u0 = int(std::floor(u));
+        const int v0 = int(std::floor(v));
+        if (u0 < -1 || v0 < -1 || u0 >= m_tip.width() || v0 >= m_tip.height())
             return 0.0f;
-        return 1.0f - m_tip.constScanLine(v)[u] / 255.0f;
+        auto at = [this](int x, int y) {
+            if (x < 0 || y < 0 || x >= m_tip.width() || y >= m_tip.height())
+                return 0.0;
+            return 1.0 - m_tip.constScanLine(y)[x] / 255.0;
+        };
+        const double fu = u - u0;
+        const double fv = v - v0;
+        const double top = at(u0, v0) * (1 - fu) + at(u0 + 1, v0) * fu;
+        const double bottom = at(u0, v0 + 1) * (1 - fu) + at(u0 + 1, v0 + 1) * fu;
+        return float(top * (1 - fv) + bottom * fv);
     }
     if (brush.tip == QLatin1String("ellipse") || brush.ratio < 1.0)
         dy /= qMax(0.05, brush.ratio);

@@ -2,11 +2,31 @@
 
 #include "CUndoRedo.h"
 #include "Framework.h"
+#include "IDocument.h"
 #include "IFramework.h"
+#include "IVdPage.h"
 #include "commands/CGuideCmd.h"
 
+#include <QGraphicsScene>
+#include <QRectF>
+#include <QVector>
 #include <QMouseEvent>
 #include <QtMath>
+
+namespace {
+
+// A guide runs across the whole view, beyond the page on both sides.
+constexpr double GuideReach = 1e6;
+constexpr double GuideHalfWidth = 2.0;
+
+QRectF lineRect(const GuideManager::Guide &guide)
+{
+    return guide.dir == 0
+        ? QRectF(-GuideReach, guide.pos - GuideHalfWidth, 2 * GuideReach, 2 * GuideHalfWidth)
+        : QRectF(guide.pos - GuideHalfWidth, -GuideReach, 2 * GuideHalfWidth, 2 * GuideReach);
+}
+
+} // namespace
 
 GuideManager::GuideManager(IDocument *document, CUndoRedo *stack) : m_document(document), m_stack(stack) {}
 
@@ -19,6 +39,7 @@ int GuideManager::addGuide(const QVariantMap &map, bool withUndo)
     guide.pos = map.value(QStringLiteral("position")).toDouble();
     guide.unit = map.value(QStringLiteral("unit"), 1).toInt();
     m_guides.append(guide);
+    repaint(before);
     if (withUndo)
         pushChange(before, QStringLiteral("IDS_GUIDE_ADD"));
     return guide.id;
@@ -46,6 +67,7 @@ bool GuideManager::moveGuideTo(int id, double pos, bool withUndo)
         if (guide.locked)
             return false;
         guide.pos = pos;
+        repaint(before);
         if (withUndo)
             pushChange(before, QStringLiteral("IDS_GUIDE_MOVE"));
         return true;
@@ -61,6 +83,7 @@ void GuideManager::removeGuide(int id, bool withUndo)
     else
         m_guides.erase(std::remove_if(m_guides.begin(), m_guides.end(), [id](const Guide &g) { return g.id == id; }),
                        m_guides.end());
+    repaint(before);
     if (withUndo && before.size() != m_guides.size())
         pushChange(before, QStringLiteral("IDS_GUIDE_DELETE"));
 }
@@ -74,9 +97,11 @@ void GuideManager::setGuideLocked(int id, bool locked)
 
 void GuideManager::setGuideHidden(int id, bool hidden)
 {
+    const QList<Guide> before = m_guides;
     for (Guide &guide : m_guides)
         if (id == -1 || guide.id == id)
             guide.hidden = hidden;
+    repaint(before);
 }
 
 QList<QVariantMap> GuideManager::guidesAt(QPointF scenePt, int tolerance) const
@@ -117,7 +142,9 @@ bool GuideManager::isAllHidden() const
 
 void GuideManager::restore(const QList<Guide> &guides)
 {
+    const QList<Guide> before = m_guides;
     m_guides = guides;
+    repaint(before);
     for (const Guide &guide : guides)
         m_nextId = qMax(m_nextId, guide.id + 1);
 }
@@ -126,6 +153,29 @@ void GuideManager::pushChange(const QList<Guide> &before, const QString &nameId)
 {
     // The change is already applied; the command's first redo finds it in place.
     (m_stack ? m_stack : CUndoRedo::GetInstance())->push(new CGuideCmd(this, before, m_guides, nameId));
+}
+
+void GuideManager::repaint(const QList<Guide> &before) const
+{
+    if (!m_document)
+        return;
+    // The lines that came, went or moved, where they were and where they are.
+    QVector<QRectF> touched;
+    for (const Guide &guide : before)
+        if (!guide.hidden && !m_guides.contains(guide))
+            touched << lineRect(guide);
+    for (const Guide &guide : m_guides)
+        if (!guide.hidden && !before.contains(guide))
+            touched << lineRect(guide);
+    if (touched.isEmpty())
+        return;
+    for (IVdPage *page : m_document->getPages()) {
+        QGraphicsScene *scene = page ? page->getScene() : nullptr;
+        if (!scene)
+            continue;
+        for (const QRectF &rect : qAsConst(touched))
+            scene->invalidate(rect, QGraphicsScene::ForegroundLayer);
+    }
 }
 
 QVariantMap GuideManager::toMap(const Guide &guide)

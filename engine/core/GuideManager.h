@@ -48,6 +48,8 @@ public:
 
 private:
     void pushChange(const QList<Guide> &before, const QString &nameId);
+    // Asks every page's views to redraw the guide lines that differ from before.
+    void repaint(const QList<Guide> &before) const;
     static QVariantMap toMap(const Guide &guide);
 
     IDocument *m_document = nullptr;

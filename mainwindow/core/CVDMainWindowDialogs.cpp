@@ -49,6 +49,7 @@ constexpr int AigcStatusAttached = 1;
 constexpr int AigcStatusClosed = 2;
 constexpr float NarrowRightPanel = 680.0f;
 constexpr float WideRightPanel = 400.0f;
+constexpr int EditPageIndex = 1;
 
 // Pages that a close of every dialog (an empty name) leaves alone.
 const QStringList LongLivedPages{
@@ -333,9 +334,12 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
 {
     if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
         CBatchProcess::GetInstance()->stopRunning();
-        // Leaving the full-window page shows the page it was opened from.
-        if (m_dialogMap.contains(qmlName))
+        // Leaving the full-window page shows the page it was opened from, with its bars.
+        if (m_dialogMap.contains(qmlName)) {
             setPageIndex(m_oldPageIndex);
+            if (m_oldPageIndex == EditPageIndex)
+                showToolBarDialogs();
+        }
     }
     if (m_awaitedDialogMap.remove(qmlName) > 0) {
         m_modalResults = results;

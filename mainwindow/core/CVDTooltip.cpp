@@ -41,6 +41,8 @@ CVDTooltip::CVDTooltip(double scale)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    // A hover tip must not take the keyboard from the window the pointer rests on.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     auto *frame = new QWidget(this);
     frame->setGeometry(int(scale * FrameMargin), int(scale * FrameMargin), int(scale * FrameWidth) + 2,
@@ -67,6 +69,8 @@ CVDTooltip::CVDTooltip(double scale)
     layout->addWidget(m_mainLabel, 0);
     layout->addWidget(m_additionalLabel, 0);
 
+    // Just room for the frame and its shadow around it.
+    resize(frame->geometry().right() + 1 + int(scale * FrameMargin), frame->geometry().bottom() + 1 + int(scale * FrameMargin));
     installEventFilter(this);
 }
 

@@ -291,6 +291,8 @@ void CVDMainWindow::more(const QString &strIndex)
         m_pageIndex = PageMoreIndex;
         emit mainPageChanged(PageMoreIndex);
     }
+    // The batch page owns the window: the editing page's floating bars would cover its tabs.
+    hideToolBarDialogs();
     // The batch processor's messages reach the information box for the window's whole life.
     showDialog(QStringLiteral("VdPageMoreMain.qml"),
                strIndex.isEmpty() ? QStringLiteral("oldPageIndex=") + QString::number(m_oldPageIndex) : strIndex,

@@ -126,7 +126,7 @@ QString CVDMainWindow::getAppSaveDir()
                          .value(QStringLiteral("savedir"))
                          .toString();
     if (folder.isEmpty())
-        folder = QDir::homePath() + QStringLiteral("/Pictures");
+        folder = FileDialogs::lastFolder();
     return folder + QLatin1Char('/');
 }
 

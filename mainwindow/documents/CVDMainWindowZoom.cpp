@@ -28,6 +28,7 @@ constexpr int FitWidthZoomIndex = -19;
 constexpr int FitHeightZoomIndex = -18;
 constexpr int FallbackPageSide = 300;
 constexpr float FitMargin = 60.0f;
+
 constexpr float FitShrink = 0.95f;
 constexpr float MinZoomRate = 0.01f;
 constexpr float MaxZoomRate = 999.0f;
@@ -60,12 +61,14 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
     QString label;
     float rate = 1.0f;
     bool apply = false;
+    bool fitted = false;
     if (idx >= 0 && idx < ZoomTable::Count) {
         rate = ZoomTable::Rates[idx];
         label = ViewZoomRules::percentLabel(rate, 1);
         apply = true;
     } else if (idx == FitZoomIndex || idx == FitPageZoomIndex || idx == FitWidthZoomIndex
                || idx == FitHeightZoomIndex) {
+        fitted = true;
         QSize pageSize(FallbackPageSide, FallbackPageSide);
         if (IVdPage *page = GetCurrentPage())
             pageSize = page->getPageSize().toSize();
@@ -95,6 +98,13 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
     if (apply) {
         applyViewZoom(rate, idx, true);
         m_graphicsView->centerScrollBars(false);
+        // A fitted page is centred in what the floating tool bars leave free, not under them.
+        if (fitted) {
+            QScrollBar *horizontal = m_graphicsView->horizontalScrollBar();
+            QScrollBar *vertical = m_graphicsView->verticalScrollBar();
+            horizontal->setValue(horizontal->value() - m_viewMarginLeft / 2);
+            vertical->setValue(vertical->value() - m_viewMarginTop / 2);
+        }
     }
     updateCurrentZoomRate(label, rate);
 }

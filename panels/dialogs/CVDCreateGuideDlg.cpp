@@ -73,10 +73,11 @@ CVDCreateGuideDlg::CVDCreateGuideDlg(QWidget *owner, int buttonSet)
                                                "padding-left:10px;font-weight:bold;")
                                 + font + QStringLiteral("}"));
 
+    // Wide enough for the labels in either language; the fields keep their places.
     const QString labelStyle =
         QStringLiteral("QLabel{background-color:transparent;color:white;padding-left:10px;") + font + QStringLiteral("}");
     auto *directionLabel = new QLabel(text("IDS_LABEL_DIRECTION", "direction:"), this);
-    directionLabel->setGeometry(scaledRect(50, 80, 80, 48));
+    directionLabel->setGeometry(scaledRect(20, 80, 120, 48));
     directionLabel->setStyleSheet(labelStyle);
 
     const QString radioStyle =
@@ -85,15 +86,15 @@ CVDCreateGuideDlg::CVDCreateGuideDlg(QWidget *owner, int buttonSet)
                          "QRadioButton::indicator:checked{background-color:green;border:2px solid white;}"
                          "QRadioButton::indicator:unchecked{background-color:white;border:2px solid white;}");
     m_horizontal = new QRadioButton(text("IDS_LABEL_HORIZONTAL", "horizontal"), this);
-    m_horizontal->setGeometry(scaledRect(145, 80, 110, 48));
+    m_horizontal->setGeometry(scaledRect(140, 80, 120, 48));
     m_horizontal->setStyleSheet(radioStyle);
     m_horizontal->setChecked(true);
     m_vertical = new QRadioButton(text("IDS_LABEL_VERTICAL", "vertical"), this);
-    m_vertical->setGeometry(scaledRect(250, 80, 80, 48));
+    m_vertical->setGeometry(scaledRect(262, 80, 120, 48));
     m_vertical->setStyleSheet(radioStyle);
 
     auto *positionLabel = new QLabel(text("IDS_LABEL_POSITION", "position:"), this);
-    positionLabel->setGeometry(scaledRect(50, 150, 80, 48));
+    positionLabel->setGeometry(scaledRect(20, 150, 120, 48));
     positionLabel->setStyleSheet(labelStyle);
 
     m_positionEdit = new QLineEdit(QStringLiteral("100"), this);

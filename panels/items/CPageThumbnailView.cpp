@@ -33,7 +33,6 @@ void CPageThumbnailView::onNotifyUpdatePageScene(int)
 
 void CPageThumbnailView::paint(QPainter *painter)
 {
-    qDebug() << "CPageThumbnailView::paint pageno" << m_pageno;
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRect bounds = boundingRect().toRect();
     const QSize size(int(boundingRect().width()), int(boundingRect().height()));

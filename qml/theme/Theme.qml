@@ -28,4 +28,12 @@ QtObject {
     function icon(name) {
         return "image://icon/" + name
     }
+    // The window's zoom announcement as every readout shows it: a percentage, or the name
+    // of a fit.
+    readonly property string startZoom: "100%"
+    readonly property var zoomNames: ({"IDS_ZOOM_PAGEFULL": "Overall display", "IDS_ZOOM_PAGEWIDE": "Width adaptation",
+                                       "IDS_ZOOM_PAGEHEIGHT": "Height adaptation"})
+    function zoomText(rate) {
+        return rate.indexOf("IDS_") === 0 ? appTranslator.getString(rate, zoomNames[rate] || "") : rate
+    }
 }

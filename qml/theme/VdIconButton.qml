@@ -7,6 +7,8 @@ Rectangle {
     property string text: ""
     property bool checked: false
     property string tip: ""
+    // Shown under the name in the tooltip, as "Shortcut: B".
+    property string shortcut: ""
     property int iconSize: Theme.px(22)
     signal clicked()
 
@@ -36,10 +38,36 @@ Rectangle {
         }
     }
 
+    // The tool tip waits for a resting pointer, as the platform's own does.
+    readonly property int tipDelay: 700
+    readonly property bool hasWindow: typeof appMainWindow !== "undefined" && appMainWindow !== null
+    function hideTip() {
+        tipTimer.stop()
+        if (button.hasWindow)
+            appMainWindow.hideTooltip()
+    }
+    Timer {
+        id: tipTimer
+        interval: button.tipDelay
+        onTriggered: {
+            if (!button.hasWindow || !mouse.containsMouse || button.tip === "")
+                return
+            var at = button.mapToGlobal(button.width + Theme.px(4), 0)
+            var note = button.shortcut === "" ? ""
+                     : appTranslator.getString("IDS_TIP_SHORTCUT", "Shortcut: %1").arg(button.shortcut)
+            appMainWindow.showTooltip(Qt.point(Math.round(at.x), Math.round(at.y)), button.tip, note)
+        }
+    }
+    Component.onDestruction: if (mouse.containsMouse) hideTip()
+
     MouseArea {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
+        onContainsMouseChanged: containsMouse && button.tip !== "" ? tipTimer.restart() : button.hideTip()
+        // The delay counts from where the pointer came to rest.
+        onPositionChanged: if (button.tip !== "" && !pressed) tipTimer.restart()
+        onPressed: button.hideTip()
         onClicked: button.clicked()
     }
 }

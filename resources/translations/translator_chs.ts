@@ -4,6 +4,22 @@
 <context>
     <name>pelloryn</name>
     <message>
+        <source>IDS_BATCH_ADD_PICTURES</source>
+        <translation>添加图片…</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_FORMAT_NOT_SUPPORTED</source>
+        <translation>暂不支持该目标格式！</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_BACKWORD</source>
+        <translation>下移一层</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_BOTTOM</source>
+        <translation>置于底层</translation>
+    </message>
+    <message>
         <source>IDS_BTN_CANCEL</source>
         <translation>取消</translation>
     </message>
@@ -12,12 +28,24 @@
         <translation>确定</translation>
     </message>
     <message>
+        <source>IDS_BTN_FORWARD</source>
+        <translation>上移一层</translation>
+    </message>
+    <message>
         <source>IDS_BTN_NO</source>
         <translation>否</translation>
     </message>
     <message>
+        <source>IDS_BTN_TOPPING</source>
+        <translation>置于顶层</translation>
+    </message>
+    <message>
         <source>IDS_BTN_YES</source>
         <translation>是</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_OPERATE_ERROR</source>
+        <translation>请检查文件及其所在文件夹，然后重试。</translation>
     </message>
     <message>
         <source>IDS_FONT_BIAUKAI</source>
@@ -148,6 +176,30 @@
         <translation>幼圆</translation>
     </message>
     <message>
+        <source>IDS_HOME_SELECT_MANY_FILES</source>
+        <translation>请一次只拖入一个文件。</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_ZORDER</source>
+        <translation>调整图层顺序</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_MASK</source>
+        <translation>蒙版</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ORIGINAL_MASK</source>
+        <translation>移除蒙版</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_replaceImg</source>
+        <translation>替换图片</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_CLIPMASK</source>
+        <translation>剪贴蒙版</translation>
+    </message>
+    <message>
         <source>IDS_LABEL_COMPLETE</source>
         <translation>完成</translation>
     </message>
@@ -160,8 +212,72 @@
         <translation>文件已损坏，只能读取其中一部分：</translation>
     </message>
     <message>
+        <source>IDS_MSGBOX_ERRORREAD</source>
+        <translation>无法读取文件：</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_INFO_TITLE</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_WARN_TITLE</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING</source>
+        <translation>所选图层已隐藏，请先显示后再编辑。</translation>
+    </message>
+    <message>
+        <source>IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING</source>
+        <translation>此工具仅适用于图片。是否将所选对象转换为图片？</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_CLEARGUIDE</source>
+        <translation>清除参考线</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_GUIDE</source>
+        <translation>参考线</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_HIDDENGUIDE</source>
+        <translation>隐藏参考线</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_LOCK</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_LOCKINGGUIDES</source>
+        <translation>锁定参考线</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_NEWGUIDE</source>
+        <translation>新建参考线</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_SAVEASIMAGEFILE</source>
+        <translation>另存为图片</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_SHOWGUIDE</source>
+        <translation>显示参考线</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_UNLOCKINGGUIDES</source>
+        <translation>解锁参考线</translation>
+    </message>
+    <message>
         <source>IDS_OPEN_SAVE_PATH</source>
         <translation>打开保存路径</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_FILE_SUCCESS</source>
+        <translation>保存成功。</translation>
     </message>
     <message>
         <source>IDS_SETUP_MSG_TITLE</source>
@@ -264,6 +380,102 @@
         <translation>编辑文字</translation>
     </message>
     <message>
+        <source>IDS_TEXT_RASTERIZE_LAYERS</source>
+        <translation>栅格化图层</translation>
+    </message>
+    <message>
+        <source>IDS_TIP_SHORTCUT</source>
+        <translation>快捷键：%1</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_AI_MAGIC_PEN</source>
+        <translation>AI魔术笔</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ART_TEXT</source>
+        <translation>艺术字</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_BEZIER_PEN</source>
+        <translation>贝塞尔钢笔</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_BRUSH</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_BUCKET</source>
+        <translation>油漆桶</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_DEFORM</source>
+        <translation>变形</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ERASER</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_HAND</source>
+        <translation>抓手</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_LASSO</source>
+        <translation>套索选区</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_PEN</source>
+        <translation>涂鸦笔</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_POLYGON</source>
+        <translation>多边形选区</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_REDO</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_SELECT</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_SELECTION</source>
+        <translation>选区</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_SIGN</source>
+        <translation>形状</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_TEXT</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_UNDO</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_VECTOR_SHAPES</source>
+        <translation>矢量形状</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM_ACTUAL</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM_FIT</source>
+        <translation>适合页面</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM_PRESETS</source>
+        <translation>缩放比例</translation>
+    </message>
+    <message>
         <source>IDS_UNGROUP</source>
         <translation>取消组合</translation>
     </message>
@@ -274,6 +486,18 @@
     <message>
         <source>IDS_HISTORY_STEP</source>
         <translation>步骤</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEFULL</source>
+        <translation>整体显示</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEHEIGHT</source>
+        <translation>适应高度</translation>
+    </message>
+    <message>
+        <source>IDS_ZOOM_PAGEWIDE</source>
+        <translation>适应宽度</translation>
     </message>
 </context>
 </TS>

@@ -56,6 +56,10 @@
         <translation>Pattern fill</translation>
     </message>
     <message>
+        <source>IDS_BATCH_ADD_PICTURES</source>
+        <translation>Add pictures…</translation>
+    </message>
+    <message>
         <source>IDS_BATCH_CROP_FAILED</source>
         <translation>Crop failed, source file:</translation>
     </message>
@@ -148,6 +152,14 @@
         <translation>Load error</translation>
     </message>
     <message>
+        <source>IDS_BTN_BACKWORD</source>
+        <translation>Send backward</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_BOTTOM</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
         <source>IDS_BTN_CANCEL</source>
         <translation>Cancel</translation>
     </message>
@@ -156,12 +168,20 @@
         <translation>Confirm</translation>
     </message>
     <message>
+        <source>IDS_BTN_FORWARD</source>
+        <translation>Bring forward</translation>
+    </message>
+    <message>
         <source>IDS_BTN_IMPORT_SELECTED_OBJECT</source>
         <translation>Import selected object</translation>
     </message>
     <message>
         <source>IDS_BTN_NO</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_TOPPING</source>
+        <translation>Bring to front</translation>
     </message>
     <message>
         <source>IDS_BTN_YES</source>
@@ -536,6 +556,14 @@
         <translation>Open…</translation>
     </message>
     <message>
+        <source>IDS_HOME_SELECT_MANY_FILES</source>
+        <translation>Please drop one file at a time.</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_ZORDER</source>
+        <translation>Change layer order</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_FILE</source>
         <translation>Image Files</translation>
     </message>
@@ -544,12 +572,24 @@
         <translation>The image has been successfully imported into the Tesmir image canvas.</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_MASK</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ORIGINAL_MASK</source>
+        <translation>Remove mask</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_PROCESSING</source>
         <translation>image is processing...</translation>
     </message>
     <message>
         <source>IDS_IMAGE_RESOLUTION_TOO_BIG</source>
         <translation>Image resolution is too big!</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_replaceImg</source>
+        <translation>Replace picture</translation>
     </message>
     <message>
         <source>IDS_INSERT_PICTURE</source>
@@ -566,6 +606,10 @@
     <message>
         <source>IDS_INVALID_PATH</source>
         <translation>Invalid path</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_CLIPMASK</source>
+        <translation>Clipping mask</translation>
     </message>
     <message>
         <source>IDS_ITEM_STYLIZE_CANDY</source>
@@ -828,6 +872,14 @@
         <translation>Warning</translation>
     </message>
     <message>
+        <source>IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING</source>
+        <translation>The selected layer is hidden. Show it before editing it.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING</source>
+        <translation>This tool works on pictures only. Convert the selected object to a picture?</translation>
+    </message>
+    <message>
         <source>IDS_MSG_NOT_SELECT_OBJECT</source>
         <translation>not select object</translation>
     </message>
@@ -888,12 +940,44 @@
         <translation>Hue</translation>
     </message>
     <message>
+        <source>IDS_OBJLIST_CLEARGUIDE</source>
+        <translation>Clear guides</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_DELETE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_GUIDE</source>
+        <translation>Guides</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_HIDDENGUIDE</source>
+        <translation>Hide guides</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_LOCK</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_LOCKINGGUIDES</source>
+        <translation>Lock guides</translation>
+    </message>
+    <message>
         <source>IDS_OBJLIST_NEWGUIDE</source>
         <translation>create guide line</translation>
     </message>
     <message>
         <source>IDS_OBJLIST_SAVEASIMAGEFILE</source>
         <translation>Save as image</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_SHOWGUIDE</source>
+        <translation>Show guides</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_UNLOCKINGGUIDES</source>
+        <translation>Unlock guides</translation>
     </message>
     <message>
         <source>IDS_ONLINE_PUZZLE_SAVE_WARNING</source>
@@ -1056,6 +1140,10 @@
         <translation>Network error, please try again!</translation>
     </message>
     <message>
+        <source>IDS_TEXT_RASTERIZE_LAYERS</source>
+        <translation>Rasterize layer</translation>
+    </message>
+    <message>
         <source>IDS_TEXT_SELECTION_IS_EMPTY</source>
         <translation>selection is empty!</translation>
     </message>
@@ -1070,6 +1158,98 @@
     <message>
         <source>IDS_TIPS_TITLE</source>
         <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>IDS_TIP_SHORTCUT</source>
+        <translation>Shortcut: %1</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_AI_MAGIC_PEN</source>
+        <translation>AI magic pen</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ART_TEXT</source>
+        <translation>Art text</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_BEZIER_PEN</source>
+        <translation>Bezier pen</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_BRUSH</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_BUCKET</source>
+        <translation>Paint bucket</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_DEFORM</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ERASER</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_HAND</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_LASSO</source>
+        <translation>Lasso selection</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_PEN</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_POLYGON</source>
+        <translation>Polygon selection</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_REDO</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_SELECT</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_SELECTION</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_SIGN</source>
+        <translation>Shapes</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_TEXT</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_UNDO</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_VECTOR_SHAPES</source>
+        <translation>Vector shapes</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM_ACTUAL</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM_FIT</source>
+        <translation>Fit the page</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_ZOOM_PRESETS</source>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>IDS_TOTAL_MODEL</source>

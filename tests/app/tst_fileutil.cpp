@@ -1,3 +1,4 @@
+#include "FileDialogs.h"
 #include "FileUtil.h"
 
 #include <QtTest>
@@ -14,6 +15,7 @@ private slots:
     void refusesUnsafePaths();
     void safeIdName_data();
     void safeIdName();
+    void dialogsStartInPicturesThenTheLastFolder();
 };
 
 static void touch(const QString &path)
@@ -113,6 +115,44 @@ void TestFileUtil::safeIdName()
         QCOMPARE(name.size(), 40);
         QCOMPARE(name, QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex()));
     }
+}
+
+// Never the working folder (the program's own, when started from its build): Pictures or
+// home for a fresh user, then wherever the last dialog went.
+void TestFileUtil::dialogsStartInPicturesThenTheLastFolder()
+{
+    QString asked;
+    QStringList answer;
+    FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
+        asked = request.folder;
+        return FileDialogs::Answer{answer, QString()};
+    });
+    FileDialogs::forgetLastFolder();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QDir(pictures).removeRecursively();
+    FileDialogs::getOpenFileName(nullptr, "Open", QString(), QString());
+    QCOMPARE(asked, QDir::homePath());
+    QVERIFY(QDir().mkpath(pictures));
+    FileDialogs::getSaveFileName(nullptr, "Save", "/no/such/folder/picture.png", QString());
+    QCOMPARE(asked, pictures + "/picture.png");
+
+    QTemporaryDir chosen;
+    answer = QStringList {chosen.filePath("photo.jpg")};
+    FileDialogs::getOpenFileName(nullptr, "Open", QString(), QString());
+    answer.clear();
+    FileDialogs::getOpenFileName(nullptr, "Open", "relative/name.png", QString());
+    QCOMPARE(asked, chosen.filePath("name.png"));
+    // A folder the caller names and that exists is kept; a chosen folder is the next start.
+    FileDialogs::getSaveFileName(nullptr, "Save", pictures + "/a.png", QString());
+    QCOMPARE(asked, pictures + "/a.png");
+    answer = QStringList {chosen.path()};
+    FileDialogs::getExistingDirectory(nullptr, "Folder", QString());
+    answer.clear();
+    FileDialogs::getOpenFileName(nullptr, "Open", QString(), QString());
+    QCOMPARE(asked, chosen.path());
+    QDir(pictures).removeRecursively();
+    FileDialogs::forgetLastFolder();
+    FileDialogs::setAnswerer({});
 }
 
 QTEST_GUILESS_MAIN(TestFileUtil)

@@ -15,6 +15,7 @@ private slots:
     void closedLogDropsLines();
     void redactsTokens();
     void debugOutputIsRedacted();
+    void debugOutputStaysInTheLog();
 
 private:
     static QString readAll(const QString &path)
@@ -139,6 +140,36 @@ void TestLog::debugOutputIsRedacted()
     QCOMPARE(seenMessages().size(), 1);
     QVERIFY(!seenMessages().first().contains("secret42"));
     QVERIFY(seenMessages().first().contains("token=<redacted>"));
+}
+
+// In the application debug lines go to the log file with their level, not to the console;
+// warnings go to both, and the log's own lines are written to the file once.
+void TestLog::debugOutputStaysInTheLog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VDLog.txt");
+    openLog(path);
+    seenMessages().clear();
+    const QtMessageHandler before = qInstallMessageHandler(recordingHandler);
+    installRedactingMessageHandler();
+    keepDebugOutputInLog(true);
+    qDebug() << "painting page" << 0;
+    qWarning() << "a real problem";
+    writeLog("a log line");
+    keepDebugOutputInLog(false);
+    qInstallMessageHandler(before);
+    closeLog();
+    // The log's own line still goes to the debug output, once.
+    QCOMPARE(seenMessages().size(), 2);
+    QCOMPARE(seenMessages().first(), QStringLiteral("a real problem"));
+    QVERIFY(seenMessages().last().endsWith(">>a log line\r\n"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(0).endsWith(">>debug: painting page 0"));
+    QVERIFY(lines.at(1).endsWith(">>warning: a real problem"));
+    QVERIFY(lines.at(2).endsWith(">>a log line"));
 }
 
 QTEST_GUILESS_MAIN(TestLog)

@@ -47,9 +47,16 @@ void TestCloudStartUp::reportsSystemAtStartUp()
     const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
     QCOMPARE(body.value("appName").toString(), QStringLiteral("InkVane"));
     QVERIFY(!body.value("terminalCode").toString().isEmpty());
-    // The reply was read: the device token is held, said only by its length.
-    QVERIFY2(QTest::qWaitFor([&] { return output.contains("device token present, length"); }, 20000),
-             output.constData());
+    // The reply was read: the device token is held, said only by its length, in the log
+    // (debug lines stay off the console).
+    auto logged = [&logPath] {
+        QFile file(logPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return logged().contains("debug: report system info: device token present, length"); },
+                             20000),
+             logged().right(300).constData());
+    QVERIFY(!output.contains("report system info"));
 
     ::kill(pid_t(app.processId()), SIGTERM);
     QVERIFY(app.waitForFinished(30000));

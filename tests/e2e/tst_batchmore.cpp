@@ -5,8 +5,10 @@
 #include "E2EDriver.h"
 
 #include "CVDMainWindow.h"
+#include "FileDialogs.h"
 
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,6 +175,57 @@ private slots:
         QCOMPARE(E2E::item(QStringLiteral("pdf2pngResolution"))->property("value").toInt(), 100);
         E2E::shot(QStringLiteral("07-pdf2png-page"));
         window->closeDialog(BatchPage);
+    }
+
+    // Opened from the editing page, the batch page has the window to itself: no floating
+    // tool bar over its function names, and a button that adds the pictures to work on.
+    void batchPageOwnsTheWindow()
+    {
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(E2E::waitForItem(QStringLiteral("toolSelect")));
+        auto barShown = [](const QString &name) {
+            QQuickItem *bar = E2E::item(name);
+            QQuickWidget *view = bar ? E2E::viewOf(bar) : nullptr;
+            return view && view->isVisible();
+        };
+        QTRY_VERIFY(barShown(QStringLiteral("leftToolBar")));
+        window->clearTotalImages();
+        window->more(QString());
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        QTRY_VERIFY(!barShown(QStringLiteral("leftToolBar")));
+        QVERIFY(!barShown(QStringLiteral("topToolBar")));
+        for (const char *function : {"rename", "rotate", "transform", "zoom", "watermark", "crop", "genpdf", "pdf2png"}) {
+            QQuickItem *tab = E2E::waitForItem(QStringLiteral("moreFunc_") + QLatin1String(function));
+            QVERIFY(tab);
+            // The whole name fits its button.
+            QVERIFY2(tab->property("implicitWidth").toReal() <= tab->width() + 0.5, function);
+        }
+
+        QStringList chosen;
+        for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
+            QImage picture(PictureSize, QImage::Format_RGB32);
+            picture.fill(PictureColour);
+            chosen << m_dir.filePath(name);
+            QVERIFY(picture.save(chosen.last()));
+        }
+        FileDialogs::Request asked;
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
+            asked = request;
+            return FileDialogs::Answer {chosen, QString()};
+        });
+        QVERIFY(E2E::click(QStringLiteral("moreAddPictures")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
+                     QStringLiteral("Selected File 2 "));
+        FileDialogs::setAnswerer({});
+        QCOMPARE(asked.kind, FileDialogs::Kind::OpenFiles);
+        E2E::shot(QStringLiteral("08-batch-page-whole"));
+
+        // Back on the editing page, its bars return.
+        QVERIFY(E2E::click(QStringLiteral("moreCloseButton")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("pageMoreMain")));
+        QTRY_VERIFY(barShown(QStringLiteral("leftToolBar")));
+        window->clearTotalImages();
     }
 };
 

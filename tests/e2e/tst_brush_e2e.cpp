@@ -77,6 +77,23 @@ void setSize(int size)
     QTRY_COMPARE(qRound(slider->property("value").toDouble()), size);
 }
 
+// Presses, moves through every point and releases: pointer events as far apart as the points.
+void strokeThrough(const QVector<QPoint> &points)
+{
+    QWindow *handle = E2E::window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, points.first());
+    for (int i = 1; i < points.size(); ++i)
+        QTest::mouseMove(handle, points.at(i));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, points.last());
+}
+
+// Black on the white page: 0 full coverage, 255 none.
+int lightness(const QImage &screen, const QPoint &at)
+{
+    const QColor c = E2E::pixelAt(screen, at);
+    return qMax(c.red(), qMax(c.green(), c.blue()));
+}
+
 } // namespace
 
 class TestBrushE2E : public QObject
@@ -192,6 +209,55 @@ private slots:
         E2E::shot(QStringLiteral("08-advanced"));
         QVERIFY(E2E::click(QStringLiteral("brushAdvanceCancel")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("brushAdvancePage")));
+    }
+
+    // The first preset a new user gets, in black: pointer events 5, 20 and 60 pixels apart
+    // make unbroken strokes, straight and zigzag, black in their core and fading outwards.
+    void firstPresetStrokesAreContinuous()
+    {
+        choosePreset(QStringLiteral("recommend"), 0);
+        QVERIFY(E2E::click(QStringLiteral("painterSwatch0")));
+        setSize(20);
+        struct Row {
+            int y;
+            int gap;
+            int zigzag;
+        };
+        const QVector<Row> rows {{-250, 5, 0}, {-205, 20, 0}, {-160, 60, 0}, {-110, 20, 12}, {230, 60, 12}};
+        QVector<QVector<QPoint>> paths;
+        for (const Row &row : rows) {
+            QVector<QPoint> path;
+            for (int i = 0, x = -240; x <= 240; x += row.gap, ++i)
+                path << canvasPoint(x, row.y + (i % 2 ? row.zigzag : -row.zigzag));
+            strokeThrough(path);
+            paths << path;
+        }
+        const QImage screen = E2E::shot(QStringLiteral("09-continuous-strokes"));
+        for (int r = 0; r < rows.size(); ++r) {
+            const QVector<QPoint> &path = paths.at(r);
+            for (int i = 1; i < path.size(); ++i) {
+                const QPoint from = path.at(i - 1), to = path.at(i);
+                const int steps = qMax(qAbs(to.x() - from.x()), qAbs(to.y() - from.y()));
+                for (int t = 0; t <= steps; ++t) {
+                    const QPoint at = from + (to - from) * t / qMax(1, steps);
+                    QVERIFY2(lightness(screen, at) <= 128,
+                             qPrintable(QStringLiteral("row %1: %2 at %3,%4")
+                                            .arg(r).arg(lightness(screen, at)).arg(at.x()).arg(at.y())));
+                }
+            }
+            if (rows.at(r).zigzag)
+                continue;
+            // Straight rows: black in the core, and lighter only going outwards.
+            for (int x = -200; x <= 200; x += 23) {
+                const QPoint centre = canvasPoint(x, rows.at(r).y);
+                QVERIFY2(lightness(screen, centre) <= 8, qPrintable(QString::number(lightness(screen, centre))));
+                for (int side : {-1, 1})
+                    for (int d = 0; d < 18; ++d)
+                        QVERIFY2(lightness(screen, centre + QPoint(0, side * (d + 1)))
+                                     >= lightness(screen, centre + QPoint(0, side * d)) - 2,
+                                 qPrintable(QStringLiteral("row %1 darkens %2 px out at x %3").arg(r).arg(d).arg(x)));
+            }
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 // empty page.
 #include "E2EDriver.h"
 
+#include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -9,7 +10,10 @@
 #include "IVdPage.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QMenu>
+#include <QPainter>
 #include <QQuickItem>
 #include <QScrollBar>
 #include <QWindow>
@@ -27,6 +31,41 @@ bool rowHasColour(const QImage &screen, int y, int x0, int x1, const QColor &col
             return true;
     }
     return false;
+}
+
+// Time for the event loop to paint what is pending, with no input in between.
+constexpr int SettleMs = 300;
+constexpr int Tolerance = 2;
+
+// The worst channel difference between the screen's canvas and the scene's own picture,
+// over a rectangle of scene coordinates at the view's current zoom.
+int canvasOffBy(const QRectF &sceneArea, QPoint *where)
+{
+    CVDMainWindow *window = E2E::window();
+    CVDGraphicsView *view = window->getCurrentCanvasView();
+    const QRect onView = view->mapFromScene(sceneArea).boundingRect().intersected(view->viewport()->rect());
+    QImage drawn(onView.size(), QImage::Format_ARGB32);
+    drawn.fill(view->backgroundBrush().color());
+    {
+        QPainter painter(&drawn);
+        view->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(onView.size())),
+                              view->mapToScene(onView).boundingRect());
+    }
+    const QImage screen = E2E::grabScreen();
+    int worst = 0;
+    for (int y = 0; y < onView.height(); ++y)
+        for (int x = 0; x < onView.width(); ++x) {
+            const QPoint windowPos = view->viewport()->mapTo(window, onView.topLeft() + QPoint(x, y));
+            const QColor a = E2E::pixelAt(screen, windowPos);
+            const QColor b = drawn.pixelColor(x, y);
+            const int off = qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+            if (off > worst) {
+                worst = off;
+                if (where)
+                    *where = windowPos;
+            }
+        }
+    return worst;
 }
 
 } // namespace
@@ -124,6 +163,57 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(window->getAction(), int(CVDMainWindow::SELECT));
         window->framework()->setCurrentTool(91, true);
+    }
+
+    // After a text is finished, a guide added and a picture moved, the canvas on the screen is
+    // the page's picture at once: nothing else needs to happen for it to repaint.
+    void canvasShowsEveryChangeAtOnce()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        CVDGraphicsView *view = window->getCurrentCanvasView();
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(view->transform().m11(), 1.0);
+        page->clearSelection();
+        const QPointF origin = page->getPageRect().topLeft();
+        QPoint where;
+
+        QVERIFY(E2E::click(QStringLiteral("toolText")));
+        QTRY_COMPARE(window->framework()->getCurrentTool(), 300);
+        const int before = page->getObjects().size();
+        E2E::clickAt(view->viewport()->mapTo(window, view->mapFromScene(origin + QPointF(120, 420))));
+        QTRY_COMPARE(page->getObjects().size(), before + 1);
+        CVDRootObject *text = page->getObjects().last();
+        E2E::typeText(QStringLiteral("Paint"));
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QTest::qWait(SettleMs);
+        const QRectF textArea = text->GetGraphicsItemPtr()->sceneBoundingRect().adjusted(-4, -4, 4, 4);
+        QVERIFY2(canvasOffBy(textArea, &where) <= Tolerance, qPrintable(QStringLiteral("text at %1,%2").arg(where.x()).arg(where.y())));
+        E2E::shot(QStringLiteral("04-text-finished"));
+
+        window->setGuideDialogRunner([](CVDCreateGuideDlg *dialog) {
+            dialog->setDirection(1);
+            dialog->setUnitIndex(1);
+            dialog->setPositionText(QStringLiteral("520"));
+            return 0;
+        });
+        window->doMenuCreateGuide();
+        window->setGuideDialogRunner(nullptr);
+        QTest::qWait(SettleMs);
+        const QRectF guideArea(origin + QPointF(510, 80), QSizeF(20, 300));
+        QVERIFY2(canvasOffBy(guideArea, &where) <= Tolerance, qPrintable(QStringLiteral("guide at %1,%2").arg(where.x()).arg(where.y())));
+        E2E::shot(QStringLiteral("05-guide-added"));
+
+        CVDRootObject *picture = page->getObjects().first();
+        const QRectF from = picture->GetGraphicsItemPtr()->sceneBoundingRect();
+        const QPoint grip = view->viewport()->mapTo(window, view->mapFromScene(from.center()));
+        E2E::drag(grip, grip + QPoint(45, 35));
+        QTRY_VERIFY(picture->GetGraphicsItemPtr()->sceneBoundingRect() != from);
+        QTest::qWait(SettleMs);
+        const QRectF moved = from.united(picture->GetGraphicsItemPtr()->sceneBoundingRect()).adjusted(-12, -12, 12, 12);
+        QVERIFY2(canvasOffBy(moved, &where) <= Tolerance, qPrintable(QStringLiteral("move at %1,%2").arg(where.x()).arg(where.y())));
+        E2E::shot(QStringLiteral("06-picture-moved"));
+        page->clearSelection();
     }
 
     void rightClickOnEmptyCanvasOpensNoMenu()

@@ -8,6 +8,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
+#include "CVDTooltip.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QLabel>
+#include <QMenu>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTimer>
@@ -44,6 +46,43 @@ bool toolChecked(const QString &name)
 {
     QQuickItem *item = E2E::item(name);
     return item && item->property("checked").toBool();
+}
+
+// The options bars of the top tool bar; one at a time is loaded.
+const QStringList OptionBars {"painterToolBarLoader", "penBarLoader", "signSettingLoader", "shapeToolBarLoader",
+                              "textToolBarLoader", "adjustBrushLoader", "selectionBarLoader", "bucketBarLoader"};
+
+QStringList activeBars()
+{
+    QStringList active;
+    for (const QString &name : OptionBars) {
+        QQuickItem *loader = E2E::item(name);
+        if (loader && loader->property("active").toBool())
+            active << name;
+    }
+    return active;
+}
+
+CVDTooltip *shownTooltip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *tip = qobject_cast<CVDTooltip *>(widget);
+        if (tip && tip->isVisible())
+            return tip;
+    }
+    return nullptr;
+}
+
+QString statusZoom()
+{
+    QQuickItem *item = E2E::item(QStringLiteral("statusZoom"));
+    return item ? item->property("text").toString() : QString();
+}
+
+QString topZoom()
+{
+    QQuickItem *item = E2E::item(QStringLiteral("topZoomMenu"));
+    return item ? item->property("text").toString() : QString();
 }
 
 } // namespace
@@ -159,6 +198,61 @@ private slots:
         E2E::shot(QStringLiteral("05-undo-puts-it-back"));
     }
 
+    // Hovering a tool of the left bar shows its name, and its shortcut where it has one.
+    void everyLeftToolShowsItsTooltip_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortcut");
+        const QList<QStringList> tools {{"toolSelect", "Select", "V"}, {"toolHand", "Hand", "Space"},
+                                        {"toolBrush", "Brush", "B"}, {"toolEraser", "Eraser", "E"},
+                                        {"toolPen", "Pen", ""}, {"toolBucket", "Paint bucket", "G"},
+                                        {"toolSign", "Shapes", ""}, {"tool_selection", "Selection", ""},
+                                        {"tool_lasso", "Lasso selection", ""}, {"tool_polygon", "Polygon selection", ""},
+                                        {"toolVectorShapes", "Vector shapes", ""}, {"toolBezierPen", "Bezier pen", ""},
+                                        {"toolText", "Text", "T"}, {"toolArtText", "Art text", ""},
+                                        {"toolDeform", "Transform", ""}, {"toolAiMagicPen", "AI magic pen", "W"},
+                                        {"toolLoupe", "Zoom", "Z"}};
+        for (const QStringList &tool : tools)
+            QTest::newRow(qPrintable(tool.at(0))) << tool.at(0) << tool.at(1) << tool.at(2);
+    }
+
+    void everyLeftToolShowsItsTooltip()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, name);
+        QFETCH(QString, shortcut);
+        QQuickItem *button = E2E::waitForItem(tool);
+        QVERIFY(button);
+        QWindow *handle = E2E::window()->windowHandle();
+        const QPoint over = E2E::windowRect(button).center();
+        // The pointer comes along the bar onto the button and rests there.
+        const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("leftToolBarPanel")));
+        QTest::mouseMove(handle, QPoint(bar.center().x(), bar.bottom() - 2));
+        QTest::mouseMove(handle, QPoint(over.x(), (bar.bottom() + over.y()) / 2));
+        QTest::mouseMove(handle, over - QPoint(2, 2));
+        QTest::mouseMove(handle, over);
+        // Pointer events sent from inside the process can miss the bar's first hover; a
+        // person would move the pointer off the button and back.
+        for (int i = 0; i < 5 && !QTest::qWaitFor([] { return shownTooltip() != nullptr; }, 2000); ++i) {
+            QTest::mouseMove(handle, E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center());
+            QTest::qWait(200);
+            QTest::mouseMove(handle, over - QPoint(2, 2));
+            QTest::mouseMove(handle, over);
+        }
+        QVERIFY(shownTooltip());
+        CVDTooltip *tip = shownTooltip();
+        QCOMPARE(tip->mainLabel()->text(), name);
+        QCOMPARE(tip->additionalLabel()->text(), shortcut.isEmpty() ? QString() : "Shortcut: " + shortcut);
+        // Beside the bar, not over the button.
+        QVERIFY(tip->geometry().left() > E2E::window()->mapToGlobal(E2E::windowRect(button).topRight()).x());
+        if (tool == QLatin1String("toolBrush") || tool == QLatin1String("toolText"))
+            E2E::shot(QStringLiteral("08-tooltip-") + tool);
+        // Leaving the button takes the tip away.
+        QTest::mouseMove(handle, E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center());
+        QTRY_VERIFY(!shownTooltip());
+    }
+
     void adjustPenButtonsTellTheLeftToolBar()
     {
         QVERIFY(m_picture);
@@ -194,6 +288,84 @@ private slots:
         QCOMPARE(E2E::window()->getParamForImageSelect(), before);
         E2E::shot(QStringLiteral("07-adjust-pen-refused"));
         emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
+    }
+
+    // One options bar at a time: the chosen tool's.
+    void eachToolShowsOnlyItsOptionsBar()
+    {
+        QVERIFY(m_picture);
+        page()->clearSelection();
+        // The eraser works on the picture's layer row.
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
+        QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
+        const QList<QStringList> steps {{"toolBrush", "painterToolBarLoader"}, {"toolPen", "penBarLoader"},
+                                        {"toolEraser", "painterToolBarLoader"}, {"toolSign", "signSettingLoader"},
+                                        {"toolText", "textToolBarLoader"}, {"toolBrush", "painterToolBarLoader"}};
+        int shot = 0;
+        for (const QStringList &step : steps) {
+            QVERIFY(E2E::click(step.at(0)));
+            QTRY_COMPARE(activeBars(), QStringList {step.at(1)});
+            E2E::shot(QStringLiteral("09-bar-%1-%2").arg(++shot).arg(step.at(0)));
+        }
+        // The select tool keeps no tool's bar; the selected picture has none.
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+        QTRY_COMPARE(activeBars(), QStringList());
+    }
+
+    // The top bar and the status line read one zoom value, however it changes.
+    void zoomReadoutsAgree()
+    {
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        auto agree = [] { return !topZoom().isEmpty() && topZoom() == statusZoom(); };
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(statusZoom(), QStringLiteral("100.0%"));
+        QTRY_VERIFY(agree());
+
+        E2E::key(Qt::Key_Equal, Qt::ControlModifier);
+        QTRY_VERIFY(agree());
+        E2E::key(Qt::Key_Minus, Qt::ControlModifier);
+        QTRY_VERIFY(agree());
+        E2E::key(Qt::Key_0, Qt::ControlModifier);
+        QTRY_VERIFY(agree());
+
+        const QString before = statusZoom();
+        const QPoint centre = view->viewport()->rect().center();
+        QWheelEvent wheel(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QTRY_VERIFY(statusZoom() != before);
+        QTRY_VERIFY(agree());
+        E2E::shot(QStringLiteral("10-zoom-wheel"));
+
+        // The zoom menu, from the top bar's readout.
+        QTimer choose;
+        choose.setInterval(20);
+        QString chosen;
+        connect(&choose, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            choose.stop();
+            E2E::shot(QStringLiteral("11-zoom-menu"));
+            for (QAction *action : menu->actions()) {
+                if (action->text() == QLatin1String("200.0%")) {
+                    chosen = action->text();
+                    menu->hide();
+                    action->trigger();
+                    return;
+                }
+            }
+            menu->hide();
+        });
+        choose.start();
+        QVERIFY(E2E::click(QStringLiteral("topZoomMenu")));
+        QTRY_COMPARE(chosen, QStringLiteral("200.0%"));
+        QTRY_COMPARE(statusZoom(), QStringLiteral("200.0%"));
+        QTRY_VERIFY(agree());
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_VERIFY(agree());
     }
 };
 

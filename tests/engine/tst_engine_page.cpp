@@ -8,7 +8,12 @@
 #include "IDocument.h"
 #include "IVdPage.h"
 
+#include <QGraphicsScene>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -549,6 +554,30 @@ private slots:
         const QImage rendered = page->renderPageImage(true, true);
         QCOMPARE(rendered.size(), QSize(200, 100));
         QCOMPARE(rendered.pixelColor(50, 80), QColor(Qt::white));
+
+        // Every change of a guide asks the scene's views to redraw where it was and where it is.
+        auto touched = [&](const std::function<void()> &change) -> QList<QRectF> {
+            QCoreApplication::processEvents(); // what is pending from before the change
+            QSignalSpy changed(page->getScene(), &QGraphicsScene::changed);
+            change();
+            if (!QTest::qWaitFor([&] { return !changed.isEmpty(); }))
+                return {};
+            QList<QRectF> rects;
+            for (const QList<QVariant> &call : qAsConst(changed))
+                rects += call.first().value<QList<QRectF>>();
+            return rects;
+        };
+        auto covers = [](const QList<QRectF> &rects, const QPointF &point) {
+            return std::any_of(rects.begin(), rects.end(), [&](const QRectF &r) { return r.contains(point); });
+        };
+        const int vertical = guides->getGuides().first().value("id").toInt();
+        QList<QRectF> rects = touched([&] { guides->moveGuideTo(vertical, 120.0, true); });
+        QVERIFY(covers(rects, QPointF(50, 80)) && covers(rects, QPointF(120, 80)));
+        QVERIFY(covers(rects, QPointF(120, -90)) && !covers(rects, QPointF(80, 80)));
+        rects = touched([&] { guides->setGuideHidden(hidden, false); });
+        QVERIFY(covers(rects, QPointF(150, 30)) && !covers(rects, QPointF(150, 60)));
+        rects = touched([&] { fw->undo(); });
+        QVERIFY(covers(rects, QPointF(50, 10)) && covers(rects, QPointF(120, 10)));
     }
 };
 

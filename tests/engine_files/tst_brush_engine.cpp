@@ -259,6 +259,90 @@ private slots:
         QVERIFY2(crossed > once, qPrintable(QStringLiteral("%1 > %2").arg(crossed).arg(once)));
     }
 
+    // Pointer events far apart still make one unbroken stroke: along its centre line every
+    // pixel has at least half the stroke's coverage, across it the coverage only falls off
+    // from the centre, and black at full opacity is black.
+    void strokeIsContinuous_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<bool>("zigzag");
+        QTest::addColumn<int>("gap");
+        for (const char *preset : {"1.10.7.Texture_Large_Splat.kpp", "1.2.2.Basic_1.kpp"}) {
+            for (int gap : {5, 20, 60}) {
+                QTest::addRow("%s straight %d", preset, gap) << preset << false << gap;
+                QTest::addRow("%s zigzag %d", preset, gap) << preset << true << gap;
+            }
+        }
+    }
+
+    void strokeIsContinuous()
+    {
+        QFETCH(QString, preset);
+        QFETCH(bool, zigzag);
+        QFETCH(int, gap);
+        QImage clear(400, 200, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        useLayer(clear);
+        m_engine->setParams({{"kpp_file", share() + "/presets/" + preset}}, 0, QString());
+        m_engine->setParams({{"radius", 24}, {"opacity", 1.0}, {"color", "#FF000000"}}, 0, QString());
+        // The centre line, as the pointer went.
+        QVector<QPointF> path;
+        for (int x = 30; x <= 370; x += gap)
+            path << QPointF(x, zigzag ? 100 + ((x - 30) / gap % 2 ? 40 : -40) : 100);
+        QVERIFY(m_engine->beginStroke(path.first(), 1.0));
+        for (int i = 1; i < path.size(); ++i)
+            m_engine->strokeTo(path.at(i), 1.0);
+        m_engine->endStroke();
+        const QImage image = pixels();
+        int full = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                full = std::max(full, qAlpha(image.pixel(x, y)));
+        QVERIFY2(full == 255, qPrintable(QString::number(full)));
+        for (int i = 1; i < path.size(); ++i) {
+            const QPointF from = path.at(i - 1), to = path.at(i);
+            const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+            for (double t = 0; t <= length; t += 1.0) {
+                const QPoint at = (from + (to - from) * (t / length)).toPoint();
+                const QRgb pixel = image.pixel(at);
+                QVERIFY2(qAlpha(pixel) >= full / 2,
+                    qPrintable(QStringLiteral("%1 at %2,%3").arg(qAlpha(pixel)).arg(at.x()).arg(at.y())));
+                QVERIFY2(qRed(pixel) <= 8 && qGreen(pixel) <= 8 && qBlue(pixel) <= 8,
+                    qPrintable(QColor::fromRgba(pixel).name()));
+            }
+        }
+        if (zigzag)
+            return;
+        // Across the straight stroke, away from its ends.
+        for (int x = 60; x <= 340; x += 7) {
+            for (int y = 100; y < 140; ++y)
+                QVERIFY2(qAlpha(image.pixel(x, y + 1)) <= qAlpha(image.pixel(x, y)) + 1,
+                    qPrintable(QStringLiteral("rises below %1,%2").arg(x).arg(y)));
+            for (int y = 100; y > 60; --y)
+                QVERIFY2(qAlpha(image.pixel(x, y - 1)) <= qAlpha(image.pixel(x, y)) + 1,
+                    qPrintable(QStringLiteral("rises above %1,%2").arg(x).arg(y)));
+        }
+    }
+
+    // A tip picture scaled up to a large dab changes smoothly from pixel to pixel.
+    void largeTipHasNoSteps()
+    {
+        QImage clear(400, 400, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        useLayer(clear);
+        m_engine->setParams({{"kpp_file", share() + "/presets/1.10.7.Texture_Large_Splat.kpp"}}, 0, QString());
+        m_engine->setParams({{"radius", 380}, {"flow", 0.5}}, 0, QString());
+        QVERIFY(m_engine->beginStroke(QPointF(200, 200), 1.0));
+        m_engine->endStroke();
+        const QImage image = pixels();
+        int steepest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 1; x < image.width(); ++x)
+                steepest = std::max(steepest, std::abs(qAlpha(image.pixel(x, y)) - qAlpha(image.pixel(x - 1, y))));
+        // The tip is 64 pixels wide, so nearest sampling would jump in steps six pixels apart.
+        QVERIFY2(steepest <= 6, qPrintable(QString::number(steepest)));
+    }
+
     void compositeModes_data()
     {
         QTest::addColumn<QString>("mode");

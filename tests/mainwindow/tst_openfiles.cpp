@@ -639,8 +639,10 @@ private slots:
         QCOMPARE(window()->getFileNameOrDirForQml(type), expected);
         QCOMPARE(int(asked.kind), kind);
         QCOMPARE(asked.folder, window()->getAppSaveDir());
-        QCOMPARE(window()->getFileNameOrDirForQml(type, QStringLiteral("/presets")), expected);
-        QCOMPARE(asked.folder, QStringLiteral("/presets"));
+        // A folder the caller names is kept when it exists.
+        const QString presets = QDir::tempPath();
+        QCOMPARE(window()->getFileNameOrDirForQml(type, presets), expected);
+        QCOMPARE(asked.folder, presets);
     }
 
     void withoutTheFrameworkTheDialogsStayShut()

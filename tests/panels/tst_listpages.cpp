@@ -323,7 +323,11 @@ private slots:
         QVERIFY(!item("multiPageItem_2"));
         const qreal width = wide->width();
         QCOMPARE(wide->height(), std::ceil((width - 2 * offset) / 2.0) + offset);
-        QCOMPARE(tall->height(), std::ceil((width - 2 * offset) / 0.5) + offset);
+        // A tall page shrinks to the list's height, so that it shows whole.
+        const qreal listHeight = item("multiPageListView")->height();
+        const qreal tallWidth = std::min(width - 2 * offset, std::floor((listHeight - 2 * offset) * 0.5));
+        QCOMPARE(tall->height(), std::ceil(tallWidth / 0.5) + offset);
+        QVERIFY(tall->height() <= listHeight);
         QCOMPARE(item("multiPageThumb_1")->property("pageno").toInt(), 1);
         QVERIFY(item("multiPageButtons_1")->isVisible()); // the current page
 

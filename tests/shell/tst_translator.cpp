@@ -15,6 +15,8 @@ private slots:
     void osLanguageByLocale();
     void fontNames();
     void shippedFiles();
+    void textsWithoutADefaultAreTranslated_data();
+    void textsWithoutADefaultAreTranslated();
 };
 
 void TestTranslator::beforeInitialisationGivesDefaults()
@@ -112,6 +114,54 @@ void TestTranslator::shippedFiles()
     t->SetLanguage(1);
     QCOMPARE(t->getString("IDS_BTN_CONFIRM", "x"), QString::fromUtf8("确定"));
     QCOMPARE(CVDTranslator::GetFontName("SimHei"), QString::fromUtf8("黑体"));
+}
+
+// A text looked up without a default shows nothing unless the shipped files hold it: a
+// message box would ask its question with an empty text. Walks every id the code looks up
+// that way, in C++ and QML alike.
+void TestTranslator::textsWithoutADefaultAreTranslated_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Chinese") << 1;
+}
+
+void TestTranslator::textsWithoutADefaultAreTranslated()
+{
+    QFETCH(int, language);
+    // QStringLiteral("IDS_X") counts as the bare literal; "IDS_X") or "IDS_X" : ends a
+    // one-argument look-up (the second arm of a choice included).
+    static const QRegularExpression wrapped(
+        QStringLiteral(R"re((?:QStringLiteral|QLatin1String|QString)\(\s*("IDS_\w*")\s*\))re"));
+    static const QRegularExpression bare(QStringLiteral(R"re("(IDS_\w+)"\s*[):])re"));
+    QMap<QString, QString> used;
+    const QStringList folders {"app", "batch", "canvas", "cloud", "community", "engine", "mainwindow", "panels",
+                               "platform", "psd", "qml", "viewer"};
+    for (const QString &folder : folders) {
+        QDirIterator it(QStringLiteral(INKVANE_SOURCE_DIR "/") + folder, {"*.cpp", "*.h", "*.qml", "*.js"},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(file.readAll());
+            text.replace(wrapped, QStringLiteral("\\1"));
+            for (auto match = bare.globalMatch(text); match.hasNext();) {
+                const QString id = match.next().captured(1);
+                if (!id.endsWith(QLatin1Char('_'))) // a prefix the code completes
+                    used.insert(id, QDir(QStringLiteral(INKVANE_SOURCE_DIR)).relativeFilePath(file.fileName()));
+            }
+        }
+    }
+    QVERIFY(used.contains(QStringLiteral("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING")));
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), qEnvironmentVariable("INKVANE_RUNTIME_DIR") + "/language/",
+                         language);
+    QStringList missing;
+    for (auto it = used.cbegin(); it != used.cend(); ++it) {
+        if (t->getString(it.key()).isEmpty())
+            missing << it.key() + QStringLiteral(" (") + it.value() + QLatin1Char(')');
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestTranslator)

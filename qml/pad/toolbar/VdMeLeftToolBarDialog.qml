@@ -100,54 +100,70 @@ Item {
 
             VdIconButton {
                 objectName: "toolSelect"
+                tip: appTranslator.getString("IDS_TOOL_SELECT", "Select")
+                shortcut: "V"
                 iconName: "tool-pointer"
                 checked: bar.currentAction === CVDMainWindow.SELECT
                 onClicked: bar.choose(CVDMainWindow.SELECT, function() { appMainWindow.doSelect() }, false)
             }
             VdIconButton {
                 objectName: "toolHand"
+                tip: appTranslator.getString("IDS_TOOL_HAND", "Hand")
+                shortcut: "Space"
                 iconName: "transform-browse"
                 checked: bar.currentAction === CVDMainWindow.MOVE
                 onClicked: bar.choose(CVDMainWindow.MOVE, function() { appMainWindow.doRoam() }, false)
             }
             VdIconButton {
                 objectName: "toolBrush"
+                tip: appTranslator.getString("IDS_TOOL_BRUSH", "Brush")
+                shortcut: "B"
                 iconName: "draw-brush"
                 checked: bar.currentAction === CVDMainWindow.NEWGRAFFITI
                 onClicked: bar.choose(CVDMainWindow.NEWGRAFFITI, function() { return appMainWindow.doSelectBrush(false) }, true)
             }
             VdIconButton {
                 objectName: "toolEraser"
+                tip: appTranslator.getString("IDS_TOOL_ERASER", "Eraser")
+                shortcut: "E"
                 iconName: "draw-eraser"
                 checked: bar.currentAction === CVDMainWindow.ERASEBRUSH
                 onClicked: bar.choose(CVDMainWindow.ERASEBRUSH, function() { return appMainWindow.doSelectBrush(true) }, true)
             }
             VdIconButton {
                 objectName: "toolPen"
+                tip: appTranslator.getString("IDS_TOOL_PEN", "Pen")
                 iconName: "draw-freehand"
                 checked: bar.currentAction === CVDMainWindow.GRAFFITI
                 onClicked: bar.choose(CVDMainWindow.GRAFFITI, function() { appMainWindow.doSelectGraffiti() }, false)
             }
             VdIconButton {
                 objectName: "toolBucket"
+                tip: appTranslator.getString("IDS_TOOL_BUCKET", "Paint bucket")
+                shortcut: "G"
                 iconName: "fill-color"
                 checked: bar.currentAction === CVDMainWindow.BUCKETPEN
                 onClicked: bar.choose(CVDMainWindow.BUCKETPEN, function() { return appMainWindow.doPaintBucket() }, true)
             }
             VdIconButton {
                 objectName: "toolSign"
+                tip: appTranslator.getString("IDS_TOOL_SIGN", "Shapes")
                 iconName: "draw-rectangle"
                 checked: bar.currentAction === CVDMainWindow.SIGN
                 onClicked: bar.choose(CVDMainWindow.SIGN, function() { appMainWindow.doSelectSign() }, false)
             }
             Repeater {
                 model: [
-                    { name: "selection", type: "SELECTION", action: CVDMainWindow.SELECTION, icon: "select-rectangular" },
-                    { name: "lasso", type: "LASSO", action: CVDMainWindow.LASSO, icon: "color-picker" },
-                    { name: "polygon", type: "POLYGON", action: CVDMainWindow.POLYGON, icon: "edit-select-lasso" }
+                    { name: "selection", type: "SELECTION", action: CVDMainWindow.SELECTION, icon: "select-rectangular",
+                      tipId: "IDS_TOOL_SELECTION", tip: "Selection" },
+                    { name: "lasso", type: "LASSO", action: CVDMainWindow.LASSO, icon: "color-picker",
+                      tipId: "IDS_TOOL_LASSO", tip: "Lasso selection" },
+                    { name: "polygon", type: "POLYGON", action: CVDMainWindow.POLYGON, icon: "edit-select-lasso",
+                      tipId: "IDS_TOOL_POLYGON", tip: "Polygon selection" }
                 ]
                 delegate: VdIconButton {
                     objectName: "tool_" + modelData.name
+                    tip: appTranslator.getString(modelData.tipId, modelData.tip)
                     iconName: modelData.icon
                     checked: bar.currentAction === modelData.action
                     onClicked: bar.chooseSelection(modelData.name, modelData.action,
@@ -175,24 +191,29 @@ Item {
             }
             VdIconButton {
                 objectName: "toolVectorShapes"
+                tip: appTranslator.getString("IDS_TOOL_VECTOR_SHAPES", "Vector shapes")
                 iconName: "shapes"
                 checked: bar.currentAction === CVDMainWindow.SHAPE
                 onClicked: bar.choose(CVDMainWindow.SHAPE, function() { shapeToolController.doActivateShapeTool() }, false)
             }
             VdIconButton {
                 objectName: "toolBezierPen"
+                tip: appTranslator.getString("IDS_TOOL_BEZIER_PEN", "Bezier pen")
                 iconName: "draw-bezier-curves"
                 checked: bar.currentAction === CVDMainWindow.BEZIER_PEN
                 onClicked: bar.choose(CVDMainWindow.BEZIER_PEN, function() { appMainWindow.selectBezierPen() }, false)
             }
             VdIconButton {
                 objectName: "toolText"
+                tip: appTranslator.getString("IDS_TOOL_TEXT", "Text")
+                shortcut: "T"
                 iconName: "draw-text"
                 checked: bar.currentAction === CVDMainWindow.TEXT
                 onClicked: bar.choose(CVDMainWindow.TEXT, function() { appMainWindow.doInsertTextV2() }, false)
             }
             VdIconButton {
                 objectName: "toolArtText"
+                tip: appTranslator.getString("IDS_TOOL_ART_TEXT", "Art text")
                 iconName: "artistictext-tool"
                 checked: bar.currentAction === CVDMainWindow.ARTTEXT
                 // The new art text is selected with the select tool.
@@ -203,6 +224,7 @@ Item {
             }
             VdIconButton {
                 objectName: "toolDeform"
+                tip: appTranslator.getString("IDS_TOOL_DEFORM", "Transform")
                 iconName: bar.deformTypes.filter(function(t) { return t.type === bar.deformType })[0].icon
                 checked: bar.currentAction === CVDMainWindow.DEFORM
                 onClicked: bar.chooseDeform(bar.deformType)
@@ -226,6 +248,8 @@ Item {
             }
             VdIconButton {
                 objectName: "toolAiMagicPen"
+                tip: appTranslator.getString("IDS_TOOL_AI_MAGIC_PEN", "AI magic pen")
+                shortcut: "W"
                 iconName: "tools-wizard"
                 checked: bar.currentAction === CVDMainWindow.AIMAGICPEN
                 onClicked: bar.chooseChecked("aiMagicPen", CVDMainWindow.AIMAGICPEN,
@@ -233,6 +257,8 @@ Item {
             }
             VdIconButton {
                 objectName: "toolLoupe"
+                tip: appTranslator.getString("IDS_TOOL_ZOOM", "Zoom")
+                shortcut: "Z"
                 iconName: "zoom-in"
                 checked: bar.currentAction === CVDMainWindow.LOUPE
                 onClicked: appMainWindow.zoomIn()

@@ -1,4 +1,6 @@
 import QtQuick 2.15
+import QtQml.Models 2.15
+import Qt.labs.platform 1.1 as Platform
 import com.lumaroo.mainwindow 1.0
 import "../../theme"
 
@@ -13,12 +15,44 @@ Item {
     property bool canRedo: false
     property int currentAction: appMainWindow.getAction()
     property string currentTool: ""
+    // The same announcement as the status line's readout, so the two always agree.
+    property string zoomText: Theme.startZoom
+    // One options bar at a time: the active tool's, else the selected object's.
+    readonly property string optionsBar: barFor(currentAction, modeKey, currentTool)
+
+    function barFor(action, key, tool) {
+        // The adjust pens drive the brush engine from the picture's page, under any action.
+        if (tool === "adjustPen")
+            return "adjustPen"
+        switch (action) {
+        case CVDMainWindow.NEWGRAFFITI:
+        case CVDMainWindow.ERASEBRUSH:
+            return "painter"
+        case CVDMainWindow.GRAFFITI:
+            return "pen"
+        case CVDMainWindow.SIGN:
+        case CVDMainWindow.BEZIER_PEN:
+            return "sign"
+        case CVDMainWindow.SHAPE:
+            return "shape"
+        case CVDMainWindow.TEXT:
+            return "text"
+        case CVDMainWindow.BUCKETPEN:
+            return "bucket"
+        }
+        // Other tools: the selected object's bar, by its mode key; a tool left behind
+        // keeps none.
+        var byKey = {"adjustPen": "adjustPen", "sign": "sign", "signset": "sign", "shape": "shape",
+                     "selection": "selection", "Graffiti": "pen", "paintbucket": "bucket", "text": "text"}
+        return byKey[key] || ""
+    }
 
     Connections {
         target: appMainWindow
         function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
         function onCurrentToolChanged(toolName) { bar.currentTool = toolName }
         function onLeftToolBarChanged(action) { bar.currentAction = action }
+        function onUpdateViewZoomRate(strRate, fRate) { bar.zoomText = Theme.zoomText(strRate) }
         function onUndoredoStatusChanged(canUndo, canRedo) {
             bar.canUndo = canUndo
             bar.canRedo = canRedo
@@ -47,12 +81,16 @@ Item {
             VdIconButton {
                 objectName: "topUndo"
                 iconName: "edit-undo"
+                tip: appTranslator.getString("IDS_TOOL_UNDO", "Undo")
+                shortcut: "Ctrl+Z"
                 enabled: bar.canUndo
                 onClicked: appMainWindow.undo()
             }
             VdIconButton {
                 objectName: "topRedo"
                 iconName: "edit-redo"
+                tip: appTranslator.getString("IDS_TOOL_REDO", "Redo")
+                shortcut: "Shift+Ctrl+Z"
                 enabled: bar.canRedo
                 onClicked: appMainWindow.redo()
             }
@@ -62,15 +100,39 @@ Item {
                 height: Theme.px(24)
                 color: Theme.color("topToolBarDividerColor")
             }
+            // The zoom as the status line shows it; a click offers the zoom presets.
+            VdIconButton {
+                id: zoomButton
+                objectName: "topZoomMenu"
+                text: bar.zoomText
+                tip: appTranslator.getString("IDS_TOOL_ZOOM_PRESETS", "Zoom")
+                onClicked: zoomMenu.open(zoomButton)
+                // A menu of its own window: the bar's view is too low to hold the list.
+                Platform.Menu {
+                    id: zoomMenu
+                    Instantiator {
+                        model: appMainWindow.getZoomModel()
+                        delegate: Platform.MenuItem {
+                            text: modelData.zoomText
+                            onTriggered: appMainWindow.changeViewZoom(modelData.zoomIndex)
+                        }
+                        onObjectAdded: zoomMenu.insertItem(index, object)
+                        onObjectRemoved: zoomMenu.removeItem(object)
+                    }
+                }
+            }
             VdIconButton {
                 objectName: "topZoomNormal"
                 iconName: "zoom-original"
-                text: "100 %"
+                tip: appTranslator.getString("IDS_TOOL_ZOOM_ACTUAL", "Actual size")
+                shortcut: "Ctrl+1"
                 onClicked: appMainWindow.zoomNormal()
             }
             VdIconButton {
                 objectName: "topZoomFit"
                 iconName: "zoom-fit-best"
+                tip: appTranslator.getString("IDS_TOOL_ZOOM_FIT", "Fit the page")
+                shortcut: "Ctrl+0"
                 onClicked: appMainWindow.changeViewZoom(-20)
             }
             VdIconButton {
@@ -122,7 +184,7 @@ Item {
             Loader {
                 objectName: "adjustBrushLoader"
                 anchors.verticalCenter: parent.verticalCenter
-                active: bar.modeKey === "adjustPen"
+                active: bar.optionsBar === "adjustPen"
                 source: "../../VdObjectPhotoAdjustBrush.qml"
                 onLoaded: item.columns = 8
             }
@@ -144,47 +206,45 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     // The open shape list takes the row.
                     visible: !(signShapeListLoader.item && signShapeListLoader.item.open)
-                    active: bar.modeKey === "sign" || bar.modeKey === "signset"
-                            || bar.currentAction === CVDMainWindow.SIGN || bar.currentAction === CVDMainWindow.BEZIER_PEN
+                    active: bar.optionsBar === "sign"
                     source: "../../VdSignSetting.qml"
                 }
             }
             Loader {
                 objectName: "shapeToolBarLoader"
                 anchors.verticalCenter: parent.verticalCenter
-                active: shapeToolController !== null && !signSettingLoader.active
-                        && (bar.modeKey === "shape" || bar.currentTool === "shape")
+                active: shapeToolController !== null && bar.optionsBar === "shape"
                 source: "VdMeShapeToolBarPC.qml"
             }
             Loader {
                 objectName: "painterToolBarLoader"
                 anchors.verticalCenter: parent.verticalCenter
-                active: bar.currentTool === "painter" || bar.currentTool === "eraser"
+                active: bar.optionsBar === "painter"
                 source: "VdMePainterToolBarPC.qml"
             }
             Loader {
                 objectName: "selectionBarLoader"
                 anchors.verticalCenter: parent.verticalCenter
-                active: bar.modeKey === "selection"
+                active: bar.optionsBar === "selection"
                 source: "../../VdObjectPhotoSelection.qml"
             }
             Loader {
                 objectName: "penBarLoader"
                 anchors.verticalCenter: parent.verticalCenter
-                active: bar.modeKey === "Graffiti"
+                active: bar.optionsBar === "pen"
                 source: "VdMePenToolBar.qml"
             }
             Loader {
                 objectName: "bucketBarLoader"
                 anchors.verticalCenter: parent.verticalCenter
-                active: bar.modeKey === "paintbucket"
+                active: bar.optionsBar === "bucket"
                 source: "VdMeBucketToolBar.qml"
             }
             Loader {
                 objectName: "textToolBarLoader"
                 anchors.fill: parent
                 anchors.rightMargin: Theme.px(8)
-                active: bar.modeKey === "text" || bar.currentTool === "text"
+                active: bar.optionsBar === "text"
                 source: "VdMeTextToolBarPC.qml"
             }
         }
