@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QPainter>
 
 namespace {
 
@@ -59,6 +60,12 @@ double deleteMs(int count)
     const QList<CVDRootObject *> objs = s.make(count);
     for (int i = 0; i < count; ++i)
         s.page->addObject(objs.at(i), spot(i), false, false);
+    // What happens between the adds and a later delete: the event loop's turn (the scene
+    // polishes its new items) and a paint of the page (which indexes them).
+    QCoreApplication::processEvents();
+    QImage view(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&view);
+    s.page->getScene()->render(&painter, QRectF(view.rect()), s.page->getPageRect());
     return bench::timeMs([&] {
         if (!s.page->deleteObjects(objs, true))
             qFatal("could not delete");

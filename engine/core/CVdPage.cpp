@@ -38,6 +38,8 @@ constexpr int kShowFrameMs = 40;
 // Between changes a member's z-value names its place in its container: base + step × index.
 constexpr double kZBase = 12.0;
 constexpr double kZStep = 2.0;
+// From this many objects leaving the tree at once, the scene's index is brought up to date first.
+constexpr int kManyLeaving = 64;
 
 // The place of obj in list; *scanned counts the members a search walked past the hint.
 int placeIn(const QList<CVDRootObject *> &list, CVDRootObject *obj, qint64 *scanned)
@@ -340,6 +342,12 @@ void CVdPage::detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving)
         list->erase(std::remove_if(list->begin(), list->end(), [&gone](CVDRootObject *o) { return gone.contains(o); }),
                     list->end());
     }
+    // The scene walks a list to find an item it has not indexed yet (added in this turn, or
+    // before any paint): many leaving at once are indexed first (a query brings the index up
+    // to date). Its top-level items are kept in z-order once painted, where the first found
+    // is the bottom one: they leave bottom first.
+    if (leaving.size() > kManyLeaving)
+        m_scene->items(QPointF());
     for (const auto &l : leaving) {
         CVDRootObject *obj = l.first;
         CBaseObject *base = CBaseObject::fromRoot(obj);
