@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QPainter>
 
 namespace {

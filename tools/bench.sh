@@ -2,8 +2,8 @@
 # Builds the benchmarks and runs every comparison, each beside its peer on the same work with
 # the runs alternated, then prints one table: ours, the peer, ours/peer. Installs the peer
 # tools (libvips, GraphicsMagick) from Debian's packages when they are missing. Not part of
-# ctest. INKVANE_BENCH_PAIRS sets the paired runs (at least 5); each benchmark's full
-# output is kept in build-bench/bench-logs/.
+# ctest. INKVANE_BENCH_PAIRS sets the paired runs (at least 5); BUILD_DIR the build tree
+# (build-bench by default); each benchmark's full output is kept in its bench-logs/.
 set -e
 cd "$(dirname "$0")/.."
 if ! command -v vips >/dev/null || ! command -v gm >/dev/null; then
@@ -11,9 +11,9 @@ if ! command -v vips >/dev/null || ! command -v gm >/dev/null; then
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     $SUDO apt-get install -y -qq --no-install-recommends libvips-tools graphicsmagick
 fi
-BUILD=build-bench
+BUILD="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j"${INKVANE_BENCH_JOBS:-4}"
+cmake --build "$BUILD" --target benchmarks -j"${INKVANE_BENCH_JOBS:-4}"
 LOGS="$BUILD/bench-logs"
 mkdir -p "$LOGS"
 export QT_LOGGING_RULES="*.debug=false"

@@ -29,6 +29,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,9 +45,10 @@ constexpr int kManyLeaving = 64;
 // The place of obj in list; *scanned counts the members a search walked past the hint.
 int placeIn(const QList<CVDRootObject *> &list, CVDRootObject *obj, qint64 *scanned)
 {
-    const int hint = int(std::lround((obj->getZorder() - kZBase) / kZStep));
-    if (hint >= 0 && hint < list.size() && list.at(hint) == obj)
-        return hint;
+    // Checked as a double first: a z-value set from elsewhere may be anything.
+    const double place = std::round((obj->getZorder() - kZBase) / kZStep);
+    if (place >= 0 && place < list.size() && list.at(int(place)) == obj)
+        return int(place);
     const int at = list.indexOf(obj);
     *scanned += at >= 0 ? at + 1 : list.size();
     return at;
