@@ -130,7 +130,7 @@ inline void report(const char *row, const char *unit, const QVector<double> &our
 {
     const double a = median(ours);
     const double b = median(peer);
-    std::printf("| %-34s | %11.3f %-3s | %-38s | %11.3f %-3s | %7.3f | %2d |\n", row, a, unit, peerName, b, unit,
+    std::printf("| %-44s | %11.3f %-3s | %-38s | %11.3f %-3s | %9.3f | %2d |\n", row, a, unit, peerName, b, unit,
                 b > 0 ? a / b : 0.0, int(std::min(ours.size(), peer.size())));
     std::fflush(stdout);
 }

@@ -111,8 +111,8 @@ int main(int argc, char **argv)
             }
         }
         for (const Figure &f : figures) {
-            const QByteArray row = QStringLiteral("brush move 8000², %1, %2").arg(fit ? "fit" : "100%", f.name).toUtf8();
-            bench::report(row.constData(), "ms", f.large, f.small, "the same on 1000²");
+            const QByteArray row = QStringLiteral("brush, 8000 px page, %1, %2").arg(fit ? "fit" : "100%", f.name).toUtf8();
+            bench::report(row.constData(), "ms", f.large, f.small, "the same on a 1000 px page");
         }
     }
     return 0;
