@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQuick.Window 2.15
 import "theme"
 
 // The main view: the home page or the editing page. The native side lays out the canvas
@@ -11,9 +10,6 @@ Rectangle {
 
     property int mainPage: 0
     property bool hasDocument: false
-    // The editing page is built once the home page is on screen, or at once when something
-    // needs it before: the first frame waits for the home page only.
-    property bool editPageWanted: false
 
     // Keys that no item of the pages takes go on to the window's key handlers.
     focus: true
@@ -45,18 +41,6 @@ Rectangle {
         function onSwitchEditPage() { root.showPage(1) }
         function onSwitchToHomePage() { root.showPage(0) }
         function onCurrentDocumentChanged(index) { root.hasDocument = index >= 0 }
-        function onMainLayoutChanged(target) {
-            if (target !== "newDocument")
-                return
-            root.editPageWanted = true
-            editPage.item.placeNewDocument()
-        }
-    }
-
-    Connections {
-        target: root.Window.window
-        enabled: !root.editPageWanted
-        function onAfterRendering() { Qt.callLater(function() { root.editPageWanted = true }) }
     }
 
     VdHome {
@@ -65,11 +49,8 @@ Rectangle {
         hasDocument: root.hasDocument
     }
 
-    Loader {
-        id: editPage
+    VdImageCombine {
         anchors.fill: parent
-        active: root.editPageWanted || root.mainPage !== 0
         visible: root.mainPage !== 0
-        source: "VdImageCombine.qml"
     }
 }
