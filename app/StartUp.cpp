@@ -12,6 +12,7 @@
 #include "CVDTranslator.h"
 #include "CVdCallback.h"
 #include "FileContent.h"
+#include "FirstFrameProbe.h"
 #include "Framework.h"
 #include "Log.h"
 #include "PlatformPaths.h"
@@ -142,6 +143,7 @@ int runApplication(int argc, char **argv)
     QApplication app(argc, argv);
     installRedactingMessageHandler();
     PlatformSignals::installQuitHandler();
+    FirstFrameProbe::installIfAsked();
 
     const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/");
     QDir().mkpath(tempFolder);

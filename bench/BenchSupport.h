@@ -1,10 +1,11 @@
 #pragma once
 
-// Paired runs of the engine and a peer on the same input in the same run: each pair runs
-// both once, and the figures are medians over the pairs (machines are noisy; only ratios
-// mean anything).
+// Paired runs of the engine and a peer on the same work in the same run: both sides read
+// and write the same files, or both work in memory on the same pixels; the runs alternate
+// and the figures are medians over the pairs (machines are noisy; only ratios mean anything).
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -28,24 +29,39 @@ inline void useOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// Runs this program again with `args` and answers the numbers it prints on one line.
-inline QList<double> childFigures(const QStringList &args)
+// Runs this program again with `args`: answers the numbers it prints on one line, and
+// its wall time from start to exit in *wallMs when asked.
+inline QList<double> childFigures(const QStringList &args, double *wallMs = nullptr)
 {
     QProcess child;
+    QElapsedTimer timer;
+    timer.start();
     child.start(QCoreApplication::applicationFilePath(), args);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        qFatal("the child run %s failed", qPrintable(args.join(' ')));
+        qFatal("the child run %s failed: %s", qPrintable(args.join(' ')), child.readAllStandardError().constData());
+    if (wallMs)
+        *wallMs = timer.nsecsElapsed() / 1e6;
     QList<double> figures;
     for (const QByteArray &word : child.readAllStandardOutput().trimmed().split(' '))
         figures.append(word.toDouble());
     return figures;
 }
 
+// Paired runs: at least five, more through INKVANE_BENCH_PAIRS.
+constexpr int kMinPairs = 5;
 inline int pairCount()
 {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("INKVANE_BENCH_PAIRS", &ok);
-    return ok && n > 0 ? n : 5;
+    return ok ? std::max(n, kMinPairs) : kMinPairs;
+}
+
+inline double quantile(QVector<double> values, double q)
+{
+    if (values.isEmpty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values.at(std::min(int(values.size()) - 1, int(q * values.size())));
 }
 
 inline double median(QVector<double> values)
@@ -65,11 +81,11 @@ inline double timeMs(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Wall time of a peer tool in ms; -1 when it is missing or fails.
-inline double runPeerMs(const QString &program, const QStringList &args)
+// Wall time of a process in ms, from start to exit; -1 when it is missing or fails.
+inline double processMs(const QString &program, const QStringList &args)
 {
-    if (QStandardPaths::findExecutable(program).isEmpty()) {
-        std::fprintf(stderr, "peer %s is not installed (tools/bench.sh installs it)\n", qPrintable(program));
+    if (QStandardPaths::findExecutable(program).isEmpty() && !QFileInfo(program).isExecutable()) {
+        std::fprintf(stderr, "%s is not installed (tools/bench.sh installs the peers)\n", qPrintable(program));
         return -1.0;
     }
     QProcess process;
@@ -77,23 +93,51 @@ inline double runPeerMs(const QString &program, const QStringList &args)
     timer.start();
     process.start(program, args);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "peer %s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
         return -1.0;
     }
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Prints one row: both medians and the median of the per-pair ratios.
+// This program again as a process doing one side's work, timed like a peer.
+inline double selfMs(const QStringList &args) { return processMs(QCoreApplication::applicationFilePath(), args); }
+
+struct Pairs {
+    QVector<double> ours;
+    QVector<double> peer;
+};
+
+// Runs the two sides alternately, ours first: A, B, A, B… Failed runs (negative) are kept
+// out of the figures.
+inline Pairs alternate(const std::function<double()> &ours, const std::function<double()> &peer)
+{
+    Pairs pairs;
+    for (int i = 0; i < pairCount(); ++i) {
+        const double a = ours();
+        const double b = peer();
+        if (a >= 0 && b >= 0) {
+            pairs.ours.append(a);
+            pairs.peer.append(b);
+        }
+    }
+    return pairs;
+}
+
+// One row of the closing table, the same in every benchmark: both medians and ours/peer.
+// tools/bench.sh gathers the lines that begin with "| ".
 inline void report(const char *row, const char *unit, const QVector<double> &ours, const QVector<double> &peer,
                    const char *peerName)
 {
-    QVector<double> ratios;
-    for (int i = 0; i < std::min(ours.size(), peer.size()); ++i)
-        if (peer.at(i) > 0)
-            ratios.append(ours.at(i) / peer.at(i));
-    std::printf("%-28s ours %10.3f %s | %-28s %10.3f %s | ratio %.3f (median of %d pairs)\n", row, median(ours), unit,
-                peerName, median(peer), unit, median(ratios), int(ratios.size()));
+    const double a = median(ours);
+    const double b = median(peer);
+    std::printf("| %-44s | %11.3f %-3s | %-38s | %11.3f %-3s | %9.3f | %2d |\n", row, a, unit, peerName, b, unit,
+                b > 0 ? a / b : 0.0, int(std::min(ours.size(), peer.size())));
     std::fflush(stdout);
+}
+
+inline void report(const char *row, const char *unit, const Pairs &pairs, const char *peerName)
+{
+    report(row, unit, pairs.ours, pairs.peer, peerName);
 }
 
 // Peak resident memory of this process so far, in bytes.

@@ -1,23 +1,28 @@
-// Batch scaling without a window: "make <dir> <count>" writes photo-like JPEGs,
-// "run <in> <out>" scales every JPEG of <in> to 50 % into <out> through the batch
-// controller, as the batch page's "BatchScale_0" does, and prints the seconds taken.
+// Batch scaling of 40 photo-like 3000 × 2000 JPEGs to 50 %, each side a process that reads
+// and writes the same files: the batch controller ("BatchScale_0": nearest pixel, the JPEG
+// writer's default quality 75) beside `gm mogrify -filter Point -quality 75`, and the same
+// reading and writing with smooth scaling at quality 90 beside gm's default (its Lanczos
+// filter, keeping the photos' quality 90). Runs alternate, ours first.
+// "run <in> <out> [smooth]" is one run of our side.
+#include "BenchSupport.h"
+
 #include "CBatchProcess.h"
 #include "IBatchHost.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QRandomGenerator>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QThread>
+#include <QtConcurrent>
 
-#include <cstdio>
+#include <atomic>
 
 namespace {
 
 constexpr int kPhotoWidth = 3000;
 constexpr int kPhotoHeight = 2000;
 constexpr int kPhotoQuality = 90;
+constexpr int kPhotoCount = 40;
+constexpr int kScalePercent = 50;
 
 class HeadlessHost : public IBatchHost
 {
@@ -35,6 +40,7 @@ public:
     int batchCurrentIndex() const override { return 0; }
     bool isCropPreviewOpen() const override { return false; }
     bool isLargePreviewOpen() const override { return false; }
+    void setBatchPreviewImage(BatchPreviewTarget, const QImage &) override {}
     void refreshBatchPreview() override {}
     bool clearFocusPage() override { return false; }
 };
@@ -63,30 +69,99 @@ bool makePhotos(const QString &folder, int count)
     return true;
 }
 
+QStringList photosOf(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    return names;
+}
+
 int runScale(const QString &in, const QString &out)
 {
     HeadlessHost host;
-    const QFileInfoList files = QDir(in).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    for (const QFileInfo &file : files)
-        host.images << file.absoluteFilePath();
+    for (const QString &name : photosOf(in))
+        host.images << QDir(in).filePath(name);
     QDir().mkpath(out);
     CBatchProcess *batch = CBatchProcess::GetInstance();
     batch->setHost(&host);
-    QElapsedTimer timer;
-    timer.start();
     const bool started = batch->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("BatchScale_0")},
                                               {QStringLiteral("destDir"), QDir(out).absolutePath()},
-                                              {QStringLiteral("width"), 50},
-                                              {QStringLiteral("height"), 50}});
+                                              {QStringLiteral("width"), kScalePercent},
+                                              {QStringLiteral("height"), kScalePercent}});
     while (started && batch->isRunning())
         QThread::msleep(1);
-    const double seconds = timer.nsecsElapsed() / 1e9;
     batch->setHost(nullptr);
     if (!started) {
         std::fprintf(stderr, "batch refused: %s\n", qPrintable(host.messages.join(QLatin1Char(' '))));
         return 1;
     }
-    std::printf("%d pictures in %.3f s\n", int(files.size()), seconds);
+    return 0;
+}
+
+// The same reading and writing, on every core, with smooth scaling at quality 90.
+int runSmooth(const QString &in, const QString &out)
+{
+    QDir().mkpath(out);
+    const QStringList names = photosOf(in);
+    std::atomic<int> failed{0};
+    QtConcurrent::blockingMap(names, [&](const QString &name) {
+        const QImage image = QImageReader(QDir(in).filePath(name)).read();
+        const QImage scaled = image.scaled(image.width() * kScalePercent / 100, image.height() * kScalePercent / 100,
+                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImageWriter writer(QDir(out).filePath(name));
+        writer.setQuality(kPhotoQuality);
+        if (scaled.isNull() || !writer.write(scaled))
+            ++failed;
+    });
+    return failed ? 1 : 0;
+}
+
+// gm mogrify over the photos, named relative to their folder so the outputs land flat.
+double gmMs(const QString &in, const QString &out, const QStringList &options)
+{
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    QProcess gm;
+    gm.setWorkingDirectory(in);
+    QElapsedTimer timer;
+    timer.start();
+    gm.start(QStringLiteral("gm"), QStringList{QStringLiteral("mogrify"), QStringLiteral("-output-directory"), out}
+                                       + options + photosOf(in));
+    if (!gm.waitForFinished(-1) || gm.exitStatus() != QProcess::NormalExit || gm.exitCode() != 0) {
+        std::fprintf(stderr, "gm failed: %s\n", gm.readAllStandardError().constData());
+        return -1.0;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double oursMs(const QString &in, const QString &out, bool smooth)
+{
+    QDir(out).removeRecursively();
+    QStringList args{QStringLiteral("run"), in, out};
+    if (smooth)
+        args << QStringLiteral("smooth");
+    return bench::selfMs(args);
+}
+
+int compare()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gm")).isEmpty())
+        qFatal("gm is not installed (tools/bench.sh installs the peers)");
+    const QString dir = bench::scratchDir() + QStringLiteral("/batch");
+    const QString photos = dir + QStringLiteral("/photos");
+    if (photosOf(photos).size() != kPhotoCount && !makePhotos(photos, kPhotoCount))
+        qFatal("could not write the photos");
+    const QString ours = dir + QStringLiteral("/ours"), peer = dir + QStringLiteral("/gm");
+    const QString resize = QStringLiteral("%1%").arg(kScalePercent);
+    const bench::Pairs fast = bench::alternate(
+        [&] { return oursMs(photos, ours, false); },
+        [&] {
+            return gmMs(photos, peer, {QStringLiteral("-filter"), QStringLiteral("Point"), QStringLiteral("-quality"),
+                                       QStringLiteral("75"), QStringLiteral("-resize"), resize});
+        });
+    bench::report("batch scale 40 x 6 MPix to 50 %", "ms", fast, "gm mogrify -filter Point -quality 75");
+    const bench::Pairs smooth = bench::alternate([&] { return oursMs(photos, ours, true); },
+                                                 [&] { return gmMs(photos, peer, {QStringLiteral("-resize"), resize}); });
+    bench::report("scale smooth, quality 90", "ms", smooth, "gm mogrify (Lanczos, quality 90)");
     return 0;
 }
 
@@ -96,10 +171,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("make"))
-        return makePhotos(args[2], args[3].toInt()) ? 0 : 1;
     if (args.size() == 4 && args[1] == QLatin1String("run"))
         return runScale(args[2], args[3]);
-    std::fprintf(stderr, "usage: %s make <dir> <count> | run <in-dir> <out-dir>\n", argv[0]);
+    if (args.size() == 5 && args[1] == QLatin1String("run") && args[4] == QLatin1String("smooth"))
+        return runSmooth(args[2], args[3]);
+    if (args.size() == 1)
+        return compare();
+    std::fprintf(stderr, "usage: %s | run <in-dir> <out-dir> [smooth]\n", argv[0]);
     return 2;
 }

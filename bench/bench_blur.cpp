@@ -1,6 +1,5 @@
 // The engine's blur of a 25 MPix picture at radius 15 (three box passes of σ ≈ 5.5),
-// against `vips gaussblur … 5` on the same picture in the same run (vips' own format, so
-// its reading and writing cost little).
+// against `vips gaussblur … 5`: both are processes that read the same TIFF and write a TIFF.
 #include "BenchSupport.h"
 
 #include "ImageBlur.h"
@@ -10,28 +9,37 @@
 namespace {
 constexpr int kRadius = 15;
 constexpr int kSigma = 5;
+
+// In the child: reads, blurs and writes, as the peer does.
+int blurOnce(const QString &in, const QString &out)
+{
+    QImage image(in);
+    if (image.isNull())
+        return 1;
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    boxBlurImage(image, kRadius);
+    return image.save(out, "tiff") ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     bench::useOffscreen();
     QGuiApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--blur-once")
+        return blurOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const QString dir = bench::scratchDir();
-    const QImage picture = bench::photoLike(5000, 5000, 25);
-    const QString tif = dir + QStringLiteral("/blur-in.tif");
-    const QString v = dir + QStringLiteral("/blur-in.v");
+    const QString in = dir + QStringLiteral("/blur-in.tif");
     // Four bands for vips as well: the engine blurs all four channels.
-    if (!picture.convertToFormat(QImage::Format_ARGB32).save(tif, "tiff")
-        || bench::runPeerMs(QStringLiteral("vips"), {QStringLiteral("copy"), tif, v}) < 0)
+    if (!bench::photoLike(5000, 5000, 25).convertToFormat(QImage::Format_ARGB32).save(in, "tiff"))
         qFatal("could not write the input");
-    QVector<double> ours, vips;
-    for (int i = 0; i < bench::pairCount(); ++i) {
-        QImage copy = picture.copy();
-        ours.append(bench::timeMs([&] { boxBlurImage(copy, kRadius); }));
-        vips.append(bench::runPeerMs(QStringLiteral("vips"), {QStringLiteral("gaussblur"), v,
-                                                              dir + QStringLiteral("/blur-out.v"),
-                                                              QString::number(kSigma)}));
-    }
-    bench::report("blur 25 MPix sigma 5", "ms", ours, vips, "vips gaussblur");
+    const bench::Pairs pairs = bench::alternate(
+        [&] { return bench::selfMs({QStringLiteral("--blur-once"), in, dir + QStringLiteral("/blur-ours.tif")}); },
+        [&] {
+            return bench::processMs(QStringLiteral("vips"), {QStringLiteral("gaussblur"), in,
+                                                             dir + QStringLiteral("/blur-vips.tif"),
+                                                             QString::number(kSigma)});
+        });
+    bench::report("blur 25 MPix sigma 5, tif to tif", "ms", pairs, "vips gaussblur");
     return 0;
 }

@@ -1,5 +1,8 @@
 // How long a preview running on a worker takes to give up after "stopimgprocess" on a
-// 4000 × 3000 image (target under 200 ms), and what a levels preview costs there.
+// 4000 × 3000 image (target under 200 ms) beside the same preview left to finish, and what
+// a levels preview costs there beside a hue preview.
+#include "BenchSupport.h"
+
 #include "CImageKindsCallback.h"
 #include "CImageObject.h"
 #include "Framework.h"
@@ -9,10 +12,7 @@
 
 #include <QApplication>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QThread>
-
-#include <benchmark/benchmark.h>
 
 #include <thread>
 
@@ -39,18 +39,15 @@ struct Fixture {
     ~Fixture() { ReleaseFramework(); }
 };
 
-Fixture &fixture()
-{
-    static Fixture f;
-    return f;
-}
-
+// Each call a little different, so no run reuses an earlier preview.
 QByteArray hueBlock()
 {
+    static int call = 0;
+    ++call;
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << qint32(104) << QStringLiteral("hsl_adjust") << QStringLiteral("preview") << qint32(1);
-    for (int v : {0, 0, 0, 0, 30, 20, 10})
+    for (int v : {0, 0, 0, 0, 30 + call % 50, 20, 10})
         out << qint32(v);
     out << false;
     return bytes;
@@ -58,46 +55,47 @@ QByteArray hueBlock()
 
 QByteArray levelsBlock()
 {
+    static int call = 0;
+    ++call;
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << qint32(20) << QStringLiteral("color_scale") << QStringLiteral("preview") << false;
-    out << 0.1 << 1.4 << 0.9 << 0.0 << 1.0;
+    out << 0.1 << 1.4 + 0.001 * call << 0.9 << 0.0 << 1.0;
     for (int g = 0; g < 4; ++g)
         out << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
     return bytes;
 }
 
-void BM_StopLatency(benchmark::State &state)
+// The time from "stopimgprocess" to the worker's end, the preview well inside its work.
+double stopMs(CImageObject *image, const QByteArray &block)
 {
-    CImageObject *image = fixture().image;
-    const QByteArray block = hueBlock();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        std::thread worker([&] {
-            image->SetSpecialProperty(202, block, true);
-        });
-        while (!image->effectRunning())
-            QThread::usleep(100);
-        QThread::msleep(20); // well inside the computation
-        timer.start();
-        image->execCommand(QStringLiteral("stopimgprocess"), {true});
-        worker.join();
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        image->execCommand(QStringLiteral("stopimgprocess"), {false});
-    }
+    QElapsedTimer timer;
+    std::thread worker([&] { image->SetSpecialProperty(202, block, true); });
+    while (!image->effectRunning())
+        QThread::usleep(100);
+    QThread::msleep(20);
+    timer.start();
+    image->execCommand(QStringLiteral("stopimgprocess"), {true});
+    worker.join();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    image->execCommand(QStringLiteral("stopimgprocess"), {false});
+    return ms;
 }
-
-void BM_LevelsPreview(benchmark::State &state)
-{
-    CImageObject *image = fixture().image;
-    const QByteArray block = levelsBlock();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(image->SetSpecialProperty(202, block, true));
-}
-
-BENCHMARK(BM_StopLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_LevelsPreview)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-#include "OffscreenBenchmarkMain.h"
+int main(int argc, char **argv)
+{
+    bench::useOffscreen();
+    QApplication app(argc, argv);
+    Fixture fixture;
+    const bench::Pairs pairs = bench::alternate(
+        [&] { return stopMs(fixture.image, hueBlock()); },
+        [&] { return bench::timeMs([&] { fixture.image->SetSpecialProperty(202, hueBlock(), true); }); });
+    bench::report("effect stop, hue preview 12 MPix", "ms", pairs, "the same preview run to its end");
+    const bench::Pairs preview = bench::alternate(
+        [&] { return bench::timeMs([&] { fixture.image->SetSpecialProperty(202, levelsBlock(), true); }); },
+        [&] { return bench::timeMs([&] { fixture.image->SetSpecialProperty(202, hueBlock(), true); }); });
+    bench::report("levels preview 12 MPix", "ms", preview, "hue preview 12 MPix");
+    return 0;
+}

@@ -69,11 +69,7 @@ int main(int argc, char **argv)
 {
     bench::useOffscreen();
     QApplication app(argc, argv);
-    QVector<double> longer, shorter;
-    for (int i = 0; i < bench::pairCount(); ++i) {
-        shorter.append(perMoveUs(kShort));
-        longer.append(perMoveUs(kLong));
-    }
-    bench::report("live stroke, per move at 6000", "us", longer, shorter, "the same at 500 moves");
+    const bench::Pairs pairs = bench::alternate([] { return perMoveUs(kLong); }, [] { return perMoveUs(kShort); });
+    bench::report("live stroke, per move at 6000", "us", pairs, "the same at 500 moves");
     return 0;
 }

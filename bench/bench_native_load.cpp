@@ -29,7 +29,7 @@ void writeInputs(const QString &dir)
         if (engine.document->saveToFile(dir + QStringLiteral("/layers.pvd"), 0, 0, false, false) != 1)
             qFatal("could not save the document");
     }
-    if (bench::runPeerMs(QStringLiteral("gm"), QStringList{QStringLiteral("convert")} + layers
+    if (bench::processMs(QStringLiteral("gm"), QStringList{QStringLiteral("convert")} + layers
                              + QStringList{QStringLiteral("-compress"), QStringLiteral("zip"),
                                            dir + QStringLiteral("/layers.tif")})
         < 0)
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         ours.append(figures.value(0));
         memory.append(figures.value(1) / kRawBytes);
         ones.append(1.0);
-        peer.append(bench::runPeerMs(QStringLiteral("vips"),
+        peer.append(bench::processMs(QStringLiteral("vips"),
                                      {QStringLiteral("avg"), dir + QStringLiteral("/layers.tif[n=-1]")}));
     }
     bench::report("native load 10 x 12 MPix", "ms", ours, peer, "vips reading the deflate TIFF");

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
             layers << dir + QStringLiteral("/save-layer%1.png").arg(i);
             bench::photoLike(kWidth, kHeight, 100 + i).convertToFormat(QImage::Format_ARGB32).save(layers.last(), "png", 75);
         }
-        if (bench::runPeerMs(QStringLiteral("vips"), {QStringLiteral("arrayjoin"), layers.join(' '), stacked,
+        if (bench::processMs(QStringLiteral("vips"), {QStringLiteral("arrayjoin"), layers.join(' '), stacked,
                                                       QStringLiteral("--across"), QStringLiteral("1")})
             < 0)
             qFatal("could not stack the layers");
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         ours.append(figures.value(0));
         memory.append(figures.value(1) / kRawBytes);
         ones.append(1.0);
-        peer.append(bench::runPeerMs(QStringLiteral("vips"),
+        peer.append(bench::processMs(QStringLiteral("vips"),
                                      {QStringLiteral("tiffsave"), stacked, dir + QStringLiteral("/saved.tif"),
                                       QStringLiteral("--compression"), QStringLiteral("deflate"),
                                       QStringLiteral("--page-height"), QString::number(kHeight)}));

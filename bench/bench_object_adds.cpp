@@ -1,9 +1,12 @@
-// Adding objects to a page, loading a document of them and reporting selections: 16,000
-// objects against 2,000 in the same run. Linear work gives a ratio of about 8.
+// Adding objects to a page, loading a document of them, deleting them all and reporting
+// selections: 16,000 objects against 2,000 in the same run. Linear work gives a ratio of
+// about 8; the growth check allows 10.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QPainter>
 
 namespace {
 
@@ -52,6 +55,24 @@ double loadMs(int count)
     return bench::timeMs([&] { s.document->loadFile(path, true); });
 }
 
+double deleteMs(int count)
+{
+    Session s;
+    const QList<CVDRootObject *> objs = s.make(count);
+    for (int i = 0; i < count; ++i)
+        s.page->addObject(objs.at(i), spot(i), false, false);
+    // What happens between the adds and a later delete: the event loop's turn (the scene
+    // polishes its new items) and a paint of the page (which indexes them).
+    QCoreApplication::processEvents();
+    QImage view(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&view);
+    s.page->getScene()->render(&painter, QRectF(view.rect()), s.page->getPageRect());
+    return bench::timeMs([&] {
+        if (!s.page->deleteObjects(objs, true))
+            qFatal("could not delete");
+    });
+}
+
 double selectMs(int count)
 {
     Session s;
@@ -75,14 +96,13 @@ int main(int argc, char **argv)
     const struct {
         const char *name;
         double (*run)(int);
-    } rows[] = {{"add 16000 vs 2000", addMs}, {"load 16000 vs 2000", loadMs}, {"select 16000 vs 2000", selectMs}};
+    } rows[] = {{"growth: add 16000 objects", addMs},
+                {"growth: load 16000 objects", loadMs},
+                {"growth: delete 16000 objects", deleteMs},
+                {"growth: select 16000 objects", selectMs}};
     for (const auto &row : rows) {
-        QVector<double> large, small;
-        for (int i = 0; i < bench::pairCount(); ++i) {
-            small.append(row.run(kSmall));
-            large.append(row.run(kLarge));
-        }
-        bench::report(row.name, "ms", large, small, "the same for 2000");
+        const bench::Pairs pairs = bench::alternate([&] { return row.run(kLarge); }, [&] { return row.run(kSmall); });
+        bench::report(row.name, "ms", pairs, "the same for 2000 (at most 10x)");
     }
     return 0;
 }

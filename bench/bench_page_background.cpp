@@ -51,11 +51,7 @@ int main(int argc, char **argv)
     // The first paint scales the picture once; what is measured is painting after that.
     paintUs(pictured);
     paintUs(coloured);
-    QVector<double> ours, peer;
-    for (int i = 0; i < bench::pairCount(); ++i) {
-        ours.append(paintUs(pictured));
-        peer.append(paintUs(coloured));
-    }
-    bench::report("paint 64x64, picture page", "us", ours, peer, "colour background");
+    const bench::Pairs pairs = bench::alternate([&] { return paintUs(pictured); }, [&] { return paintUs(coloured); });
+    bench::report("paint 64x64, picture page", "us", pairs, "colour background");
     return 0;
 }

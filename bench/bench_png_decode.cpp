@@ -1,7 +1,7 @@
 // PNG decode of a 12 MPix picture through the engine's loader, against `vips copy in.png
-// out.v` (decode, then a raw write) on the same file in the same run: an 8-bit photo that
-// Qt's reader decodes, and a 16-bit colour picture with a transparency colour that goes
-// through libpng.
+// out.v` on the same file in the same run; both sides are processes that decode, then write
+// the raw pixels: an 8-bit photo that Qt's reader decodes, and a 16-bit colour picture with
+// a transparency colour that goes through libpng.
 #include "BenchSupport.h"
 #include "PictureFixtures.h"
 #include "QImageEx.h"
@@ -11,19 +11,30 @@
 
 namespace {
 
+constexpr char kDecodeSide[] = "--decode";
+
+// Our side as a child process: decode, then write the pixels as they are.
+int decodeAndWrite(const QString &png, const QString &out)
+{
+    QImageEx image;
+    if (!image.load(png))
+        return 1;
+    const QImage pixels = image.toImage();
+    QFile file(out);
+    const auto size = static_cast<qint64>(pixels.sizeInBytes());
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(pixels.constBits()), size) != size)
+        return 1;
+    return 0;
+}
+
 void row(const char *name, const QString &png, const QString &dir)
 {
+    const QString ourOut = dir + QStringLiteral("/decode-ours.raw");
     const QString peerOut = dir + QStringLiteral("/decode-vips.v");
-    QVector<double> ours, peer;
-    for (int i = 0; i < bench::pairCount(); ++i) {
-        ours.append(bench::timeMs([&] {
-            QImageEx image;
-            if (!image.load(png))
-                qFatal("decode failed: %s", qPrintable(png));
-        }));
-        peer.append(bench::runPeerMs(QStringLiteral("vips"), {QStringLiteral("copy"), png, peerOut}));
-    }
-    bench::report(name, "ms", ours, peer, "vips copy in.png out.v");
+    const bench::Pairs pairs =
+        bench::alternate([&] { return bench::selfMs({QString::fromLatin1(kDecodeSide), png, ourOut}); },
+                         [&] { return bench::processMs(QStringLiteral("vips"), {QStringLiteral("copy"), png, peerOut}); });
+    bench::report(name, "ms", pairs, "vips copy in.png out.v");
 }
 
 } // namespace
@@ -32,6 +43,8 @@ int main(int argc, char **argv)
 {
     bench::useOffscreen();
     QGuiApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kDecodeSide) == 0)
+        return decodeAndWrite(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     constexpr int w = 4000, h = 3000;
     const QString dir = bench::scratchDir();
 

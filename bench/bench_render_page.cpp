@@ -1,18 +1,24 @@
-// Frames per second of rendering a 4000 × 3000 page holding 20 image objects, at full
-// size and scaled to a quarter (the view at 25 %).
-#include "CImageKindsCallback.h"
-#include "CVDRootObject.h"
-#include "Framework.h"
-#include "IDocument.h"
-#include "IFramework.h"
-#include "IVdPage.h"
+// Rendering a 4000 × 3000 page holding 20 image objects (some turned, some translucent), at
+// full size and at a quarter (the view at 25 %), beside bare QPainter drawing the same
+// pictures with the same transforms and opacities into an image of the same size.
+#include "BenchEngine.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
-#include <QPainter>
-
-#include <benchmark/benchmark.h>
+#include <QGraphicsItem>
 
 namespace {
+
+constexpr int kObjects = 20;
+constexpr int kFramesPerRun = 5;
+const QSize kPage(4000, 3000);
+
+struct Drawn {
+    QImage image;
+    QTransform transform;
+    QRectF rect;
+    double opacity;
+};
 
 QImage picture(int w, int h, int seed)
 {
@@ -25,59 +31,58 @@ QImage picture(int w, int h, int seed)
     return image;
 }
 
-struct Fixture {
-    CImageKindsCallback callback;
-    IFramework *framework = nullptr;
-    IVdPage *page = nullptr;
-
-    Fixture()
-    {
-        framework = CreateFramework(0);
-        framework->setCallback(&callback);
-        framework->setScreenSize(4000, 3000);
-        IDocument *document = framework->createDocument(1, QString(), true);
-        page = document->getCurrentPage();
-        for (int i = 0; i < 20; ++i) {
-            CVDRootObject *obj = framework->createObjectFromImage(3, picture(1200, 900, i), -1, true, page);
-            page->addObject(obj, QPointF((i % 5) * 700.0, (i / 5) * 650.0), false, false);
-            if (i % 4 == 1)
-                obj->rotateObj(15.0 * i, false);
-            if (i % 3 == 2)
-                obj->setOpacity(60);
-        }
-    }
-    ~Fixture() { ReleaseFramework(); }
-};
-
-Fixture &fixture()
+QImage bare(const QList<Drawn> &drawn, const QSize &size)
 {
-    static Fixture f;
-    return f;
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform scale = QTransform::fromScale(double(size.width()) / kPage.width(),
+                                                   double(size.height()) / kPage.height());
+    for (const Drawn &d : drawn) {
+        painter.setWorldTransform(d.transform * scale);
+        painter.setOpacity(d.opacity);
+        painter.drawImage(d.rect, d.image);
+    }
+    return out;
 }
 
-void BM_RenderPageFull(benchmark::State &state)
+double framesMs(const std::function<QImage()> &render)
 {
-    IVdPage *page = fixture().page;
-    for (auto _ : state) {
-        QImage image = page->renderPageImage(true, false);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    return bench::timeMs([&] {
+               for (int i = 0; i < kFramesPerRun; ++i)
+                   if (render().isNull())
+                       qFatal("nothing rendered");
+           })
+        / kFramesPerRun;
 }
-
-void BM_RenderPageQuarter(benchmark::State &state)
-{
-    IVdPage *page = fixture().page;
-    for (auto _ : state) {
-        QImage image = page->renderPageImage(QSize(1000, 750), false);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-BENCHMARK(BM_RenderPageFull)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPageQuarter)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-#include "OffscreenBenchmarkMain.h"
+int main(int argc, char **argv)
+{
+    bench::useOffscreen();
+    QApplication app(argc, argv);
+    bench::Engine engine(kPage);
+    QList<Drawn> drawn;
+    for (int i = 0; i < kObjects; ++i) {
+        const QImage image = picture(1200, 900, i);
+        CVDRootObject *obj = engine.addImage(image, QPointF((i % 5) * 700.0, (i / 5) * 650.0));
+        if (i % 4 == 1)
+            obj->rotateObj(15.0 * i, false);
+        const double opacity = i % 3 == 2 ? 0.6 : 1.0;
+        if (opacity < 1.0)
+            obj->setOpacity(int(opacity * 100));
+        drawn.append({image, obj->GetGraphicsItemPtr()->sceneTransform(), obj->getClientRect(), opacity});
+    }
+    IVdPage *page = engine.page;
+    const QSize quarter(kPage / 4);
+    const bench::Pairs full = bench::alternate([&] { return framesMs([&] { return page->renderPageImage(true, false); }); },
+                                               [&] { return framesMs([&] { return bare(drawn, kPage); }); });
+    bench::report("render page 4000x3000, 20 pictures", "ms", full, "bare QPainter, same pictures");
+    const bench::Pairs small = bench::alternate(
+        [&] { return framesMs([&] { return page->renderPageImage(quarter, false); }); },
+        [&] { return framesMs([&] { return bare(drawn, quarter); }); });
+    bench::report("render page at 25 %", "ms", small, "bare QPainter at 25 %");
+    return 0;
+}

@@ -1,14 +1,41 @@
 #!/bin/sh
-# Builds the benchmarks and runs each beside its peer tool (libvips, GraphicsMagick),
-# installing the peers from Debian's packages when they are missing. Not part of the
-# normal build or of CI. INKVANE_BENCH_PAIRS sets the paired runs (default 5).
+# Builds the benchmarks and runs every comparison, each beside its peer on the same work with
+# the runs alternated, then prints one table: ours, the peer, ours/peer. Installs the peer
+# tools (libvips, GraphicsMagick) from Debian's packages when they are missing. Not part of
+# ctest. INKVANE_BENCH_PAIRS sets the paired runs (at least 5); BUILD_DIR the build tree
+# (build-bench by default); each benchmark's full output is kept in its bench-logs/.
 set -e
 cd "$(dirname "$0")/.."
 if ! command -v vips >/dev/null || ! command -v gm >/dev/null; then
-    apt-get install -y --no-install-recommends libvips-tools graphicsmagick
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get install -y -qq --no-install-recommends libvips-tools graphicsmagick
 fi
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j4
-for name in object_adds page_background png_export png_decode blur live_stroke native_load native_save; do
-    build-bench/bench/bench_$name
+BUILD="${BUILD_DIR:-build-bench}"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD" --target benchmarks -j"${INKVANE_BENCH_JOBS:-4}"
+LOGS="$BUILD/bench-logs"
+mkdir -p "$LOGS"
+export QT_LOGGING_RULES="*.debug=false"
+
+BENCHES="bench_object_adds bench_page_background bench_png_export bench_png_decode bench_blur bench_live_stroke
+         bench_native_load bench_native_save bench_render_page bench_effect_stop bench_stroke_latency
+         batch_scale bench_startup"
+failed=""
+for name in $BENCHES; do
+    echo "running $name" >&2
+    if ! "$BUILD/bench/$name" >"$LOGS/$name.txt" 2>"$LOGS/$name.err"; then
+        failed="$failed $name"
+    fi
 done
+
+printf '| %-44s | %15s | %-38s | %15s | %9s | %2s |\n' "row" "ours" "peer" "peer's figure" "ours/peer" "n"
+printf '|%s|%s|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------------" \
+    "----------------------------------------" "-----------------" "-----------" "----"
+for name in $BENCHES; do
+    grep '^| ' "$LOGS/$name.txt" || true
+done
+if [ -n "$failed" ]; then
+    echo "failed:$failed (see $LOGS)" >&2
+    exit 1
+fi

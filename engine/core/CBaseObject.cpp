@@ -339,12 +339,13 @@ QVariant CBaseObject::getOtherParams(const QString &key) const { return m_otherP
 
 void CBaseObject::setOtherParams(const QVariantMap &params, bool)
 {
+    const bool wasClipped = CClipMask::isClipped(this);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_otherParams.insert(it.key(), it.value());
     CRenderGeneration::bump();
     syncLayerStyle(params);
-    if (m_page && params.contains(QStringLiteral("clipmask_enable")))
-        CClipMask::refreshViews(m_page);
+    if (m_page && CClipMask::isClipped(this) != wasClipped)
+        CClipMask::refreshAround(this);
     notifyState(101);
 }
 

@@ -59,23 +59,34 @@ private:
     CVDRootObject *m_obj;
 };
 
-void refreshTree(const QList<CVDRootObject *> &list)
+// A base draws for its clipped objects, a clipped object through its base: both need the
+// compositing; the roles themselves are looked up on each paint.
+int refreshOne(const QList<CVDRootObject *> &list, int i)
 {
-    for (int i = 0; i < list.size(); ++i) {
-        CVDRootObject *obj = list.at(i);
-        QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
-        if (!item)
-            continue;
-        if (obj->isGroup())
-            refreshTree(obj->getChildObjects(3));
-        const bool clipped = CClipMask::isClipped(obj);
-        const bool involved = clipped || (i + 1 < list.size() && CClipMask::isClipped(list.at(i + 1)));
-        if (!involved)
-            continue;
+    if (i < 0 || i >= list.size())
+        return 0;
+    CVDRootObject *obj = list.at(i);
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    if (!item)
+        return 1;
+    const bool involved = CClipMask::isClipped(obj) || (i + 1 < list.size() && CClipMask::isClipped(list.at(i + 1)));
+    if (involved) {
         if (!item->graphicsEffect())
             item->setGraphicsEffect(new CClipViewEffect(obj));
         item->update();
     }
+    return 1;
+}
+
+int refreshTree(const QList<CVDRootObject *> &list)
+{
+    int checked = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i) && list.at(i)->isGroup())
+            checked += refreshTree(list.at(i)->getChildObjects(3));
+        checked += refreshOne(list, i);
+    }
+    return checked;
 }
 
 } // namespace
@@ -129,10 +140,18 @@ void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, cons
     }
 }
 
-void refreshViews(IVdPage *page)
+int refreshAt(const QList<CVDRootObject *> &list, int index, bool withMembers)
 {
-    if (page)
-        refreshTree(page->getObjects());
+    int checked = refreshOne(list, index - 1) + refreshOne(list, index);
+    if (withMembers && index >= 0 && index < list.size() && list.at(index)->isGroup())
+        checked += refreshTree(list.at(index)->getChildObjects(3));
+    return checked;
+}
+
+void refreshAround(CVDRootObject *obj)
+{
+    const QList<CVDRootObject *> list = containerOf(obj);
+    refreshAt(list, list.indexOf(obj), false);
 }
 
 } // namespace CClipMask

@@ -5,7 +5,6 @@
 #include <QTransform>
 
 class CVDRootObject;
-class IVdPage;
 class QImage;
 class QPainter;
 
@@ -23,7 +22,12 @@ QList<CVDRootObject *> clippedAbove(CVDRootObject *base);
 // Draws the clipped objects onto layer, which already holds the base's pixels;
 // sceneToLayer maps page pixels to the layer's pixels.
 void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, const QTransform &sceneToLayer);
-// Gives the page's views the compositing for every base and marked object of its tree.
-void refreshViews(IVdPage *page);
+// Gives the views the compositing where roles may have changed: at index of a container's
+// list (an object placed there, or the one below a place emptied) and just below it; a
+// group placed whole brings its members. The work follows the change, not the page:
+// answers the objects looked at.
+int refreshAt(const QList<CVDRootObject *> &list, int index, bool withMembers);
+// The same around an object whose own mark changed.
+void refreshAround(CVDRootObject *obj);
 
 } // namespace CClipMask

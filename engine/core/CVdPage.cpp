@@ -29,12 +29,30 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 const char kIface[] = "IVdPage";
 // A show moves its animations on by this much per frame step.
 constexpr int kShowFrameMs = 40;
+// Between changes a member's z-value names its place in its container: base + step × index.
+constexpr double kZBase = 12.0;
+constexpr double kZStep = 2.0;
+// From this many objects leaving the tree at once, the scene's index is brought up to date first.
+constexpr int kManyLeaving = 64;
+
+// The place of obj in list; *scanned counts the members a search walked past the hint.
+int placeIn(const QList<CVDRootObject *> &list, CVDRootObject *obj, qint64 *scanned)
+{
+    // Checked as a double first: a z-value set from elsewhere may be anything.
+    const double place = std::round((obj->getZorder() - kZBase) / kZStep);
+    if (place >= 0 && place < list.size() && list.at(int(place)) == obj)
+        return int(place);
+    const int at = list.indexOf(obj);
+    *scanned += at >= 0 ? at + 1 : list.size();
+    return at;
+}
 
 CGroupObject *asGroup(CVDRootObject *obj)
 {
@@ -49,17 +67,17 @@ public:
 
     QList<CVDRootObject *> &list(CVDRootObject *container)
     {
-        auto it = m_lists.find(container);
-        if (it == m_lists.end()) {
-            QList<CVDRootObject *> initial = m_top;
-            if (container) {
-                CGroupObject *group = asGroup(container);
-                initial = group ? group->childList() : QList<CVDRootObject *>();
-            }
-            *m_copies += initial.size();
-            it = m_lists.insert(container, initial);
+        QList<CVDRootObject *> &l = copyOf(container);
+        // What was taken out since leaves in one pass.
+        auto pending = m_pending.find(container);
+        if (pending != m_pending.end()) {
+            const QSet<CVDRootObject *> gone = pending.value();
+            m_pending.erase(pending);
+            l.erase(std::remove_if(l.begin(), l.end(), [&gone](CVDRootObject *o) { return gone.contains(o); }),
+                    l.end());
         }
-        return it.value();
+        m_places.remove(container);
+        return l;
     }
 
     CVDRootObject *containerOf(CVDRootObject *obj) const
@@ -69,7 +87,10 @@ public:
 
     void remove(CVDRootObject *obj)
     {
-        list(containerOf(obj)).removeOne(obj);
+        CVDRootObject *container = containerOf(obj);
+        copyOf(container);
+        m_pending[container].insert(obj);
+        m_places.remove(container);
         m_removed.insert(obj);
         m_touched.append(obj);
     }
@@ -77,7 +98,7 @@ public:
     void insert(CVDRootObject *obj, CVDRootObject *container, int index)
     {
         QList<CVDRootObject *> &l = list(container);
-        l.insert(qBound(0, index, l.size()), obj);
+        l.insert(qBound(0, index, int(l.size())), obj);
         m_container.insert(obj, container);
         m_removed.remove(obj);
         m_touched.append(obj);
@@ -89,7 +110,17 @@ public:
         if (m_removed.contains(obj))
             return loc;
         loc.container = containerOf(obj);
-        loc.index = list(loc.container).indexOf(obj);
+        auto places = m_places.find(loc.container);
+        if (places == m_places.end()) {
+            // The places of a container's final list, worked out once for all its members.
+            const QList<CVDRootObject *> &l = list(loc.container);
+            QHash<CVDRootObject *, int> index;
+            index.reserve(l.size());
+            for (int i = 0; i < l.size(); ++i)
+                index.insert(l.at(i), i);
+            places = m_places.insert(loc.container, index);
+        }
+        loc.index = places.value().value(obj, -1);
         loc.inTree = loc.index >= 0;
         return loc;
     }
@@ -108,9 +139,26 @@ public:
     }
 
 private:
+    QList<CVDRootObject *> &copyOf(CVDRootObject *container)
+    {
+        auto it = m_lists.find(container);
+        if (it == m_lists.end()) {
+            QList<CVDRootObject *> initial = m_top;
+            if (container) {
+                CGroupObject *group = asGroup(container);
+                initial = group ? group->childList() : QList<CVDRootObject *>();
+            }
+            *m_copies += initial.size();
+            it = m_lists.insert(container, initial);
+        }
+        return it.value();
+    }
+
     QList<CVDRootObject *> m_top;
     qint64 *m_copies;
     QHash<CVDRootObject *, QList<CVDRootObject *>> m_lists;
+    QHash<CVDRootObject *, QSet<CVDRootObject *>> m_pending;
+    QHash<CVDRootObject *, QHash<CVDRootObject *, int>> m_places;
     QHash<CVDRootObject *, CVDRootObject *> m_container;
     QSet<CVDRootObject *> m_removed;
     QList<CVDRootObject *> m_touched;
@@ -211,7 +259,7 @@ CVdPage::Location CVdPage::locationOf(CVDRootObject *obj) const
     if (!loc.container && !m_topSet.contains(obj))
         return loc;
     const QList<CVDRootObject *> *list = listOf(loc.container);
-    loc.index = list ? list->indexOf(obj) : -1;
+    loc.index = list ? placeIn(*list, obj, &m_work.placeScans) : -1;
     loc.inTree = loc.index >= 0;
     if (!loc.inTree)
         loc.container = nullptr;
@@ -241,10 +289,10 @@ bool CVdPage::isInside(CVDRootObject *obj, CVDRootObject *container) const
     return false;
 }
 
-bool CVdPage::insideAnotherOf(const QList<CVDRootObject *> &objs, CVDRootObject *obj) const
+bool CVdPage::insideAnotherOf(const QSet<CVDRootObject *> &objs, CVDRootObject *obj) const
 {
-    for (CVDRootObject *other : objs)
-        if (other != obj && isInside(other, obj->parentObject()))
+    for (CVDRootObject *p = obj->parentObject(); p; p = p->parentObject())
+        if (objs.contains(p))
             return true;
     return false;
 }
@@ -268,23 +316,55 @@ int CVdPage::attach(CVDRootObject *obj, CVDRootObject *container, int index)
     return index;
 }
 
-void CVdPage::detach(CVDRootObject *obj)
+void CVdPage::detach(CVDRootObject *obj) { detachAll({{obj, locationOf(obj)}}); }
+
+void CVdPage::detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving)
 {
-    CBaseObject *base = CBaseObject::fromRoot(obj);
-    if (!base)
-        return;
-    const Location loc = locationOf(obj);
-    if (loc.inTree)
-        listOf(loc.container)->removeAt(loc.index);
-    if (!loc.container)
-        m_topSet.remove(obj);
-    // What leaves the tree is no longer selected; its flags must not outlive it here.
-    if (!m_flagged.isEmpty())
-        unflagSubtree(obj);
-    base->setParentItem(nullptr);
-    if (base->scene())
-        base->scene()->removeItem(base);
-    base->setParentObjectInternal(nullptr);
+    // Each list loses its leaving members by index when one goes, in one pass when more do.
+    QHash<CVDRootObject *, QSet<CVDRootObject *>> many;
+    QHash<CVDRootObject *, int> one;
+    for (const auto &l : leaving) {
+        if (!l.second.inTree)
+            continue;
+        CVDRootObject *container = l.second.container;
+        if (many.contains(container)) {
+            many[container].insert(l.first);
+        } else if (one.contains(container)) {
+            QList<CVDRootObject *> *list = listOf(container);
+            many[container] = {list->at(one.take(container)), l.first};
+        } else {
+            one.insert(container, l.second.index);
+        }
+    }
+    for (auto it = one.cbegin(); it != one.cend(); ++it)
+        listOf(it.key())->removeAt(it.value());
+    for (auto it = many.cbegin(); it != many.cend(); ++it) {
+        QList<CVDRootObject *> *list = listOf(it.key());
+        const QSet<CVDRootObject *> &gone = it.value();
+        list->erase(std::remove_if(list->begin(), list->end(), [&gone](CVDRootObject *o) { return gone.contains(o); }),
+                    list->end());
+    }
+    // The scene walks a list to find an item it has not indexed yet (added in this turn, or
+    // before any paint): many leaving at once are indexed first (a query brings the index up
+    // to date). Its top-level items are kept in z-order once painted, where the first found
+    // is the bottom one: they leave bottom first.
+    if (leaving.size() > kManyLeaving)
+        m_scene->items(QPointF());
+    for (const auto &l : leaving) {
+        CVDRootObject *obj = l.first;
+        CBaseObject *base = CBaseObject::fromRoot(obj);
+        if (!base)
+            continue;
+        if (!l.second.container)
+            m_topSet.remove(obj);
+        // What leaves the tree is no longer selected; its flags must not outlive it here.
+        if (!m_flagged.isEmpty())
+            unflagSubtree(obj);
+        base->setParentItem(nullptr);
+        if (base->scene())
+            base->scene()->removeItem(base);
+        base->setParentObjectInternal(nullptr);
+    }
 }
 
 void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
@@ -298,13 +378,25 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
         else
             *it = std::min(*it, index);
     };
+    QSet<CVDRootObject *> moving;
+    for (const Placement &p : placements)
+        moving.insert(p.obj);
+    // Places are read before anything moves, while the z-values still name them.
+    QList<QPair<CVDRootObject *, Location>> leaving;
+    QList<CVDRootObject *> belowEmptied;
     for (const Placement &p : placements) {
         const Location now = locationOf(p.obj);
         if (!now.inTree)
             continue;
         touch(now.container, now.index);
-        detach(p.obj);
+        leaving.append({p.obj, now});
+        if (now.index > 0) {
+            CVDRootObject *under = listOf(now.container)->at(now.index - 1);
+            if (!moving.contains(under))
+                belowEmptied.append(under);
+        }
     }
+    detachAll(leaving);
     QSet<CVDRootObject *> fresh;
     QList<Placement> targets;
     for (const Placement &p : placements)
@@ -313,24 +405,34 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
     std::stable_sort(targets.begin(), targets.end(), [after](const Placement &a, const Placement &b) {
         return (after ? a.after : a.before).index < (after ? b.after : b.before).index;
     });
+    QList<Location> placed;
     for (const Placement &p : qAsConst(targets)) {
         const Location &loc = after ? p.after : p.before;
         const int index = attach(p.obj, loc.container, loc.index);
         if (index >= 0) {
             touch(loc.container, index);
             fresh.insert(p.obj);
+            placed.append({true, loc.container, index});
         }
     }
     for (auto it = firstChanged.cbegin(); it != firstChanged.cend(); ++it)
         if (!it.key() || contains(it.key()))
             renumber(it.key(), it.value(), &fresh);
-    // A change of order may give a clipped object a new base.
-    CClipMask::refreshViews(this);
+    // A change of order may give a clipped object a new base: only the neighbours of the
+    // changed places can change roles.
+    for (const Location &loc : qAsConst(placed))
+        if (const QList<CVDRootObject *> *list = listOf(loc.container))
+            m_work.clipChecks += CClipMask::refreshAt(*list, loc.index, true);
+    for (CVDRootObject *under : qAsConst(belowEmptied)) {
+        const Location loc = locationOf(under);
+        if (loc.inTree)
+            m_work.clipChecks += CClipMask::refreshAt(*listOf(loc.container), loc.index + 1, false);
+    }
 }
 
 void CVdPage::setZ(CVDRootObject *obj, int index)
 {
-    obj->setZorder(12.0 + 2.0 * index, 0, false);
+    obj->setZorder(kZBase + kZStep * index, 0, false);
     ++m_work.zWrites;
 }
 
@@ -621,12 +723,14 @@ bool CVdPage::deleteObject(CVDRootObject *obj, bool withUndo)
 bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
 {
     CEngineCallLog::record(kIface, "deleteObjects", objs.size(), withUndo);
+    const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
     QList<CVDRootObject *> targets;
+    QSet<CVDRootObject *> taken;
     for (CVDRootObject *obj : objs) {
-        if (!contains(obj) || targets.contains(obj))
+        if (taken.contains(obj) || !contains(obj) || insideAnotherOf(given, obj))
             continue;
-        if (!insideAnotherOf(objs, obj))
-            targets.append(obj);
+        taken.insert(obj);
+        targets.append(obj);
     }
     if (targets.isEmpty())
         return false;
@@ -679,13 +783,11 @@ bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
 {
     CEngineCallLog::record(kIface, "groupObjects", objs.size());
     const QList<CVDRootObject *> order = getAllObjects();
+    const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
     QList<CVDRootObject *> members;
-    for (CVDRootObject *obj : order) {
-        if (!objs.contains(obj))
-            continue;
-        if (!insideAnotherOf(objs, obj))
+    for (CVDRootObject *obj : order)
+        if (given.contains(obj) && !insideAnotherOf(given, obj))
             members.append(obj);
-    }
     if (members.isEmpty())
         return false;
     CVDRootObject *topmost = members.last();
@@ -741,12 +843,16 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
         return false;
     if (anchor && (objs.contains(anchor) || anchor->parentObject() != parent || !contains(anchor)))
         return false;
+    const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
     QList<CVDRootObject *> moving;
+    QSet<CVDRootObject *> taken;
     for (CVDRootObject *obj : objs) {
         if (!contains(obj) || isInside(obj, parent))
             return false;
-        if (!insideAnotherOf(objs, obj) && !moving.contains(obj))
+        if (!insideAnotherOf(given, obj) && !taken.contains(obj)) {
+            taken.insert(obj);
             moving.append(obj);
+        }
     }
     TreeSim sim(m_top, &m_work.treeCopies);
     for (CVDRootObject *obj : qAsConst(moving))

@@ -51,6 +51,10 @@ public:
         qint64 zWrites = 0;
         qint64 treeCopies = 0;
         qint64 selectionFlags = 0;
+        // Members walked to find a place its z-value did not name.
+        qint64 placeScans = 0;
+        // Objects looked at for clipping roles after a change.
+        qint64 clipChecks = 0;
     };
     const WorkCounters &workCounters() const { return m_work; }
     void resetWorkCounters() { m_work = WorkCounters(); }
@@ -168,12 +172,14 @@ private:
     // The index obj took, or -1.
     int attach(CVDRootObject *obj, CVDRootObject *container, int index);
     void detach(CVDRootObject *obj);
+    // Takes objects out of the tree from the places given (read before any of them moved).
+    void detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving);
     void renumber(CVDRootObject *container, int from = 0, const QSet<CVDRootObject *> *fresh = nullptr);
     void setZ(CVDRootObject *obj, int index);
     void unflagSubtree(CVDRootObject *obj);
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
     // True when obj lies inside another object of objs; such objects travel with it.
-    bool insideAnotherOf(const QList<CVDRootObject *> &objs, CVDRootObject *obj) const;
+    bool insideAnotherOf(const QSet<CVDRootObject *> &objs, CVDRootObject *obj) const;
     // Final locations of objs placed into container at index (others keep their order).
     QList<Placement> plan(const QList<CVDRootObject *> &objs, CVDRootObject *container, int index,
                           const QList<CVDRootObject *> &removed = {}) const;
@@ -191,7 +197,8 @@ private:
     QList<CVDRootObject *> m_selection;
     // Objects whose selected flag this page has set.
     QSet<CVDRootObject *> m_flagged;
-    WorkCounters m_work;
+    // Counted from const look-ups too.
+    mutable WorkCounters m_work;
     // Guarded: the edited object may go away while it is edited.
     QPointer<CBaseObject> m_editing;
     CVDRootObject *m_selectionObject = nullptr;

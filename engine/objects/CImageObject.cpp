@@ -226,6 +226,12 @@ const QImage &CImageObject::drawable(double scale)
         s *= 2.0;
         ++level;
     }
+    // The reduced copies are made from the whole picture: never while a stroke paints on
+    // this page, where one such build would stall a move; the nearest copy made so far (or
+    // the picture itself, of which only the exposed part is sampled) serves meanwhile, and
+    // the first paint after the stroke makes the rest.
+    if (m_mips.size() < level && m_page && m_page->stateQuery())
+        return m_mips.isEmpty() ? base : m_mips.last();
     while (m_mips.size() < level) {
         const QImage &from = m_mips.isEmpty() ? base : m_mips.last();
         if (from.width() < 2 || from.height() < 2)

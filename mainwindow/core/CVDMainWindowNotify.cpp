@@ -77,6 +77,7 @@ constexpr int ImageProcessProgressKind = 4;
 constexpr int MotionPathDurationMs = 5000;
 constexpr double MotionPathZStep = 1.0;
 constexpr int ObjectListRefreshMs = 100;
+constexpr char ObjectListRefreshTimer[] = "objectListRefresh";
 
 const char *const BezierCursors[] = {"bezier_pen_create", "bezier_pen_normal", "bezier_pen_drag_1",
                                      "bezier_pen_drag_2", "bezier_pen_drag_line", "bezier_pen_add",
@@ -579,7 +580,17 @@ void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
         return;
     // The drawing panel gets the current object here once it exists.
     addObjectToLayerList(m_layerController, obj, 0, QString(), true);
-    QTimer::singleShot(ObjectListRefreshMs, this, [this] { updateObjectList(false, true); });
+    // One refresh for a batch of new objects, not one per object.
+    auto *refresh = findChild<QTimer *>(QLatin1String(ObjectListRefreshTimer), Qt::FindDirectChildrenOnly);
+    if (!refresh) {
+        refresh = new QTimer(this);
+        refresh->setObjectName(QLatin1String(ObjectListRefreshTimer));
+        refresh->setSingleShot(true);
+        refresh->setInterval(ObjectListRefreshMs);
+        connect(refresh, &QTimer::timeout, this, [this] { updateObjectList(false, true); });
+    }
+    if (!refresh->isActive())
+        refresh->start();
 
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
     if (tool == ToolBezierPen && obj->GetType() == TypeSignShape) {

@@ -207,8 +207,8 @@ void CVDMainWindow::updateObjectList(bool announceSelection, bool markSelection)
     doInitLayerItems(&scratch, page->getAllObjects(), nullptr, 0);
     m_layerListRebuilding = false;
     m_layerController->clearLayer();
-    for (const QVariant &row : scratch.getList())
-        m_layerController->getModel()->append(row.toMap());
+    // All rows in one insertion: a view hears of the new list once, not once per row.
+    m_layerController->getModel()->append(scratch.getList());
     sortLayerRowsByZorder(m_layerController);
 
     if (markSelection) {

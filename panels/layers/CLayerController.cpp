@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QGraphicsItem>
+#include <QSet>
 
 const QString CLayerController::RoleNames = QStringLiteral(
     "objId,name,image_url,obj_show,obj_selected,locked,parentId,obj_type,obj_level,obj_expand,obj_visible,"
@@ -419,13 +420,17 @@ void CLayerController::moveLayer(int from, int to)
 
 void CLayerController::removeLayer(const QList<CVDRootObject *> &objects)
 {
-    for (CVDRootObject *obj : objects) {
-        if (!obj)
-            continue;
-        const int row = getIndexByObjId(objectId(obj));
-        if (row >= 0)
-            m_model->remove(row, 1);
-    }
+    // One pass over the rows for any number of objects, removed in one announcement.
+    QSet<QString> ids;
+    for (CVDRootObject *obj : objects)
+        if (obj)
+            ids.insert(objectId(obj));
+    QList<int> rows;
+    const QVariantList &list = m_model->getList();
+    for (int i = 0; i < list.size(); ++i)
+        if (ids.contains(list.at(i).toMap().value(QStringLiteral("objId")).toString()))
+            rows.append(i);
+    m_model->remove(rows);
 }
 
 void CLayerController::removeLayerItem(const QString &objId)

@@ -1,5 +1,6 @@
 // The work of tree changes and selection reports grows with what changed, not with the
-// page: counted through the page's work counters, never timed.
+// page: counted through the page's work counters, never timed. Adds, loads and deleting
+// everything at once each stay within linear growth from 2,000 to 16,000 objects.
 #include "FilesTestSupport.h"
 
 #include "CUndoRedo.h"
@@ -75,6 +76,19 @@ private:
         }
         for (int i = 0; i < count; ++i)
             m_page->addObject(image(i), spot(i), false, false);
+        if (how.startsWith(QLatin1String("delete"))) {
+            // Every object at once, as a select-all and delete does, and its undo.
+            const QList<CVDRootObject *> all = m_page->getObjects();
+            page()->resetWorkCounters();
+            if (!m_page->deleteObjects(all, true) || !m_page->getObjects().isEmpty())
+                return {-1, -1, -1};
+            if (how == QLatin1String("delete undone")) {
+                page()->undoStack()->undo();
+                if (m_page->getObjects() != all)
+                    return {-1, -1, -1};
+            }
+            return page()->workCounters();
+        }
         if (how == QLatin1String("copy page"))
             return static_cast<CVdPage *>(m_document->copyPage(m_page))->workCounters();
         // "load": a new page read from the file does all of its own work.
@@ -97,7 +111,7 @@ private slots:
     void addsGrowLinearly_data()
     {
         QTest::addColumn<QString>("how");
-        for (const char *how : {"add", "add with undo", "insert", "copy page", "load"})
+        for (const char *how : {"add", "add with undo", "insert", "copy page", "load", "delete", "delete undone"})
             QTest::newRow(how) << QString::fromLatin1(how);
     }
 
@@ -114,6 +128,10 @@ private slots:
                  qPrintable(QStringLiteral("z writes %1 → %2").arg(small.zWrites).arg(large.zWrites)));
         QVERIFY2(linear(small.treeCopies, large.treeCopies),
                  qPrintable(QStringLiteral("tree copies %1 → %2").arg(small.treeCopies).arg(large.treeCopies)));
+        QVERIFY2(linear(small.placeScans, large.placeScans),
+                 qPrintable(QStringLiteral("place scans %1 → %2").arg(small.placeScans).arg(large.placeScans)));
+        QVERIFY2(linear(small.clipChecks, large.clipChecks),
+                 qPrintable(QStringLiteral("clip checks %1 → %2").arg(small.clipChecks).arg(large.clipChecks)));
         QString where;
         QVERIFY2(zValuesFollowPlaces(m_page->getObjects(), &where), qPrintable(where));
     }

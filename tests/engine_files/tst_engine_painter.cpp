@@ -160,6 +160,28 @@ private slots:
         QCOMPARE(m_engine->getParams().value(QStringLiteral("radius")).toInt(), 12);
     }
 
+    // Reduced copies of a large picture are not made in the middle of a stroke (a move would
+    // wait for a walk over the whole picture) but on the first paint after it.
+    void noReducedCopiesBuiltDuringAStroke()
+    {
+        auto *engine = static_cast<CPainterEngine *>(m_engine);
+        QImage shown;
+        QVERIFY(engine->beginStroke(QPointF(20, 20), 1.0));
+        engine->strokeTo(QPointF(60, 20), 1.0);
+        QVERIFY(m_canvas->getImageCache(shown, QRectF(), 0.1, false, false, 1.0));
+        QCOMPARE(shown.size(), QSize(200, 100));
+        engine->endStroke();
+        QVERIFY(m_canvas->getImageCache(shown, QRectF(), 0.1, false, false, 1.0));
+        QCOMPARE(shown.size(), QSize(25, 12));
+        // Made now, they follow the next stroke's dabs as before.
+        QVERIFY(engine->beginStroke(QPointF(20, 80), 1.0));
+        engine->strokeTo(QPointF(180, 80), 1.0);
+        QVERIFY(m_canvas->getImageCache(shown, QRectF(), 0.1, false, false, 1.0));
+        QCOMPARE(shown.size(), QSize(25, 12));
+        engine->endStroke();
+        QVERIFY(shown.pixelColor(12, 10).red() > shown.pixelColor(12, 10).blue());
+    }
+
     void paintedDocumentSavesAndReloadsIdentically()
     {
         auto *engine = static_cast<CPainterEngine *>(m_engine);

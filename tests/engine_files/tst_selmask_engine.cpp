@@ -156,6 +156,29 @@ private slots:
         QVERIFY(clear(reloaded, 150, 50));
     }
 
+    // Placing or removing a base changes the roles of its neighbours only, and views follow.
+    void viewsFollowBasesRemovedAndInserted()
+    {
+        CVDRootObject *disc = addImageObject(m_framework, m_page, solidDisc(100), QPointF(0, 0));
+        CVDRootObject *wide = addImageObject(m_framework, m_page, solidImage(200, 100, Qt::blue), QPointF(0, 0));
+        CVDRootObject *top = addImageObject(m_framework, m_page, solidImage(200, 100, Qt::red), QPointF(0, 0));
+        m_page->setClipMask(top, false);
+        QVERIFY(red(viewOf(m_page), 150, 50));
+
+        // Without the wide base, the disc below it becomes the base.
+        QVERIFY(m_page->deleteObject(wide, true));
+        QImage shown = viewOf(m_page);
+        QVERIFY(red(shown, 50, 50));
+        QVERIFY(clear(shown, 150, 50));
+
+        // A new wide base slid in under the clipped object shows all of it again.
+        CVDRootObject *other = m_framework->createObjectFromImage(3, solidImage(200, 100, Qt::blue), -1, true, m_page);
+        QVERIFY(m_page->insertObject(nullptr, disc, other, false, true, true));
+        QVERIFY(red(viewOf(m_page), 150, 50));
+        CUndoRedo::GetInstance()->undo();
+        QVERIFY(clear(viewOf(m_page), 150, 50));
+    }
+
     void maskPreviewCancelAndConfirm()
     {
         auto *image = dynamic_cast<CImageObject *>(
