@@ -426,9 +426,13 @@ public:
     Q_ENUM(Effect)
 
 private:
-    void addRow(const char *function, Effect effect)
+    // What is selected when the key goes: as the rows before left it, or only the first or
+    // the last object of the page.
+    enum Selection { AsLeft, First, Last };
+
+    void addRow(const char *function, Effect effect, Selection selection = AsLeft)
     {
-        QTest::newRow(function) << QString::fromLatin1(function) << int(effect);
+        QTest::newRow(function) << QString::fromLatin1(function) << int(effect) << int(selection);
     }
 
     static QRectF placeOf(CVDRootObject *object) { return object ? object->getRotateObjPos() : QRectF(); }
@@ -438,6 +442,7 @@ private slots:
     {
         QTest::addColumn<QString>("function");
         QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("selection");
         addRow("FUNC_OPEN", OpenFileDialog);
         addRow("FUNC_NEW_CANVAS", NewImageDialog);
     }
@@ -469,22 +474,23 @@ private slots:
     {
         QTest::addColumn<QString>("function");
         QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("selection");
         // In this order: the objects that the first rows make serve the later ones.
         addRow("FUNC_CREATE_BLANK_IMAGE", NewBlankImage);
-        addRow("FUNC_SELECT_ALL", AllSelected);
-        addRow("FUNC_COPY", NoVisibleChange);
+        addRow("FUNC_SELECT_ALL", AllSelected, Last);
+        addRow("FUNC_COPY", NoVisibleChange, Last);
         addRow("FUNC_PASTE", OneMore);
-        addRow("FUNC_QUICK_COPY_PASTE", OneMore);
-        addRow("FUNC_CUT", OneFewer);
-        addRow("FUNC_DELETE", OneFewer);
+        addRow("FUNC_QUICK_COPY_PASTE", OneMore, Last);
+        addRow("FUNC_CUT", OneFewer, Last);
+        addRow("FUNC_DELETE", OneFewer, Last);
         addRow("FUNC_UNDO", OneMore);
         addRow("FUNC_REDO_Z", OneFewer);
-        addRow("FUNC_HIDE_OBJECT", ObjectHidden);
-        addRow("FUNC_FORMAT_LAYER_TOP", ToTop);
+        addRow("FUNC_HIDE_OBJECT", ObjectHidden, Last);
+        addRow("FUNC_FORMAT_LAYER_TOP", ToTop, First);
         addRow("FUNC_FORMAT_LAYER_DOWN", OneDown);
         addRow("FUNC_FORMAT_LAYER_BOTTOM", ToBottom);
         addRow("FUNC_FORMAT_LAYER_UP", OneUp);
-        addRow("FUNC_RIGHT_BROWSE_MODE", MovedRight);
+        addRow("FUNC_RIGHT_BROWSE_MODE", MovedRight, Last);
         addRow("FUNC_LEFT_BROWSE_MODE", MovedLeft);
         addRow("FUNC_UP_BROWSE_MODE", MovedUp);
         addRow("FUNC_DOWN_BROWSE_MODE", MovedDown);
@@ -492,7 +498,7 @@ private slots:
         addRow("FUNC_DESELECTED_ALL", NoVisibleChange);
         // An object that is not turned has no rotation to merge.
         addRow("FUNC_MERGE_ROTATION_ATTRIBUTE", NoVisibleChange);
-        addRow("FUNC_SETTING_COLOR_LEVEL", ColorLevels);
+        addRow("FUNC_SETTING_COLOR_LEVEL", ColorLevels, Last);
         addRow("FUNC_ZOOM_PAGE_FULL", WholePage);
         addRow("FUNC_ORIGINAL_SIZE", ActualSize);
         addRow("FUNC_ZOOM_IN", ZoomedIn);
@@ -503,9 +509,7 @@ private slots:
         addRow("FUNC_REMOVE_GUIDE", GuidesRemoved);
         addRow("FUNC_SAVE", SaveDialog);
         addRow("FUNC_SAVE_AS_FILE", SaveDialog);
-        addRow("FUNC_SAVE_AS_IMAGE", SaveDialog);
-        // Only in online mode, which the test home is not in.
-        addRow("FUNC_SHARE", NotOnThisPage);
+        addRow("FUNC_SAVE_AS_IMAGE", SaveDialog, Last);
         // The home page's keys and the puzzle and picture-browsing pages' single letters.
         addRow("FUNC_OPEN", NotOnThisPage);
         addRow("FUNC_NEW_CANVAS", NotOnThisPage);
@@ -518,14 +522,22 @@ private slots:
         // The key handler leaves these two to base handling.
         addRow("FUNC_CUSTOM_MASKS", NoActionInTheParts);
         addRow("FUNC_RULER", NoActionInTheParts);
-        // FUNC_PRINT opens the print page, which comes with printing; FUNC_QUIT has its own
-        // check below.
+        // FUNC_PRINT and FUNC_SHARE open the print and share pages, which come with printing
+        // and sharing; FUNC_QUIT has its own check below.
     }
 
     void editingPageShortcuts()
     {
         QFETCH(QString, function);
         QFETCH(int, effect);
+        QFETCH(int, selection);
+        // The selection a row needs is set up directly; the key is what is under test.
+        if (selection != AsLeft) {
+            const QList<CVDRootObject *> objects = page()->getObjects();
+            QVERIFY(!objects.isEmpty());
+            page()->clearSelection();
+            page()->selectObject(selection == First ? objects.first() : objects.last());
+        }
         const int count = objectCount();
         CVDRootObject *selected = firstSelected();
         const int zIndex = page()->getObjects().indexOf(selected);
@@ -658,11 +670,13 @@ private slots:
     {
         IDocument *document = E2E::window()->framework()->getCurrentDocument();
         QVERIFY(document && document->isModified());
-        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Cancel")));
-        E2E::real::key(Qt::Key_W, Qt::ControlModifier);
-        QTRY_COMPARE(answer.seen().size(), 1);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
+        {
+            ModalAnswer cancel(ModalAnswer::clickButton(QStringLiteral("Cancel")));
+            E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+            QTRY_COMPARE(cancel.seen().size(), 1);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
+        }
 
         ModalAnswer no(ModalAnswer::clickButton(QStringLiteral("No")));
         E2E::real::key(Qt::Key_W, Qt::ControlModifier);
