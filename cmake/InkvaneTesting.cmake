@@ -47,7 +47,7 @@ function(inkvane_add_e2e_run name target)
   if(NOT R_WINDOW_MANAGER)
     set(R_WINDOW_MANAGER openbox)
   endif()
-  set(_home "${CMAKE_BINARY_DIR}/testhome/e2e_${name}")
+  set(_home "${CMAKE_BINARY_DIR}/testhome/tst_${name}")
   add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND}
            -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QUICK_BACKEND
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
