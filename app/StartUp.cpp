@@ -212,6 +212,8 @@ int runApplication(int argc, char **argv)
     if (handoverPending)
         mainWindow->onHandoverMessage(2000, 2001);
     placeMainWindow(*mainWindow);
+    // Keys work from the first moment, with or without a window manager to hand them over.
+    mainWindow->takeKeyboard();
     app.installEventFilter(mainWindow);
 
     const bool openNow = !mainWindow->isStandardVer()

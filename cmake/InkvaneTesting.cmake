@@ -58,10 +58,7 @@ endfunction()
 # inkvane_add_e2e_test(<name>)
 # Builds tst_<name>.cpp of the calling folder with the end-to-end driver against the
 # application library into the run-time folder (the application reads its data beside
-# its binary) and registers it with CTest: the real application under Xvfb (xcb,
-# OpenGL through Mesa as tools/run.sh runs it) with a private HOME, XDG folders and
-# TMPDIR, where its single-instance keys live. Screenshots go to
-# <build>/e2e-artifacts/<name>/.
+# its binary) and registers it with CTest as e2e_<name> (see inkvane_add_e2e_run).
 function(inkvane_add_e2e_test name)
   set(_target tst_${name})
   if(NOT TARGET inkvane_e2e_driver)
@@ -69,21 +66,35 @@ function(inkvane_add_e2e_test name)
     file(GLOB _driver CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/E2E*.cpp)
     add_library(inkvane_e2e_driver STATIC ${_driver})
     target_include_directories(inkvane_e2e_driver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(inkvane_e2e_driver PUBLIC inkvane_app Qt5::Test inkvane_test_flags)
+    # XTest sends a person's input through the X server; only the end-to-end programs link it.
+    target_link_libraries(inkvane_e2e_driver PUBLIC inkvane_app Qt5::Test inkvane_test_flags X11::X11 X11::Xtst)
   endif()
   add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
   set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${INKVANE_RUNTIME_DIR}" BUILD_RPATH "$ORIGIN")
   target_link_libraries(${_target} PRIVATE inkvane_e2e_driver)
   add_dependencies(${_target} inkvane_runtime_data)
-  set(_home "${CMAKE_BINARY_DIR}/testhome/${_target}")
+  inkvane_add_e2e_run(${name} ${_target})
+endfunction()
+
+# inkvane_add_e2e_run(<name> <target> [WINDOW_MANAGER none] [ENV VAR=value...])
+# Registers e2e_<name>: the end-to-end executable <target> under Xvfb (xcb, OpenGL through
+# Mesa as tools/run.sh runs it) with openbox as window manager, or none, with a private
+# HOME, XDG folders and TMPDIR, where its single-instance keys live, and the extra
+# environment ENV. Screenshots go to <build>/e2e-artifacts/<name>/.
+function(inkvane_add_e2e_run name target)
+  cmake_parse_arguments(R "" "WINDOW_MANAGER" "ENV" ${ARGN})
+  if(NOT R_WINDOW_MANAGER)
+    set(R_WINDOW_MANAGER openbox)
+  endif()
+  set(_home "${CMAKE_BINARY_DIR}/testhome/tst_${name}")
   add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND}
            -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QUICK_BACKEND
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
            XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
            QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1
-           INKVANE_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name}
-           ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${_target}>
-           -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name}
+           INKVANE_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} ${R_ENV}
+           ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${target}>
+           -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} -DWINDOW_MANAGER=${R_WINDOW_MANAGER}
            -P ${CMAKE_SOURCE_DIR}/cmake/RunE2ETest.cmake)
   # xvfb-run -a picks its display number racily: one X server test at a time.
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)

@@ -13,6 +13,13 @@ Item {
     signal accepted()
     signal rejected()
 
+    // Enter confirms and Escape cancels, as the two buttons do.
+    focus: true
+    Keys.onReturnPressed: frame.accepted()
+    Keys.onEnterPressed: frame.accepted()
+    Keys.onEscapePressed: frame.rejected()
+    Keys.enabled: frame.showButtons
+
     // The window below takes no clicks while the dialog is open.
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
 

@@ -24,6 +24,20 @@ Rectangle {
         return appTranslator ? appTranslator.getString(id, fallback) : fallback
     }
 
+    function confirm() {
+        appMainWindow.saveToJpgFile(page.filePath, page.quality, page.optimized, page.progressive, false)
+        appMainWindow.closeDialog(page.pageName, {"modal_result": "confirm"})
+    }
+    function cancel() {
+        appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})
+    }
+
+    // Enter confirms and Escape cancels, as the two buttons do.
+    focus: true
+    Keys.onReturnPressed: page.confirm()
+    Keys.onEnterPressed: page.confirm()
+    Keys.onEscapePressed: page.cancel()
+
     function sizeLabel(kilobytes) {
         if (kilobytes > kilobytesPerGigabyte)
             return (kilobytes / kilobytesPerGigabyte).toFixed(3) + " G"
@@ -151,16 +165,13 @@ Rectangle {
                 VdTextButton {
                     objectName: "jpgOptionCancel"
                     text: page.tr("IDS_BTN_CANCEL", "Cancel")
-                    onClicked: appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})
+                    onClicked: page.cancel()
                 }
                 VdTextButton {
                     objectName: "jpgOptionConfirm"
                     primary: true
                     text: page.tr("IDS_BTN_CONFIRM", "Confirm")
-                    onClicked: {
-                        appMainWindow.saveToJpgFile(page.filePath, page.quality, page.optimized, page.progressive, false)
-                        appMainWindow.closeDialog(page.pageName, {"modal_result": "confirm"})
-                    }
+                    onClicked: page.confirm()
                 }
             }
         }

@@ -33,6 +33,12 @@ Item {
         apply(action)
         appMainWindow.closeDialog(page.pageName)
     }
+
+    // Enter confirms and Escape cancels, as the two buttons do.
+    focus: true
+    Keys.onReturnPressed: page.finish("confirm")
+    Keys.onEnterPressed: page.finish("confirm")
+    Keys.onEscapePressed: page.finish("cancel")
     function resetFrame() {
         frame.x = picture.x
         frame.y = picture.y

@@ -45,6 +45,12 @@ Rectangle {
         function onNotifyCloseNewImage() { page.close() }
     }
 
+    // Enter confirms and Escape cancels, from any field of the dialog.
+    focus: true
+    Keys.onReturnPressed: page.confirm()
+    Keys.onEnterPressed: page.confirm()
+    Keys.onEscapePressed: page.close()
+
     MouseArea { anchors.fill: parent }
 
     Rectangle {

@@ -30,6 +30,12 @@ Item {
         appMainWindow.closeDialog(page.pageName)
     }
 
+    // Enter confirms and Escape cancels, as the two buttons do.
+    focus: true
+    Keys.onReturnPressed: page.close(true)
+    Keys.onEnterPressed: page.close(true)
+    Keys.onEscapePressed: page.close(false)
+
     Connections {
         target: appMainWindow
         function onSettingPageChanged(pageData) {

@@ -28,6 +28,8 @@ PACKAGES=(
   libcpp-httplib-dev libbenchmark-dev lld zlib1g-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good
   # headless runs and the local AI service
   xvfb xauth libgl1-mesa-dri python3 fonts-dejavu-core fonts-wqy-microhei
+  # a person's input in the end-to-end runs (XTest) and the window manager they run under
+  libxtst-dev openbox
   # icons of the user interface (image://icon/)
   breeze-icon-theme
 )

@@ -96,7 +96,8 @@ public:
     void setCutterObject(CVDRootObject *obj) override { m_cutter = obj; }
     bool isCutterShown() const override;
     // Canvas cutting lasts while the crop frame is on the page.
-    bool isCanvasCutting() const override { return m_cutter != nullptr; }
+    // The frame stays on the page once made; cutting is on only while it shows.
+    bool isCanvasCutting() const override { return isCutterShown(); }
     bool beginImageClip(CVDRootObject *obj, int mode) override;
     void setPainterObject(CVDRootObject *obj, bool endEditing) override;
 

@@ -1,8 +1,12 @@
 #include "CArtTextObject.h"
 
+#include "CUndoRedo.h"
+#include "IVdPage.h"
 #include "KindHelpers.h"
+#include "commands/CAttrCmd.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -19,6 +23,16 @@ const QStringList &artKeys()
                                   "font_strikeout", "font_style",  "shadow_enable",  "shadow_color",
                                   "shadow_offsetX", "shadow_offsetY", "shadow_absoffsetX", "shadow_absoffsetY"};
     return keys;
+}
+
+const QString kText = QStringLiteral("text");
+
+// Keys that end the typing and go on to the window: undo and redo would otherwise meet a
+// step that is not on the stack yet.
+bool isHistoryKey(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
+        || (event->key() == Qt::Key_Z && (event->modifiers() & Qt::ControlModifier));
 }
 
 QColor colorOf(const QVariant &value, const QColor &fallback)
@@ -158,4 +172,103 @@ bool CArtTextObject::setAllAttributes(const QVariantMap &attributes, bool)
     if (handled)
         update();
     return handled;
+}
+
+bool CArtTextObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
+{
+    switch (code) {
+    case EditStart:
+        startEditing();
+        return true;
+    case EditFinish:
+        finishEditing();
+        return true;
+    default:
+        return CBaseObject::SetSpecialProperty(code, stream, flag);
+    }
+}
+
+void CArtTextObject::startEditing()
+{
+    if (m_editing)
+        return;
+    if (m_page)
+        m_page->setEditingObject(this, true);
+    m_editing = true;
+    m_textBeforeEditing = m_otherParams.value(kText).toString();
+    setFlag(QGraphicsItem::ItemIsFocusable, true);
+    setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void CArtTextObject::finishEditing()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    clearFocus();
+    if (m_page && m_page->getEditingObject() == this)
+        m_page->setEditingObject(nullptr, false);
+    const QString typed = m_otherParams.value(kText).toString();
+    if (typed != m_textBeforeEditing) {
+        if (CUndoRedo *stack = undoStack())
+            stack->push(new CAttrCmd(this, CAttrCmd::Attributes, {{kText, m_textBeforeEditing}}, {{kText, typed}},
+                                     QStringLiteral("IDS_TEXT_EDIT")));
+    }
+    update();
+}
+
+void CArtTextObject::setTypedText(const QString &text)
+{
+    m_otherParams.insert(kText, text);
+    update();
+}
+
+void CArtTextObject::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_editing) {
+        event->ignore();
+        return;
+    }
+    if (isHistoryKey(event)) {
+        finishEditing();
+        event->ignore();
+        return;
+    }
+    QString text = m_otherParams.value(kText).toString();
+    const Qt::KeyboardModifiers commands = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        finishEditing();
+        break;
+    case Qt::Key_Backspace:
+        text.chop(1);
+        setTypedText(text);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (commands) {
+            event->ignore();
+            return;
+        }
+        setTypedText(text + QLatin1Char('\n'));
+        break;
+    default:
+        // Printable text only; shortcuts with Control or Alt stay the window's.
+        if (commands || event->text().isEmpty() || !event->text().at(0).isPrint()) {
+            event->ignore();
+            return;
+        }
+        setTypedText(text + event->text());
+        break;
+    }
+    event->accept();
+}
+
+void CArtTextObject::focusOutEvent(QFocusEvent *event)
+{
+    // A click elsewhere ends the typing; the window losing the keyboard does not.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        finishEditing();
+    CBaseObject::focusOutEvent(event);
 }

@@ -13,7 +13,18 @@ class CArtTextObject : public CBaseObject
 public:
     static constexpr int kType = 10211;
 
+    // Special properties the art text answers, as the text does.
+    enum Code { EditStart = 101, EditFinish = 102 };
+
     explicit CArtTextObject(IVdPage *page);
+
+    // Typing in place: printable keys go into the text, Backspace takes the last
+    // character back, Return starts a line; Escape or the focus leaving ends it, and the
+    // typing becomes one undo step.
+    bool isEditing() const { return m_editing; }
+    void startEditing();
+    void finishEditing();
+    void endEditing() override { finishEditing(); }
 
     // The outline in frame coordinates.
     QPainterPath outline() const;
@@ -24,6 +35,17 @@ public:
     QVariantMap getAllAttributes() override;
     bool setAllAttributes(const QVariantMap &attributes, bool commit) override;
 
+    using CBaseObject::SetSpecialProperty;
+    bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     void draw(QPainter *painter, bool onView) const;
+    void setTypedText(const QString &text);
+
+    bool m_editing = false;
+    QString m_textBeforeEditing;
 };

@@ -376,6 +376,11 @@ void CTextObject::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        finishEditing();
+        event->accept();
+        return;
+    }
     QGraphicsTextItem::keyPressEvent(event);
     notifySelection();
 }

@@ -25,6 +25,7 @@
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
 #include "IconImageProvider.h"
+#include "KeyboardFocusKeeper.h"
 #include "ImageProvider.h"
 #include "Log.h"
 #include "PainterEngine.h"
@@ -148,6 +149,10 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
     m_qmlToolTip = new ToolTip(this);
     m_tooltip = new CVDTooltip(setting->getObjectWidthRatio());
+    new KeyboardFocusKeeper(this);
+    // Ctrl+W: the editing page's close of the current document.
+    connect(this, &CVDMainWindow::notifyCloseCurProject, this, &CVDMainWindow::closeCurrentDocument,
+            Qt::QueuedConnection);
     initQmlView();
     connect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
             &CVDMainWindow::OnDownloadResult);

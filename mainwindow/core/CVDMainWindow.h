@@ -24,6 +24,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSemaphore>
+#include <QSet>
 #include <QSize>
 #include <QStringList>
 #include <QTimer>
@@ -538,6 +539,12 @@ public:
     CDrawPanel *getDrawPanel();
     Q_INVOKABLE void hideFocusGraphicsView();
     void updateRulerPos(QPoint &pt);
+    // Gives the window the keyboard: activates it and focuses the modal page that is up,
+    // else the canvas on the editing page, else the main view. Start-up and every closed
+    // page, dialog or box call it, so keys never wait for a click.
+    void takeKeyboard();
+    // True while a modal hosted page covers the window: the window's shortcuts wait.
+    bool isModalPageUp() const;
 
     // ---- Account login hooks and the partner web system (core) ----------------------------
     Q_INVOKABLE QString getLoginQmlName() const;
@@ -585,6 +592,8 @@ public:
     Q_INVOKABLE bool isCanvasSizeAllowed(int width, int height) const;
     Q_INVOKABLE void switchDocument(int index);
     Q_INVOKABLE bool closeDocument(int index, bool bSwitchToHome = true);
+    // Closes the current document after the save question when it has changes (Ctrl+W).
+    Q_INVOKABLE void closeCurrentDocument();
     Q_INVOKABLE void clearCurImage();
     void afterDocumentOpened(const QString &path, bool ok);
     Q_INVOKABLE void createOriginalThumbnail();
@@ -716,6 +725,10 @@ public:
     Q_INVOKABLE void saveRecentlyUsedItems(const QString &path);
     // Saves a modified document before it closes; false keeps it open.
     bool saveDocumentBeforeClose(IDocument *document);
+    // Asks whether a modified document is saved before it closes. Yes saves it (asking for
+    // a name when it has none) and answers whether that worked; No answers true and
+    // saves nothing; Cancel answers false.
+    bool askToSaveBeforeClose(IDocument *document);
     // File kinds by name ending, compared without regard to case.
     static bool hasFileSuffix(const QString &path, const QString &suffix);
     static bool isPvdOrPvtFile(const QString &path);
@@ -1172,6 +1185,10 @@ public:
     Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
     Q_INVOKABLE bool isCutting() override;
     Q_INVOKABLE void setCutCanvasOriginalSize();
+    // The cutting bar (size, ratios, Cut and Cancel) under the top tool bar.
+    Q_INVOKABLE void showCanvasCuttingBar();
+    // Ends canvas cutting without a cut: the frame and its bar go, the page is unchanged.
+    Q_INVOKABLE void leaveCanvasCutting();
     static QSize calcCutterSize(bool bRatio, const QSizeF &pageSize, int width, int height);
 
     // ---- QML methods of the other families with default arguments ----------------------
@@ -1355,7 +1372,8 @@ public:
     Q_INVOKABLE void doInsertAIText(const QString &strText);
     Q_INVOKABLE void doArtTextSwitch();
     // Steps shared by both art-text insertions; the AI text has its own size and place.
-    void placeArtText(const QString &text, bool aiText);
+    // Answers the new art text, null without a page or an object.
+    CVDRootObject *placeArtText(const QString &text, bool aiText);
     // A selection change ends the text edit whose snapshot the window keeps.
     void dropTextSnapshot();
     // Fill kinds 2 to 5 of a fill record, and what a fill does before it is built: the
@@ -1988,6 +2006,8 @@ protected:
     QMap<QString, QVector<QWidget *>> m_dialogStackMap;
     QMap<QString, bool> m_keptDialogMap;
     QMap<QString, bool> m_awaitedDialogMap;
+    // Hosted pages shown as modal and not closed since.
+    QSet<QString> m_modalPages;
     QVariantMap m_modalResults;
     QMap<QString, QQuickWidget *> m_quickDialogMap;
     QQuickWidget *m_quickWidget = nullptr;

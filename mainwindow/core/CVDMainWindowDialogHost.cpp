@@ -184,6 +184,7 @@ void CVDMainWindow::closeCachedDialog()
     m_dialogMap.clear();
     m_quickDialogMap.clear();
     m_dialogStackMap.clear();
+    m_modalPages.clear();
     writeLog(QStringLiteral("closeCachedDialog end"));
 }
 

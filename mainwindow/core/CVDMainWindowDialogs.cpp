@@ -144,6 +144,12 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
             container->setGeometry(x, y, width, height);
     }
     container->show();
+    if (modal && !ToolBarPages.contains(qmlName)) {
+        m_modalPages.insert(qmlName);
+        // Shown now, the page can take the keyboard: Enter and Escape are its own.
+        if (QQuickWidget *view = m_quickDialogMap.value(qmlName))
+            view->setFocus(Qt::OtherFocusReason);
+    }
     runDialogShownFollowUps(qmlName, pageData);
     return true;
 }
@@ -355,10 +361,15 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
         return;
     }
     QWidget *container = m_dialogMap.value(qmlName);
+    m_modalPages.remove(qmlName);
+    // A page that had the keyboard hands it back to the window, not to whatever is next.
+    const bool hadKeyboard = container && container->isAncestorOf(focusWidget());
     if (container && m_keptDialogMap.contains(qmlName)) {
         container->hide();
         if (qmlName == DialogPages::ProgressDialog)
             m_progressDialogShowing = false;
+        if (hadKeyboard)
+            takeKeyboard();
         return;
     }
     if (container) {
@@ -381,6 +392,8 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
         runDialogDestroyedCleanUp(qmlName);
     }
     runDialogClosedCleanUp(qmlName);
+    if (hadKeyboard)
+        takeKeyboard();
 }
 
 void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)

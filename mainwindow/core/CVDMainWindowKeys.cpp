@@ -16,6 +16,7 @@
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
 #include "ShellImageUtil.h"
+#include "ZoomTable.h"
 
 #include <QDebug>
 #include <QGraphicsItem>
@@ -179,6 +180,11 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
         qDebug() << "-----Key_Back-----" << key;
         emit backEventPressed();
     }
+    // Keys that a modal page leaves are not the window's: its shortcuts wait behind it.
+    if (isModalPageUp()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
 
     IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = GetCurrentPage();
@@ -191,6 +197,11 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             emit notifyCutCanvas();
+            return;
+        }
+        // Escape leaves the cutting as Cancel does: without it only a cut would end it.
+        if (key == Qt::Key_Escape) {
+            leaveCanvasCutting();
             return;
         }
     }
@@ -250,7 +261,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         break;
     case OriginalSize:
         if (editing)
-            changeViewZoom(m_zoomIndex, false);
+            changeViewZoom(ZoomTable::ActualSizeIndex, false);
         break;
     case SelectAll:
         if (editing && page) {
@@ -603,6 +614,7 @@ void CVDMainWindow::startCanvasCutting(IVdPage *page)
         document->setValue(QStringLiteral("zoom_CanvasPageHeight"), double(size.height()));
     }
     doSetCutterVisable(true);
+    showCanvasCuttingBar();
     m_shortcutEnabled = false;
 }
 

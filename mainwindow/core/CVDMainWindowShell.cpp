@@ -3,7 +3,6 @@
 // re-fit on screen changes, and the close sequence that saves the documents.
 #include "CVDMainWindow.h"
 
-#include "CPadController.h"
 
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -33,6 +32,7 @@
 namespace {
 
 constexpr int MaximiseDelayMs = 100;
+constexpr int EditPageIndex = 1;
 constexpr int FocusLostReason = 0;
 constexpr int LoupeZoomIn = 1;
 constexpr int LoupeZoomOut = 2;
@@ -288,12 +288,39 @@ bool CVDMainWindow::nativeEvent(const QByteArray &eventType, void *message, long
     return QWidget::nativeEvent(eventType, message, result);
 }
 
-bool CVDMainWindow::confirmCloseDocument(IDocument *)
+bool CVDMainWindow::confirmCloseDocument(IDocument *document)
 {
-    // The close made the document current: the editing page's save writes it, and a save
-    // that did not write keeps the window open.
-    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
-    return pad && pad->doSaveDocument(true);
+    // The close made the document current; a refused or failed save keeps the window open.
+    return askToSaveBeforeClose(document);
+}
+
+void CVDMainWindow::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    activateWindow();
+    QWidget *target = m_quickWidget;
+    for (const QString &name : qAsConst(m_modalPages)) {
+        QWidget *container = m_dialogMap.value(name);
+        if (container && container->isVisible()) {
+            target = m_quickDialogMap.value(name);
+            break;
+        }
+    }
+    if (target == m_quickWidget && m_pageIndex == EditPageIndex && m_graphicsView && m_graphicsView->isVisible())
+        target = m_graphicsView;
+    if (target)
+        target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool CVDMainWindow::isModalPageUp() const
+{
+    for (const QString &name : qAsConst(m_modalPages)) {
+        QWidget *container = m_dialogMap.value(name);
+        if (container && container->isVisible())
+            return true;
+    }
+    return false;
 }
 
 void CVDMainWindow::closeEvent(QCloseEvent *event)

@@ -30,6 +30,7 @@ namespace {
 const QString EditPageName = QStringLiteral("VdImageCombine");
 const QString NewImagePage = QStringLiteral("VdNewImage.qml");
 constexpr int MaxOpenViews = 20;
+constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
 constexpr int FitZoomIndex = -100;
 constexpr int SelectToolCode = 91;
@@ -317,6 +318,21 @@ void CVDMainWindow::switchDocument(int index)
 }
 
 // ---- Closing documents ----------------------------------------------------------------------
+
+void CVDMainWindow::closeCurrentDocument()
+{
+    const int index = m_viewList.indexOf(m_graphicsView);
+    IDocument *document = m_graphicsView ? m_graphicsView->getDocument() : nullptr;
+    if (index < 0 || !document || m_pageIndex != EditPageIndex)
+        return;
+    if (document->isModified()) {
+        if (!askToSaveBeforeClose(document))
+            return;
+        // Saved, or the person chose to drop the changes: the close writes nothing more.
+        document->setModified(false);
+    }
+    closeDocument(index, true);
+}
 
 bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
 {

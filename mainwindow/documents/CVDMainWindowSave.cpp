@@ -8,6 +8,7 @@
 #include "CPsdSaveHelper.h"
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "FileDialogs.h"
 #include "IDocument.h"
@@ -651,6 +652,28 @@ bool CVDMainWindow::saveToJpgFile(const QString &strFilePath, int quality, bool 
 }
 
 // ---- Closing ------------------------------------------------------------------------------
+
+bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
+{
+    if (!document || !m_framework)
+        return false;
+    const int answer = showMsgBox(ids("IDS_SETUP_MSG_TITLE", "Message"),
+                                  ids("IDS_MSG_SAVE_BEFORE_CLOSE",
+                                      "The picture has changes that are not saved. Save them before closing?"),
+                                  CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")),
+                                  false);
+    if (answer == CVDMsgBox::ResultNo)
+        return true;
+    if (answer != CVDMsgBox::ResultYes)
+        return false;
+    // The savers write whatever is current.
+    IDocument *current = m_framework->getCurrentDocument();
+    m_framework->setCurrentDocument(document);
+    const bool saved = document->getFilePath().isEmpty() ? saveAsDocumentImpl() : doSaveDocument();
+    if (current && current != document)
+        m_framework->setCurrentDocument(current);
+    return saved;
+}
 
 bool CVDMainWindow::saveDocumentBeforeClose(IDocument *document)
 {

@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CCutterObj.h"
+#include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "Framework.h"
@@ -25,6 +26,13 @@ constexpr int ShapeSubType = 13002;
 constexpr double CutterZ = 1e10;
 // The crop frame's eight resize handles.
 constexpr int HandleFirst = 20;
+
+// The cutting bar's place under the top tool bar, in design pixels.
+constexpr int CuttingBarLeft = 96;
+constexpr int CuttingBarGap = 8;
+constexpr int CuttingBarWidth = 1040;
+constexpr int CuttingBarHeight = 52;
+const QString CuttingBarPage = QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml");
 
 const QString kObjScale = QStringLiteral("objscale");
 const QString kObjLockSize = QStringLiteral("objlocksize");
@@ -51,6 +59,23 @@ void CVDMainWindow::setCutCanvasOriginalSize()
     const QSizeF size = page->getPageSize();
     document->setValue(QStringLiteral("zoom_CanvasPageWidth"), size.width());
     document->setValue(QStringLiteral("zoom_CanvasPageHeight"), size.height());
+}
+
+void CVDMainWindow::showCanvasCuttingBar()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const float ratio = setting->getObjectWidthRatio();
+    const auto px = [ratio](int design) { return int(design * ratio); };
+    const int top = px(setting->workArea().value(QStringLiteral("top")).toInt());
+    showDialog(CuttingBarPage, QString(), false, px(CuttingBarLeft), top + px(CuttingBarGap), px(CuttingBarWidth),
+               px(CuttingBarHeight), true);
+}
+
+void CVDMainWindow::leaveCanvasCutting()
+{
+    doSetCutterVisable(false);
+    closeDialog(CuttingBarPage);
+    m_shortcutEnabled = true;
 }
 
 void CVDMainWindow::doSetCutterVisable(bool bVisable)

@@ -30,6 +30,7 @@ constexpr int kTextType = 7;
 constexpr int kArtTextType = 10211;
 constexpr int kSelectToolCode = 91;
 constexpr int kTextToolCode = 300;
+constexpr int kStartEditingCode = 101;
 constexpr int kEndEditingCode = 102;
 constexpr int kFullOpacity = 100;
 constexpr int kArtTextLength = 500;
@@ -537,7 +538,7 @@ QVariantMap artTextShadow(const QVariantMap &userRecord)
 
 } // namespace
 
-void CVDMainWindow::placeArtText(const QString &text, bool aiText)
+CVDRootObject *CVDMainWindow::placeArtText(const QString &text, bool aiText)
 {
     doSelectObject();
     m_framework = GetFramework();
@@ -548,10 +549,10 @@ void CVDMainWindow::placeArtText(const QString &text, bool aiText)
     if (!page) {
         if (object)
             object->destroy();
-        return;
+        return nullptr;
     }
     if (!object)
-        return;
+        return nullptr;
     page->clearSelection();
     QVariantMap userRecord;
     {
@@ -585,15 +586,33 @@ void CVDMainWindow::placeArtText(const QString &text, bool aiText)
     }
     setArtTextAttribute(map);
     emit updateArtTextAttribute();
+    return object;
 }
 
 void CVDMainWindow::doInsertArtText(const QString &strInputText)
 {
-    placeArtText(strInputText, false);
+    // A second press while the new art text still waits for its words keeps that one
+    // instead of stacking another placeholder on it.
+    CVDRootObject *object = nullptr;
+    if (strInputText.isEmpty()) {
+        CVDRootObject *selected = getSelectedObject();
+        if (selected && selected->GetType() == kArtTextType
+            && selected->getAllAttributes().value(QStringLiteral("text")).toString().isEmpty())
+            object = selected;
+    }
+    if (!object)
+        object = placeArtText(strInputText, false);
     doAfterToolChanged(kSelectToolCode);
     getArttextParam();
     notifyCurrentToolChangedImpl(QStringLiteral("art_text"), true);
     checkPadPage();
+    // The words are typed straight in, as into a text made with the text tool.
+    if (object && strInputText.isEmpty()) {
+        if (QGraphicsItem *item = object->GetGraphicsItemPtr())
+            item->setSelected(true);
+        takeKeyboard();
+        object->SetSpecialProperty(kStartEditingCode, QByteArray(), false);
+    }
 }
 
 void CVDMainWindow::doInsertAIText(const QString &strText)

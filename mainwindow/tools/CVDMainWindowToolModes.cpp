@@ -24,6 +24,9 @@ constexpr int kAiMagicPenCursorSize = 50;
 
 void CVDMainWindow::setAction(int act)
 {
+    // A tool chosen on the left bar, even the one in use, ends a canvas cutting not cut.
+    if (IVdPage *page = GetCurrentPage(); page && page->isCanvasCutting())
+        leaveCanvasCutting();
     if (act == m_curAction)
         return;
     CObjectHelper *helper = CObjectHelper::instance();
@@ -139,6 +142,9 @@ void CVDMainWindow::notifyCurrentToolChangedImpl(const QString &toolName, bool s
                                          QStringLiteral("image"), QStringLiteral("grab")};
     if (switchPainterOff && !keepPainter.contains(toolName))
         deactivatePainter(true, true);
+    // A tool chosen by a command ends a canvas cutting not cut, as one from the bar does.
+    if (IVdPage *page = GetCurrentPage(); page && page->isCanvasCutting())
+        leaveCanvasCutting();
     emit currentToolChanged(toolName);
     if (CVDRootObject *object = getSelectedObject())
         object->updataHandlePosition();

@@ -884,6 +884,10 @@
         <translation>not select object</translation>
     </message>
     <message>
+        <source>IDS_MSG_SAVE_BEFORE_CLOSE</source>
+        <translation>The picture has changes that are not saved. Save them before closing?</translation>
+    </message>
+    <message>
         <source>IDS_MSG_TOKEN_EXPIRED</source>
         <translation>token has expired</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "E2EDriver.h"
 
 #include "CVDMainWindow.h"
+#include "E2ERealInput.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ constexpr int StartTimeoutMs = 60000;
 constexpr int PollMs = 50;
 constexpr int NotRun = 99;
 constexpr int SettleTimeoutMs = 5000;
+constexpr int WindowManagerTimeoutMs = 15000;
 
 std::function<QObject *()> g_makeTest;
 QStringList g_testArguments;
@@ -163,6 +165,12 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest)
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &appArguments)
 {
     g_makeTest = makeTest;
+    // The runner starts the window manager beside us: the window must meet it, as on a desktop.
+    if (qEnvironmentVariableIsSet("INKVANE_E2E_WINDOW_MANAGER")
+        && !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
+        qCritical("end-to-end: the window manager did not come up");
+        return 1;
+    }
     for (int i = 0; i < argc; ++i)
         g_testArguments << QString::fromLocal8Bit(argv[i]);
     std::vector<QByteArray> encoded;

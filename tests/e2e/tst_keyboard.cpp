@@ -1,30 +1,67 @@
-// The keyboard in the running application: a shortcut recorded on the settings page that
-// still holds after a restart, the loupe and select letters on a new canvas, and Ctrl+Q.
-// The run is three starts of the application in one home: this process starts itself once
-// to record and once more to find the key again and quit with Ctrl+Q.
+// The keyboard in the running application. Most checks send a person's input through the
+// X server (E2E::real), so focus, activation and modality decide where it goes.
+// The run is several starts of the application in one home, this process starting itself
+// once per phase: under a window manager a shortcut is recorded on the settings page and
+// found again after a restart; a person's road from the first key to Ctrl+Q; every row of
+// the shortcut table; the text tools and the canvas cutting. Without a window manager (the
+// kiosk session) the first key and the text tools once more.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ShortcutKeyTable.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const char *const PhaseVariable = "INKVANE_KEYBOARD_PHASE";
+const char *const SessionVariable = "INKVANE_KEYBOARD_SESSION";
 const QString RecordPhase = QStringLiteral("record");
 const QString RestartPhase = QStringLiteral("restart");
+const QString PersonPhase = QStringLiteral("person");
+const QString TablePhase = QStringLiteral("table");
+const QString TextPhase = QStringLiteral("text");
+const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
+const QString TypedWords = QStringLiteral("We can edit");
+constexpr int TextToolCode = 300;
+constexpr int ArtTextType = 10211;
+constexpr int TextType = 7;
+// Close to the click: the text's frame starts at it, give or take its padding.
+constexpr int NearClick = 40;
 
 bool isChecked(const QString &objectName)
 {
     QQuickItem *item = E2E::item(objectName);
     return item && item->property("checked").toBool();
+}
+
+bool isShown(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    return item && item->isVisible();
 }
 
 QString copyKeyShown()
@@ -33,16 +70,164 @@ QString copyKeyShown()
     return item ? item->property("text").toString() : QString();
 }
 
-void openNewCanvas()
+IVdPage *page()
 {
-    QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-    QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+    return E2E::window()->GetCurrentPage();
 }
 
-void openSettings()
+int objectCount()
 {
-    QVERIFY(E2E::click(QStringLiteral("headerSettings")));
-    QVERIFY(E2E::waitForItem(CopyKeyText));
+    return page() ? page()->getObjects().size() : -1;
+}
+
+CVDRootObject *firstSelected()
+{
+    const QList<CVDRootObject *> selected = page() ? page()->getSelectedObjects() : QList<CVDRootObject *>();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+CVDRootObject *firstOfType(int type)
+{
+    if (!page())
+        return nullptr;
+    for (CVDRootObject *object : page()->getObjects())
+        if (object->GetType() == type)
+            return object;
+    return nullptr;
+}
+
+int countOfType(int type)
+{
+    int count = 0;
+    if (page())
+        for (CVDRootObject *object : page()->getObjects())
+            count += object->GetType() == type;
+    return count;
+}
+
+QString textOf(CVDRootObject *object)
+{
+    return object ? object->getAllAttributes().value(QStringLiteral("text")).toString() : QString();
+}
+
+GuideManager *guides()
+{
+    IDocument *document = E2E::window()->framework() ? E2E::window()->framework()->getCurrentDocument() : nullptr;
+    return document ? document->getGuideManager() : nullptr;
+}
+
+float zoom()
+{
+    return E2E::window()->framework()->getViewZoom();
+}
+
+QPoint windowPoint(const QPointF &scenePoint)
+{
+    CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+    return view->mapTo(E2E::window(), view->mapFromScene(scenePoint));
+}
+
+QPoint canvasCentre()
+{
+    CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+    return view->viewport()->mapTo(E2E::window(), view->viewport()->rect().center());
+}
+
+// Whether the screen shows anything but white in a small square around the point.
+bool paintedNear(const QPoint &windowPos, int radius)
+{
+    const QImage screen = E2E::grabScreen();
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QColor c = E2E::pixelAt(screen, windowPos + QPoint(dx, dy));
+            if (c.isValid() && (c.red() < 200 || c.green() < 200 || c.blue() < 200))
+                return true;
+        }
+    return false;
+}
+
+// The key bound to a function by the table the application loaded (the user file it
+// wrote at start-up): the recorded Ctrl+K for copy, the migrated Ctrl+; for the guides.
+ShortcutKey keyOf(const QString &function)
+{
+    QFile file(ShortcutKeyTable::userFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return ShortcutKey();
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("list")).toArray();
+    for (const QJsonValue &entry : list) {
+        if (entry.toObject().value(QStringLiteral("function")).toString() == function)
+            return ShortcutKeyTable::parseKeyText(entry.toObject().value(QStringLiteral("key")).toString());
+    }
+    return ShortcutKey();
+}
+
+void press(const QString &function)
+{
+    const ShortcutKey key = keyOf(function);
+    QVERIFY2(key.key != 0, qPrintable(function + QStringLiteral(" has no key")));
+    E2E::real::key(key.key, Qt::KeyboardModifiers(key.modifiers));
+}
+
+// Answers the application's modal boxes and dialogs with a person's input: each one that
+// comes up is noted (class and texts) and handed to the answer, once.
+class ModalAnswer : public QObject
+{
+public:
+    using Answer = std::function<void(QWidget *)>;
+    explicit ModalAnswer(Answer answer)
+        : m_answer(std::move(answer))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_current)
+                return;
+            m_current = modal;
+            QStringList texts;
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                texts << label->text();
+            m_seen << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(':')
+                    + texts.join(QLatin1Char(' '));
+            m_answer(modal);
+        });
+        m_poll.start(PollMs);
+    }
+    QStringList seen() const { return m_seen; }
+
+    // The answers a person gives.
+    static Answer clickButton(const QString &text)
+    {
+        return [text](QWidget *modal) {
+            for (QPushButton *button : modal->findChildren<QPushButton *>()) {
+                if (button->isVisible() && button->text() == text) {
+                    E2E::real::click(button);
+                    return;
+                }
+            }
+            qWarning("keyboard end-to-end: no button \"%s\"", qPrintable(text));
+            modal->close();
+        };
+    }
+    static Answer escape()
+    {
+        return [](QWidget *) { E2E::real::key(Qt::Key_Escape); };
+    }
+
+private:
+    static constexpr int PollMs = 50;
+    Answer m_answer;
+    QTimer m_poll;
+    QPointer<QWidget> m_current;
+    QStringList m_seen;
+};
+
+// The new-image dialog by keyboard alone: Ctrl+N, then Enter.
+void newCanvasByKeyboard()
+{
+    E2E::real::key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(isShown(QStringLiteral("newImagePanel")));
+    E2E::real::key(Qt::Key_Return);
+    QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+    QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
 }
 
 } // namespace
@@ -66,29 +251,31 @@ class RecordTest : public KeyboardTest
 private slots:
     void loupeAndSelectLetters()
     {
-        openNewCanvas();
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
         // A tool picked on the tool bar leaves the keys with the window.
-        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
-        E2E::key(Qt::Key_Z);
+        E2E::real::key(Qt::Key_Z);
         QTRY_VERIFY(isChecked(QStringLiteral("toolLoupe")));
         QVERIFY(!isChecked(QStringLiteral("toolSelect")));
         E2E::shot(QStringLiteral("01-z-loupe"));
-        E2E::key(Qt::Key_V);
+        E2E::real::key(Qt::Key_V);
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
         QVERIFY(!isChecked(QStringLiteral("toolLoupe")));
     }
 
     void ctrlKRecordedForCopy()
     {
-        openSettings();
+        QVERIFY(E2E::real::click(QStringLiteral("headerSettings")));
+        QVERIFY(E2E::waitForItem(CopyKeyText));
         QCOMPARE(copyKeyShown(), QStringLiteral("Ctrl+C"));
         QCOMPARE(E2E::item(QStringLiteral("shortcutName_FUNC_COPY"))->property("text").toString(), QStringLiteral("Copy"));
-        QVERIFY(E2E::click(QStringLiteral("shortcutKey_FUNC_COPY")));
-        E2E::key(Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(E2E::real::click(QStringLiteral("shortcutKey_FUNC_COPY")));
+        E2E::real::key(Qt::Key_K, Qt::ControlModifier);
         QTRY_COMPARE(copyKeyShown(), QStringLiteral("Ctrl+K"));
         E2E::shot(QStringLiteral("02-settings-ctrl-k"));
-        QVERIFY(E2E::click(QStringLiteral("setupClose")));
+        QVERIFY(E2E::real::click(QStringLiteral("setupClose")));
         QTRY_VERIFY(!E2E::item(CopyKeyText));
     }
 };
@@ -100,18 +287,507 @@ class RestartTest : public KeyboardTest
 private slots:
     void recordedKeyKeptAfterRestart()
     {
-        openNewCanvas();
-        openSettings();
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("headerSettings")));
+        QVERIFY(E2E::waitForItem(CopyKeyText));
         QCOMPARE(copyKeyShown(), QStringLiteral("Ctrl+K"));
         E2E::shot(QStringLiteral("03-after-restart"));
-        QVERIFY(E2E::click(QStringLiteral("setupClose")));
+        QVERIFY(E2E::real::click(QStringLiteral("setupClose")));
         QTRY_VERIFY(!E2E::item(CopyKeyText));
     }
 
-    void ctrlQClosesTheWindow()
+    void ctrlQClosesAnUnchangedDocumentAtOnce()
     {
-        E2E::key(Qt::Key_Q, Qt::ControlModifier);
+        ModalAnswer answer(ModalAnswer::escape());
+        E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!E2E::window()->isVisible());
+        QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
+    }
+};
+
+// A person's road, by keyboard and mouse through the X server, from the first key on.
+class PersonTest : public KeyboardTest
+{
+    Q_OBJECT
+
+private slots:
+    void ctrlNOpensTheNewImageDialogBeforeAnyClick()
+    {
+        E2E::real::key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(isShown(QStringLiteral("newImagePanel")));
+        E2E::shot(QStringLiteral("10-ctrl-n"));
+    }
+
+    void ctrlOWaitsBehindTheDialog()
+    {
+        QSignalSpy open(E2E::window(), &CVDMainWindow::menuFileOpenDocumet);
+        ModalAnswer answer(ModalAnswer::escape());
+        E2E::real::key(Qt::Key_O, Qt::ControlModifier);
+        QTest::qWait(300);
+        QCOMPARE(open.count(), 0);
+        QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
+        QVERIFY(isShown(QStringLiteral("newImagePanel")));
+    }
+
+    void enterConfirmsTheDialog()
+    {
+        E2E::real::key(Qt::Key_Return);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
+        E2E::shot(QStringLiteral("11-enter-canvas"));
+    }
+
+    void aBrushDragPaints()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        const QPoint from = canvasCentre() + QPoint(-150, 0);
+        const QPoint to = canvasCentre() + QPoint(150, 0);
+        QVERIFY(!paintedNear(canvasCentre(), 2));
+        E2E::real::drag(from, to);
+        QTRY_VERIFY(paintedNear(canvasCentre(), 2));
+        E2E::shot(QStringLiteral("12-brush-drag"));
+    }
+
+    void undoWorksRightAfterTheGuideDialogCloses()
+    {
+        ModalAnswer answer(ModalAnswer::escape());
+        E2E::real::key(Qt::Key_E, Qt::AltModifier | Qt::ControlModifier);
+        QTRY_COMPARE(answer.seen().size(), 1);
+        QVERIFY2(answer.seen().first().startsWith(QStringLiteral("CVDCreateGuideDlg")), qPrintable(answer.seen().first()));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        // No click: the keyboard came back to the window with the dialog's close.
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!paintedNear(canvasCentre(), 2));
+        E2E::shot(QStringLiteral("13-undone-after-guide-dialog"));
+    }
+
+    void ctrlQAsksAndCancelKeepsEverything()
+    {
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document && document->isModified());
+        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Cancel")));
+        E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(answer.seen().size(), 1);
+        QVERIFY2(answer.seen().first().contains(QStringLiteral("not saved")), qPrintable(answer.seen().first()));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(E2E::window()->isVisible());
+        QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
+        QVERIFY(document->isModified());
+        E2E::shot(QStringLiteral("14-quit-cancelled"));
+    }
+
+    void ctrlQAndNoEndTheApplication()
+    {
+        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("No")));
+        E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!E2E::window()->isVisible());
+        QCOMPARE(answer.seen().size(), 1);
+    }
+};
+
+// Every row of the default shortcut table, pressed on the page the Parts give it.
+class TableTest : public KeyboardTest
+{
+    Q_OBJECT
+
+public:
+    enum Effect {
+        NewImageDialog,
+        OpenFileDialog,
+        NewBlankImage,
+        AllSelected,
+        NoVisibleChange,
+        OneMore,
+        OneFewer,
+        ObjectHidden,
+        ToTop,
+        OneDown,
+        ToBottom,
+        OneUp,
+        WholePage,
+        ActualSize,
+        ZoomedIn,
+        ZoomedOut,
+        GuideMade,
+        GuidesLocked,
+        GuidesHidden,
+        GuidesRemoved,
+        SaveDialog,
+        ColorLevels,
+        MovedRight,
+        MovedLeft,
+        MovedUp,
+        MovedDown,
+        NotOnThisPage,
+        NoActionInTheParts,
+    };
+    Q_ENUM(Effect)
+
+private:
+    // What is selected when the key goes: as the rows before left it, or only the first or
+    // the last object of the page.
+    enum Selection { AsLeft, First, Last };
+
+    void addRow(const char *function, Effect effect, Selection selection = AsLeft)
+    {
+        QTest::newRow(function) << QString::fromLatin1(function) << int(effect) << int(selection);
+    }
+
+    static QRectF placeOf(CVDRootObject *object) { return object ? object->getRotateObjPos() : QRectF(); }
+
+private slots:
+    void homePageShortcuts_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("selection");
+        addRow("FUNC_OPEN", OpenFileDialog);
+        addRow("FUNC_NEW_CANVAS", NewImageDialog);
+    }
+
+    void homePageShortcuts()
+    {
+        QFETCH(QString, function);
+        QFETCH(int, effect);
+        QSignalSpy open(E2E::window(), &CVDMainWindow::menuFileOpenDocumet);
+        ModalAnswer answer([function](QWidget *modal) {
+            E2E::shot(QStringLiteral("20-") + function);
+            modal->close();
+        });
+        press(function);
+        if (effect == OpenFileDialog) {
+            QTRY_COMPARE(open.count(), 1);
+            QTRY_COMPARE(answer.seen().size(), 1);
+            QVERIFY2(answer.seen().first().startsWith(QStringLiteral("QFileDialog")), qPrintable(answer.seen().first()));
+        } else {
+            QTRY_VERIFY(isShown(QStringLiteral("newImagePanel")));
+            E2E::shot(QStringLiteral("20-") + function);
+            // Enter makes the canvas the editing rows work on.
+            E2E::real::key(Qt::Key_Return);
+            QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        }
+    }
+
+    void editingPageShortcuts_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("selection");
+        // In this order: the objects that the first rows make serve the later ones.
+        addRow("FUNC_CREATE_BLANK_IMAGE", NewBlankImage);
+        addRow("FUNC_SELECT_ALL", AllSelected, Last);
+        addRow("FUNC_COPY", NoVisibleChange, Last);
+        addRow("FUNC_PASTE", OneMore);
+        addRow("FUNC_QUICK_COPY_PASTE", OneMore, Last);
+        addRow("FUNC_CUT", OneFewer, Last);
+        addRow("FUNC_DELETE", OneFewer, Last);
+        addRow("FUNC_UNDO", OneMore);
+        addRow("FUNC_REDO_Z", OneFewer);
+        addRow("FUNC_HIDE_OBJECT", ObjectHidden, Last);
+        addRow("FUNC_FORMAT_LAYER_TOP", ToTop, First);
+        addRow("FUNC_FORMAT_LAYER_DOWN", OneDown);
+        addRow("FUNC_FORMAT_LAYER_BOTTOM", ToBottom);
+        addRow("FUNC_FORMAT_LAYER_UP", OneUp);
+        addRow("FUNC_RIGHT_BROWSE_MODE", MovedRight, Last);
+        addRow("FUNC_LEFT_BROWSE_MODE", MovedLeft);
+        addRow("FUNC_UP_BROWSE_MODE", MovedUp);
+        addRow("FUNC_DOWN_BROWSE_MODE", MovedDown);
+        // With the select tool Ctrl+D cancels a selection region; the objects stay selected.
+        addRow("FUNC_DESELECTED_ALL", NoVisibleChange);
+        // An object that is not turned has no rotation to merge.
+        addRow("FUNC_MERGE_ROTATION_ATTRIBUTE", NoVisibleChange);
+        addRow("FUNC_SETTING_COLOR_LEVEL", ColorLevels, Last);
+        addRow("FUNC_ZOOM_PAGE_FULL", WholePage);
+        addRow("FUNC_ORIGINAL_SIZE", ActualSize);
+        addRow("FUNC_ZOOM_IN", ZoomedIn);
+        addRow("FUNC_ZOOM_OUT", ZoomedOut);
+        addRow("FUNC_CREATE_GUIDE", GuideMade);
+        addRow("FUNC_LOCK_GUIDE", GuidesLocked);
+        addRow("FUNC_HIDE_GUIDE", GuidesHidden);
+        addRow("FUNC_REMOVE_GUIDE", GuidesRemoved);
+        addRow("FUNC_SAVE", SaveDialog);
+        addRow("FUNC_SAVE_AS_FILE", SaveDialog);
+        addRow("FUNC_SAVE_AS_IMAGE", SaveDialog, Last);
+        // The home page's keys and the puzzle and picture-browsing pages' single letters.
+        addRow("FUNC_OPEN", NotOnThisPage);
+        addRow("FUNC_NEW_CANVAS", NotOnThisPage);
+        addRow("FUNC_SHARE_PUZZLE_MODE", NotOnThisPage);
+        addRow("FUNC_UPLOAD_PUZZLE_MODE", NotOnThisPage);
+        addRow("FUNC_ZOOM_IN_PUZZLE_MODE", NotOnThisPage);
+        addRow("FUNC_ZOOM_OUT_PUZZLE_MODE", NotOnThisPage);
+        addRow("FUNC_PRINT_PUZZLE_MODE", NotOnThisPage);
+        addRow("FUNC_SAVE_PUZZLE_MODE", NotOnThisPage);
+        // The key handler leaves these two to base handling.
+        addRow("FUNC_CUSTOM_MASKS", NoActionInTheParts);
+        addRow("FUNC_RULER", NoActionInTheParts);
+        // FUNC_PRINT and FUNC_SHARE open the print and share pages, which come with printing
+        // and sharing; FUNC_QUIT has its own check below.
+    }
+
+    void editingPageShortcuts()
+    {
+        QFETCH(QString, function);
+        QFETCH(int, effect);
+        QFETCH(int, selection);
+        // The selection a row needs is set up directly; the key is what is under test.
+        if (selection != AsLeft) {
+            const QList<CVDRootObject *> objects = page()->getObjects();
+            QVERIFY(!objects.isEmpty());
+            page()->clearSelection();
+            page()->selectObject(selection == First ? objects.first() : objects.last());
+        }
+        const int count = objectCount();
+        CVDRootObject *selected = firstSelected();
+        const int zIndex = page()->getObjects().indexOf(selected);
+        const QRectF place = placeOf(selected);
+        const float zoomBefore = zoom();
+        const int tool = E2E::window()->framework()->getCurrentTool();
+        QSignalSpy open(E2E::window(), &CVDMainWindow::menuFileOpenDocumet);
+        ModalAnswer answer([function, effect](QWidget *modal) {
+            E2E::shot(QStringLiteral("21-") + function);
+            if (effect == GuideMade) {
+                if (QLineEdit *position = modal->findChild<QLineEdit *>())
+                    position->setText(QStringLiteral("100"));
+                ModalAnswer::clickButton(QStringLiteral("Confirm"))(modal);
+            } else {
+                modal->close();
+            }
+        });
+        press(function);
+
+        switch (Effect(effect)) {
+        case NewBlankImage:
+            QTRY_COMPARE(objectCount(), count + 1);
+            // Two more to sort and to move.
+            press(function);
+            press(function);
+            QTRY_COMPARE(objectCount(), count + 3);
+            break;
+        case AllSelected:
+            QTRY_COMPARE(page()->getSelectedObjects().size(), count);
+            break;
+        case OneMore:
+            QTRY_COMPARE(objectCount(), count + 1);
+            break;
+        case OneFewer:
+            QTRY_COMPARE(objectCount(), count - 1);
+            break;
+        case ObjectHidden:
+            QVERIFY(selected);
+            QTRY_VERIFY(!selected->isShowContent());
+            press(function);
+            QTRY_VERIFY(selected->isShowContent());
+            break;
+        case ToTop:
+            QTRY_COMPARE(page()->getObjects().indexOf(selected), count - 1);
+            break;
+        case OneDown:
+            QTRY_COMPARE(page()->getObjects().indexOf(selected), zIndex - 1);
+            break;
+        case ToBottom:
+            QTRY_COMPARE(page()->getObjects().indexOf(selected), 0);
+            break;
+        case OneUp:
+            QTRY_COMPARE(page()->getObjects().indexOf(selected), zIndex + 1);
+            break;
+        case MovedRight:
+            QTRY_VERIFY(placeOf(selected).x() > place.x());
+            break;
+        case MovedLeft:
+            QTRY_VERIFY(placeOf(selected).x() < place.x());
+            break;
+        case MovedUp:
+            QTRY_VERIFY(placeOf(selected).y() < place.y());
+            break;
+        case MovedDown:
+            QTRY_VERIFY(placeOf(selected).y() > place.y());
+            break;
+        case ColorLevels:
+            QTRY_VERIFY(isShown(QStringLiteral("colorLevelPage")));
+            E2E::shot(QStringLiteral("21-") + function);
+            E2E::real::key(Qt::Key_Escape);
+            QTRY_VERIFY(!E2E::item(QStringLiteral("colorLevelPage")));
+            break;
+        case WholePage:
+            QTRY_VERIFY(!qFuzzyCompare(zoom(), 1.0f));
+            break;
+        case ActualSize:
+            QTRY_COMPARE(zoom(), 1.0f);
+            break;
+        case ZoomedIn:
+            QTRY_VERIFY(zoom() > zoomBefore);
+            break;
+        case ZoomedOut:
+            QTRY_VERIFY(zoom() < zoomBefore);
+            break;
+        case GuideMade:
+            QTRY_COMPARE(answer.seen().size(), 1);
+            QTRY_COMPARE(guides()->guides().size(), 1);
+            break;
+        case GuidesLocked:
+            QTRY_VERIFY(guides()->isAllLocked());
+            break;
+        case GuidesHidden:
+            QTRY_VERIFY(guides()->isAllHidden());
+            break;
+        case GuidesRemoved:
+            QTRY_VERIFY(guides()->guides().isEmpty());
+            break;
+        case SaveDialog:
+            QTRY_COMPARE(answer.seen().size(), 1);
+            QVERIFY2(answer.seen().first().startsWith(QStringLiteral("QFileDialog")), qPrintable(answer.seen().first()));
+            break;
+        case NoVisibleChange:
+        case NotOnThisPage:
+        case NoActionInTheParts:
+            QTest::qWait(300);
+            QCOMPARE(objectCount(), count);
+            QCOMPARE(E2E::window()->framework()->getCurrentTool(), tool);
+            QCOMPARE(zoom(), zoomBefore);
+            QCOMPARE(open.count(), 0);
+            QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
+            break;
+        case NewImageDialog:
+        case OpenFileDialog:
+            QFAIL("a home page row");
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    void quitAsksForTheChangedDocument()
+    {
+        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Cancel")));
+        press(QStringLiteral("FUNC_QUIT"));
+        QTRY_COMPARE(answer.seen().size(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(E2E::window()->isVisible());
+    }
+
+    // Ctrl+W asks too; No closes the document without saving and shows the home page.
+    void ctrlWClosesTheChangedDocumentAfterTheQuestion()
+    {
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document && document->isModified());
+        {
+            ModalAnswer cancel(ModalAnswer::clickButton(QStringLiteral("Cancel")));
+            E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+            QTRY_COMPARE(cancel.seen().size(), 1);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
+        }
+
+        ModalAnswer no(ModalAnswer::clickButton(QStringLiteral("No")));
+        E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(no.seen().size(), 1);
+        QTRY_VERIFY(isShown(QStringLiteral("homeNewCanvas")));
+        E2E::shot(QStringLiteral("22-ctrl-w-home"));
+    }
+};
+
+// The text tools and the canvas cutting, with a person's keys and clicks.
+class TextTest : public KeyboardTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Before any click, with or without a window manager.
+        newCanvasByKeyboard();
+        E2E::real::key(Qt::Key_1, Qt::ControlModifier);
+        QTRY_COMPARE(E2E::window()->framework()->getViewZoom(), 1.0f);
+    }
+
+    void textToolTypesAtTheClick()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolText")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), TextToolCode);
+        const QPointF scenePoint = page()->getPageRect().topLeft() + QPointF(200, 150);
+        const QPoint at = windowPoint(scenePoint);
+        E2E::real::click(at);
+        QTRY_VERIFY(firstOfType(TextType));
+        CVDRootObject *text = firstOfType(TextType);
+        // Letters that are tool keys elsewhere (W, E, C) go into the text.
+        E2E::real::type(TypedWords);
+        QTRY_COMPARE(textOf(text), TypedWords);
+        QCOMPARE(E2E::window()->framework()->getCurrentTool(), TextToolCode);
+        QVERIFY(!page()->isCanvasCutting());
+        const QRectF place = text->getRotateObjPos();
+        QVERIFY2(qAbs(place.left() - scenePoint.x()) < NearClick && qAbs(place.top() - scenePoint.y()) < NearClick,
+                 qPrintable(QStringLiteral("text at %1,%2").arg(place.left()).arg(place.top())));
+        E2E::shot(QStringLiteral("30-text-typed"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!page()->getEditingObject());
+        QCOMPARE(textOf(text), TypedWords);
+        QVERIFY(text->isShowContent());
+        QTRY_VERIFY(paintedNear(windowPoint(place.center()), 6));
+        E2E::shot(QStringLiteral("31-text-after-escape"));
+    }
+
+    void artTextTypesIntoTheNewArtText()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
+        QTRY_COMPARE(countOfType(ArtTextType), 1);
+        // A second press keeps the one placeholder.
+        QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
+        QTest::qWait(200);
+        QCOMPARE(countOfType(ArtTextType), 1);
+        CVDRootObject *art = firstOfType(ArtTextType);
+        E2E::real::type(TypedWords);
+        QTRY_COMPARE(textOf(art), TypedWords);
+        QVERIFY(!page()->isCanvasCutting());
+        E2E::shot(QStringLiteral("32-art-text-typed"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!page()->getEditingObject());
+        // After the typing ends, letters are tool keys again: V picks the select tool.
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        QCOMPARE(textOf(art), TypedWords);
+        QVERIFY(art->isShowContent());
+        E2E::shot(QStringLiteral("33-art-text-after-escape"));
+    }
+
+    void canvasCuttingLeavesWithoutACut_data()
+    {
+        QTest::addColumn<QString>("enter");
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("C, then Escape") << "key" << "escape";
+        QTest::newRow("button, then Cancel") << "button" << "cancel";
+        QTest::newRow("C, then another tool") << "key" << "tool";
+    }
+
+    void canvasCuttingLeavesWithoutACut()
+    {
+        QFETCH(QString, enter);
+        QFETCH(QString, leave);
+        const QSizeF size = page()->getPageSize();
+        const int count = objectCount();
+        // The canvas has the keyboard, as after a person's click on an empty corner of it.
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        E2E::real::click(windowPoint(page()->getPageRect().bottomRight() - QPointF(20, 20)));
+        if (enter == QLatin1String("key"))
+            E2E::real::key(Qt::Key_C);
+        else
+            QVERIFY(E2E::real::click(QStringLiteral("topCrop")));
+        QTRY_VERIFY(page()->isCanvasCutting());
+        QVERIFY(E2E::waitForItem(QStringLiteral("cuttingCancel")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("cuttingCut")));
+        E2E::shot(QStringLiteral("34-cutting-") + enter);
+        if (leave == QLatin1String("escape"))
+            E2E::real::key(Qt::Key_Escape);
+        else if (leave == QLatin1String("cancel"))
+            QVERIFY(E2E::real::click(QStringLiteral("cuttingCancel")));
+        else
+            QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_VERIFY(!page()->isCanvasCutting());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("cuttingCancel")));
+        QCOMPARE(page()->getPageSize(), size);
+        QCOMPARE(objectCount(), count);
+        // The tool keys work again.
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
     }
 };
 
@@ -132,17 +808,34 @@ bool runPhase(const QString &program, const QString &phase)
     return true;
 }
 
-// Runs the two starts one after the other, then reads the last start's log.
+bool logEnded()
+{
+    QFile log(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/VDLog.txt"));
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains("CApplication finish");
+}
+
+// Runs the starts one after the other; every start must end with exit code 0 and a log
+// that ends as an ordinary shutdown ends.
 int runPhases(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
-    if (!runPhase(program, RecordPhase) || !runPhase(program, RestartPhase))
+    const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
+    const QStringList phases = kiosk ? QStringList{TextPhase}
+                                     : QStringList{RecordPhase, RestartPhase, PersonPhase, TablePhase, TextPhase};
+    constexpr int WindowManagerTimeoutMs = 15000;
+    if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
+        qCritical("keyboard end-to-end: the session has the wrong window manager state");
         return 1;
-    QFile log(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/VDLog.txt"));
-    if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains("CApplication finish")) {
-        qCritical("keyboard end-to-end: the log does not end with \"CApplication finish\"");
-        return 1;
+    }
+    for (const QString &phase : phases) {
+        if (!runPhase(program, phase))
+            return 1;
+        if (!logEnded()) {
+            qCritical("keyboard end-to-end: the %s start's log does not end with \"CApplication finish\"",
+                      qPrintable(phase));
+            return 1;
+        }
     }
     return 0;
 }
@@ -157,7 +850,13 @@ int main(int argc, char **argv)
     return E2E::run(argc, argv, [phase]() -> QObject * {
         if (phase == RecordPhase)
             return new RecordTest;
-        return new RestartTest;
+        if (phase == RestartPhase)
+            return new RestartTest;
+        if (phase == PersonPhase)
+            return new PersonTest;
+        if (phase == TablePhase)
+            return new TableTest;
+        return new TextTest;
     });
 }
 

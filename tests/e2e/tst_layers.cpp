@@ -124,7 +124,9 @@ private slots:
             QCOMPARE(rowValue(row, "obj_level").toInt(), 1);
         }
         // The members' rows fold away under the group row.
-        QTRY_COMPARE(E2E::item(QStringLiteral("objListItem_1"))->height(), 0.0);
+        // The list makes its rows anew after the change: wait for the row, then its height.
+        QTRY_VERIFY(E2E::item(QStringLiteral("objListItem_1"))
+                    && E2E::item(QStringLiteral("objListItem_1"))->height() == 0.0);
         E2E::shot(QStringLiteral("03-collapsed-group"));
     }
 

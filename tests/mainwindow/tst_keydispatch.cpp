@@ -116,6 +116,47 @@ private slots:
         QCOMPARE(chosenTools(chosen), QStringList{"text"});
     }
 
+    // Escape leaves the cutting as its Cancel does; the page keeps its size.
+    void escapeLeavesCanvasCutting()
+    {
+        const QSizeF size = page()->getPageSize();
+        window()->doSetCutterVisable(true);
+        QVERIFY(page()->isCanvasCutting());
+        press(window(), Qt::Key_Escape);
+        QVERIFY(!page()->isCanvasCutting());
+        QCOMPARE(page()->getPageSize(), size);
+        // The hidden frame stays on the page but takes no keys any more.
+        QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        press(window(), Qt::Key_T);
+        QCOMPARE(chosenTools(chosen), QStringList{"text"});
+    }
+
+    void ctrlOneShowsTheActualSize()
+    {
+        window()->changeViewZoom(12);
+        QVERIFY(GetFramework()->getViewZoom() > 1.0f);
+        press(window(), Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(GetFramework()->getViewZoom(), 1.0f);
+    }
+
+    // The window's shortcuts wait while a modal page is up; its own keys stay its own.
+    void aModalPageHoldsTheWindowsShortcutsBack()
+    {
+        GuideManager *guides = GetFramework()->getCurrentDocument()->getGuideManager();
+        guides->addGuide({{"direction", 0}, {"position", 120.0}}, true);
+        const int count = guides->getGuides().size();
+        window()->show();
+        QVERIFY(window()->showDialog("VdNewImage.qml", QString(), true, 0, 0, 600, 400, true));
+        QVERIFY(window()->isModalPageUp());
+        press(window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(guides->getGuides().size(), count);
+        window()->closeDialog("VdNewImage.qml");
+        QVERIFY(!window()->isModalPageUp());
+        press(window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(guides->getGuides().size(), count - 1);
+        window()->hide();
+    }
+
     void imageInPreviewSwallowsAllButSpaceUnderFocusBlur()
     {
         CVDRootObject *image = m_session->addImage(QPointF(50, 50));

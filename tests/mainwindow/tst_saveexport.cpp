@@ -46,10 +46,11 @@ public:
         messages << text;
         return 0;
     }
+    int boxAnswer = CVDMsgBox::ResultYes;
     int showMsgBox(const QString &, const QString &text, int, int, bool) override
     {
         boxes << text;
-        return 0;
+        return boxAnswer;
     }
 };
 
@@ -406,6 +407,51 @@ private slots:
         QCOMPARE(window()->messages, QStringList{text("IDS_SAVE_FILE_SUCCESS")});
         QVERIFY(!document->isModified());
         QCOMPARE(window()->getSaveDirectory(), m_dir->path());
+    }
+
+    // The question before a changed document closes: Yes saves (a new document asks for a
+    // name first), No drops the changes, Cancel keeps everything; only a save that wrote
+    // lets the close go on.
+    void closeQuestion_data()
+    {
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<bool>("mayClose");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("cancel") << int(CVDMsgBox::ResultCancel) << true << QString() << false << false;
+        QTest::newRow("no") << int(CVDMsgBox::ResultNo) << true << QString() << true << false;
+        QTest::newRow("yes, named") << int(CVDMsgBox::ResultYes) << true << QString() << true << true;
+        QTest::newRow("yes, new, named in the dialog") << int(CVDMsgBox::ResultYes) << false << "asked.pvd" << true
+                                                       << true;
+        QTest::newRow("yes, new, dialog cancelled") << int(CVDMsgBox::ResultYes) << false << QString() << false
+                                                    << false;
+    }
+
+    void closeQuestion()
+    {
+        QFETCH(int, reply);
+        QFETCH(bool, named);
+        QFETCH(QString, typedName);
+        QFETCH(bool, mayClose);
+        QFETCH(bool, written);
+        IDocument *document = newCanvas();
+        addPicture();
+        const QString target = tmp(named ? QStringLiteral("kept.pvd")
+                                         : typedName.isEmpty() ? QStringLiteral("never.pvd") : typedName);
+        if (named)
+            document->setFilePath(target);
+        else if (!typedName.isEmpty())
+            answer(target);
+        document->setModified(true);
+        window()->boxAnswer = reply;
+        window()->boxes.clear();
+        QCOMPARE(window()->askToSaveBeforeClose(document), mayClose);
+        window()->boxAnswer = CVDMsgBox::ResultYes;
+        QCOMPARE(window()->boxes.size(), 1);
+        QCOMPARE(!named && reply == CVDMsgBox::ResultYes, !m_requests.isEmpty());
+        QCOMPARE(QFileInfo::exists(target), written);
+        QCOMPARE(document->isModified(), !written);
     }
 
     void aNewDocumentIsSavedWhereTheUserSays()

@@ -18,6 +18,7 @@
 #include "ZipUtil.h"
 
 #include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -407,6 +408,40 @@ private slots:
         QCOMPARE(arts.first()->getSize(), QSizeF(80, 500));
         QCOMPARE(arts.first()->getOtherParams().value("shadow_enable").toBool(), false);
         QCOMPARE(window()->m_arttextAttribute.value("defaultword").toString(), QString("please input text"));
+    }
+
+    // The new art text takes the words typed next, as a text made with the text tool does;
+    // a second press while it still waits for them stacks no other placeholder.
+    void artTextTakesTheTypedWords()
+    {
+        window()->doInsertArtText();
+        window()->doInsertArtText();
+        const QList<CVDRootObject *> arts = objectsOfType(10211);
+        QCOMPARE(arts.size(), 1);
+        CVDRootObject *art = arts.first();
+        QCOMPARE(page()->getEditingObject(), art);
+        QGraphicsItem *item = art->GetGraphicsItemPtr();
+        const auto key = [item](int code, const QString &text) {
+            QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
+            item->scene()->sendEvent(item, &event);
+            return event.isAccepted();
+        };
+        const auto words = [art] { return art->getAllAttributes().value("text").toString(); };
+        // Tool letters elsewhere, words here.
+        QVERIFY(key(Qt::Key_W, "W"));
+        QVERIFY(key(Qt::Key_E, "e"));
+        QVERIFY(key(Qt::Key_C, "c"));
+        QVERIFY(key(Qt::Key_Backspace, QString()));
+        QCOMPARE(words(), QString("We"));
+        const int steps = undoStack()->count();
+        QVERIFY(key(Qt::Key_Escape, QString()));
+        QVERIFY(!page()->getEditingObject());
+        QCOMPARE(undoStack()->count(), steps + 1);
+        // Ended, the art text lets the keys go on to the window.
+        QVERIFY(!key(Qt::Key_C, "c"));
+        QCOMPARE(words(), QString("We"));
+        undoStack()->undo();
+        QCOMPARE(words(), QString());
     }
 
     void aiTextBreaksLines()

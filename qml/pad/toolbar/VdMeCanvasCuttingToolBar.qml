@@ -33,10 +33,10 @@ Rectangle {
     function cut() {
         appMainWindow.doCutCanvas(false, widthBox.value, heightBox.value)
         appMainWindow.closeDialog(bar.pageName)
+        appMainWindow.setShortcutEnabled(true)
     }
     function cancel() {
-        appMainWindow.doSetCutterVisable(false)
-        appMainWindow.closeDialog(bar.pageName)
+        appMainWindow.leaveCanvasCutting()
     }
 
     Component.onCompleted: {

@@ -160,8 +160,7 @@ Item {
                 onClicked: {
                     appMainWindow.setCutCanvasOriginalSize()
                     appMainWindow.doSetCutterVisable(true)
-                    appMainWindow.showDialog("./pad/toolbar/VdMeCanvasCuttingToolBar.qml", "", false, Theme.px(96),
-                                             Theme.area("top") + Theme.px(8), Theme.px(1040), Theme.px(52), true)
+                    appMainWindow.showCanvasCuttingBar()
                 }
             }
             Rectangle {

@@ -1,0 +1,284 @@
+#include "E2ERealInput.h"
+
+#include "CVDMainWindow.h"
+#include "E2EDriver.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+
+// Xlib's macros (None, Bool, KeyPress…) clash with Qt's names: it comes last and stays
+// in this file.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr int SettleMs = 40;
+constexpr int HoverMs = 30;
+constexpr int DragSteps = 8;
+constexpr int DragStepMs = 15;
+constexpr unsigned WheelUpButton = 4;
+constexpr unsigned WheelDownButton = 5;
+
+// One connection of our own, apart from Qt's, for the whole run.
+Display *display()
+{
+    static Display *connection = XOpenDisplay(nullptr);
+    if (!connection)
+        qFatal("end-to-end: no X display for real input");
+    return connection;
+}
+
+// The server has every event once this returns; the application then takes them.
+void flushAndSettle(int ms = SettleMs)
+{
+    XSync(display(), False);
+    QTest::qWait(ms);
+}
+
+QPoint toGlobal(const QPoint &windowPos)
+{
+    return E2E::window()->mapToGlobal(windowPos);
+}
+
+void moveGlobal(const QPoint &global)
+{
+    XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
+}
+
+unsigned xButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton:
+        return 3;
+    case Qt::MiddleButton:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void clickGlobal(const QPoint &global, Qt::MouseButton button)
+{
+    moveGlobal(global);
+    flushAndSettle(HoverMs);
+    XTestFakeButtonEvent(display(), xButton(button), True, CurrentTime);
+    XTestFakeButtonEvent(display(), xButton(button), False, CurrentTime);
+    flushAndSettle();
+}
+
+KeySym keySymOf(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return XK_a + (qtKey - Qt::Key_A);
+    // The printable ASCII keys have their character as key symbol.
+    if (qtKey >= Qt::Key_Space && qtKey <= Qt::Key_AsciiTilde)
+        return KeySym(qtKey);
+    switch (qtKey) {
+    case Qt::Key_Return:
+        return XK_Return;
+    case Qt::Key_Enter:
+        return XK_KP_Enter;
+    case Qt::Key_Escape:
+        return XK_Escape;
+    case Qt::Key_Delete:
+        return XK_Delete;
+    case Qt::Key_Backspace:
+        return XK_BackSpace;
+    case Qt::Key_Tab:
+        return XK_Tab;
+    case Qt::Key_Left:
+        return XK_Left;
+    case Qt::Key_Right:
+        return XK_Right;
+    case Qt::Key_Up:
+        return XK_Up;
+    case Qt::Key_Down:
+        return XK_Down;
+    case Qt::Key_Home:
+        return XK_Home;
+    case Qt::Key_End:
+        return XK_End;
+    case Qt::Key_Shift:
+        return XK_Shift_L;
+    case Qt::Key_Control:
+        return XK_Control_L;
+    case Qt::Key_Alt:
+        return XK_Alt_L;
+    default:
+        break;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return XK_F1 + (qtKey - Qt::Key_F1);
+    return NoSymbol;
+}
+
+struct KeyStroke
+{
+    KeyCode code = 0;
+    bool needsShift = false;
+};
+
+// The key that makes the symbol, and whether Shift must be held for it.
+KeyStroke strokeOf(KeySym symbol)
+{
+    KeyStroke stroke;
+    stroke.code = XKeysymToKeycode(display(), symbol);
+    if (stroke.code != 0)
+        stroke.needsShift = XkbKeycodeToKeysym(display(), stroke.code, 0, 0) != symbol
+            && XkbKeycodeToKeysym(display(), stroke.code, 0, 1) == symbol;
+    return stroke;
+}
+
+void sendKey(KeyCode code, bool press)
+{
+    XTestFakeKeyEvent(display(), code, press ? True : False, CurrentTime);
+}
+
+QList<KeyCode> modifierCodes(Qt::KeyboardModifiers modifiers, bool shift)
+{
+    QList<KeyCode> codes;
+    if (modifiers & Qt::AltModifier)
+        codes << XKeysymToKeycode(display(), XK_Alt_L);
+    if ((modifiers & Qt::ShiftModifier) || shift)
+        codes << XKeysymToKeycode(display(), XK_Shift_L);
+    if (modifiers & Qt::ControlModifier)
+        codes << XKeysymToKeycode(display(), XK_Control_L);
+    return codes;
+}
+
+void strike(KeySym symbol, Qt::KeyboardModifiers modifiers)
+{
+    const KeyStroke stroke = strokeOf(symbol);
+    if (stroke.code == 0) {
+        qWarning("end-to-end: no key on the keyboard makes the symbol 0x%lx", symbol);
+        return;
+    }
+    const QList<KeyCode> held = modifierCodes(modifiers, stroke.needsShift);
+    for (KeyCode code : held)
+        sendKey(code, true);
+    sendKey(stroke.code, true);
+    sendKey(stroke.code, false);
+    for (auto it = held.crbegin(); it != held.crend(); ++it)
+        sendKey(*it, false);
+    flushAndSettle();
+}
+
+bool hasWindowManager(Display *connection)
+{
+    const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False,
+                                          AnyPropertyType, &type, &format, &count, &remaining, &data);
+    const bool found = status == Success && data && count > 0;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+} // namespace
+
+namespace E2E::real {
+
+void click(const QPoint &windowPos, Qt::MouseButton button)
+{
+    clickGlobal(toGlobal(windowPos), button);
+}
+
+bool click(const QString &objectName)
+{
+    QQuickItem *target = E2E::waitForItem(objectName);
+    if (!target)
+        return false;
+    click(E2E::windowRect(target).center());
+    return true;
+}
+
+void click(QWidget *widget)
+{
+    if (widget)
+        clickGlobal(widget->mapToGlobal(widget->rect().center()), Qt::LeftButton);
+}
+
+void moveTo(const QPoint &windowPos)
+{
+    moveGlobal(toGlobal(windowPos));
+    flushAndSettle(HoverMs);
+}
+
+void drag(const QPoint &from, const QPoint &to)
+{
+    moveTo(from);
+    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+    flushAndSettle(HoverMs);
+    for (int step = 1; step <= DragSteps; ++step) {
+        moveGlobal(toGlobal(from + (to - from) * step / DragSteps));
+        flushAndSettle(DragStepMs);
+    }
+    XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+    flushAndSettle();
+}
+
+void wheel(const QPoint &windowPos, int notches)
+{
+    moveTo(windowPos);
+    const unsigned button = notches > 0 ? WheelUpButton : WheelDownButton;
+    for (int i = 0; i < qAbs(notches); ++i) {
+        XTestFakeButtonEvent(display(), button, True, CurrentTime);
+        XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    }
+    flushAndSettle();
+}
+
+void key(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    const KeySym symbol = keySymOf(qtKey);
+    if (symbol == NoSymbol) {
+        qWarning("end-to-end: no key symbol for Qt key 0x%x", qtKey);
+        return;
+    }
+    strike(symbol, modifiers);
+}
+
+void type(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
+            qWarning("end-to-end: typing only knows plain ASCII");
+            continue;
+        }
+        strike(KeySym(c.unicode()), Qt::NoModifier);
+    }
+}
+
+bool windowManagerRunning()
+{
+    return hasWindowManager(display());
+}
+
+bool waitForWindowManager(int timeoutMs)
+{
+    Display *connection = XOpenDisplay(nullptr);
+    if (!connection)
+        return false;
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!(found = hasWindowManager(connection)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    XCloseDisplay(connection);
+    return found;
+}
+
+} // namespace E2E::real

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+// A person's input: events sent through the X server (XTest) to positions on the screen,
+// so that the X server, the window manager and Qt route them (focus, activation,
+// modality) as they route a user's. Each call returns once the server has the events
+// and the application has had a moment to take them; an event that opens a modal box
+// returns only when the box has closed, so arm whatever answers the box first.
+namespace E2E::real {
+
+// Mouse, at positions in the main window's coordinates.
+void click(const QPoint &windowPos, Qt::MouseButton button = Qt::LeftButton);
+// The centre of the item of that objectName (waited for); false when it never showed.
+bool click(const QString &objectName);
+// The centre of a widget of any window (a message box's button).
+void click(QWidget *widget);
+void drag(const QPoint &from, const QPoint &to);
+// Wheel notches at the position: positive away from the user (up), negative towards.
+void wheel(const QPoint &windowPos, int notches);
+// Moves the pointer only.
+void moveTo(const QPoint &windowPos);
+
+// Keyboard: one press and release of the key with the modifiers held around it. Letters,
+// digits, the punctuation of a US keyboard and the named keys that shortcuts use.
+void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Types plain ASCII text, holding Shift where the US keyboard needs it.
+void type(const QString &text);
+
+// True when a window manager runs on the display (the runner starts one unless a test
+// asks for none).
+bool windowManagerRunning();
+// Waits up to timeoutMs for the window manager to come up; the driver calls it before
+// the application starts.
+bool waitForWindowManager(int timeoutMs);
+
+} // namespace E2E::real
