@@ -38,7 +38,9 @@ CVDTooltip::CVDTooltip(double scale)
     : QDialog(nullptr)
     , m_scale(scale)
 {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A tooltip window: the window manager neither places it nor gives it the keyboard,
+    // so it shows beside the button it explains.
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     // A hover tip must not take the keyboard from the window the pointer rests on.
