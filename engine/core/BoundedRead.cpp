@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include "ImageUtil.h"
 #include "QImageEx.h"
 
 #include <QDataStream>
@@ -426,7 +427,7 @@ bool readImage(QDataStream &stream, QImage &out)
     }
     QImageReader reader(device, "png");
     QImage image;
-    if (!QImageEx::sizeAllowed(reader.size()) || !reader.read(&image)) {
+    if (!declaredSizeAllowed(reader, QStringLiteral("a stored picture")) || !reader.read(&image)) {
         fail(stream);
         return false;
     }

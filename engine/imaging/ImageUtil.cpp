@@ -1,6 +1,7 @@
 #include "ImageUtil.h"
 
 #include "ImageBlur.h"
+#include "ImageLimits.h"
 #include "QImageEx.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -27,17 +29,55 @@ QByteArray encodePng(const QImage &image, int compression)
     return bytes;
 }
 
-QImage decodeImageBounded(const QByteArray &bytes, const char *format)
+bool declaredSizeAllowed(QImageReader &reader, const QString &source)
+{
+    const QSize declared = reader.size();
+    if (ImageLimits::allowed(declared))
+        return true;
+    // A size that cannot be read is not a picture the reader knows; nothing to report.
+    if (declared.isValid())
+        qWarning().noquote() << ImageLimits::refusal(source.isEmpty() ? reader.fileName() : source, declared);
+    return false;
+}
+
+QImage readImageBounded(QImageReader &reader, const QString &source)
+{
+    QImage image;
+    if (declaredSizeAllowed(reader, source))
+        reader.read(&image);
+    return image;
+}
+
+QImage readImageBounded(QIODevice *device, const char *format, const QString &source)
+{
+    if (!device)
+        return QImage();
+    QImageReader reader(device, format);
+    return readImageBounded(reader, source);
+}
+
+QImage readImageBounded(const QString &path, const char *format)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path, format);
+    reader.setAutoTransform(true);
+    return readImageBounded(reader, path);
+}
+
+QImage decodeImageBounded(const QByteArray &bytes, const char *format, const QString &source)
 {
     if (bytes.isEmpty())
         return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    if (!QImageEx::sizeAllowed(reader.size()))
-        return QImage();
-    return reader.read();
+    return readImageBounded(&buffer, format, source);
+}
+
+QImage decodeImageBounded(const QByteArray &bytes, const char *format)
+{
+    return decodeImageBounded(bytes, format, QString());
 }
 
 bool ThBlurMoreEx(QImageEx &image, int radius, bool, bool, bool)
@@ -176,7 +216,9 @@ bool drawHistoGramToImage(QImage &out, const QColor &bg, const QSize &size, int 
 {
     if (size.isEmpty() || !tables || chStart < 0 || chCount <= 0 || (!single && !colors))
         return false;
-    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    // A caller's picture of that size is drawn into as it is; its format is the caller's.
+    if (out.size() != size)
+        out = QImage(size, QImage::Format_ARGB32);
     if (out.isNull())
         return false;
     out.fill(bg);

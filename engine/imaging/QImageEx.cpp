@@ -1,5 +1,7 @@
 #include "QImageEx.h"
 
+#include "ImageLimits.h"
+#include "ImageUtil.h"
 #include "ZipEntryReader.h"
 
 #include <KZip>
@@ -13,7 +15,6 @@
 #include <QSaveFile>
 #include <QtDebug>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -55,11 +56,7 @@ QImage readNativePagePicture(const QString &path)
         QByteArray bytes;
         if (!readZipEntryBounded(root->file(name), kMaxPictureEntry, bytes))
             continue;
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, "png");
-        if (!QImageEx::sizeAllowed(reader.size()))
-            continue;
-        QImage image = reader.read();
+        QImage image = decodeImageBounded(bytes, "png", path + QLatin1Char('/') + name);
         if (!image.isNull())
             return image;
     }
@@ -153,9 +150,7 @@ void QImageEx::copyExtras(const QImageEx &other)
 
 bool QImageEx::sizeAllowed(const QSize &size)
 {
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > 32767 || size.height() > 32767)
-        return false;
-    return qint64(size.width()) * size.height() * 4 <= qint64(INT_MAX);
+    return ImageLimits::allowed(size);
 }
 
 bool QImageEx::create(int width, int height, QImage::Format format)
@@ -271,8 +266,9 @@ bool QImageEx::load(const QString &path, const char *format)
     } else {
         QImageReader reader(path, format);
         reader.setAutoTransform(true);
-        if (!sizeAllowed(reader.size())) {
-            qWarning() << "image: refused" << path << reader.size() << reader.errorString();
+        if (!declaredSizeAllowed(reader, path)) {
+            if (!reader.size().isValid())
+                qWarning() << "image: refused" << path << reader.errorString();
             return false;
         }
         image = reader.read();

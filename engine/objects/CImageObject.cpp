@@ -5,6 +5,7 @@
 #include "CStagedFeature.h"
 #include "EngineCodes.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 #include "fx/FxBlend.h"
 #include "fx/FxMask.h"
 #include "ObjectImageIo.h"
@@ -99,11 +100,7 @@ bool CImageObject::loadFromImage(const QImage *image)
 
 bool CImageObject::loadFromFile(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!QImageEx::sizeAllowed(reader.size()))
-        return false;
-    const QImage image = reader.read();
+    const QImage image = readImageBounded(path);
     return loadFromImage(&image);
 }
 

@@ -42,11 +42,7 @@ QSize cappedSize(const QSizeF &size, int cap)
 // A file's picture, upright; a declared size the image class refuses is not decoded.
 QImage readImageFile(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!QImageEx::sizeAllowed(reader.size()))
-        return QImage();
-    return reader.read();
+    return readImageBounded(path);
 }
 
 QImage selectedImageRender(CVDRootObject *image, int code, qint32 effect)

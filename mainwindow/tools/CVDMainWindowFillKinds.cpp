@@ -4,6 +4,7 @@
 
 #include "CPageBgProp.h"
 #include "CVDTranslator.h"
+#include "ImageUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,7 @@ QPointF readPoint(const QVariantMap &params, const QString &key, const QPointF &
 
 QPixmap readPicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(readImageBounded(path));
 }
 
 } // namespace
