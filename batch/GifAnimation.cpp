@@ -34,6 +34,17 @@ int writeToDevice(GifFileType *gif, const GifByteType *data, int length)
     return int(device->write(reinterpret_cast<const char *>(data), length));
 }
 
+// What the writer was given: its images with their colour tables, pixels and extensions.
+void freeSavedImages(SavedImage *images, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        GifFreeMapObject(images[i].ImageDesc.ColorMap);
+        std::free(images[i].RasterBits);
+        GifFreeExtensions(&images[i].ExtensionBlockCount, &images[i].ExtensionBlocks);
+    }
+    std::free(images);
+}
+
 // Closes the reader however a walk ends.
 struct GifReader
 {
@@ -269,7 +280,9 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         qDebug() << "open error:" << GifErrorString(error);
         return false;
     }
+    // Closing the writer frees neither the images given to it nor their extension blocks.
     auto fail = [&] {
+        GifFreeSavedImages(gif);
         EGifCloseFile(gif, &error);
         file.cancelWriting();
         return false;
@@ -374,8 +387,12 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         if (callback && !callback((100 - startPercent) * (k + 1) / n + startPercent, 100))
             return fail();
     }
-    // EGifSpew closes the giflib handle itself.
-    if (EGifSpew(gif) != GIF_OK) {
+    // EGifSpew closes the giflib handle itself, but leaves the images to their owner.
+    SavedImage *images = gif->SavedImages;
+    const int imageCount = gif->ImageCount;
+    const bool spewed = EGifSpew(gif) == GIF_OK;
+    freeSavedImages(images, imageCount);
+    if (!spewed) {
         file.cancelWriting();
         return false;
     }

@@ -33,6 +33,7 @@ seed viewer_loader exif-viewer-jpeg-declared-23000x23000.bin
 seed viewer_loader exif-viewer-svg-23000x23000.bin
 seed psd_composite psd-declared-23170x23170-no-data.bin
 seed gif gif-offscreen-frame-writer-memcpy-null.bin
+seed gif gif-rewrite-saved-images-leak.bin
 seed pdf_raster pdf-page-14142pt-200mpx.bin
 mkdir -p "$CORPUS/picture_decoder"
 tail -c +2 tests/data/hostile/pictures/image-jpeg-declared-23000x23000-bounded-decoder.bin \

@@ -151,6 +151,11 @@ bool openBy(const QString &road, const QString &path)
         GifAnimation animation;
         return readGif(path, -3, animation);
     }
+    if (road == QLatin1String("gif rewrite")) {
+        GifAnimation animation;
+        return readGif(path, 0, animation)
+               && writeGifResized(path + QStringLiteral(".out.gif"), animation, QSize(), GifProgressCallback());
+    }
     if (road == QLatin1String("pdf")) {
         QLibrary library(pdfPluginPath());
         const auto render = reinterpret_cast<PdfToPng>(library.resolve("pdf2png"));
@@ -425,6 +430,8 @@ private slots:
              {"gif", ".gif", 1, "^gif: no frame to read lies on the screen of .*memcpy-null.gif"}},
             {"pdf-page-14142pt-200mpx.bin",
              {"pdf", ".pdf", 1, "^image: refused .*200mpx.pdf page 1: 14142 x 14142 pixels"}},
+            // Legal, and written again: the writer once kept every image it was given.
+            {"gif-rewrite-saved-images-leak.bin", {"gif rewrite", ".gif", 1, nullptr}},
         };
         const QFileInfoList files = QDir(dataPath(QStringLiteral("hostile/pictures"))).entryInfoList(QDir::Files, QDir::Name);
         QVERIFY(!files.isEmpty());
@@ -467,6 +474,11 @@ private slots:
         const long peakBefore = peakKb();
         QElapsedTimer clock;
         clock.start();
+        if (warning.isEmpty()) {
+            QVERIFY(openBy(road, path));
+            QVERIFY(clock.elapsed() < kRefusalTimeMs);
+            return;
+        }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         QVERIFY(!openBy(road, path));
         QVERIFY2(clock.elapsed() < kRefusalTimeMs, qPrintable(QString::number(clock.elapsed())));
