@@ -7,7 +7,6 @@ function(inkvane_add_folder_sources target folder)
 endfunction()
 
 # Precompiled Qt headers shared by the libraries of one ring.
-set(INKVANE_PCH_CORE <QtCore/QtCore>)
 set(INKVANE_PCH_GUI <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 
 # Compiles every file below folder into the resource bundle under prefix.
@@ -20,7 +19,13 @@ function(inkvane_add_qrc target name folder prefix)
   endforeach()
   string(APPEND _text "  </qresource>\n</RCC>\n")
   file(CONFIGURE OUTPUT ${_qrc} CONTENT "${_text}")
-  target_sources(${target} PRIVATE ${_qrc})
+  # A test's interface target hands its pages on to the folder's test program.
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_sources(${target} INTERFACE ${_qrc})
+  else()
+    target_sources(${target} PRIVATE ${_qrc})
+  endif()
 endfunction()
 
 # Our own sources of every target below dir compile with -Werror; generated code

@@ -1,22 +1,56 @@
-# inkvane_add_test(<name> [LIBS libs...] [SOURCES extra sources...])
-# Builds tst_<name>.cpp of the calling folder into one Qt Test executable,
-# registered with CTest to run headless with its own HOME and XDG folders. Its main
-# (QTEST_MAIN, see tests/support/main) fails a test on any warning it did not declare.
+# inkvane_add_test(<name> [OWN_PROGRAM] [LIBS libs...] [SOURCES extra sources...])
+# Adds tst_<name>.cpp of the calling folder to the folder's one test program
+# (tests_<folder>, see support/main), registered with CTest as <name> to run headless with
+# its own HOME and XDG folders. Its main fails a test on any warning it did not declare.
+# tst_<name> is an interface target that carries what this test alone needs (libraries,
+# definitions, include folders, dependencies) into the program. A test stays a program
+# tst_<name> of its own when it defines its own main (it runs itself again as a child) or
+# asks for OWN_PROGRAM (it brings stand-in resources that must not reach other tests).
 function(inkvane_add_test name)
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "OWN_PROGRAM" "" "LIBS;SOURCES" ${ARGN})
   set(_target tst_${name})
-  add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp ${T_SOURCES})
-  set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${_target} PRIVATE inkvane_test_common ${T_LIBS})
-  target_precompile_headers(${_target} REUSE_FROM inkvane_test_pch)
-  set(_home "${CMAKE_BINARY_DIR}/testhome/${_target}")
+  set(_source ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
+  file(STRINGS ${_source} _registers REGEX "^QTEST_(GUILESS_)?MAIN\\(")
+  if(NOT _registers OR T_OWN_PROGRAM)
+    add_executable(${_target} ${_source} ${T_SOURCES})
+    set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    target_link_libraries(${_target} PRIVATE inkvane_test_common ${T_LIBS})
+    target_precompile_headers(${_target} REUSE_FROM inkvane_test_pch)
+    if(_registers)
+      inkvane_register_test(${name} ${_target} ${name})
+    else()
+      inkvane_register_test(${name} ${_target})
+    endif()
+    return()
+  endif()
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(_program tests_${_folder})
+  if(NOT TARGET ${_program})
+    add_executable(${_program})
+    set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    target_link_libraries(${_program} PRIVATE inkvane_test_common)
+    target_precompile_headers(${_program} REUSE_FROM inkvane_test_pch)
+  endif()
+  add_library(${_target} INTERFACE)
+  target_link_libraries(${_target} INTERFACE ${T_LIBS})
+  target_sources(${_program} PRIVATE ${_source} ${T_SOURCES})
+  target_link_libraries(${_program} PRIVATE ${_target})
+  inkvane_register_test(${name} ${_program} ${name})
+endfunction()
+
+# inkvane_register_test(<name> <program> [arguments...])
+# Runs the program with those arguments as the CTest test <name>, headless, with a fresh
+# private HOME, XDG folders and TMPDIR.
+function(inkvane_register_test name program)
+  set(_home "${CMAKE_BINARY_DIR}/testhome/tst_${name}")
+  string(REPLACE ";" " " _arguments "${ARGN}")
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
            -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
            XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
            QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1
            INKVANE_RUNTIME_DIR=${INKVANE_RUNTIME_DIR} INKVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data
-           ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${_target}>
+           ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${program}> "-DARGS=${_arguments}"
            -P ${CMAKE_SOURCE_DIR}/cmake/RunTest.cmake)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
@@ -30,10 +64,16 @@ endfunction()
 # <build>/e2e-artifacts/<name>/.
 function(inkvane_add_e2e_test name)
   set(_target tst_${name})
-  add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/E2EDriver.cpp)
+  if(NOT TARGET inkvane_e2e_driver)
+    # The driver is built once for every end-to-end program.
+    file(GLOB _driver CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/E2E*.cpp)
+    add_library(inkvane_e2e_driver STATIC ${_driver})
+    target_include_directories(inkvane_e2e_driver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(inkvane_e2e_driver PUBLIC inkvane_app Qt5::Test inkvane_test_flags)
+  endif()
+  add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
   set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${INKVANE_RUNTIME_DIR}" BUILD_RPATH "$ORIGIN")
-  target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${_target} PRIVATE inkvane_app Qt5::Test)
+  target_link_libraries(${_target} PRIVATE inkvane_e2e_driver)
   add_dependencies(${_target} inkvane_runtime_data)
   set(_home "${CMAKE_BINARY_DIR}/testhome/${_target}")
   add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND}

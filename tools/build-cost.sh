@@ -28,23 +28,27 @@ cd "$WORK/src"
 
 TIMEFORMAT='%R %U %S'
 declare -A WALL CPU
+# measure <step> <may-fail> command...: a failing ctest is reported, not fatal, so its
+# figures still print.
 measure() {
-  local step=$1; shift
-  local t
-  { t=$( { time "$@" >"$WORK/$step.log" 2>&1; } 2>&1 ); } || {
+  local step=$1 may_fail=$2; shift 2
+  local t status=0
+  t=$( { time "$@" >"$WORK/$step.log" 2>&1; } 2>&1 ) || status=$?
+  if [ $status -ne 0 ]; then
     echo "$step failed; the last lines of its log:" >&2
     tail -30 "$WORK/$step.log" >&2
-    exit 1
-  }
+    [ "$may_fail" = yes ] || exit 1
+    t=$(tail -1 <<<"$t")
+  fi
   read -r real user sys <<<"$t"
   WALL[$step]=$real
   CPU[$step]=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
 }
 
-measure configure "${PIN[@]}" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_WERROR=ON
-measure build "${PIN[@]}" cmake --build build -j"$JOBS"
+measure configure no "${PIN[@]}" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_WERROR=ON
+measure build no "${PIN[@]}" cmake --build build -j"$JOBS"
 if [ -z "${NO_TEST:-}" ]; then
-  measure ctest "${PIN[@]}" ctest --test-dir build -j"$JOBS"
+  measure ctest yes "${PIN[@]}" ctest --test-dir build -j"$JOBS"
 fi
 
 echo "commit $(git rev-parse --short HEAD), -j$JOBS, ${PIN[*]:-not pinned}, ccache ${CCACHE:+on}${CCACHE:-off}"
@@ -56,6 +60,7 @@ awk -v c="${CPU[configure]}" -v b="${CPU[build]}" -v t="${CPU[ctest]:-0}" \
   'BEGIN { printf "total cpu: %.1f s (%.1f min)\n", c + b + t, (c + b + t) / 60 }'
 if [ -n "${WALL[ctest]:-}" ]; then
   grep -E 'tests passed|tests failed' "$WORK/ctest.log" || true
+  sed -n '/The following tests FAILED/,/^Errors/p' "$WORK/ctest.log"
 fi
 echo "build steps: $(grep -vc '^#' build/.ninja_log)"
 echo "ten most expensive steps (s):"

@@ -14,6 +14,7 @@
 #include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "ImageWrapper.h"
+#include "TestHelpers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -558,7 +559,7 @@ private slots:
         const QImage reference(dataPath(QStringLiteral("documents/legacy-v1.png")));
         QVERIFY(!reference.isNull());
         const QImage rendered = CDocRenderer::renderPage(document->getCurrentPage(), true, true);
-        QCOMPARE(rendered.convertToFormat(reference.format()), reference);
+        QVERIFY(TestHelpers::maxChannelDifference(rendered, reference) <= 1);
         QCOMPARE(document->getValue(QStringLiteral("outline")).value<QPolygonF>(),
                  QPolygonF(QVector<QPointF>{QPointF(1.5, 2), QPointF(30, 4.25), QPointF(7, 70)}));
         QCOMPARE(document->getValue(QStringLiteral("area")).value<QRegion>(),

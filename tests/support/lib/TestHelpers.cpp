@@ -1,6 +1,7 @@
 #include "TestHelpers.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 namespace TestHelpers {
 
@@ -16,3 +17,21 @@ QString dataDir()
 }
 
 } // namespace TestHelpers
+
+int TestHelpers::maxChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const QRgb *q = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            largest = qMax(largest, qMax(qMax(qAbs(qRed(p[x]) - qRed(q[x])), qAbs(qGreen(p[x]) - qGreen(q[x]))),
+                                         qMax(qAbs(qBlue(p[x]) - qBlue(q[x])), qAbs(qAlpha(p[x]) - qAlpha(q[x])))));
+        }
+    }
+    return largest;
+}

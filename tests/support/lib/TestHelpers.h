@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QImage;
+
 namespace TestHelpers {
 
 // Folder of the built executable's run-time data (setting/, skin/, language/ ...).
@@ -9,5 +11,10 @@ QString runtimeDir();
 
 // Folder of the checked-in fixtures (tests/data).
 QString dataDir();
+
+// The largest difference of one channel (alpha included) between two pictures of one
+// size, compared as ARGB32; -1 when the sizes differ. Renders that go through Qt's
+// raster engine may round one step apart on another processor's vector unit.
+int maxChannelDifference(const QImage &a, const QImage &b);
 
 } // namespace TestHelpers

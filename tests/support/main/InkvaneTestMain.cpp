@@ -1,4 +1,5 @@
 #include "InkvaneTestMain.h"
+#include "InkvaneTestRegistry.h"
 
 // Qt 5 offers no public way to learn whether a message matched QTest::ignoreMessage;
 // the count of declarations still waiting tells it.
@@ -34,7 +35,30 @@ void failOnUnexpected(QtMsgType type, const QMessageLogContext &context, const Q
     QTest::qFail(text.constData(), context.file ? context.file : "unknown", context.line);
 }
 
+std::map<std::string, InkvaneTest::TestRunner> &registry()
+{
+    static std::map<std::string, InkvaneTest::TestRunner> tests;
+    return tests;
+}
+
 } // namespace
+
+bool InkvaneTest::registerTest(const char *sourceFile, TestRunner run)
+{
+    std::string name(sourceFile);
+    name = name.substr(name.find_last_of('/') + 1);
+    const std::string prefix = "tst_", suffix = ".cpp";
+    if (name.compare(0, prefix.size(), prefix) == 0)
+        name.erase(0, prefix.size());
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.erase(name.size() - suffix.size());
+    return registry().emplace(name, run).second;
+}
+
+const std::map<std::string, InkvaneTest::TestRunner> &InkvaneTest::registeredTests()
+{
+    return registry();
+}
 
 InkvaneTest::AllowMessages::AllowMessages(const QRegularExpression &pattern)
 {

@@ -27,14 +27,25 @@ public:
 
 } // namespace InkvaneTest
 
+// The test classes of one folder share one program (tst_<name>.cpp is run as
+// "<program> <name> [Qt Test arguments]"): each file enters its class here instead of
+// defining main, so a folder links once however many tests it holds.
+namespace InkvaneTest {
+using TestRunner = int (*)(int argc, char **argv);
+bool registerTest(const char *sourceFile, TestRunner run);
+} // namespace InkvaneTest
+
 #define INKVANE_TEST_MAIN_WITH(Application, TestObject)                                                                \
-    int main(int argc, char *argv[])                                                                                   \
+    namespace {                                                                                                        \
+    int runTestObject(int argc, char *argv[])                                                                          \
     {                                                                                                                  \
         Application app(argc, argv);                                                                                   \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return InkvaneTest::runTest(&tc, argc, argv);                                                                  \
+    }                                                                                                                  \
+    [[maybe_unused]] const bool testObjectRegistered = InkvaneTest::registerTest(__FILE__, runTestObject);             \
     }
 
 #undef QTEST_MAIN
