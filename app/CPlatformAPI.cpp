@@ -10,6 +10,7 @@
 #include "PlatformShell.h"
 #include "PlatformSysInfo.h"
 #include "PlatformWindow.h"
+#include "ImageUtil.h"
 
 #include <QImageReader>
 #include <QMessageBox>
@@ -175,7 +176,7 @@ QImage CPlatformAPI::getQImageByFilePath(const QString &filePath) const
 {
     QImageReader reader(filePath);
     reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return readImageBounded(reader, filePath);
 }
 
 QString CPlatformAPI::getSdcardPath() const

@@ -1,7 +1,7 @@
 #include "BatchWatermark.h"
 
 #include "BatchSource.h"
-#include "PictureRead.h"
+#include "ImageUtil.h"
 
 #include <QFontMetrics>
 #include <QImageReader>
@@ -53,9 +53,7 @@ void BatchWatermark::loadPicture(const QString &path)
         if (QFileInfo::exists(path) && preview.load(path))
             mark = preview;
     } else {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        mark = PictureRead::read(reader).image;
+        mark = readImageBounded(path);
     }
     if (qint64(mark.width()) * mark.height() > kMaxMarkPixels)
         mark = mark.scaled(kMarkFit, kMarkFit, Qt::KeepAspectRatio, Qt::FastTransformation);
@@ -148,7 +146,7 @@ bool BatchWatermark::draw(QImage &image, int pixelSize) const
         const QSize original = reader.size().isValid() ? reader.size() : m_mark.size();
         if (cw > 0 && ch > 0 && !original.isEmpty())
             reader.setScaledSize(original.scaled(cw, ch, Qt::KeepAspectRatio));
-        mark = PictureRead::read(reader).image;
+        mark = readImageBounded(reader, m_picturePath);
         if (mark.isNull() && cw > 0 && ch > 0)
             mark = m_mark.scaled(cw, ch, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {

@@ -5,6 +5,7 @@
 #include "CBatchProcessThread.h"
 #include "CVDAppSetting.h"
 #include "IBatchHost.h"
+#include "ImageUtil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -413,7 +414,8 @@ void CBatchProcess::setImagesDpi(const QSet<QString> &files, int dpi)
 {
     const int dotsPerMetre = int(dpi * kInchesPerMetre);
     for (const QString &path : files) {
-        QImage image(path);
+        QImageReader reader(path);
+        QImage image = readImageBounded(reader, path);
         if (image.isNull())
             continue;
         image.setDotsPerMeterX(dotsPerMetre);

@@ -5,7 +5,7 @@
 #include "CBatchProcess.h"
 #include "CVDAppSetting.h"
 #include "IBatchHost.h"
-#include "PictureRead.h"
+#include "ImageUtil.h"
 
 #include <QImageReader>
 #include <QtDebug>
@@ -31,7 +31,7 @@ QImage readPreviewSource(const QString &path, bool fit)
     const QSize size = reader.size();
     if (fit && size.isValid() && qint64(size.width()) * size.height() > kMaxPreviewPixels)
         reader.setScaledSize(size.scaled(kPreviewFit, kPreviewFit, Qt::KeepAspectRatio));
-    return PictureRead::read(reader).image;
+    return readImageBounded(reader, path);
 }
 
 // The page's preview and, while its dialog is open, the large one; then QML reloads.

@@ -1,5 +1,7 @@
 #include "GifAnimation.h"
 
+#include "ImageLimits.h"
+
 #include <gif_lib.h>
 
 #include <QFile>
@@ -32,50 +34,107 @@ int writeToDevice(GifFileType *gif, const GifByteType *data, int length)
     return int(device->write(reinterpret_cast<const char *>(data), length));
 }
 
-// Decodes one saved image into frame; false when the file cannot give it.
-bool decodeFrame(const GifFileType *gif, int index, GifAnimation &animation, GifFrame &frame)
+// What the writer was given: its images with their colour tables, pixels and extensions.
+void freeSavedImages(SavedImage *images, int count)
 {
-    const SavedImage &saved = gif->SavedImages[index];
-    for (int b = 0; b < saved.ExtensionBlockCount; ++b) {
-        const ExtensionBlock &block = saved.ExtensionBlocks[b];
-        if (block.Function == GRAPHICS_EXT_FUNC_CODE) {
-            GraphicsControlBlock gcb;
-            if (DGifExtensionToGCB(size_t(block.ByteCount), block.Bytes, &gcb) != GIF_OK)
-                return false;
-            frame.transparentIndex = gcb.TransparentColor;
-            frame.delayMs = gcb.DelayTime * 10;
-            frame.disposal = gcb.DisposalMode;
-        } else if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount >= kLoopBlockSize
-                   && std::memcmp(block.Bytes, kLoopBlock, kLoopBlockSize) == 0
-                   && b + 1 < saved.ExtensionBlockCount && saved.ExtensionBlocks[b + 1].ByteCount >= 3) {
-            const GifByteType *loop = saved.ExtensionBlocks[b + 1].Bytes;
-            animation.loopCount = loop[1] + 256 * loop[2];
-            ++b;
-        } else {
-            while (b + 1 < saved.ExtensionBlockCount && saved.ExtensionBlocks[b + 1].Function == CONTINUE_EXT_FUNC_CODE)
-                ++b;
+    for (int i = 0; i < count; ++i) {
+        GifFreeMapObject(images[i].ImageDesc.ColorMap);
+        std::free(images[i].RasterBits);
+        GifFreeExtensions(&images[i].ExtensionBlockCount, &images[i].ExtensionBlocks);
+    }
+    std::free(images);
+}
+
+// Closes the reader however a walk ends.
+struct GifReader
+{
+    GifFileType *gif = nullptr;
+    ~GifReader()
+    {
+        if (gif)
+            closeReader(gif);
+    }
+};
+
+// Rows of a frame in the order the file holds them.
+QVector<int> rowOrder(int height, bool interlaced)
+{
+    QVector<int> order;
+    order.reserve(height);
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            order.append(y);
+        return order;
+    }
+    const int offsets[] = {0, 4, 2, 1};
+    const int jumps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = offsets[pass]; y < height; y += jumps[pass])
+            order.append(y);
+    return order;
+}
+
+// The control data of the extension blocks before an image.
+bool readExtension(GifFileType *gif, GifFrame &pending, GifAnimation &animation)
+{
+    int code = 0;
+    GifByteType *block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+        return false;
+    bool loopBlock = false;
+    if (block && code == GRAPHICS_EXT_FUNC_CODE) {
+        GraphicsControlBlock gcb;
+        if (DGifExtensionToGCB(size_t(block[0]), block + 1, &gcb) != GIF_OK)
+            return false;
+        pending.transparentIndex = gcb.TransparentColor;
+        pending.delayMs = gcb.DelayTime * 10;
+        pending.disposal = gcb.DisposalMode;
+    } else if (block && code == APPLICATION_EXT_FUNC_CODE && block[0] >= kLoopBlockSize) {
+        loopBlock = std::memcmp(block + 1, kLoopBlock, kLoopBlockSize) == 0;
+    }
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+            return false;
+        if (loopBlock && block && block[0] >= 3) {
+            animation.loopCount = block[2] + 256 * block[3];
+            loopBlock = false;
         }
     }
-    const ColorMapObject *map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
-    if (!map || !saved.RasterBits)
+    return true;
+}
+
+// Leaves the current image's data undecoded.
+bool skipImage(GifFileType *gif)
+{
+    int codeSize = 0;
+    GifByteType *block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) != GIF_OK)
         return false;
-    const GifImageDesc &desc = saved.ImageDesc;
-    frame.left = desc.Left;
-    frame.top = desc.Top;
-    frame.interlace = desc.Interlace;
-    // Only the part on the logical screen is kept.
-    frame.width = qMax(0, qMin(desc.Width, gif->SWidth - desc.Left));
-    frame.height = qMax(0, qMin(desc.Height, gif->SHeight - desc.Top));
-    if (frame.width == 0 || frame.height == 0)
-        return true;
+    while (block)
+        if (DGifGetCodeNext(gif, &block) != GIF_OK)
+            return false;
+    return true;
+}
+
+// Decodes the current image row by row, keeping the part on the logical screen.
+bool decodeImage(GifFileType *gif, GifFrame &frame)
+{
+    const GifImageDesc &desc = gif->Image;
+    const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!map)
+        return false;
     frame.image = QImage(frame.width, frame.height, QImage::Format_ARGB32);
     if (frame.image.isNull())
         return false;
-    for (int y = 0; y < frame.height; ++y) {
-        const GifByteType *row = saved.RasterBits + qint64(y) * desc.Width;
+    QVector<GifPixelType> line(desc.Width);
+    for (int y : rowOrder(desc.Height, desc.Interlace)) {
+        if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
+            return false;
+        if (y >= frame.height)
+            continue;
         QRgb *out = reinterpret_cast<QRgb *>(frame.image.scanLine(y));
         for (int x = 0; x < frame.width; ++x) {
-            const int m = row[x];
+            const int m = line[x];
             // An index past the table has no colour: transparent.
             if (m >= map->ColorCount) {
                 out[x] = 0;
@@ -90,6 +149,79 @@ bool decodeFrame(const GifFileType *gif, int index, GifAnimation &animation, Gif
             }
         }
     }
+    return true;
+}
+
+// Walks the file's records once. Every image's declared size is checked before its data
+// is touched; the wanted ones are decoded, the rest skipped undecoded, and an image wholly
+// off the logical screen is dropped. count gets the number of images in the file.
+bool walkGif(const QString &path, const std::function<bool(int)> &wanted, GifAnimation &animation, int &count)
+{
+    int error = 0;
+    GifReader reader;
+    reader.gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    GifFileType *gif = reader.gif;
+    if (!gif) {
+        qDebug() << "open error:" << GifErrorString(error);
+        return false;
+    }
+    if (gif->SWidth <= 0 || gif->SHeight <= 0) {
+        qDebug() << "gif: no logical screen in" << path;
+        return false;
+    }
+    if (!ImageLimits::allowed(gif->SWidth, gif->SHeight)) {
+        qWarning().noquote() << ImageLimits::refusal(path, gif->SWidth, gif->SHeight);
+        return false;
+    }
+    animation.width = gif->SWidth;
+    animation.height = gif->SHeight;
+    animation.colorResolution = gif->SColorResolution;
+    animation.backgroundIndex = gif->SBackGroundColor;
+    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+        const GifColorType &c = gif->SColorMap->Colors[gif->SBackGroundColor];
+        animation.backgroundColor = QColor(c.Red, c.Green, c.Blue);
+    }
+    count = 0;
+    qint64 decoded = 0;
+    GifFrame pending;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            return false;
+        if (type == TERMINATE_RECORD_TYPE)
+            break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif, pending, animation))
+                return false;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK)
+            return false;
+        const GifImageDesc &desc = gif->Image;
+        if (!ImageLimits::allowed(desc.Width, desc.Height)) {
+            qWarning().noquote() << ImageLimits::refusal(path, desc.Width, desc.Height);
+            return false;
+        }
+        GifFrame frame = pending;
+        pending = GifFrame();
+        frame.left = desc.Left;
+        frame.top = desc.Top;
+        frame.interlace = desc.Interlace;
+        frame.width = qMax(0, qMin(desc.Width, gif->SWidth - desc.Left));
+        frame.height = qMax(0, qMin(desc.Height, gif->SHeight - desc.Top));
+        const bool keep = wanted(count) && frame.width > 0 && frame.height > 0;
+        ++count;
+        if (!keep) {
+            if (!skipImage(gif))
+                return false;
+            continue;
+        }
+        decoded += qint64(desc.Width) * desc.Height;
+        if (decoded > kMaxDecodedPixels || !decodeImage(gif, frame))
+            return false;
+        animation.frames.append(frame);
+    }
+    animation.frameCount = count;
     return true;
 }
 
@@ -113,31 +245,11 @@ void copyGifAnimationHeader(GifAnimation &destination, const GifAnimation &sourc
 
 bool readGif(const QString &path, int mode, GifAnimation &animation)
 {
-    int error = 0;
-    GifFileType *gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
-    if (!gif) {
-        qDebug() << "open error:" << GifErrorString(error);
+    // The first walk counts the images (and refuses an oversized one) without decoding.
+    GifAnimation counted;
+    int count = 0;
+    if (!walkGif(path, [](int) { return false; }, counted, count) || count <= 0)
         return false;
-    }
-    if (qint64(gif->SWidth) * gif->SHeight > kMaxDecodedPixels || DGifSlurp(gif) != GIF_OK) {
-        qDebug() << "gif slurp error.";
-        closeReader(gif);
-        return false;
-    }
-    animation.width = gif->SWidth;
-    animation.height = gif->SHeight;
-    animation.colorResolution = gif->SColorResolution;
-    animation.frameCount = gif->ImageCount;
-    animation.backgroundIndex = gif->SBackGroundColor;
-    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
-        const GifColorType &c = gif->SColorMap->Colors[gif->SBackGroundColor];
-        animation.backgroundColor = QColor(c.Red, c.Green, c.Blue);
-    }
-    if (gif->ImageCount <= 0) {
-        closeReader(gif);
-        return false;
-    }
-    const int count = gif->ImageCount;
     int wanted = -1;
     if (mode == 0)
         wanted = 0;
@@ -145,25 +257,14 @@ bool readGif(const QString &path, int mode, GifAnimation &animation)
         wanted = count - 1;
     else if (mode == -2)
         wanted = count / 2;
-
-    qint64 decoded = 0;
-    for (int i = 0; i < count; ++i) {
-        // One frame: the first is read for its loop block, then the wanted one.
-        if (wanted > 0 && i != 0 && i != wanted)
-            continue;
-        GifFrame frame;
-        decoded += qint64(qMin<int>(gif->SavedImages[i].ImageDesc.Width, gif->SWidth))
-                   * qMin<int>(gif->SavedImages[i].ImageDesc.Height, gif->SHeight);
-        if (decoded > kMaxDecodedPixels || !decodeFrame(gif, i, animation, frame)) {
-            closeReader(gif);
-            return false;
-        }
-        if (wanted < 0 || i == wanted)
-            animation.frames.append(frame);
-        if (wanted >= 0 && i == wanted)
-            break;
+    animation.frames.clear();
+    if (!walkGif(path, [wanted](int i) { return wanted < 0 || i == wanted; }, animation, count))
+        return false;
+    if (animation.frames.isEmpty()) {
+        qWarning().noquote() << "gif: no frame to read lies on the screen of" << path;
+        return false;
     }
-    return closeReader(gif);
+    return true;
 }
 
 bool writeGif(const QString &path, const GifAnimation &animation, int startPercent, const GifProgressCallback &callback)
@@ -179,7 +280,9 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         qDebug() << "open error:" << GifErrorString(error);
         return false;
     }
+    // Closing the writer frees neither the images given to it nor their extension blocks.
     auto fail = [&] {
+        GifFreeSavedImages(gif);
         EGifCloseFile(gif, &error);
         file.cancelWriting();
         return false;
@@ -196,9 +299,12 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         SavedImage *saved = GifMakeSavedImage(gif, nullptr);
         if (!saved)
             return fail();
-        const int w = qMax(0, frame.width), h = qMax(0, frame.height);
-        saved->ImageDesc.Left = frame.left;
-        saved->ImageDesc.Top = frame.top;
+        // A frame without pixels is written as one transparent pixel at the origin, never
+        // copied from.
+        const bool empty = frame.image.isNull() || frame.width <= 0 || frame.height <= 0;
+        const int w = empty ? 1 : frame.width, h = empty ? 1 : frame.height;
+        saved->ImageDesc.Left = empty ? 0 : frame.left;
+        saved->ImageDesc.Top = empty ? 0 : frame.top;
         saved->ImageDesc.Width = w;
         saved->ImageDesc.Height = h;
         saved->ImageDesc.Interlace = frame.interlace;
@@ -209,7 +315,13 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         std::memset(saved->ImageDesc.ColorMap->Colors, 0, sizeof(GifColorType) * kTableSize);
 
         // The image as the frame's rectangle; anything beyond it is transparent.
-        const QImage argb = frame.image.convertToFormat(QImage::Format_ARGB32).copy(0, 0, w, h);
+        QImage argb(w, h, QImage::Format_ARGB32);
+        if (empty)
+            argb.fill(Qt::transparent);
+        else
+            argb = frame.image.convertToFormat(QImage::Format_ARGB32).copy(0, 0, w, h);
+        if (argb.isNull())
+            return fail();
         QVector<int> clear, keyed;
         const bool keyValid = frame.transparentColor.isValid();
         const QRgb key = frame.transparentColor.rgb() & RGB_MASK;
@@ -224,6 +336,8 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         }
         const QImage indexed = argb.convertToFormat(QImage::Format_Indexed8,
                                                     Qt::AutoColor | Qt::DiffuseDither | Qt::DiffuseAlphaDither | Qt::PreferDither);
+        if (indexed.isNull())
+            return fail();
         QVector<bool> used(kTableSize, false);
         for (int y = 0; y < h; ++y) {
             const uchar *row = indexed.constScanLine(y);
@@ -273,8 +387,12 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         if (callback && !callback((100 - startPercent) * (k + 1) / n + startPercent, 100))
             return fail();
     }
-    // EGifSpew closes the giflib handle itself.
-    if (EGifSpew(gif) != GIF_OK) {
+    // EGifSpew closes the giflib handle itself, but leaves the images to their owner.
+    SavedImage *images = gif->SavedImages;
+    const int imageCount = gif->ImageCount;
+    const bool spewed = EGifSpew(gif) == GIF_OK;
+    freeSavedImages(images, imageCount);
+    if (!spewed) {
         file.cancelWriting();
         return false;
     }

@@ -1,6 +1,5 @@
 #include "pic2video.h"
-
-#include "PictureRead.h"
+#include "ImageUtil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,9 +83,7 @@ QSize targetSize(const QString &resolution, const QString &firstFrame)
 // The picture letterboxed on black at size.
 QImage letterboxed(const QString &path, const QSize &size)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = PictureRead::read(reader).image;
+    const QImage picture = readImageBounded(path);
     QImage canvas(size, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     if (!picture.isNull()) {

@@ -2,9 +2,9 @@
 
 #include "CFontDatabase.h"
 #include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "ICanvasHost.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -169,10 +169,10 @@ void CObjectHelper::updateTextParam(CVDRootObject *object)
     if (!isText(object))
         return;
     CVDAppInstance *app = CVDAppInstance::GetInstance();
-    auto *window = qobject_cast<CVDMainWindow *>(app ? app->getMainWindow() : nullptr);
-    if (!window)
+    auto *host = dynamic_cast<ICanvasHost *>(app ? app->getMainWindow() : nullptr);
+    if (!host)
         return;
-    updateTextParam(object, window->getUserOperRecord());
+    updateTextParam(object, host->getUserOperRecord());
 }
 
 void CObjectHelper::updateTextParam(CVDRootObject *object, const QVariantMap &userRecord)

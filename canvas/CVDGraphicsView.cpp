@@ -1,7 +1,6 @@
 #include "CVDGraphicsView.h"
 
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "Framework.h"
@@ -53,11 +52,6 @@ IVdControllerApi *painterEngine()
     return framework ? framework->getPainterEngine() : nullptr;
 }
 } // namespace
-
-CVDGraphicsView::CVDGraphicsView(CVDMainWindow *mainWindow)
-    : CVDGraphicsView(mainWindow, mainWindow)
-{
-}
 
 CVDGraphicsView::CVDGraphicsView(ICanvasHost *host, QWidget *parent)
     : QGraphicsView(parent),

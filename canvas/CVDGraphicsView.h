@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class CVDMainWindow;
 class CVDRootObject;
 class ICanvasHost;
 class IDocument;
@@ -31,8 +30,7 @@ class CVDGraphicsView : public QGraphicsView, public IOpenglPainter
     Q_INTERFACES(IOpenglPainter)
 
 public:
-    explicit CVDGraphicsView(CVDMainWindow *mainWindow);
-    // A view over any host; the main window's constructor passes itself for both.
+    // The main window passes itself for both.
     CVDGraphicsView(ICanvasHost *host, QWidget *parent);
     ~CVDGraphicsView() override;
 

@@ -52,6 +52,9 @@ public:
     virtual void showAlertDialog(const QString &, const QString &, const QString &, const QString &) {}
     virtual void showErrorWithText(const QString &, const QString &, int) {}
 
+    // The user's saved tool choices (text parameters among them).
+    virtual QVariantMap getUserOperRecord() { return QVariantMap(); }
+
     // ---- Canvas view: objects, documents and commands ----
     virtual CVDRootObject *getSelectedLayerObject() { return nullptr; }
     virtual void doMenuproConvertToImage(bool) {}

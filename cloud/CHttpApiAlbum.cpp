@@ -61,12 +61,13 @@ QString withoutQuery(const QString &url)
 
 bool CHttpApi::createShareLink(const QString &localFilePath, int nPeriod)
 {
+    // Nothing is posted, so no reply will come: the caller must not wait for one.
     if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
-        return true;
+        return false;
     QHttpMultiPart *multipart =
         pictureForm(localFilePath, QStringLiteral("form-data; name=\"imageFile\";filename=\"shareImage.png\";"));
     if (!multipart)
-        return true;
+        return false;
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"period\""), QByteArray::number(nPeriod));
     auto *manager = new QNetworkAccessManager(this);
     connect(manager, &QNetworkAccessManager::finished, this, &CHttpApi::onEndCreateShareLink);

@@ -1,8 +1,6 @@
 #include "CVDPackageDownloadController.h"
 
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "FileDownloadController.h"
 #include "FileUtil.h"
 #include "ImagePackages.h"
@@ -249,8 +247,7 @@ void CVDPackageDownloadController::styleCompleted(bool installed)
         return;
     emit stylizeFileDownloaded();
     emit stylizeEnableChanged();
-    if (auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow()))
-        window->buildStylizePreviewList();
+    emit stylizeInstalled();
 }
 
 void CVDPackageDownloadController::onVideoArchive(const QString &fileName)

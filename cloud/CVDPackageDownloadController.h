@@ -50,6 +50,8 @@ signals:
     void videoFileDownloadingChanged();
     void aiFileDownloaded();
     void stylizeFileDownloaded();
+    // After the announcements of an installed style package: the window rebuilds its list.
+    void stylizeInstalled();
     void videoFileDownloaded();
 
 private:

@@ -9,6 +9,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -263,8 +264,8 @@ QString CPadController::convertToFormat(const QString &imagePath, const QString 
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray bytes = file.readAll();
-    QImage picture;
-    if (!picture.loadFromData(bytes))
+    const QImage picture = decodeImageBounded(bytes, nullptr, imagePath);
+    if (picture.isNull())
         return QString();
     // Named by content, so that the same picture converts to the same file.
     const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());

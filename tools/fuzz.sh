@@ -27,6 +27,17 @@ ASAN_OPTIONS=detect_leaks=0 "$FUZZ/fuzz_seeds" "$CORPUS"
 mkdir -p "$CORPUS/native_document" "$CORPUS/object_json"
 cp tests/data/hostile/doc_zip/* tests/data/documents/*.pvd "$CORPUS/native_document/"
 cp tests/data/hostile/object_json/* "$CORPUS/object_json/"
+# Picture findings lead with the byte by which their harness chose its mode.
+seed() { mkdir -p "$CORPUS/$1"; cp "tests/data/hostile/pictures/$2" "$CORPUS/$1/"; }
+seed viewer_loader exif-viewer-jpeg-declared-23000x23000.bin
+seed viewer_loader exif-viewer-svg-23000x23000.bin
+seed psd_composite psd-declared-23170x23170-no-data.bin
+seed gif gif-offscreen-frame-writer-memcpy-null.bin
+seed gif gif-rewrite-saved-images-leak.bin
+seed pdf_raster pdf-page-14142pt-200mpx.bin
+mkdir -p "$CORPUS/picture_decoder"
+tail -c +2 tests/data/hostile/pictures/image-jpeg-declared-23000x23000-bounded-decoder.bin \
+  >"$CORPUS/picture_decoder/jpeg-declared-23000x23000"
 
 harnesses=()
 for exe in "$FUZZ"/fuzz_*; do

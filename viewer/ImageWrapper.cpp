@@ -1,6 +1,7 @@
 #include "ImageWrapper.h"
 
 #include "ExifReader.h"
+#include "ImageUtil.h"
 #include "PictureRead.h"
 #include "SizeText.h"
 
@@ -53,6 +54,13 @@ void ImageWrapper::load(const QString &filePath)
     reader.setAutoTransform(true);
     format = QString::fromLatin1(reader.format());
     frameCount = reader.imageCount();
+    // Every road below (vector, movie, icon, still) allocates the declared size or more.
+    if (!declaredSizeAllowed(reader, path)) {
+        format.clear();
+        frameCount = 0;
+        ready.store(true, std::memory_order_release);
+        return;
+    }
 
     if (format == QLatin1String("svg")) {
         svgRenderer = new QSvgRenderer(path);

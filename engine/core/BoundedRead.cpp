@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include "ImageUtil.h"
 #include "PictureRead.h"
 #include "QImageEx.h"
 
@@ -427,7 +428,7 @@ bool readImage(QDataStream &stream, QImage &out)
     }
     const qint64 start = device->pos();
     QImageReader reader(device, "png");
-    if (!QImageEx::sizeAllowed(reader.size())) {
+    if (!declaredSizeAllowed(reader, QStringLiteral("a stored picture"))) {
         fail(stream);
         return false;
     }

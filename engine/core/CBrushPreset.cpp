@@ -1,4 +1,5 @@
 #include "CBrushPreset.h"
+#include "ImageUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +158,6 @@ QImage CBrushPreset::picture(const QString &shareFolder, const QString &folder, 
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return QImage();
-    QImage image = reader.read();
+    QImage image = readImageBounded(reader, QString());
     return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }

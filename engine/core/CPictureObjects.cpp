@@ -5,6 +5,7 @@
 #include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 #include "PictureRead.h"
 #include "QImageEx.h"
 
@@ -18,8 +19,9 @@ QImage readPicture(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (!QImageEx::sizeAllowed(reader.size())) {
-        qWarning() << "engine: picture refused" << path << reader.size();
+    if (!declaredSizeAllowed(reader, path)) {
+        if (!reader.size().isValid())
+            qWarning() << "engine: picture refused" << path << reader.size();
         return QImage();
     }
     const PictureRead read = PictureRead::read(reader);

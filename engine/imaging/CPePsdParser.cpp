@@ -1,6 +1,9 @@
 #include "CPePsdParser.h"
 
+#include "ImageLimits.h"
+
 #include <QFile>
+#include <QtDebug>
 
 #include <climits>
 #include <cstring>
@@ -11,6 +14,8 @@ constexpr int kHeaderSize = 26;
 constexpr int kModeGrey = 1;
 constexpr int kModeRgb = 3;
 constexpr int kMaxChannels = 56;
+// The longest run one PackBits code can give.
+constexpr qint64 kPackedRun = 128;
 // The flattened picture of the largest file worth reading whole.
 constexpr qint64 kMaxFileSize = qint64(2) << 30;
 
@@ -73,8 +78,11 @@ bool CPePsdParser::openPsd(const QString &path)
     m_mode = be16(p + 24);
     if (m_channels < 1 || m_channels > kMaxChannels)
         return fail(QStringLiteral("Bad channel count %1").arg(m_channels));
-    if (!QImageEx::sizeAllowed(QSize(m_width, m_height)))
-        return fail(QStringLiteral("Bad picture size %1 x %2").arg(m_width).arg(m_height));
+    if (!ImageLimits::allowed(m_width, m_height)) {
+        const QString refusal = ImageLimits::refusal(path, m_width, m_height);
+        qWarning().noquote() << refusal;
+        return fail(refusal);
+    }
     return true;
 }
 
@@ -115,6 +123,24 @@ bool CPePsdParser::readComposite(const QByteArray &data, qint64 offset)
     const qint64 rowBytes = qint64(m_width) * bytesPerSample;
     const qint64 rows = qint64(m_channels) * m_height;
 
+    // The data must be there before the picture is allocated: raw rows whole, packed rows
+    // at least their shortest form (two bytes per run of 128).
+    const qint64 left = size - offset;
+    if (compression != 0 && compression != 1)
+        return fail(QStringLiteral("Unsupported compression %1").arg(compression));
+    if (compression == 0 && rows * rowBytes > left)
+        return fail(QStringLiteral("Picture data of %1 bytes; %2 left").arg(rows * rowBytes).arg(left));
+    if (compression == 1) {
+        if (rows * 2 > left)
+            return fail(QStringLiteral("Row table of %1 bytes; %2 left").arg(rows * 2).arg(left));
+        const qint64 shortestRow = 2 * ((rowBytes + kPackedRun - 1) / kPackedRun);
+        qint64 packed = 0;
+        for (qint64 r = 0; r < rows; ++r)
+            packed += be16(base + offset + 2 * r);
+        if (packed > left - rows * 2 || packed < rows * shortestRow)
+            return fail(QStringLiteral("Packed rows of %1 bytes; %2 left").arg(packed).arg(left - rows * 2));
+    }
+
     QImage image(m_width, m_height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return fail(QStringLiteral("Out of memory"));
@@ -136,14 +162,10 @@ bool CPePsdParser::readComposite(const QByteArray &data, qint64 offset)
     };
 
     if (compression == 0) {
-        if (rows * rowBytes > size - offset)
-            return fail(QStringLiteral("Picture data of %1 bytes; %2 left").arg(rows * rowBytes).arg(size - offset));
         for (int c = 0; c < used; ++c)
             for (int y = 0; y < m_height; ++y)
                 store(c, y, base + offset + (qint64(c) * m_height + y) * rowBytes);
     } else if (compression == 1) {
-        if (rows * 2 > size - offset)
-            return fail(QStringLiteral("Row table of %1 bytes; %2 left").arg(rows * 2).arg(size - offset));
         const uchar *counts = base + offset;
         offset += rows * 2;
         QByteArray row(int(rowBytes), Qt::Uninitialized);
@@ -160,8 +182,6 @@ bool CPePsdParser::readComposite(const QByteArray &data, qint64 offset)
                 offset += length;
             }
         }
-    } else {
-        return fail(QStringLiteral("Unsupported compression %1").arg(compression));
     }
     m_merged = std::make_unique<QImageEx>(image);
     return true;

@@ -1,6 +1,7 @@
 #include "ImageUtil.h"
 
 #include "ImageBlur.h"
+#include "ImageLimits.h"
 #include "PictureRead.h"
 #include "QImageEx.h"
 
@@ -9,6 +10,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -28,17 +30,55 @@ QByteArray encodePng(const QImage &image, int compression)
     return bytes;
 }
 
-QImage decodeImageBounded(const QByteArray &bytes, const char *format)
+bool declaredSizeAllowed(QImageReader &reader, const QString &source)
+{
+    const QSize declared = reader.size();
+    if (ImageLimits::allowed(declared))
+        return true;
+    // A size that cannot be read is not a picture the reader knows; nothing to report.
+    if (declared.isValid())
+        qWarning().noquote() << ImageLimits::refusal(source.isEmpty() ? reader.fileName() : source, declared);
+    return false;
+}
+
+QImage readImageBounded(QImageReader &reader, const QString &source)
+{
+    const qint64 start = reader.device() ? reader.device()->pos() : 0;
+    if (!declaredSizeAllowed(reader, source))
+        return QImage();
+    return PictureRead::read(reader, start).image;
+}
+
+QImage readImageBounded(QIODevice *device, const char *format, const QString &source)
+{
+    if (!device)
+        return QImage();
+    QImageReader reader(device, format);
+    return readImageBounded(reader, source);
+}
+
+QImage readImageBounded(const QString &path, const char *format)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path, format);
+    reader.setAutoTransform(true);
+    return readImageBounded(reader, path);
+}
+
+QImage decodeImageBounded(const QByteArray &bytes, const char *format, const QString &source)
 {
     if (bytes.isEmpty())
         return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    if (!QImageEx::sizeAllowed(reader.size()))
-        return QImage();
-    return PictureRead::read(reader).image;
+    return readImageBounded(&buffer, format, source);
+}
+
+QImage decodeImageBounded(const QByteArray &bytes, const char *format)
+{
+    return decodeImageBounded(bytes, format, QString());
 }
 
 bool ThBlurMoreEx(QImageEx &image, int radius, bool, bool, bool)
@@ -177,7 +217,9 @@ bool drawHistoGramToImage(QImage &out, const QColor &bg, const QSize &size, int 
 {
     if (size.isEmpty() || !tables || chStart < 0 || chCount <= 0 || (!single && !colors))
         return false;
-    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    // A caller's picture of that size is drawn into as it is; its format is the caller's.
+    if (out.size() != size)
+        out = QImage(size, QImage::Format_ARGB32);
     if (out.isNull())
         return false;
     out.fill(bg);

@@ -4,16 +4,29 @@
 #include <QRectF>
 
 class QColor;
+class QIODevice;
 class QImage;
 class QImageEx;
+class QImageReader;
 class QPainter;
 class QSize;
+class QString;
 
 // PNG bytes of a picture; empty for a null picture. compression 0..100, -1 the default.
 QByteArray encodePng(const QImage &image, int compression = -1);
-// Decodes picture bytes read from a file or stream; a picture whose declared size the
-// image class does not allow is refused before anything is allocated. Null on failure.
+// The one road by which pictures from outside bytes are decoded: the declared size is
+// read first and a picture over ImageLimits is refused, with a warning naming the source
+// and the size, before anything is allocated. Null on failure. The reader form keeps
+// the caller's settings (scaled size, orientation, frame); source names the picture in
+// the warning, the reader's file name when empty.
+QImage readImageBounded(QImageReader &reader, const QString &source);
+QImage readImageBounded(QIODevice *device, const char *format, const QString &source);
+// A file, turned upright by its orientation tag.
+QImage readImageBounded(const QString &path, const char *format = nullptr);
 QImage decodeImageBounded(const QByteArray &bytes, const char *format = nullptr);
+QImage decodeImageBounded(const QByteArray &bytes, const char *format, const QString &source);
+// The size a reader declares, checked against the budget; the refusal is logged as above.
+bool declaredSizeAllowed(QImageReader &reader, const QString &source);
 
 // Softens in place over about `radius` pixels; the flags are kept for callers and ignored.
 bool ThBlurMoreEx(QImageEx &image, int radius, bool b1, bool b2, bool b3);
@@ -34,7 +47,7 @@ void painter_drawImageEx(QPainter &painter, const QRectF &target, const QImageEx
 // Null tables are skipped.
 void getHistoGramValue(const QImageEx &image, int *luminance, int *red, int *green, int *blue);
 void getHistoGramValueQImage(const QImage &image, int tables[4][256]);
-// out = a picture of `size` filled with bg; tables chStart … chStart+chCount−1 drawn as
+// out (kept when it already has that size, else a new ARGB32 picture) filled with bg; tables chStart … chStart+chCount−1 drawn as
 // filled column charts scaled to the largest count drawn (square-root scale when that
 // count is more than 20 times the median), each in colors[table] or in *single.
 bool drawHistoGramToImage(QImage &out, const QColor &bg, const QSize &size, int chStart, int chCount, int **tables,

@@ -1,5 +1,7 @@
 #include "QImageEx.h"
 
+#include "ImageLimits.h"
+#include "ImageUtil.h"
 #include "PictureRead.h"
 #include "ZipEntryReader.h"
 
@@ -15,7 +17,6 @@
 #include <QSaveFile>
 #include <QtDebug>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -57,11 +58,7 @@ QImage readNativePagePicture(const QString &path)
         QByteArray bytes;
         if (!readZipEntryBounded(root->file(name), kMaxPictureEntry, bytes))
             continue;
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, "png");
-        if (!QImageEx::sizeAllowed(reader.size()))
-            continue;
-        const QImage image = PictureRead::read(reader).image;
+        const QImage image = decodeImageBounded(bytes, "png", path + QLatin1Char('/') + name);
         if (!image.isNull())
             return image;
     }
@@ -161,9 +158,7 @@ void QImageEx::copyExtras(const QImageEx &other)
 
 bool QImageEx::sizeAllowed(const QSize &size)
 {
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > 32767 || size.height() > 32767)
-        return false;
-    return qint64(size.width()) * size.height() * 4 <= qint64(INT_MAX);
+    return ImageLimits::allowed(size);
 }
 
 bool QImageEx::create(int width, int height, QImage::Format format)
@@ -285,11 +280,12 @@ bool QImageEx::load(const QString &path, const char *format)
         reader.setAutoTransform(true);
         // Asked first: a reader that failed on the header no longer knows its format.
         const bool known = reader.canRead();
-        const QSize size = reader.size();
-        if (!sizeAllowed(size)) {
-            if (known && !size.isValid())
-                m_loadDamage = NothingRead;
-            qWarning() << "image: refused" << path << size << reader.errorString();
+        if (!declaredSizeAllowed(reader, path)) {
+            if (!reader.size().isValid()) {
+                if (known)
+                    m_loadDamage = NothingRead;
+                qWarning() << "image: refused" << path << reader.errorString();
+            }
             return false;
         }
         const PictureRead read = PictureRead::read(reader);

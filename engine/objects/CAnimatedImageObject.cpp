@@ -1,5 +1,6 @@
 #include "CAnimatedImageObject.h"
 
+#include "ImageUtil.h"
 #include "KindHelpers.h"
 
 #include <QBuffer>
@@ -38,7 +39,7 @@ bool CAnimatedImageObject::loadAnimation(const QByteArray &bytes)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (!QImageEx::sizeAllowed(reader.size()))
+    if (!declaredSizeAllowed(reader, QStringLiteral("an animation")))
         return false;
     QList<int> delays;
     QImage first;

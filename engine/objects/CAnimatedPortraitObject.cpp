@@ -1,5 +1,6 @@
 #include "CAnimatedPortraitObject.h"
 
+#include "ImageUtil.h"
 #include "KindHelpers.h"
 #include "ObjectImageIo.h"
 #include "QImageEx.h"
@@ -229,8 +230,8 @@ bool CAnimatedPortraitObject::GetSpecialProperty(int code, QDataStream &stream)
             return false;
         QImageReader reader(path);
         QImage image;
-        if (!path.isEmpty() && QImageEx::sizeAllowed(reader.size()))
-            image = reader.read();
+        if (!path.isEmpty())
+            image = readImageBounded(reader, path);
         if (image.isNull()) {
             answer(stream, -1, false);
             return true;

@@ -5,10 +5,10 @@
 #include "CStagedFeature.h"
 #include "EngineCodes.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 #include "fx/FxBlend.h"
 #include "fx/FxMask.h"
 #include "ObjectImageIo.h"
-#include "PictureRead.h"
 #include "fx/FxTone.h"
 
 #include <QDataStream>
@@ -100,11 +100,7 @@ bool CImageObject::loadFromImage(const QImage *image)
 
 bool CImageObject::loadFromFile(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!QImageEx::sizeAllowed(reader.size()))
-        return false;
-    const QImage image = PictureRead::read(reader).image;
+    const QImage image = readImageBounded(path);
     return loadFromImage(&image);
 }
 

@@ -2,6 +2,7 @@
 // confirmed as one undo step, and its removal.
 #include "CImageObject.h"
 
+#include "BoundedRead.h"
 #include "CEngineCallLog.h"
 #include "CRenderGeneration.h"
 #include "CUndoRedo.h"
@@ -23,9 +24,11 @@ bool CImageObject::applyMaskBlock(const QByteArray &block)
     QString key, action;
     QImage mask;
     bool negative = false;
-    in >> code >> key >> action >> mask >> negative;
+    in >> code >> key >> action;
+    const bool pictureRead = in.status() == QDataStream::Ok && BoundedRead::readImage(in, mask);
+    in >> negative;
     CEngineCallLog::record("CImageObject", "SetSpecialProperty", 202, code, key, action);
-    if (in.status() != QDataStream::Ok)
+    if (!pictureRead || in.status() != QDataStream::Ok)
         return false;
     if (action == QLatin1String("cancel")) {
         if (m_maskBeforePreview) {

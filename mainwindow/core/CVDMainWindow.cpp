@@ -202,8 +202,11 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
     if (CPopupTool *popup = CPopupTool::getInstance(this))
         connect(popup, &CPopupTool::selectionShapeChanged, this, &CVDMainWindow::onDoSelectionShapeChanged);
-    if (CVDPackageDownloadController *packages = appInstance->getPackageDownloadController())
+    if (CVDPackageDownloadController *packages = appInstance->getPackageDownloadController()) {
         packages->setDownloadController(m_downloadController.get());
+        connect(packages, &CVDPackageDownloadController::stylizeInstalled, this,
+                &CVDMainWindow::buildStylizePreviewList);
+    }
 
     m_selectionInfo = QVariantMap{{QStringLiteral("pixels"), 0},
                                   {QStringLiteral("percent"), 0},

@@ -240,7 +240,7 @@ public:
     void restoreObjectHandles(CVDRootObject *object);
 
     // User record.
-    QVariantMap getUserOperRecord();
+    QVariantMap getUserOperRecord() override;
     void setUserOperRecord(const QVariantMap &record);
     int userRecordDirtyCount();
     // Takes the record for writing; the count is cleared by commitUserRecordSaved only.
@@ -307,7 +307,7 @@ public:
     bool extendVPPanel() const { return m_extendVPPanel; }
     void setExtendVPPanel(bool extend);
     int floatSliderValue() const { return m_floatSliderValue; }
-    void setFloatSliderValue(int value);
+    Q_INVOKABLE void setFloatSliderValue(int value);
     QString colorSelectorValue() const { return m_colorSelectorValue; }
     void setColorSelectorValue(const QString &value);
     QString colorSelectorValueForTextObject() const { return m_colorSelectorValueForTextObject; }
@@ -597,7 +597,7 @@ public:
     Q_INVOKABLE void clearCurImage();
     void afterDocumentOpened(const QString &path, bool ok);
     Q_INVOKABLE void createOriginalThumbnail();
-    void upOriginalThumbnail(const QString &fileName);
+    Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());
     void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
     void deactivatePainter(bool announce, bool commit);
     void exitPainter();

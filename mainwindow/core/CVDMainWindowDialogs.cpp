@@ -9,6 +9,7 @@
 #include "CPlatformAPI.h"
 #include "CPadController.h"
 #include "CShapeToolController.h"
+#include "CVDPackageDownloadController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
@@ -173,7 +174,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
         {QStringLiteral("funcParamController"), nullptr},
         {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
-        {QStringLiteral("packageDownload"), nullptr},
+        {QStringLiteral("packageDownload"), static_cast<QObject *>(appInstance->getPackageDownloadController())},
         {QStringLiteral("AIGCController"), nullptr},
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},

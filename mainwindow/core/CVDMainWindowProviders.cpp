@@ -7,7 +7,6 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
-#include "PictureRead.h"
 #include "PlatformPaths.h"
 #include "QImageEx.h"
 #include "ShellImageUtil.h"
@@ -43,11 +42,7 @@ QSize cappedSize(const QSizeF &size, int cap)
 // A file's picture, upright; a declared size the image class refuses is not decoded.
 QImage readImageFile(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!QImageEx::sizeAllowed(reader.size()))
-        return QImage();
-    return PictureRead::read(reader).image;
+    return readImageBounded(path);
 }
 
 QImage selectedImageRender(CVDRootObject *image, int code, qint32 effect)

@@ -21,6 +21,7 @@
 #include "PainterEngine.h"
 #include "PlatformPaths.h"
 #include "ZipUtil.h"
+#include "ImageUtil.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -113,7 +114,7 @@ QSize CVDMainWindow::getImageSize(const QString &filePath)
     if (size.width() >= 1 && size.height() >= 1)
         return size;
     // Formats that report no size up front answer after a read.
-    return reader.read().size();
+    return readImageBounded(reader, filePath).size();
 }
 
 int CVDMainWindow::getImgTransformation(const QString &filePath)

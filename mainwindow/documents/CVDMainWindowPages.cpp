@@ -375,7 +375,7 @@ CVDGraphicsView *CVDMainWindow::createGraphicsView(IDocument *document)
     } else {
         if (m_graphicsView)
             m_graphicsView->hide();
-        view = new CVDGraphicsView(this);
+        view = new CVDGraphicsView(this, this);
         connect(view, &CVDGraphicsView::eventMouseMove, this, &CVDMainWindow::slotMouseMove, Qt::UniqueConnection);
         connect(view, &CVDGraphicsView::eventMouseRelease, this, &CVDMainWindow::slotMouseRelease, Qt::UniqueConnection);
         connect(view, &CVDGraphicsView::scrollValueChanged, this, &CVDMainWindow::slotScrollValueChanged,

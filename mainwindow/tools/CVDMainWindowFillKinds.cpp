@@ -4,7 +4,7 @@
 
 #include "CPageBgProp.h"
 #include "CVDTranslator.h"
-#include "PictureRead.h"
+#include "ImageUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +30,7 @@ QPointF readPoint(const QVariantMap &params, const QString &key, const QPointF &
 
 QPixmap readPicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return QPixmap::fromImage(PictureRead::read(reader).image);
+    return QPixmap::fromImage(readImageBounded(path));
 }
 
 } // namespace

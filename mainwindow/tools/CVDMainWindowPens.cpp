@@ -13,6 +13,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
+#include "ImageUtil.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -258,7 +259,7 @@ void CVDMainWindow::selectArtPenImage(const QString &path, double stampscale, in
     QList<QImage> stamps;
     if (!file.contains(QLatin1String(".bie"))) {
         QImageReader reader(file);
-        QImage image = reader.read();
+        QImage image = readImageBounded(reader, file);
         if (image.isNull())
             qWarning().noquote() << "art pen: cannot read the picture" << file << reader.errorString();
         else if (image.width() > kStampSide || image.height() > kStampSide)

@@ -9,8 +9,8 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ObjectEditing.h"
-#include "PictureRead.h"
 #include "QImageEx.h"
+#include "ImageUtil.h"
 #include "ShellImageUtil.h"
 
 #include <QDataStream>
@@ -52,7 +52,7 @@ bool writeMaskPreview(const QString &large, const QString &small)
     if (size.isValid() && size.width() * size.height() < PreviewCopyPixels)
         return QFile::copy(large, small);
     reader.setAutoTransform(true);
-    const QImage preview = PictureRead::read(reader).image.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage preview = readImageBounded(reader, large).scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return !preview.isNull() && preview.save(small, "PNG");
 }
 

@@ -1,10 +1,15 @@
 // Renders PDF pages as numbered PNG files. Encrypted or broken documents write nothing.
+#include "ImageLimits.h"
+
 #include <poppler-qt5.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSaveFile>
 #include <QString>
+#include <QtDebug>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -13,8 +18,16 @@ constexpr int kMaxPages = 5000;
 constexpr int kMinDpi = 1;
 constexpr int kMaxDpi = 1200;
 constexpr double kPointsPerInch = 72.0;
-constexpr int kMaxSide = 20000;
-constexpr qint64 kMaxPixels = qint64(200) * 1000 * 1000;
+// The renderer's bitmap and the picture made from it.
+constexpr int kRenderBytesPerPixel = 8;
+// A page that takes longer is given up, so a hostile file cannot hold a batch for minutes.
+constexpr qint64 kPageTimeLimitMs = 20000;
+
+bool pastDeadline(const QVariant &closure)
+{
+    const auto *clock = static_cast<const QElapsedTimer *>(closure.value<void *>());
+    return clock && clock->elapsed() > kPageTimeLimitMs;
+}
 
 std::unique_ptr<Poppler::Document> openDocument(const QString &path)
 {
@@ -26,18 +39,26 @@ std::unique_ptr<Poppler::Document> openDocument(const QString &path)
     return document;
 }
 
-bool renderPage(Poppler::Document &document, int index, const QString &target, int dpi)
+bool renderPage(Poppler::Document &document, const QString &pdf, int index, const QString &target, int dpi)
 {
     std::unique_ptr<Poppler::Page> page(document.page(index));
     if (!page)
         return false;
     const QSizeF points = page->pageSizeF();
-    const double w = points.width() * dpi / kPointsPerInch;
-    const double h = points.height() * dpi / kPointsPerInch;
-    if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && w * h <= double(kMaxPixels)))
+    const double w = std::ceil(points.width() * dpi / kPointsPerInch);
+    const double h = std::ceil(points.height() * dpi / kPointsPerInch);
+    if (!(w >= 1 && h >= 1 && w <= ImageLimits::kMaxSide && h <= ImageLimits::kMaxSide)
+        || !ImageLimits::allowed(qint64(w), qint64(h), kRenderBytesPerPixel)) {
+        qWarning().noquote() << ImageLimits::refusal(QStringLiteral("%1 page %2").arg(pdf).arg(index + 1),
+                                                     qint64(qMax(0.0, qMin(w, 1e12))), qint64(qMax(0.0, qMin(h, 1e12))),
+                                                     kRenderBytesPerPixel);
         return false;
-    const QImage image = page->renderToImage(dpi, dpi);
-    if (image.isNull())
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                             pastDeadline, QVariant::fromValue(static_cast<void *>(&clock)));
+    if (image.isNull() || clock.elapsed() > kPageTimeLimitMs)
         return false;
     QSaveFile file(target);
     return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
@@ -63,7 +84,7 @@ extern "C" Q_DECL_EXPORT int pdf2png(QString pdf, QString base, QString folder, 
         return 0;
     int written = 0;
     for (int i = 0; i < pages; ++i) {
-        if (renderPage(*document, i, pageName(folder, base, first + i), dpi))
+        if (renderPage(*document, pdf, i, pageName(folder, base, first + i), dpi))
             ++written;
     }
     return written;
@@ -77,5 +98,5 @@ extern "C" Q_DECL_EXPORT int getIndexImage(QString pdf, QString base, QString fo
     const std::unique_ptr<Poppler::Document> document = openDocument(pdf);
     if (!document || index < 0 || index >= document->numPages() || document->numPages() > kMaxPages)
         return 0;
-    return renderPage(*document, index, pageName(folder, base, index + 1), dpi) ? 1 : 0;
+    return renderPage(*document, pdf, index, pageName(folder, base, index + 1), dpi) ? 1 : 0;
 }

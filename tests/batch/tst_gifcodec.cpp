@@ -81,6 +81,7 @@ private slots:
     void cancelWritesNothing();
     void emptyAnimation();
     void hostileFile();
+    void frameWithoutPixelsIsWrittenAsOne();
 
 private:
     QTemporaryDir m_dir;
@@ -215,6 +216,7 @@ void TestGifCodec::hostileFile()
     gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);
     gif += imageBlock(0, 0, 2, 2, {3, 3, 3, 3});
     gif += imageBlock(1, 1, 2, 2, {1, 1, 1, 1});
+    gif += imageBlock(77, 0, 2, 2, {1, 1, 1, 1}); // wholly off the screen: dropped
     gif += char(0x3B);
     const QString path = m_dir.filePath(QStringLiteral("hostile.gif"));
     QFile file(path);
@@ -235,6 +237,24 @@ void TestGifCodec::hostileFile()
     file.close();
     GifAnimation cut;
     QVERIFY(!readGif(path, -3, cut));
+}
+
+// A frame that kept no pixels (none of it on the screen) is written, never copied from.
+void TestGifCodec::frameWithoutPixelsIsWrittenAsOne()
+{
+    GifAnimation animation = tenFrames();
+    animation.frames[3].image = QImage();
+    animation.frames[3].left = 77;
+    animation.frames[3].width = 0;
+    const QString path = m_dir.filePath(QStringLiteral("holed.gif"));
+    QVERIFY(writeGif(path, animation, 0, GifProgressCallback()));
+    GifAnimation read;
+    QVERIFY(readGif(path, -3, read));
+    QCOMPARE(read.frames.size(), 10);
+    QCOMPARE(read.frames[3].image.size(), QSize(1, 1));
+    QCOMPARE(qAlpha(read.frames[3].image.pixel(0, 0)), 0);
+    QCOMPARE(read.frames[3].delayMs, 70);
+    QCOMPARE(read.frames[4].image.pixel(5, 5), frameColour(4).rgb());
 }
 
 QTEST_MAIN(TestGifCodec)

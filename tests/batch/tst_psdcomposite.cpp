@@ -83,6 +83,8 @@ void TestPsdComposite::refuses()
     QFETCH(QByteArray, file);
     QFETCH(bool, opens);
     CPePsdParser parser;
+    if (qstrcmp(QTest::currentDataTag(), "huge size") == 0)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^image: refused .*: 100000 x 100000 pixels"));
     QCOMPARE(parser.openPsd(write(file)), opens);
     if (opens)
         QVERIFY(!parser.startReadData(false));

@@ -263,7 +263,7 @@ void TestTransfers::shareAndAlbumDispositions()
     CHttpApi api;
     QSignalSpy ended(&api, &CHttpApi::notifyHttpPostEnd);
     QSignalSpy activity(&api, &CHttpApi::notifyUpLocalPicture);
-    api.createShareLink(local, 2);
+    QVERIFY(api.createShareLink(local, 2));
     api.uploadToAlbum(local, QStringLiteral("照片"), 41);
     api.uplocalPictureToAlbum(local, QStringLiteral("A-7"), QStringLiteral("标题"));
     QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2 && activity.size() == 1; }, WaitMs));
@@ -332,11 +332,11 @@ void TestTransfers::loggedOutSendsNothing()
     CHttpApi api;
     QSignalSpy ended(&api, &CHttpApi::notifyHttpPostEnd);
     QSignalSpy activity(&api, &CHttpApi::notifyUpLocalPicture);
-    api.createShareLink(local, 1);
+    QVERIFY(!api.createShareLink(local, 1)); // no reply will come: the page must not wait
     api.uploadToAlbum(local, "t", 1);
     api.uplocalPictureToAlbum(local, "a", "t");
     m_fx->logOn(UserToken);
-    api.createShareLink(m_dir->filePath("missing.png"), 1); // a file that does not open
+    QVERIFY(!api.createShareLink(m_dir->filePath("missing.png"), 1)); // a file that does not open
     QTest::qWait(300);
     QCOMPARE(m_fx->fake.requests().size(), 0);
     QCOMPARE(ended.size() + activity.size(), 0);

@@ -323,8 +323,10 @@ static QByteArray pngDeclaring(quint32 width, quint32 height)
 void TestEngineImaging::decodeRefusesOversizedPictures()
 {
     QCOMPARE(decodeImageBounded(pngDeclaring(1, 1), "PNG").size(), QSize(1, 1));
+    QTest::ignoreMessage(QtWarningMsg, "image: refused a picture: 100000 x 100000 pixels is over the limit of 256000000 pixels");
     QVERIFY(decodeImageBounded(pngDeclaring(100000, 100000), "PNG").isNull());
-    QVERIFY(decodeImageBounded(pngDeclaring(30000, 30000), "PNG").isNull());
+    QTest::ignoreMessage(QtWarningMsg, "image: refused page.png: 30000 x 30000 pixels is over the limit of 256000000 pixels");
+    QVERIFY(decodeImageBounded(pngDeclaring(30000, 30000), "PNG", QStringLiteral("page.png")).isNull());
     QVERIFY(decodeImageBounded(QByteArray("not a picture")).isNull());
     QVERIFY(decodeImageBounded(QByteArray()).isNull());
 }

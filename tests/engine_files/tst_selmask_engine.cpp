@@ -219,6 +219,19 @@ private slots:
         QVERIFY(clear(CDocRenderer::renderPage(m_page, false, true), 150, 50));
     }
 
+    // The picture comes from outside the object: a block cut inside it changes nothing.
+    void maskCommandRefusesAShortPicture()
+    {
+        CVDRootObject *image = addImageObject(m_framework, m_page, solidImage(200, 100, Qt::red), QPointF(0, 0));
+        const int before = undoCount();
+        const QByteArray whole = maskBlock(QStringLiteral("confirm"), leftHalfMask(100, 50), false);
+        QVERIFY(!image->SetSpecialProperty(202, whole.left(whole.size() - 20), true));
+        QCOMPARE(undoCount(), before);
+        QVERIFY(red(CDocRenderer::renderPage(m_page, false, true), 150, 50));
+        QVERIFY(image->SetSpecialProperty(202, whole, true));
+        QCOMPARE(undoCount(), before + 1);
+    }
+
     void maskFollowsThePictureAndSurvivesSaveAndPaste()
     {
         CVDRootObject *image = addImageObject(m_framework, m_page, solidImage(200, 100, Qt::red), QPointF(0, 0));

@@ -323,6 +323,8 @@ private slots:
         // A picture claiming more pixels than allowed is refused before decoding.
         QDataStream huge(QByteArray::fromHex("00000001") + pngClaiming(40000, 40000));
         QImage out;
+        QTest::ignoreMessage(QtWarningMsg,
+                             "image: refused a stored picture: 40000 x 40000 pixels is over the limit of 256000000 pixels");
         QVERIFY(!BoundedRead::readImage(huge, out));
         QVERIFY(huge.status() != QDataStream::Ok);
     }

@@ -7,6 +7,7 @@
 #include "CPageBgProp.h"
 #include "CUserRecordManage.h"
 #include "CVdCallback.h"
+#include "GifAnimation.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -14,6 +15,8 @@
 #include "ImageUtil.h"
 #include "InstanceHandoffBlock.h"
 #include "PictureFixtures.h"
+#include "RecentRecords.h"
+#include "ZipUtil.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -21,7 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPolygonF>
 #include <QRegion>
 #include <QStandardPaths>
@@ -211,6 +216,78 @@ void smallFiles()
     seed(QStringLiteral("stamp_files"), stamp);
 }
 
+// The readers that the editing road, batch and the viewer added.
+void pictureAndBatchFiles()
+{
+    QImage picture(7, 5, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 40, 30, 255));
+    // The harness's suffix index, then the format.
+    const QList<QPair<int, QByteArray>> kinds{{1, "JPEG"}, {0, "PNG"}, {3, "BMP"}};
+    for (const auto &kind : kinds) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.save(&buffer, kind.second.constData()))
+            seed(QStringLiteral("viewer_loader"), QByteArray(1, char(kind.first)) + bytes);
+    }
+    seed(QStringLiteral("viewer_loader"),
+         QByteArray(1, 7) + R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="6"><rect width="4" height="3"/></svg>)");
+    seed(QStringLiteral("svg_objects"),
+         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><circle id="c" cx="5" cy="5" r="4"/></svg>)");
+
+    const QString scratch = root.filePath(QStringLiteral("scratch.bin"));
+    GifAnimation animation;
+    animation.width = 6;
+    animation.height = 4;
+    for (int i = 0; i < 3; ++i) {
+        GifFrame frame;
+        frame.width = 6 - i;
+        frame.height = 4;
+        frame.left = i;
+        frame.delayMs = 50;
+        frame.image = QImage(frame.width, frame.height, QImage::Format_ARGB32);
+        frame.image.fill(QColor::fromHsv(i * 90, 255, 255));
+        animation.frames.append(frame);
+    }
+    if (writeGif(scratch, animation, 0, GifProgressCallback()))
+        seed(QStringLiteral("gif"), QByteArray(1, 0) + fileBytes(scratch));
+
+    if (RecentRecords::writeList(scratch, QJsonArray{QJsonObject{{"file", "/home/u/a.pvd"}, {"time", "2026-01-02"}}},
+                                 QString()))
+        seed(QStringLiteral("recent_records"), fileBytes(scratch));
+
+    if (zipCreate(scratch, {{QStringLiteral("a.txt"), "a"}, {QStringLiteral("sub/b.png"), encodePng(picture)}}))
+        seed(QStringLiteral("zip_extraction"), fileBytes(scratch));
+
+    {
+        QPdfWriter pdf(scratch);
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        painter.drawText(QPointF(20, 20), QStringLiteral("page"));
+    }
+    seed(QStringLiteral("pdf_raster"), QByteArray(1, 10) + fileBytes(scratch));
+    QFile::remove(scratch);
+
+    seed(QStringLiteral("cloud_replies"),
+         QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"image", QString::fromLatin1(encodePng(picture).toBase64())}}}})
+             .toJson());
+    seed(QStringLiteral("cloud_replies"), R"({"code":12,"result":"expired"})");
+    seed(QStringLiteral("batch_presets"),
+         R"({"BatchCropPreset":{"xpos":1,"ypos":2,"width":30,"height":40,"preUnitType":0,"bLockScale":true,"alignType":4}})");
+    seed(QStringLiteral("batch_presets"),
+         R"({"BatchWatermarkPreset":{"watermarkText":"t","watermarkPic":"","typeOption":0,"watermarkPosType":1,"fontSize":12,"textAngle":0,"transparency":50,"hexColor":"#ff0000","fontFamilyIndex":0,"bFontBold":false}})");
+    seed(QStringLiteral("shortcut_file"),
+         "<shortcuts><shortcut><keys>Ctrl+O</keys><action>open</action></shortcut></shortcuts>");
+
+    // A layered file: header, three empty sections, a raw flattened picture of 2 x 1.
+    QByteArray psd("8BPS");
+    QDataStream out(&psd, QIODevice::Append);
+    out << quint16(1) << quint32(0) << quint16(0) << quint16(3) << quint32(1) << quint32(2) << quint16(8)
+        << quint16(3) << quint32(0) << quint32(0) << quint32(0) << quint16(0);
+    psd += QByteArray("\x10\x20\x30\x40\x50\x60", 6);
+    seed(QStringLiteral("psd_composite"), psd);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,6 +310,7 @@ int main(int argc, char **argv)
     values();
     fills();
     smallFiles();
+    pictureAndBatchFiles();
     ReleaseFramework();
     return 0;
 }

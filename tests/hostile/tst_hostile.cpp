@@ -2,21 +2,34 @@
 // every one fails cleanly or loads cleanly, and the log says what was dropped.
 #include "../canvas/CanvasTestSupport.h"
 
+#include "BatchSource.h"
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
 #include "CFileCipher.h"
 #include "CJsonUtil.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
+#include "CPePsdParser.h"
+#include "GifAnimation.h"
+#include "ImageLimits.h"
+#include "ImageUtil.h"
+#include "ImageWrapper.h"
 #include "TestHelpers.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImageWriter>
 #include <QJsonDocument>
+#include <QLibrary>
+#include <QProcess>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRegion>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,6 +93,132 @@ QByteArray enciphered(quint64 key, char flags, const QByteArray &payload)
 }
 
 constexpr quint64 kCipherKey = 0x0123456789abcdefULL;
+
+// What a hostile picture may cost before it is refused.
+constexpr qint64 kRefusalTimeMs = 2000;
+constexpr long kRefusalPeakKb = 300 * 1024;
+
+long peakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Every file below a folder with its bytes: a reader must leave them as they were.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
+        files.insert(info.fileName(), readAll(info.filePath()));
+    return files;
+}
+
+using PdfToPng = int (*)(QString, QString, QString, int, int);
+
+// The rasteriser plug-in of the build's run-time folder.
+QString pdfPluginPath()
+{
+    return qEnvironmentVariable("INKVANE_RUNTIME_DIR") + QStringLiteral("/plugins/libpdf2png.so");
+}
+
+// Opens the file by one of the roads the application reads outside pictures by; true
+// when it gave pixels.
+bool openBy(const QString &road, const QString &path)
+{
+    if (road == QLatin1String("decoder"))
+        return !decodeImageBounded(readAll(path), nullptr, path).isNull();
+    if (road == QLatin1String("file"))
+        return !readImageBounded(path).isNull();
+    if (road == QLatin1String("editor")) {
+        QImageEx image;
+        return image.load(path);
+    }
+    if (road == QLatin1String("batch")) {
+        BatchItemProgress state;
+        return !readBatchSource(path, state).isNull();
+    }
+    if (road == QLatin1String("viewer")) {
+        ImageWrapper wrapper;
+        wrapper.key = 1;
+        wrapper.load(path);
+        return !wrapper.currentImage().isNull();
+    }
+    if (road == QLatin1String("psd")) {
+        CPePsdParser parser;
+        return parser.openPsd(path) && parser.startReadData(false) && parser.mergedImage();
+    }
+    if (road == QLatin1String("gif")) {
+        GifAnimation animation;
+        return readGif(path, -3, animation);
+    }
+    if (road == QLatin1String("gif rewrite")) {
+        GifAnimation animation;
+        return readGif(path, 0, animation)
+               && writeGifResized(path + QStringLiteral(".out.gif"), animation, QSize(), GifProgressCallback());
+    }
+    if (road == QLatin1String("pdf")) {
+        QLibrary library(pdfPluginPath());
+        const auto render = reinterpret_cast<PdfToPng>(library.resolve("pdf2png"));
+        return render && render(path, QStringLiteral("page"), QFileInfo(path).absolutePath(), 1, 72) > 0;
+    }
+    qFatal("no road %s", qPrintable(road));
+}
+
+// A grey JPEG of that size, all one shade so that it encodes quickly and small.
+QByteArray greyJpeg(const QSize &size)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(128);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(50);
+    writer.write(image);
+    return bytes;
+}
+
+// A small JPEG whose frame header declares size: its pixels never come.
+QByteArray jpegDeclaring(const QSize &size)
+{
+    QByteArray bytes = greyJpeg(QSize(8, 8));
+    const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    bytes[frame + 5] = char(size.height() >> 8);
+    bytes[frame + 6] = char(size.height() & 0xFF);
+    bytes[frame + 7] = char(size.width() >> 8);
+    bytes[frame + 8] = char(size.width() & 0xFF);
+    return bytes;
+}
+
+// A layered file's header declaring size, followed by empty sections and no pixels.
+QByteArray psdDeclaring(const QSize &size)
+{
+    QByteArray bytes("8BPS");
+    QDataStream out(&bytes, QIODevice::Append);
+    out << quint16(1) << quint32(0) << quint16(0) << quint16(3) << quint32(size.height()) << quint32(size.width())
+        << quint16(8) << quint16(3) << quint32(0) << quint32(0) << quint32(0) << quint16(0);
+    return bytes;
+}
+
+// A GIF whose logical screen is size, with no image.
+QByteArray gifDeclaring(const QSize &size)
+{
+    QByteArray bytes("GIF89a");
+    bytes += char(size.width() & 0xFF);
+    bytes += char(size.width() >> 8);
+    bytes += char(size.height() & 0xFF);
+    bytes += char(size.height() >> 8);
+    bytes += QByteArray("\x00\x00\x00\x3B", 4);
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
 
 } // namespace
 
@@ -261,6 +400,157 @@ private slots:
         }
     }
 
+    // Pictures found by fuzzing the readers, each opened by the road that found it: refused
+    // (the off-screen GIF frame dropped) with a message naming the file, quickly, cheaply
+    // and with nothing written. The files lead with the byte by which the harness chose
+    // its mode; the GIF bomb is made here.
+    void hostilePictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<QString>("warning");
+        struct Row
+        {
+            const char *road;
+            const char *suffix;
+            int skip;
+            const char *warning;
+        };
+        const QHash<QString, Row> rows{
+            {"image-jpeg-declared-23000x23000-bounded-decoder.bin",
+             {"decoder", ".jpg", 1, "^image: refused .*bounded-decoder.jpg: 23000 x 23000 pixels"}},
+            {"exif-viewer-jpeg-declared-23000x23000.bin",
+             {"viewer", ".jpg", 1, "^image: refused .*exif-viewer-jpeg.*.jpg: 23000 x 23000 pixels"}},
+            {"exif-viewer-svg-23000x23000.bin",
+             {"viewer", ".svg", 1, "^image: refused .*exif-viewer-svg.*.svg: 23000 x 23000 pixels"}},
+            {"psd-declared-23170x23170-no-data.bin",
+             {"psd", ".psd", 0, "^image: refused .*no-data.psd: 23170 x 23170 pixels"}},
+            {"gif-offscreen-frame-writer-memcpy-null.bin",
+             {"gif", ".gif", 1, "^gif: no frame to read lies on the screen of .*memcpy-null.gif"}},
+            {"pdf-page-14142pt-200mpx.bin",
+             {"pdf", ".pdf", 1, "^image: refused .*200mpx.pdf page 1: 14142 x 14142 pixels"}},
+            // Legal, and written again: the writer once kept every image it was given.
+            {"gif-rewrite-saved-images-leak.bin", {"gif rewrite", ".gif", 1, nullptr}},
+        };
+        const QFileInfoList files = QDir(dataPath(QStringLiteral("hostile/pictures"))).entryInfoList(QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QFileInfo &file : files) {
+            QVERIFY2(rows.contains(file.fileName()), qPrintable(QStringLiteral("no expectation for ") + file.fileName()));
+            const Row row = rows.value(file.fileName());
+            QTest::newRow(qPrintable(file.fileName())) << file.filePath() << QString::fromLatin1(row.road)
+                                                       << QString::fromLatin1(row.suffix) << row.skip
+                                                       << QString::fromLatin1(row.warning);
+        }
+        QTest::newRow("gif-lzw-bomb") << QString() << QStringLiteral("gif") << QStringLiteral(".gif") << 1
+                                      << QStringLiteral("^image: refused .*gif-lzw-bomb.gif: 23000 x 23000 pixels");
+    }
+
+    void hostilePictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, road);
+        QFETCH(QString, suffix);
+        QFETCH(int, skip);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).section('.', 0, 0) + suffix);
+        if (name.isEmpty()) {
+            const QString made = dir.filePath(QStringLiteral("made.bin"));
+            QProcess maker;
+            maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            maker.start(QStringLiteral("python3"), {dataPath(QStringLiteral("hostile/make-gif-lzw-bomb.py")),
+                                                    QStringLiteral("2"), QStringLiteral("23000"), QStringLiteral("23000"), made});
+            QVERIFY(maker.waitForFinished(60000));
+            QCOMPARE(maker.exitCode(), 0);
+            writeFile(path, readAll(made).mid(skip));
+            QVERIFY(QFile::remove(made));
+        } else {
+            writeFile(path, readAll(name).mid(skip));
+        }
+        if (road == QLatin1String("pdf"))
+            QVERIFY2(QLibrary(pdfPluginPath()).load(), qPrintable(pdfPluginPath()));
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
+        const long peakBefore = peakKb();
+        QElapsedTimer clock;
+        clock.start();
+        if (warning.isEmpty()) {
+            QVERIFY(openBy(road, path));
+            QVERIFY(clock.elapsed() < kRefusalTimeMs);
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QVERIFY(!openBy(road, path));
+        QVERIFY2(clock.elapsed() < kRefusalTimeMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(peakKb() - peakBefore < kRefusalPeakKb, qPrintable(QString::number(peakKb() - peakBefore)));
+        QCOMPARE(snapshot(dir.path()), before);
+    }
+
+    void pixelBudget_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("photograph of 192 million") << QSize(16000, 12000) << true;
+        QTest::newRow("at the budget") << QSize(16000, 16000) << true;
+        QTest::newRow("one row over") << QSize(16000, 16001) << false;
+        QTest::newRow("widest line") << QSize(ImageLimits::kMaxSide, 1) << true;
+        QTest::newRow("one past the widest") << QSize(ImageLimits::kMaxSide + 1, 1) << false;
+        QTest::newRow("empty") << QSize(0, 5) << false;
+        QTest::newRow("unknown") << QSize() << false;
+    }
+
+    void pixelBudget()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, allowed);
+        QCOMPARE(ImageLimits::allowed(size), allowed);
+        QCOMPARE(QImageEx::sizeAllowed(size), allowed);
+    }
+
+    // A large legal photograph opens by every road; one row over the budget is refused by
+    // every road with the same message.
+    void budgetAcrossRoads_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("legal");
+        for (const char *road : {"editor", "file", "decoder", "viewer", "batch"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 opens 16000 x 12000").arg(road)))
+                << QString::fromLatin1(road) << QStringLiteral("jpg") << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 refuses one row over").arg(road)))
+                << QString::fromLatin1(road) << QStringLiteral("jpg") << false;
+        }
+        QTest::newRow("layered file refuses one row over") << QStringLiteral("psd") << QStringLiteral("psd") << false;
+        QTest::newRow("batch layered file refuses one row over") << QStringLiteral("batch") << QStringLiteral("psd") << false;
+        QTest::newRow("animation refuses one row over") << QStringLiteral("gif") << QStringLiteral("gif") << false;
+    }
+
+    void budgetAcrossRoads()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, kind);
+        QFETCH(bool, legal);
+        const QSize over(16000, 16001);
+        const QString path = m_pictures.filePath((legal ? QStringLiteral("legal.") : QStringLiteral("over.")) + kind);
+        if (!QFile::exists(path)) {
+            if (legal)
+                writeFile(path, greyJpeg(QSize(16000, 12000)));
+            else if (kind == QLatin1String("jpg"))
+                writeFile(path, jpegDeclaring(over));
+            else if (kind == QLatin1String("psd"))
+                writeFile(path, psdDeclaring(over));
+            else
+                writeFile(path, gifDeclaring(over));
+        }
+        if (legal) {
+            QVERIFY(openBy(road, path));
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(ImageLimits::refusal(path, over)));
+        QVERIFY(!openBy(road, path));
+    }
+
     // A document the writer made before the readers were bounded reads and draws the same.
     void earlierDocumentRendersTheSame()
     {
@@ -289,6 +579,7 @@ private slots:
 
 private:
     CanvasFixture m_canvas;
+    QTemporaryDir m_pictures;
 };
 
 QTEST_MAIN(TestHostile)

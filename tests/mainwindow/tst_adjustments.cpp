@@ -641,12 +641,14 @@ private slots:
     {
         RecordingImage *image = addImage(QSize(300, 600));
         QVERIFY(image);
-        QSize held;
+        QImage held;
         connect(window(), &CVDMainWindow::notifyPreviewImage, this,
-                [&] { held = window()->m_attributeHistogramProvider->image().size(); });
+                [&] { held = window()->m_attributeHistogramProvider->image(); });
         window()->updateAttributeHistogram();
         QCOMPARE(image->previewAsked, QSize(128, 256));
-        QCOMPARE(held, QSize(340, 115));
+        QCOMPARE(held.size(), QSize(340, 115));
+        QCOMPARE(held.format(), QImage::Format_ARGB32); // the window's own picture, drawn into
+        QCOMPARE(held.pixelColor(339, 0), QColor(0, 0, 0, 128)); // its background, not premultiplied
         QCOMPARE(window()->m_histograms[2][120], 128 * 256); // green 120 everywhere
         disconnect(window(), &CVDMainWindow::notifyPreviewImage, this, nullptr);
     }

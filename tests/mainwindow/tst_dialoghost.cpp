@@ -108,6 +108,18 @@ private slots:
         window()->closeDialog(ProgressPage);
     }
 
+    // A hosted page reaches the same controllers as the main view.
+    void hostedPagesSeeTheMainControllers()
+    {
+        QVERIFY(window()->showDialog(TestPage, QString(), false, 0, 0, 10, 10));
+        QQuickWidget *view = window()->getQuickDialogMap().value(TestPage);
+        QVERIFY(view);
+        QObject *download = window()->quickWidget()->rootContext()->contextProperty("packageDownload").value<QObject *>();
+        QVERIFY(download);
+        QCOMPARE(view->rootContext()->contextProperty("packageDownload").value<QObject *>(), download);
+        window()->closeDialog(TestPage);
+    }
+
     void multiInstancePagesStackAndUnwind()
     {
         QVERIFY(window()->showDialog(HomePage, QString(), false, 0, 0, 100, 100));

@@ -218,7 +218,7 @@ private slots:
 
     void scrollBarsAreCentred()
     {
-        CVDGraphicsView view(window());
+        CVDGraphicsView view(window(), window());
         view.horizontalScrollBar()->setRange(10, 15);
         view.verticalScrollBar()->setRange(0, 5);
         QSignalSpy scrolled(&view, &CVDGraphicsView::scrollValueChanged);

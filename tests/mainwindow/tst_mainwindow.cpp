@@ -222,7 +222,8 @@ private slots:
             "selectMaterialItemMore",
             // the host's own
             "MoveMaterialListToolbar", "isEnglishSystem", "isStandardVer", "showMessage", "showDialog",
-            "doShowDialog", "closeDialog", "openDocument", "readingFileRecords", "notifyFolderChanged"};
+            "doShowDialog", "closeDialog", "openDocument", "readingFileRecords", "notifyFolderChanged",
+            "upOriginalThumbnail", "setFloatSliderValue"};
         const QMetaObject *meta = window()->metaObject();
         QMap<QByteArray, int> shortest;
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
@@ -238,6 +239,7 @@ private slots:
         // QML may leave out the trailing arguments that have defaults.
         QCOMPARE(shortest.value("MoveMaterialListToolbar"), 0);
         QCOMPARE(shortest.value("openDocument"), 1);
+        QCOMPARE(shortest.value("upOriginalThumbnail"), 0);
         QCOMPARE(shortest.value("showMessage"), 2);
         QCOMPARE(shortest.value("doInsertSelection"), 1);
         QCOMPARE(shortest.value("closeDialog"), 1);

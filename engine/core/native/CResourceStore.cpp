@@ -107,10 +107,7 @@ QImage decodeWindow(const QString &path, const Window &window)
     FileWindow device(path, window.offset, window.size);
     if (!device.open(QIODevice::ReadOnly))
         return QImage();
-    QImageReader reader(&device);
-    if (!QImageEx::sizeAllowed(reader.size()))
-        return QImage();
-    return reader.read();
+    return readImageBounded(&device, nullptr, path);
 }
 
 // The picture entries a page's JSON names, each once, in order.
@@ -291,8 +288,9 @@ QImage CResourceStore::decode(const QString &ref)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (!QImageEx::sizeAllowed(reader.size())) {
-        qWarning() << "native: picture refused" << ref << reader.size();
+    if (!declaredSizeAllowed(reader, ref)) {
+        if (!reader.size().isValid())
+            qWarning() << "native: picture refused" << ref << reader.size();
         m_failed = true;
         return QImage();
     }
