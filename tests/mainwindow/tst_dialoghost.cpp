@@ -523,6 +523,8 @@ private slots:
 
     void richTooltip()
     {
+        // A tooltip window is raised as it shows; the offscreen platform cannot raise.
+        const InkvaneTest::AllowMessages raising(QRegularExpression(QStringLiteral("^This plugin does not support raise\\(\\)$")));
         window()->showTooltip(QPoint(10, 20), QStringLiteral("first"), QStringLiteral("note"), QStringLiteral("img"));
         CVDTooltip *tip = window()->*Peek::tooltip;
         QVERIFY(tip && tip->isVisible());
