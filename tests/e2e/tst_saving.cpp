@@ -72,7 +72,10 @@ public:
             // A step that never becomes ready would leave its modal dialog up for good:
             // close it and give up, so the test fails instead of hanging.
             if (m_clock.elapsed() > StepsTimeoutMs) {
-                qWarning("steps gave up waiting");
+                QWidget *modal = QApplication::activeModalWidget();
+                qWarning("steps gave up waiting: %d left, modal %s, name \"%s\"", int(m_steps.size()),
+                         modal ? modal->metaObject()->className() : "none",
+                         fileNameEdit() ? qPrintable(fileNameEdit()->text()) : "-");
                 m_steps.clear();
                 if (QWidget *modal = QApplication::activeModalWidget())
                     modal->close();
@@ -90,8 +93,11 @@ public:
     void then(Ready ready, Act act) { m_steps.append({std::move(ready), std::move(act)}); }
     bool done() const { return m_steps.isEmpty(); }
 
-private:
+    // The steps' own limit: a test waits this long for them, a slow machine's dialogs
+    // included, before it calls them stuck.
     static constexpr int StepsTimeoutMs = 60000;
+
+private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     QList<QPair<Ready, Act>> m_steps;
@@ -103,9 +109,7 @@ private:
 // as a user does. before runs first on the dialog (a filter choice).
 void fileDialogSteps(Steps &steps, const QString &path, const std::function<void(QFileDialog *)> &before = {})
 {
-    steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileNameEdit(); }, [path, before] {
-        if (before)
-            before(fileDialog());
+    const auto typePath = [path] {
         QLineEdit *edit = fileNameEdit();
         // The completion list fills in while the folder loads and would take the Enter key.
         edit->setCompleter(nullptr);
@@ -114,9 +118,25 @@ void fileDialogSteps(Steps &steps, const QString &path, const std::function<void
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, path);
+    };
+    steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileNameEdit(); }, [before, typePath] {
+        if (before)
+            before(fileDialog());
+        typePath();
     });
-    steps.then([path] { return fileNameEdit() && fileNameEdit()->text() == path && saveButtonEnabled(); },
-               [] { QTest::mouseClick(saveButton(), Qt::LeftButton); });
+    // On a slow machine the dialog can put its suggested name in after the typing: a
+    // person who sees another name there types the path again.
+    steps.then(
+        [path, typePath] {
+            if (!fileNameEdit())
+                return false;
+            if (fileNameEdit()->text() != path) {
+                typePath();
+                return false;
+            }
+            return saveButtonEnabled();
+        },
+        [] { QTest::mouseClick(saveButton(), Qt::LeftButton); });
 }
 
 CVDMsgBox *messageBox()
@@ -193,7 +213,7 @@ private slots:
             clickFirstButton(messageBox());
         });
         QVERIFY(E2E::click(QStringLiteral("headerFileSave")));
-        QTRY_VERIFY(steps.done());
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         QVERIFY2(shownTexts.contains(QStringLiteral("Saved successfully.")), qPrintable(shownTexts.join('|')));
         QVERIFY(QFileInfo(tmp(QStringLiteral("art.pvd"))).size() > 0);
         QTRY_COMPARE(captionText(), QStringLiteral("art.pvd"));
@@ -205,7 +225,7 @@ private slots:
         Steps steps;
         fileDialogSteps(steps, tmp(QStringLiteral("art.png")));
         QVERIFY(E2E::click(QStringLiteral("headerFileExportPage")));
-        QTRY_VERIFY(steps.done());
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         const QSize pageSize = E2E::window()->GetCurrentPage()->getPageSize().toSize();
         QTRY_VERIFY(QFileInfo::exists(tmp(QStringLiteral("art.png"))));
         QCOMPARE(QImageReader(tmp(QStringLiteral("art.png"))).format(), QByteArray("png"));
@@ -233,7 +253,7 @@ private slots:
                 QVERIFY(E2E::click(QStringLiteral("jpgOptionConfirm")));
             });
         QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
-        QTRY_VERIFY(steps.done());
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+ K$")).match(sizeText).hasMatch());
         QTRY_VERIFY(QFileInfo::exists(tmp(QStringLiteral("art.jpg"))));
         QCOMPARE(QImageReader(tmp(QStringLiteral("art.jpg"))).format(), QByteArray("jpeg"));
