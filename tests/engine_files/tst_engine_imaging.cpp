@@ -66,20 +66,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 void compareWithDeepReference(const QImage &decoded, int w, int h)
 {
     QCOMPARE(decoded.size(), QSize(w, h));
-    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const QRgb want = PictureFixtures::deepExpected(x, y);
-            const QRgb got = argb.pixel(x, y);
-            QCOMPARE(qAlpha(got), qAlpha(want));
-            if (qAlpha(want) == 0)
-                continue;
-            const bool near = qAbs(qRed(got) - qRed(want)) <= 1 && qAbs(qGreen(got) - qGreen(want)) <= 1
-                              && qAbs(qBlue(got) - qBlue(want)) <= 1;
-            QVERIFY2(near, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
-                                          .arg(x).arg(y).arg(got, 8, 16).arg(want, 8, 16)));
-        }
-    }
+    const QString mismatch = PictureFixtures::deepMismatch(decoded);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QtGlobal>
 
 #include <gif_lib.h>
@@ -54,6 +55,26 @@ inline QRgb deepExpected(int x, int y)
     const DeepPixel p = deepPixel(x, y);
     auto to8 = [](quint16 v) { return int(std::lround(v / 257.0)); };
     return qRgb(to8(p.r), to8(p.g), to8(p.b));
+}
+
+// The first pixel of a decoded keyed 16-bit picture that differs from deepExpected (alpha
+// exactly, colour by more than one step), as "(x, y): got, expected"; empty when none does.
+inline QString deepMismatch(const QImage &decoded)
+{
+    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb want = deepExpected(x, y);
+            const QRgb got = argb.pixel(x, y);
+            const bool near = qAlpha(got) == qAlpha(want)
+                              && (qAlpha(want) == 0
+                                  || (qAbs(qRed(got) - qRed(want)) <= 1 && qAbs(qGreen(got) - qGreen(want)) <= 1
+                                      && qAbs(qBlue(got) - qBlue(want)) <= 1));
+            if (!near)
+                return QStringLiteral("(%1, %2): %3, expected %4").arg(x).arg(y).arg(got, 8, 16).arg(want, 8, 16);
+        }
+    }
+    return QString();
 }
 
 namespace detail {

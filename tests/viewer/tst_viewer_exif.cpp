@@ -426,16 +426,8 @@ void TestViewerExif::deepColourPngKeysItsTransparency()
     ImageWrapper *wrapper = loadedWrapper(path);
     const QImage shown = wrapper->currentImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown.size(), QSize(w, h));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const QRgb want = PictureFixtures::deepExpected(x, y);
-            const QRgb got = shown.pixel(x, y);
-            QCOMPARE(qAlpha(got), qAlpha(want));
-            if (qAlpha(want) != 0)
-                QVERIFY(qAbs(qRed(got) - qRed(want)) <= 1 && qAbs(qGreen(got) - qGreen(want)) <= 1
-                        && qAbs(qBlue(got) - qBlue(want)) <= 1);
-        }
-    }
+    const QString mismatch = PictureFixtures::deepMismatch(shown);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 QTEST_MAIN(TestViewerExif)
