@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <QWidget>
 #include <qwindowdefs.h>
 
 class CMultiPageController;

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QRegularExpression>

@@ -6,6 +6,7 @@
 #include "BatchWatermark.h"
 #include "CBatchProcess.h"
 
+#include <QFont>
 #include <QImageReader>
 #include <QSet>
 #include <QtDebug>

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsItem>
+#include <QWidget>
 
 namespace {
 constexpr int TextType = 7;

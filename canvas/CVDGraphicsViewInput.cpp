@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QMimeData>
 #include <QMouseEvent>

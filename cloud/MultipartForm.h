@@ -4,6 +4,7 @@
 #include <QString>
 
 class QHttpMultiPart;
+class QObject;
 
 // Parts of the form-data bodies the cloud clients send. Every part carries exactly the
 // headers given; a file part streams from its file, owned by the multipart.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QImageReader>
+#include <QMetaEnum>
 #include <QSettings>
 #include <QThread>
 

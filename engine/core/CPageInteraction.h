@@ -2,6 +2,7 @@
 
 #include "commands/CGeometryCmd.h"
 
+#include <QEvent>
 #include <QGraphicsItem>
 #include <QHash>
 #include <QList>

@@ -5,6 +5,7 @@
 #include "ZipUtil.h"
 #include "../batch/PsdFixture.h"
 
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 

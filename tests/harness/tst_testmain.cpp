@@ -1,6 +1,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "InkvaneTestMain.h"
+
 namespace {
 
 const char kModeVar[] = "INKVANE_TESTMAIN_CHILD";

@@ -13,6 +13,7 @@
 
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 

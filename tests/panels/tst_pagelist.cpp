@@ -17,6 +17,7 @@
 #include "ThumbCatcher.h"
 
 #include <QAbstractItemModelTester>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -1,6 +1,8 @@
 #include "PlatformSingleInstance.h"
 
 #include <QtTest>
+
+#include "InkvaneTestMain.h"
 #include <csignal>
 
 class TestSingleInstance : public QObject

@@ -1,6 +1,7 @@
 #include "CVDMsgBox.h"
 
 #include <QtTest>
+#include <QtWidgets>
 
 class TestMsgBox : public QObject
 {

@@ -6,6 +6,7 @@
 #include "PlatformPaths.h"
 
 #include <QtTest>
+#include <QtWidgets>
 
 class TestPlatformAPI : public QObject
 {

@@ -11,6 +11,7 @@
 #include "QImageEx.h"
 #include "ViewerFixtures.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace ViewerFixtures;

@@ -6,6 +6,7 @@
 #include "QImageEx.h"
 #include "ViewerFixtures.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace ViewerFixtures;

@@ -9,6 +9,8 @@
 #include "QImageEx.h"
 #include "VelocityTracker.h"
 
+#include <QPainter>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {

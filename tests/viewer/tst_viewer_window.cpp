@@ -7,6 +7,7 @@
 #include "QImageEx.h"
 #include "ViewerFixtures.h"
 
+#include <QImageReader>
 #include <QtTest>
 
 using namespace ViewerFixtures;
