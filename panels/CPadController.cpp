@@ -58,7 +58,67 @@ QString temporaryFolder()
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/');
 }
 
+const QString FileRecordRoles = QStringLiteral("file,path,time,size,bSelected,fileName,thumbFileName");
+const QString PermissionRoles =
+    QStringLiteral("permissionName,permissionNameDesc,permissionStatus,permissionGrantedDesc,permissionDeniedDesc");
+
 } // namespace
+
+CPadController::CPadController(QObject *parent) : QObject(parent)
+{
+    m_fileRecords.initRoles(FileRecordRoles);
+    connect(this, &CPadController::documentPickerResultSignal, this, &CPadController::documentPickerResultSlot);
+    connect(this, &CPadController::inputDialogResultSignal, this, &CPadController::inputDialogResultSlot);
+    connect(this, &CPadController::notifyQiNiuUpload, this, &CPadController::handleQiNiuUpload);
+    connect(this, &CPadController::notifyOpenCloudSpaceData, this, &CPadController::handleOpenCloudSpaceData);
+    CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI();
+    if (platform)
+        connect(platform, &CPlatformAPI::notifyAccountCanceled, this, &CPadController::handleAccountCanceled);
+    connect(CVDAppSetting::GetInstance(), &CVDAppSetting::themeColorChanged, this,
+            &CPadController::handleThemeColorChanged);
+    m_permissionList = std::make_unique<CObjectListModel>();
+    m_permissionList->initRoles(PermissionRoles);
+    const QString channelCode = platform ? platform->fetchChannelCode() : QString();
+    if (!channelCode.isEmpty())
+        CVDAppSetting::GetInstance()->setChannelCode(channelCode);
+    for (const char *side : {"left", "top", "right", "bottom"})
+        m_safeAreaInsetsMap.insert(QLatin1String(side), 0);
+}
+
+// The connections end with the controller; the permission list goes with it.
+CPadController::~CPadController() = default;
+
+void CPadController::setAigcStyleSelectedPos(int pos)
+{
+    m_aigcStyleSelectedPos = pos;
+    emit aigcStyleSelectedPosChanged();
+}
+
+void CPadController::setAigcStyleSelectedTypePos(int pos)
+{
+    m_aigcStyleSelectedTypePos = pos;
+    emit aigcStyleSelectedTypePosChanged();
+}
+
+void CPadController::documentPickerResultSlot(const QString &, const QString &, const QString &)
+{
+    // The platform's document and image pickers come with the insertion of more objects.
+}
+
+void CPadController::handleAccountCanceled()
+{
+    // Logging a cancelled account out comes with the account pages.
+}
+
+void CPadController::handleQiNiuUpload(const QString &)
+{
+    // Cloud-album uploads come with the settings pages.
+}
+
+void CPadController::handleOpenCloudSpaceData(const QString &)
+{
+    // Documents from the cloud space come with the settings pages.
+}
 
 QString CPadController::genCurTimeString()
 {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "CObjectListModel.h"
+
 #include <QColor>
+#include <QMatrix4x4>
 #include <QObject>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <memory>
 
 // The editing page's controller, as far as it is built: saving, closing and snapshots of
 // the current document, the production folder, and the outcome of a published picture's
@@ -14,11 +19,30 @@ class CPadController : public QObject
 {
     Q_OBJECT
 
+    // The insets stay 0 on this platform: the writer keeps the map as constructed.
+    Q_PROPERTY(QVariantMap safeAreaInsetsMap READ safeAreaInsetsMap WRITE setSafeAreaInsetsMap
+                   NOTIFY safeAreaInsetsMapChanged)
     // Pens and colours: the eyedropper page, the page colour selector, the cute theme.
     Q_PROPERTY(bool cuteTheme READ cuteTheme WRITE setCuteTheme NOTIFY cuteThemeChanged)
+    // The style pages re-read the positions on every write, changed or not.
+    Q_PROPERTY(int aigcStyleSelectedPos READ aigcStyleSelectedPos WRITE setAigcStyleSelectedPos
+                   NOTIFY aigcStyleSelectedPosChanged)
+    Q_PROPERTY(int aigcStyleSelectedTypePos READ aigcStyleSelectedTypePos WRITE setAigcStyleSelectedTypePos
+                   NOTIFY aigcStyleSelectedTypePosChanged)
 
 public:
     explicit CPadController(QObject *parent = nullptr);
+    ~CPadController() override;
+
+    QVariantMap safeAreaInsetsMap() const { return m_safeAreaInsetsMap; }
+    void setSafeAreaInsetsMap(const QVariantMap &) {}
+    int aigcStyleSelectedPos() const { return m_aigcStyleSelectedPos; }
+    void setAigcStyleSelectedPos(int pos);
+    int aigcStyleSelectedTypePos() const { return m_aigcStyleSelectedTypePos; }
+    void setAigcStyleSelectedTypePos(int pos);
+    // A file path the PC pages hand to the cloud-space dialog.
+    Q_INVOKABLE void setDataForUploadToCloudSpace(const QString &filePath) { m_dataForUploadToCloudSpace = filePath; }
+    Q_INVOKABLE QString getDataForUploadToCloudSpace() const { return m_dataForUploadToCloudSpace; }
 
     // The page's default layer object and the focus page's background visibility come
     // with the editing page's pad controller; until then nothing is put back.
@@ -77,18 +101,58 @@ public:
 public slots:
     void handleThemeColorChanged();
     void inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
+    // Filled by their own features: the platform's picker answer, the account's
+    // cancellation and the cloud-space uploads and documents.
+    void documentPickerResultSlot(const QString &sceneType, const QString &fillType, const QString &filePath);
+    void handleAccountCanceled();
+    void handleQiNiuUpload(const QString &jsonStr);
+    void handleOpenCloudSpaceData(const QString &jsonStr);
 
 signals:
-    void notifyShowObjBackgroundColorSelectorDialog(const QString &strColor);
-    void cuteThemeChanged();
+    void documentPickerResultSignal(const QString &sceneType, const QString &fillType, const QString &filePath);
+    void goLastEditedPage();
+    void goThirdPullUpLogin(const QString &userId, const QString &userName, const QString &userHead,
+                            const QString &userBirthday, bool onCreateIn);
     void inputDialogResultSignal(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
+    void alertDialogResultSignal(int result);
+    void replyAIGCImgGenerateImgByTurbo(int retCode, const QVariantMap &resultMap);
+    void notifyXfRecognizerResult(const QString &result);
+    void notifyXfRecognizerEnd();
+    void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);
+    void aigcModeChanged();
+    void aigcSelectedStyleChanged();
+    void aigcStyleClosed();
+    void notifyFailedUserShare();
+    void notifySuccessUserSharePoster(const QString &posterPath);
+    void notifyAIInkVaneAvailable();
+    void notifyCacheSizeChanged();
+    void notifyShareAIPainting(const QString &shareImagePath);
+    void notifyReplyGetRemoteImage(bool bSuccess, const QString &strUrl, const QString &strFilePath);
+    void multiScreenModeChanged();
+    void safeAreaInsetsMapChanged();
+    void cuteThemeChanged();
     void notifyEnterTextInsertingMode();
     void notifyExitTextInsertingMode();
-    void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);
+    void notifyShowObjBackgroundColorSelectorDialog(const QString &strColor);
+    void notifyUpImageMatrix4x4(const QMatrix4x4 &matrix4x4);
+    void notifyInitImagePos();
     void notifyCloseDocumentAsyncComplete();
+    void notifyClearCanvasComplete();
+    void aigcStyleSelectedPosChanged();
+    void aigcStyleSelectedTypePosChanged();
+    void notifyAlertDialogHandler(const QString &result);
+    void notifyQiNiuUpload(const QString &jsonStr);
+    void notifyQiNiuCancellationSignal();
+    void notifyOpenCloudSpaceData(const QString &jsonStr);
 
 private:
+    CObjectListModel m_fileRecords;
+    std::unique_ptr<CObjectListModel> m_permissionList;
     QString m_currentCompositeOp;
-    bool m_cuteTheme = false;
     bool m_textInsertingMode = false;
+    int m_aigcStyleSelectedPos = 0;
+    int m_aigcStyleSelectedTypePos = 0;
+    QString m_dataForUploadToCloudSpace;
+    QVariantMap m_safeAreaInsetsMap;
+    bool m_cuteTheme = false;
 };

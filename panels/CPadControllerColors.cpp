@@ -21,13 +21,6 @@ CVDMainWindow *window()
 
 } // namespace
 
-CPadController::CPadController(QObject *parent) : QObject(parent)
-{
-    connect(CVDAppSetting::GetInstance(), &CVDAppSetting::themeColorChanged, this,
-            &CPadController::handleThemeColorChanged);
-    connect(this, &CPadController::inputDialogResultSignal, this, &CPadController::inputDialogResultSlot);
-}
-
 void CPadController::setCuteTheme(bool cute)
 {
     if (m_cuteTheme == cute)

@@ -52,6 +52,7 @@
 
 CVDMainWindow *g_mainWindow = nullptr;
 bool g_mainWindowClosing = false;
+bool aiSchedulerPausedByTool = false;
 
 const QStringList g_stylizeStyleKeys{
     QStringLiteral("candy"),   QStringLiteral("composition_vii"), QStringLiteral("feathers"),

@@ -88,6 +88,8 @@ class WatermarkImageProvider;
 class CVDMainWindow;
 extern CVDMainWindow *g_mainWindow;
 extern bool g_mainWindowClosing;
+// A tool paused the AI task scheduler's automatic mode; continueInkVane resumes it.
+extern bool aiSchedulerPausedByTool;
 
 extern const QStringList g_stylizeStyleKeys;
 extern const QStringList g_stylizeStyleTextIds;
@@ -688,7 +690,6 @@ public:
     // Methods of other families this family calls; their own work fills the bodies.
     void setPainterObjectParam();
     void selectFirstUnlockedObject();
-    void continueInkVane();
     // ---- Saving, save-as and picture export (documents) ------------------------------------
     Q_INVOKABLE bool doSaveDocument();
     Q_INVOKABLE bool doSaveAsDocument();
@@ -736,6 +737,32 @@ public:
     static bool isPndOrPntFile(const QString &path);
     static bool isSupportedSaveFormat(const QString &path);
     static bool isSaveInPlaceFormat(const QString &path);
+
+    // ---- Printing, sharing and the page's output files (documents) -------------------------
+    // The printer that writes a PDF file to the print parameters' "outputPath".
+    static const QString PdfPrinterName;
+    Q_INVOKABLE void doMenuprintFile();
+    // False for a cancelled system dialog, no copies, or a printer (or PDF path) that
+    // could not be started.
+    Q_INVOKABLE bool doPrint(const QVariantMap &printParam, bool showPrintDialog);
+    Q_INVOKABLE QVariantList getPrinterList(int dpiValue = 300);
+    // Where a picture goes on the device's paper; empty rectangles for any zero size.
+    static void getPrintRect(QRectF &target, QRectF &source, const QPaintDevice *device, QSize &sourceSize,
+                             const QSize &pictureSize, const QString &layoutMode, int alignment);
+    // The system print dialog over the printer; tests answer it instead.
+    virtual int runPrintDialog(class QPrinter *printer, int lastPage);
+    // The page over its page rectangle on transparent white; null without a page.
+    static QImageEx renderPageForOutput(IVdPage *page);
+    Q_INVOKABLE QString createCloudPrintFile();
+    Q_INVOKABLE QString createPngFile(const QString &strPath, const QSize &qsize = QSize(1366, 1024));
+    Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
+    Q_INVOKABLE QString saveFileForShare();
+    Q_INVOKABLE void share();
+    // False, with nothing sent, when the file cannot be shared or no user is signed in.
+    Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
+    Q_INVOKABLE void checkShareDir();
+    Q_INVOKABLE void addFileTransfer(const QString &name, const QVariantMap &map);
+    void continueInkVane();
 
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
@@ -1040,7 +1067,6 @@ public:
     Q_INVOKABLE void updateLanguage(const QString &qmlName);
     // Keyboard family: operations of other families that the key handlers call. Each does
     // nothing (or answers "not possible") until its family builds it.
-    void saveFileForShare();
     QVariantMap getParamForImageSelect();
     Q_INVOKABLE void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();

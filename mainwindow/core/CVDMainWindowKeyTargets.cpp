@@ -3,10 +3,6 @@
 // handlers take their quiet paths.
 #include "CVDMainWindow.h"
 
-void CVDMainWindow::saveFileForShare()
-{
-}
-
 // AI magic pen and photo functions.
 void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
 {

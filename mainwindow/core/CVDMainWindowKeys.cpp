@@ -315,13 +315,8 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             guides->setGuideHidden(-1, !guides->isAllHidden());
         break;
     case Share:
-        if (online && editing) {
-            if (m_framework && m_framework->getCurrentTool() == ToolAiMagicPen) {
-                m_aiMagicPenMaskFlag = true;
-                setObjBeforeDoAiMagicPenEffect(true);
-            }
-            showFullDialog(QStringLiteral("VdShareImage.qml"), QStringLiteral("picResource=edit"));
-        }
+        if (online && editing)
+            share();
         break;
     case Quit:
         if (m_pageIndex == HomePage || m_pageIndex == EditPage)
@@ -377,7 +372,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         break;
     case Print:
         if (editing)
-            showFullDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg"));
+            doMenuprintFile();
         break;
     case NewCanvas:
         if (m_pageIndex == HomePage)

@@ -50,7 +50,7 @@ void CVDMainWindow::initListModels()
     m_userMessageModel = listModel(this);
     m_recentFileRecordsModel = listModel(this, FileRecordRoles);
     m_fileRecordsModel = listModel(this, FileRecordRoles);
-    m_transferFileListModel = listModel(this, QStringLiteral("list_name"));
+    m_transferFileListModel = listModel(this, QStringLiteral("list_name,list"));
     m_transferFileItemModel = listModel(this, QStringLiteral("user_name,user_pic,pic_path,transfer_state"));
     m_localAlbumInfoManager = new AlbumInfoManager(this);
     m_localAlbumInfoManager->initRoles(QStringLiteral("albumName,albumPath,coverPath,mediaCount"));

@@ -81,6 +81,9 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
     } else if (type == QLatin1String("batch_save_present")) {
         filters = jsonFilter;
         path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
+    } else if (type == QLatin1String("pdf")) {
+        filters = QStringLiteral("%1(*.pdf)").arg(translated("IDS_PDF_FILE", "PDF File"));
+        path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
     } else if (type == QLatin1String("music")) {
         filters = QStringLiteral("%1(*.mp3)").arg(translated("IDS_MP3_FILE", "MP3 File"));
         path = FileDialogs::getOpenFileName(this, openTitle, folder, filters, &selected);

@@ -6,9 +6,3 @@ void CVDMainWindow::selectFirstUnlockedObject()
 {
     // The first-layer selection comes with the tool modes.
 }
-
-void CVDMainWindow::continueInkVane()
-{
-    // The AI scheduler comes with the output family.
-}
-

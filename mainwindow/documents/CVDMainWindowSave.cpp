@@ -16,6 +16,7 @@
 #include "IVdPage.h"
 #include "PageString.h"
 #include "SaveFileRules.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -35,28 +36,6 @@ QString ids(const char *id, const char *fallback = "")
 {
     return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
 }
-
-// The application-wide wait cursor, restored however the scope ends.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(bool on = true)
-        : m_on(on)
-    {
-        if (m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_on;
-};
 
 bool isPsdFile(const QString &path)
 {

@@ -1,0 +1,301 @@
+// Documents family: printing the document's pages or a puzzle picture on a system printer
+// or into a PDF file, the printer list and the placement of a picture on the paper.
+#include "CVDMainWindow.h"
+
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ImageUtil.h"
+#include "QImageEx.h"
+
+#include <QDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+const QString CVDMainWindow::PdfPrinterName = QStringLiteral("PDF file");
+
+namespace {
+
+constexpr int DefaultAlignment = 4;
+constexpr int DefaultDpi = 300;
+const QString NormalImage = QStringLiteral("normalImg");
+const QString PuzzleImage = QStringLiteral("puzzleImg");
+const QString AutoFit = QStringLiteral("autoFit");
+const QString WidthFit = QStringLiteral("widthFit");
+const QString HeightFit = QStringLiteral("heightFit");
+
+// Paper the PDF printer offers, in this order.
+const QList<QPageSize::PageSizeId> PdfPaperSizes{QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::B5,
+                                                 QPageSize::Letter, QPageSize::Legal};
+
+QVariantMap paperEntry(const QPageSize &size, int dpi)
+{
+    return {{QStringLiteral("id"), int(size.id())},
+            {QStringLiteral("key"), size.key()},
+            {QStringLiteral("name"), size.name()},
+            {QStringLiteral("size"), size.sizePixels(dpi)}};
+}
+
+QVariantMap printerEntry(const QString &name, bool isDefault, const QList<QPageSize> &sizes, int dpi)
+{
+    QVariantList papers;
+    for (const QPageSize &size : sizes) {
+        if (size.id() == QPageSize::A4)
+            papers.prepend(paperEntry(size, dpi));
+        else
+            papers.append(paperEntry(size, dpi));
+    }
+    return {{QStringLiteral("printerName"), name},
+            {QStringLiteral("isDefault"), isDefault},
+            {QStringLiteral("supportedPageSizes"), papers}};
+}
+
+// The start, centre or end offset of a length inside a larger one, never negative.
+int alignedOffset(int outer, int inner, int place)
+{
+    if (place == 0)
+        return 0;
+    const int free = outer - inner;
+    return qMax(0, place == 1 ? free / 2 : free);
+}
+
+// Draws pictures on the device one sheet each; the device is started by the first picture
+// that shows something, so that a job without one leaves no sheet behind.
+class SheetPainter
+{
+public:
+    SheetPainter(QPagedPaintDevice *device, const QString &mode, int alignment)
+        : m_device(device), m_mode(mode), m_alignment(alignment)
+    {
+    }
+
+    // False when the device would not start or take another sheet.
+    bool draw(const QImageEx &picture)
+    {
+        QSize size = picture.size();
+        QRectF target;
+        QRectF source;
+        CVDMainWindow::getPrintRect(target, source, m_device, size, picture.size(), m_mode, m_alignment);
+        if (target.isEmpty())
+            return true;
+        if (!m_painter.isActive()) {
+            if (!m_painter.begin(m_device))
+                return false;
+        } else if (!m_device->newPage()) {
+            return false;
+        }
+        painter_drawImageEx(m_painter, target, picture, source, 0);
+        ++m_sheets;
+        return true;
+    }
+    bool finish() { return !m_painter.isActive() || m_painter.end(); }
+    int sheets() const { return m_sheets; }
+
+private:
+    QPagedPaintDevice *m_device;
+    QString m_mode;
+    int m_alignment;
+    QPainter m_painter;
+    int m_sheets = 0;
+};
+
+// Our own range keys, used when no system dialog chooses the range.
+void applyRange(QPrinter &printer, const QVariantMap &params, int pageCount)
+{
+    const QString range = params.value(QStringLiteral("printRange")).toString();
+    if (range == QLatin1String("current")) {
+        printer.setPrintRange(QPrinter::CurrentPage);
+    } else if (range == QLatin1String("range")) {
+        const int from = params.value(QStringLiteral("fromPage"), 1).toInt();
+        const int to = params.value(QStringLiteral("toPage"), pageCount).toInt();
+        printer.setPrintRange(QPrinter::PageRange);
+        // A range outside the pages prints none of them.
+        if (from >= 1 && from <= to && to <= pageCount)
+            printer.setFromTo(from, to);
+    }
+}
+
+} // namespace
+
+void CVDMainWindow::doMenuprintFile()
+{
+    showDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg"), true, 0, 0, width(), height(), true);
+}
+
+int CVDMainWindow::runPrintDialog(QPrinter *printer, int lastPage)
+{
+    QPrintDialog dialog(printer, this);
+    dialog.setMinMax(1, lastPage + 1);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    return dialog.exec();
+}
+
+bool CVDMainWindow::doPrint(const QVariantMap &printParam, bool showPrintDialog)
+{
+    const QString printerName = printParam.value(QStringLiteral("printerName")).toString();
+    const int alignIndex = printParam.value(QStringLiteral("alignIndex"), DefaultAlignment).toInt();
+    const QString positionMode = printParam.value(QStringLiteral("positionMode"), AutoFit).toString();
+    const int sizeId = printParam.value(QStringLiteral("sizeId"), int(QPageSize::A4)).toInt();
+    const QString pageLayout = printParam.value(QStringLiteral("pageLayout"), QStringLiteral("y")).toString();
+    const QString filePath = printParam.value(QStringLiteral("filePath")).toString();
+    const int printNumber = printParam.value(QStringLiteral("printNumber"), 1).toInt();
+    const int printDpi = printParam.value(QStringLiteral("printDpi"), DefaultDpi).toInt();
+    const QString docType = printParam.value(QStringLiteral("docType"), NormalImage).toString();
+    const double freeScale = printParam.value(QStringLiteral("freeScale"), 1.0).toDouble();
+
+    QPrinter printer(QPrinter::ScreenResolution);
+    const bool toPdf = printerName == PdfPrinterName;
+    if (!toPdf)
+        printer.setPrinterName(printerName);
+    if (sizeId >= 0 && sizeId < QPageSize::LastPageSize)
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(sizeId)));
+    if (printDpi > 0)
+        printer.setResolution(printDpi);
+    printer.setPageOrientation(pageLayout == QLatin1String("x") ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (toPdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printParam.value(QStringLiteral("outputPath")).toString());
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+    printer.setCopyCount(printNumber);
+
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    const int pageCount = document ? document->getPageCount() : 0;
+    if (!showPrintDialog)
+        applyRange(printer, printParam, pageCount);
+    else if (runPrintDialog(&printer, qMax(0, pageCount - 1)) != QDialog::Accepted)
+        return false;
+
+    int copies = printer.copyCount();
+    if (copies <= 0)
+        return false;
+    if (copies > 1 && printer.supportsMultipleCopies())
+        copies = 1;
+    if (docType != PuzzleImage && (docType != NormalImage || !document))
+        return true;
+
+    // A PDF is written whole or not at all; a printer takes the sheets as they come.
+    std::unique_ptr<QSaveFile> pdfFile;
+    std::unique_ptr<QPdfWriter> pdfWriter;
+    QPagedPaintDevice *device = &printer;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty())
+            return false;
+        pdfFile = std::make_unique<QSaveFile>(printer.outputFileName());
+        if (!pdfFile->open(QIODevice::WriteOnly))
+            return false;
+        pdfWriter = std::make_unique<QPdfWriter>(pdfFile.get());
+        pdfWriter->setResolution(printer.resolution());
+        pdfWriter->setPageLayout(printer.pageLayout());
+        device = pdfWriter.get();
+    }
+
+    SheetPainter sheets(device, positionMode, alignIndex);
+    bool started = true;
+    if (docType == PuzzleImage) {
+        QImageEx picture;
+        if (!picture.load(filePath))
+            return false;
+        for (int copy = 0; copy < copies && started; ++copy)
+            started = sheets.draw(picture);
+    } else {
+        int first = 0;
+        int last = pageCount - 1;
+        if (printer.printRange() == QPrinter::PageRange || printer.printRange() == QPrinter::Selection) {
+            first = printer.fromPage() - 1;
+            last = printer.toPage() - 1;
+        } else if (printer.printRange() == QPrinter::CurrentPage) {
+            first = last = document->getCurrentPageIndex();
+        }
+        first = qMax(first, 0);
+        last = qMin(last, pageCount - 1);
+        for (int copy = 0; copy < copies && started; ++copy) {
+            for (int index = first; index <= last && started; ++index) {
+                QImageEx picture = renderPageForOutput(document->getPage(index));
+                if (positionMode == QLatin1String("freeScale")) {
+                    const QSize scaled(int(picture.width() * freeScale), int(picture.height() * freeScale));
+                    picture = QImageEx::sizeAllowed(scaled)
+                        ? picture.scaledEx(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        : QImageEx();
+                }
+                started = sheets.draw(picture);
+            }
+        }
+    }
+    const bool finished = sheets.finish() && started;
+    if (!pdfFile)
+        return finished;
+    if (!finished || sheets.sheets() == 0) {
+        pdfFile->cancelWriting();
+        return finished;
+    }
+    pdfWriter.reset();
+    return pdfFile->commit();
+}
+
+QVariantList CVDMainWindow::getPrinterList(int dpiValue)
+{
+    QVariantList printers;
+    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    const QList<QPrinterInfo> available = QPrinterInfo::availablePrinters();
+    for (const QPrinterInfo &info : available)
+        printers << printerEntry(info.printerName(), info.printerName() == defaultName, info.supportedPageSizes(),
+                                 dpiValue);
+    QList<QPageSize> pdfSizes;
+    for (QPageSize::PageSizeId id : PdfPaperSizes)
+        pdfSizes << QPageSize(id);
+    printers << printerEntry(PdfPrinterName, false, pdfSizes, dpiValue);
+    return printers;
+}
+
+void CVDMainWindow::getPrintRect(QRectF &target, QRectF &source, const QPaintDevice *device, QSize &sourceSize,
+                                 const QSize &pictureSize, const QString &layoutMode, int alignment)
+{
+    target = QRectF();
+    source = QRectF();
+    const QSize page = device ? QSize(device->width(), device->height()) : QSize();
+    // Nothing to place, or nowhere to place it: the fits below would divide by zero.
+    if (page.isEmpty() || sourceSize.isEmpty() || pictureSize.isEmpty())
+        return;
+    QSize &s = sourceSize;
+    QSize t = page;
+    QString mode = layoutMode;
+    if (mode == QLatin1String("trueSize") || mode == QLatin1String("freeScale")) {
+        s = s.boundedTo(page);
+        t = s;
+    } else if (mode == AutoFit) {
+        const float sourceRatio = float(s.width()) / float(s.height());
+        const float pageRatio = float(page.width()) / float(page.height());
+        mode = sourceRatio > pageRatio ? WidthFit : HeightFit;
+    }
+    if (mode == WidthFit) {
+        t.setHeight(int(qint64(s.height()) * page.width() / s.width()));
+        if (t.height() > page.height()) {
+            t.setHeight(page.height());
+            const float ratio = float(double(t.width()) / s.width());
+            s.setHeight(int(t.height() / ratio));
+        }
+    } else if (mode == HeightFit) {
+        t.setWidth(int(qint64(s.width()) * page.height() / s.height()));
+        if (t.width() > page.width()) {
+            t.setWidth(page.width());
+            const float ratio = float(double(t.height()) / s.height());
+            s.setWidth(int(t.width() / ratio));
+        }
+    }
+    const int place = alignment >= 0 && alignment <= 8 ? alignment : 0;
+    const int across = place % 3;
+    const int down = place / 3;
+    target = QRectF(alignedOffset(page.width(), t.width(), across), alignedOffset(page.height(), t.height(), down),
+                    t.width(), t.height());
+    source = QRectF(alignedOffset(pictureSize.width(), s.width(), across),
+                    alignedOffset(pictureSize.height(), s.height(), down), s.width(), s.height());
+}
