@@ -109,6 +109,19 @@ Rectangle {
             tip: appTranslator.getString("IDS_EXPORT_PAGE_AS_PICTURE", "Export page as picture…")
             onClicked: appMainWindow.doMenuSaveCanvasAsImageFile()
         }
+        VdIconButton {
+            objectName: "headerFilePrint"
+            iconName: "document-print"
+            tip: appTranslator.getString("IDS_FILE_PRINT", "Print…")
+            onClicked: appMainWindow.doMenuprintFile()
+        }
+        VdIconButton {
+            objectName: "headerShare"
+            visible: appSetting ? appSetting.isOnlineMode() : false
+            iconName: "document-share"
+            tip: appTranslator.getString("IDS_SHARE_TITLE", "Share")
+            onClicked: appMainWindow.share()
+        }
     }
 
     VdIconButton {

@@ -114,10 +114,10 @@ void applyRange(QPrinter &printer, const QVariantMap &params, int pageCount)
         printer.setPrintRange(QPrinter::CurrentPage);
     } else if (range == QLatin1String("range")) {
         const int from = params.value(QStringLiteral("fromPage"), 1).toInt();
-        const int to = params.value(QStringLiteral("toPage"), pageCount).toInt();
+        const int to = qMin(params.value(QStringLiteral("toPage"), pageCount).toInt(), pageCount);
         printer.setPrintRange(QPrinter::PageRange);
-        // A range outside the pages prints none of them.
-        if (from >= 1 && from <= to && to <= pageCount)
+        // A range that starts outside the pages prints none of them.
+        if (from >= 1 && from <= to)
             printer.setFromTo(from, to);
     }
 }

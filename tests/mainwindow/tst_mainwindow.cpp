@@ -331,7 +331,7 @@ private slots:
         QTest::newRow("fileRecordsModel") << "fileRecordsModel" << records;
         QTest::newRow("historyListModel") << "historyListModel" << "action_index,action_name,action_done";
         QTest::newRow("localAlbumInfoManager") << "localAlbumInfoManager" << "albumName,albumPath,coverPath,mediaCount";
-        QTest::newRow("transferFileListModel") << "transferFileListModel" << "list_name";
+        QTest::newRow("transferFileListModel") << "transferFileListModel" << "list_name,list";
         QTest::newRow("transferFileItemModel") << "transferFileItemModel" << "user_name,user_pic,pic_path,transfer_state";
     }
 
