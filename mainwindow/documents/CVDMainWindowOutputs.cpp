@@ -176,6 +176,9 @@ void CVDMainWindow::share()
 
 bool CVDMainWindow::createShareLink(const QString &localFilePath, int nPeriod)
 {
+    // Signed out, the request would go under the device's token: links belong to a user.
+    if (!CVDAppSetting::GetInstance()->getUserLogon())
+        return false;
     const QFileInfo info(localFilePath);
     if (!info.isFile() || !info.isReadable())
         return false;
