@@ -42,6 +42,11 @@ Rectangle {
 
     function refreshPreview() {
         preview.source = ""
+        // Laid out first: the picture is rendered at the preview's size.
+        if (previewFrame.width < 1 || previewFrame.height < 1) {
+            Qt.callLater(page.refreshPreview)
+            return
+        }
         if (page.docType === "normalImg")
             appMainWindow.saveFileForPrint(Math.floor(previewFrame.width), Math.floor(previewFrame.height))
         else if (page.puzzleFile !== "")
@@ -49,13 +54,14 @@ Rectangle {
     }
 
     function selectedPrinter() {
-        return page.printers.length > 0 ? page.printers[printerBox.currentIndex] : null
+        var index = printerBox.currentIndex
+        return index >= 0 && index < page.printers.length ? page.printers[index] : null
     }
 
     function params() {
         var printer = selectedPrinter()
         var papers = printer ? printer.supportedPageSizes : []
-        var paper = papers.length > 0 ? papers[paperBox.currentIndex] : null
+        var paper = paperBox.currentIndex >= 0 && paperBox.currentIndex < papers.length ? papers[paperBox.currentIndex] : null
         var range = rangeAll.checked ? "all" : (rangeCurrent.checked ? "current" : "range")
         return {
             "printerName": printer ? printer.printerName : "",
@@ -117,8 +123,8 @@ Rectangle {
     Rectangle {
         id: panel
         anchors.centerIn: parent
-        width: Math.min(page.width - Theme.px(40), Theme.px(960))
-        height: Math.min(page.height - Theme.px(40), Theme.px(640))
+        width: Math.min(page.width - Theme.px(40), Theme.px(1100))
+        height: Math.min(page.height - Theme.px(40), Theme.px(760))
         radius: Theme.px(6)
         color: Theme.color("dialogBg")
         border.color: Theme.color("dialogBd")
@@ -142,6 +148,7 @@ Rectangle {
                 objectName: "printPreviewFrame"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.minimumWidth: Theme.px(320)
                 color: Theme.color("darkBg")
                 border.color: Theme.color("dialogBd")
                 Image {
@@ -156,7 +163,8 @@ Rectangle {
             }
 
             GridLayout {
-                Layout.preferredWidth: Theme.px(420)
+                Layout.preferredWidth: Theme.px(520)
+                Layout.maximumWidth: Theme.px(520)
                 Layout.alignment: Qt.AlignTop
                 columns: 2
                 columnSpacing: Theme.px(12)
@@ -302,6 +310,7 @@ Rectangle {
                         }
                         SpinBox {
                             id: fromBox
+                            Layout.preferredWidth: Theme.px(120)
                             objectName: "printFromPage"
                             enabled: rangeFromTo.checked
                             from: 1
@@ -313,6 +322,7 @@ Rectangle {
                         VdLabel { text: appTranslator.getString("IDS_PRINT_TO", "to"); colorKey: "dialogText" }
                         SpinBox {
                             id: toBox
+                            Layout.preferredWidth: Theme.px(120)
                             objectName: "printToPage"
                             enabled: rangeFromTo.checked
                             from: fromBox.value
