@@ -1090,6 +1090,13 @@ private slots:
         QCOMPARE(shared.size(), 1);
         QQuickWidget *view = window()->getQuickDialogMap().value(pageName);
         QTRY_COMPARE(view->rootObject()->findChild<QQuickItem *>("sharePicture")->property("status").toInt(), 1);
+        // A reply that is not the service's JSON shows the failure, not a link.
+        QQuickItem *root = view->rootObject();
+        root->setProperty("waiting", true);
+        emit window()->httpPostEnd(QStringLiteral("createShareLink"), QStringLiteral("<html>502</html>"));
+        QCOMPARE(root->property("waiting").toBool(), false);
+        QCOMPARE(root->property("shareLink").toString(), QString());
+        QVERIFY(!root->findChild<QQuickItem *>("shareMessage")->property("text").toString().isEmpty());
         pad()->setCuteTheme(false);
     }
 
