@@ -154,8 +154,12 @@ bool CVDMainWindow::doPrint(const QVariantMap &printParam, bool showPrintDialog)
     const bool toPdf = printerName == PdfPrinterName;
     if (!toPdf)
         printer.setPrinterName(printerName);
-    if (sizeId >= 0 && sizeId < QPageSize::LastPageSize)
-        printer.setPageSize(QPageSize(QPageSize::PageSizeId(sizeId)));
+    // An id outside the table, or the custom one, keeps the default paper.
+    if (sizeId >= 0 && sizeId <= QPageSize::LastPageSize) {
+        const QPageSize paper(static_cast<QPageSize::PageSizeId>(sizeId));
+        if (paper.isValid())
+            printer.setPageSize(paper);
+    }
     if (printDpi > 0)
         printer.setResolution(printDpi);
     printer.setPageOrientation(pageLayout == QLatin1String("x") ? QPageLayout::Landscape : QPageLayout::Portrait);

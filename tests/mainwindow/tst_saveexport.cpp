@@ -900,6 +900,8 @@ private slots:
         QTest::newRow("current page") << QVariantMap{{"printRange", "current"}} << QList<int>{2} << false;
         QTest::newRow("x is landscape") << QVariantMap{{"pageLayout", "x"}} << QList<int>{0, 1, 2} << true;
         QTest::newRow("X is portrait") << QVariantMap{{"pageLayout", "X"}} << QList<int>{0, 1, 2} << false;
+        QTest::newRow("custom paper id keeps A4") << QVariantMap{{"sizeId", int(QPageSize::Custom)}}
+                                                  << QList<int>{0, 1, 2} << false;
         QTest::newRow("two copies repeat the set")
             << QVariantMap{{"printNumber", 2}, {"positionMode", "fillPage"}} << QList<int>{0, 1, 2, 0, 1, 2} << false;
     }
@@ -916,6 +918,8 @@ private slots:
         const PdfFacts facts = pdfFacts(pdf);
         QCOMPARE(facts.pages, order.size());
         QCOMPARE(facts.pageSize.width() > facts.pageSize.height(), landscape);
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        QCOMPARE(qRound(qMax(facts.pageSize.width(), facts.pageSize.height())), qRound(a4.height()));
         for (int k = 0; k < order.size(); ++k) {
             const QImage printed = pdfPage(pdf, k + 1);
             QVERIFY(!printed.isNull());
