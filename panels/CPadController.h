@@ -12,9 +12,10 @@
 
 #include <memory>
 
-// The editing page's controller, as far as it is built: saving, closing and snapshots of
-// the current document, the production folder, and the outcome of a published picture's
-// upload, which the community pages wait for.
+// The editing page's controller, as far as it is built: the signals and properties every
+// editing page listens to, saving, closing and snapshots of the current document, the
+// production folder, and the outcome of a published picture's upload, which the community
+// pages wait for.
 class CPadController : public QObject
 {
     Q_OBJECT
