@@ -13,7 +13,6 @@
 #include "CObjAction.h"
 #include "CNotifyDispatcher.h"
 #include "CRenderGeneration.h"
-#include "CStagedFeature.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -22,6 +21,7 @@
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
 #include "commands/CFillCmd.h"
+#include "CBlendViewEffect.h"
 #include "CClipMask.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
@@ -177,17 +177,8 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
 
 QPainter::CompositionMode CBaseObject::blendMode() const
 {
-    const QString name = m_otherParams.value(QStringLiteral("org_blendmode")).toString();
-    if (name.isEmpty())
-        return QPainter::CompositionMode_SourceOver;
-    const QPainter::CompositionMode mode = Fx::compositionModeByName(name);
-    // Modes only layered files use; drawn as SourceOver until they are composited.
-    static const QStringList layeredOnly{"Dissolve",   "LinearBurn", "DarkerColor", "LinearDodge", "LighterColor",
-                                         "VividLight", "LinearLight", "PinLight",   "HardMix",     "Subtract",
-                                         "Divide",     "Hue",         "Saturation", "Color",       "Luminosity"};
-    if (mode == QPainter::CompositionMode_SourceOver && layeredOnly.contains(name))
-        CStagedFeature::warnOnce(QStringLiteral("blend mode %1").arg(name));
-    return mode;
+    // Kernel modes draw plainly here; the renderer and the view effect mix them.
+    return Fx::compositionModeByName(m_otherParams.value(QStringLiteral("org_blendmode")).toString());
 }
 
 QGraphicsItem *CBaseObject::GetGraphicsItemPtr() { return this; }
@@ -346,6 +337,8 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
     syncLayerStyle(params);
     if (m_page && CClipMask::isClipped(this) != wasClipped)
         CClipMask::refreshAround(this);
+    if (params.contains(QStringLiteral("org_blendmode")))
+        CBlendViewEffect::updateFor(this);
     notifyState(101);
 }
 

@@ -77,9 +77,7 @@ void CEffectLayerObject::refresh()
     {
         QPainter painter(&composite);
         painter.translate(-area.topLeft());
-        const QTransform base = painter.worldTransform();
-        for (CVDRootObject *obj : below)
-            CDocRenderer::drawObject(obj, &painter, base);
+        CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
     }
     m_below = composite;
     QImage argb = composite.convertToFormat(QImage::Format_ARGB32);
