@@ -1,6 +1,7 @@
 #include "CBlendViewEffect.h"
 
 #include "CDocRenderer.h"
+#include "CLayerMask.h"
 #include "CVDRootObject.h"
 #include "fx/FxBlend.h"
 
@@ -16,8 +17,10 @@ QString blendName(const CVDRootObject *obj)
     return obj->getOtherParams(QStringLiteral("org_blendmode")).toString();
 }
 
-bool needsEffect(const CVDRootObject *obj)
+bool needsEffect(CVDRootObject *obj)
 {
+    if (CLayerMask::needsCompositing(obj))
+        return true;
     const QString name = blendName(obj);
     if (obj->isGroup())
         return !name.isEmpty() && name != QLatin1String("PassThrough");
@@ -58,16 +61,17 @@ void CBlendViewEffect::draw(QPainter *painter)
         return;
     const QTransform sceneToLayer = item->sceneTransform().inverted() * painter->worldTransform()
         * QTransform::fromTranslate(-offset.x(), -offset.y());
+    QImage own = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    CLayerMask::apply(m_obj, own, sceneToLayer);
     painter->save();
     painter->setWorldTransform(QTransform());
     if (!blend.needsKernel()) {
         painter->setCompositionMode(blend.mode);
-        painter->drawPixmap(offset, source);
+        painter->drawImage(offset, own);
         painter->restore();
         return;
     }
     // The view's own pixels cannot be read back: the backdrop is drawn again.
-    const QImage own = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage mixed(own.size(), QImage::Format_ARGB32_Premultiplied);
     mixed.fill(Qt::transparent);
     {

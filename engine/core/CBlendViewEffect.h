@@ -4,9 +4,9 @@
 
 class CVDRootObject;
 
-// In views, a group that is not pass-through draws its members through one buffer, and
-// an object with a kernel blend mode mixes with what the page shows below it, the way
-// renders do.
+// In views, a group that is not pass-through draws its members through one buffer, a
+// masked object loses what its mask hides, and an object with a kernel blend mode mixes
+// with what the page shows below it, the way renders do.
 class CBlendViewEffect : public QGraphicsEffect
 {
     Q_OBJECT

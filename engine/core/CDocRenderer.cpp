@@ -1,6 +1,7 @@
 #include "CDocRenderer.h"
 
 #include "CClipMask.h"
+#include "CLayerMask.h"
 #include "CPageBgProp.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
@@ -110,20 +111,24 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
     painter->restore();
 }
 
-// Groups other than pass-through, and objects with a kernel mode, go through a buffer of
-// their own; answers false when obj draws the plain way.
+// Groups other than pass-through, masked objects and objects with a kernel mode go
+// through a buffer of their own; answers false when obj draws the plain way.
 bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base,
                       const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
     const Fx::LayerBlend blend = Fx::layerBlendByName(blendName(obj));
-    if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel())
+    const bool masked = CLayerMask::needsCompositing(obj);
+    if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel() && !masked)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     if (area.isEmpty())
         return true;
-    const QImage layer = ownLayer(obj, painter, base, area, only, skip);
-    if (!layer.isNull())
-        compositeLayer(painter, area, layer, blend);
+    QImage layer = ownLayer(obj, painter, base, area, only, skip);
+    if (layer.isNull())
+        return true;
+    if (masked)
+        CLayerMask::apply(obj, layer, base * QTransform::fromTranslate(-area.x(), -area.y()));
+    compositeLayer(painter, area, layer, blend);
     return true;
 }
 

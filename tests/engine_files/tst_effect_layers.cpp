@@ -6,6 +6,7 @@
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "CMaskItem.h"
 #include "CPageBgProp.h"
 #include "commands/CAttrCmd.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
@@ -404,6 +405,129 @@ private slots:
                 QCOMPARE(channel.size(), 4);
         if (expect == "split at 128")
             QCOMPARE(values[0], (QSet<int>{0, 255}));
+    }
+
+    // A mask hides what is black in it, on every kind: here a group and a plain object.
+    void masksOnEveryKind()
+    {
+        CImageObject *left = addImage(solidImage(40, 40, QColor(200, 30, 30)), QPointF(0, 0));
+        CImageObject *right = addImage(solidImage(40, 40, QColor(30, 200, 30)), QPointF(60, 0));
+        QVERIFY(m_page->groupObjects({left, right}));
+        CVDRootObject *group = left->parentObject();
+        QVERIFY(group);
+        QCOMPARE(group->getMaskItem(0), static_cast<CMaskItem *>(nullptr));
+        // Black on the left half of each member, white on the right.
+        QImage mask(100, 40, QImage::Format_ARGB32);
+        for (int x = 0; x < mask.width(); ++x)
+            for (int y = 0; y < mask.height(); ++y)
+                mask.setPixel(x, y, (x % 60) < 20 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        QVERIFY(group->addMaskImage(mask, true, false, QRectF(0, 0, 100, 40), 0, false, false));
+        CMaskItem *item = group->getMaskItem(0);
+        QVERIFY(item && item->object && item->enabled && !item->inverted);
+        QCOMPARE(item->object->getImage().format(), QImage::Format_Grayscale8);
+
+        auto shown = [this](QPoint at) { return m_page->renderPageImage(false, false).pixelColor(at).alpha(); };
+        QCOMPARE(shown({10, 20}), 0);
+        QCOMPARE(shown({30, 20}), 255);
+        QCOMPARE(shown({70, 20}), 0);
+        QCOMPARE(shown({90, 20}), 255);
+        QVERIFY(group->addMaskImage(mask, true, true, QRectF(0, 0, 100, 40), 0, false, false));
+        QCOMPARE(shown({10, 20}), 255);
+        QCOMPARE(shown({30, 20}), 0);
+        QVERIFY(group->addMaskImage(mask, false, false, QRectF(0, 0, 100, 40), 0, false, false));
+        QCOMPARE(shown({10, 20}), 255);
+        QCOMPARE(shown({30, 20}), 255);
+
+        // Refused beyond the picture limits; the mask before stays.
+        QVERIFY(!group->addMaskImage(QImage(40000, 1, QImage::Format_Grayscale8), true, false, QRectF(), 0, false,
+                                     false));
+        QVERIFY(group->getMaskItem(0) && !group->getMaskItem(0)->enabled);
+
+        // A view shows what the render shows.
+        QVERIFY(group->addMaskImage(mask, true, false, QRectF(0, 0, 100, 40), 0, false, false));
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        QGraphicsView view(m_page->getScene());
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(m_page->getPageRect());
+        view.resize(200, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(withinOne(view.viewport()->grab().toImage(), m_page->renderPageImage(true, false)));
+    }
+
+    void maskFollowsOnlyWhenLinked_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("unlinked stays") << false;
+        QTest::newRow("linked follows") << true;
+    }
+
+    void maskFollowsOnlyWhenLinked()
+    {
+        QFETCH(bool, linked);
+        CVDRootObject *text = m_framework->createObject(7, 0, true, m_page);
+        QVERIFY(text);
+        CPageBgProp &fill = text->getFillProp();
+        fill.setFillType(CPageBgProp::FillColor);
+        fill.setFillEnable(true);
+        fill.setColor(QColor(20, 20, 160));
+        text->setClientRect(QRectF(0, 0, 40, 40));
+        QVERIFY(m_page->addObject(text, QPointF(10, 10), false, false));
+        QImage mask(20, 40, QImage::Format_Grayscale8);
+        mask.fill(0);
+        // Linked: the object's own left half; unlinked: the same place on the page.
+        QVERIFY(text->addMaskImage(mask, true, false, linked ? QRectF(0, 0, 20, 40) : QRectF(10, 10, 20, 40), 0,
+                                   linked, false));
+        auto alphaAt = [this](int x) { return m_page->renderPageImage(false, false).pixelColor(x, 30).alpha(); };
+        QCOMPARE(alphaAt(15), 0);
+        QCOMPARE(alphaAt(40), 255);
+        text->setPos(QPointF(30, 10), false);
+        QCOMPARE(alphaAt(35), linked ? 0 : 255);
+        QCOMPARE(alphaAt(15), 0); // uncovered, or masked
+        QCOMPARE(alphaAt(60), 255);
+    }
+
+    // An invert layer clipped to a half-transparent picture inverts that picture's own
+    // colours, not the picture seen through it; masks and clipping survive save and load.
+    void clippedAdjustmentChangesOnlyItsBase()
+    {
+        QTemporaryDir dir;
+        addImage(solidImage(80, 80, QColor(100, 150, 200)), QPointF(0, 0));
+        QImage half(40, 40, QImage::Format_ARGB32);
+        half.fill(qRgba(200, 100, 50, 128));
+        CImageObject *base = addImage(half, QPointF(20, 20));
+        CEffectLayerObject *layer = addLayer(CEffectLayerParams::EL_Reverse);
+        layer->setOtherParams(QStringLiteral("clipmask_enable"), true);
+        const QImage clipped = m_page->renderPageImage(false, false);
+
+        layer->setVisible(false, false);
+        QImage invertedHalf(40, 40, QImage::Format_ARGB32);
+        invertedHalf.fill(qRgba(55, 155, 205, 128));
+        addImage(invertedHalf, QPointF(20, 20));
+        base->setVisible(false, false);
+        QVERIFY(withinOne(clipped, m_page->renderPageImage(false, false)));
+        m_page->deleteObject(m_page->getObjects().last(), false);
+        base->setVisible(true, false);
+        layer->setVisible(true, false);
+
+        QImage mask(80, 80, QImage::Format_Grayscale8);
+        mask.fill(0);
+        CVDRootObject *bottom = m_page->getObjects().first();
+        QVERIFY(bottom->addMaskImage(mask.copy(0, 0, 20, 80), true, false, QRectF(0, 0, 20, 80), 0, false, false));
+        QVERIFY(layer->addMaskImage(mask.copy(0, 0, 10, 40), true, false, QRectF(20, 20, 10, 40), 0, false, false));
+        const QImage before = m_page->renderPageImage(true, false);
+        QCOMPARE(before.pixelColor(10, 10).alpha(), 0);
+        const QString path = dir.filePath(QStringLiteral("masks.pvd"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        IDocument *loaded = m_framework->createDocument(1, QString(), true);
+        QVERIFY(loaded->loadFile(path, true));
+        QCOMPARE(loaded->getCurrentPage()->renderPageImage(true, false), before);
     }
 
     void multiplyAndLayersViewMatchesRender()
