@@ -144,6 +144,7 @@ Item {
                 objectName: "adjustLayerTitle"
                 width: parent.width
                 sizeKey: "font16"
+                colorKey: "rightToolBarTitleColor"
                 text: panel.layerType === -1
                       ? panel.tr("IDS_LAYERLIST_MULTI_ADJUST", "Several adjustment layers")
                       : (panel.kindNames[String(panel.layerType)]
@@ -154,6 +155,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 sizeKey: "font12"
+                colorKey: "rightToolBarTitleColor"
                 visible: panel.layerType === -1 || panel.layerType === 1007
                 text: panel.layerType === -1
                       ? panel.tr("IDS_LAYERLIST_MULTI_ADJUST_NOTE", "Select one adjustment layer to edit its settings.")
@@ -189,6 +191,7 @@ Item {
                 delegate: VdEffectSlider {
                     objectName: "adjustLayer_" + modelData.key + (modelData.index >= 0 ? "_" + modelData.index : "")
                     width: page.width
+                    colorKey: "rightToolBarTitleColor"
                     label: panel.tr(modelData.id, modelData.text)
                     from: modelData.from
                     to: modelData.to
@@ -218,6 +221,7 @@ Item {
                 spacing: Theme.px(8)
                 VdLabel {
                     anchors.verticalCenter: parent.verticalCenter
+                    colorKey: "rightToolBarTitleColor"
                     text: panel.tr("IDS_LAYERLIST_COLOR_FILL", "Color fill")
                 }
                 VdColorSwatch {

@@ -33,6 +33,13 @@ int CEffectLayerObject::effectType() const
     return CEffectLayerParams::typeOf(effectParamsJson());
 }
 
+void CEffectLayerObject::setOtherParams(const QVariantMap &params, bool fromUndo)
+{
+    CBaseObject::setOtherParams(params, fromUndo);
+    if (params.contains(kParamsKey))
+        update();
+}
+
 QRectF CEffectLayerObject::pageRect() const { return m_page ? m_page->getPageRect() : QRectF(); }
 
 QRectF CEffectLayerObject::boundingRect() const

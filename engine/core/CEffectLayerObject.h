@@ -19,6 +19,10 @@ public:
     // The "effecttype" of the parameters; 0 for empty or unreadable text.
     int effectType() const;
 
+    using CBaseObject::setOtherParams;
+    // New parameters show at once: the layer covers the page.
+    void setOtherParams(const QVariantMap &params, bool fromUndo) override;
+
     bool isEmpty() const override { return false; }
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;

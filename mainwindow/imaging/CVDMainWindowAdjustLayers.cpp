@@ -92,6 +92,8 @@ void CVDMainWindow::createEffectLayer(const QVariantMap &jsonParams)
     layer->setOtherParams(QStringLiteral("object_name"), QStringLiteral("%1 %2").arg(name).arg(number));
     layer->setOtherParams(kParamsKey, json);
     layer->setPos(QPointF(0, 0), false);
+    // It acts on the whole page; its frame says so.
+    layer->setSize(page->getPageSize(), false, false);
     page->insertObject(container, selected, layer, true, true, true);
     layer->setVisible(true, false);
     updateObjectList(true, true);
