@@ -36,8 +36,10 @@ private:
     // Rebuilds the composite below and its adjusted form when anything they show changed.
     void refresh();
 
-    QImage m_below;    // premultiplied, page pixels
-    QImage m_adjusted; // null: the layer changes nothing
+    // What lies below in its container, premultiplied, in page pixels.
+    QImage renderBelow(const QList<CVDRootObject *> &below) const;
+
+    QImage m_adjusted; // premultiplied, page pixels; null: the layer changes nothing
     quint64 m_generation = 0;
     QList<CVDRootObject *> m_belowKey;
     QString m_jsonKey;
