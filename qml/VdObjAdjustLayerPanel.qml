@@ -16,6 +16,10 @@ Item {
     property var params: ({})
     // Which channel or tone range the levels and colour balance pages show.
     property int channel: 0
+    // The levels picture exists once the window has drawn it for this layer; other
+    // pictures announce themselves the same way.
+    property bool levelsReady: false
+    property bool drawingLevels: false
 
     readonly property var kindNames: ({
         "1000": ["IDS_SHARPEN_EFFECT_THRESHOLD_UNIT", "Color scales"],
@@ -32,6 +36,8 @@ Item {
     function tr(id, text) { return appTranslator.getString(id, text) }
 
     function reload(opening) {
+        if (opening)
+            levelsReady = false
         if (layerType < 1000) {
             params = ({})
             return
@@ -49,6 +55,11 @@ Item {
         params = read
         if (layerType === 1003)
             curve.initWithJsonParam(JSON.stringify(read))
+        if (layerType === 1000 && opening) {
+            drawingLevels = true
+            appMainWindow.initColorScaleImage()
+            drawingLevels = false
+        }
         if (opening)
             send("preview")
     }
@@ -86,6 +97,38 @@ Item {
             panel.reload(true)
         }
         function onNotifyEffectLayerParamChanged() { panel.reload(false) }
+        function onNotifyPreviewImage() {
+            if (panel.drawingLevels)
+                panel.levelsReady = true
+            if (panel.layerType !== 1000 || !panel.levelsReady)
+                return
+            levelsHistogram.source = ""
+            levelsHistogram.source = "image://ColorLevelImage"
+        }
+    }
+
+    // The gradient's stops, whether the layer holds them as a list or as its text.
+    function gradientStops() {
+        var info = params.colorInfos || {}
+        var stops = info.stops
+        if (typeof stops === "string") {
+            try {
+                stops = JSON.parse(stops)
+            } catch (e) {
+                stops = []
+            }
+        }
+        return Array.isArray(stops) && stops.length >= 2 ? stops
+               : [{"position": 0, "color": "#ff000000"}, {"position": 1, "color": "#ffffffff"}]
+    }
+
+    function setGradientStop(index, color) {
+        var stops = gradientStops().slice()
+        var at = index === 0 ? 0 : stops.length - 1
+        stops[at] = Object.assign({}, stops[at], {"color": color})
+        var info = Object.assign({}, params.colorInfos || {})
+        info.stops = JSON.stringify(stops)
+        setValue("colorInfos", -1, info)
     }
 
     // The sliders of each kind: member, index in its array (-1: a plain number), range.
@@ -172,7 +215,21 @@ Item {
                        : [panel.tr("IDS_LABEL_RGB", "RGB"), panel.tr("IDS_MODEL_COLOR_RED", "R"),
                           panel.tr("IDS_MODEL_COLOR_GREEN", "G"), panel.tr("IDS_MODEL_COLOR_BLUE", "B")]
                 currentIndex: panel.channel
-                onActivated: panel.channel = index
+                onActivated: {
+                    panel.channel = index
+                    if (panel.layerType === 1000)
+                        appMainWindow.updateColorScaleImage(index)
+                }
+            }
+
+            Image {
+                id: levelsHistogram
+                objectName: "adjustLayerHistogram"
+                visible: panel.layerType === 1000 && panel.levelsReady
+                width: page.width
+                height: visible ? width * 0.4 : 0
+                fillMode: Image.Stretch
+                cache: false
             }
 
             CheckBox {
@@ -234,6 +291,37 @@ Item {
                         // Eight digits, alpha first, always opaque.
                         panel.setValue("color", -1, "ff" + color.substring(3).toLowerCase())
                         panel.send(action === "cancel" ? "preview" : action)
+                    }
+                }
+            }
+
+            Row {
+                visible: panel.layerType === 1005
+                spacing: Theme.px(8)
+                Repeater {
+                    model: [{"index": 0, "id": "IDS_GRADIENT_START", "text": "Start"},
+                            {"index": 1, "id": "IDS_GRADIENT_END", "text": "End"}]
+                    delegate: Row {
+                        spacing: Theme.px(6)
+                        VdLabel {
+                            anchors.verticalCenter: parent.verticalCenter
+                            colorKey: "rightToolBarTitleColor"
+                            text: panel.tr(modelData.id, modelData.text)
+                        }
+                        VdColorSwatch {
+                            objectName: "adjustLayerGradientStop" + modelData.index
+                            colorKey: "adjustLayerGradient" + modelData.index
+                            current: {
+                                var stops = panel.gradientStops()
+                                return stops[modelData.index === 0 ? 0 : stops.length - 1].color
+                            }
+                            onPicked: {
+                                if (action === "")
+                                    return
+                                panel.setGradientStop(modelData.index, color)
+                                panel.send(action === "cancel" ? "preview" : action)
+                            }
+                        }
                     }
                 }
             }
