@@ -493,6 +493,36 @@ private slots:
         QCOMPARE(alphaAt(60), 255);
     }
 
+    // A group's mask goes along when the group is copied, and comes back with an undone delete.
+    void maskSurvivesCopyAndDeleteUndo()
+    {
+        CImageObject *member = addImage(solidImage(40, 40, QColor(200, 30, 30)), QPointF(0, 0));
+        QVERIFY(m_page->groupObjects({member}));
+        CVDRootObject *group = member->parentObject();
+        QImage mask(20, 40, QImage::Format_Grayscale8);
+        mask.fill(0);
+        QVERIFY(group->addMaskImage(mask, true, false, QRectF(0, 0, 20, 40), 0, true, false));
+        const QImage masked = m_page->renderPageImage(false, false);
+        QCOMPARE(masked.pixelColor(10, 20).alpha(), 0);
+        QCOMPARE(masked.pixelColor(30, 20).alpha(), 255);
+
+        m_framework->copy({group});
+        QList<CVDRootObject *> pasted;
+        QVERIFY(m_framework->pasteObjects(m_page, QPoint(100, 20), pasted));
+        QCOMPARE(pasted.size(), 1);
+        CMaskItem *copied = pasted.first()->getMaskItem(0);
+        QVERIFY(copied && copied->enabled && !copied->inverted);
+        QCOMPARE(copied->object->getImage().size(), mask.size());
+        m_page->deleteObject(pasted.first(), false);
+
+        QVERIFY(m_page->deleteObject(group, true));
+        QCOMPARE(m_page->renderPageImage(false, false).pixelColor(30, 20).alpha(), 0);
+        CUndoRedo::GetInstance()->undo();
+        QVERIFY(m_page->getObjects().contains(group));
+        QVERIFY(group->getMaskItem(0));
+        QCOMPARE(m_page->renderPageImage(false, false), masked);
+    }
+
     // An invert layer clipped to a half-transparent picture inverts that picture's own
     // colours, not the picture seen through it; masks and clipping survive save and load.
     void clippedAdjustmentChangesOnlyItsBase()
