@@ -283,6 +283,24 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Math.round(12 * root.ratio)
 
+            // Opens the menu of adjustment layers.
+            Image {
+                id: adjustButton
+                objectName: "objLayerAdjustButton"
+                width: Math.round(22 * root.ratio)
+                height: width
+                sourceSize: Qt.size(width, height)
+                source: "image://icon/adjustrgb"
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        adjustMenu.x = Math.min(adjustButton.mapToItem(root, 0, 0).x, root.width - adjustMenu.width)
+                        adjustMenu.y = toolBar.y - adjustMenu.implicitHeight
+                        adjustMenu.open()
+                    }
+                }
+            }
+
             // Clips the selected layer to the one below, or releases it.
             Image {
                 objectName: "objLayerClipButton"
@@ -320,6 +338,10 @@ Rectangle {
                 }
             }
         }
+    }
+
+    VdObjAdjustLayer {
+        id: adjustMenu
     }
 
     Shortcut {

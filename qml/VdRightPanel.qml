@@ -18,6 +18,7 @@ Rectangle {
     // A picture's Properties tab shows its adjustments or its attributes.
     property bool showEffects: true
     readonly property bool imageSwitchShown: tab === "properties" && mode === "image" && !canvasMode
+                                             && !adjustLayerPanel.shown
 
     Connections {
         target: appMainWindow
@@ -124,7 +125,7 @@ Rectangle {
             id: attributeSet
             anchors.fill: parent
             anchors.topMargin: imageSwitch.height
-            visible: panel.tab === "properties" && active && !panel.canvasMode
+            visible: panel.tab === "properties" && active && !panel.canvasMode && !adjustLayerPanel.shown
                      && !(panel.imageSwitchShown && panel.showEffects)
         }
 
@@ -132,6 +133,7 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
             visible: panel.tab === "properties" && !attributeSet.active && !panel.canvasMode && panel.mode !== "image"
+                     && !adjustLayerPanel.shown
             objectGeometry: panel.objectGeometry
         }
 
@@ -152,6 +154,12 @@ Rectangle {
             anchors.margins: Theme.px(12)
             anchors.topMargin: Theme.px(12) + imageSwitch.height
             visible: panel.imageSwitchShown && panel.showEffects
+        }
+
+        VdObjAdjustLayerPanel {
+            id: adjustLayerPanel
+            anchors.fill: parent
+            visible: panel.tab === "properties" && shown && !panel.canvasMode
         }
     }
 

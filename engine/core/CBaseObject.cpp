@@ -13,7 +13,6 @@
 #include "CObjAction.h"
 #include "CNotifyDispatcher.h"
 #include "CRenderGeneration.h"
-#include "CStagedFeature.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -22,7 +21,10 @@
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
 #include "commands/CFillCmd.h"
+#include "CBlendViewEffect.h"
 #include "CClipMask.h"
+#include "CMaskObject.h"
+#include "ImageLimits.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CGeometryCmd.h"
 #include "fx/FxBlend.h"
@@ -177,17 +179,8 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
 
 QPainter::CompositionMode CBaseObject::blendMode() const
 {
-    const QString name = m_otherParams.value(QStringLiteral("org_blendmode")).toString();
-    if (name.isEmpty())
-        return QPainter::CompositionMode_SourceOver;
-    const QPainter::CompositionMode mode = Fx::compositionModeByName(name);
-    // Modes only layered files use; drawn as SourceOver until they are composited.
-    static const QStringList layeredOnly{"Dissolve",   "LinearBurn", "DarkerColor", "LinearDodge", "LighterColor",
-                                         "VividLight", "LinearLight", "PinLight",   "HardMix",     "Subtract",
-                                         "Divide",     "Hue",         "Saturation", "Color",       "Luminosity"};
-    if (mode == QPainter::CompositionMode_SourceOver && layeredOnly.contains(name))
-        CStagedFeature::warnOnce(QStringLiteral("blend mode %1").arg(name));
-    return mode;
+    // Kernel modes draw plainly here; the renderer and the view effect mix them.
+    return Fx::compositionModeByName(m_otherParams.value(QStringLiteral("org_blendmode")).toString());
 }
 
 QGraphicsItem *CBaseObject::GetGraphicsItemPtr() { return this; }
@@ -346,6 +339,8 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
     syncLayerStyle(params);
     if (m_page && CClipMask::isClipped(this) != wasClipped)
         CClipMask::refreshAround(this);
+    if (params.contains(QStringLiteral("org_blendmode")))
+        CBlendViewEffect::updateFor(this);
     notifyState(101);
 }
 
@@ -731,20 +726,55 @@ void CBaseObject::clearLayerEffectCache(int) {}
 void CBaseObject::beginPaint() {}
 void CBaseObject::endPaint() { update(); }
 
-// The mask item object comes with the image kind; the mask data is kept and saved already.
-CMaskItem *CBaseObject::getMaskItem(int) { return nullptr; }
+CMaskItem *CBaseObject::getMaskItem(int)
+{
+    if (m_maskImage.isNull())
+        return nullptr;
+    if (!m_maskObject)
+        m_maskObject = std::make_unique<CMaskObject>();
+    // The mask object tells its place in page pixels; a linked mask lies in ours.
+    m_maskObject->setMask(m_maskImage, m_maskLinked ? sceneTransform().mapRect(m_maskRect) : m_maskRect,
+                          m_maskRotate);
+    m_maskItem.object = m_maskObject.get();
+    m_maskItem.enabled = m_maskEnabled;
+    m_maskItem.inverted = m_maskInverted;
+    m_maskItem.param1 = m_maskParam1;
+    m_maskItem.param2 = m_maskParam2;
+    return &m_maskItem;
+}
+
+namespace {
+
+// Masks come from documents, PSD files and QML: within the picture limits, 8-bit grey.
+QImage acceptedMask(const QImage &mask)
+{
+    if (mask.isNull() || !ImageLimits::allowed(mask.size(), 1))
+        return QImage();
+    return mask.format() == QImage::Format_Grayscale8 ? mask : mask.convertToFormat(QImage::Format_Grayscale8);
+}
+
+} // namespace
+
+void CBaseObject::maskChanged()
+{
+    CRenderGeneration::bump();
+    CBlendViewEffect::updateFor(this);
+    update();
+}
 
 bool CBaseObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate,
                                bool linked, bool)
 {
-    if (grey8.isNull())
+    const QImage mask = acceptedMask(grey8);
+    if (mask.isNull())
         return false;
-    m_maskImage = grey8;
+    m_maskImage = mask;
     m_maskEnabled = enabled;
     m_maskInverted = inverted;
     m_maskRect = rect;
     m_maskRotate = rotate;
     m_maskLinked = linked;
+    maskChanged();
     return true;
 }
 
@@ -761,8 +791,7 @@ void CBaseObject::setMaskState(const MaskState &state)
     m_maskEnabled = state.enabled;
     m_maskInverted = state.inverted;
     m_maskLinked = state.linked;
-    CRenderGeneration::bump();
-    update();
+    maskChanged();
 }
 
 // Persistence
@@ -870,7 +899,7 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     m_fill.CopyData(&fill);
     m_otherParams = otherParams;
     m_paramMap = paramMap;
-    m_maskImage = decodeImageBounded(maskPng);
+    m_maskImage = acceptedMask(decodeImageBounded(maskPng));
     m_maskRect = maskRect;
     m_maskRotate = maskRotate;
     m_maskEnabled = maskEnabled;
@@ -884,6 +913,8 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     m_motionFollowers = followers;
     m_privateState = privateState;
     m_loaded = loaded;
+    // Modes and masks read with the rest need their compositing in views.
+    CBlendViewEffect::updateFor(this);
     return true;
 }
 
@@ -990,7 +1021,8 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     m_paramMap = paramMap;
     if (mask.isObject()) {
         const QJsonObject &m = maskJson;
-        m_maskImage = decodeImageBounded(QByteArray::fromBase64(m.value(QStringLiteral("png")).toString().toLatin1()));
+        m_maskImage = acceptedMask(
+            decodeImageBounded(QByteArray::fromBase64(m.value(QStringLiteral("png")).toString().toLatin1())));
         m_maskRect = rectFromJson(m.value(QStringLiteral("rect")));
         m_maskRotate = m.value(QStringLiteral("rotate")).toDouble();
         m_maskEnabled = m.value(QStringLiteral("enabled")).toBool();
@@ -1009,6 +1041,8 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
         m_motionFollowers.append(v.toString());
     m_privateState = json.value(QStringLiteral("privateState")).toInt(5);
     m_loaded = json.value(QStringLiteral("loaded")).toBool();
+    // Modes and masks read with the rest need their compositing in views.
+    CBlendViewEffect::updateFor(this);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CMaskItem.h"
 #include "CObjectData.h"
 #include "CPageBgProp.h"
 #include "CVDRootObject.h"
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+
+class CMaskObject;
 
 class CUndoRedo;
 
@@ -207,6 +210,8 @@ public:
         bool linked = false;
     };
     MaskState maskState() const;
+    // The views and caches follow a changed mask.
+    void maskChanged();
     virtual void setMaskState(const MaskState &state);
 
     // Persistence
@@ -294,6 +299,9 @@ protected:
     bool m_maskLinked = false;
     qint32 m_maskParam1 = 0;
     qint32 m_maskParam2 = 0;
+    // What getMaskItem answers; the mask object follows the mask at each call.
+    CMaskItem m_maskItem;
+    std::unique_ptr<CMaskObject> m_maskObject;
     int m_scaleType = 1;
     int m_scaleValue = 1;
     QPainterPath m_motionPath;

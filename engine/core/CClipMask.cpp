@@ -1,8 +1,12 @@
 #include "CClipMask.h"
 
 #include "CDocRenderer.h"
+#include "CEffectLayerParams.h"
+#include "CLayerMask.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IVdPage.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 
 #include <QGraphicsEffect>
 #include <QGraphicsItem>
@@ -89,6 +93,53 @@ int refreshTree(const QList<CVDRootObject *> &list)
     return checked;
 }
 
+bool isFill(int effectType)
+{
+    return effectType == CEffectLayerParams::EL_PureColor || effectType == CEffectLayerParams::EL_GradiantColor
+        || effectType == CEffectLayerParams::EL_Pattern;
+}
+
+// A clipped adjustment layer changes the pixels gathered so far (its base and what is
+// clipped below it), never what shows through them; a fill covers them.
+void adjustClipped(QImage &layer, CVDRootObject *obj, const QTransform &sceneToLayer)
+{
+    QGraphicsItem *item = obj->GetGraphicsItemPtr();
+    if (!item || !item->isVisible() || !obj->isShowContent())
+        return;
+    const QString json = obj->getOtherParams(QStringLiteral("effectlayer_params")).toString();
+    QImage mixed;
+    if (isFill(CEffectLayerParams::typeOf(json))) {
+        QImage fill(layer.size(), QImage::Format_ARGB32);
+        fill.fill(Qt::transparent);
+        if (!CEffectLayerAdjuster::apply(json, fill))
+            return;
+        mixed = layer.copy();
+        QPainter p(&mixed);
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.drawImage(0, 0, fill);
+    } else {
+        QImage straight = layer.convertToFormat(QImage::Format_ARGB32);
+        if (!CEffectLayerAdjuster::apply(json, straight))
+            return;
+        mixed = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    // How much of the change shows: opacity, and the layer's mask where it has one.
+    QImage weight(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    weight.fill(QColor(255, 255, 255, qRound(255 * item->effectiveOpacity())));
+    CLayerMask::apply(obj, weight, sceneToLayer);
+    for (int y = 0; y < layer.height(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(layer.scanLine(y));
+        const QRgb *to = reinterpret_cast<const QRgb *>(mixed.constScanLine(y));
+        const QRgb *w = reinterpret_cast<const QRgb *>(weight.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const int a = qAlpha(w[x]);
+            auto mix = [a](int from, int target) { return from + ((target - from) * a + (target >= from ? 127 : -127)) / 255; };
+            out[x] = qRgba(mix(qRed(out[x]), qRed(to[x])), mix(qGreen(out[x]), qGreen(to[x])),
+                           mix(qBlue(out[x]), qBlue(to[x])), mix(qAlpha(out[x]), qAlpha(to[x])));
+        }
+    }
+}
+
 } // namespace
 
 namespace CClipMask {
@@ -124,9 +175,11 @@ void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, cons
 {
     if (layer.isNull())
         return;
-    QPainter onto(&layer);
-    onto.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     for (CVDRootObject *obj : clipped) {
+        if (obj && obj->GetType() == ObjectType::EffectLayer) {
+            adjustClipped(layer, obj, sceneToLayer);
+            continue;
+        }
         // Each object draws with its own blend mode into a clear layer first.
         QImage own(layer.size(), QImage::Format_ARGB32_Premultiplied);
         own.fill(Qt::transparent);
@@ -136,6 +189,8 @@ void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, cons
             p.setTransform(sceneToLayer);
             CDocRenderer::drawObject(obj, &p, sceneToLayer);
         }
+        QPainter onto(&layer);
+        onto.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         onto.drawImage(0, 0, own);
     }
 }

@@ -1,10 +1,12 @@
 #include "CDocRenderer.h"
 
 #include "CClipMask.h"
+#include "CLayerMask.h"
 #include "CPageBgProp.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
+#include "fx/FxBlend.h"
 
 #include <QGraphicsItem>
 #include <QPainter>
@@ -21,12 +23,123 @@ bool drawn(CVDRootObject *obj)
 void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, const QList<QGraphicsItem *> *only,
               const QList<QGraphicsItem *> *skip);
 
+void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
+              const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip);
+void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base);
+
+// While a backdrop is drawn, drawing stops at the object it is drawn for.
+struct StopAt
+{
+    CVDRootObject *object = nullptr;
+    bool reached = false;
+};
+StopAt *g_stopAt = nullptr;
+
+bool stopHere(CVDRootObject *obj)
+{
+    if (!g_stopAt)
+        return false;
+    if (obj == g_stopAt->object)
+        g_stopAt->reached = true;
+    return g_stopAt->reached;
+}
+
+QString blendName(const CVDRootObject *obj)
+{
+    return obj->getOtherParams(QStringLiteral("org_blendmode")).toString();
+}
+
+// A group without a mode of its own draws its members straight into its container.
+bool passesThrough(const CVDRootObject *group)
+{
+    const QString name = blendName(group);
+    return name.isEmpty() || name == QLatin1String("PassThrough");
+}
+
+// The device pixels obj covers, inside the device and the painter's clip.
+QRect deviceArea(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+{
+    QPaintDevice *device = painter->device();
+    QGraphicsItem *item = obj->GetGraphicsItemPtr();
+    if (!device || !item)
+        return QRect();
+    // A group's own rectangle may lag behind its members.
+    const QRectF bounds = item->sceneTransform().mapRect(item->boundingRect() | item->childrenBoundingRect());
+    QRect area = base.mapRect(bounds).toAlignedRect().intersected(
+        QRect(0, 0, device->width(), device->height()));
+    if (painter->hasClipping())
+        area = area.intersected(painter->worldTransform().mapRect(painter->clipBoundingRect()).toAlignedRect());
+    return area;
+}
+
+// The object (a group: its members) alone in a clear buffer over area.
+QImage ownLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base, const QRect &area,
+                const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return layer;
+    layer.fill(Qt::transparent);
+    QPainter own(&layer);
+    own.setRenderHints(painter->renderHints());
+    const QTransform shifted = base * QTransform::fromTranslate(-area.x(), -area.y());
+    if (obj->isGroup())
+        drawList(obj->getChildObjects(3), &own, shifted, only, skip);
+    else
+        paintItem(obj, &own, shifted);
+    return layer;
+}
+
+// Puts layer onto the painter's device at area with the blend: QPainter's own modes
+// directly, kernels against the pixels already there (the device is then a picture).
+void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, const Fx::LayerBlend &blend)
+{
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(1.0);
+    QPaintDevice *device = painter->device();
+    if (blend.needsKernel() && device && device->devType() == QInternal::Image) {
+        const QImage *target = static_cast<const QImage *>(device);
+        QImage mixed = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        Fx::blendKernel(mixed, layer, blend.kernel);
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(area.topLeft(), mixed);
+    } else {
+        painter->setCompositionMode(blend.mode);
+        painter->drawImage(area.topLeft(), layer);
+    }
+    painter->restore();
+}
+
+// Groups other than pass-through, masked objects and objects with a kernel mode go
+// through a buffer of their own; answers false when obj draws the plain way.
+bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base,
+                      const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    const Fx::LayerBlend blend = Fx::layerBlendByName(blendName(obj));
+    const bool masked = CLayerMask::needsCompositing(obj);
+    if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel() && !masked)
+        return false;
+    const QRect area = deviceArea(obj, painter, base);
+    if (area.isEmpty())
+        return true;
+    QImage layer = ownLayer(obj, painter, base, area, only, skip);
+    if (layer.isNull())
+        return true;
+    if (masked)
+        CLayerMask::apply(obj, layer, base * QTransform::fromTranslate(-area.x(), -area.y()));
+    compositeLayer(painter, area, layer, blend);
+    return true;
+}
+
 // A base with clipped objects above it draws with them through one layer; the clipped
 // ones are skipped where the list reaches them.
 void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
               const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
     for (CVDRootObject *obj : list) {
+        if (stopHere(obj))
+            return;
         if (CClipMask::baseOf(obj))
             continue;
         const QList<CVDRootObject *> clipped = CClipMask::clippedAbove(obj);
@@ -58,6 +171,18 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
     }
 }
 
+void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+{
+    QGraphicsItem *item = obj->GetGraphicsItemPtr();
+    painter->save();
+    painter->setWorldTransform(item->sceneTransform() * base);
+    painter->setOpacity(item->effectiveOpacity());
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = item->boundingRect();
+    item->paint(painter, &option, nullptr);
+    painter->restore();
+}
+
 void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, const QList<QGraphicsItem *> *only,
               const QList<QGraphicsItem *> *skip)
 {
@@ -70,18 +195,13 @@ void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, con
     if (obj->isGroup()) {
         // A listed group brings all its members.
         const QList<QGraphicsItem *> everything;
-        drawList(obj->getChildObjects(3), painter, base, wanted ? &everything : only, skip);
+        const QList<QGraphicsItem *> *members = wanted ? &everything : only;
+        if (!drawThroughLayer(obj, painter, base, members, skip))
+            drawList(obj->getChildObjects(3), painter, base, members, skip);
         return;
     }
-    if (!wanted)
-        return;
-    painter->save();
-    painter->setWorldTransform(item->sceneTransform() * base);
-    painter->setOpacity(item->effectiveOpacity());
-    QStyleOptionGraphicsItem option;
-    option.exposedRect = item->boundingRect();
-    item->paint(painter, &option, nullptr);
-    painter->restore();
+    if (wanted && !drawThroughLayer(obj, painter, base, nullptr, skip))
+        paintItem(obj, painter, base);
 }
 
 QImage newCanvas(const QSize &size, const QColor &bg)
@@ -125,6 +245,33 @@ void CDocRenderer::drawObject(CVDRootObject *obj, QPainter *painter, const QTran
 {
     if (painter)
         drawTree(obj, painter, base, nullptr, nullptr);
+}
+
+void CDocRenderer::drawObjects(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base)
+{
+    if (painter)
+        drawList(list, painter, base, nullptr, nullptr);
+}
+
+void CDocRenderer::drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+{
+    if (!obj || !painter || g_stopAt)
+        return;
+    CVDRootObject *context = obj->parentObject();
+    while (context && passesThrough(context))
+        context = context->parentObject();
+    StopAt stop{obj, false};
+    g_stopAt = &stop;
+    if (context) {
+        drawList(context->getChildObjects(3), painter, base, nullptr, nullptr);
+    } else if (IVdPage *page = obj->GetPage()) {
+        painter->save();
+        painter->setWorldTransform(base);
+        drawBackground(page, painter, page->getPageRect());
+        painter->restore();
+        drawList(page->getObjects(), painter, base, nullptr, nullptr);
+    }
+    g_stopAt = nullptr;
 }
 
 QImage CDocRenderer::renderArea(IVdPage *page, const QRectF &area, const QSize &size, const QColor &bg,

@@ -22,6 +22,11 @@ public:
     // The page's background fill over the part of area that the page covers.
     static void drawBackground(IVdPage *page, QPainter *painter, const QRectF &area);
     static void drawObject(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool withEffects = true);
+    // A container's list by the container's rules (clipping, blend modes, groups).
+    static void drawObjects(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base);
+    // What obj blends with: everything below it up to the nearest group that is not
+    // pass-through, or the whole page with its background when there is none.
+    static void drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base);
 
     // `area` of the page into a picture of `size`; bg fills first when valid.
     static QImage renderArea(IVdPage *page, const QRectF &area, const QSize &size, const QColor &bg,

@@ -33,6 +33,13 @@ int CEffectLayerObject::effectType() const
     return CEffectLayerParams::typeOf(effectParamsJson());
 }
 
+void CEffectLayerObject::setOtherParams(const QVariantMap &params, bool fromUndo)
+{
+    CBaseObject::setOtherParams(params, fromUndo);
+    if (params.contains(kParamsKey))
+        update();
+}
+
 QRectF CEffectLayerObject::pageRect() const { return m_page ? m_page->getPageRect() : QRectF(); }
 
 QRectF CEffectLayerObject::boundingRect() const
@@ -51,9 +58,23 @@ QList<CVDRootObject *> CEffectLayerObject::objectsBelow() const
 
 void CEffectLayerObject::clearLayerEffectCache(int)
 {
-    m_below = QImage();
     m_adjusted = QImage();
     m_generation = 0;
+}
+
+QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) const
+{
+    const QRect area = pageRect().toAlignedRect();
+    if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
+        return QImage();
+    QImage composite(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (composite.isNull())
+        return composite;
+    composite.fill(Qt::transparent);
+    QPainter painter(&composite);
+    painter.translate(-area.topLeft());
+    CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
+    return composite;
 }
 
 void CEffectLayerObject::refresh()
@@ -67,24 +88,16 @@ void CEffectLayerObject::refresh()
     m_belowKey = below;
     m_jsonKey = json;
     m_rectKey = rect;
-    m_below = QImage();
     m_adjusted = QImage();
-    const QRect area = rect.toAlignedRect();
-    if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
+    // Converted in place: a page-sized picture is not copied on the way.
+    QImage composite = renderBelow(below);
+    if (composite.isNull())
         return;
-    QImage composite(area.size(), QImage::Format_ARGB32_Premultiplied);
-    composite.fill(Qt::transparent);
-    {
-        QPainter painter(&composite);
-        painter.translate(-area.topLeft());
-        const QTransform base = painter.worldTransform();
-        for (CVDRootObject *obj : below)
-            CDocRenderer::drawObject(obj, &painter, base);
-    }
-    m_below = composite;
-    QImage argb = composite.convertToFormat(QImage::Format_ARGB32);
-    if (CEffectLayerAdjuster::apply(json, argb))
-        m_adjusted = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    composite.convertTo(QImage::Format_ARGB32);
+    if (!CEffectLayerAdjuster::apply(json, composite))
+        return;
+    composite.convertTo(QImage::Format_ARGB32_Premultiplied);
+    m_adjusted = composite;
 }
 
 void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -103,9 +116,7 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
 
 QImageEx CEffectLayerObject::getImageByName(const QString &name, void *buffer, int bufSize)
 {
-    if (name == QLatin1String("original_image")) {
-        refresh();
-        return QImageEx(m_below);
-    }
+    if (name == QLatin1String("original_image"))
+        return QImageEx(renderBelow(objectsBelow()));
     return CVDRootObject::getImageByName(name, buffer, bufSize);
 }

@@ -19,6 +19,10 @@ public:
     // The "effecttype" of the parameters; 0 for empty or unreadable text.
     int effectType() const;
 
+    using CBaseObject::setOtherParams;
+    // New parameters show at once: the layer covers the page.
+    void setOtherParams(const QVariantMap &params, bool fromUndo) override;
+
     bool isEmpty() const override { return false; }
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -32,8 +36,10 @@ private:
     // Rebuilds the composite below and its adjusted form when anything they show changed.
     void refresh();
 
-    QImage m_below;    // premultiplied, page pixels
-    QImage m_adjusted; // null: the layer changes nothing
+    // What lies below in its container, premultiplied, in page pixels.
+    QImage renderBelow(const QList<CVDRootObject *> &below) const;
+
+    QImage m_adjusted; // premultiplied, page pixels; null: the layer changes nothing
     quint64 m_generation = 0;
     QList<CVDRootObject *> m_belowKey;
     QString m_jsonKey;

@@ -81,6 +81,11 @@ void CGroupObject::setPos(QPointF pos, bool withUndo)
     for (CVDRootObject *child : qAsConst(m_children))
         child->setPos(child->getPos() + delta, false);
     m_pos = pos;
+    // The item stays at the origin: a linked mask moves with the members itself.
+    if (m_maskLinked && !m_maskImage.isNull()) {
+        m_maskRect.translate(delta);
+        maskChanged();
+    }
 }
 
 QSizeF CGroupObject::getSize() const

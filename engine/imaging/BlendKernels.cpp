@@ -116,6 +116,8 @@ namespace {
             return lum(s) > lum(b) ? s : b;
         case Kernel::IncLuminosity:
             return setLum(b, std::max(lum(b), lum(s)));
+        case Kernel::Luminosity:
+            return setLum(b, lum(s));
         default:
             return {separable(k, b.r, s.r), separable(k, b.g, s.g), separable(k, b.b, s.b)};
         }

@@ -7,7 +7,8 @@
 // The brush's composite modes. Fourteen are QPainter's own composition modes; the others
 // are per-pixel kernels: the separable ones by their usual formulas, hue, color and
 // saturation as W3C Compositing and Blending Level 1 defines them, darker and lighter
-// color by luminance, inc_luminosity the higher luminance, dissolve by thresholded noise.
+// color by luminance, inc_luminosity the higher luminance, luminosity the source's
+// luminance on the backdrop's colour, dissolve by thresholded noise.
 namespace BlendKernels {
 
 enum class Kernel {
@@ -26,6 +27,7 @@ enum class Kernel {
     Color,
     Saturation,
     IncLuminosity,
+    Luminosity,
 };
 
 // Every mode name, in the order the brush pages list them.

@@ -475,6 +475,8 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
         if (*member == obj)
             *member = nullptr;
     }
+    if (m_savedLayerJsonObj == QString::number(reinterpret_cast<quintptr>(obj)))
+        forgetSavedLayerJson();
     if (m_otherParamsObjId == QString::number(reinterpret_cast<quintptr>(obj))) {
         m_otherParams.clear();
         m_otherParamsObjId.clear();

@@ -1295,6 +1295,10 @@ public:
     Q_INVOKABLE void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
     Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
     Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
+    Q_INVOKABLE void createEffectLayer(const QVariantMap &jsonParams);
+    Q_INVOKABLE void setEffectLayerParam(const QString &jsonParams, const QString &action);
+    void returnToSelectTool();
+    void forgetSavedLayerJson();
     Q_INVOKABLE QString getSelectedImageObjectPath(CVDRootObject *pObj = nullptr);
     // Imaging family: effect commands, levels and binarisation, effect dialogs, histograms.
     Q_INVOKABLE void doImageEffect(const QString &strEffectId, int iPara, const QString &action = QString(),
@@ -2123,6 +2127,10 @@ protected:
     int m_blankObjectIndex = 1;
     std::array<int, 9> m_effectLayerIndex{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
     CVDRootObject *m_adjustLayer = nullptr;
+    // An adjustment layer's parameters before the first preview of an editing pass, and
+    // whose they are (null: none taken).
+    QString m_savedLayerJson;
+    QString m_savedLayerJsonObj;
     QVariantMap m_otherParams;
     // The object whose parameters m_otherParams holds (its id).
     QString m_otherParamsObjId;

@@ -28,10 +28,6 @@ void CVDMainWindow::closeAiMagicPen(const QString &, bool)
 {
 }
 
-void CVDMainWindow::clickAdjustLayer(bool)
-{
-}
-
 QString CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *)
 {
     return QString();

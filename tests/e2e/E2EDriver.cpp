@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
@@ -194,6 +195,9 @@ QQuickItem *item(const QString &objectName)
     watchEngines();
     for (QQuickWidget *view : allViews()) {
         if (QQuickItem *found = findIn(view->rootObject(), objectName))
+            return found;
+        // Popups live in the window's overlay, beside the root object.
+        if (QQuickItem *found = findIn(view->quickWindow()->contentItem(), objectName))
             return found;
     }
     return nullptr;

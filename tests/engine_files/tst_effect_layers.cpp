@@ -6,13 +6,23 @@
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "CMaskItem.h"
 #include "CPageBgProp.h"
 #include "commands/CAttrCmd.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBlend.h"
+#include "fx/FxTone.h"
 
 #include <QGraphicsView>
 #include <QTemporaryDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -51,6 +61,112 @@ bool withinOne(const QImage &a, const QImage &b)
                 return false;
         }
     return true;
+}
+
+// The blend formulas on straight colours 0..1 with both colours opaque.
+struct Rgb
+{
+    double r, g, b;
+};
+double lum(const Rgb &c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+Rgb clipColor(Rgb c)
+{
+    const double l = lum(c), n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
+    auto each = [&](double f) { return Rgb{l + (c.r - l) * f, l + (c.g - l) * f, l + (c.b - l) * f}; };
+    if (n < 0)
+        c = each(l / (l - n));
+    if (x > 1)
+        c = each((1 - l) / (x - l));
+    return c;
+}
+Rgb setLum(const Rgb &c, double l)
+{
+    const double d = l - lum(c);
+    return clipColor({c.r + d, c.g + d, c.b + d});
+}
+Rgb setSat(Rgb c, double s)
+{
+    double *ch[3] = {&c.r, &c.g, &c.b};
+    std::sort(ch, ch + 3, [](const double *a, const double *b) { return *a < *b; });
+    if (*ch[2] > *ch[0]) {
+        *ch[1] = (*ch[1] - *ch[0]) * s / (*ch[2] - *ch[0]);
+        *ch[2] = s;
+    } else {
+        *ch[1] = *ch[2] = 0;
+    }
+    *ch[0] = 0;
+    return c;
+}
+double sat(const Rgb &c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+Rgb expectedBlend(const QString &name, const Rgb &s, const Rgb &b)
+{
+    using Sep = std::function<double(double, double)>;
+    const auto screen = [](double b, double s) { return b + s - b * s; };
+    const auto hard = [&](double b, double s) { return s <= 0.5 ? b * 2 * s : screen(b, 2 * s - 1); };
+    const auto burn = [](double b, double s) { return b >= 1 ? 1 : (s <= 0 ? 0 : 1 - std::min(1.0, (1 - b) / s)); };
+    const auto dodge = [](double b, double s) { return b <= 0 ? 0 : (s >= 1 ? 1 : std::min(1.0, b / (1 - s))); };
+    const QHash<QString, Sep> separable{
+        {"SourceOver", [](double, double s) { return s; }},
+        {"PassThrough", [](double, double s) { return s; }},
+        {"Dissolve", [](double, double s) { return s; }},
+        {"Darken", [](double b, double s) { return std::min(b, s); }},
+        {"Multiply", [](double b, double s) { return b * s; }},
+        {"ColorBurn", burn},
+        {"LinerBurn", [](double b, double s) { return std::max(0.0, b + s - 1); }},
+        {"Lighten", [](double b, double s) { return std::max(b, s); }},
+        {"Screen", screen},
+        {"ColorDodge", dodge},
+        {"LinearDodge", [](double b, double s) { return std::min(1.0, b + s); }},
+        {"Overlay", [&](double b, double s) { return hard(s, b); }},
+        {"SoftLight",
+         [](double b, double s) {
+             const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+             return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
+         }},
+        {"HardLight", hard},
+        {"VividLight", [&](double b, double s) { return s < 0.5 ? burn(b, 2 * s) : dodge(b, 2 * (s - 0.5)); }},
+        {"LinearLight", [](double b, double s) { return std::clamp(b + 2 * s - 1, 0.0, 1.0); }},
+        {"PinLight", [](double b, double s) { return s < 0.5 ? std::min(b, 2 * s) : std::max(b, 2 * s - 1); }},
+        {"HardMix", [](double b, double s) { return b + s >= 1 ? 1.0 : 0.0; }},
+        {"Difference", [](double b, double s) { return std::abs(b - s); }},
+        {"Exclusion", [](double b, double s) { return b + s - 2 * b * s; }},
+        {"Substraction", [](double b, double s) { return std::max(0.0, b - s); }},
+        {"Divide", [](double b, double s) { return s <= 0 ? 1.0 : std::min(1.0, b / s); }},
+    };
+    if (separable.contains(name)) {
+        const Sep f = separable.value(name);
+        return {f(b.r, s.r), f(b.g, s.g), f(b.b, s.b)};
+    }
+    if (name == "DarkenColor")
+        return lum(s) < lum(b) ? s : b;
+    if (name == "LighterColor")
+        return lum(s) > lum(b) ? s : b;
+    if (name == "Hue")
+        return setLum(setSat(s, sat(b)), lum(b));
+    if (name == "Saturation")
+        return setLum(setSat(b, sat(s)), lum(b));
+    if (name == "Color")
+        return setLum(s, lum(b));
+    if (name == "Luminosity")
+        return setLum(b, lum(s));
+    return s;
+}
+
+QString withMember(CEffectLayerParams::EffectLayer_Type type, const QString &key, const QJsonValue &value)
+{
+    QJsonObject obj = QJsonDocument::fromJson(CEffectLayerParams::create(type)->toJson().toUtf8()).object();
+    obj.insert(key, value);
+    return QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
+}
+
+QImage gradientFixture()
+{
+    QImage image(256, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x, 255 - x, (x * 7 + y * 31) & 255, 255));
+    return image;
 }
 
 } // namespace
@@ -148,7 +264,8 @@ private slots:
             {"Overlay", QPainter::CompositionMode_Overlay},       {"SoftLight", QPainter::CompositionMode_SoftLight},
             {"HardLight", QPainter::CompositionMode_HardLight},   {"Difference", QPainter::CompositionMode_Difference},
             {"Exclusion", QPainter::CompositionMode_Exclusion},   {"NoSuchMode", QPainter::CompositionMode_SourceOver},
-            {"", QPainter::CompositionMode_SourceOver}};
+            {"LinearDodge", QPainter::CompositionMode_Plus},      {"multiply", QPainter::CompositionMode_SourceOver},
+            {"Hue", QPainter::CompositionMode_SourceOver},        {"", QPainter::CompositionMode_SourceOver}};
         for (const auto &m : modes)
             QTest::newRow(m.first[0] ? m.first : "empty") << QString::fromLatin1(m.first) << int(m.second);
     }
@@ -161,6 +278,286 @@ private slots:
         CImageObject *image = addImage(solidImage(10, 10, Qt::red), QPointF(0, 0));
         image->setOtherParams(QStringLiteral("org_blendmode"), name);
         QCOMPARE(int(image->blendMode()), mode);
+    }
+
+    void blendFormulas_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &name : Fx::layerBlendNames())
+            QTest::newRow(qPrintable(name)) << name;
+        QTest::newRow("lower case draws plainly") << QStringLiteral("multiply");
+    }
+
+    // One colour over another: the view and the render meet the mode's formula.
+    void blendFormulas()
+    {
+        QFETCH(QString, name);
+        const QColor under(100, 150, 200), over(200, 100, 50);
+        addImage(solidImage(60, 60, under), QPointF(0, 0));
+        CImageObject *top = addImage(solidImage(30, 30, over), QPointF(15, 15));
+        top->setOtherParams(QStringLiteral("org_blendmode"), name);
+        auto unit = [](const QColor &c) { return Rgb{c.redF(), c.greenF(), c.blueF()}; };
+        const Rgb want = expectedBlend(name, unit(over), unit(under));
+
+        const QImage render = m_page->renderPageImage(false, false).convertToFormat(QImage::Format_ARGB32);
+        QGraphicsView view(m_page->getScene());
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(m_page->getPageRect());
+        view.resize(200, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const QImage &image : {render, shown})
+            for (const QPoint at : {QPoint(15, 15), QPoint(30, 30), QPoint(44, 44)}) {
+                const QColor got = image.pixelColor(at);
+                const QString where = QStringLiteral("%1 at %2,%3: %4 %5 %6 for %7 %8 %9")
+                                          .arg(name).arg(at.x()).arg(at.y())
+                                          .arg(got.red()).arg(got.green()).arg(got.blue())
+                                          .arg(want.r * 255).arg(want.g * 255).arg(want.b * 255);
+                QVERIFY2(std::abs(got.red() - want.r * 255) <= 1.5 && std::abs(got.green() - want.g * 255) <= 1.5
+                             && std::abs(got.blue() - want.b * 255) <= 1.5,
+                         qPrintable(where));
+            }
+        QCOMPARE(render.pixelColor(5, 5), under);
+        QCOMPARE(shown.pixelColor(5, 5), under);
+    }
+
+    // A pass-through group lets its multiply member see the layers below; a group of its
+    // own first composes the member on clear pixels.
+    void passThroughGroup()
+    {
+        addImage(solidImage(40, 40, QColor(100, 150, 200)), QPointF(0, 0));
+        CImageObject *member = addImage(solidImage(60, 20, QColor(200, 100, 50)), QPointF(20, 10));
+        member->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        QVERIFY(m_page->groupObjects({member}));
+        CVDRootObject *group = member->parentObject();
+        QVERIFY(group && group->isGroup());
+        group->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("PassThrough"));
+        const QImage through = m_page->renderPageImage(false, false).convertToFormat(QImage::Format_ARGB32);
+        group->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("SourceOver"));
+        const QImage own = m_page->renderPageImage(false, false).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < through.height(); ++y)
+            for (int x = 0; x < through.width(); ++x) {
+                const bool coversOthers = x >= 20 && x < 40 && y >= 10 && y < 30;
+                QVERIFY2((through.pixel(x, y) != own.pixel(x, y)) == coversOthers,
+                         qPrintable(QStringLiteral("%1,%2 %3 %4").arg(x).arg(y).arg(through.pixel(x, y), 0, 16).arg(own.pixel(x, y), 0, 16)));
+            }
+        QCOMPARE(own.pixelColor(30, 20), QColor(200, 100, 50));
+        QCOMPARE(through.pixelColor(30, 20), QColor((100 * 200 + 127) / 255, (150 * 100 + 127) / 255, (200 * 50 + 127) / 255));
+    }
+
+    void furtherKinds_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expect");
+        using P = CEffectLayerParams;
+        QTest::newRow("posterize 4") << withMember(P::EL_Posterize, "levels", 4) << "four values";
+        QTest::newRow("threshold 128") << withMember(P::EL_Threshold, "level", 128) << "split at 128";
+        QTest::newRow("exposure neutral") << withMember(P::EL_Exposure, "gamma", 1) << "identical";
+        QTest::newRow("vibrance 0") << withMember(P::EL_Saturation, "vibrance", 0) << "identical";
+        QTest::newRow("selective colour zero") << withMember(P::EL_SelectiveColor, "method", 0) << "identical";
+        QTest::newRow("black and white") << withMember(P::EL_BlackWhite, "tint", false) << "grey";
+        QTest::newRow("exposure +1") << withMember(P::EL_Exposure, "exposure", 1) << "brighter";
+        QTest::newRow("vibrance 80") << withMember(P::EL_Saturation, "vibrance", 80) << "changed";
+        QTest::newRow("selective colour reds") << QStringLiteral(
+            R"({"effecttype":1014,"method":1,"colors":[{"c":-50,"m":20,"y":0,"k":10}]})") << "changed";
+        QTest::newRow("not json") << QStringLiteral("{\"effecttype\":1010,") << "no change";
+        QTest::newRow("wrong member types") << QStringLiteral(R"({"effecttype":1011,"level":"high"})")
+                                            << "split at 128";
+    }
+
+    void furtherKinds()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, expect);
+        const QImage before = gradientFixture();
+        QImage image = before;
+        const bool applied = CEffectLayerAdjuster::apply(json, image);
+        if (expect == "no change") {
+            QVERIFY(!applied);
+            QCOMPARE(image, before);
+            return;
+        }
+        QVERIFY(applied);
+        if (expect == "identical")
+            QCOMPARE(image, before);
+        if (expect == "changed")
+            QVERIFY(image != before);
+        QSet<int> values[3];
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y), q = before.pixel(x, y);
+                QCOMPARE(qAlpha(p), qAlpha(q));
+                values[0].insert(qRed(p));
+                values[1].insert(qGreen(p));
+                values[2].insert(qBlue(p));
+                if (expect == "split at 128")
+                    QCOMPARE(qRed(p), Fx::luma(q) < 128 ? 0 : 255);
+                if (expect == "grey")
+                    QVERIFY(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+                if (expect == "brighter")
+                    QVERIFY(qRed(p) >= qRed(q) && qGreen(p) >= qGreen(q));
+            }
+        if (expect == "four values")
+            for (const QSet<int> &channel : values)
+                QCOMPARE(channel.size(), 4);
+        if (expect == "split at 128")
+            QCOMPARE(values[0], (QSet<int>{0, 255}));
+    }
+
+    // A mask hides what is black in it, on every kind: here a group and a plain object.
+    void masksOnEveryKind()
+    {
+        CImageObject *left = addImage(solidImage(40, 40, QColor(200, 30, 30)), QPointF(0, 0));
+        CImageObject *right = addImage(solidImage(40, 40, QColor(30, 200, 30)), QPointF(60, 0));
+        QVERIFY(m_page->groupObjects({left, right}));
+        CVDRootObject *group = left->parentObject();
+        QVERIFY(group);
+        QCOMPARE(group->getMaskItem(0), static_cast<CMaskItem *>(nullptr));
+        // Black on the left half of each member, white on the right.
+        QImage mask(100, 40, QImage::Format_ARGB32);
+        for (int x = 0; x < mask.width(); ++x)
+            for (int y = 0; y < mask.height(); ++y)
+                mask.setPixel(x, y, (x % 60) < 20 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        QVERIFY(group->addMaskImage(mask, true, false, QRectF(0, 0, 100, 40), 0, false, false));
+        CMaskItem *item = group->getMaskItem(0);
+        QVERIFY(item && item->object && item->enabled && !item->inverted);
+        QCOMPARE(item->object->getImage().format(), QImage::Format_Grayscale8);
+
+        auto shown = [this](QPoint at) { return m_page->renderPageImage(false, false).pixelColor(at).alpha(); };
+        QCOMPARE(shown({10, 20}), 0);
+        QCOMPARE(shown({30, 20}), 255);
+        QCOMPARE(shown({70, 20}), 0);
+        QCOMPARE(shown({90, 20}), 255);
+        QVERIFY(group->addMaskImage(mask, true, true, QRectF(0, 0, 100, 40), 0, false, false));
+        QCOMPARE(shown({10, 20}), 255);
+        QCOMPARE(shown({30, 20}), 0);
+        QVERIFY(group->addMaskImage(mask, false, false, QRectF(0, 0, 100, 40), 0, false, false));
+        QCOMPARE(shown({10, 20}), 255);
+        QCOMPARE(shown({30, 20}), 255);
+
+        // Refused beyond the picture limits; the mask before stays.
+        QVERIFY(!group->addMaskImage(QImage(40000, 1, QImage::Format_Grayscale8), true, false, QRectF(), 0, false,
+                                     false));
+        QVERIFY(group->getMaskItem(0) && !group->getMaskItem(0)->enabled);
+
+        // A view shows what the render shows.
+        QVERIFY(group->addMaskImage(mask, true, false, QRectF(0, 0, 100, 40), 0, false, false));
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        QGraphicsView view(m_page->getScene());
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(m_page->getPageRect());
+        view.resize(200, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(withinOne(view.viewport()->grab().toImage(), m_page->renderPageImage(true, false)));
+    }
+
+    void maskFollowsOnlyWhenLinked_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("unlinked stays") << false;
+        QTest::newRow("linked follows") << true;
+    }
+
+    void maskFollowsOnlyWhenLinked()
+    {
+        QFETCH(bool, linked);
+        CVDRootObject *text = m_framework->createObject(7, 0, true, m_page);
+        QVERIFY(text);
+        CPageBgProp &fill = text->getFillProp();
+        fill.setFillType(CPageBgProp::FillColor);
+        fill.setFillEnable(true);
+        fill.setColor(QColor(20, 20, 160));
+        text->setClientRect(QRectF(0, 0, 40, 40));
+        QVERIFY(m_page->addObject(text, QPointF(10, 10), false, false));
+        QImage mask(20, 40, QImage::Format_Grayscale8);
+        mask.fill(0);
+        // Linked: the object's own left half; unlinked: the same place on the page.
+        QVERIFY(text->addMaskImage(mask, true, false, linked ? QRectF(0, 0, 20, 40) : QRectF(10, 10, 20, 40), 0,
+                                   linked, false));
+        auto alphaAt = [this](int x) { return m_page->renderPageImage(false, false).pixelColor(x, 30).alpha(); };
+        QCOMPARE(alphaAt(15), 0);
+        QCOMPARE(alphaAt(40), 255);
+        text->setPos(QPointF(30, 10), false);
+        QCOMPARE(alphaAt(35), linked ? 0 : 255);
+        QCOMPARE(alphaAt(15), 0); // uncovered, or masked
+        QCOMPARE(alphaAt(60), 255);
+    }
+
+    // A group's mask goes along when the group is copied, and comes back with an undone delete.
+    void maskSurvivesCopyAndDeleteUndo()
+    {
+        CImageObject *member = addImage(solidImage(40, 40, QColor(200, 30, 30)), QPointF(0, 0));
+        QVERIFY(m_page->groupObjects({member}));
+        CVDRootObject *group = member->parentObject();
+        QImage mask(20, 40, QImage::Format_Grayscale8);
+        mask.fill(0);
+        QVERIFY(group->addMaskImage(mask, true, false, QRectF(0, 0, 20, 40), 0, true, false));
+        const QImage masked = m_page->renderPageImage(false, false);
+        QCOMPARE(masked.pixelColor(10, 20).alpha(), 0);
+        QCOMPARE(masked.pixelColor(30, 20).alpha(), 255);
+
+        m_framework->copy({group});
+        QList<CVDRootObject *> pasted;
+        QVERIFY(m_framework->pasteObjects(m_page, QPoint(100, 20), pasted));
+        QCOMPARE(pasted.size(), 1);
+        CMaskItem *copied = pasted.first()->getMaskItem(0);
+        QVERIFY(copied && copied->enabled && !copied->inverted);
+        QCOMPARE(copied->object->getImage().size(), mask.size());
+        m_page->deleteObject(pasted.first(), false);
+
+        QVERIFY(m_page->deleteObject(group, true));
+        QCOMPARE(m_page->renderPageImage(false, false).pixelColor(30, 20).alpha(), 0);
+        CUndoRedo::GetInstance()->undo();
+        QVERIFY(m_page->getObjects().contains(group));
+        QVERIFY(group->getMaskItem(0));
+        QCOMPARE(m_page->renderPageImage(false, false), masked);
+    }
+
+    // An invert layer clipped to a half-transparent picture inverts that picture's own
+    // colours, not the picture seen through it; masks and clipping survive save and load.
+    void clippedAdjustmentChangesOnlyItsBase()
+    {
+        QTemporaryDir dir;
+        addImage(solidImage(80, 80, QColor(100, 150, 200)), QPointF(0, 0));
+        QImage half(40, 40, QImage::Format_ARGB32);
+        half.fill(qRgba(200, 100, 50, 128));
+        CImageObject *base = addImage(half, QPointF(20, 20));
+        CEffectLayerObject *layer = addLayer(CEffectLayerParams::EL_Reverse);
+        layer->setOtherParams(QStringLiteral("clipmask_enable"), true);
+        const QImage clipped = m_page->renderPageImage(false, false);
+
+        layer->setVisible(false, false);
+        QImage invertedHalf(40, 40, QImage::Format_ARGB32);
+        invertedHalf.fill(qRgba(55, 155, 205, 128));
+        addImage(invertedHalf, QPointF(20, 20));
+        base->setVisible(false, false);
+        QVERIFY(withinOne(clipped, m_page->renderPageImage(false, false)));
+        m_page->deleteObject(m_page->getObjects().last(), false);
+        base->setVisible(true, false);
+        layer->setVisible(true, false);
+
+        QImage mask(80, 80, QImage::Format_Grayscale8);
+        mask.fill(0);
+        CVDRootObject *bottom = m_page->getObjects().first();
+        QVERIFY(bottom->addMaskImage(mask.copy(0, 0, 20, 80), true, false, QRectF(0, 0, 20, 80), 0, false, false));
+        QVERIFY(layer->addMaskImage(mask.copy(0, 0, 10, 40), true, false, QRectF(20, 20, 10, 40), 0, false, false));
+        const QImage before = m_page->renderPageImage(true, false);
+        QCOMPARE(before.pixelColor(10, 10).alpha(), 0);
+        const QString path = dir.filePath(QStringLiteral("masks.pvd"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        IDocument *loaded = m_framework->createDocument(1, QString(), true);
+        QVERIFY(loaded->loadFile(path, true));
+        QCOMPARE(loaded->getCurrentPage()->renderPageImage(true, false), before);
     }
 
     void multiplyAndLayersViewMatchesRender()

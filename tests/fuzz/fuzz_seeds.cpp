@@ -1,6 +1,7 @@
 // Writes the starting corpus of every harness with the project's own writers:
 //   fuzz_seeds <folder>   makes <folder>/<harness>/seed-N for each harness.
 #include "CBaseObject.h"
+#include "CEffectLayerParams.h"
 #include "CFileCipher.h"
 #include "CJsonUtil.h"
 #include "CObjectLoader.h"
@@ -169,6 +170,13 @@ void fills()
     }
 }
 
+void effectLayers()
+{
+    for (int kind : {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1010, 1011, 1012, 1013, 1014, 1016})
+        if (const auto params = CEffectLayerParams::create(kind))
+            seed(QStringLiteral("effect_layer_json"), QByteArray(1, char(kind % 16)) + params->toJson().toUtf8());
+}
+
 void smallFiles()
 {
     // Enciphered files: the flags byte, then the deciphered body.
@@ -309,6 +317,7 @@ int main(int argc, char **argv)
     objects(framework, document->getCurrentPage());
     values();
     fills();
+    effectLayers();
     smallFiles();
     pictureAndBatchFiles();
     ReleaseFramework();

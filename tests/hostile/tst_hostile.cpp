@@ -5,6 +5,7 @@
 #include "BatchSource.h"
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 #include "CFileCipher.h"
 #include "CJsonUtil.h"
 #include "CObjectLoader.h"
@@ -363,6 +364,51 @@ private slots:
         fill.setColor(Qt::green);
         QVERIFY(!fill.fromJson(QJsonDocument::fromJson(json).object()));
         QCOMPARE(fill.color(), QColor(Qt::green));
+    }
+
+    // Adjustment-layer parameters from documents, PSD files and QML: values out of range or
+    // of the wrong type adjust within range or change nothing; a pattern file beyond the
+    // picture limits is refused before it is decoded.
+    void effectLayerJson_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<QString>("warning");
+        const QString huge = dataPath(QStringLiteral("hostile/huge-declared.png"));
+        QTest::newRow("not an object") << QStringLiteral("[1010]") << false << QString();
+        QTest::newRow("cut short") << QStringLiteral(R"({"effecttype":1011,"level":)") << false << QString();
+        QTest::newRow("no kind") << QStringLiteral(R"({"levels":4})") << false << QString();
+        QTest::newRow("kind 1015") << QStringLiteral(R"({"effecttype":1015})") << false << QString();
+        QTest::newRow("posterize zero levels") << QStringLiteral(R"({"effecttype":1010,"levels":0})") << true << QString();
+        QTest::newRow("posterize huge levels") << QStringLiteral(R"({"effecttype":1010,"levels":1e12})") << true << QString();
+        QTest::newRow("threshold below zero") << QStringLiteral(R"({"effecttype":1011,"level":-5})") << true << QString();
+        QTest::newRow("exposure beyond doubles") << QStringLiteral(R"({"effecttype":1013,"exposure":1e308,"gamma":0})") << true << QString();
+        QTest::newRow("vibrance as text") << QStringLiteral(R"({"effecttype":1012,"vibrance":"max","saturation":[1]})") << true << QString();
+        QTest::newRow("selective colour not a list") << QStringLiteral(R"({"effecttype":1014,"colors":{"c":1e300}})") << true << QString();
+        QTest::newRow("selective colour huge shifts") << QStringLiteral(R"({"effecttype":1014,"method":7,"colors":[{"c":1e300,"m":-1e300,"y":5,"k":1e9}]})") << true << QString();
+        QTest::newRow("black and white bad tint") << QStringLiteral(R"({"effecttype":1016,"tint":true,"tint_color":"#zz","reds":1e99})") << true << QString();
+        QTest::newRow("levels of text") << QStringLiteral(R"({"effecttype":1000,"gamma":["a",null,-1,0,1e300],"high_input":[0,0,0,0,0]})") << true << QString();
+        QTest::newRow("pattern beyond the limits") << QStringLiteral(R"({"effecttype":1008,"texturefile":"%1"})").arg(huge) << false << QStringLiteral("image: refused");
+        QTest::newRow("pattern of no file") << QStringLiteral(R"({"effecttype":1008,"texturefile":"/nonexistent/x.png"})") << false << QStringLiteral("image: refused");
+    }
+
+    void effectLayerJson()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, applies);
+        QFETCH(QString, warning);
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x * 16, y * 16, 128, 255 - x * 8));
+        const QImage before = picture;
+        expectWarning(warning);
+        QCOMPARE(CEffectLayerAdjuster::apply(json, picture), applies);
+        if (!applies)
+            QCOMPARE(picture, before);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                QCOMPARE(qAlpha(picture.pixel(x, y)), qAlpha(before.pixel(x, y)));
     }
 
     // The files hold the flags byte and the deciphered body: a random byte, then the payload.

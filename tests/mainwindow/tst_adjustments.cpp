@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "CEffectPreviewThrottle.h"
+#include "CEffectLayerParams.h"
 #include "CEngineCallLog.h"
 #include "CImageCommandBlock.h"
 #include "CImageObject.h"
@@ -128,6 +129,7 @@ public:
     using CVDMainWindow::m_attributeHistogramProvider;
     using CVDMainWindow::m_colorLevelImages;
     using CVDMainWindow::m_colorLevelOpen;
+    using CVDMainWindow::m_effectLayerIndex;
     using CVDMainWindow::m_effectTypes;
     using CVDMainWindow::m_histograms;
     using CVDMainWindow::m_selectionInfo;
@@ -249,6 +251,139 @@ private slots:
             window()->closeDialog(name);
         CEngineCallLog::setEnabled(false);
         CEngineCallLog::clear();
+    }
+
+    // The first adjustment layers of this window: numbered per kind from 1.
+    void adjustmentLayerNamesAndPlaces()
+    {
+        for (int next : window()->m_effectLayerIndex)
+            QCOMPARE(next, 1);
+        QSignalSpy chosen(window(), SIGNAL(notifyChooseLeftFunc(QString)));
+        auto create = [this](int type) {
+            window()->createEffectLayer({{QStringLiteral("effecttype"), type}});
+            return window()->getSelectedObject();
+        };
+        auto nameOf = [](CVDRootObject *obj) { return obj->getOtherParams(QStringLiteral("object_name")).toString(); };
+        CVDRootObject *first = create(CEffectLayerParams::EL_Curve);
+        QVERIFY(first);
+        QCOMPARE(first->GetType(), 8);
+        QCOMPARE(nameOf(first), QStringLiteral("Curve 1"));
+        QCOMPARE(window()->getEffectLayerType(first), int(CEffectLayerParams::EL_Curve));
+        QCOMPARE(nameOf(create(CEffectLayerParams::EL_Curve)), QStringLiteral("Curve 2"));
+        QCOMPARE(nameOf(create(CEffectLayerParams::EL_Reverse)), QStringLiteral("Opposite 1"));
+        QCOMPARE(chosen.size(), 3);
+        QCOMPARE(chosen.last().first().toString(), QStringLiteral("select"));
+
+        // Outside the nine kinds nothing is made.
+        const int count = page()->getObjects().size();
+        create(1010);
+        create(0);
+        QCOMPARE(page()->getObjects().size(), count);
+
+        // A selected group takes the layer; a picture in a group, its group.
+        page()->clearSelection();
+        RecordingImage *image = addImage();
+        QVERIFY(page()->groupObjects({image}));
+        CVDRootObject *group = image->parentObject();
+        QVERIFY(group);
+        page()->setSelection({group});
+        QCOMPARE(create(CEffectLayerParams::EL_Level)->parentObject(), group);
+        page()->setSelection({image});
+        CVDRootObject *inside = create(CEffectLayerParams::EL_PureColor);
+        QCOMPARE(inside->parentObject(), group);
+        QCOMPARE(nameOf(inside), QStringLiteral("Color fill 1"));
+    }
+
+    // One undo step per confirm, restoring the parameters from before the first preview;
+    // the saved parameters belong to their own layer.
+    void adjustmentLayerEditingSteps()
+    {
+        window()->createEffectLayer({{QStringLiteral("effecttype"), int(CEffectLayerParams::EL_BrightContrast)}});
+        CVDRootObject *layer = window()->getSelectedObject();
+        QVERIFY(layer);
+        const QString created = layer->getOtherParams(QStringLiteral("effectlayer_params")).toString();
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        undo->clear();
+        const QString one = QStringLiteral(R"({"effecttype":1001,"bright":10,"contrast":0})");
+        const QString two = QStringLiteral(R"({"effecttype":1001,"bright":40,"contrast":5})");
+        auto params = [&] { return layer->getOtherParams(QStringLiteral("effectlayer_params")).toString(); };
+        window()->setEffectLayerParam(one, QStringLiteral("preview"));
+        window()->setEffectLayerParam(two, QStringLiteral("preview"));
+        QCOMPARE(params(), two);
+        QCOMPARE(undo->count(), 0);
+        window()->setEffectLayerParam(two, QStringLiteral("confirm"));
+        QCOMPARE(undo->count(), 1);
+        QSignalSpy reread(window(), SIGNAL(notifyEffectLayerParamChanged()));
+        undo->undo();
+        QCOMPARE(params(), created);
+        QVERIFY(reread.size() >= 1);
+        undo->redo();
+        QCOMPARE(params(), two);
+
+        // A confirm without preview: one step back to what stood before it.
+        window()->setEffectLayerParam(one, QStringLiteral("confirm"));
+        QCOMPARE(undo->count(), 2);
+        undo->undo();
+        QCOMPARE(params(), two);
+
+        // A preview left on one layer is not the undo state of another.
+        window()->setEffectLayerParam(one, QStringLiteral("preview"));
+        window()->createEffectLayer({{QStringLiteral("effecttype"), int(CEffectLayerParams::EL_Reverse)}});
+        CVDRootObject *other = window()->getSelectedObject();
+        QVERIFY(other && other != layer);
+        const QString otherBefore = other->getOtherParams(QStringLiteral("effectlayer_params")).toString();
+        const QString invert = QStringLiteral(R"({"effecttype":1007,"note":1})");
+        const int steps = undo->count();
+        window()->setEffectLayerParam(invert, QStringLiteral("confirm"));
+        QCOMPARE(undo->count(), steps + 1);
+        undo->undo();
+        QCOMPARE(other->getOtherParams(QStringLiteral("effectlayer_params")).toString(), otherBefore);
+        QCOMPARE(params(), one); // the left preview stays
+
+        // Other actions change nothing; nothing selected: nothing happens.
+        window()->setEffectLayerParam(two, QStringLiteral("cancel"));
+        QCOMPARE(params(), one);
+        page()->clearSelection();
+        window()->setEffectLayerParam(two, QStringLiteral("confirm"));
+        QCOMPARE(params(), one);
+    }
+
+    void clickAdjustLayerReports()
+    {
+        QSignalSpy shown(window(), SIGNAL(notifyClickAdjustLayer(int)));
+        auto last = [&] { return shown.isEmpty() ? -100 : shown.last().first().toInt(); };
+        page()->clearSelection();
+        window()->clickAdjustLayer(false);
+        window()->createEffectLayer({{QStringLiteral("effecttype"), int(CEffectLayerParams::EL_HslAdjust)}});
+        CVDRootObject *hue = window()->getSelectedObject();
+        window()->createEffectLayer({{QStringLiteral("effecttype"), int(CEffectLayerParams::EL_Level)}});
+        CVDRootObject *levels = window()->getSelectedObject();
+        // The selection callback reports too: counted together with the calls.
+        shown.clear();
+        page()->setSelection({hue});
+        window()->clickAdjustLayer(false);
+        window()->clickAdjustLayer(false);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(last(), int(CEffectLayerParams::EL_HslAdjust));
+        page()->clearSelection();
+        window()->clickAdjustLayer(false);
+        QCOMPARE(last(), 0);
+        page()->setSelection({hue, levels});
+        window()->clickAdjustLayer(false);
+        QCOMPARE(last(), -1);
+        RecordingImage *a = addImage(QSize(20, 20), false);
+        RecordingImage *b = addImage(QSize(20, 20), false);
+        shown.clear();
+        page()->setSelection({a, b});
+        window()->clickAdjustLayer(false);
+        QCOMPARE(shown.size(), 0);
+        page()->setSelection({hue});
+        shown.clear();
+        window()->clickAdjustLayer(true);
+        window()->clickAdjustLayer(true);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).first().toInt(), 0);
+        QCOMPARE(last(), 0);
     }
 
     void blocks_data()

@@ -1,15 +1,21 @@
 #include "CEffectLayerAdjuster.h"
 
 #include "CCubicSplineData.h"
+#include "CELBlackWhiteParams.h"
 #include "CELBrightContrastParams.h"
 #include "CELColorBalanceParams.h"
 #include "CELCurveParams.h"
+#include "CELExposureParams.h"
 #include "CELGradiantColorParams.h"
 #include "CELHslAdjustParams.h"
 #include "CELLevelParams.h"
 #include "CELPatternParams.h"
+#include "CELPosterizeParams.h"
 #include "CELPureColorParams.h"
-#include "CStagedFeature.h"
+#include "CELSaturationParams.h"
+#include "CELSelectiveColorParams.h"
+#include "CELThresholdParams.h"
+#include "QImageEx.h"
 #include "fx/FxTone.h"
 
 #include <QJsonArray>
@@ -130,14 +136,41 @@ bool pattern(const QString &json, QImage &image)
 {
     CELPatternParams p;
     p.fromJson(json);
-    QImage tile(p.texturefile);
-    if (tile.isNull())
+    // The document names the file: read within the picture limits.
+    QImageEx tile;
+    if (p.texturefile.isEmpty() || !tile.load(p.texturefile))
         return false;
     const double scale = std::isfinite(p.scale) && p.scale > 0 ? std::clamp(p.scale, 1.0, 1000.0) / 100.0 : 1.0;
     QBrush brush(tile);
     brush.setTransform(QTransform::fromScale(scale, scale).rotate(std::isfinite(p.angle) ? p.angle : 0.0));
     fillWith(image, brush);
     return true;
+}
+
+template <typename Params>
+Params paramsOf(const QString &json)
+{
+    Params p;
+    p.fromJson(json);
+    return p;
+}
+
+bool selectiveColor(const QString &json, QImage &image)
+{
+    const auto p = paramsOf<CELSelectiveColorParams>(json);
+    Fx::CmykShift families[CELSelectiveColorParams::FamilyCount];
+    for (int i = 0; i < CELSelectiveColorParams::FamilyCount; ++i) {
+        const CELSelectiveColorParams::Cmyk c = p.colors.value(i);
+        families[i] = {c.c, c.m, c.y, c.k};
+    }
+    return Fx::selectiveColor(image, families, p.method == 0, nullptr);
+}
+
+bool blackWhite(const QString &json, QImage &image)
+{
+    const auto p = paramsOf<CELBlackWhiteParams>(json);
+    const double weights[6] = {p.reds, p.yellows, p.greens, p.cyans, p.blues, p.magentas};
+    return Fx::blackWhite(image, weights, p.tint ? p.tintColor : QColor(), nullptr);
 }
 
 } // namespace
@@ -165,12 +198,19 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below)
     case CEffectLayerParams::EL_Reverse: return Fx::invert(below, nullptr);
     case CEffectLayerParams::EL_Pattern: return pattern(json, below);
     case CEffectLayerParams::EL_Posterize:
+        return Fx::posterize(below, paramsOf<CELPosterizeParams>(json).levels, nullptr);
     case CEffectLayerParams::EL_Threshold:
-    case CEffectLayerParams::EL_Saturation:
-    case CEffectLayerParams::EL_Exposure:
-    case CEffectLayerParams::EL_SelectiveColor:
-    case CEffectLayerParams::EL_BlackWhite:
-        return CStagedFeature::warnOnce(QStringLiteral("adjustment layer %1").arg(CEffectLayerParams::typeOf(json)));
+        return Fx::threshold(below, paramsOf<CELThresholdParams>(json).level, nullptr);
+    case CEffectLayerParams::EL_Saturation: {
+        const auto p = paramsOf<CELSaturationParams>(json);
+        return Fx::vibrance(below, p.vibrance, p.saturation, nullptr);
+    }
+    case CEffectLayerParams::EL_Exposure: {
+        const auto p = paramsOf<CELExposureParams>(json);
+        return Fx::exposure(below, p.exposure, p.offset, p.gamma, nullptr);
+    }
+    case CEffectLayerParams::EL_SelectiveColor: return selectiveColor(json, below);
+    case CEffectLayerParams::EL_BlackWhite: return blackWhite(json, below);
     default:
         return false;
     }

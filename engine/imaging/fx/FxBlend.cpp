@@ -1,27 +1,87 @@
 #include "FxBlend.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace Fx {
 
+LayerBlend layerBlendByName(const QString &name)
+{
+    using K = BlendKernels::Kernel;
+    using M = QPainter::CompositionMode;
+    static const QHash<QString, LayerBlend> modes{
+        {QStringLiteral("PassThrough"), {M::CompositionMode_SourceOver, K::None}},
+        {QStringLiteral("SourceOver"), {M::CompositionMode_SourceOver, K::None}},
+        {QStringLiteral("Dissolve"), {M::CompositionMode_SourceOver, K::Dissolve}},
+        {QStringLiteral("Darken"), {M::CompositionMode_Darken, K::None}},
+        {QStringLiteral("Multiply"), {M::CompositionMode_Multiply, K::None}},
+        {QStringLiteral("ColorBurn"), {M::CompositionMode_ColorBurn, K::None}},
+        {QStringLiteral("LinerBurn"), {M::CompositionMode_SourceOver, K::LinearBurn}},
+        {QStringLiteral("DarkenColor"), {M::CompositionMode_SourceOver, K::DarkerColor}},
+        {QStringLiteral("Lighten"), {M::CompositionMode_Lighten, K::None}},
+        {QStringLiteral("Screen"), {M::CompositionMode_Screen, K::None}},
+        {QStringLiteral("ColorDodge"), {M::CompositionMode_ColorDodge, K::None}},
+        {QStringLiteral("LinearDodge"), {M::CompositionMode_Plus, K::None}},
+        {QStringLiteral("LighterColor"), {M::CompositionMode_SourceOver, K::LighterColor}},
+        {QStringLiteral("Overlay"), {M::CompositionMode_Overlay, K::None}},
+        {QStringLiteral("SoftLight"), {M::CompositionMode_SoftLight, K::None}},
+        {QStringLiteral("HardLight"), {M::CompositionMode_HardLight, K::None}},
+        {QStringLiteral("VividLight"), {M::CompositionMode_SourceOver, K::VividLight}},
+        {QStringLiteral("LinearLight"), {M::CompositionMode_SourceOver, K::LinearLight}},
+        {QStringLiteral("PinLight"), {M::CompositionMode_SourceOver, K::PinLight}},
+        {QStringLiteral("HardMix"), {M::CompositionMode_SourceOver, K::HardMix}},
+        {QStringLiteral("Difference"), {M::CompositionMode_Difference, K::None}},
+        {QStringLiteral("Exclusion"), {M::CompositionMode_Exclusion, K::None}},
+        {QStringLiteral("Substraction"), {M::CompositionMode_SourceOver, K::Subtract}},
+        {QStringLiteral("Divide"), {M::CompositionMode_SourceOver, K::Divide}},
+        {QStringLiteral("Hue"), {M::CompositionMode_SourceOver, K::Hue}},
+        {QStringLiteral("Saturation"), {M::CompositionMode_SourceOver, K::Saturation}},
+        {QStringLiteral("Color"), {M::CompositionMode_SourceOver, K::Color}},
+        {QStringLiteral("Luminosity"), {M::CompositionMode_SourceOver, K::Luminosity}},
+        {QStringLiteral("Plus"), {M::CompositionMode_Plus, K::None}},
+    };
+    return modes.value(name);
+}
+
+QStringList layerBlendNames()
+{
+    return {QStringLiteral("PassThrough"), QStringLiteral("SourceOver"),   QStringLiteral("Dissolve"),
+            QStringLiteral("Darken"),      QStringLiteral("Multiply"),     QStringLiteral("ColorBurn"),
+            QStringLiteral("LinerBurn"),   QStringLiteral("DarkenColor"),  QStringLiteral("Lighten"),
+            QStringLiteral("Screen"),      QStringLiteral("ColorDodge"),   QStringLiteral("LinearDodge"),
+            QStringLiteral("LighterColor"), QStringLiteral("Overlay"),     QStringLiteral("SoftLight"),
+            QStringLiteral("HardLight"),   QStringLiteral("VividLight"),   QStringLiteral("LinearLight"),
+            QStringLiteral("PinLight"),    QStringLiteral("HardMix"),      QStringLiteral("Difference"),
+            QStringLiteral("Exclusion"),   QStringLiteral("Substraction"), QStringLiteral("Divide"),
+            QStringLiteral("Hue"),         QStringLiteral("Saturation"),   QStringLiteral("Color"),
+            QStringLiteral("Luminosity")};
+}
+
 QPainter::CompositionMode compositionModeByName(const QString &name)
 {
-    static const QHash<QString, QPainter::CompositionMode> modes{
-        {QStringLiteral("SourceOver"), QPainter::CompositionMode_SourceOver},
-        {QStringLiteral("Darken"), QPainter::CompositionMode_Darken},
-        {QStringLiteral("Multiply"), QPainter::CompositionMode_Multiply},
-        {QStringLiteral("ColorBurn"), QPainter::CompositionMode_ColorBurn},
-        {QStringLiteral("Lighten"), QPainter::CompositionMode_Lighten},
-        {QStringLiteral("Screen"), QPainter::CompositionMode_Screen},
-        {QStringLiteral("ColorDodge"), QPainter::CompositionMode_ColorDodge},
-        {QStringLiteral("Plus"), QPainter::CompositionMode_Plus},
-        {QStringLiteral("Overlay"), QPainter::CompositionMode_Overlay},
-        {QStringLiteral("SoftLight"), QPainter::CompositionMode_SoftLight},
-        {QStringLiteral("HardLight"), QPainter::CompositionMode_HardLight},
-        {QStringLiteral("Difference"), QPainter::CompositionMode_Difference},
-        {QStringLiteral("Exclusion"), QPainter::CompositionMode_Exclusion},
-    };
-    return modes.value(name, QPainter::CompositionMode_SourceOver);
+    return layerBlendByName(name).mode;
+}
+
+bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel)
+{
+    if (kernel == BlendKernels::Kernel::None || backdrop.size() != source.size()
+        || backdrop.format() != QImage::Format_ARGB32_Premultiplied
+        || source.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < backdrop.height(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(backdrop.scanLine(y));
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < backdrop.width(); ++x) {
+            const int alpha = qAlpha(in[x]);
+            if (alpha == 0)
+                continue;
+            // A fixed hash of the position: the same dissolve pattern on every paint.
+            const quint32 h = (quint32(x) * 73856093u) ^ (quint32(y) * 19349663u);
+            const float noise = float((h * 2654435761u) >> 8) / float(1u << 24);
+            out[x] = BlendKernels::compose(kernel, out[x], qUnpremultiply(in[x]), 1.0f, noise);
+        }
+    }
+    return true;
 }
 
 bool mixByMask(QImage &result, const QImage &original, const QImage &mask)

@@ -1,14 +1,33 @@
 #pragma once
 
+#include "BlendKernels.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QString>
 
 namespace Fx {
 
-// The composition mode of a blend-mode name ("Multiply", "Screen", ...); SourceOver for
-// an empty or unknown name.
+// A layer's blend mode: QPainter's own composition mode, or a kernel run over the whole
+// buffer (then `mode` is SourceOver).
+struct LayerBlend
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    BlendKernels::Kernel kernel = BlendKernels::Kernel::None;
+    bool needsKernel() const { return kernel != BlendKernels::Kernel::None; }
+};
+
+// The stored layer blend-mode names, in the order the blend-mode box lists them
+// ("PassThrough" first: groups only).
+QStringList layerBlendNames();
+// Names compare exactly; an empty or unknown name is SourceOver. "Plus" is a layer-style
+// name and maps as well.
+LayerBlend layerBlendByName(const QString &name);
+// The composition mode of a name; SourceOver for kernel modes and unknown names.
 QPainter::CompositionMode compositionModeByName(const QString &name);
+// Composites `source` over `backdrop` with kernel; both Format_ARGB32_Premultiplied of
+// one size. Dissolve draws from a fixed noise so views and renders agree.
+bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel);
 
 // result = original + (result − original) · mask / 255, per channel and alpha. Both
 // pictures Format_ARGB32 of one size; mask Grayscale8 of the same size.

@@ -403,4 +403,115 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
     });
 }
 
+bool posterize(QImage &image, int levels, const StopFlag *stop)
+{
+    const int steps = std::clamp(levels, 2, 255) - 1;
+    uchar table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = clampByte(std::lround(double(v) * steps / 255.0) * 255.0 / steps);
+    return applyLuts(image, table, table, table, stop);
+}
+
+bool threshold(QImage &image, int threshold, const StopFlag *stop)
+{
+    return forEachPixel(image, stop, [&](QRgb p) {
+        const int v = luma(p) < threshold ? 0 : 255;
+        return qRgba(v, v, v, qAlpha(p));
+    });
+}
+
+bool vibrance(QImage &image, double vibrance, double saturation, const StopFlag *stop)
+{
+    const double vib = std::isfinite(vibrance) ? std::clamp(vibrance, -100.0, 100.0) / 100.0 : 0.0;
+    const double sat = std::isfinite(saturation) ? std::clamp(saturation, -100.0, 100.0) / 100.0 : 0.0;
+    if (vib == 0.0 && sat == 0.0)
+        return true;
+    return forEachPixel(image, stop, [&](QRgb p) {
+        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        const double grey = (r + g + b) / 3.0;
+        const double dullness = 1.0 - (std::max({r, g, b}) - std::min({r, g, b})) / 255.0;
+        const double gain = 1.0 + sat + vib * dullness;
+        auto move = [&](int c) { return clampByte(grey + (c - grey) * gain); };
+        return qRgba(move(r), move(g), move(b), qAlpha(p));
+    });
+}
+
+bool exposure(QImage &image, double exposure, double offset, double gamma, const StopFlag *stop)
+{
+    const double scale = std::pow(2.0, std::isfinite(exposure) ? std::clamp(exposure, -20.0, 20.0) : 0.0);
+    const double shift = std::isfinite(offset) ? std::clamp(offset, -1.0, 1.0) : 0.0;
+    const double power = std::isfinite(gamma) && gamma > 0.0 ? 1.0 / std::clamp(gamma, 0.01, 10.0) : 1.0;
+    uchar table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = clampByte(std::pow(std::max(0.0, v / 255.0 * scale + shift), power) * 255.0);
+    return applyLuts(image, table, table, table, stop);
+}
+
+bool selectiveColor(QImage &image, const CmykShift families[9], bool relative, const StopFlag *stop)
+{
+    enum { Reds, Yellows, Greens, Cyans, Blues, Magentas, Whites, Neutrals, Blacks };
+    bool identity = true;
+    for (int i = 0; i < 9; ++i)
+        identity = identity && families[i].c == 0.0 && families[i].m == 0.0 && families[i].y == 0.0
+            && families[i].k == 0.0;
+    if (identity)
+        return true;
+    auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, -100.0, 100.0) / 100.0 : 0.0; };
+    return forEachPixel(image, stop, [&](QRgb p) {
+        const int ch[3] = {qRed(p), qGreen(p), qBlue(p)};
+        int order[3] = {0, 1, 2};
+        std::sort(order, order + 3, [&](int a, int b) { return ch[a] > ch[b]; });
+        const int mx = ch[order[0]], mid = ch[order[1]], mn = ch[order[2]];
+        // How much the pixel belongs to each family, 0..255: a primary by its channel's
+        // lead, the secondary between the two highest channels by theirs.
+        static const int primary[3] = {Reds, Greens, Blues};
+        static const int secondary[3][3] = {{-1, Yellows, Magentas}, {Yellows, -1, Cyans}, {Magentas, Cyans, -1}};
+        double weight[9] = {};
+        weight[primary[order[0]]] = mx - mid;
+        weight[secondary[order[0]][order[1]]] = mid - mn;
+        weight[Whites] = mn > 128 ? (mn - 128) * 2.0 : 0.0;
+        weight[Blacks] = mx < 128 ? (128 - mx) * 2.0 : 0.0;
+        weight[Neutrals] = std::max(0, 255 - (std::abs(mx - 128) + std::abs(mn - 128)));
+        double out[3] = {ch[0] / 255.0, ch[1] / 255.0, ch[2] / 255.0};
+        for (int c = 0; c < 3; ++c) {
+            const double v = ch[c] / 255.0;
+            for (int f = 0; f < 9; ++f) {
+                if (weight[f] <= 0.0)
+                    continue;
+                const double shift = unit(c == 0 ? families[f].c : (c == 1 ? families[f].m : families[f].y));
+                const double black = unit(families[f].k);
+                double change = (-1.0 - shift) * black - shift;
+                if (relative)
+                    change *= 1.0 - v;
+                change = std::clamp(change, -v, 1.0 - v);
+                out[c] += change * weight[f] / 255.0;
+            }
+        }
+        return qRgba(clampByte(out[0] * 255.0), clampByte(out[1] * 255.0), clampByte(out[2] * 255.0), qAlpha(p));
+    });
+}
+
+bool blackWhite(QImage &image, const double weights[6], const QColor &tint, const StopFlag *stop)
+{
+    double w[6];
+    for (int i = 0; i < 6; ++i)
+        w[i] = std::isfinite(weights[i]) ? std::clamp(weights[i], -200.0, 300.0) / 100.0 : 0.0;
+    // Reds, yellows, greens, cyans, blues, magentas: a primary by its channel, a mix by
+    // the pair of channels it comes from.
+    static const int primary[3] = {0, 2, 4};
+    static const int mix[3][3] = {{-1, 1, 5}, {1, -1, 3}, {5, 3, -1}};
+    return forEachPixel(image, stop, [&](QRgb p) {
+        const int ch[3] = {qRed(p), qGreen(p), qBlue(p)};
+        int order[3] = {0, 1, 2};
+        std::sort(order, order + 3, [&](int a, int b) { return ch[a] > ch[b]; });
+        const int mx = ch[order[0]], mid = ch[order[1]], mn = ch[order[2]];
+        const double grey = mn + (mx - mid) * w[primary[order[0]]] + (mid - mn) * w[mix[order[0]][order[1]]];
+        const uchar v = clampByte(grey);
+        if (!tint.isValid())
+            return qRgba(v, v, v, qAlpha(p));
+        const QColor tinted = QColor::fromHslF(tint.hslHueF() < 0 ? 0.0 : tint.hslHueF(), tint.hslSaturationF(), v / 255.0);
+        return qRgba(tinted.red(), tinted.green(), tinted.blue(), qAlpha(p));
+    });
+}
+
 } // namespace Fx

@@ -90,4 +90,26 @@ struct HueRange
 };
 bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, const StopFlag *stop);
 
+// Each colour channel to `levels` (2–255) evenly spaced values.
+bool posterize(QImage &image, int levels, const StopFlag *stop);
+// Luminance below threshold turns black, the rest white; alpha stays.
+bool threshold(QImage &image, int threshold, const StopFlag *stop);
+// Saturation and vibrance −100..100; vibrance lifts the duller colours more.
+bool vibrance(QImage &image, double vibrance, double saturation, const StopFlag *stop);
+// v' = (v · 2^exposure + offset)^(1/gamma) per channel, v in 0..1.
+bool exposure(QImage &image, double exposure, double offset, double gamma, const StopFlag *stop);
+
+// Cyan, magenta, yellow and black shifts −100..100 of one colour family.
+struct CmykShift
+{
+    double c = 0.0, m = 0.0, y = 0.0, k = 0.0;
+};
+// Families: reds, yellows, greens, cyans, blues, magentas, whites, neutrals, blacks;
+// relative shifts scale with what the channel has left, absolute ones do not.
+bool selectiveColor(QImage &image, const CmykShift families[9], bool relative, const StopFlag *stop);
+
+// Grey from per-hue weights in percent: reds, yellows, greens, cyans, blues, magentas;
+// a valid tint colours the grey.
+bool blackWhite(QImage &image, const double weights[6], const QColor &tint, const StopFlag *stop);
+
 } // namespace Fx

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTransform>
+
+class CVDRootObject;
+class QImage;
+
+// Layer masks of the kinds that do not mask their own pixels (all but pictures): the
+// object is drawn into a buffer of its own, then the mask takes the alpha away. A linked
+// mask lies in the object's own coordinates and follows it; another lies in page
+// coordinates and stays. Outside the mask's rectangle the object stays visible.
+namespace CLayerMask {
+
+// Whether obj has an enabled mask that the compositing must apply.
+bool needsCompositing(CVDRootObject *obj);
+// Multiplies layer's alpha by obj's mask; sceneToLayer maps page pixels to the layer.
+void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer);
+
+} // namespace CLayerMask
