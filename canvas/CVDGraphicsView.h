@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineCodes.h"
 #include "IOpenglPainter.h"
 
 #include <QCursor>
@@ -140,7 +141,7 @@ private:
     int m_placeholderLoads = 0;
     bool m_skipNextPress = false;
     float m_savedZoom = 1.0f;
-    int m_savedToolType = 91;
+    int m_savedToolType = ToolCode::Select;
     QString m_savedSelectionKey;
     QCursor m_savedCursor;
     int m_savedMainWindowTool = 0;

@@ -4,6 +4,7 @@
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "FileUtil.h"
 #include "Framework.h"
 #include "GuideManager.h"
@@ -34,13 +35,6 @@
 #include <cmath>
 
 namespace {
-constexpr int HandTool = 93;
-constexpr int TextTool = 300;
-constexpr int SelectionTool = 302;
-constexpr int PainterBrush = 304;
-constexpr int PainterEraser = 305;
-constexpr int AiMagicPen = 312;
-constexpr int ImageObjectType = 3;
 constexpr int ZoomInMode = 1;
 constexpr int WheelStep = 120;
 constexpr int PainterEventNotify = 200;
@@ -107,7 +101,7 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
     IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
     if (!m_host || !page)
         return true;
-    if (tool == PainterBrush) {
+    if (tool == ToolCode::Brush) {
         CVDRootObject *layerObject = m_host->getSelectedLayerObject();
         if (layerObject && !layerObject->isShowContent()) {
             showHiddenObjectWarning();
@@ -115,10 +109,10 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
         }
         return true;
     }
-    if (tool != SelectionTool && tool != AiMagicPen && tool != PainterEraser)
+    if (tool != ToolCode::Selection && tool != ToolCode::AiMagicPen && tool != ToolCode::Eraser)
         return true;
     QList<CVDRootObject *> objects = page->getSelectedObjects();
-    if (tool == PainterEraser)
+    if (tool == ToolCode::Eraser)
         objects = {m_host->getSelectedLayerObject()};
     if (objects.isEmpty()) {
         showNoImageNotice();
@@ -135,7 +129,7 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
         showHiddenObjectWarning();
         return false;
     }
-    if (object && (tool == PainterEraser || tool == SelectionTool) && object->GetType() != ImageObjectType) {
+    if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection) && object->GetType() != ObjectType::Image) {
         const int answer = m_host->showMsgBox(ids("IDS_MSGBOX_INFO_TITLE", "info"),
                                               ids("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), MsgBoxYesNo,
                                               MsgBoxQuestionIcon, false);
@@ -153,7 +147,7 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
     m_pressPending = true;
     storeMouse(event);
     const int tool = currentToolType();
-    if (tool != TextTool && !pressGuardsPass(tool))
+    if (tool != ToolCode::Text && !pressGuardsPass(tool))
         return;
     if (m_host && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
         m_host->setMousePress(true);
@@ -166,7 +160,7 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
     m_pressed = true;
     if (event->button() == Qt::RightButton)
         return;
-    if (tool == HandTool && m_page) {
+    if (tool == ToolCode::Hand && m_page) {
         m_grabbing = true;
         setCursor(Qt::ClosedHandCursor);
         m_grabActive = true;
@@ -203,7 +197,7 @@ void CVDGraphicsView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const int tool = currentToolType();
-    if (tool == HandTool && m_grabActive) {
+    if (tool == ToolCode::Hand && m_grabActive) {
         qDebug() << "grab move";
         const int dx = int(event->localPos().x() - m_grabPress.x());
         const int dy = int(event->localPos().y() - m_grabPress.y());
@@ -214,7 +208,7 @@ void CVDGraphicsView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     QGraphicsView::mouseMoveEvent(event);
-    if (tool == HandTool)
+    if (tool == ToolCode::Hand)
         return;
     IFramework *framework = runningFramework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
@@ -254,7 +248,7 @@ void CVDGraphicsView::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed = false;
     const int tool = currentToolType();
-    if (tool == HandTool && m_grabActive) {
+    if (tool == ToolCode::Hand && m_grabActive) {
         m_grabbing = false;
         setCursor(Qt::OpenHandCursor);
         m_grabActive = false;
@@ -267,7 +261,7 @@ void CVDGraphicsView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QGraphicsView::mouseReleaseEvent(event);
-    if (tool != HandTool)
+    if (tool != ToolCode::Hand)
         emit eventMouseRelease();
 }
 
@@ -279,7 +273,7 @@ void CVDGraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     IFramework *framework = runningFramework();
     const int tool = framework ? currentToolType() : 0;
-    if (tool == HandTool || tool == PainterBrush || tool == PainterEraser)
+    if (tool == ToolCode::Hand || tool == ToolCode::Brush || tool == ToolCode::Eraser)
         return;
     QGraphicsView::mouseDoubleClickEvent(event);
 }
@@ -349,7 +343,7 @@ bool CVDGraphicsView::event(QEvent *event)
 {
     IFramework *framework = runningFramework();
     const int tool = framework ? framework->getCurrentTool() : 0;
-    if (tool != PainterBrush && tool != PainterEraser)
+    if (tool != ToolCode::Brush && tool != ToolCode::Eraser)
         return QGraphicsView::event(event);
     IVdControllerApi *engine = framework->getPainterEngine();
     switch (event->type()) {
@@ -460,7 +454,7 @@ void CVDGraphicsView::handleDoubleTimeout()
     m_doubleTimer->stop();
     IFramework *framework = runningFramework();
     IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
-    if (framework && framework->getCurrentTool() == TextTool && page && !page->stateQuery()) {
+    if (framework && framework->getCurrentTool() == ToolCode::Text && page && !page->stateQuery()) {
         const QList<CVDRootObject *> selected = page->getSelectedObjects();
         for (QGraphicsItem *item : items(m_doubleRelease->pos())) {
             CVDRootObject *object = dynamic_cast<CVDRootObject *>(item);

@@ -19,7 +19,7 @@ class QKeyEvent;
 
 // Mouse, touch and key handling on one page, by the framework's tool: select, move,
 // resize and rotate handles, rubber band, guide drags and arrow nudges under the select
-// tool; object creation by drag under drawing tools; painter strokes under 304/305.
+// tool; object creation by drag under drawing tools; painter strokes under the brush and eraser.
 // Every finished drag is one undo step. Positions are page (scene) coordinates.
 class CPageInteraction : public QObject
 {

@@ -31,9 +31,6 @@
 
 namespace {
 
-constexpr int kBrushTool = 304;
-constexpr int kEraserTool = 305;
-constexpr int kImageType = 3;
 constexpr double kMinPressureSize = 0.1;
 constexpr double kStartSize = 600;
 constexpr int kSprayDots = 12;
@@ -664,7 +661,7 @@ void CPainterEngine::dab(const QPointF &at, double pressure)
     brush.aliased = p.value(QStringLiteral("aliased")).toBool();
     IFramework *framework = GetFramework();
     brush.erase = p.value(QStringLiteral("eraserMode")).toBool()
-        || (framework && framework->getCurrentTool() == kEraserTool) || brush.mode == QLatin1String("erase");
+        || (framework && framework->getCurrentTool() == ToolCode::Eraser) || brush.mode == QLatin1String("erase");
     brush.preserveAlpha = p.value(QStringLiteral("preserve_alpha")).toBool();
     QColor colour(p.value(QStringLiteral("color"), QStringLiteral("#FF000000")).toString());
     if (!colour.isValid())
@@ -750,14 +747,14 @@ bool CPainterEngine::handleEvent(QEvent *event)
 {
     IFramework *framework = GetFramework();
     const int tool = framework ? framework->getCurrentTool(1) : 0;
-    if (!event || (tool != kBrushTool && tool != kEraserTool))
+    if (!event || (tool != ToolCode::Brush && tool != ToolCode::Eraser))
         return false;
     const bool pressing = event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::TabletPress
         || event->type() == QEvent::MouseButtonPress;
     // Without a layer with pixels to paint on (none, or a group), the window is asked for
     // one when a stroke starts.
     CVDRootObject *layer = target();
-    if (pressing && (!layer || (!layer->editablePixels() && layer->GetType() != kImageType)))
+    if (pressing && (!layer || (!layer->editablePixels() && layer->GetType() != ObjectType::Image)))
         CNotifyDispatcher::event(200);
     if (!target()) {
         // The layer went away under a stroke: the stroke ends with it.

@@ -2,6 +2,7 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CanvasTestSupport.h"
+#include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IVdControllerApi.h"
 #include "PageString.h"
@@ -170,7 +171,7 @@ private slots:
 
     void viewStateRoundTrip()
     {
-        fx.framework->setCurrentTool(93, false);
+        fx.framework->setCurrentTool(ToolCode::Hand, false);
         view->setCursor(Qt::CrossCursor);
         view->saveViewStatus(7);
         view->setCursor(Qt::ArrowCursor);
@@ -335,7 +336,7 @@ private slots:
 
     void handToolRightClickNeitherGrabsNorReachesScene()
     {
-        fx.framework->setCurrentTool(93, false);
+        fx.framework->setCurrentTool(ToolCode::Hand, false);
         PressCounter counter;
         fx.page->getScene()->installEventFilter(&counter);
         view->setCursor(Qt::ArrowCursor);
@@ -373,7 +374,7 @@ private slots:
     {
         RecordingPainter painter;
         fx.framework->setPainterEngine(&painter);
-        fx.framework->setCurrentTool(304, false);
+        fx.framework->setCurrentTool(ToolCode::Brush, false);
         CVDRootObject *canvas = addObject(3);
         fx.document->setPainterObject(canvas);
         QTouchDevice device;

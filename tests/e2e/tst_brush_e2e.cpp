@@ -7,6 +7,7 @@
 #include "CPenSizer.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 
 #include <QQuickItem>
@@ -119,7 +120,7 @@ private slots:
     {
         QVERIFY(E2E::click(QStringLiteral("toolBrush")));
         QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
         choosePreset(QStringLiteral("basic"), 0);
         setSize(BandSize);
         QVERIFY(E2E::click(QStringLiteral("painterSwatch2")));
@@ -163,7 +164,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
         QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
         QVERIFY(E2E::click(QStringLiteral("toolEraser")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 305);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Eraser));
         stroke(canvasPoint(0, -10), canvasPoint(0, 130));
         QVERIFY(E2E::waitForPixel(QStringLiteral("05-erased-gap"), canvasPoint(0, 60), QColor(255, 255, 255)));
         // The band stays either side of the gap.
@@ -175,7 +176,7 @@ private slots:
     void sealPresetLaysSeparateStamps()
     {
         QVERIFY(E2E::click(QStringLiteral("toolBrush")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
         QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
         choosePreset(QStringLiteral("seal"), 0);
         setSize(BandSize);

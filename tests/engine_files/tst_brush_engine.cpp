@@ -1,6 +1,7 @@
 // The painter engine's brush: dab geometry and spacing, opacity against flow, the composite
 // modes, pressure from a tablet through the view, smudging, presets good and bad, and the
 // tiles a large stroke keeps for its undo step.
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "BlendKernels.h"
@@ -197,7 +198,7 @@ private slots:
         m_page = openBlankDocument(m_callback, m_framework, m_document);
         m_engine = static_cast<CPainterEngine *>(create_vdcontroller_ex(QString(), TestHelpers::runtimeDir()));
         m_framework->setPainterEngine(m_engine);
-        m_framework->setCurrentTool(304, false);
+        m_framework->setCurrentTool(ToolCode::Brush, false);
         QImage clear(200, 100, QImage::Format_ARGB32);
         clear.fill(Qt::transparent);
         useLayer(clear);

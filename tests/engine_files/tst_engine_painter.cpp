@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CPainterEngine.h"
@@ -56,7 +57,7 @@ private slots:
         m_canvas = m_framework->createObjectFromImage(3, solidImage(200, 100, Qt::white), 400, true, m_page);
         m_page->addObject(m_canvas, QPointF(0, 0), false, false);
         m_document->setPainterObject(m_canvas);
-        m_framework->setCurrentTool(304, false);
+        m_framework->setCurrentTool(ToolCode::Brush, false);
         m_engine->setParams({{QStringLiteral("radius"), 6}, {QStringLiteral("color"), QStringLiteral("#FFFF0000")}}, 0,
                             QString());
     }
@@ -128,7 +129,7 @@ private slots:
 
     void eraserAndPressure()
     {
-        m_framework->setCurrentTool(305, false);
+        m_framework->setCurrentTool(ToolCode::Eraser, false);
         auto *engine = static_cast<CPainterEngine *>(m_engine);
         m_engine->setParams({{QStringLiteral("radius"), 12}}, 0, QString());
         QVERIFY(engine->beginStroke(QPointF(50, 30), 1.0));
@@ -138,7 +139,7 @@ private slots:
         QCOMPARE(m_canvas->getImage().pixelColor(100, 40).alpha(), 255);
 
         // Light pressure draws a thinner line than full pressure.
-        m_framework->setCurrentTool(304, false);
+        m_framework->setCurrentTool(ToolCode::Brush, false);
         auto coverage = [&](double pressure, int y) {
             engine->beginStroke(QPointF(20, y), pressure);
             engine->strokeTo(QPointF(180, y), pressure);
