@@ -14,7 +14,6 @@
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
 #include "IVdCallback.h"
-#include "IVdControllerApi.h"
 #include "IPathEditing.h"
 #include "IVdPage.h"
 #include "CNotifyDispatcher.h"
@@ -393,12 +392,6 @@ void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
     state.size = QSizeF(w, h);
     state.pos = newCentre - QPointF(w / 2.0, h / 2.0);
     CGeometryCmd::apply(base, state);
-}
-
-bool CPageInteraction::forwardToPainter(QEvent *event)
-{
-    IVdControllerApi *engine = framework() ? framework()->getPainterEngine() : nullptr;
-    return engine && engine->handleEvent(event);
 }
 
 CSelectionObject *CPageInteraction::createSelectionObject()
@@ -876,8 +869,9 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease: {
+        // The canvas view hands painter input to the painter engine itself.
         if (current == ToolCode::Brush || current == ToolCode::Eraser)
-            return forwardToPainter(event);
+            return false;
         auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
         if (event->type() == QEvent::GraphicsSceneMousePress)
             return mouse->button() == Qt::LeftButton && press(mouse->scenePos(), mouse->modifiers());

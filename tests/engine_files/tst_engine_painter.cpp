@@ -10,7 +10,6 @@
 #include "PainterEngine.h"
 #include "QImageEx.h"
 
-#include <QGraphicsSceneMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,10 +19,19 @@ namespace {
 
 void send(IVdControllerApi *engine, QEvent::Type type, QPointF pos)
 {
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(pos);
-    event.setButton(Qt::LeftButton);
-    QVERIFY(engine->handleEvent(&event));
+    switch (type) {
+    case QEvent::GraphicsSceneMousePress:
+        QVERIFY(engine->beginStroke(pos, 1.0));
+        break;
+    case QEvent::GraphicsSceneMouseMove:
+        QVERIFY(engine->strokeTo(pos, 1.0));
+        break;
+    default:
+        QVERIFY(engine->isPainting());
+        engine->strokeTo(pos, 1.0);
+        engine->endStroke();
+        break;
+    }
 }
 
 // Distance from p to the segment a–b.
@@ -108,9 +116,7 @@ private slots:
         QVERIFY(m_page->deleteObject(m_canvas, false));
         m_document->clearUndo(); // the removed object is destroyed now
         QVERIFY(!m_document->getPainterObject());
-        QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
-        move.setScenePos(QPointF(60, 50));
-        QVERIFY(!m_engine->handleEvent(&move)); // nothing left to paint on
+        QVERIFY(!m_engine->strokeTo(QPointF(60, 50), 1.0)); // nothing left to paint on
         QVERIFY(!m_engine->isPainting());
         QVERIFY(!m_framework->canUndo());
     }
@@ -120,9 +126,7 @@ private slots:
         LayerRequestCounter notify;
         m_framework->registerNotify(&notify);
         m_document->setPainterObject(nullptr);
-        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-        press.setScenePos(QPointF(10, 10));
-        QVERIFY(!m_engine->handleEvent(&press));
+        QVERIFY(!m_engine->beginStroke(QPointF(10, 10), 1.0));
         QCOMPARE(notify.asked, 1);
         m_framework->registerNotify(nullptr);
     }

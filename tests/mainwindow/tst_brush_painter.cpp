@@ -53,7 +53,9 @@ public:
     bool isEmpty() override { return true; }
     bool renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double) override { return false; }
     bool isPainting() override { return false; }
-    bool handleEvent(QEvent *) override { return false; }
+    bool beginStroke(const QPointF &, double) override { return false; }
+    bool strokeTo(const QPointF &, double) override { return false; }
+    void endStroke() override { }
 };
 
 class BrushWindow : public InspectableWindow {
