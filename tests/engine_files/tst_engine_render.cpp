@@ -23,10 +23,7 @@ class TestEngineRender : public QObject
 
     CVDRootObject *addImage(const QImage &image, QPointF pos)
     {
-        CVDRootObject *obj = m_framework->createObjectFromImage(3, image, -1, true, m_page);
-        if (obj)
-            m_page->addObject(obj, pos, false, false);
-        return obj;
+        return addImageObject(m_framework, m_page, image, pos);
     }
 
 private slots:
