@@ -7,6 +7,7 @@
 
 #include "CImageKindsCallback.h"
 #include "CPainterEngine.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -42,7 +43,7 @@ QVector<double> strokeMs(int side, bool fit)
     page->addObject(layer, QPointF(0, 0), false, false);
     auto *engine = static_cast<CPainterEngine *>(create_vdcontroller_ex(QString(), QString()));
     framework->setPainterEngine(engine);
-    framework->setCurrentTool(304, false);
+    framework->setCurrentTool(ToolCode::Brush, false);
     document->setPainterObject(layer);
     engine->setParams({{"radius", kDab}, {"color", "#FF2040C0"}, {"spacing", 0.1}}, 0, QString());
 

@@ -2,6 +2,7 @@
 
 #include "CJsonUtil.h"
 #include "CStampPlacer.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "ObjectImageIo.h"
@@ -18,9 +19,6 @@
 namespace {
 
 const char kPointTag[] = "pt list";
-constexpr int kArtPen = 103;
-constexpr int kTransient = 107;
-constexpr int kPolyline = 108;
 constexpr int kMinRepaintMargin = 30;
 
 } // namespace
@@ -28,7 +26,7 @@ constexpr int kMinRepaintMargin = 30;
 CBaseScribbleObj::CBaseScribbleObj(int, bool, QGraphicsItem *parent, IVdPage *page)
     : CBaseObject(kType, false, parent, page)
 {
-    setSubType(kPolyline);
+    setSubType(ToolCode::PolylinePen);
     if (IFramework *framework = GetFramework()) {
         int a = 0;
         int b = 0;
@@ -44,11 +42,11 @@ CBaseScribbleObj::~CBaseScribbleObj() = default;
 void CBaseScribbleObj::setScribbleSubType(int subType)
 {
     setSubType(subType);
-    if (subType == kArtPen && !m_stampPlacer) {
+    if (subType == ToolCode::ArtPen && !m_stampPlacer) {
         m_stampPlacer = std::make_unique<CStampPlacer>();
         m_stampPlacer->setStampSize(m_stampSize);
     }
-    if (subType == kTransient)
+    if (subType == ToolCode::TransientPen)
         setFlags(flags() & ~(ItemIsMovable | ItemIsSelectable));
 }
 
@@ -133,7 +131,7 @@ void CBaseScribbleObj::paintContent(QPainter *painter)
 
 void CBaseScribbleObj::drawContent(QPainter *painter, bool antialias)
 {
-    if (GetSubType() == kArtPen) {
+    if (GetSubType() == ToolCode::ArtPen) {
         if (m_stampPlacer)
             m_stampPlacer->drawStamps(painter, m_stampImages);
         return;
@@ -155,7 +153,7 @@ void CBaseScribbleObj::finishGeometry()
 
 void CBaseScribbleObj::onCreateFinished(bool byUser)
 {
-    if (GetSubType() == kTransient) {
+    if (GetSubType() == ToolCode::TransientPen) {
         m_createFinished = true;
         return;
     }
@@ -169,7 +167,7 @@ void CBaseScribbleObj::onCreateFinished(bool byUser)
 bool CBaseScribbleObj::canDo(int op) const
 {
     if (op == 33)
-        return GetSubType() != kTransient;
+        return GetSubType() != ToolCode::TransientPen;
     if (op == 50)
         return true;
     return CBaseObject::canDo(op);
@@ -193,7 +191,7 @@ void CBaseScribbleObj::setSize(QSizeF size, bool withUndo, bool scaleContent)
 {
     if (m_referencePoints.size() < 2)
         return;
-    const QSize minimum = GetSubType() == kArtPen ? m_stampSize : QSize(0, 0);
+    const QSize minimum = GetSubType() == ToolCode::ArtPen ? m_stampSize : QSize(0, 0);
     const QSizeF target(qMax(size.width(), double(minimum.width())), qMax(size.height(), double(minimum.height())));
     const int stampW = m_stampSize.width();
     const int stampH = m_stampSize.height();
@@ -295,7 +293,7 @@ void CBaseScribbleObj::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     QPoint p = itemPoint(event);
-    if (GetSubType() == kArtPen && trackingPoints().size() == 1) {
+    if (GetSubType() == ToolCode::ArtPen && trackingPoints().size() == 1) {
         // A click still yields two stamp positions.
         const QPoint first = trackingPoints().first();
         if (qAbs(p.x() - first.x()) < 10 && qAbs(p.y() - first.y()) < 10)
@@ -324,7 +322,7 @@ bool CBaseScribbleObj::save(QDataStream &stream)
     stream << qint32(GetSubType()) << kPointTag << qint32(points.size());
     for (const QPoint &p : points)
         stream << QPointF(p);
-    if (GetSubType() == kArtPen)
+    if (GetSubType() == ToolCode::ArtPen)
         ScribbleHelpers::writeImageList(stream, m_stampImages);
     return true;
 }
@@ -354,7 +352,7 @@ bool CBaseScribbleObj::load(QDataStream &stream)
     stream.skipRawData(int(tagLength));
     QVector<QPointF> points;
     bool complete = ScribbleHelpers::readPoints(stream, points);
-    if (complete && subType == kArtPen) {
+    if (complete && subType == ToolCode::ArtPen) {
         QList<QImage> images;
         if (ScribbleHelpers::readImageList(stream, images)) {
             setStampImages(images);
@@ -379,7 +377,7 @@ bool CBaseScribbleObj::saveJson(QJsonObject &json)
     for (const QPoint &p : points)
         list.append(GetJsonUtil()->variantToJson(QVariant(QPointF(p))));
     json.insert(QStringLiteral("Pt_List"), list);
-    if (GetSubType() == kArtPen)
+    if (GetSubType() == ToolCode::ArtPen)
         ObjectImageIo::saveImageListJson(json, QStringLiteral("image_stamps"), m_stampImages);
     return true;
 }
@@ -391,7 +389,7 @@ bool CBaseScribbleObj::loadJson(QJsonObject &json)
     const int subType = json.value(QStringLiteral("SubType")).toInt();
     setScribbleSubType(subType);
     const int count = json.value(QStringLiteral("Pt_Count")).toInt();
-    if (subType == kArtPen) {
+    if (subType == ToolCode::ArtPen) {
         QList<QImage> images;
         ObjectImageIo::loadImageListJson(json, QStringLiteral("image_stamps"), images);
         setStampImages(images);
@@ -415,7 +413,7 @@ void CBaseScribbleObj::regenRegionShape(QGraphicsItem *item)
     m_regionPath.setFillRule(Qt::WindingFill);
     if (isSelectedOnPage()) {
         m_regionPath.addRect(getClientRect());
-    } else if (GetSubType() == kArtPen) {
+    } else if (GetSubType() == ToolCode::ArtPen) {
         m_regionPath.addPath(m_outlinePath);
     } else {
         QPainterPath line;

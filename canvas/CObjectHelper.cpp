@@ -4,6 +4,7 @@
 #include "CVDAppInstance.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "ICanvasHost.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -17,7 +18,6 @@
 #include <QWidget>
 
 namespace {
-constexpr int TextType = 7;
 enum TextCode {
     AskFlag = 101,
     StopEditing = 102,
@@ -32,7 +32,7 @@ const QString DefaultColour = QStringLiteral("#0000FF");
 
 bool isText(CVDRootObject *object)
 {
-    return object && object->GetType() == TextType;
+    return object && object->GetType() == ObjectType::Text;
 }
 } // namespace
 
@@ -84,7 +84,7 @@ CVDRootObject *CObjectHelper::createTextObject(const TextLayerRecord &record)
     IVdPage *page = document ? document->getPage(document->getCurrentPageIndex()) : nullptr;
     if (!page)
         return nullptr;
-    CVDRootObject *object = framework->createObject(TextType, 0, true, nullptr);
+    CVDRootObject *object = framework->createObject(ObjectType::Text, 0, true, nullptr);
     if (!object)
         return nullptr;
     if (!page->addObject(object, QPointF(0, 0), false, true)) {

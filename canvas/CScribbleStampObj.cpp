@@ -1,6 +1,7 @@
 #include "CScribbleStampObj.h"
 
 #include "CUndoRedo.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "ShellImageUtil.h"
@@ -26,7 +27,6 @@ namespace {
 const QString kRandomMode = QStringLiteral("random");
 const QString kOrderMode = QStringLiteral("order");
 constexpr int kMaxRandomStamps = 999;
-constexpr int kTransient = 107;
 constexpr int kMinStampSide = 10;
 
 const char *const kRecordKeys[] = {"imageidx", "posx", "posy", "sizew", "sizeh", "brightness", "angle"};
@@ -81,7 +81,7 @@ CScribbleStampObj::~CScribbleStampObj()
 void CScribbleStampObj::setScribbleSubType(int subType)
 {
     setSubType(subType);
-    if (subType == kTransient)
+    if (subType == ToolCode::TransientPen)
         setFlags(flags() & ~(ItemIsMovable | ItemIsSelectable));
 }
 
@@ -343,7 +343,7 @@ QRectF CScribbleStampObj::boundingRect() const
 
 void CScribbleStampObj::onCreateFinished(bool byUser)
 {
-    if (GetSubType() == kTransient) {
+    if (GetSubType() == ToolCode::TransientPen) {
         m_createFinished = true;
         return;
     }
@@ -354,7 +354,7 @@ void CScribbleStampObj::onCreateFinished(bool byUser)
 bool CScribbleStampObj::canDo(int op) const
 {
     if (op == 33)
-        return GetSubType() != kTransient;
+        return GetSubType() != ToolCode::TransientPen;
     if (op == 50)
         return true;
     return CBaseObject::canDo(op);

@@ -3,6 +3,7 @@
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "ICanvasHost.h"
 #include "IDocument.h"
@@ -25,7 +26,6 @@
 
 namespace {
 int g_nextViewIndex = 1;
-constexpr int SelectToolCode = 91;
 constexpr int CurrentToolQuery = 1;
 // The placeholder is laid out for a 1920 × 1080 canvas.
 constexpr double PlaceholderDesignWidth = 1920.0;
@@ -56,7 +56,7 @@ IVdControllerApi *painterEngine()
 CVDGraphicsView::CVDGraphicsView(ICanvasHost *host, QWidget *parent)
     : QGraphicsView(parent),
       m_host(host),
-      m_savedToolType(SelectToolCode)
+      m_savedToolType(ToolCode::Select)
 {
     setObjectName(QStringLiteral("mainGraphicsView"));
     setAcceptDrops(true);
@@ -153,7 +153,7 @@ void CVDGraphicsView::notifyViewCenter()
 int CVDGraphicsView::currentToolType() const
 {
     IFramework *framework = runningFramework();
-    return framework ? framework->getCurrentTool(CurrentToolQuery) : SelectToolCode;
+    return framework ? framework->getCurrentTool(CurrentToolQuery) : ToolCode::Select;
 }
 
 CVDRootObject *CVDGraphicsView::getPainterObject() const
@@ -197,7 +197,7 @@ void CVDGraphicsView::saveViewStatus(int mainWindowTool)
     IFramework *framework = runningFramework();
     m_savedZoom = framework ? framework->getViewZoom() : 1.0f;
     m_savedMainWindowTool = mainWindowTool;
-    m_savedToolType = framework ? framework->getCurrentTool() : SelectToolCode;
+    m_savedToolType = framework ? framework->getCurrentTool() : ToolCode::Select;
     m_savedSelectionKey = framework ? framework->getStringValue(QStringLiteral("key_selection")) : QString();
     m_savedCursor = cursor();
     qDebug().noquote() << timeStamp() << "saveViewStatus() m_tool_type=" << m_savedToolType;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineCodes.h"
 #include "IOpenglPainter.h"
 
 #include <QCursor>
@@ -17,7 +18,6 @@ class IDocument;
 class IVdPage;
 class QLabel;
 class QTimer;
-class QTouchEvent;
 
 using DocInfoMap = QVariantMap;
 
@@ -114,6 +114,10 @@ private:
     float zoomStep(bool zoomIn) const;
     void viewChangeFollowUp();
     void storeMouse(QMouseEvent *event);
+    // Painter input has one door: mouse, tablet and touch become viewport points with a
+    // pressure, handed to the painter engine as a stroke. True when the engine took it.
+    enum class StrokeStep { Press, Move, Release };
+    bool paintStroke(StrokeStep step, const QPointF &viewportPos, double pressure);
     bool routePainterEvent(QEvent *event);
     void openDroppedFiles(const QStringList &files);
 
@@ -140,7 +144,7 @@ private:
     int m_placeholderLoads = 0;
     bool m_skipNextPress = false;
     float m_savedZoom = 1.0f;
-    int m_savedToolType = 91;
+    int m_savedToolType = ToolCode::Select;
     QString m_savedSelectionKey;
     QCursor m_savedCursor;
     int m_savedMainWindowTool = 0;
@@ -148,8 +152,9 @@ private:
     int m_painterLayer = 0;
     bool m_painterImageValid = false;
     bool m_inputDisabled = false;
-    int m_touchUpdateCount = 0;
-    std::unique_ptr<QTouchEvent> m_deferredTouchBegin;
+    // A touch paints from where it went down once it moves: a tap leaves nothing.
+    QPointF m_touchPressPos;
+    bool m_touchPressPending = false;
     bool m_pressPending = false;
     QPointF m_storedLocal;
     QPointF m_storedWindow;

@@ -4,13 +4,13 @@
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "FileUtil.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "ICanvasHost.h"
 #include "IDocument.h"
 #include "IFramework.h"
-#include "IFrameworkNotify.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
 #include "PageString.h"
@@ -25,7 +25,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabletEvent>
 #include <QTimer>
+#include <QTouchDevice>
 #include <QTouchEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -34,16 +36,8 @@
 #include <cmath>
 
 namespace {
-constexpr int HandTool = 93;
-constexpr int TextTool = 300;
-constexpr int SelectionTool = 302;
-constexpr int PainterBrush = 304;
-constexpr int PainterEraser = 305;
-constexpr int AiMagicPen = 312;
-constexpr int ImageObjectType = 3;
 constexpr int ZoomInMode = 1;
 constexpr int WheelStep = 120;
-constexpr int PainterEventNotify = 200;
 constexpr int DropOpenDelayMs = 100;
 constexpr int TextNoticeDelay = 2;
 constexpr int UndoCode = 2;
@@ -61,6 +55,11 @@ IFramework *runningFramework()
 {
     IFramework *framework = GetFramework();
     return framework && framework->isRunning() ? framework : nullptr;
+}
+
+bool isPainterTool(int tool)
+{
+    return tool == ToolCode::Brush || tool == ToolCode::Eraser;
 }
 } // namespace
 
@@ -107,7 +106,7 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
     IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
     if (!m_host || !page)
         return true;
-    if (tool == PainterBrush) {
+    if (tool == ToolCode::Brush) {
         CVDRootObject *layerObject = m_host->getSelectedLayerObject();
         if (layerObject && !layerObject->isShowContent()) {
             showHiddenObjectWarning();
@@ -115,10 +114,10 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
         }
         return true;
     }
-    if (tool != SelectionTool && tool != AiMagicPen && tool != PainterEraser)
+    if (tool != ToolCode::Selection && tool != ToolCode::AiMagicPen && tool != ToolCode::Eraser)
         return true;
     QList<CVDRootObject *> objects = page->getSelectedObjects();
-    if (tool == PainterEraser)
+    if (tool == ToolCode::Eraser)
         objects = {m_host->getSelectedLayerObject()};
     if (objects.isEmpty()) {
         showNoImageNotice();
@@ -135,7 +134,7 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
         showHiddenObjectWarning();
         return false;
     }
-    if (object && (tool == PainterEraser || tool == SelectionTool) && object->GetType() != ImageObjectType) {
+    if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection) && object->GetType() != ObjectType::Image) {
         const int answer = m_host->showMsgBox(ids("IDS_MSGBOX_INFO_TITLE", "info"),
                                               ids("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), MsgBoxYesNo,
                                               MsgBoxQuestionIcon, false);
@@ -153,7 +152,7 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
     m_pressPending = true;
     storeMouse(event);
     const int tool = currentToolType();
-    if (tool != TextTool && !pressGuardsPass(tool))
+    if (tool != ToolCode::Text && !pressGuardsPass(tool))
         return;
     if (m_host && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
         m_host->setMousePress(true);
@@ -166,7 +165,7 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
     m_pressed = true;
     if (event->button() == Qt::RightButton)
         return;
-    if (tool == HandTool && m_page) {
+    if (tool == ToolCode::Hand && m_page) {
         m_grabbing = true;
         setCursor(Qt::ClosedHandCursor);
         m_grabActive = true;
@@ -177,6 +176,10 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
         const QScrollBar *v = verticalScrollBar();
         const int snapshot[6] = {h->minimum(), h->maximum(), h->value(), v->minimum(), v->maximum(), v->value()};
         std::copy(std::begin(snapshot), std::end(snapshot), std::begin(m_scrollSnapshot));
+    }
+    if (isPainterTool(tool) && paintStroke(StrokeStep::Press, event->localPos(), 1.0)) {
+        event->accept();
+        return;
     }
     QGraphicsView::mousePressEvent(event);
 }
@@ -203,7 +206,7 @@ void CVDGraphicsView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const int tool = currentToolType();
-    if (tool == HandTool && m_grabActive) {
+    if (tool == ToolCode::Hand && m_grabActive) {
         qDebug() << "grab move";
         const int dx = int(event->localPos().x() - m_grabPress.x());
         const int dy = int(event->localPos().y() - m_grabPress.y());
@@ -213,8 +216,9 @@ void CVDGraphicsView::mouseMoveEvent(QMouseEvent *event)
         QGraphicsView::mouseMoveEvent(event);
         return;
     }
-    QGraphicsView::mouseMoveEvent(event);
-    if (tool == HandTool)
+    if (!isPainterTool(tool) || !paintStroke(StrokeStep::Move, event->localPos(), 1.0))
+        QGraphicsView::mouseMoveEvent(event);
+    if (tool == ToolCode::Hand)
         return;
     IFramework *framework = runningFramework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
@@ -254,7 +258,7 @@ void CVDGraphicsView::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed = false;
     const int tool = currentToolType();
-    if (tool == HandTool && m_grabActive) {
+    if (tool == ToolCode::Hand && m_grabActive) {
         m_grabbing = false;
         setCursor(Qt::OpenHandCursor);
         m_grabActive = false;
@@ -266,8 +270,9 @@ void CVDGraphicsView::mouseReleaseEvent(QMouseEvent *event)
         QGraphicsView::mouseReleaseEvent(event);
         return;
     }
-    QGraphicsView::mouseReleaseEvent(event);
-    if (tool != HandTool)
+    if (!isPainterTool(tool) || !paintStroke(StrokeStep::Release, event->localPos(), 1.0))
+        QGraphicsView::mouseReleaseEvent(event);
+    if (tool != ToolCode::Hand)
         emit eventMouseRelease();
 }
 
@@ -279,7 +284,7 @@ void CVDGraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     IFramework *framework = runningFramework();
     const int tool = framework ? currentToolType() : 0;
-    if (tool == HandTool || tool == PainterBrush || tool == PainterEraser)
+    if (tool == ToolCode::Hand || isPainterTool(tool))
         return;
     QGraphicsView::mouseDoubleClickEvent(event);
 }
@@ -307,49 +312,91 @@ void CVDGraphicsView::wheelEvent(QWheelEvent *event)
     QGraphicsView::wheelEvent(event);
 }
 
-bool CVDGraphicsView::routePainterEvent(QEvent *event)
+bool CVDGraphicsView::paintStroke(StrokeStep step, const QPointF &viewportPos, double pressure)
 {
     IFramework *framework = runningFramework();
     IVdControllerApi *engine = framework ? framework->getPainterEngine() : nullptr;
+    if (!engine)
+        return false;
+    // Unrounded, so that every device lays its dabs on the same scene points.
+    const QPointF scenePos = viewportTransform().inverted().map(viewportPos);
+    switch (step) {
+    case StrokeStep::Press:
+        return engine->beginStroke(scenePos, pressure);
+    case StrokeStep::Move:
+        return engine->strokeTo(scenePos, pressure);
+    case StrokeStep::Release:
+        if (!engine->isPainting())
+            return false;
+        engine->strokeTo(scenePos, pressure);
+        engine->endStroke();
+        return true;
+    }
+    return false;
+}
+
+// Tablet and touch events come to the view itself: their points are the view's, not the
+// viewport's.
+bool CVDGraphicsView::routePainterEvent(QEvent *event)
+{
     const QEvent::Type type = event->type();
     if ((type == QEvent::TabletPress || type == QEvent::TouchBegin) && m_skipNextPress) {
         m_skipNextPress = false;
         return QGraphicsView::event(event);
     }
-    if (type == QEvent::TouchBegin) {
+    const QPointF viewportOffset = viewport()->pos();
+    bool taken = false;
+    switch (type) {
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease: {
+        const auto *tablet = static_cast<QTabletEvent *>(event);
+        const StrokeStep step = type == QEvent::TabletPress ? StrokeStep::Press
+            : type == QEvent::TabletMove                    ? StrokeStep::Move
+                                                            : StrokeStep::Release;
+        taken = paintStroke(step, tablet->posF() - viewportOffset, tablet->pressure());
+        break;
+    }
+    case QEvent::TouchBegin: {
         const auto *touch = static_cast<QTouchEvent *>(event);
-        m_touchUpdateCount = 0;
-        m_deferredTouchBegin = std::make_unique<QTouchEvent>(type, touch->device(), touch->modifiers(),
-                                                             touch->touchPointStates(), touch->touchPoints());
-        m_deferredTouchBegin->setTimestamp(touch->timestamp());
+        if (touch->touchPoints().isEmpty())
+            break;
+        m_touchPressPos = touch->touchPoints().first().pos() - viewportOffset;
+        m_touchPressPending = true;
         event->accept();
         return true;
     }
-    if (type == QEvent::TouchEnd || type == QEvent::TouchCancel) {
-        m_touchUpdateCount = 0;
-        m_deferredTouchBegin.reset();
-    } else if (type == QEvent::TouchUpdate) {
-        ++m_touchUpdateCount;
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        const auto *touch = static_cast<QTouchEvent *>(event);
+        const bool pending = m_touchPressPending;
+        m_touchPressPending = false;
+        if (touch->touchPoints().isEmpty() || (type != QEvent::TouchUpdate && pending))
+            break;
+        const QTouchEvent::TouchPoint &point = touch->touchPoints().first();
+        const bool withPressure = touch->device() && (touch->device()->capabilities() & QTouchDevice::Pressure);
+        const double pressure = withPressure ? point.pressure() : 1.0;
+        if (pending && !paintStroke(StrokeStep::Press, m_touchPressPos, pressure))
+            break;
+        taken = paintStroke(type == QEvent::TouchUpdate ? StrokeStep::Move : StrokeStep::Release,
+                            point.pos() - viewportOffset, pressure);
+        break;
     }
-    if (type == QEvent::TabletPress || m_touchUpdateCount == 1) {
-        IFrameworkNotify *notify = framework->getNotify();
-        if (notify && !engine->isPainting() && !notify->NotifyEvent(PainterEventNotify, 0, nullptr, 0))
-            return QGraphicsView::event(event);
+    default:
+        break;
     }
-    if (!m_document || !m_document->getPainterObject())
+    if (!taken)
         return QGraphicsView::event(event);
-    if (m_deferredTouchBegin) {
-        engine->handleEvent(m_deferredTouchBegin.get());
-        m_deferredTouchBegin.reset();
-    }
-    return engine->handleEvent(event);
+    event->accept();
+    return true;
 }
 
 bool CVDGraphicsView::event(QEvent *event)
 {
     IFramework *framework = runningFramework();
     const int tool = framework ? framework->getCurrentTool() : 0;
-    if (tool != PainterBrush && tool != PainterEraser)
+    if (!isPainterTool(tool))
         return QGraphicsView::event(event);
     IVdControllerApi *engine = framework->getPainterEngine();
     switch (event->type()) {
@@ -363,7 +410,6 @@ bool CVDGraphicsView::event(QEvent *event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::NativeGesture:
     case QEvent::TouchCancel:
         if (engine)
             return routePainterEvent(event);
@@ -460,7 +506,7 @@ void CVDGraphicsView::handleDoubleTimeout()
     m_doubleTimer->stop();
     IFramework *framework = runningFramework();
     IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
-    if (framework && framework->getCurrentTool() == TextTool && page && !page->stateQuery()) {
+    if (framework && framework->getCurrentTool() == ToolCode::Text && page && !page->stateQuery()) {
         const QList<CVDRootObject *> selected = page->getSelectedObjects();
         for (QGraphicsItem *item : items(m_doubleRelease->pos())) {
             CVDRootObject *object = dynamic_cast<CVDRootObject *>(item);

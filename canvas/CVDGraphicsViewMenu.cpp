@@ -5,6 +5,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "ICanvasHost.h"
@@ -18,13 +19,8 @@
 #include <QScreen>
 
 namespace {
-constexpr int GroupType = 1010;
-constexpr int TextType = 7;
-constexpr int ImageType = 3;
-constexpr int ParentChildKind = 3;
+constexpr int DirectMembers = 3;
 constexpr int DeleteOperation = 30;
-constexpr int FixedTypeA = 1300;
-constexpr int FixedTypeB = 11304;
 constexpr int AllGuides = -1;
 
 // The menu's colours are fixed by its own look, shared with no QML page.
@@ -95,10 +91,10 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
     menu->addSeparator();
     QAction *rasterise = menu->addAction(ids("IDS_TEXT_RASTERIZE_LAYERS"));
     connect(rasterise, &QAction::triggered, menu, [host](bool checked) { host->doMenuproConvertToImage(checked); });
-    rasterise->setEnabled(selectedType == TextType);
+    rasterise->setEnabled(selectedType == ObjectType::Text);
     menu->addSeparator();
     QAction *replace = menu->addAction(ids("IDS_IMAGE_replaceImg"), this, &CVDGraphicsView::replaceImage);
-    replace->setEnabled(selectedType == ImageType);
+    replace->setEnabled(selectedType == ObjectType::Image);
     QAction *saveAs = menu->addAction(ids("IDS_OBJLIST_SAVEASIMAGEFILE"), this, &CVDGraphicsView::saveAsImage);
     saveAs->setEnabled(host->canMergeSelectObjects());
     menu->addSeparator();
@@ -113,14 +109,14 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
         for (QAction *action : actions)
             action->setEnabled(on);
     };
-    if (object && object->GetType() == GroupType) {
+    if (object && object->GetType() == ObjectType::Group) {
         QList<CVDRootObject *> children;
         host->getChildObjects(object, children);
         if (row + children.size() == rowCount - 1)
             enable({down, bottom}, false);
     }
     if (CVDRootObject *parent = object ? object->parentObject() : nullptr) {
-        const QList<CVDRootObject *> siblings = parent->getChildObjects(ParentChildKind);
+        const QList<CVDRootObject *> siblings = parent->getChildObjects(DirectMembers);
         if (!siblings.isEmpty() && siblings.first() == object)
             enable({down, bottom}, false);
         if (!siblings.isEmpty() && siblings.last() == object)
@@ -135,7 +131,7 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
     remove->setEnabled(host->getSelectLayerGroupLockState() != 1 && object && object->canDo(DeleteOperation));
     if (object && object->isLocked())
         enable({remove, lock, replace}, false);
-    if (object && (object->GetType() == FixedTypeA || object->GetType() == FixedTypeB))
+    if (object && (object->GetType() == ObjectType::EducationObject || object->GetType() == ObjectType::Unlockable))
         enable({top, up, down, bottom, lock}, false);
 
     auto *guideMenu = new CCustomMenu(menu);

@@ -116,17 +116,17 @@ bool CVdCallback::setDefaultSpecialProperty(int type, int code, QDataStream &str
 int CVdCallback::getObjectTypeByTool(int tool)
 {
     switch (tool) {
-    case 100: case 101: case 102: case 105: return ObjectType::BrushStroke;
-    case 103: case 107: case 108: case 300: return ObjectType::BaseScribble;
-    case 104: return ObjectType::FreePaint;
-    case 106: return ObjectType::SmartPen;
-    case 201: return ObjectType::Line;
-    case 202: return ObjectType::SimpleLine;
-    case 203: return ObjectType::ArrowLine;
-    case 301: return ObjectType::MathObject;
-    case 306: return ObjectType::BezierPen;
-    case 307: return ObjectType::Shape;
-    case 312: return ObjectType::Region;
+    case ToolCode::Pen: case ToolCode::StrokePenA: case ToolCode::StrokePenB: case ToolCode::StrokePenC: return ObjectType::BrushStroke;
+    case ToolCode::ArtPen: case ToolCode::TransientPen: case ToolCode::PolylinePen: case ToolCode::Text: return ObjectType::BaseScribble;
+    case ToolCode::ChinaBrush: return ObjectType::FreePaint;
+    case ToolCode::SmartPen: return ObjectType::SmartPen;
+    case ToolCode::FreeLine: return ObjectType::Line;
+    case ToolCode::Line: return ObjectType::SimpleLine;
+    case ToolCode::ArrowLine: return ObjectType::ArrowLine;
+    case ToolCode::Sign: return ObjectType::MathObject;
+    case ToolCode::BezierPen: return ObjectType::BezierPen;
+    case ToolCode::Shape: return ObjectType::Shape;
+    case ToolCode::AiMagicPen: return ObjectType::Region;
     default: return ObjectType::NoTool;
     }
 }

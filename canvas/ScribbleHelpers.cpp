@@ -4,6 +4,7 @@
 
 #include "BoundedRead.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -17,10 +18,9 @@ namespace ScribbleHelpers {
 
 QRectF strokeBoundingRect(const CBaseObject &object)
 {
-    constexpr int ArtPenSubType = 103;
     double mx = object.getMyPen().widthF() / 2.0;
     double my = mx;
-    if (object.GetSubType() == ArtPenSubType) {
+    if (object.GetSubType() == ToolCode::ArtPen) {
         int h = 0;
         int v = 0;
         object.getBorderMargin(h, v);

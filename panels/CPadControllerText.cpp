@@ -4,6 +4,7 @@
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kTextType = 7;
-constexpr int kArtTextType = 10211;
 constexpr int kSetTextCode = 106;
 const QString kInputDialogPage = QStringLiteral("./pad/VdMeTextInputDialog.qml");
 
@@ -49,7 +48,7 @@ void CPadController::insertTextObject()
     IVdPage *page = window->GetCurrentPage();
     if (!framework || !page)
         return;
-    CVDRootObject *object = framework->createObject(kTextType, 0, true, page);
+    CVDRootObject *object = framework->createObject(ObjectType::Text, 0, true, page);
     if (!object)
         return;
     object->onCreateFinished(false);
@@ -82,13 +81,13 @@ void CPadController::inputDialogResultSlot(int nResult, const QString &inputValu
             if (!window)
                 return;
             switch (nResult) {
-            case kTextType: {
+            case ObjectType::Text: {
                 QVariantMap params = window->getTextParam();
                 params.insert(QStringLiteral("text"), inputValue);
                 window->setTextParam(params, action);
                 break;
             }
-            case kArtTextType:
+            case ObjectType::ArtText:
                 window->setArtTextParam({{QStringLiteral("text"), inputValue}, {QStringLiteral("action"), action}},
                                         false);
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 // An adjustment layer (type 8). Its parameters are the JSON text kept in the other
 // parameter "effectlayer_params". It draws the adjusted picture of what lies below it
@@ -10,7 +11,7 @@ class CEffectLayerObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 8;
+    static constexpr int kType = ObjectType::EffectLayer;
 
     explicit CEffectLayerObject(IVdPage *page = nullptr, QGraphicsItem *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineCodes.h"
 #include "IFramework.h"
 
 #include <QHash>
@@ -165,7 +166,7 @@ private:
 
     std::vector<std::unique_ptr<CDocument>> m_documents;
     CDocument *m_current = nullptr;
-    int m_tool = 91;
+    int m_tool = ToolCode::Select;
     bool m_roam = false;
     QHash<QString, QString> m_strings;
     QVariantMap m_values;

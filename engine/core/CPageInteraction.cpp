@@ -14,7 +14,6 @@
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
 #include "IVdCallback.h"
-#include "IVdControllerApi.h"
 #include "IPathEditing.h"
 #include "IVdPage.h"
 #include "CNotifyDispatcher.h"
@@ -58,14 +57,7 @@ constexpr int ACT_SELECTION = 53;
 constexpr int ACT_PATH = 54;
 constexpr int ACT_EDIT_TEXT = 55;
 
-constexpr int kSelectTool = 91;
-constexpr int kBrushTool = 304;
-constexpr int kEraserTool = 305;
-constexpr int kSelectionTool = 302;
-constexpr int kBezierTool = 306;
 constexpr int kPenCursorEvent = 203;
-constexpr int kTextTool = 300;
-constexpr int kTextType = 7;
 // A press and release this close together are a click.
 constexpr double kClickSlop = 3.0;
 constexpr double kOverlayZ = 1e12;
@@ -92,7 +84,7 @@ void followChosenShape(CSelectionObject *selection)
                                     {QStringLiteral("shape"), chosen}});
 }
 
-int tool() { return framework() ? framework()->getCurrentTool(1) : kSelectTool; }
+int tool() { return framework() ? framework()->getCurrentTool(1) : ToolCode::Select; }
 
 CUndoRedo *stackOf(IVdPage *page)
 {
@@ -176,9 +168,8 @@ private:
 // pen, the stamps to the stroke they create.
 void prepareStroke(CBaseObject *obj, int tool)
 {
-    constexpr int kFirstPen = 100, kLastPen = 111, kArtPen = 103;
     constexpr int kSubTypeCode = 501, kStampsCode = 150;
-    if (tool < kFirstPen || tool > kLastPen)
+    if (tool < ToolCode::Pen || tool > ToolCode::ChinaHair)
         return;
     QByteArray subType;
     QDataStream(&subType, QIODevice::WriteOnly) << qint32(tool);
@@ -190,7 +181,7 @@ void prepareStroke(CBaseObject *obj, int tool)
     pen.setColor(settings->penColor(tool));
     pen.setWidthF(settings->penWidth(tool));
     obj->setMyPen(pen, false);
-    if (tool == kArtPen && !settings->stampImages().isEmpty()) {
+    if (tool == ToolCode::ArtPen && !settings->stampImages().isEmpty()) {
         QByteArray stamps;
         QDataStream out(&stamps, QIODevice::WriteOnly);
         out << settings->stampImages();
@@ -403,12 +394,6 @@ void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
     CGeometryCmd::apply(base, state);
 }
 
-bool CPageInteraction::forwardToPainter(QEvent *event)
-{
-    IVdControllerApi *engine = framework() ? framework()->getPainterEngine() : nullptr;
-    return engine && engine->handleEvent(event);
-}
-
 CSelectionObject *CPageInteraction::createSelectionObject()
 {
     IFramework *fw = framework();
@@ -452,7 +437,7 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         m_page->setEditingObject(nullptr, true);
     }
     const int current = tool();
-    if (current == kSelectionTool) {
+    if (current == ToolCode::Selection) {
         // The selection object takes the whole drag.
         auto *selection = dynamic_cast<CSelectionObject *>(m_page->getSelectionObject());
         if (!selection)
@@ -464,10 +449,10 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         m_action = ACT_SELECTION;
         return selection->pressAt(pos);
     }
-    if (current == kBezierTool)
+    if (current == ToolCode::BezierPen)
         return pressPath(pos, modifiers);
     endOpenPath();
-    if (current == kSelectTool) {
+    if (current == ToolCode::Select) {
         // Guides first: they lie over everything.
         if (IDocument *document = m_page->getDocument()) {
             const QList<QVariantMap> guides = document->getGuideManager()->guidesAt(pos, 0);
@@ -524,7 +509,7 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
     }
     if (startCreation(current, pos, modifiers))
         return true;
-    if (current != kTextTool)
+    if (current != ToolCode::Text)
         return false;
     // Without a stroke kind a click of the text tool still places a text.
     m_action = ACT_CREATE;
@@ -579,7 +564,7 @@ void CPageInteraction::deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModif
 bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     if (m_action == ACT_NONE) {
-        if (tool() == kBezierTool)
+        if (tool() == ToolCode::BezierPen)
             hoverPath(pos, modifiers);
         return false;
     }
@@ -680,7 +665,7 @@ void CPageInteraction::finishCreation(QPointF pos, Qt::KeyboardModifiers modifie
 void CPageInteraction::placeText(QPointF pos)
 {
     IFramework *fw = framework();
-    CVDRootObject *text = fw ? fw->createObject(kTextType, 0, true, m_page) : nullptr;
+    CVDRootObject *text = fw ? fw->createObject(ObjectType::Text, 0, true, m_page) : nullptr;
     if (text && !m_page->addObject(text, pos, true, true))
         delete text;
 }
@@ -785,7 +770,7 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         break;
     case ACT_CREATE:
         // A click of the text tool places a text instead of the stroke its press began.
-        if (tool() == kTextTool && QLineF(m_pressPos, pos).length() <= kClickSlop) {
+        if (tool() == ToolCode::Text && QLineF(m_pressPos, pos).length() <= kClickSlop) {
             dropCreation();
             placeText(m_pressPos);
         } else {
@@ -884,8 +869,9 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease: {
-        if (current == kBrushTool || current == kEraserTool)
-            return forwardToPainter(event);
+        // The canvas view hands painter input to the painter engine itself.
+        if (current == ToolCode::Brush || current == ToolCode::Eraser)
+            return false;
         auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
         if (event->type() == QEvent::GraphicsSceneMousePress)
             return mouse->button() == Qt::LeftButton && press(mouse->scenePos(), mouse->modifiers());
@@ -901,7 +887,7 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
         }
         // The window decides how the object is edited (a text starts typing).
         auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
-        CVDRootObject *hit = current == kSelectTool ? objectAt(mouse->scenePos()) : nullptr;
+        CVDRootObject *hit = current == ToolCode::Select ? objectAt(mouse->scenePos()) : nullptr;
         if (!hit || m_page->getEditingObject() == hit)
             return false;
         m_page->startEditObject(hit);
@@ -949,14 +935,14 @@ bool CPageInteraction::pressPath(QPointF pos, Qt::KeyboardModifiers modifiers)
     }
     IFramework *fw = framework();
     IVdCallback *callback = fw->getCallback();
-    const int type = callback ? callback->getObjectTypeByTool(kBezierTool) : 0;
+    const int type = callback ? callback->getObjectTypeByTool(ToolCode::BezierPen) : 0;
     QGraphicsScene *scene = m_page->getScene();
     CVDRootObject *created = type > 0 && scene ? fw->createObject(type, 0, true, m_page) : nullptr;
     CBaseObject *base = CBaseObject::fromRoot(created);
     auto *edit = dynamic_cast<IPathEditing *>(base);
     if (!edit) {
         delete created;
-        return startCreation(kBezierTool, pos, modifiers);
+        return startCreation(ToolCode::BezierPen, pos, modifiers);
     }
     // Framed to the page while open; the anchors keep their page positions whatever the frame.
     const QRectF pageRect = m_page->getPageRect();

@@ -19,7 +19,7 @@ class QKeyEvent;
 
 // Mouse, touch and key handling on one page, by the framework's tool: select, move,
 // resize and rotate handles, rubber band, guide drags and arrow nudges under the select
-// tool; object creation by drag under drawing tools; painter strokes under 304/305.
+// tool; object creation by drag under drawing tools. Painter strokes are the canvas view's.
 // Every finished drag is one undo step. Positions are page (scene) coordinates.
 class CPageInteraction : public QObject
 {
@@ -70,7 +70,6 @@ private:
     void placeText(QPointF pos);
     void finishCreation(QPointF pos, Qt::KeyboardModifiers modifiers);
     void dropCreation();
-    bool forwardToPainter(QEvent *event);
     bool pressPath(QPointF pos, Qt::KeyboardModifiers modifiers);
     void hoverPath(QPointF pos, Qt::KeyboardModifiers modifiers);
     void releasePath(QPointF pos, Qt::KeyboardModifiers modifiers);

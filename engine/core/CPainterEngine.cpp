@@ -10,7 +10,6 @@
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
-#include "IFrameworkNotify.h"
 #include "IVdPage.h"
 #include "ImageBlur.h"
 #include "commands/CPixelEditCmd.h"
@@ -19,11 +18,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsItem>
-#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTabletEvent>
 #include <QtMath>
 
 #include <algorithm>
@@ -31,9 +28,8 @@
 
 namespace {
 
-constexpr int kBrushTool = 304;
-constexpr int kEraserTool = 305;
-constexpr int kImageType = 3;
+constexpr int PainterLayerRequest = 200; // the window makes a layer to paint on
+
 constexpr double kMinPressureSize = 0.1;
 constexpr double kStartSize = 600;
 constexpr int kSprayDots = 12;
@@ -306,6 +302,10 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
 {
     if (m_stroking)
         endStroke();
+    // Without a layer with pixels to paint on (none, or a group), the window is asked for one.
+    CVDRootObject *layer = target();
+    if (!layer || (!layer->editablePixels() && layer->GetType() != ObjectType::Image))
+        CNotifyDispatcher::event(PainterLayerRequest);
     m_object = target();
     m_objectGuard = dynamic_cast<QObject *>(m_object);
     if (!m_objectGuard) {
@@ -338,10 +338,15 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     return true;
 }
 
-void CPainterEngine::strokeTo(const QPointF &scenePos, double pressure)
+bool CPainterEngine::strokeTo(const QPointF &scenePos, double pressure)
 {
+    if (m_stroking && !target()) {
+        // The layer went away under a stroke: the stroke ends with it.
+        endStroke();
+        return false;
+    }
     if (!m_stroking || !liveObject())
-        return;
+        return false;
     const QPointF to = toPixels(scenePos);
     const double size = qMax(1.0, m_params.value(QStringLiteral("radius")).toDouble());
     const double spacing = qBound(0.01, m_params.value(QStringLiteral("spacing"), 0.1).toDouble(), 10.0);
@@ -357,6 +362,7 @@ void CPainterEngine::strokeTo(const QPointF &scenePos, double pressure)
     m_carry = length - (travelled - step);
     m_last = to;
     m_lastPressure = pressure;
+    return true;
 }
 
 CPainterEngine::Tile &CPainterEngine::tileAt(int tx, int ty)
@@ -664,7 +670,7 @@ void CPainterEngine::dab(const QPointF &at, double pressure)
     brush.aliased = p.value(QStringLiteral("aliased")).toBool();
     IFramework *framework = GetFramework();
     brush.erase = p.value(QStringLiteral("eraserMode")).toBool()
-        || (framework && framework->getCurrentTool() == kEraserTool) || brush.mode == QLatin1String("erase");
+        || (framework && framework->getCurrentTool() == ToolCode::Eraser) || brush.mode == QLatin1String("erase");
     brush.preserveAlpha = p.value(QStringLiteral("preserve_alpha")).toBool();
     QColor colour(p.value(QStringLiteral("color"), QStringLiteral("#FF000000")).toString());
     if (!colour.isValid())
@@ -746,77 +752,3 @@ void CPainterEngine::endStroke()
     m_dirty = QRect();
 }
 
-bool CPainterEngine::handleEvent(QEvent *event)
-{
-    IFramework *framework = GetFramework();
-    const int tool = framework ? framework->getCurrentTool(1) : 0;
-    if (!event || (tool != kBrushTool && tool != kEraserTool))
-        return false;
-    const bool pressing = event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::TabletPress
-        || event->type() == QEvent::MouseButtonPress;
-    // Without a layer with pixels to paint on (none, or a group), the window is asked for
-    // one when a stroke starts.
-    CVDRootObject *layer = target();
-    if (pressing && (!layer || (!layer->editablePixels() && layer->GetType() != kImageType)))
-        CNotifyDispatcher::event(200);
-    if (!target()) {
-        // The layer went away under a stroke: the stroke ends with it.
-        endStroke();
-        return false;
-    }
-    QPointF pos;
-    double pressure = 1.0;
-    switch (event->type()) {
-    case QEvent::GraphicsSceneMousePress:
-    case QEvent::GraphicsSceneMouseMove:
-    case QEvent::GraphicsSceneMouseRelease:
-        pos = static_cast<QGraphicsSceneMouseEvent *>(event)->scenePos();
-        break;
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease: {
-        auto *tablet = static_cast<QTabletEvent *>(event);
-        pos = tablet->posF();
-        pressure = tablet->pressure();
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        pos = static_cast<QMouseEvent *>(event)->localPos();
-        break;
-    default:
-        return false;
-    }
-    // View events carry viewport coordinates: the view the window names maps them, unrounded.
-    if (event->type() < QEvent::GraphicsSceneMouseMove || event->type() > QEvent::GraphicsSceneWheel) {
-        IFrameworkNotify *notify = framework ? framework->getNotify() : nullptr;
-        QGraphicsView *view = notify ? notify->GetView() : nullptr;
-        if (!view) {
-            auto *document = dynamic_cast<CDocument *>(currentDocument());
-            if (document && !document->views().isEmpty())
-                view = document->views().first();
-        }
-        if (view)
-            pos = view->viewportTransform().inverted().map(pos);
-    }
-    switch (event->type()) {
-    case QEvent::GraphicsSceneMousePress:
-    case QEvent::TabletPress:
-    case QEvent::MouseButtonPress:
-        return beginStroke(pos, pressure);
-    case QEvent::GraphicsSceneMouseMove:
-    case QEvent::TabletMove:
-    case QEvent::MouseMove:
-        if (!m_stroking)
-            return false;
-        strokeTo(pos, pressure);
-        return true;
-    default:
-        if (!m_stroking)
-            return false;
-        strokeTo(pos, pressure);
-        endStroke();
-        return true;
-    }
-}

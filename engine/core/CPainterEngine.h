@@ -44,12 +44,11 @@ public:
     bool isEmpty() override { return true; }
     bool renderImage(QGraphicsView *view, int layer, QImageEx &out, QRect rect, bool b1, bool b2, double zoom) override;
     bool isPainting() override { return m_stroking; }
-    bool handleEvent(QEvent *event) override;
-
-    // Scripted strokes (also what the event handler calls): page coordinates, pressure 0–1.
-    bool beginStroke(const QPointF &scenePos, double pressure);
-    void strokeTo(const QPointF &scenePos, double pressure);
-    void endStroke();
+    // A stroke starts on the document's painter object; without one that has pixels the
+    // window is asked for a layer first.
+    bool beginStroke(const QPointF &scenePos, double pressure) override;
+    bool strokeTo(const QPointF &scenePos, double pressure) override;
+    void endStroke() override;
 
     QStringList presetNames() const { return m_presets; }
     // Dabs laid and tiles kept by the current or last stroke.

@@ -70,7 +70,7 @@ CVDRootObject *CPictureObjects::animated(IFramework *framework, const QString &p
         delete obj;
         return nullptr;
     }
-    CVDRootObject *obj = fromImage(framework, 3, readPicture(path), -1, true, nullptr);
+    CVDRootObject *obj = fromImage(framework, ObjectType::Image, readPicture(path), -1, true, nullptr);
     if (obj)
         obj->setOtherParams(QStringLiteral("image_type"), QStringLiteral("animated"));
     return obj;
@@ -86,7 +86,7 @@ CVDRootObject *CPictureObjects::blankImage(IFramework *framework, IVdPage *page,
         return nullptr;
     QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(empty || !color.isValid() ? QColor(Qt::transparent) : color);
-    CVDRootObject *obj = fromImage(framework, 3, pixels, -1, true, page);
+    CVDRootObject *obj = fromImage(framework, ObjectType::Image, pixels, -1, true, page);
     if (!obj)
         return nullptr;
     obj->setOtherParams(QStringLiteral("image_type"), QStringLiteral("blank_image"));

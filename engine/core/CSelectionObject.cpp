@@ -5,6 +5,7 @@
 #include "CPageBgProp.h"
 #include "CStagedFeature.h"
 #include "CToolSettings.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -241,7 +242,7 @@ QImage CSelectionObject::samplePicture() const
     if (!m_page)
         return QImage();
     for (CVDRootObject *obj : m_page->getSelectedObjects())
-        if (obj && obj != this && obj->GetType() == 3 && obj->GetGraphicsItemPtr())
+        if (obj && obj != this && obj->GetType() == ObjectType::Image && obj->GetGraphicsItemPtr())
             return CDocRenderer::renderItems(m_page, QColor(Qt::transparent), false, {obj->GetGraphicsItemPtr()}, {},
                                              m_page->getPageRect().toAlignedRect())
                 .convertToFormat(QImage::Format_ARGB32);
@@ -506,7 +507,7 @@ bool CSelectionObject::fillFirstImage(const QColor &color)
     if (!m_page)
         return false;
     for (CVDRootObject *obj : m_page->getSelectedObjects()) {
-        if (!obj || obj == this || obj->GetType() != 3)
+        if (!obj || obj == this || obj->GetType() != ObjectType::Image)
             continue;
         QByteArray block;
         QDataStream out(&block, QIODevice::WriteOnly);

@@ -7,6 +7,7 @@
 namespace ObjectType {
 enum Id : int {
     Image = 3,
+    PlainShape = 5,
     Text = 7,
     EffectLayer = 8,
     Group = 1010,
@@ -15,13 +16,16 @@ enum Id : int {
     StampStroke = 1031, // CScribbleStampObj
     SmartPen = 1040,
     Line = 1100,
+    PenStyle = 1210, // the pen's attribute record
     SimpleLine = 1150,
     ArrowLine = 1151,
     FreePaint = 2230,
+    EducationObject = 1300,
     ArtText = 10211,
     MathObject = 10310,
     AnimatedPortrait = 11300,
     Sound = 11400,
+    Unlockable = 11304, // never locked with the rest of a selection
     SvgObject = 11500,
     BezierPen = 13001,
     Shape = 13002,
@@ -30,9 +34,44 @@ enum Id : int {
 };
 } // namespace ObjectType
 
+// The framework's tool codes (IFramework::setCurrentTool / getCurrentTool). The pen codes
+// double as the subtype of the strokes they draw.
+namespace ToolCode {
+enum Id : int {
+    Select = 91,
+    Hand = 93,
+    Pen = 100,
+    StrokePenA = 101,
+    StrokePenB = 102,
+    ArtPen = 103,
+    ChinaBrush = 104,
+    StrokePenC = 105,
+    SmartPen = 106,
+    TransientPen = 107,
+    PolylinePen = 108,
+    Marker = 109,
+    ChinaColor = 110,
+    ChinaHair = 111,
+    FreeShape = 160,
+    FreeLine = 201,
+    Line = 202,
+    ArrowLine = 203,
+    Text = 300,
+    Sign = 301,
+    Selection = 302,
+    AdjustPen = 303,
+    Brush = 304,
+    Eraser = 305,
+    BezierPen = 306,
+    Shape = 307,
+    AiMagicPen = 312,
+};
+} // namespace ToolCode
+
 // Subtypes (CVDRootObject::GetSubType) that mean something outside their object.
 namespace ObjectSubType {
 enum Id : int {
+    SelectionImage = 100, // an image object that holds a selection's pixels
     MergedStrokes = 200, // an image object made by merging strokes
 };
 } // namespace ObjectSubType

@@ -7,7 +7,6 @@
 #include <QPointF>
 
 class IDocument;
-class QEvent;
 class QGraphicsView;
 class QImageEx;
 class QKeyEvent;
@@ -36,5 +35,9 @@ public:
     virtual bool renderImage(QGraphicsView *view, int layer, QImageEx &out, QRect rect, bool b1,
                              bool b2, double zoom) = 0;
     virtual bool isPainting() = 0;
-    virtual bool handleEvent(QEvent *event) = 0;
+    // A stroke in scene points with pressure 0–1, whatever device drew it. beginStroke and
+    // strokeTo answer whether a stroke is running afterwards.
+    virtual bool beginStroke(const QPointF &scenePos, double pressure) = 0;
+    virtual bool strokeTo(const QPointF &scenePos, double pressure) = 0;
+    virtual void endStroke() = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 #include <QImage>
 
@@ -13,7 +14,7 @@ class CAnimatedPortraitObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 11300;
+    static constexpr int kType = ObjectType::AnimatedPortrait;
     enum Code {
         Goto = 5003,
         Rename = 5005,

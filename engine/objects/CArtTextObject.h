@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 // Art text (type 10211): its lines as one outline that fills the frame, so the text
 // stretches with it. Filled from the fill record (its colour "color" without one),
@@ -11,7 +12,7 @@ class CArtTextObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 10211;
+    static constexpr int kType = ObjectType::ArtText;
 
     // Special properties the art text answers, as the text does.
     enum Code { EditStart = 101, EditFinish = 102 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CMathObject.h"
+#include "EngineCodes.h"
 #include "IPathEditing.h"
 
 // A Bezier path of the Bezier pen (type 10310, subtype 13001). While open its frame is the
@@ -11,7 +12,7 @@ class CBezierPathObject : public CMathObject, public IPathEditing
     Q_OBJECT
 
 public:
-    static constexpr int kSubType = 13001;
+    static constexpr int kSubType = ObjectType::BezierPen;
 
     struct Anchor
     {

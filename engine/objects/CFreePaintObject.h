@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVectorObject.h"
+#include "EngineCodes.h"
 
 // A free-paint stroke (type 2230) in one of three brush styles: hair (thins where the
 // hand moved fast), marker (flat and translucent) or colour wash (soft and overlapping).
@@ -9,7 +10,7 @@ class CFreePaintObject : public CVectorObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 2230;
+    static constexpr int kType = ObjectType::FreePaint;
     static constexpr int kStyleCode = 101;
     enum Style { Hair = 1, Marker = 2, ColourWash = 3 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 #include "QImageEx.h"
 
 #include <QMutex>
@@ -17,7 +18,7 @@ class CImageObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 3;
+    static constexpr int kType = ObjectType::Image;
 
     CImageObject(int subType, bool flag, IVdPage *page);
     ~CImageObject() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVectorObject.h"
+#include "EngineCodes.h"
 
 // A straight line from press to release (types 1100 line, 1150 simple line, 1151 arrow
 // line) with optional heads at either end, sized by the width. The arrow line always has
@@ -10,9 +11,9 @@ class CLineObject : public CVectorObject
     Q_OBJECT
 
 public:
-    static constexpr int kLineType = 1100;
-    static constexpr int kSimpleLineType = 1150;
-    static constexpr int kArrowLineType = 1151;
+    static constexpr int kLineType = ObjectType::Line;
+    static constexpr int kSimpleLineType = ObjectType::SimpleLine;
+    static constexpr int kArrowLineType = ObjectType::ArrowLine;
     enum Head { NoHead, FilledTriangle, OpenArrow, Circle, Square, Diamond, HeadCount };
     // Default codes.
     static constexpr int kKindCode = 101;

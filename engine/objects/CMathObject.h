@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVectorObject.h"
+#include "EngineCodes.h"
 
 // A sign-tool shape (type 10310): one of the shape kinds drawn in its frame, or a polygon
 // of given points (kind 50).
@@ -9,7 +10,7 @@ class CMathObject : public CVectorObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 10310;
+    static constexpr int kType = ObjectType::MathObject;
     static constexpr int kPolygonKind = 50;
     static constexpr int kRectangleKind = 1;
     // Default and special-property codes.

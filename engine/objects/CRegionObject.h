@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVectorObject.h"
+#include "EngineCodes.h"
 
 // A magic-pen region (type 11500, subtype 13003): a translucent red stroke whose outline
 // marks the area to work on.
@@ -9,8 +10,8 @@ class CRegionObject : public CVectorObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 11500;
-    static constexpr int kSubType = 13003;
+    static constexpr int kType = ObjectType::SvgObject;
+    static constexpr int kSubType = ObjectType::Region;
     static constexpr int kOutlineCode = 20011;
     static constexpr int kDefaultWidth = 50;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVectorObject.h"
+#include "EngineCodes.h"
 
 // A smart-pen stroke (type 1040): drawn free, and on release replaced by the clean line,
 // rectangle, ellipse or triangle it was recognised as.
@@ -9,9 +10,9 @@ class CSmartPenObject : public CVectorObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 1040;
+    static constexpr int kType = ObjectType::SmartPen;
     // Its pen style is the shape pen's default.
-    static constexpr int kStyleDefaultType = 1210;
+    static constexpr int kStyleDefaultType = ObjectType::PenStyle;
     static constexpr int kStyleDefaultCode = 103;
 
     explicit CSmartPenObject(int createArg, IVdPage *page = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ class CSoundObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 11400;
+    static constexpr int kType = ObjectType::Sound;
     static constexpr qint64 kMaxSoundBytes = qint64(64) << 20;
     // Attribute that starts (true) or stops (false) the sound.
     static constexpr int kPlayAttribute = 101;

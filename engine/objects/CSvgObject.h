@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class CSvgObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 11500;
+    static constexpr int kType = ObjectType::SvgObject;
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
     explicit CSvgObject(int createArg, IVdPage *page = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVectorObject.h"
+#include "EngineCodes.h"
 
 // A shape of the shape tool (type 11500, subtype 13002): one of sixteen shape types with
 // the stroke and fill of the tool's attribute record. Pencil follows the drag; pencil,
@@ -10,8 +11,8 @@ class CSvgShapeObject : public CVectorObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 11500;
-    static constexpr int kSubType = 13002;
+    static constexpr int kType = ObjectType::SvgObject;
+    static constexpr int kSubType = ObjectType::Shape;
     static constexpr int kTypeCount = 16;
     enum ShapeType { Rectangle, Parallelogram, Trapezoid, Oval, Pie, Bow, Arc, Pencil, Line, Angle, Triangle,
                      Pentagon, Hexagon, Star, Arrow, ArrowEx };

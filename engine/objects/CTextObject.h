@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "EngineCodes.h"
 
 #include <QImage>
 #include <QTextDocument>
@@ -16,7 +17,7 @@ class CTextObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kType = 7;
+    static constexpr int kType = ObjectType::Text;
     // Special properties the text answers.
     enum Code {
         EditStart = 101,

@@ -13,6 +13,7 @@
 #include "CSmartPenObject.h"
 #include "CSvgObject.h"
 #include "CSvgShapeObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IShapeToolController.h"
@@ -109,8 +110,8 @@ CVDRootObject *createVectorKind(int type, int createArg, bool flag, IVdPage *pag
     case CLineObject::kArrowLineType: return createObject_arrowline(type, createArg, flag);
     case CFreePaintObject::kType: return createObject_freepaint(type, createArg, flag);
     case CMathObject::kType: return createObject_math(type, createArg, flag);
-    case 11500: return createObject_vdsvgobj(type, createArg, flag);
-    case 13001: return createObject_bezierpen(type, createArg, flag);
+    case ObjectType::SvgObject: return createObject_vdsvgobj(type, createArg, flag);
+    case ObjectType::BezierPen: return createObject_bezierpen(type, createArg, flag);
     case CSvgShapeObject::kSubType: return createObject_shape(type, createArg, currentShapeToolType(), flag);
     case CRegionObject::kSubType: return createObject_region(type, createArg);
     default: return nullptr;
@@ -124,7 +125,7 @@ bool vectorKindReadsDefault(int type, int code, QDataStream &stream)
     case CLineObject::kSimpleLineType: return simpleline_SetDefaultSpecialProperty(code, stream);
     case CFreePaintObject::kType: return freepaint_SetDefaultSpecialProperty(code, stream);
     case CMathObject::kType:
-    case 13001: return math_SetDefaultSpecialProperty(code, stream);
+    case ObjectType::BezierPen: return math_SetDefaultSpecialProperty(code, stream);
     default: return false;
     }
 }

@@ -767,6 +767,8 @@ public:
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
     Q_INVOKABLE int getAction() const { return m_curAction; }
+    // The tool table's row of an action (icon, tip, shortcut, options bar); empty without one.
+    Q_INVOKABLE QVariantMap toolRow(int action) const;
     Q_INVOKABLE void recordCurentMode();
     Q_INVOKABLE void resetRecordMode();
     Q_INVOKABLE void doSelect();

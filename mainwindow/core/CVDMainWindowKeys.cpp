@@ -30,14 +30,9 @@ constexpr int EditPage = 1;
 constexpr int PuzzlePage = 2;
 constexpr int BrowsePage = 3;
 
-constexpr int ToolSelect = 91;
-constexpr int ToolRoam = 93;
-constexpr int ToolSelection = 302;
-constexpr int ToolAiMagicPen = 312;
 
 // Image objects of this subtype never show the preview guard.
 constexpr int PreviewExemptSubtype = 100;
-constexpr int EduObjectType = 1300;
 constexpr int AiMagicPenCursorSize = 50;
 constexpr int BrushRadiusMax = 1000;
 constexpr int AdjustPenSmallMax = 255;
@@ -206,8 +201,8 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
         }
     }
 
-    const int tool = m_framework ? m_framework->getCurrentTool() : ToolSelect;
-    const bool selectionTool = page && page->getSelectionObject() && tool == ToolSelection;
+    const int tool = m_framework ? m_framework->getCurrentTool() : ToolCode::Select;
+    const bool selectionTool = page && page->getSelectionObject() && tool == ToolCode::Selection;
     if (selectionTool && (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
         refreshSelectionCursor(page, Qt::KeyboardModifiers(modifiers));
 
@@ -216,7 +211,7 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
         && first->isPreview() && m_pageIndex == EditPage
         && !((m_focusBlurOpen || m_filterDialogOpen) && key == Qt::Key_Space))
         return;
-    if (m_imageClipMode && tool == ToolSelection)
+    if (m_imageClipMode && tool == ToolCode::Selection)
         return;
     if (isCurDialogVisible(CutoutAnimationPage))
         return;
@@ -442,7 +437,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         break;
     case Delete:
         if (editing && first && (m_delEnabled || !first->isLocked())) {
-            if (first->GetType() == EduObjectType)
+            if (first->GetType() == ObjectType::EducationObject)
                 deleteObj();
             deleteLayer();
         }
@@ -649,8 +644,8 @@ void CVDMainWindow::keyReleaseEvent(QKeyEvent *event)
     IVdPage *page = GetCurrentPage();
     if (!page)
         return;
-    const int tool = m_framework ? m_framework->getCurrentTool() : ToolSelect;
-    if (page->getSelectionObject() && tool == ToolSelection)
+    const int tool = m_framework ? m_framework->getCurrentTool() : ToolCode::Select;
+    if (page->getSelectionObject() && tool == ToolCode::Selection)
         refreshSelectionCursor(page, QGuiApplication::queryKeyboardModifiers());
 
     const bool editing = m_pageIndex == EditPage;
@@ -693,7 +688,7 @@ void CVDMainWindow::keyReleaseEvent(QKeyEvent *event)
 
 void CVDMainWindow::endSpaceRoaming(bool autoRepeat)
 {
-    const int toolInEffect = m_framework ? m_framework->getCurrentTool(1) : ToolSelect;
+    const int toolInEffect = m_framework ? m_framework->getCurrentTool(1) : ToolCode::Select;
     if (autoRepeat && m_spaceRoaming) {
         m_loupeMode = 0;
     } else {
@@ -701,7 +696,7 @@ void CVDMainWindow::endSpaceRoaming(bool autoRepeat)
         if (m_framework)
             m_framework->setRoamMode(false);
     }
-    if (autoRepeat || toolInEffect != ToolRoam)
+    if (autoRepeat || toolInEffect != ToolCode::Hand)
         return;
     if (m_recordedAction != m_curAction) {
         CObjectHelper::instance()->stopTextEditing(nullptr);
@@ -745,15 +740,15 @@ void CVDMainWindow::reselectRecordedTool()
     case MOVE:
         if (!m_mousePressFlag)
             setCustomCursor(QStringLiteral("move"), 0);
-        if (m_framework && m_framework->getCurrentTool() != ToolRoam)
-            m_framework->setCurrentTool(ToolRoam, true);
+        if (m_framework && m_framework->getCurrentTool() != ToolCode::Hand)
+            m_framework->setCurrentTool(ToolCode::Hand, true);
         emit notifyMoveBtnIsUsed(false);
         emit notifyChooseLeftFunc(QStringLiteral("move"));
         break;
     case ADJUSTPEN:
         doActivateImageEditing(true);
         if (m_framework)
-            m_framework->setCurrentTool(ToolSelect, true);
+            m_framework->setCurrentTool(ToolCode::Select, true);
         setParamForImageSelect(QVariantMap());
         break;
     case DEFORM:
@@ -779,7 +774,7 @@ void CVDMainWindow::reselectRecordedTool()
         break;
     case AIMAGICPEN:
         if (m_framework) {
-            m_framework->setCurrentTool(ToolAiMagicPen, false);
+            m_framework->setCurrentTool(ToolCode::AiMagicPen, false);
             m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
         }
         if (m_graphicsView)

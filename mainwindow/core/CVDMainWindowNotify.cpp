@@ -14,6 +14,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IShapeToolController.h"
@@ -30,33 +31,8 @@
 namespace {
 
 // Engine tool codes.
-constexpr int ToolSelect = 91;
-constexpr int ToolText = 300;
-constexpr int ToolSign = 301;
-constexpr int ToolSelection = 302;
-constexpr int ToolPainterBrush = 304;
-constexpr int ToolPainterEraser = 305;
-constexpr int ToolBezierPen = 306;
 
 // Object types and subtypes of the factory.
-constexpr int TypeImage = 3;
-constexpr int TypeText = 7;
-constexpr int TypeEffectLayer = 8;
-constexpr int TypeGroup = 1010;
-constexpr int TypeBrushStroke = 1020;
-constexpr int TypeFreeStroke = 1030;
-constexpr int TypeStampStroke = 1031;
-constexpr int TypeShape5 = 5;
-constexpr int TypeSignShape = 10310;
-constexpr int TypeShape1150 = 1150;
-constexpr int TypeShape1151 = 1151;
-constexpr int TypeArtText = 10211;
-constexpr int TypeAnimatedPortrait = 11300;
-constexpr int TypeSvgKind = 11500;
-constexpr int SubtypeBezierPath = 13001;
-constexpr int SubtypeMagicShape = 13002;
-constexpr int SubtypeMagicRegion = 13003;
-constexpr int SubtypeSelectionImage = 100;
 constexpr int SubtypeImageNoPath = 200;
 
 // Special property codes and event codes of the engine.
@@ -159,7 +135,7 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
                     else
                         m_motionPlayTimer.stop();
                 }
-                if (selected->GetType() == TypeAnimatedPortrait && id == QLatin1String("idAnimatedType")) {
+                if (selected->GetType() == ObjectType::AnimatedPortrait && id == QLatin1String("idAnimatedType")) {
                     m_vpAnimatedType = value.toInt();
                     emit vpAnimatedTypeChanged();
                 }
@@ -276,11 +252,11 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
     const int tool = m_framework->getCurrentTool();
     CVDRootObject *selected = getSelectedObject();
     m_isSignOrBezierpen = false;
-    if ((tool == ToolSign || tool == ToolBezierPen) && selected && selected->GetType() == TypeSignShape) {
-        if (selected->GetSubType() == SubtypeBezierPath) {
-            if (tool == ToolBezierPen)
+    if ((tool == ToolCode::Sign || tool == ToolCode::BezierPen) && selected && selected->GetType() == ObjectType::MathObject) {
+        if (selected->GetSubType() == ObjectType::BezierPen) {
+            if (tool == ToolCode::BezierPen)
                 m_isSignOrBezierpen = true;
-        } else if (tool == ToolBezierPen) {
+        } else if (tool == ToolCode::BezierPen) {
             setCustomCursor(QStringLiteral("bezier_pen_create"), 0);
         } else {
             m_isSignOrBezierpen = true;
@@ -299,8 +275,8 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
         emit notifyUpdateScaleType(scaleType, scaleValue);
         emit objectNormalStateChanged();
     }
-    if (m_currentObject && m_currentObject->GetSubType() != SubtypeBezierPath && m_curAction == BEZIER_PEN
-        && tool == ToolBezierPen)
+    if (m_currentObject && m_currentObject->GetSubType() != ObjectType::BezierPen && m_curAction == BEZIER_PEN
+        && tool == ToolCode::BezierPen)
         return;
 
     const bool selectionRegion = hasSelectionRegion();
@@ -346,14 +322,14 @@ void CVDMainWindow::announceEmptySelection()
     case ADJUSTPEN:
         return;
     case SELECTION:
-        m_framework->setCurrentTool(ToolSelection, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
         emit objectSelectionChanged(QStringLiteral("selection"));
         return;
     default:
         break;
     }
     const int tool = m_framework->getCurrentTool();
-    if (m_curAction == NEWGRAFFITI || tool == ToolPainterBrush || tool == ToolPainterEraser) {
+    if (m_curAction == NEWGRAFFITI || tool == ToolCode::Brush || tool == ToolCode::Eraser) {
         clearLayerSelection();
         emit objectSelectionChanged(QStringLiteral("clicknull"));
         return;
@@ -386,14 +362,14 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
 {
     CVDRootObject *first = objs.first();
     m_objectMap.insert(idOf(first), first);
-    if (first->GetType() == TypeGroup && !first->isLocked()) {
+    if (first->GetType() == ObjectType::Group && !first->isLocked()) {
         if (objs.size() == 1)
             updateGroupRightAdjust();
         else
             emit notifyUpdateAdjustOrder(false, false, false, false);
     }
     if (m_layerSelectionSync) {
-        if (first->GetType() == TypeText || first->GetType() == TypeArtText) {
+        if (first->GetType() == ObjectType::Text || first->GetType() == ObjectType::ArtText) {
             m_aiMagicPenObject = nullptr;
             closeAiMagicPenV2IfNeeded();
         }
@@ -415,13 +391,13 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         return true;
     };
     switch (first->GetType()) {
-    case TypeImage:
-        if (getStretchMode() && selected && selected->GetType() == TypeImage)
+    case ObjectType::Image:
+        if (getStretchMode() && selected && selected->GetType() == ObjectType::Image)
             restoreObjectHandles(selected);
         if (!closeIfHosted(QStringLiteral("VdFolderBrowser.qml")))
             closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
-        if (first->GetSubType() == SubtypeSelectionImage || selectionRegion) {
-            m_framework->setCurrentTool(ToolSelection, true, nullptr);
+        if (first->GetSubType() == ObjectSubType::SelectionImage || selectionRegion) {
+            m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
             announce("selection");
             emit notifyObjectSelected(true);
         } else if (m_curAction == NEWGRAFFITI) {
@@ -430,41 +406,41 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
             setAction(SELECT);
             notifyCurrentToolChangedImpl(QStringLiteral("select_tool"));
             announce("image");
-        } else if (m_curAction == TEXT || m_curAction == MOVE || m_curAction == BEZIER_PEN || tool == ToolSelection) {
+        } else if (m_curAction == TEXT || m_curAction == MOVE || m_curAction == BEZIER_PEN || tool == ToolCode::Selection) {
         } else {
             announce("image");
         }
         break;
-    case TypeText:
+    case ObjectType::Text:
         closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
         getTextParam();
         announce("text");
         break;
-    case TypeArtText:
+    case ObjectType::ArtText:
         getArttextParam();
         announce("arttext");
         break;
-    case TypeFreeStroke:
+    case ObjectType::BaseScribble:
         announce("object");
         break;
-    case TypeShape5:
-    case TypeSignShape:
-    case TypeShape1150:
-    case TypeShape1151:
+    case ObjectType::PlainShape:
+    case ObjectType::MathObject:
+    case ObjectType::SimpleLine:
+    case ObjectType::ArrowLine:
         getShapeParam();
         announce("signset");
         break;
-    case TypeStampStroke:
-        if (selected && selected->GetType() == TypeStampStroke) {
+    case ObjectType::StampStroke:
+        if (selected && selected->GetType() == ObjectType::StampStroke) {
             m_phantomAttribute = selected->getAllAttributes();
             emit updatePhantomAttribute();
         }
         announce("phantom");
         break;
-    case TypeSvgKind:
-        if (first->GetSubType() == SubtypeMagicRegion) {
+    case ObjectType::SvgObject:
+        if (first->GetSubType() == ObjectType::Region) {
             announce("region_by_magic_pen");
-        } else if (first->GetSubType() == SubtypeMagicShape) {
+        } else if (first->GetSubType() == ObjectType::Shape) {
             m_aiMagicPenObject = nullptr;
             if (m_curAction != AIMAGICPEN)
                 closeAiMagicPenV2IfNeeded();
@@ -570,8 +546,8 @@ void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
             if (QGraphicsItem *item = m_motionPathOwner->GetGraphicsItemPtr())
                 item->setSelected(true);
             if (m_framework)
-                m_framework->setCurrentTool(ToolSelect, true, nullptr);
-            doAfterToolChanged(ToolSelect);
+                m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+            doAfterToolChanged(ToolCode::Select);
         }
     }
     m_drawingMotionPath = false;
@@ -593,10 +569,10 @@ void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
         refresh->start();
 
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
-    if (tool == ToolBezierPen && obj->GetType() == TypeSignShape) {
+    if (tool == ToolCode::BezierPen && obj->GetType() == ObjectType::MathObject) {
         setCustomCursor(QStringLiteral("bezier_pen_normal"), 0);
         obj->doSelected(true, false);
-        obj->setSubType(SubtypeBezierPath);
+        obj->setSubType(ObjectType::BezierPen);
         if (QGraphicsItem *item = obj->GetGraphicsItemPtr()) {
             if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
                 text->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -606,9 +582,9 @@ void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
             obj->setPos(QPointF(0, 0), false);
             obj->setSize(page->getPageRect().size(), false, true);
         }
-    } else if (tool == ToolSign && obj->GetType() == TypeSignShape) {
+    } else if (tool == ToolCode::Sign && obj->GetType() == ObjectType::MathObject) {
         obj->doSelected(true, false);
-    } else if (tool == ToolText && obj->GetType() == TypeText) {
+    } else if (tool == ToolCode::Text && obj->GetType() == ObjectType::Text) {
         if (IVdPage *page = GetCurrentPage())
             page->textToolStep();
         CObjectHelper::instance()->updateTextParam(obj);
@@ -662,9 +638,9 @@ void CVDMainWindow::OnUpdateObjectList()
 
 void CVDMainWindow::onPathDrawFinished(CVDRootObject *obj)
 {
-    if (!obj || (obj->GetType() == TypeImage && obj->GetSubType() == SubtypeImageNoPath))
+    if (!obj || (obj->GetType() == ObjectType::Image && obj->GetSubType() == SubtypeImageNoPath))
         return;
-    if (obj->GetType() == TypeSignShape) {
+    if (obj->GetType() == ObjectType::MathObject) {
         if (CPageBgProp *fill = CVDAppSetting::GetInstance()->getBgProp()) {
             // The remembered fill is the shape's, not the page's.
             fill->setForPage(false);
@@ -676,7 +652,7 @@ void CVDMainWindow::onPathDrawFinished(CVDRootObject *obj)
         obj->setAllAttributes(m_shapeAttribute, false);
     }
     if (m_drawingMotionPath) {
-        if (obj->GetType() == TypeBrushStroke)
+        if (obj->GetType() == ObjectType::BrushStroke)
             obj->setOtherParams(QStringLiteral("drawLineForPath"), QStringLiteral("true"));
         return;
     }
@@ -699,7 +675,7 @@ void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, int code, const QStri
         emit updateOpacity();
         if (m_layerController && object)
             m_layerController->setLayerStyle(m_layerController->getIndexByObjId(idOf(object)), object);
-        if (object && object->GetType() == TypeEffectLayer)
+        if (object && object->GetType() == ObjectType::EffectLayer)
             emit notifyEffectLayerParamChanged();
         break;
     case StateHistogram:
@@ -777,9 +753,9 @@ void CVDMainWindow::updatePageScene(const QString &objId)
     QString id = objId;
     if (id.isEmpty()) {
         CVDRootObject *selected = getSelectedObject();
-        if (selected && selected->GetType() == TypeGroup)
+        if (selected && selected->GetType() == ObjectType::Group)
             selected->doSelected(true, false);
-        else if (selected && selected->GetType() == TypeImage)
+        else if (selected && selected->GetType() == ObjectType::Image)
             emit updateOpacity();
         id = selected ? idOf(selected) : QStringLiteral("0");
     }

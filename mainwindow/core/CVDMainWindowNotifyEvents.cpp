@@ -6,6 +6,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -16,13 +17,6 @@
 
 namespace {
 
-constexpr int ToolSelect = 91;
-constexpr int ToolPainterBrush = 304;
-constexpr int ToolPainterEraser = 305;
-constexpr int TypeText = 7;
-constexpr int TypeSignShape = 10310;
-constexpr int TypeEducation = 1300;
-constexpr int TypeNoLock = 11304;
 constexpr int PropPolygon = 5004;
 constexpr int PropStartPainter = 1103;
 constexpr int SubtextSelection = 0;
@@ -68,7 +62,7 @@ void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const Q
             const bool editing = params.value(QStringLiteral("editflag")).toBool();
             updateTextLayerName(obj, editing);
             m_shortcutEnabled = !editing;
-            if (!editing && m_framework && m_framework->getCurrentTool() == ToolSelect) {
+            if (!editing && m_framework && m_framework->getCurrentTool() == ToolCode::Select) {
                 setAction(SELECT);
                 notifyCurrentToolChangedImpl(QStringLiteral("select_tool"));
                 doSelect();
@@ -94,7 +88,7 @@ void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const Q
         if (!page)
             return;
         for (CVDRootObject *selected : page->getSelectedObjects()) {
-            if (selected->GetType() == TypeEducation || selected->GetType() == TypeNoLock)
+            if (selected->GetType() == ObjectType::EducationObject || selected->GetType() == ObjectType::Unlockable)
                 continue;
             if (m_layerController)
                 m_layerController->setLayerLocked(
@@ -151,7 +145,7 @@ void CVDMainWindow::generatePolygon(const QVariantMap &params)
     const QPointF topLeft = bounds.topLeft();
     const QSizeF size = bounds.size();
 
-    CVDRootObject *obj = m_framework->createObject(TypeSignShape, -1, true, page);
+    CVDRootObject *obj = m_framework->createObject(ObjectType::MathObject, -1, true, page);
     if (!obj)
         return;
     obj->setMyPenColor(QColor(Qt::red), false);
@@ -173,7 +167,7 @@ void CVDMainWindow::startPainterOn(CVDRootObject *obj)
 {
     if (!obj || m_graphicsView->getPainterObject() || !m_framework)
         return;
-    m_framework->setCurrentTool(m_eraseMode ? ToolPainterEraser : ToolPainterBrush, false, nullptr);
+    m_framework->setCurrentTool(m_eraseMode ? ToolCode::Eraser : ToolCode::Brush, false, nullptr);
     m_framework->setStringValue(QStringLiteral("painter_status"), QStringLiteral("on"));
     if (obj != getSelectedObject()) {
         if (IVdPage *page = GetCurrentPage())
@@ -189,7 +183,7 @@ void CVDMainWindow::startPainterOn(CVDRootObject *obj)
 
 void CVDMainWindow::updateTextLayerName(CVDRootObject *obj, bool editing)
 {
-    if (editing || !obj || obj->GetType() != TypeText)
+    if (editing || !obj || obj->GetType() != ObjectType::Text)
         return;
     const QVariantMap attributes = obj->getAllAttributes();
     const bool manual = obj->getOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY")).toBool();

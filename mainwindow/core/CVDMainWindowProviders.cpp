@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int TypeImage = 3;
-constexpr int TypeBrushStroke = 1020;
 constexpr int LayerPreviewSide = 100;
 constexpr int BrushPreviewCap = 256;
 constexpr int MaskPreviewCap = 1000;
@@ -68,7 +67,7 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         CVDRootObject *obj = getObjectById(parseImageProviderQuery(id).value(QStringLiteral("objId")).toString());
         if (!obj)
             return QImage();
-        if (obj->GetType() == TypeBrushStroke) {
+        if (obj->GetType() == ObjectType::BrushStroke) {
             const QImage preview = obj->getPreviewImage(cappedSize(obj->getSize(), BrushPreviewCap), false, 0);
             return preview.isNull() ? preview
                                     : preview.scaled(LayerPreviewSide, LayerPreviewSide, Qt::KeepAspectRatio,
@@ -141,7 +140,7 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
     }
 
     CVDRootObject *selected = getSelectedObject();
-    if (!selected || selected->GetType() != TypeImage)
+    if (!selected || selected->GetType() != ObjectType::Image)
         return m_providerImage;
     if (id.startsWith(QLatin1String("original")))
         return selectedImageRender(selected, CodePlainPicture, 0);

@@ -25,18 +25,6 @@ constexpr int FitPageIndex = -20;
 constexpr int FitWidthIndex = -19;
 constexpr int FitHeightIndex = -18;
 
-enum ToolCode {
-    ToolGrab = 93,
-    ToolPen = 100,
-    ToolShape = 160,
-    ToolText = 300,
-    ToolSelection = 302,
-    ToolAdjustPen = 303,
-    ToolPainterBrush = 304,
-    ToolPainterEraser = 305,
-    ToolAiMagicPen = 312
-};
-
 constexpr int ActionResizing = 2;
 
 QVariantMap zoomEntry(int index, const QString &text)
@@ -131,7 +119,7 @@ void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
     if (!page)
         return;
     const int tool = m_framework->getCurrentTool();
-    if (tool == ToolSelection) {
+    if (tool == ToolCode::Selection) {
         if (CVDRootObject *selection = page->getSelectionObject())
             obj = selection;
     }
@@ -140,9 +128,9 @@ void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
 
     CVDRootObject *editing = page->getEditingObject();
     if (!editing) {
-        if (tool == ToolPen || tool == ToolGrab || tool == ToolShape)
+        if (tool == ToolCode::Pen || tool == ToolCode::Hand || tool == ToolCode::FreeShape)
             return;
-        if (tool == ToolSelection && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
+        if (tool == ToolCode::Selection && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
             return;
         if (page->selectionGroup()
             && !(obj->GetType() == ObjectType::Image && obj->getOtherParams(QStringLiteral("move_action")).toBool()))
@@ -152,7 +140,7 @@ void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
     const QPoint local = m_graphicsView->mapFromGlobal(ptCursor);
     m_lastScenePos = m_graphicsView->mapToScene(local);
     if (!editing
-        && (tool == ToolAdjustPen || tool == ToolPainterBrush || tool == ToolPainterEraser || tool == ToolAiMagicPen))
+        && (tool == ToolCode::AdjustPen || tool == ToolCode::Brush || tool == ToolCode::Eraser || tool == ToolCode::AiMagicPen))
         return;
     if (obj->isActionResize() || obj->currentAction() == ActionResizing)
         return;
@@ -163,9 +151,9 @@ void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
         canvasCursorForHandle(obj->HitTestHandle(itemPoint), obj->getRotate(), getStretchMode(), editing != nullptr);
     if (!cursor.name.isEmpty()) {
         setCustomCursor(cursor.name, cursor.angle);
-    } else if (tool == ToolSelection) {
+    } else if (tool == ToolCode::Selection) {
         setSelectionCursor(obj->getCurrentCursor(itemPoint, QApplication::keyboardModifiers()));
-    } else if (tool != ToolText && tool != ToolPainterBrush && tool != ToolPainterEraser) {
+    } else if (tool != ToolCode::Text && tool != ToolCode::Brush && tool != ToolCode::Eraser) {
         setCustomCursor(QStringLiteral("other"), 0);
     }
 }

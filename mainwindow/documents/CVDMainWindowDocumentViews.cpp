@@ -13,6 +13,7 @@
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdControllerApi.h"
@@ -33,9 +34,6 @@ constexpr int MaxOpenViews = 20;
 constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
 constexpr int FitZoomIndex = -100;
-constexpr int SelectToolCode = 91;
-constexpr int PainterBrushToolCode = 304;
-constexpr int PainterEraserToolCode = 305;
 constexpr int ThumbnailSide = 256;
 constexpr int ThumbnailDelayMs = 300;
 
@@ -137,7 +135,7 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         const bool cmyk = m_docDefaultMap.value(QStringLiteral("docColorSpace")).toInt() == 1;
         if (cmyk)
             document->setColorSpace(1);
-        m_framework->setCurrentTool(SelectToolCode, false, nullptr);
+        m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
 
         setWorkspaceWidget(document, false);
         refreshAfterDocumentChange(true, false);
@@ -305,7 +303,7 @@ void CVDMainWindow::switchDocument(int index)
     }
     view->loadViewStatus();
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
-    refreshAfterDocumentChange(tool != PainterBrushToolCode && tool != PainterEraserToolCode, false);
+    refreshAfterDocumentChange(tool != ToolCode::Brush && tool != ToolCode::Eraser, false);
     updateObjectList(true, true);
     if (IVdPage *page = document ? document->getCurrentPage() : nullptr) {
         QList<CVDRootObject *> selected = page->getSelectedObjects();

@@ -13,6 +13,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDTranslator.h"
 #include "DialogPages.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -44,11 +45,7 @@ const QString EditPageName = QStringLiteral("VdImageCombine");
 constexpr int MaxOpenViews = 20;
 constexpr int EditPageIndex = 1;
 constexpr int DocumentKind = 1;
-constexpr int ImageObjectType = 3;
-constexpr int SvgObjectType = 11500;
 constexpr int SvgDpi = 300;
-constexpr int SelectToolCode = 91;
-constexpr int PainterBrushToolCode = 304;
 constexpr int ResultNothing = 0;
 constexpr int ResultStarted = 1;
 constexpr int ResultLoaded = 2;
@@ -426,7 +423,7 @@ int CVDMainWindow::loadSvgDocument(const QString &path, bool insertAsObject, con
     if (!m_framework)
         return ResultNothing;
     // Read before a document is made for it, so a file that is no drawing leaves nothing behind.
-    std::unique_ptr<CVDRootObject> object(m_framework->createObject(SvgObjectType, -1, true, nullptr));
+    std::unique_ptr<CVDRootObject> object(m_framework->createObject(ObjectType::SvgObject, -1, true, nullptr));
     if (!object || !object->loadFromFile(path)) {
         m_insertingImage = false;
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
@@ -445,7 +442,7 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
 {
     if (sourceImage) {
         CVDRootObject *object = m_framework
-            ? m_framework->createObjectFromImage(ImageObjectType, sourceImage, -1, true, nullptr)
+            ? m_framework->createObjectFromImage(ObjectType::Image, sourceImage, -1, true, nullptr)
             : nullptr;
         if (!object)
             return ResultNothing;
@@ -528,7 +525,7 @@ int CVDMainWindow::handle_for_afterLoadTool()
     IDocument *document = m_framework->createDocument(DocumentKind, QString(), true);
     if (document)
         document->setLoadingImage(true);
-    m_framework->setCurrentTool(PainterBrushToolCode, false, nullptr);
+    m_framework->setCurrentTool(ToolCode::Brush, false, nullptr);
     if (m_curAction != NEWGRAFFITI) {
         m_curAction = NEWGRAFFITI;
         emit leftToolBarChanged(NEWGRAFFITI);
@@ -622,7 +619,7 @@ bool CVDMainWindow::openNativeDocument(const QString &path)
         m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
         m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
         document->setValue(QStringLiteral("isOnline"), false);
-        m_framework->setCurrentTool(SelectToolCode, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
         setCurrentPageIndex(0);
         setWindowTitle(translated("IDS_LUMAROO_NAME", "Lumaroo Image"));
         if (m_graphicsView) {

@@ -10,6 +10,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -36,7 +37,6 @@ constexpr int HomePageIndex = 0;
 constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
 constexpr int FitZoomIndex = -100;
-constexpr int SelectToolCode = 91;
 constexpr int SceneFactor = 3;
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int ImageObjectType = 3;
-constexpr int SelectToolCode = 91;
-constexpr int PainterBrushToolCode = 304;
-constexpr int PainterEraserToolCode = 305;
 constexpr int BrowsePageIndex = 3;
 constexpr int EditPageIndex = 1;
 constexpr int MinDpi = 30;
@@ -90,7 +87,7 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
     }
     const int dpi = int(image->dotsPerMeterX() * InchPerMetre100 + 0.5);
     CVDRootObject *object = m_framework
-        ? m_framework->createObjectFromImage(ImageObjectType, image.get(), -1, true, nullptr)
+        ? m_framework->createObjectFromImage(ObjectType::Image, image.get(), -1, true, nullptr)
         : nullptr;
     if (!object) {
         // A picture the engine cannot hold ends the open like an unreadable file, and
@@ -232,8 +229,8 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
     if (m_pageIndex != BrowsePageIndex) {
         if (m_framework) {
             const int tool = m_framework->getCurrentTool();
-            if (tool == PainterBrushToolCode || tool == PainterEraserToolCode) {
-                m_framework->setCurrentTool(SelectToolCode, false, nullptr);
+            if (tool == ToolCode::Brush || tool == ToolCode::Eraser) {
+                m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
                 page->selectObject(pObj);
                 m_framework->setCurrentTool(tool, false, nullptr);
             } else {
@@ -243,7 +240,7 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
         emit objectSelectionChanged(QStringLiteral("image"));
         if (!forAigc) {
             if (m_framework)
-                m_framework->setCurrentTool(SelectToolCode, true, nullptr);
+                m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
             setAction(SELECT);
             emit currentToolChanged(QStringLiteral("select_tool"));
             if (CVDRootObject *selected = getSelectedObject())

@@ -36,17 +36,16 @@ constexpr float LargestTableRate = ZoomTable::Rates[ZoomTable::MaxIndex];
 constexpr int LoupeOff = 0;
 constexpr int LoupeZoomIn = 1;
 constexpr int LoupeZoomOut = 2;
-constexpr int ImageObjectType = ObjectType::Image;
 const QString LiquefyCursorPrefix = QStringLiteral("liquefy");
 
 bool isPenTool(int code)
 {
-    return code == 100 || code == 103 || code == 104 || code == 106;
+    return code == ToolCode::Pen || code == ToolCode::ArtPen || code == ToolCode::ChinaBrush || code == ToolCode::SmartPen;
 }
 
 bool isPainterTool(int code)
 {
-    return code == 304 || code == 305;
+    return code == ToolCode::Brush || code == ToolCode::Eraser;
 }
 
 } // namespace
@@ -216,7 +215,7 @@ void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
         setPainterObjectParam();
     } else if (CVDRootObject *object = getSelectedObject()) {
         const QVariant penType = object->getOtherParams(QStringLiteral("pen_type"));
-        if (object->GetType() == ImageObjectType && penType.isValid()) {
+        if (object->GetType() == ObjectType::Image && penType.isValid()) {
             if (penType.toString() == QLatin1String("select"))
                 setCustomCursor(QStringLiteral("select"), 0);
             else

@@ -3,6 +3,7 @@
 // table and the one-parameter effects.
 #include "CVDMainWindow.h"
 
+#include "EngineCodes.h"
 #include "ImagingCommon.h"
 
 #include "CEffectPreviewThrottle.h"
@@ -132,7 +133,7 @@ void CVDMainWindow::doActivateImageEditing(bool bActive)
     if (!object)
         return;
     CVDRootObject* painted = m_graphicsView ? m_graphicsView->getPainterObject() : nullptr;
-    if (object->GetType() != Imaging::TypeImage)
+    if (object->GetType() != ObjectType::Image)
         return;
     if (bActive) {
         QByteArray empty;

@@ -2,6 +2,7 @@
 // levels percentages, and the queries the adjustment dialogs make when they open.
 #include "CVDMainWindow.h"
 
+#include "EngineCodes.h"
 #include "ImagingCommon.h"
 
 #include "CVDRootObject.h"
@@ -30,7 +31,7 @@ const QColor AttributeBackground(0, 0, 0, 128);
 void CVDMainWindow::updateAttributeHistogram()
 {
     CVDRootObject* object = Imaging::firstSelected(GetCurrentPage());
-    if (!object || object->GetType() != Imaging::TypeImage)
+    if (!object || object->GetType() != ObjectType::Image)
         return;
     const QSize size = HistogramLevels::previewSize(object->getImageSize());
     if (size.isEmpty())
@@ -96,7 +97,7 @@ void CVDMainWindow::updateLevelPictures(bool dialog, int index)
     QImage source;
     if (dialog)
         source = object->getImageByName(QStringLiteral("original"));
-    else if (object->GetType() == Imaging::TypeEffectLayer)
+    else if (object->GetType() == ObjectType::EffectLayer)
         source = object->getImageByName(QStringLiteral("original_image"));
     if (source.isNull())
         return;
@@ -154,7 +155,7 @@ void CVDMainWindow::getHistoGramValue(int* histogram[5], bool bCmyk)
 {
     CVDRootObject* object = Imaging::firstSelected(GetCurrentPage());
     if (!object || !object->isVisible()
-        || (object->GetType() != Imaging::TypeImage && object->GetType() != Imaging::TypeEffectLayer))
+        || (object->GetType() != ObjectType::Image && object->GetType() != ObjectType::EffectLayer))
         return;
     object->getImageByName(QStringLiteral("original_histogram_by_colorspace"), histogram, bCmyk ? 5 : 4);
 }

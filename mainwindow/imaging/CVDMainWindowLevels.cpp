@@ -2,6 +2,7 @@
 // map, send to a visible selected image only, and repaint the page when it took the block.
 #include "CVDMainWindow.h"
 
+#include "EngineCodes.h"
 #include "ImagingCommon.h"
 
 #include "CImageCommandBlock.h"
@@ -24,7 +25,7 @@ const QString Confirm = Imaging::confirmAction();
 CVDRootObject* visibleSelectedImage(IVdPage* page)
 {
     CVDRootObject* object = Imaging::firstSelected(page);
-    return object && object->isVisible() && object->GetType() == Imaging::TypeImage ? object : nullptr;
+    return object && object->isVisible() && object->GetType() == ObjectType::Image ? object : nullptr;
 }
 
 void writeLevelGroup(CImageCommandBlock& block, const QVariantMap& params, int group)

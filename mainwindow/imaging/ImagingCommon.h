@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IVdPage.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 namespace Imaging {
 
 constexpr int EffectProperty = 202;
-constexpr int TypeImage = 3;
-constexpr int TypeEffectLayer = 8;
 constexpr int CmykSpace = 1;
 
 inline QString confirmAction() { return QStringLiteral("confirm"); }

@@ -23,13 +23,7 @@
 
 namespace {
 
-constexpr int kImageType = 3;
-constexpr int kGroupType = 1010;
-constexpr int kStampStrokeType = 1031;
-constexpr int kSelectionImageSubtype = 100;
 constexpr int kLockedPaintableSubtype = 400;
-constexpr int kBrushTool = 304;
-constexpr int kEraserTool = 305;
 constexpr int kLayerMaxWidth = 8192;
 constexpr int kLayerMaxHeight = 6000;
 constexpr qint64 kLayerMaxArea = qint64(kLayerMaxWidth) * kLayerMaxHeight;
@@ -86,7 +80,7 @@ bool CVDMainWindow::isPainterResouceLoaded()
 
 bool CVDMainWindow::isPainterBrushActive()
 {
-    return m_framework && m_framework->getCurrentTool() == kBrushTool;
+    return m_framework && m_framework->getCurrentTool() == ToolCode::Brush;
 }
 
 // ---- Activation --------------------------------------------------------------------------
@@ -102,7 +96,7 @@ bool CVDMainWindow::activeVdPainter(bool erase)
     CVDRootObject *target = getSelectedLayerObject();
     if (target) {
         const int type = target->GetType();
-        const bool kind = (type == kImageType && target->GetSubType() != kSelectionImageSubtype) || type == kGroupType;
+        const bool kind = (type == ObjectType::Image && target->GetSubType() != ObjectSubType::SelectionImage) || type == ObjectType::Group;
         const bool lockOk = !target->isLocked() || target->GetSubType() == kLockedPaintableSubtype;
         if (!kind || !lockOk)
             target = nullptr;
@@ -114,7 +108,7 @@ bool CVDMainWindow::activeVdPainter(bool erase)
             translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
         return false;
     }
-    m_framework->setCurrentTool(kBrushTool + (erase ? 1 : 0), false, nullptr);
+    m_framework->setCurrentTool(ToolCode::Brush + (erase ? 1 : 0), false, nullptr);
     if (!m_painter_resouce_loaded) {
         CVDAppInstance *app = CVDAppInstance::GetInstance();
         if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
@@ -177,9 +171,9 @@ bool CVDMainWindow::createPainterObject(bool requested)
     CVDRootObject *target = getSelectedLayerObject();
     if (target) {
         const int type = target->GetType();
-        const bool image = type == kImageType && target->GetSubType() != kSelectionImageSubtype && target->isVisible()
+        const bool image = type == ObjectType::Image && target->GetSubType() != ObjectSubType::SelectionImage && target->isVisible()
             && target->isShowContent() && !target->isLocked();
-        const bool group = type == kGroupType && !requested;
+        const bool group = type == ObjectType::Group && !requested;
         if (!image && !group)
             target = nullptr;
     }
@@ -191,7 +185,7 @@ bool CVDMainWindow::createPainterObject(bool requested)
         if (image.isNull())
             return false;
         image.fill(QColor(255, 255, 255, 0));
-        target = m_framework->createObjectFromImage(kImageType, image, -1, true, nullptr);
+        target = m_framework->createObjectFromImage(ObjectType::Image, image, -1, true, nullptr);
         if (!target)
             return false;
         page->addObject(target, QPointF(0, 0), false, true);
@@ -304,7 +298,7 @@ void CVDMainWindow::setPainterObjectParam()
     if (!m_painterController || !m_framework)
         return;
     const int tool = m_framework->getCurrentTool();
-    if (tool != kBrushTool && tool != kEraserTool)
+    if (tool != ToolCode::Brush && tool != ToolCode::Eraser)
         return;
     const QVariantMap params = m_painterController->getParams();
     double radius = params.value(QStringLiteral("radius")).toDouble();
@@ -324,8 +318,8 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &
         return;
     }
     const QString brushType = params.value(QStringLiteral("brush_type")).toString();
-    if (m_framework && m_framework->getCurrentTool() != kBrushTool)
-        m_framework->setCurrentTool(kBrushTool, false, nullptr);
+    if (m_framework && m_framework->getCurrentTool() != ToolCode::Brush)
+        m_framework->setCurrentTool(ToolCode::Brush, false, nullptr);
     if (m_framework && m_framework->getStringValue(QLatin1String(PainterStatus)) != QLatin1String("adjust")) {
         m_painterBrushTableKey.clear();
         m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("adjust"));
@@ -421,7 +415,7 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &
 QVariantMap CVDMainWindow::getPhantomParam()
 {
     CVDRootObject *object = getSelectedObject();
-    if (object && object->GetType() == kStampStrokeType) {
+    if (object && object->GetType() == ObjectType::StampStroke) {
         m_phantomAttribute = object->getAllAttributes();
         emit updatePhantomAttribute();
     }

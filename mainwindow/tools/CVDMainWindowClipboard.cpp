@@ -9,6 +9,7 @@
 #include "CVDAppInstance.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ObjectEditing.h"
@@ -27,10 +28,6 @@ using namespace ObjectEditing;
 
 namespace {
 
-constexpr int SelectionToolCode = 302;
-constexpr int PainterBrushToolCode = 304;
-constexpr int SelectToolCode = 91;
-constexpr int ShapeToolCode = 307;
 constexpr int PasteFollowUpMs = 101;
 constexpr double DuplicateOffset = 0.6;
 constexpr qint64 LargeClipPixels = 67108864;
@@ -78,7 +75,7 @@ void CVDMainWindow::copySelectionRegion(bool asNewObject)
 // the region's own picture without an object. False when whole objects are to be copied.
 bool CVDMainWindow::copySelectionPixels()
 {
-    if (m_framework->getCurrentTool() != SelectionToolCode || !hasSelectionRegion())
+    if (m_framework->getCurrentTool() != ToolCode::Selection || !hasSelectionRegion())
         return false;
     CVDRootObject *obj = getSelectedObject();
     if (!obj) {
@@ -195,7 +192,7 @@ void CVDMainWindow::deleteObj()
     if (obj && obj->GetType() == ObjectType::Group
         && m_layerController->getLayerLocked(m_layerController->getIndexByObjId(CLayerController::objectId(obj))))
         return;
-    if (m_framework && m_framework->getCurrentTool() == SelectionToolCode && hasSelectionRegion() && obj
+    if (m_framework && m_framework->getCurrentTool() == ToolCode::Selection && hasSelectionRegion() && obj
         && obj->GetType() == ObjectType::Image) {
         setSelectObjParam(obj, {{QStringLiteral("type"), QStringLiteral("select")},
                                 {QStringLiteral("action"), QStringLiteral("delete")}});
@@ -262,11 +259,11 @@ void CVDMainWindow::deleteLayer()
     updateObjectList(false, false);
     const QList<CVDRootObject *> after = page->getSelectedObjects();
     const bool one = after.size() == 1;
-    if (tool == PainterBrushToolCode && m_framework->getCurrentTool() != tool && one
+    if (tool == ToolCode::Brush && m_framework->getCurrentTool() != tool && one
         && after.first()->GetType() == ObjectType::Image)
         activeVdPainter(false);
     const int now = m_framework->getCurrentTool();
-    if ((now == ShapeToolCode || now == SelectToolCode) && one && after.first()->GetSubType() == ObjectType::Shape) {
+    if ((now == ToolCode::Shape || now == ToolCode::Select) && one && after.first()->GetSubType() == ObjectType::Shape) {
         deactivatePainter(true, true);
         emit currentToolChanged(QStringLiteral("select_tool"));
         if (CVDRootObject *selected = getSelectedObject())

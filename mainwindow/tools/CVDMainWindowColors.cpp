@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kSelectionTool = 302;
 constexpr int kBucketShapeDelayMs = 200;
 
 QVariantMap colorRecord(const QString &color, int alpha)
@@ -67,7 +66,7 @@ bool CVDMainWindow::doPaintBucket()
     }
     setCustomCursor(QStringLiteral("paintbucket"), 0);
     if (m_framework) {
-        m_framework->setCurrentTool(kSelectionTool, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
         m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("bucket"));
     }
     if (m_layerController) {
@@ -85,7 +84,7 @@ bool CVDMainWindow::doPaintBucket()
 
 bool CVDMainWindow::isPaintBucketActive()
 {
-    return m_framework && m_framework->getCurrentTool() == kSelectionTool
+    return m_framework && m_framework->getCurrentTool() == ToolCode::Selection
            && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket");
 }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kSelectionTool = 302;
-constexpr int kSelectionToolAlt = 93;
 
 QString fillAction(const QVariantMap &params)
 {
@@ -74,7 +72,7 @@ void CVDMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap
         return;
     CVDRootObject *selectionObject = page->getSelectionObject();
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
-    const bool selectionActive = selectionObject && tool == kSelectionTool;
+    const bool selectionActive = selectionObject && tool == ToolCode::Selection;
     if (isPage && !selectionActive) {
         setFillPropertyByParams(nullptr, fillType, params);
         return;
@@ -82,7 +80,7 @@ void CVDMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap
     CPageBgProp prop(page);
     buildFillProperty(&prop, fillType, params);
 
-    if (m_framework && (tool == kSelectionTool || tool == kSelectionToolAlt)
+    if (m_framework && (tool == ToolCode::Selection || tool == ToolCode::Hand)
         && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket")) {
         if (action == QLatin1String("confirm")) {
             if (CToolSettings *settings = m_framework->getToolSettings())

@@ -14,7 +14,6 @@ using ObjectEditing::translated;
 
 namespace {
 
-constexpr int kAdjustPenTool = 303;
 
 } // namespace
 
@@ -30,15 +29,15 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
     if (type != QLatin1String("select")) {
         if (type == QLatin1String("graffito")) {
             if (m_framework)
-                m_framework->setCurrentTool(kAdjustPenTool, false, nullptr);
+                m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
             doActivateImageEditing(true);
             const QString penType = params.value(QStringLiteral("pen_type")).toString();
             if (isUsePainterForAdjustPen(penType)) {
                 handleBrightBrush(params, penType);
                 return true;
             }
-            if (m_framework && m_framework->getCurrentTool() != kAdjustPenTool)
-                m_framework->setCurrentTool(kAdjustPenTool, false, nullptr);
+            if (m_framework && m_framework->getCurrentTool() != ToolCode::AdjustPen)
+                m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
         }
         if (selected && selected->GetType() == ObjectType::Image) {
             setSelectObjParam(selected, params);

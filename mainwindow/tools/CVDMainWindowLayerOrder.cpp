@@ -8,6 +8,7 @@
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "CZorderAdjustCommand.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -75,7 +76,7 @@ CVDRootObject *CVDMainWindow::getRootObject()
     CVDRootObject *parent = obj->parentObject();
     if (obj->GetType() == ObjectType::SvgObject || (parent && parent->GetType() == ObjectType::SvgObject))
         return obj;
-    if (!parent && obj->GetType() == BezierPathKind && obj->GetSubType() == ObjectType::BezierPen)
+    if (!parent && obj->GetType() == ObjectType::MathObject && obj->GetSubType() == ObjectType::BezierPen)
         return obj;
     return nullptr;
 }

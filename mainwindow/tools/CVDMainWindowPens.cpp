@@ -22,14 +22,6 @@
 
 namespace {
 
-constexpr int kPenTool = 100;
-constexpr int kArtPenTool = 103;
-constexpr int kChinaBrushTool = 104;
-constexpr int kSmartPenTool = 106;
-constexpr int kMarkerTool = 109;
-constexpr int kChinaColorTool = 110;
-constexpr int kChinaHairTool = 111;
-constexpr int kAdjustPenTool = 303;
 constexpr int kBrushStyleProperty = 101;
 constexpr int kImagePenIndex = 4;
 constexpr int kDefaultPenWidth = 16;
@@ -44,11 +36,11 @@ struct PenKind {
 
 // By pen kind: the tool it selects, the code that receives colour and width, the brush style.
 const PenKind PenKinds[] = {
-    {0, kPenTool, kPenTool, 0},
-    {1, kMarkerTool, kChinaBrushTool, 2},
-    {5, kSmartPenTool, kSmartPenTool, 0},
-    {6, kChinaColorTool, kChinaBrushTool, 3},
-    {7, kChinaHairTool, kChinaBrushTool, 1},
+    {0, ToolCode::Pen, ToolCode::Pen, 0},
+    {1, ToolCode::Marker, ToolCode::ChinaBrush, 2},
+    {5, ToolCode::SmartPen, ToolCode::SmartPen, 0},
+    {6, ToolCode::ChinaColor, ToolCode::ChinaBrush, 3},
+    {7, ToolCode::ChinaHair, ToolCode::ChinaBrush, 1},
 };
 
 const PenKind *penKindOf(int kind)
@@ -92,34 +84,34 @@ QVariantMap CVDMainWindow::getPenParameter()
 
 void CVDMainWindow::setPenParameter(const QVariantMap &params)
 {
-    int toolCode = kPenTool;
+    int toolCode = ToolCode::Pen;
     int penKind = m_penKind;
     const bool hasType = params.contains(QStringLiteral("type"));
     if (hasType) {
         const QString type = params.value(QStringLiteral("type")).toString();
         m_penAttribute.insert(QStringLiteral("type"), type);
         if (type == QLatin1String("pen")) {
-            selectPenTool(kPenTool);
+            selectPenTool(ToolCode::Pen);
             penKind = 0;
         } else if (type == QLatin1String("smart_pen")) {
-            selectPenTool(kSmartPenTool);
+            selectPenTool(ToolCode::SmartPen);
             penKind = 5;
-            toolCode = kSmartPenTool;
+            toolCode = ToolCode::SmartPen;
         } else if (type == QLatin1String("china_brush_hair")) {
-            selectPenTool(kChinaBrushTool);
+            selectPenTool(ToolCode::ChinaBrush);
             setChinaBrushStyle(1);
             penKind = 7;
-            toolCode = kChinaBrushTool;
+            toolCode = ToolCode::ChinaBrush;
         } else if (type == QLatin1String("china_brush_draw")) {
-            selectPenTool(kChinaBrushTool);
+            selectPenTool(ToolCode::ChinaBrush);
             setChinaBrushStyle(2);
             penKind = 1;
-            toolCode = kChinaBrushTool;
+            toolCode = ToolCode::ChinaBrush;
         } else if (type == QLatin1String("china_brush_color")) {
-            selectPenTool(kChinaBrushTool);
+            selectPenTool(ToolCode::ChinaBrush);
             setChinaBrushStyle(3);
             penKind = 6;
-            toolCode = kChinaBrushTool;
+            toolCode = ToolCode::ChinaBrush;
         }
         CVDAppSetting::GetInstance()->setCurrentToolType(0, toolCode);
     }
@@ -129,7 +121,7 @@ void CVDMainWindow::setPenParameter(const QVariantMap &params)
     if (m_framework) {
         const int current = m_framework->getCurrentTool();
         // A record without a width gains an empty one here, and the cursor is built for 0.
-        if (current >= kPenTool && current <= kChinaHairTool)
+        if (current >= ToolCode::Pen && current <= ToolCode::ChinaHair)
             createPenCursor(m_penAttribute[QStringLiteral("pen_width")].toInt(), false);
     }
 }
@@ -144,14 +136,14 @@ void CVDMainWindow::applyPenColorAndWidth(const QVariantMap &params, bool refres
             color.setAlpha(params.value(QStringLiteral("pen_alpha")).toInt());
         m_penAttribute.insert(QStringLiteral("pen_color"), color.name(QColor::HexArgb));
         if (pen)
-            pen->setPenColor(color, kPenTool);
+            pen->setPenColor(color, ToolCode::Pen);
         settings->setCurrentPenColor(color);
     }
     if (params.contains(QStringLiteral("pen_width"))) {
         const int width = params.value(QStringLiteral("pen_width")).toInt();
         m_penAttribute.insert(QStringLiteral("pen_width"), width);
         if (pen)
-            pen->setPenWidth(width, kPenTool);
+            pen->setPenWidth(width, ToolCode::Pen);
         settings->setCurrentPenWidth(width);
         if (refreshCursor)
             createPenCursor(width, false);
@@ -178,8 +170,8 @@ void CVDMainWindow::selectPenTool(int toolCode)
 {
     if (m_framework)
         m_framework->setCurrentTool(toolCode, true, nullptr);
-    const bool chinaBrush = toolCode == kMarkerTool || toolCode == kChinaColorTool || toolCode == kChinaHairTool;
-    doAfterToolChanged(chinaBrush ? kChinaBrushTool : toolCode);
+    const bool chinaBrush = toolCode == ToolCode::Marker || toolCode == ToolCode::ChinaColor || toolCode == ToolCode::ChinaHair;
+    doAfterToolChanged(chinaBrush ? ToolCode::ChinaBrush : toolCode);
 }
 
 void CVDMainWindow::setChinaBrushStyle(int style)
@@ -237,7 +229,7 @@ bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
         return false;
     }
     if (m_framework)
-        m_framework->setCurrentTool(kAdjustPenTool, false, nullptr);
+        m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
     notifyCurrentToolChangedImpl(isUsePainterForAdjustPen(pentype) ? QStringLiteral("filterPen")
                                                                     : QStringLiteral("adjustPen"));
     if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController()) {
@@ -254,7 +246,7 @@ bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
 void CVDMainWindow::selectArtPenImage(const QString &path, double stampscale, int stampopacity)
 {
     if (m_framework)
-        m_framework->setCurrentTool(kArtPenTool, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::ArtPen, true, nullptr);
     const QString file = PlatformPaths::toLocalPath(path);
     QList<QImage> stamps;
     if (!file.contains(QLatin1String(".bie"))) {
@@ -283,7 +275,7 @@ void CVDMainWindow::selectArtPenImage(const QString &path, double stampscale, in
 void CVDMainWindow::selectPenArtPenType(int nType)
 {
     if (m_framework)
-        m_framework->setCurrentTool(kArtPenTool, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::ArtPen, true, nullptr);
     if (nType < 0 || nType >= int(std::size(ArtPenPatterns)))
         return;
     const QString skin = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getSkinPath(false));

@@ -5,6 +5,7 @@
 #include "CLayerController.h"
 #include "CUndoRedo.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -14,17 +15,11 @@
 
 namespace {
 
-constexpr int kImageType = 3;
-constexpr int kGroupType = 1010;
-constexpr int kSvgKindType = 11500;
-constexpr int kShapeType = 10310;
-constexpr int kBezierPathSubType = 13001;
-constexpr int kAiMagicPenToolCode = 312;
 constexpr int kLayerStyleDelayMs = 300;
 
 bool takesNoLayerStyle(int type)
 {
-    return type == 1300 || type == 11304;
+    return type == ObjectType::EducationObject || type == ObjectType::Unlockable;
 }
 
 } // namespace
@@ -38,7 +33,7 @@ bool CVDMainWindow::selectObjCanDelete()
     QList<CVDRootObject *> expanded;
     for (CVDRootObject *object : selected) {
         QList<CVDRootObject *> members;
-        if (object && object->GetType() == kGroupType)
+        if (object && object->GetType() == ObjectType::Group)
             CLayerController::getChildObjects(object, members, true);
         else
             members.append(object);
@@ -54,7 +49,7 @@ bool CVDMainWindow::selectObjCanDelete()
         CVDRootObject *object = selected.first();
         if (!object)
             return true;
-        if (object->isLocked() || (object->GetType() == kGroupType && CLayerController::isGroupLocked(object)))
+        if (object->isLocked() || (object->GetType() == ObjectType::Group && CLayerController::isGroupLocked(object)))
             return false;
         return !m_layerController->getParentState(object, QStringLiteral("locked"), QStringLiteral("true"));
     }
@@ -64,7 +59,7 @@ bool CVDMainWindow::selectObjCanDelete()
 bool CVDMainWindow::isImageObjectMainSelected()
 {
     CVDRootObject *object = mainLayerObject();
-    return object && object->GetType() == kImageType;
+    return object && object->GetType() == ObjectType::Image;
 }
 
 int CVDMainWindow::isImageObjectSelected()
@@ -72,7 +67,7 @@ int CVDMainWindow::isImageObjectSelected()
     CVDRootObject *object = mainLayerObject();
     if (!object)
         return -1;
-    return object->GetType() == kImageType ? 1 : 0;
+    return object->GetType() == ObjectType::Image ? 1 : 0;
 }
 
 bool CVDMainWindow::isSvgType(CVDRootObject *pObj)
@@ -81,9 +76,9 @@ bool CVDMainWindow::isSvgType(CVDRootObject *pObj)
     if (!object)
         return false;
     if (CVDRootObject *parent = object->parentObject())
-        return object->GetType() == kSvgKindType || parent->GetType() == kSvgKindType;
-    return (object->GetType() == kShapeType && object->GetSubType() == kBezierPathSubType)
-        || object->GetType() == kSvgKindType;
+        return object->GetType() == ObjectType::SvgObject || parent->GetType() == ObjectType::SvgObject;
+    return (object->GetType() == ObjectType::MathObject && object->GetSubType() == ObjectType::BezierPen)
+        || object->GetType() == ObjectType::SvgObject;
 }
 
 bool CVDMainWindow::isEnableLayerStyle()
@@ -133,7 +128,7 @@ void repaintPage(IVdPage *page)
 
 void CVDMainWindow::undo()
 {
-    if (m_framework && m_framework->getCurrentTool() == kAiMagicPenToolCode) {
+    if (m_framework && m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
         m_restoreAiMagicPenTool = true;
         setObjBeforeDoAiMagicPenEffect(true);
     }

@@ -6,6 +6,7 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -18,10 +19,6 @@
 namespace {
 
 constexpr int ShownFrameArg = 2106377;
-constexpr int AiMagicPenToolCode = 312;
-constexpr int ImageKind = 3;
-constexpr int TextKind = 7;
-constexpr int ShapeSubType = 13002;
 // Above every page object, below the selection outline.
 constexpr double CutterZ = 1e10;
 // The crop frame's eight resize handles.
@@ -125,7 +122,7 @@ void CVDMainWindow::doSetCutterVisable(bool bVisable)
         if (m_maskObject) {
             closeInkVaneMask();
             continueInkVane();
-            if (m_framework && m_framework->getCurrentTool() == AiMagicPenToolCode) {
+            if (m_framework && m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
                 if (!checkObjectBeforeUseAIMagicPen())
                     return;
                 emit restoreAiMagicPenActiveState();
@@ -140,7 +137,7 @@ void CVDMainWindow::doSetCutterVisable(bool bVisable)
     // Give back the tool state of the object the selection handler saw last.
     CVDRootObject *last = m_lastSelectedItem;
     bool textMode = false;
-    if (last && last->GetType() == ImageKind
+    if (last && last->GetType() == ObjectType::Image
         && (m_curAction == SELECT || m_curAction == BUCKETPEN || m_curAction == MOVE || m_curAction == ERASEBRUSH
             || m_curAction == NEWGRAFFITI || m_curAction == LOUPE)) {
         emit objectSelectionChanged(QStringLiteral("image"));
@@ -155,11 +152,11 @@ void CVDMainWindow::doSetCutterVisable(bool bVisable)
             else if (m_loupeMode == 1)
                 setCustomCursor(QStringLiteral("zoomin"), 0);
         }
-    } else if (last && last->GetType() == TextKind
+    } else if (last && last->GetType() == ObjectType::Text
                && (m_curAction == SELECT || m_curAction == TEXT || m_curAction == MOVE || m_curAction == LOUPE)) {
         emit objectSelectionChanged(QStringLiteral("text"));
         textMode = true;
-    } else if (last && last->GetSubType() == ShapeSubType) {
+    } else if (last && last->GetSubType() == ObjectType::Shape) {
         emit objectSelectionChanged(QStringLiteral("shape"));
     } else if (!last && m_curAction == TEXT) {
         emit objectSelectionChanged(QStringLiteral("text"));

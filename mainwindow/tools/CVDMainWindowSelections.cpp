@@ -18,17 +18,6 @@
 
 namespace {
 
-constexpr int SelectionToolCode = 302;
-constexpr int PointerToolCode = 301;
-constexpr int BezierPenToolCode = 306;
-constexpr int SelectItemToolCode = 91;
-constexpr int GrabToolCode = 93;
-constexpr int PainterBrushToolCode = 304;
-constexpr int PainterEraserToolCode = 305;
-constexpr int ImageKind = 3;
-constexpr int SelectionSubType = 100;
-constexpr int ShapeType = 10310;
-constexpr int BezierSubType = 13001;
 constexpr int ShapeStepDelayMs = 200;
 constexpr int MsgBoxOk = 1;
 constexpr int MsgBoxWarning = 4;
@@ -53,7 +42,7 @@ void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_pol
 {
     m_selectionShapeKey = shapekey;
     if (m_framework) {
-        m_framework->setCurrentTool(SelectionToolCode, true);
+        m_framework->setCurrentTool(ToolCode::Selection, true);
         m_framework->setStringValue(kKeySelection, shapekey);
         if (generate_polygon) {
             m_framework->setStringValue(QStringLiteral("selection_last"),
@@ -67,7 +56,7 @@ void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_pol
         showMoreSelection(QStringLiteral("SELECTION"));
     CVDRootObject *selected = getSelectedObject();
     bool deselected = false;
-    if (selected && selected->GetType() != ImageKind) {
+    if (selected && selected->GetType() != ObjectType::Image) {
         if (QGraphicsItem *item = selected->GetGraphicsItemPtr())
             item->setSelected(false);
         deselected = true;
@@ -79,14 +68,14 @@ void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_pol
     const QPointer<QObject> pageGuard(dynamic_cast<QObject *>(page));
     if (!page->getSelectionObject()) {
         CVDRootObject *selection =
-            m_framework ? m_framework->createObject(ImageKind, SelectionSubType, false, page) : nullptr;
+            m_framework ? m_framework->createObject(ObjectType::Image, ObjectSubType::SelectionImage, false, page) : nullptr;
         if (selection) {
             const QRectF rect = page->getPageRect();
             selection->setSize(rect.size(), false, true);
             selection->setPos(rect.topLeft(), false);
             page->setSelectionObject(selection);
         }
-        doAfterToolChanged(SelectionToolCode);
+        doAfterToolChanged(ToolCode::Selection);
         if (!shapekey.isEmpty())
             QTimer::singleShot(ShapeStepDelayMs, this, [this, pageGuard, shapekey] {
                 if (pageGuard)
@@ -226,21 +215,21 @@ void CVDMainWindow::setToolType(int action, int toolCode, const QString &)
     if (CVDRootObject *text = helper->singleSelectedObject())
         helper->stopTextEditing(text);
     switch (toolCode) {
-    case SelectItemToolCode:
+    case ToolCode::Select:
         if (m_framework)
-            m_framework->setCurrentTool(SelectItemToolCode, false);
+            m_framework->setCurrentTool(ToolCode::Select, false);
         emit toolTypeChanged(QStringLiteral("tool_select_item"));
         break;
-    case GrabToolCode:
+    case ToolCode::Hand:
         emit toolTypeChanged(QStringLiteral("tool_grab"));
         break;
-    case SelectionToolCode:
+    case ToolCode::Selection:
         emit toolTypeChanged(QStringLiteral("tool_selection"));
         break;
-    case PainterBrushToolCode:
+    case ToolCode::Brush:
         emit toolTypeChanged(QStringLiteral("tool_painter_brush"));
         break;
-    case PainterEraserToolCode:
+    case ToolCode::Eraser:
         emit toolTypeChanged(QStringLiteral("tool_painter_eraser"));
         break;
     default:
@@ -256,9 +245,9 @@ void CVDMainWindow::closeSelection()
 QVariantList CVDMainWindow::shapeOutlinePoints(CVDRootObject *obj)
 {
     QVariantList points;
-    if (!obj || obj->GetType() != ShapeType || !obj->GetGraphicsItemPtr())
+    if (!obj || obj->GetType() != ObjectType::MathObject || !obj->GetGraphicsItemPtr())
         return points;
-    if (obj->GetSubType() != BezierSubType)
+    if (obj->GetSubType() != ObjectType::BezierPen)
         obj->updataHandlePosition();
     // The outline in the object's frame, placed on the page (a Bezier path's too).
     const QPainterPath path = obj->GetGraphicsItemPtr()->sceneTransform().map(obj->getClientPath());
@@ -285,7 +274,7 @@ void CVDMainWindow::createSelectionByShapeOrBezierpen()
                                                         {QStringLiteral("points"), points}}),
                                       false);
     if (m_framework)
-        m_framework->setCurrentTool(tool == BezierPenToolCode ? BezierPenToolCode : PointerToolCode, true);
+        m_framework->setCurrentTool(tool == ToolCode::BezierPen ? ToolCode::BezierPen : ToolCode::Sign, true);
 }
 
 void CVDMainWindow::createCustomMaskByShapeOrBezierpen()

@@ -23,15 +23,6 @@
 
 namespace {
 
-constexpr int kShapeKind = 10310; // shapes and Bezier paths
-constexpr int kPlainShapeKind = 5;
-constexpr int kPenKind = 1210;
-constexpr int kLineToolCode = 202;
-constexpr int kArrowLineToolCode = 203;
-constexpr int kSignToolCode = 301;
-constexpr int kPainterBrushToolCode = 304;
-constexpr int kPainterEraserToolCode = 305;
-constexpr int kBezierPenToolCode = 306;
 constexpr int kArrowLineIndex = 2;
 constexpr int kSmartPenIndex = 20;
 constexpr int kLastIndex = 21;
@@ -75,13 +66,13 @@ bool isSignObject(const CVDRootObject *object)
     if (!object)
         return false;
     const int type = object->GetType();
-    return type == kPlainShapeKind || type == kShapeKind || type == ObjectType::SimpleLine
+    return type == ObjectType::PlainShape || type == ObjectType::MathObject || type == ObjectType::SimpleLine
         || type == ObjectType::ArrowLine;
 }
 
 bool isBezierPath(const CVDRootObject *object)
 {
-    return object && object->GetType() == kShapeKind && object->GetSubType() == ObjectType::BezierPen;
+    return object && object->GetType() == ObjectType::MathObject && object->GetSubType() == ObjectType::BezierPen;
 }
 
 QString objectId(const CVDRootObject *object)
@@ -184,16 +175,16 @@ void CVDMainWindow::selectShapeListEntry(int index)
         doAfterToolChanged(tool);
     };
     if (code == ObjectType::SimpleLine) {
-        selectTool(kLineToolCode);
+        selectTool(ToolCode::Line);
         setDefault(ObjectType::SimpleLine, kLineKindCode, qint32(0));
         setDefault(ObjectType::Line, kLineKindCode, qint32(0));
     } else if (code == ObjectType::ArrowLine) {
-        selectTool(kArrowLineToolCode);
+        selectTool(ToolCode::ArrowLine);
     } else if (code == kPolygonCode) {
         doInsertSelection(QStringLiteral("polygon"), true, QString(), false);
     } else {
-        selectTool(kSignToolCode);
-        setDefault(kShapeKind, kShapeKindCode, qint32(code));
+        selectTool(ToolCode::Sign);
+        setDefault(ObjectType::MathObject, kShapeKindCode, qint32(code));
     }
 }
 
@@ -213,16 +204,16 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
     if (params.contains(QStringLiteral("pen_color"))) {
         // An unreadable colour text goes on as the invalid colour.
         const QColor color(params.value(QStringLiteral("pen_color")).toString());
-        setDefault(kShapeKind, kShapeColorCode, color);
-        setDefault(kPenKind, kPenColorCode, color);
+        setDefault(ObjectType::MathObject, kShapeColorCode, color);
+        setDefault(ObjectType::PenStyle, kPenColorCode, color);
         setDefault(ObjectType::SimpleLine, kLineColorCode, color);
         setDefault(ObjectType::Line, kLineColorCode, color);
         m_shapeAttribute.insert(QStringLiteral("pen_color"), color);
     }
     if (params.contains(QStringLiteral("fill_color"))) {
         const QColor color(params.value(QStringLiteral("fill_color")).toString());
-        setDefault(kShapeKind, kShapeFillColorCode, color);
-        setDefault(kShapeKind, kShapeFillOnCode, qint32(color != QColor(Qt::transparent) ? 1 : 0));
+        setDefault(ObjectType::MathObject, kShapeFillColorCode, color);
+        setDefault(ObjectType::MathObject, kShapeFillOnCode, qint32(color != QColor(Qt::transparent) ? 1 : 0));
         m_shapeAttribute.insert(QStringLiteral("fill_color"), color);
         if (params.contains(QStringLiteral("fill_type")))
             setFillProperty(false, params.value(QStringLiteral("fill_type")).toInt(),
@@ -237,8 +228,8 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
     }
     if (params.contains(QStringLiteral("pen_style"))) {
         const qint32 style = params.value(QStringLiteral("pen_style")).toInt();
-        setDefault(kShapeKind, kShapeStyleCode, style);
-        setDefault(kPenKind, kPenStyleCode, style);
+        setDefault(ObjectType::MathObject, kShapeStyleCode, style);
+        setDefault(ObjectType::PenStyle, kPenStyleCode, style);
         setDefault(ObjectType::SimpleLine, kLineStyleCode, style);
         setDefault(ObjectType::Line, kLineStyleCode, style);
         m_shapeAttribute.insert(QStringLiteral("pen_style"), style);
@@ -284,7 +275,7 @@ void CVDMainWindow::doSelectSign()
     // select this tool again, and again.
     m_switchingTool = true;
     CVDRootObject *object = getSelectedObject();
-    if (object && object->GetType() == kShapeKind && object->GetSubType() != ObjectType::BezierPen) {
+    if (object && object->GetType() == ObjectType::MathObject && object->GetSubType() != ObjectType::BezierPen) {
         m_isSignOrBezierpen = true;
         emit toolOrObjectChanged();
     } else {
@@ -342,7 +333,7 @@ void CVDMainWindow::selectBezierPen()
 {
     IVdPage *page = GetCurrentPage();
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
-    if (page && (tool == kPainterBrushToolCode || tool == kPainterEraserToolCode))
+    if (page && (tool == ToolCode::Brush || tool == ToolCode::Eraser))
         page->setPainterObject(nullptr, true);
 
     CVDRootObject *object = getSelectedObject();
@@ -363,7 +354,7 @@ void CVDMainWindow::selectBezierPen()
     setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
                             {QStringLiteral("shape"), QStringLiteral("bezier")}});
     if (m_framework)
-        m_framework->setCurrentTool(kBezierPenToolCode, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::BezierPen, true, nullptr);
     if (keepPath)
         adjustObjectByObjId(pathId, QStringLiteral("select"), QString());
     else
@@ -408,7 +399,7 @@ void CVDMainWindow::setElementStroke(const QVariantMap &elementParams)
 
 void CVDMainWindow::setShapeDefaultPenWidth(int width)
 {
-    setDefault(kShapeKind, kShapeWidthCode, qint32(width));
-    setDefault(kPenKind, kPenWidthCode, qint32(width));
+    setDefault(ObjectType::MathObject, kShapeWidthCode, qint32(width));
+    setDefault(ObjectType::PenStyle, kPenWidthCode, qint32(width));
 }
 

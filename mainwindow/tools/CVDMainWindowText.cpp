@@ -14,6 +14,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -26,10 +27,6 @@
 
 namespace {
 
-constexpr int kTextType = 7;
-constexpr int kArtTextType = 10211;
-constexpr int kSelectToolCode = 91;
-constexpr int kTextToolCode = 300;
 constexpr int kStartEditingCode = 101;
 constexpr int kEndEditingCode = 102;
 constexpr int kFullOpacity = 100;
@@ -160,7 +157,7 @@ QVariantMap CVDMainWindow::getTextParam()
     if (m_textAttribute.isEmpty())
         m_textAttribute = recordDefaults(false);
     CVDRootObject *object = getSelectedObject();
-    if (isType(object, kTextType)) {
+    if (isType(object, ObjectType::Text)) {
         mergeInto(m_textAttribute, object->getAllAttributes());
         m_textAttribute.insert(QStringLiteral("transparent"), object->getOpacityEx());
         if (m_textAttribute.contains(kFillData)) {
@@ -179,7 +176,7 @@ QVariantMap CVDMainWindow::getArttextParam()
     if (m_arttextAttribute.isEmpty())
         m_arttextAttribute = recordDefaults(true);
     CVDRootObject *object = getSelectedObject();
-    if (isType(object, kArtTextType)) {
+    if (isType(object, ObjectType::ArtText)) {
         m_arttextAttribute = object->getAllAttributes();
         if (m_arttextAttribute.contains(kFillData)) {
             CPageBgProp fill;
@@ -357,7 +354,7 @@ void CVDMainWindow::doInsertTextV2()
     if (CPadController *pad = app ? app->getPadController() : nullptr)
         pad->enterTextInsertingMode();
     if (m_framework)
-        m_framework->setCurrentTool(kTextToolCode, false, nullptr);
+        m_framework->setCurrentTool(ToolCode::Text, false, nullptr);
     notifyCurrentToolChangedImpl(QStringLiteral("text"));
     checkPadPage();
 }
@@ -365,15 +362,15 @@ void CVDMainWindow::doInsertTextV2()
 void CVDMainWindow::doInsertText2()
 {
     if (m_framework)
-        m_framework->setCurrentTool(kTextToolCode, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::Text, true, nullptr);
 }
 
 void CVDMainWindow::doInsertText()
 {
     doSelectObject();
     if (m_framework)
-        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
-    CVDRootObject *object = m_framework ? m_framework->createObject(kTextType, 0, true, nullptr) : nullptr;
+        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    CVDRootObject *object = m_framework ? m_framework->createObject(ObjectType::Text, 0, true, nullptr) : nullptr;
     IVdPage *page = GetCurrentPage();
     if (object && page) {
         page->clearSelection();
@@ -401,7 +398,7 @@ void CVDMainWindow::doInsertText()
     } else if (object) {
         object->destroy();
     }
-    doAfterToolChanged(kSelectToolCode);
+    doAfterToolChanged(ToolCode::Select);
     getTextParam();
     notifyCurrentToolChangedImpl(QStringLiteral("text"), true);
     checkPadPage();
@@ -411,7 +408,7 @@ void CVDMainWindow::doInsertWritingMaterial(const QString &strMaterial)
 {
     doSelectObject();
     if (m_framework)
-        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     CVDRootObject *object = getSelectedObject();
     IVdPage *page = GetCurrentPage();
     if (object && page && !m_writingMaterialFlag) {
@@ -428,7 +425,7 @@ void CVDMainWindow::doInsertWritingMaterial(const QString &strMaterial)
             doInsertArtText(strMaterial);
         m_writingMaterialFlag = false;
     }
-    doAfterToolChanged(kSelectToolCode);
+    doAfterToolChanged(ToolCode::Select);
     getTextParam();
 }
 
@@ -436,7 +433,7 @@ void CVDMainWindow::emptyWritingMaterial()
 {
     doSelectObject();
     if (m_framework)
-        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     CVDRootObject *object = getSelectedObject();
     IVdPage *page = GetCurrentPage();
     if (object && page) {
@@ -449,7 +446,7 @@ void CVDMainWindow::emptyWritingMaterial()
                 item->setSelected(true);
         }
     }
-    doAfterToolChanged(kSelectToolCode);
+    doAfterToolChanged(ToolCode::Select);
     getTextParam();
 }
 
@@ -472,7 +469,7 @@ bool CVDMainWindow::isTextObjectMainSelected()
     const QString objId = m_layerController ? m_layerController->getLayerMain() : QString();
     if (objId.isEmpty())
         return false;
-    return isType(getObjectById(objId), kTextType);
+    return isType(getObjectById(objId), ObjectType::Text);
 }
 
 void CVDMainWindow::textLayerOption()
@@ -543,8 +540,8 @@ CVDRootObject *CVDMainWindow::placeArtText(const QString &text, bool aiText)
     doSelectObject();
     m_framework = GetFramework();
     if (m_framework)
-        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
-    CVDRootObject *object = m_framework ? m_framework->createObject(kArtTextType, 0, true, nullptr) : nullptr;
+        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    CVDRootObject *object = m_framework ? m_framework->createObject(ObjectType::ArtText, 0, true, nullptr) : nullptr;
     IVdPage *page = GetCurrentPage();
     if (!page) {
         if (object)
@@ -596,13 +593,13 @@ void CVDMainWindow::doInsertArtText(const QString &strInputText)
     CVDRootObject *object = nullptr;
     if (strInputText.isEmpty()) {
         CVDRootObject *selected = getSelectedObject();
-        if (selected && selected->GetType() == kArtTextType
+        if (selected && selected->GetType() == ObjectType::ArtText
             && selected->getAllAttributes().value(QStringLiteral("text")).toString().isEmpty())
             object = selected;
     }
     if (!object)
         object = placeArtText(strInputText, false);
-    doAfterToolChanged(kSelectToolCode);
+    doAfterToolChanged(ToolCode::Select);
     getArttextParam();
     notifyCurrentToolChangedImpl(QStringLiteral("art_text"), true);
     checkPadPage();
@@ -628,7 +625,7 @@ void CVDMainWindow::doInsertAIText(const QString &strText)
             text.replace(flag, QStringLiteral("\n"));
     }
     placeArtText(text, true);
-    doAfterToolChanged(kSelectToolCode);
+    doAfterToolChanged(ToolCode::Select);
     getArttextParam();
 }
 

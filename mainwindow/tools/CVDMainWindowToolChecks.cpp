@@ -6,14 +6,15 @@
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IVdPage.h"
+#include "ToolTable.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
 
 namespace {
 
-constexpr int kImageType = 3;
 constexpr int kWarningIcon = 4;
 constexpr int kQuestionIcon = 2;
 
@@ -49,14 +50,10 @@ bool oneOf(const QString &name, std::initializer_list<const char *> names)
     return false;
 }
 
-bool isRegionTool(const QString &tool)
+bool checks(const QString &tool, ToolTable::Check check)
 {
-    return oneOf(tool, {"SELECTION", "LASSO", "POLYGON", "DEFORMTOOL"});
-}
-
-bool isPaintingTool(const QString &tool)
-{
-    return oneOf(tool, {"NEWGRAFFITI", "ERASEBRUSH", "BUCKETPEN", "ADJUSTPEN"});
+    const ToolTable::Row *row = ToolTable::byCheckName(tool);
+    return row && row->check == check;
 }
 
 } // namespace
@@ -94,11 +91,11 @@ bool CVDMainWindow::effectRules(const QString &toolName, CVDRootObject *object, 
     const int effect = getEffectLayerType(object);
     if (effect == 0)
         return true;
-    if (isRegionTool(toolName)) {
+    if (checks(toolName, ToolTable::Check::Region)) {
         voice.tell("IDS_ADJUST_LAYER_TIP", AdjustmentLayerText);
         return false;
     }
-    if (isPaintingTool(toolName)) {
+    if (checks(toolName, ToolTable::Check::Painting)) {
         if (isFillLayer(effect))
             return askConvertToImage("IDS_ADJUST_LAYER_TIP2", FillLayerText, object);
         voice.tell("IDS_ADJUST_LAYER_TIP", AdjustmentLayerText);
@@ -215,7 +212,7 @@ bool CVDMainWindow::checkSelectedImageObject(bool warn)
             ToolCheckVoice{this, false}.tell("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObjectText);
         return false;
     }
-    if (object->GetType() == kImageType)
+    if (object->GetType() == ObjectType::Image)
         return true;
     return askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", ConvertObjectText, object);
 }

@@ -8,16 +8,14 @@
 #include "CObjectHelper.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ShellImageUtil.h"
+#include "ToolTable.h"
 
 namespace {
 
-constexpr int kImageType = 3;
-constexpr int kSelectToolCode = 91;
-constexpr int kGrabToolCode = 93;
-constexpr int kAiMagicPenToolCode = 312;
 constexpr int kAiMagicPenCursorSize = 50;
 
 } // namespace
@@ -36,6 +34,11 @@ void CVDMainWindow::setAction(int act)
     emit leftToolBarChanged(act);
 }
 
+QVariantMap CVDMainWindow::toolRow(int action) const
+{
+    return ToolTable::toVariant(ToolTable::byAction(action));
+}
+
 void CVDMainWindow::recordCurentMode()
 {
     m_recordedAction = m_curAction;
@@ -50,15 +53,15 @@ void CVDMainWindow::resetRecordMode()
 void CVDMainWindow::doSelectObject()
 {
     CVDRootObject *object = m_graphicsView ? getSelectedObject() : nullptr;
-    if (object && object->GetType() == kImageType && !m_graphicsView->getPainterObject()) {
+    if (object && object->GetType() == ObjectType::Image && !m_graphicsView->getPainterObject()) {
         if (IVdPage *page = GetCurrentPage())
             page->setPainterObject(nullptr, true);
     }
     if (m_curAction != SELECT || m_loupeMode != 0)
         return;
     if (m_framework)
-        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
-    setCustomCursor(QStringLiteral("select"), 0);
+        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    setCustomCursor(QLatin1String(ToolTable::byAction(SELECT)->cursor), 0);
 }
 
 void CVDMainWindow::doSelect()
@@ -166,7 +169,7 @@ bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrig
     emit objectSelectionChanged(QStringLiteral("transform"));
     notifyCurrentToolChanged(QStringLiteral("transform"));
     CVDRootObject *object = getSelectedObject();
-    const bool isImage = object && object->GetType() == kImageType;
+    const bool isImage = object && object->GetType() == ObjectType::Image;
     if (!bAutoTrigger) {
         emit notifyDeformToolClicked(deformtype);
         if (isImage) {
@@ -181,7 +184,7 @@ bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrig
         }
     }
     if (m_framework)
-        m_framework->setCurrentTool(kSelectToolCode, true, nullptr);
+        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     if (deformtype == QLatin1String("liquefy")) {
         doActivateImageEditing(true);
         emit notifyTransformClicked(deformtype);
@@ -199,7 +202,7 @@ void CVDMainWindow::doSelectAiMagicPen()
     if (!m_graphicsView)
         return;
     if (m_framework) {
-        m_framework->setCurrentTool(kAiMagicPenToolCode, false, nullptr);
+        m_framework->setCurrentTool(ToolCode::AiMagicPen, false, nullptr);
         m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
     }
     m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
@@ -212,8 +215,8 @@ void CVDMainWindow::doRoam()
 {
     if (m_graphicsView)
         setCustomCursor(QStringLiteral("move"), 0);
-    if (m_framework && m_framework->getCurrentTool() != kGrabToolCode)
-        m_framework->setCurrentTool(kGrabToolCode, true, nullptr);
+    if (m_framework && m_framework->getCurrentTool() != ToolCode::Hand)
+        m_framework->setCurrentTool(ToolCode::Hand, true, nullptr);
 }
 
 void CVDMainWindow::doSyncTransformToolType(const QString &toolType, const QString &toolname, const QString &iconUrl)

@@ -8,17 +8,13 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 
 #include <QDebug>
 
 namespace {
 
-constexpr int kGrabToolCode = 93;
-constexpr int kSignToolCode = 301;
-constexpr int kBezierPenToolCode = 306;
-constexpr int kShapeType = 10310;
-constexpr int kBezierPathSubType = 13001;
 constexpr int kRotationHandle = 2;
 constexpr int kFirstSizeHandle = 20;
 constexpr int kLastSizeHandle = 27;
@@ -77,7 +73,7 @@ const AdjustPenRow AdjustPens[] = {
 
 void CVDMainWindow::doAfterToolChanged(int toolCode)
 {
-    if (m_graphicsView && toolCode == kGrabToolCode)
+    if (m_graphicsView && toolCode == ToolCode::Hand)
         m_graphicsView->setCursor(Qt::OpenHandCursor);
     else
         setCustomCursor(QStringLiteral("select"), 0);
@@ -85,11 +81,11 @@ void CVDMainWindow::doAfterToolChanged(int toolCode)
     m_isSignOrBezierpen = false;
     const int current = m_framework ? m_framework->getCurrentTool() : 0;
     qDebug().noquote().nospace() << "-------- Tool Changed, pObjTem : " << static_cast<void *>(object) << ", toolType : " << current;
-    if ((current == kSignToolCode || current == kBezierPenToolCode) && object && object->GetType() == kShapeType) {
-        if (object->GetSubType() == kBezierPathSubType)
-            m_isSignOrBezierpen = current == kBezierPenToolCode;
+    if ((current == ToolCode::Sign || current == ToolCode::BezierPen) && object && object->GetType() == ObjectType::MathObject) {
+        if (object->GetSubType() == ObjectType::BezierPen)
+            m_isSignOrBezierpen = current == ToolCode::BezierPen;
         else
-            m_isSignOrBezierpen = current == kSignToolCode;
+            m_isSignOrBezierpen = current == ToolCode::Sign;
     }
     emit toolOrObjectChanged();
 }

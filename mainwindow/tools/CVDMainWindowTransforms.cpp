@@ -9,6 +9,7 @@
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -377,7 +378,7 @@ void CVDMainWindow::setActiveAction(int actionIndex, CVDRootObject *pObj)
         return;
     CVDRootObject *parent = obj->parentObject();
     const bool svgKind = obj->GetType() == ObjectType::SvgObject || (parent && parent->GetType() == ObjectType::SvgObject);
-    const bool bezierPath = !parent && obj->GetType() == BezierPathKind && obj->GetSubType() == ObjectType::BezierPen;
+    const bool bezierPath = !parent && obj->GetType() == ObjectType::MathObject && obj->GetSubType() == ObjectType::BezierPen;
     if (!svgKind && !bezierPath)
         return;
     QByteArray data;

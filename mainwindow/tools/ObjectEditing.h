@@ -10,8 +10,6 @@ namespace ObjectEditing {
 
 // The argument of getChildObjects that asks for a group's direct members.
 constexpr int DirectMembers = 3;
-// The bezier path kind: a page-level path drawn with the bezier pen (its subtype).
-constexpr int BezierPathKind = 10310;
 
 inline QString translated(const char *id, const char *fallback)
 {

@@ -5,6 +5,7 @@
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 
 #include <QDebug>
 #include <QGraphicsItem>
@@ -43,7 +44,7 @@ CVDMainWindow *mainWindow()
 
 bool isGroupObject(const CVDRootObject *obj)
 {
-    return obj && obj->GetType() == CLayerController::GroupType;
+    return obj && obj->GetType() == ObjectType::Group;
 }
 
 QString groupName(int counter)

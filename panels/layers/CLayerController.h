@@ -17,7 +17,6 @@ class CLayerController : public QObject
 
 public:
     static const QString RoleNames;
-    static constexpr int GroupType = 1010;
     // The panel nests six levels, 0 to 5.
     static constexpr int MaxLevel = 5;
 

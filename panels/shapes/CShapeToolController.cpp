@@ -129,7 +129,7 @@ void CShapeToolController::doActivateShapeTool()
     IFramework *framework = GetFramework();
     if (!framework)
         return;
-    framework->setCurrentTool(kShapeToolCode, true, nullptr);
+    framework->setCurrentTool(ToolCode::Shape, true, nullptr);
     setCurrShapeType(CVDAppSetting::GetInstance()->getShapeType(), false);
     if (CVDMainWindow *window = mainWindow())
         window->notifyCurrentToolChanged(QStringLiteral("shape"));
@@ -141,7 +141,7 @@ void CShapeToolController::doSelectShapeObject()
     if (!object || !loadFromShapeObject(object))
         return;
     IFramework *framework = GetFramework();
-    const bool toolActive = framework && framework->getCurrentTool() == kShapeToolCode;
+    const bool toolActive = framework && framework->getCurrentTool() == ToolCode::Shape;
     setShapeObjectToolMode(toolActive ? kShapeToolMode : 0, object);
     m_genStandardShape = CVDAppSetting::GetInstance()
                              ->getShapeTypeAttributes(m_shapeType)
@@ -180,7 +180,7 @@ void CShapeToolController::showShapeToolbar()
 bool CShapeToolController::isShapeToolActivated()
 {
     IFramework *framework = GetFramework();
-    return framework && framework->getCurrentTool() == kShapeToolCode;
+    return framework && framework->getCurrentTool() == ToolCode::Shape;
 }
 
 bool CShapeToolController::isShapeObjectMainSelected()

@@ -56,7 +56,6 @@ public:
     static constexpr int kFillCode = 10003;
     static constexpr int kRecordCode = 10005;
     static constexpr int kToolModeCode = 0;
-    static constexpr int kShapeToolCode = 307;
     static constexpr int kShapeToolMode = 4;
 
     explicit CShapeToolController(QObject *parent = nullptr);

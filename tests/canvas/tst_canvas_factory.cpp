@@ -85,7 +85,7 @@ private slots:
         CVDRootObject *scribble = fx.callback.createObject(1030, 5, true, fx.page);
         QVERIFY(dynamic_cast<CBaseScribbleObj *>(scribble));
         QCOMPARE(scribble->GetPage(), fx.page);
-        QCOMPARE(scribble->GetType(), 1030);
+        QCOMPARE(scribble->GetType(), int(ObjectType::BaseScribble));
         QCOMPARE(scribble->GetGraphicsItemPtr()->type(), QGraphicsItem::UserType + 1030);
         QCOMPARE(scribble->getCreateArg(), 5);
 
@@ -184,4 +184,5 @@ private slots:
 };
 
 QTEST_MAIN(tst_canvas_factory)
+#include "EngineCodes.h"
 #include "tst_canvas_factory.moc"

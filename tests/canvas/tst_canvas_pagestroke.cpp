@@ -3,6 +3,7 @@
 #include "CVdCallback.h"
 #include "CPenSettings.h"
 #include "CVdScribbleObj.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -71,7 +72,7 @@ private slots:
     {
         framework->getPenSettings()->setPenColor(Qt::red, 100);
         framework->getPenSettings()->setPenWidth(6, 100);
-        framework->setCurrentTool(100, false);
+        framework->setCurrentTool(ToolCode::Pen, false);
         const QPointF from(100, 100), to(260, 170);
         const QList<QPointF> moves{{112, 104}, {130, 118}, {150, 130}, {171, 126}, {195, 140}, {220, 151}, {241, 160}};
         drawStroke(from, moves, to);
@@ -116,7 +117,7 @@ private slots:
         QImage stamp(24, 16, QImage::Format_ARGB32);
         stamp.fill(Qt::blue);
         framework->getPenSettings()->setStampImages({stamp});
-        framework->setCurrentTool(103, false);
+        framework->setCurrentTool(ToolCode::ArtPen, false);
         drawStroke(QPointF(50, 60), {}, QPointF(50, 60));
         QCOMPARE(page->getObjects().size(), 1);
         auto *stroke = dynamic_cast<CBaseScribbleObj *>(page->getObjects().first());
@@ -129,7 +130,7 @@ private slots:
         QCOMPARE(points.at(1) - points.at(0), QPoint(10, 10));
 
         // The polyline pen has no such rule: a click leaves a single point.
-        framework->setCurrentTool(108, false);
+        framework->setCurrentTool(ToolCode::PolylinePen, false);
         drawStroke(QPointF(150, 60), {}, QPointF(150, 60));
         QCOMPARE(page->getObjects().size(), 2);
         QCOMPARE(page->getObjects().last()->GetSubType(), 108);
@@ -145,7 +146,7 @@ private slots:
     void abandonedStrokeLeavesNothing()
     {
         QFETCH(bool, escape);
-        framework->setCurrentTool(100, false);
+        framework->setCurrentTool(ToolCode::Pen, false);
         QGraphicsScene *scene = page->getScene();
         send(scene, QEvent::GraphicsSceneMousePress, QPointF(40, 40));
         send(scene, QEvent::GraphicsSceneMouseMove, QPointF(60, 50));
@@ -169,7 +170,7 @@ private slots:
 
     void penStrokeSurvivesANativeDocument()
     {
-        framework->setCurrentTool(100, false);
+        framework->setCurrentTool(ToolCode::Pen, false);
 
         QGraphicsScene *scene = page->getScene();
         send(scene, QEvent::GraphicsSceneMousePress, QPointF(100, 100));
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(page->getObjects().size(), 1);
         auto *stroke = dynamic_cast<CVdScribbleObj *>(page->getObjects().first());
         QVERIFY(stroke);
-        QCOMPARE(stroke->GetType(), 1020);
+        QCOMPARE(stroke->GetType(), int(ObjectType::BrushStroke));
         QVERIFY(stroke->isCreateFinished());
         QVERIFY(stroke->trackingPoints().size() >= 2);
         const QVector<QPoint> points = stroke->trackingPoints();
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(objects.size(), 1);
         auto *back = dynamic_cast<CVdScribbleObj *>(objects.first());
         QVERIFY(back);
-        QCOMPARE(back->GetType(), 1020);
+        QCOMPARE(back->GetType(), int(ObjectType::BrushStroke));
         QCOMPARE(back->trackingPoints(), points);
         QCOMPARE(back->getPos(), pos);
         QCOMPARE(back->GetSubType(), 100);

@@ -2,9 +2,12 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CanvasTestSupport.h"
+#include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IVdControllerApi.h"
 #include "PageString.h"
+#include "PainterEngine.h"
+#include "QImageEx.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTabletEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,12 +101,18 @@ public:
     bool isEmpty() override { return true; }
     bool renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double) override { return false; }
     bool isPainting() override { return true; }
-    bool handleEvent(QEvent *event) override
+    bool beginStroke(const QPointF &, double) override
     {
-        events << event->type();
+        calls << QStringLiteral("begin");
         return true;
     }
-    QList<QEvent::Type> events;
+    bool strokeTo(const QPointF &, double) override
+    {
+        calls << QStringLiteral("strokeTo");
+        return true;
+    }
+    void endStroke() override { calls << QStringLiteral("end"); }
+    QStringList calls;
 };
 
 // Counts the presses that reach a scene.
@@ -170,7 +180,7 @@ private slots:
 
     void viewStateRoundTrip()
     {
-        fx.framework->setCurrentTool(93, false);
+        fx.framework->setCurrentTool(ToolCode::Hand, false);
         view->setCursor(Qt::CrossCursor);
         view->saveViewStatus(7);
         view->setCursor(Qt::ArrowCursor);
@@ -335,7 +345,7 @@ private slots:
 
     void handToolRightClickNeitherGrabsNorReachesScene()
     {
-        fx.framework->setCurrentTool(93, false);
+        fx.framework->setCurrentTool(ToolCode::Hand, false);
         PressCounter counter;
         fx.page->getScene()->installEventFilter(&counter);
         view->setCursor(Qt::ArrowCursor);
@@ -369,11 +379,84 @@ private slots:
         QCOMPARE(moved, 1);
     }
 
+    // Every device comes through one door: the same points leave the same pixels on a real
+    // painter engine, a touch stroke included.
+    void mouseTabletAndTouchStrokesPaintTheSamePixels()
+    {
+        enum Device { Mouse, Tablet, Touch };
+        view->scale(2.0, 2.0);
+        QList<QPointF> points; // in the viewport, over the canvas
+        for (const QPointF &scenePoint : {QPointF(30, 30), QPointF(45, 38), QPointF(65, 35), QPointF(85, 50)})
+            points << view->mapFromScene(scenePoint);
+        QImage blank(300, 200, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::white);
+        QTouchDevice touchScreen;
+        touchScreen.setType(QTouchDevice::TouchScreen);
+        QList<QImage> painted;
+        for (Device device : {Mouse, Tablet, Touch}) {
+            IVdControllerApi *engine = create_vdcontroller_ex(QString(), QString());
+            fx.framework->setPainterEngine(engine);
+            fx.framework->setCurrentTool(ToolCode::Brush, false);
+            engine->setParams({{QStringLiteral("radius"), 6}, {QStringLiteral("color"), QStringLiteral("#FFFF0000")}},
+                              0, QString());
+            CVDRootObject *canvas = fx.framework->createObjectFromImage(ObjectType::Image, blank, -1, true, fx.page);
+            QVERIFY(canvas);
+            fx.page->addObject(canvas, QPointF(0, 0), false, false);
+            fx.document->setPainterObject(canvas);
+            // Tablet and touch points are the view's; mouse points the viewport's.
+            const QPointF offset = view->viewport()->pos();
+            for (int i = 0; i < points.size(); ++i) {
+                const bool first = i == 0;
+                const bool last = i == points.size() - 1;
+                const QPointF at = points.at(i);
+                if (device == Mouse) {
+                    const QEvent::Type type = first ? QEvent::MouseButtonPress : QEvent::MouseMove;
+                    QMouseEvent event(type, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(view->viewport(), &event);
+                    if (last) {
+                        QMouseEvent release(QEvent::MouseButtonRelease, at, at, at, Qt::LeftButton, Qt::NoButton,
+                                            Qt::NoModifier);
+                        QApplication::sendEvent(view->viewport(), &release);
+                    }
+                } else if (device == Tablet) {
+                    auto send = [&](QEvent::Type type) {
+                        QTabletEvent event(type, at + offset, at + offset, QTabletEvent::Stylus, QTabletEvent::Pen, 1.0,
+                                           0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::LeftButton, Qt::LeftButton);
+                        QApplication::sendEvent(view, &event);
+                    };
+                    send(first ? QEvent::TabletPress : QEvent::TabletMove);
+                    if (last)
+                        send(QEvent::TabletRelease);
+                } else {
+                    QTouchEvent::TouchPoint point(1);
+                    point.setPos(at + offset);
+                    const QEvent::Type type = first ? QEvent::TouchBegin : QEvent::TouchUpdate;
+                    QTouchEvent event(type, &touchScreen, Qt::NoModifier,
+                                      first ? Qt::TouchPointPressed : Qt::TouchPointMoved, {point});
+                    QApplication::sendEvent(view, &event);
+                    if (last) {
+                        QTouchEvent end(QEvent::TouchEnd, &touchScreen, Qt::NoModifier, Qt::TouchPointReleased,
+                                        {point});
+                        QApplication::sendEvent(view, &end);
+                    }
+                }
+            }
+            QVERIFY(!engine->isPainting());
+            painted << QImage(canvas->getImage());
+            fx.document->setPainterObject(nullptr);
+            fx.framework->setPainterEngine(nullptr);
+            engine->release();
+        }
+        QVERIFY(painted.first() != blank);
+        QCOMPARE(painted.at(Tablet), painted.at(Mouse));
+        QCOMPARE(painted.at(Touch), painted.at(Mouse));
+    }
+
     void touchReachesPainterInOrder()
     {
         RecordingPainter painter;
         fx.framework->setPainterEngine(&painter);
-        fx.framework->setCurrentTool(304, false);
+        fx.framework->setCurrentTool(ToolCode::Brush, false);
         CVDRootObject *canvas = addObject(3);
         fx.document->setPainterObject(canvas);
         QTouchDevice device;
@@ -382,10 +465,10 @@ private slots:
         point.setPos(QPointF(40, 40));
         QTouchEvent begin(QEvent::TouchBegin, &device, Qt::NoModifier, Qt::TouchPointPressed, {point});
         QVERIFY(QApplication::sendEvent(view, &begin));
-        QVERIFY(painter.events.isEmpty());
+        QVERIFY(painter.calls.isEmpty());
         QTouchEvent update(QEvent::TouchUpdate, &device, Qt::NoModifier, Qt::TouchPointMoved, {point});
         QApplication::sendEvent(view, &update);
-        QCOMPARE(painter.events, (QList<QEvent::Type>{QEvent::TouchBegin, QEvent::TouchUpdate}));
+        QCOMPARE(painter.calls, (QStringList{QStringLiteral("begin"), QStringLiteral("strokeTo")}));
         fx.document->setPainterObject(nullptr);
         delete view;
         view = nullptr;

@@ -1,12 +1,13 @@
 // The brush and eraser in the running application: a basic preset paints a red band of its
 // size at 100 %, the size slider previews the pen beside the right panel, Undo takes the
-// band away, the eraser cuts a gap across a band on its selected layer, and a seal preset
-// lays separate stamps.
+// band away, the eraser cuts a gap across a band on its selected layer, a seal preset
+// lays separate stamps, and a touch stroke paints like the mouse.
 #include "E2EDriver.h"
 
 #include "CPenSizer.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 
 #include <QQuickItem>
@@ -119,7 +120,7 @@ private slots:
     {
         QVERIFY(E2E::click(QStringLiteral("toolBrush")));
         QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
         choosePreset(QStringLiteral("basic"), 0);
         setSize(BandSize);
         QVERIFY(E2E::click(QStringLiteral("painterSwatch2")));
@@ -163,7 +164,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
         QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
         QVERIFY(E2E::click(QStringLiteral("toolEraser")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 305);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Eraser));
         stroke(canvasPoint(0, -10), canvasPoint(0, 130));
         QVERIFY(E2E::waitForPixel(QStringLiteral("05-erased-gap"), canvasPoint(0, 60), QColor(255, 255, 255)));
         // The band stays either side of the gap.
@@ -175,7 +176,7 @@ private slots:
     void sealPresetLaysSeparateStamps()
     {
         QVERIFY(E2E::click(QStringLiteral("toolBrush")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
         QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
         choosePreset(QStringLiteral("seal"), 0);
         setSize(BandSize);
@@ -258,6 +259,25 @@ private slots:
                                  qPrintable(QStringLiteral("row %1 darkens %2 px out at x %3").arg(r).arg(d).arg(x)));
             }
         }
+    }
+
+    // A finger paints like the mouse: touch events through the window, on the brush's door.
+    void touchStrokePaints()
+    {
+        choosePreset(QStringLiteral("basic"), 0);
+        QVERIFY(E2E::click(QStringLiteral("painterSwatch2")));
+        setSize(BandSize);
+        static QTouchDevice *touchScreen = QTest::createTouchDevice();
+        QWindow *handle = E2E::window()->windowHandle();
+        const QPoint from = canvasPoint(-200, -30);
+        const QPoint to = canvasPoint(200, -30);
+        QTest::touchEvent(handle, touchScreen).press(0, from, handle);
+        for (int i = 1; i <= 12; ++i)
+            QTest::touchEvent(handle, touchScreen).move(0, from + (to - from) * i / 12, handle);
+        QTest::touchEvent(handle, touchScreen).release(0, to, handle);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("10-touch-band"), canvasPoint(0, -30), QColor(255, 0, 0)));
+        const int width = redRun(E2E::grabScreen(), canvasPoint(0, -30));
+        QVERIFY2(width >= BandSize - 4 && width <= BandSize + 2, qPrintable(QString::number(width)));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -142,7 +143,7 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("toolHand")));
         QTRY_COMPARE(window->getAction(), int(CVDMainWindow::MOVE));
         E2E::key(Qt::Key_Space);
-        QTRY_COMPARE(window->framework()->getCurrentTool(), 93);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Hand));
 
         const QList<CVDRootObject *> objects = page->getObjects();
         QVERIFY(!objects.isEmpty());
@@ -162,7 +163,7 @@ private slots:
 
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(window->getAction(), int(CVDMainWindow::SELECT));
-        window->framework()->setCurrentTool(91, true);
+        window->framework()->setCurrentTool(ToolCode::Select, true);
     }
 
     // After a text is finished, a guide added and a picture moved, the canvas on the screen is
@@ -179,7 +180,7 @@ private slots:
         QPoint where;
 
         QVERIFY(E2E::click(QStringLiteral("toolText")));
-        QTRY_COMPARE(window->framework()->getCurrentTool(), 300);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Text));
         const int before = page->getObjects().size();
         E2E::clickAt(view->viewport()->mapTo(window, view->mapFromScene(origin + QPointF(120, 420))));
         QTRY_COMPARE(page->getObjects().size(), before + 1);

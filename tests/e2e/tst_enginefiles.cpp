@@ -1,6 +1,7 @@
 // Documents written by the engine alone, opened from the application's command line: the
 // canvas at 100 % shows what the engine's own render draws.
 #include "E2EDriver.h"
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CEffectLayerObject.h"
@@ -34,7 +35,6 @@ const QString ReferenceName = QStringLiteral("effects-render.png");
 const QSize PageSize(240, 160);
 constexpr int Tolerance = 1;
 constexpr int LevelsCode = 202;
-constexpr int EffectLayerType = 8;
 
 QString g_folder;
 
@@ -58,7 +58,7 @@ int writeDocument(int argc, char **argv, const QString &folder)
 
     auto *image = dynamic_cast<CImageObject *>(
         framework->createObjectFromImage(3, patternImage(200, 120), -1, true, page));
-    auto *layer = dynamic_cast<CEffectLayerObject *>(framework->createObject(EffectLayerType, -1, true, nullptr));
+    auto *layer = dynamic_cast<CEffectLayerObject *>(framework->createObject(ObjectType::EffectLayer, -1, true, nullptr));
     auto *top = dynamic_cast<CImageObject *>(framework->createObjectFromImage(3, [] {
         QImage solid(90, 60, QImage::Format_ARGB32_Premultiplied);
         solid.fill(QColor(90, 200, 120));

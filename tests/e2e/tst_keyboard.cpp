@@ -11,6 +11,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -46,9 +47,6 @@ const QString TextPhase = QStringLiteral("text");
 const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
 const QString TypedWords = QStringLiteral("We can edit");
-constexpr int TextToolCode = 300;
-constexpr int ArtTextType = 10211;
-constexpr int TextType = 7;
 // Close to the click: the text's frame starts at it, give or take its padding.
 constexpr int NearClick = 40;
 
@@ -341,7 +339,7 @@ private slots:
     void aBrushDragPaints()
     {
         QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), 304);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
         const QPoint from = canvasCentre() + QPoint(-150, 0);
         const QPoint to = canvasCentre() + QPoint(150, 0);
         QVERIFY(!paintedNear(canvasCentre(), 2));
@@ -703,16 +701,16 @@ private slots:
     void textToolTypesAtTheClick()
     {
         QVERIFY(E2E::real::click(QStringLiteral("toolText")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), TextToolCode);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Text));
         const QPointF scenePoint = page()->getPageRect().topLeft() + QPointF(200, 150);
         const QPoint at = windowPoint(scenePoint);
         E2E::real::click(at);
-        QTRY_VERIFY(firstOfType(TextType));
-        CVDRootObject *text = firstOfType(TextType);
+        QTRY_VERIFY(firstOfType(ObjectType::Text));
+        CVDRootObject *text = firstOfType(ObjectType::Text);
         // Letters that are tool keys elsewhere (W, E, C) go into the text.
         E2E::real::type(TypedWords);
         QTRY_COMPARE(textOf(text), TypedWords);
-        QCOMPARE(E2E::window()->framework()->getCurrentTool(), TextToolCode);
+        QCOMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Text));
         QVERIFY(!page()->isCanvasCutting());
         const QRectF place = text->getRotateObjPos();
         QVERIFY2(qAbs(place.left() - scenePoint.x()) < NearClick && qAbs(place.top() - scenePoint.y()) < NearClick,
@@ -729,12 +727,12 @@ private slots:
     void artTextTypesIntoTheNewArtText()
     {
         QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
-        QTRY_COMPARE(countOfType(ArtTextType), 1);
+        QTRY_COMPARE(countOfType(int(ObjectType::ArtText)), 1);
         // A second press keeps the one placeholder.
         QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
         QTest::qWait(200);
-        QCOMPARE(countOfType(ArtTextType), 1);
-        CVDRootObject *art = firstOfType(ArtTextType);
+        QCOMPARE(countOfType(int(ObjectType::ArtText)), 1);
+        CVDRootObject *art = firstOfType(ObjectType::ArtText);
         E2E::real::type(TypedWords);
         QTRY_COMPARE(textOf(art), TypedWords);
         QVERIFY(!page()->isCanvasCutting());

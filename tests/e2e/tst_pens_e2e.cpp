@@ -3,6 +3,7 @@
 // the colour box, and the paint bucket filling half of an inserted two-colour picture,
 // named in the History and undone from the top bar.
 #include "E2EDriver.h"
+#include "EngineCodes.h"
 #include "FileDialogs.h"
 
 #include "CLayerController.h"
@@ -157,7 +158,7 @@ private slots:
     {
         CVDMainWindow *window = E2E::window();
         QVERIFY(E2E::click(QStringLiteral("toolPen")));
-        QTRY_COMPARE(window->framework()->getCurrentTool(), 100);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Pen));
         QVERIFY(E2E::waitForItem(QStringLiteral("penWidth")));
         E2E::shot(QStringLiteral("02-pen-bar"));
         setSlider(E2E::item(QStringLiteral("penWidth")), 12);
@@ -188,7 +189,7 @@ private slots:
         chooseInCombo(QStringLiteral("penType"), ImagePenIndex);
         QVERIFY(E2E::waitForItem(QStringLiteral("penPattern_music")));
         QVERIFY(E2E::click(QStringLiteral("penPattern_music")));
-        QTRY_COMPARE(window->framework()->getCurrentTool(), 103);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::ArtPen));
         const int rows = window->layerController()->getCount();
         const QRectF page = window->GetCurrentPage()->getPageRect();
         const QPointF from = page.center() + QPointF(-200, -150);

@@ -106,7 +106,7 @@ private slots:
     void shapeToolDrawsARectangle()
     {
         QVERIFY(E2E::click(QStringLiteral("toolVectorShapes")));
-        QTRY_COMPARE(GetFramework()->getCurrentTool(), CShapeToolController::kShapeToolCode);
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Shape));
         QVERIFY(E2E::waitForItem(QStringLiteral("shapeTypeButton")));
         QVERIFY(E2E::click(QStringLiteral("shapeTypeButton")));
         QVERIFY(E2E::waitForItem(QStringLiteral("shapeType_0")));
@@ -117,7 +117,7 @@ private slots:
 
         const QPointF origin = pageOrigin();
         E2E::drag(toWindow(origin + QPointF(120, 120)), toWindow(origin + QPointF(420, 320)));
-        QTRY_COMPARE(objectsOf(ObjectType::SvgObject).size(), 1);
+        QTRY_COMPARE(objectsOf(int(ObjectType::SvgObject)).size(), 1);
         m_rectangle = objectsOf(ObjectType::SvgObject).first();
         QCOMPARE(m_rectangle->GetSubType(), int(ObjectType::Shape));
         QCOMPARE(recordOf(m_rectangle).value("shape_type").toInt(), 0);
@@ -181,7 +181,7 @@ private slots:
     {
         const QPointF origin = pageOrigin();
         E2E::drag(toWindow(origin + QPointF(520, 160)), toWindow(origin + QPointF(760, 330)));
-        QTRY_COMPARE(objectsOf(ObjectType::SvgObject).size(), 2);
+        QTRY_COMPARE(objectsOf(int(ObjectType::SvgObject)).size(), 2);
         CVDRootObject *second = objectsOf(ObjectType::SvgObject).last();
         QVERIFY(second != m_rectangle);
         QCOMPARE(recordOf(second).value("stroke_width").toInt(), 8);
@@ -195,17 +195,17 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("signShapeButton")));
         QVERIFY(E2E::click(QStringLiteral("signShapeButton")));
         QVERIFY(clickSettled(QStringLiteral("signShape_3")));
-        QTRY_COMPARE(GetFramework()->getCurrentTool(), 301);
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Sign));
         const int shapesBefore = objectsOf(ObjectType::MathObject).size();
         const QPointF origin = pageOrigin();
         E2E::drag(toWindow(origin + QPointF(120, 400)), toWindow(origin + QPointF(330, 540)));
-        QTRY_COMPARE(objectsOf(ObjectType::MathObject).size(), shapesBefore + 1);
+        QTRY_COMPARE(objectsOf(int(ObjectType::MathObject)).size(), shapesBefore + 1);
 
         QVERIFY(E2E::click(QStringLiteral("signShapeButton")));
         QVERIFY(clickSettled(QStringLiteral("signShape_2")));
-        QTRY_COMPARE(GetFramework()->getCurrentTool(), 203);
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::ArrowLine));
         E2E::drag(toWindow(origin + QPointF(400, 420)), toWindow(origin + QPointF(620, 520)));
-        QTRY_COMPARE(objectsOf(ObjectType::ArrowLine).size(), 1);
+        QTRY_COMPARE(objectsOf(int(ObjectType::ArrowLine)).size(), 1);
         E2E::shot(QStringLiteral("05-ellipse-and-arrow-line"));
 
         // The sign pen's colour from a preset of the selector.
@@ -221,7 +221,7 @@ private slots:
     {
         E2E::window()->GetCurrentPage()->clearSelection();
         QVERIFY(E2E::click(QStringLiteral("toolBezierPen")));
-        QTRY_COMPARE(GetFramework()->getCurrentTool(), 306);
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::BezierPen));
         const QPointF origin = pageOrigin();
         const QPoint first = toWindow(origin + QPointF(820, 400));
         E2E::clickAt(first);

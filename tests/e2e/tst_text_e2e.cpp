@@ -7,6 +7,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kTextType = 7;
 
 QString textOf(CVDRootObject *object)
 {
@@ -47,7 +47,7 @@ class TestTextE2E : public QObject
     CVDRootObject *firstText() const
     {
         for (CVDRootObject *object : page()->getObjects())
-            if (object->GetType() == kTextType)
+            if (object->GetType() == ObjectType::Text)
                 return object;
         return nullptr;
     }
@@ -64,7 +64,7 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         QVERIFY(E2E::click(QStringLiteral("toolText")));
-        QTRY_COMPARE(GetFramework()->getCurrentTool(), 300);
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         E2E::clickAt(windowPoint(page()->getPageRect().topLeft() + QPointF(120, 120)));
         QTRY_VERIFY(firstText());
         m_text = firstText();

@@ -9,6 +9,7 @@
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTooltip.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -27,7 +28,6 @@
 namespace {
 
 // The darken pen paints through the painter brush.
-constexpr int PainterBrushTool = 304;
 
 // The window's layer rows and object lookup, for a picture put on the page by the engine.
 struct WindowPeek : CVDMainWindow {
@@ -265,7 +265,7 @@ private slots:
         QTRY_COMPARE(clicked.size(), 1);
         QCOMPARE(clicked.first().first().toString(), QStringLiteral("dark"));
         // The pen is selected on the picture and gets its record.
-        QTRY_COMPARE(GetFramework()->getCurrentTool(), PainterBrushTool);
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Brush));
         const QVariantMap record = E2E::window()->getParamForImageSelect();
         QCOMPARE(record.value(QStringLiteral("type")).toString(), QStringLiteral("graffito"));
         QCOMPARE(record.value(QStringLiteral("pen_type")).toString(), QStringLiteral("dark"));

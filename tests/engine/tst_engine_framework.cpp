@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "EngineTestSupport.h"
 
 #include "CEffectLayerObject.h"
@@ -284,11 +285,11 @@ private slots:
         QVERIFY(fw->getDefaultSpecialProperty(1210, 101, stored));
         QCOMPARE(stored, bytes);
 
-        QCOMPARE(fw->getCurrentTool(), 91);
-        fw->setCurrentTool(304, false);
+        QCOMPARE(fw->getCurrentTool(), int(ToolCode::Select));
+        fw->setCurrentTool(ToolCode::Brush, false);
         fw->setRoamMode(true);
-        QCOMPARE(fw->getCurrentTool(0), 304);
-        QCOMPARE(fw->getCurrentTool(1), 93);
+        QCOMPARE(fw->getCurrentTool(0), int(ToolCode::Brush));
+        QCOMPARE(fw->getCurrentTool(1), int(ToolCode::Hand));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "EngineTestSupport.h"
 
 #include "CEffectLayerObject.h"
@@ -43,7 +44,7 @@ CVDRootObject *makeKind(int type)
 void fillEverything(CVDRootObject *obj)
 {
     obj->setSubType(13002);
-    obj->setCreateInfo(obj->GetType(), 7);
+    obj->setCreateInfo(obj->GetType(), ObjectType::Text);
     obj->setPos(QPointF(12.5, -3.25), false);
     obj->setSize(QSizeF(320, 240.5), false, true);
     obj->setRotateByCenter(33.5);

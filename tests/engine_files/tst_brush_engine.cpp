@@ -1,6 +1,7 @@
 // The painter engine's brush: dab geometry and spacing, opacity against flow, the composite
 // modes, pressure from a tablet through the view, smudging, presets good and bad, and the
 // tiles a large stroke keeps for its undo step.
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "BlendKernels.h"
@@ -16,9 +17,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QGraphicsSceneMouseEvent>
-#include <QGraphicsView>
-#include <QTabletEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -144,12 +142,6 @@ QColor expected(const QString &mode, Rgb b, Rgb s)
     return QColor::fromRgbF(std::clamp(r.r, 0.0, 1.0), std::clamp(r.g, 0.0, 1.0), std::clamp(r.b, 0.0, 1.0));
 }
 
-// Answers the engine's question for the view the window shows.
-struct ViewNotify : IFrameworkNotify {
-    QGraphicsView *view = nullptr;
-    QGraphicsView *GetView() override { return view; }
-};
-
 } // namespace
 
 class TestBrushEngine : public QObject {
@@ -197,7 +189,7 @@ private slots:
         m_page = openBlankDocument(m_callback, m_framework, m_document);
         m_engine = static_cast<CPainterEngine *>(create_vdcontroller_ex(QString(), TestHelpers::runtimeDir()));
         m_framework->setPainterEngine(m_engine);
-        m_framework->setCurrentTool(304, false);
+        m_framework->setCurrentTool(ToolCode::Brush, false);
         QImage clear(200, 100, QImage::Format_ARGB32);
         clear.fill(Qt::transparent);
         useLayer(clear);
@@ -395,27 +387,14 @@ private slots:
         QCOMPARE(qAlpha(pixels().pixel(70, 50)), 0);
     }
 
-    void tabletPressureThroughTheView()
+    void pressureThinsTheStroke()
     {
-        QGraphicsView view(m_page->getScene());
-        view.resize(400, 300);
-        view.scale(2.0, 2.0);
-        view.setSceneRect(0, 0, 200, 100);
-        ViewNotify notify;
-        notify.view = &view;
-        m_framework->registerNotify(&notify);
         m_engine->setParams({{"radius", 16}}, 0, QString());
         auto stroke = [&](double y, double pressure) {
-            auto send = [&](QEvent::Type type, double x) {
-                const QPointF at = view.mapFromScene(QPointF(x, y));
-                QTabletEvent event(type, at, at, QTabletEvent::Stylus, QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0,
-                    Qt::NoModifier, 1, Qt::LeftButton, Qt::LeftButton);
-                QVERIFY(m_engine->handleEvent(&event));
-            };
-            send(QEvent::TabletPress, 20);
+            QVERIFY(m_engine->beginStroke(QPointF(20, y), pressure));
             for (int x = 30; x <= 180; x += 10)
-                send(QEvent::TabletMove, x);
-            send(QEvent::TabletRelease, 180);
+                QVERIFY(m_engine->strokeTo(QPointF(x, y), pressure));
+            m_engine->endStroke();
         };
         stroke(25, 0.2);
         stroke(70, 1.0);
@@ -429,7 +408,6 @@ private slots:
         m_engine->setParams({{"disable_pressure", true}}, 0, QString());
         stroke(25, 0.2);
         QCOMPARE(thickness(100, 5, 45), full);
-        m_framework->registerNotify(nullptr);
     }
 
     void fingerDragsColour()
@@ -551,13 +529,11 @@ private slots:
         m_framework->registerNotify(&notify);
         CVDRootObject *group = m_page->createGroup(QStringLiteral("g"));
         m_document->setPainterObject(group);
-        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-        press.setScenePos(QPointF(10, 10));
-        m_engine->handleEvent(&press);
+        m_engine->beginStroke(QPointF(10, 10), 1.0);
         QCOMPARE(notify.asked, 1);
         // A picture without pixels yet gets its own canvas instead.
         m_document->setPainterObject(m_layer);
-        m_engine->handleEvent(&press);
+        m_engine->beginStroke(QPointF(10, 10), 1.0);
         QCOMPARE(notify.asked, 1);
         m_engine->endStroke();
         m_framework->registerNotify(nullptr);

@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CAnimatedImageObject.h"
@@ -44,7 +45,7 @@ private slots:
         CVDRootObject *obj = m_framework->createAnimatedImageObject(m_gif);
         auto *animated = dynamic_cast<CAnimatedImageObject *>(obj);
         QVERIFY(animated);
-        QCOMPARE(obj->GetType(), 3);
+        QCOMPARE(obj->GetType(), int(ObjectType::Image));
         QCOMPARE(obj->getOtherParams(QStringLiteral("image_type")).toString(), QStringLiteral("animated"));
         QCOMPARE(animated->frameCount(), 3);
         QCOMPARE(animated->frameDelay(1), 100);

@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CObjAction.h"
@@ -40,7 +41,7 @@ private slots:
         m_obj = m_framework->createObjectFromImage(3, solidImage(50, 50, Qt::red), -1, true, m_page);
         m_page->addObject(m_obj, QPointF(10, 10), false, false);
         m_document->clearUndo();
-        m_framework->setCurrentTool(91, false);
+        m_framework->setCurrentTool(ToolCode::Select, false);
     }
     void cleanup() { ReleaseFramework(); }
 
@@ -146,7 +147,7 @@ private slots:
 
     void drawingToolCreatesTrackedObject()
     {
-        m_framework->setCurrentTool(100, false);
+        m_framework->setCurrentTool(ToolCode::Pen, false);
         const int before = m_page->getObjects().size();
         QVERIFY(m_ui->press(QPointF(100, 20)));
         m_ui->move(QPointF(120, 40));
@@ -154,7 +155,7 @@ private slots:
         QVERIFY(m_ui->release(QPointF(150, 60)));
         QCOMPARE(m_page->getObjects().size(), before + 1);
         CVDRootObject *stroke = m_page->getObjects().last();
-        QCOMPARE(stroke->GetType(), 1020);
+        QCOMPARE(stroke->GetType(), int(ObjectType::BrushStroke));
         QVERIFY(stroke->trackingPoints().size() >= 3);
         QCOMPARE(stroke->getPos(), QPointF(100, 20));
         QCOMPARE(stroke->getSize(), QSizeF(50, 40));
@@ -171,14 +172,14 @@ private slots:
         QVERIFY(!m_framework->canUndo());
 
         // A tool without an object kind does nothing.
-        m_framework->setCurrentTool(109, false);
+        m_framework->setCurrentTool(ToolCode::Marker, false);
         QVERIFY(!m_ui->press(QPointF(10, 10)));
     }
 
     void escapeAbandonsTheDrag()
     {
         // A half-drawn object goes away.
-        m_framework->setCurrentTool(100, false);
+        m_framework->setCurrentTool(ToolCode::Pen, false);
         const int items = m_page->getScene()->items().size();
         QVERIFY(m_ui->press(QPointF(100, 20)));
         m_ui->move(QPointF(130, 40));
@@ -192,7 +193,7 @@ private slots:
         QCOMPARE(m_page->getObjects().size(), 1);
 
         // A move goes back where it started, without an undo step.
-        m_framework->setCurrentTool(91, false);
+        m_framework->setCurrentTool(ToolCode::Select, false);
         QVERIFY(m_ui->press(QPointF(20, 20)));
         m_ui->move(QPointF(60, 50));
         QCOMPARE(m_obj->getPos(), QPointF(50, 40));

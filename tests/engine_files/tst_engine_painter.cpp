@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CPainterEngine.h"
@@ -9,7 +10,6 @@
 #include "PainterEngine.h"
 #include "QImageEx.h"
 
-#include <QGraphicsSceneMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,10 +19,19 @@ namespace {
 
 void send(IVdControllerApi *engine, QEvent::Type type, QPointF pos)
 {
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(pos);
-    event.setButton(Qt::LeftButton);
-    QVERIFY(engine->handleEvent(&event));
+    switch (type) {
+    case QEvent::GraphicsSceneMousePress:
+        QVERIFY(engine->beginStroke(pos, 1.0));
+        break;
+    case QEvent::GraphicsSceneMouseMove:
+        QVERIFY(engine->strokeTo(pos, 1.0));
+        break;
+    default:
+        QVERIFY(engine->isPainting());
+        engine->strokeTo(pos, 1.0);
+        engine->endStroke();
+        break;
+    }
 }
 
 // Distance from p to the segment a–b.
@@ -56,7 +65,7 @@ private slots:
         m_canvas = m_framework->createObjectFromImage(3, solidImage(200, 100, Qt::white), 400, true, m_page);
         m_page->addObject(m_canvas, QPointF(0, 0), false, false);
         m_document->setPainterObject(m_canvas);
-        m_framework->setCurrentTool(304, false);
+        m_framework->setCurrentTool(ToolCode::Brush, false);
         m_engine->setParams({{QStringLiteral("radius"), 6}, {QStringLiteral("color"), QStringLiteral("#FFFF0000")}}, 0,
                             QString());
     }
@@ -107,9 +116,7 @@ private slots:
         QVERIFY(m_page->deleteObject(m_canvas, false));
         m_document->clearUndo(); // the removed object is destroyed now
         QVERIFY(!m_document->getPainterObject());
-        QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
-        move.setScenePos(QPointF(60, 50));
-        QVERIFY(!m_engine->handleEvent(&move)); // nothing left to paint on
+        QVERIFY(!m_engine->strokeTo(QPointF(60, 50), 1.0)); // nothing left to paint on
         QVERIFY(!m_engine->isPainting());
         QVERIFY(!m_framework->canUndo());
     }
@@ -119,16 +126,14 @@ private slots:
         LayerRequestCounter notify;
         m_framework->registerNotify(&notify);
         m_document->setPainterObject(nullptr);
-        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-        press.setScenePos(QPointF(10, 10));
-        QVERIFY(!m_engine->handleEvent(&press));
+        QVERIFY(!m_engine->beginStroke(QPointF(10, 10), 1.0));
         QCOMPARE(notify.asked, 1);
         m_framework->registerNotify(nullptr);
     }
 
     void eraserAndPressure()
     {
-        m_framework->setCurrentTool(305, false);
+        m_framework->setCurrentTool(ToolCode::Eraser, false);
         auto *engine = static_cast<CPainterEngine *>(m_engine);
         m_engine->setParams({{QStringLiteral("radius"), 12}}, 0, QString());
         QVERIFY(engine->beginStroke(QPointF(50, 30), 1.0));
@@ -138,7 +143,7 @@ private slots:
         QCOMPARE(m_canvas->getImage().pixelColor(100, 40).alpha(), 255);
 
         // Light pressure draws a thinner line than full pressure.
-        m_framework->setCurrentTool(304, false);
+        m_framework->setCurrentTool(ToolCode::Brush, false);
         auto coverage = [&](double pressure, int y) {
             engine->beginStroke(QPointF(20, y), pressure);
             engine->strokeTo(QPointF(180, y), pressure);

@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CImageObject.h"
@@ -22,10 +23,7 @@ class TestEngineRender : public QObject
 
     CVDRootObject *addImage(const QImage &image, QPointF pos)
     {
-        CVDRootObject *obj = m_framework->createObjectFromImage(3, image, -1, true, m_page);
-        if (obj)
-            m_page->addObject(obj, pos, false, false);
-        return obj;
+        return addImageObject(m_framework, m_page, image, pos);
     }
 
 private slots:
@@ -40,7 +38,7 @@ private slots:
         QVERIFY(!m_framework->createObjectFromImage(3, QImage(), -1, true, m_page));
         CVDRootObject *obj = m_framework->createObjectFromImage(3, solidImage(30, 20, Qt::red), -1, true, m_page);
         QVERIFY(obj);
-        QCOMPARE(obj->GetType(), 3);
+        QCOMPARE(obj->GetType(), int(ObjectType::Image));
         QCOMPARE(obj->getSize(), QSizeF(30, 20));
         QCOMPARE(obj->getImageSize(), QSize(30, 20));
         QCOMPARE(obj->getImageByName(QStringLiteral("original")).pixelColor(0, 0), QColor(Qt::red));
@@ -59,7 +57,7 @@ private slots:
 
         obj = m_framework->createAnimatedImageObject(path);
         QVERIFY(obj);
-        QCOMPARE(obj->GetType(), 3);
+        QCOMPARE(obj->GetType(), int(ObjectType::Image));
         QCOMPARE(obj->getCreateType(), 30001);
         delete obj;
     }
@@ -189,7 +187,7 @@ private slots:
         QCOMPARE(objs.first(), bottom);
         QCOMPARE(objs.last(), top);
         CVDRootObject *merged = objs.at(1);
-        QCOMPARE(merged->GetType(), 3);
+        QCOMPARE(merged->GetType(), int(ObjectType::Image));
         QCOMPARE(merged->getPos(), QPointF(10, 10));
         QCOMPARE(merged->getImageSize(), QSize(30, 30));
         QCOMPARE(m_page->getSelectedObjects(), QList<CVDRootObject *>{merged});

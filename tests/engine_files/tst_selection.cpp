@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CImageObject.h"
@@ -91,7 +92,7 @@ private slots:
         m_selection->setSize(m_page->getPageRect().size(), false, true);
         m_selection->setPos(m_page->getPageRect().topLeft(), false);
         m_page->setSelectionObject(m_selection);
-        m_framework->setCurrentTool(302, true);
+        m_framework->setCurrentTool(ToolCode::Selection, true);
         m_notify.events.clear();
         m_notify.created = 0;
     }

@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CDocRenderer.h"
@@ -270,7 +271,7 @@ private slots:
         selection->setSize(m_page->getPageRect().size(), false, true);
         selection->setPos(m_page->getPageRect().topLeft(), false);
         m_page->setSelectionObject(selection);
-        m_framework->setCurrentTool(302, true);
+        m_framework->setCurrentTool(ToolCode::Selection, true);
         m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("polygon"));
         QVERIFY(selection->SetSpecialProperty(
             203, record({{"type", "select"}, {"shape", "polygon"}}), false));

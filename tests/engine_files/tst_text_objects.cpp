@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
 #include "CArtTextObject.h"
@@ -259,7 +260,7 @@ private slots:
         QCOMPARE(m_page->getEditingObject(), static_cast<CVDRootObject *>(text));
         m_log.events.clear();
         switch (how) {
-        case 0: m_framework->setCurrentTool(300, true); break;
+        case 0: m_framework->setCurrentTool(ToolCode::Text, true); break;
         case 1: m_framework->prepareForFileDialog(); break;
         case 2: m_page->onClosing(); break;
         case 3: QVERIFY(m_page->deleteObject(text, false)); break;
@@ -274,7 +275,7 @@ private slots:
 
     void textToolClickPlacesTextAndDragDoesNot()
     {
-        m_framework->setCurrentTool(300, true);
+        m_framework->setCurrentTool(ToolCode::Text, true);
         CPageInteraction *interaction = CPageInteraction::forPage(m_page);
         QVERIFY(interaction->press(QPointF(50, 40)));
         QVERIFY(interaction->release(QPointF(52, 41)));

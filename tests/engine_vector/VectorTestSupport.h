@@ -5,6 +5,7 @@
 #include "CMathObject.h"
 #include "CPageInteraction.h"
 #include "CPenSettings.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -149,7 +150,7 @@ struct VectorFixture
         objs << draw(312, {{70, 70}, {100, 90}, {120, 70}});
         objs << draw(104, {{130, 60}, {150, 90}, {170, 70}, {190, 100}});
         objs << draw(106, {{200, 60}, {220, 100}, {210, 80}, {250, 70}});
-        framework->setCurrentTool(306, false);
+        framework->setCurrentTool(ToolCode::BezierPen, false);
         click({200, 120});
         drag({260, 130}, {280, 150});
         click({230, 180});

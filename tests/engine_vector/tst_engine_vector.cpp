@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "VectorTestSupport.h"
 
 #include "CPenSettings.h"
@@ -415,12 +416,12 @@ private slots:
 
     void bezierPenClicksDragsAndCloses()
     {
-        fx.framework->setCurrentTool(306, false);
+        fx.framework->setCurrentTool(ToolCode::BezierPen, false);
         fx.click({20, 20});
         QCOMPARE(fx.page->getObjects().size(), 1);
         auto *path = dynamic_cast<CBezierPathObject *>(fx.page->getObjects().first());
         QVERIFY(path);
-        QCOMPARE(path->GetType(), 10310);
+        QCOMPARE(path->GetType(), int(ObjectType::MathObject));
         QCOMPARE(path->GetSubType(), 13001);
         QVERIFY(path->isPathOpen());
         QCOMPARE(fx.notify.cursors, QList<int>{1});
@@ -467,8 +468,8 @@ private slots:
         QFETCH(int, how);
         auto end = [&]() {
             if (how == 2) {
-                fx.framework->setCurrentTool(91, false);
-                fx.framework->setCurrentTool(306, false);
+                fx.framework->setCurrentTool(ToolCode::Select, false);
+                fx.framework->setCurrentTool(ToolCode::BezierPen, false);
                 return;
             }
             if (how == 3) {
@@ -483,7 +484,7 @@ private slots:
             QVERIFY(fx.ui->keyPress(&key, &handled));
             QVERIFY(handled);
         };
-        fx.framework->setCurrentTool(306, false);
+        fx.framework->setCurrentTool(ToolCode::BezierPen, false);
         fx.click({20, 20});
         fx.click({60, 40});
         end();
@@ -502,7 +503,7 @@ private slots:
 
     void undoingAnOpenPathAwayStartsANewOne()
     {
-        fx.framework->setCurrentTool(306, false);
+        fx.framework->setCurrentTool(ToolCode::BezierPen, false);
         fx.document->clearUndo();
         fx.click({20, 20});
         fx.click({60, 40});
@@ -520,7 +521,7 @@ private slots:
 
     void finishedBezierPathEditsAreOneStepEach()
     {
-        fx.framework->setCurrentTool(306, false);
+        fx.framework->setCurrentTool(ToolCode::BezierPen, false);
         fx.click({20, 20});
         fx.click({100, 20});
         fx.click({100, 80});
@@ -550,7 +551,7 @@ private slots:
 
     void bezierPathTakesStrokeAndFillRecords()
     {
-        fx.framework->setCurrentTool(306, false);
+        fx.framework->setCurrentTool(ToolCode::BezierPen, false);
         fx.click({20, 20});
         fx.click({100, 20});
         fx.click({60, 80});

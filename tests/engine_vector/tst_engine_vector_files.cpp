@@ -1,3 +1,4 @@
+#include "EngineCodes.h"
 #include "VectorTestSupport.h"
 
 #include "CPenSettings.h"
@@ -143,7 +144,7 @@ private slots:
     {
         CVDRootObject *svg = openSvg(QPointF(10, 10));
         QVERIFY(svg);
-        QCOMPARE(svg->GetType(), 11500);
+        QCOMPARE(svg->GetType(), int(ObjectType::SvgObject));
         QCOMPARE(svg->getCreateArg(), -1);
         QCOMPARE(svg->getSize(), QSizeF(100, 50));
         const QList<CVDRootObject *> members = svg->getChildObjects(1);
@@ -155,7 +156,7 @@ private slots:
         // Every member draws its own element.
         QCOMPARE(QImage(members.at(1)->getImage()).pixelColor(20, 20), QColor(Qt::red));
 
-        fx.framework->setCurrentTool(91, false);
+        fx.framework->setCurrentTool(ToolCode::Select, false);
         fx.page->setSelection({svg});
         fx.click({82, 35});
         QCOMPARE(fx.page->getSelectedObjects(), QList<CVDRootObject *>{members.at(1)});

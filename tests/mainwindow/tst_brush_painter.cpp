@@ -1,6 +1,7 @@
 // The window's side of the painter: activation as brush or eraser, the painter layer,
 // leaving the painter, parameters from QML, the adjust pens, the advanced settings of the
 // editing page's controller and the size preview.
+#include "EngineCodes.h"
 #include "MainWindowFixture.h"
 
 #include "CLayerController.h"
@@ -52,7 +53,9 @@ public:
     bool isEmpty() override { return true; }
     bool renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double) override { return false; }
     bool isPainting() override { return false; }
-    bool handleEvent(QEvent *) override { return false; }
+    bool beginStroke(const QPointF &, double) override { return false; }
+    bool strokeTo(const QPointF &, double) override { return false; }
+    void endStroke() override { }
 };
 
 class BrushWindow : public InspectableWindow {
@@ -189,7 +192,7 @@ private slots:
         newCanvas(pageSize.width(), pageSize.height());
         QSignalSpy tools(window(), &CVDMainWindow::currentToolChanged);
         QVERIFY(window()->doSelectBrush(false));
-        QCOMPARE(framework()->getCurrentTool(), 304);
+        QCOMPARE(framework()->getCurrentTool(), int(ToolCode::Brush));
         QCOMPARE(tools.last().first().toString(), QStringLiteral("painter"));
         QCOMPARE(window()->m_painterState, 1);
         QVERIFY(painterLayers().isEmpty());
@@ -285,7 +288,7 @@ private slots:
         window()->m_painter_resouce_loaded = false;
         QSignalSpy painter(window(), &CVDMainWindow::painterSelectedChanged);
         QVERIFY(window()->activeVdPainter(false));
-        QCOMPARE(framework()->getCurrentTool(), 304);
+        QCOMPARE(framework()->getCurrentTool(), int(ToolCode::Brush));
         QVERIFY(painter.isEmpty());
         QVERIFY(m_painter.sent.isEmpty());
         QVERIFY(!window()->createPainterObject(true));

@@ -7,6 +7,7 @@
 #include "CImageObject.h"
 #include "CLocalCacheManage.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -39,7 +40,6 @@ public:
 
 namespace {
 
-constexpr int RoamTool = 93;
 
 void press(CVDMainWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
 {
@@ -171,11 +171,11 @@ private slots:
         QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
 
         press(window(), Qt::Key_Space);
-        QCOMPARE(GetFramework()->getCurrentTool(1), RoamTool);
+        QCOMPARE(GetFramework()->getCurrentTool(1), int(ToolCode::Hand));
         press(window(), Qt::Key_T);
         QVERIFY(chosen.isEmpty());
         release(window(), Qt::Key_Space);
-        QVERIFY(GetFramework()->getCurrentTool(1) != RoamTool);
+        QVERIFY(GetFramework()->getCurrentTool(1) != ToolCode::Hand);
 
         window()->m_focusBlurOpen = false;
         imageObject->setPreviewPixels(QImage());
@@ -191,17 +191,17 @@ private slots:
         press(window(), Qt::Key_Space, Qt::NoModifier, true);
         release(window(), Qt::Key_Space, Qt::NoModifier, true);
         QVERIFY(window()->m_spaceRoaming);
-        QCOMPARE(GetFramework()->getCurrentTool(1), RoamTool);
+        QCOMPARE(GetFramework()->getCurrentTool(1), int(ToolCode::Hand));
         QVERIFY(chosen.isEmpty());
 
         release(window(), Qt::Key_Space);
         QVERIFY(!window()->m_spaceRoaming);
-        QCOMPARE(GetFramework()->getCurrentTool(), RoamTool);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Hand));
         QCOMPARE(window()->getAction(), int(CVDMainWindow::MOVE));
         QCOMPARE(chosenTools(chosen), QStringList{"move"});
         QCOMPARE(moveButton.first().at(0).toBool(), true);
         QCOMPARE(moveButton.last().at(0).toBool(), false);
-        GetFramework()->setCurrentTool(91, true);
+        GetFramework()->setCurrentTool(ToolCode::Select, true);
     }
 
     void brushSizeSteps_data()
@@ -284,9 +284,9 @@ private slots:
         QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
         window()->keyPressEvent(int(Qt::Key_E), 0, false);
         window()->keyPressEvent(int(Qt::Key_Space), 0, false);
-        QCOMPARE(GetFramework()->getCurrentTool(1), RoamTool);
+        QCOMPARE(GetFramework()->getCurrentTool(1), int(ToolCode::Hand));
         window()->keyReleaseEvent(int(Qt::Key_Space), 0, false);
-        QVERIFY(GetFramework()->getCurrentTool(1) != RoamTool);
+        QVERIFY(GetFramework()->getCurrentTool(1) != ToolCode::Hand);
         QCOMPARE(chosenTools(chosen), QStringList{"eraser"});
     }
 

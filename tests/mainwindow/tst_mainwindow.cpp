@@ -1,5 +1,4 @@
 #include "MainWindowFixture.h"
-#include "MainWindowSurface.h"
 #include "StartUp.h"
 
 #include "CImageWorker.h"
@@ -11,6 +10,7 @@
 
 #include <QMetaEnum>
 #include <QDirIterator>
+#include <QFile>
 #include <QIcon>
 #include <QRegularExpression>
 #include <QQmlComponent>
@@ -148,40 +148,65 @@ private slots:
         framework->closeDocument(document);
     }
 
-    void signalsMatchTheQmlSurface()
+    // What the pages use of the window, read from the QML itself: every appMainWindow.X
+    // is a property or method of the window, and every onX handler of a Connections on it
+    // answers one of its signals.
+    void qmlUsesOnlyTheWindowsSurface()
     {
         const QMetaObject *meta = window()->metaObject();
-        QSet<QByteArray> actual;
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        QSet<QString> members;
+        QSet<QString> signalNames;
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            members.insert(QString::fromLatin1(meta->property(i).name()));
+        for (int i = 0; i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
+            members.insert(QString::fromLatin1(method.name()));
             if (method.methodType() == QMetaMethod::Signal)
-                actual.insert(method.methodSignature());
+                signalNames.insert(QString::fromLatin1(method.name()));
         }
-        QSet<QByteArray> expected;
-        for (const char *signature : ExpectedSignals)
-            expected.insert(QMetaObject::normalizedSignature(signature));
-        const QSet<QByteArray> missing = expected - actual;
-        const QSet<QByteArray> extra = actual - expected;
-        QVERIFY2(missing.isEmpty(), missing.values().join(' ').constData());
-        QVERIFY2(extra.isEmpty(), extra.values().join(' ').constData());
-    }
-
-    void propertiesInOrder()
-    {
-        const QMetaObject *meta = window()->metaObject();
-        const int count = int(sizeof(ExpectedProperties) / sizeof(ExpectedProperties[0]));
-        QCOMPARE(meta->propertyCount() - meta->propertyOffset(), count);
-        for (int i = 0; i < count; ++i) {
-            const ExpectedProperty &expected = ExpectedProperties[i];
-            const QMetaProperty property = meta->property(meta->propertyOffset() + i);
-            QCOMPARE(property.name(), expected.name);
-            QCOMPARE(property.typeName(), expected.type);
-            QCOMPARE(property.isWritable(), expected.writable);
-            QVERIFY2(property.hasNotifySignal(), expected.name);
-            QCOMPARE(property.notifySignal().name(), QByteArray(expected.notify));
-            QVERIFY(property.isDesignable() && property.isScriptable() && property.isStored());
-            QVERIFY(!property.isConstant() && !property.isFinal() && !property.isResettable());
+        const QRegularExpression use(QStringLiteral("\\bappMainWindow\\.([A-Za-z_]\\w*)"));
+        const QRegularExpression connections(QStringLiteral("\\bConnections\\s*\\{"));
+        const QRegularExpression handler(QStringLiteral("\\bfunction\\s+on([A-Z]\\w*)\\s*\\(|^\\s*on([A-Z]\\w*)\\s*:"),
+                                         QRegularExpression::MultilineOption);
+        QStringList unknown;
+        int uses = 0;
+        int handlers = 0;
+        QDirIterator files(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto it = use.globalMatch(text); it.hasNext(); ++uses) {
+                const QString name = it.next().captured(1);
+                if (!members.contains(name))
+                    unknown << path + QStringLiteral(": appMainWindow.") + name;
+            }
+            // A Connections block on the window, to its matching brace.
+            for (auto it = connections.globalMatch(text); it.hasNext();) {
+                const int open = it.next().capturedEnd() - 1;
+                int depth = 0;
+                int close = open;
+                for (; close < text.size(); ++close) {
+                    depth += text.at(close) == QLatin1Char('{') ? 1 : text.at(close) == QLatin1Char('}') ? -1 : 0;
+                    if (depth == 0)
+                        break;
+                }
+                const QString block = text.mid(open, close - open);
+                if (!block.contains(QRegularExpression(QStringLiteral("target:\\s*appMainWindow\\b"))))
+                    continue;
+                for (auto h = handler.globalMatch(block); h.hasNext(); ++handlers) {
+                    const QRegularExpressionMatch match = h.next();
+                    QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+                    name[0] = name.at(0).toLower();
+                    if (!signalNames.contains(name))
+                        unknown << path + QStringLiteral(": on") + match.captured(1) + match.captured(2);
+                }
+            }
         }
+        QVERIFY(uses > 100 && handlers > 20);
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
     }
 
     void invokablesQmlCalls()

@@ -9,6 +9,7 @@
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
 #include "CVdCallback.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -45,7 +46,7 @@ class EducationStandIn : public RecordingShape
 public:
     using RecordingShape::RecordingShape;
     int GetType() const override { return EducationType; }
-    static constexpr int EducationType = 1300;
+    static constexpr int EducationType = ObjectType::EducationObject;
 };
 
 class RecordingCallback : public CVdCallback
@@ -168,7 +169,7 @@ private slots:
         window()->updateUndoHistoryModel();
         window()->setAction(CVDMainWindow::SELECT);
         window()->m_focusBlurOpen = false;
-        framework()->setCurrentTool(91, true, nullptr);
+        framework()->setCurrentTool(ToolCode::Select, true, nullptr);
         window()->cursors.clear();
         window()->modified.clear();
         window()->layerController()->clearLayer();
@@ -224,7 +225,7 @@ private slots:
         if (type == 0 && action == CVDMainWindow::SELECT)
             QCOMPARE(window()->cursors, QStringList{"select"});
         if (type == 0 && action == CVDMainWindow::SELECTION)
-            QCOMPARE(framework()->getCurrentTool(), 302);
+            QCOMPARE(framework()->getCurrentTool(), int(ToolCode::Selection));
         if (type != 0)
             QCOMPARE(window()->m_objectMap.value(idOf(obj)), obj);
         if (type == 1031)

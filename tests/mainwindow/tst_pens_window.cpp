@@ -1,5 +1,6 @@
 // Pens over the real engine: the pen record and tools, the art pen, stroke folding, tool
 // colours, the bucket, the colour controller and relays, fills and image-select routing.
+#include "EngineCodes.h"
 #include "MainWindowFixture.h"
 
 #include "BoxCloser.h"
@@ -146,7 +147,7 @@ private slots:
         window()->m_penKind = 0;
         window()->m_userRecordMap.clear();
         window()->m_toolParams.clear();
-        GetFramework()->setCurrentTool(91, true, nullptr);
+        GetFramework()->setCurrentTool(ToolCode::Select, true, nullptr);
         GetFramework()->setStringValue(QStringLiteral("key_selection"), QString());
         GetFramework()->getToolSettings()->setFillParam(QVariant());
         CEngineCallLog::clear();
@@ -440,7 +441,7 @@ private slots:
     {
         selectOnly(addObject(3));
         QVERIFY(window()->doPaintBucket());
-        QCOMPARE(GetFramework()->getCurrentTool(), 302);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Selection));
         QCOMPARE(GetFramework()->getStringValue("key_selection"), QStringLiteral("bucket"));
         QCOMPARE(window()->currentCursorName(), QStringLiteral("paintbucket"));
         QVERIFY(window()->isPaintBucketActive());
@@ -576,7 +577,7 @@ private slots:
         selectOnly(image);
         CVDRootObject *selection = GetFramework()->createObject(3, 100, false, page());
         page()->setSelectionObject(selection);
-        GetFramework()->setCurrentTool(302, true, nullptr);
+        GetFramework()->setCurrentTool(ToolCode::Selection, true, nullptr);
         QSignalSpy colours(window(), &CVDMainWindow::updateColorInfo);
         window()->setFillProperty(false, 1, {{"color", "#ff336699"}, {"action", "preview"}});
         QCOMPARE(selection->getFillProp().color(), QColor("#336699"));

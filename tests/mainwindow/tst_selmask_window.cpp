@@ -7,6 +7,7 @@
 #include "CCutterObj.h"
 #include "CSelectionObject.h"
 #include "CUndoRedo.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 
 #include <QDir>
@@ -82,11 +83,11 @@ private slots:
         w->doInsertSelection(QStringLiteral("ellipse"), false, QStringLiteral("SELECTION"), false);
         CVDRootObject *selection = s.page()->getSelectionObject();
         QVERIFY(selection);
-        QCOMPARE(selection->GetType(), 3);
+        QCOMPARE(selection->GetType(), int(ObjectType::Image));
         QCOMPARE(selection->GetSubType(), 100);
         QCOMPARE(selection->getSize(), s.page()->getPageRect().size());
         QCOMPARE(selection->getPos(), s.page()->getPageRect().topLeft());
-        QCOMPARE(GetFramework()->getCurrentTool(), 302);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Selection));
         QCOMPARE(w->getSelectionSubType(), QStringLiteral("ellipse"));
         QCOMPARE(toolType.size(), 1);
         QVERIFY(w->shapes.isEmpty());
@@ -172,15 +173,15 @@ private slots:
             QVERIFY(pt.x() >= 100 && pt.x() <= 130 && pt.y() >= 50 && pt.y() <= 70);
         }
 
-        GetFramework()->setCurrentTool(306, true);
+        GetFramework()->setCurrentTool(ToolCode::BezierPen, true);
         w->createSelectionByShapeOrBezierpen();
-        QCOMPARE(GetFramework()->getCurrentTool(), 306);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::BezierPen));
         auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
         QVERIFY(selection && selection->hasSelectionRegion());
         QVERIFY(qAbs(selection->selectedPixelCount() - 600) < 80);
-        GetFramework()->setCurrentTool(91, true);
+        GetFramework()->setCurrentTool(ToolCode::Select, true);
         w->createSelectionByShapeOrBezierpen();
-        QCOMPARE(GetFramework()->getCurrentTool(), 301);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Sign));
 
     }
 

@@ -4,6 +4,7 @@
 
 #include "CSvgObject.h"
 #include "CUndoRedo.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(path->GetSubType(), 13001);
         window()->m_curAction = CVDMainWindow::BEZIER_PEN;
         window()->selectBezierPen();
-        QCOMPARE(GetFramework()->getCurrentTool(), 306);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::BezierPen));
         QCOMPARE(page()->getSelectedObjects(), QList<CVDRootObject *>{path});
         QVERIFY(window()->currentCursorName() != QLatin1String("bezier_pen_create"));
     }
@@ -269,9 +270,9 @@ private slots:
         window()->selectBezierPen();
         QVERIFY(page()->getSelectedObjects().isEmpty());
         QCOMPARE(window()->currentCursorName(), QStringLiteral("bezier_pen_create"));
-        QCOMPARE(GetFramework()->getCurrentTool(), 306);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::BezierPen));
         window()->quitBezierPenIfNeeded();
-        QCOMPARE(GetFramework()->getCurrentTool(), 306);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::BezierPen));
     }
 
     void bezierPenFillMapFollowsTheStoredFillType_data()

@@ -2,6 +2,7 @@
 // with preview, confirm and cancel, inserting text and art text, the gradient, texture
 // and picture kinds of fills, and the editing page's text input dialog.
 #include "BoxCloser.h"
+#include "EngineCodes.h"
 #include "MainWindowFixture.h"
 
 #include "CPadController.h"
@@ -303,7 +304,7 @@ private slots:
         QSignalSpy tool(window(), &CVDMainWindow::currentToolChanged);
         window()->doInsertTextV2();
         QCOMPARE(window()->m_cursorName, QString("text-vertical"));
-        QCOMPARE(GetFramework()->getCurrentTool(), 300);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         QCOMPARE(tool.count(), 1);
         QCOMPARE(tool.first().first().toString(), QString("text"));
         QCOMPARE(window()->m_textAttribute.value("text_horizontal").toBool(), false);
@@ -458,10 +459,10 @@ private slots:
         QCOMPARE(page()->getSelectedObjects(), QList<CVDRootObject *>{art});
 
         const int objects = page()->getObjects().size();
-        GetFramework()->setCurrentTool(300, false, nullptr);
+        GetFramework()->setCurrentTool(ToolCode::Text, false, nullptr);
         window()->doInsertAIText(QString());
         QCOMPARE(page()->getObjects().size(), objects);
-        QCOMPARE(GetFramework()->getCurrentTool(), 300);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
     }
 
     void clearArtTextHasNoFill()
@@ -702,7 +703,7 @@ private slots:
         QVERIFY(!page());
         CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
         pad->insertTextObject();
-        QCOMPARE(GetFramework()->getCurrentTool(), 300);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         QVERIFY(!window()->m_dialogMap.contains(QStringLiteral("./pad/VdMeTextInputDialog.qml")));
     }
 };

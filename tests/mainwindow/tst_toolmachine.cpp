@@ -1,6 +1,7 @@
 // The tool-mode machine over the real engine: actions and tool codes, canvas cursors,
 // the tool checks with their messages, the switch helpers, the adjust-pen list, the load
 // callbacks, the selection queries and undo.
+#include "EngineCodes.h"
 #include "MainWindowFixture.h"
 
 #include "CBaseObject.h"
@@ -16,11 +17,13 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ToolTable.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -188,6 +191,46 @@ private slots:
     }
 
     // ---- Actions -------------------------------------------------------------------------
+
+    // The top bar picks its options bar by the tool table's one key.
+    void toolTableNamesEachToolsOptionsBar_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("optionBar");
+        QTest::addColumn<int>("engineCode");
+        QTest::newRow("brush") << int(CVDMainWindow::NEWGRAFFITI) << "painter" << int(ToolCode::Brush);
+        QTest::newRow("eraser") << int(CVDMainWindow::ERASEBRUSH) << "painter" << int(ToolCode::Eraser);
+        QTest::newRow("pen") << int(CVDMainWindow::GRAFFITI) << "pen" << int(ToolCode::Pen);
+        QTest::newRow("sign") << int(CVDMainWindow::SIGN) << "sign" << int(ToolCode::Sign);
+        QTest::newRow("bezier pen") << int(CVDMainWindow::BEZIER_PEN) << "sign" << int(ToolCode::BezierPen);
+        QTest::newRow("shape") << int(CVDMainWindow::SHAPE) << "shape" << int(ToolCode::Shape);
+        QTest::newRow("text") << int(CVDMainWindow::TEXT) << "text" << int(ToolCode::Text);
+        QTest::newRow("bucket") << int(CVDMainWindow::BUCKETPEN) << "bucket" << int(ToolCode::Selection);
+        QTest::newRow("select keeps the object's bar") << int(CVDMainWindow::SELECT) << "" << int(ToolCode::Select);
+        QTest::newRow("no row") << int(CVDMainWindow::TEXT_FILE_NAME) << "" << 0;
+    }
+    void toolTableNamesEachToolsOptionsBar()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, optionBar);
+        QFETCH(int, engineCode);
+        const QVariantMap row = window()->toolRow(action);
+        QCOMPARE(row.value(QStringLiteral("optionBar")).toString(), optionBar);
+        QCOMPARE(row.value(QStringLiteral("engineCode"), 0).toInt(), engineCode);
+    }
+
+    void toolTableHasOneRowPerActionAndCheckName()
+    {
+        QSet<int> actions;
+        QSet<QString> names;
+        for (const ToolTable::Row &row : ToolTable::rows()) {
+            QVERIFY2(!actions.contains(row.action), row.checkName);
+            QVERIFY2(!names.contains(QLatin1String(row.checkName)), row.checkName);
+            actions.insert(row.action);
+            names.insert(QLatin1String(row.checkName));
+            QCOMPARE(ToolTable::byCheckName(QLatin1String(row.checkName)), &row);
+        }
+    }
 
     void resetRightAfterStartRestoresSelect()
     {
@@ -550,7 +593,7 @@ private slots:
         window()->doAfterToolChanged(tool);
         QCOMPARE(window()->isSignOrBezierpen(), flag);
         QCOMPARE(changed.size(), 1);
-        GetFramework()->setCurrentTool(91, true, nullptr);
+        GetFramework()->setCurrentTool(ToolCode::Select, true, nullptr);
     }
 
     void deformHandles_data()
@@ -788,13 +831,13 @@ private slots:
 
     void undoUnderTheAiMagicPenRestoresItFirst()
     {
-        GetFramework()->setCurrentTool(312, false, nullptr);
+        GetFramework()->setCurrentTool(ToolCode::AiMagicPen, false, nullptr);
         QSignalSpy status(window(), &CVDMainWindow::undoredoStatusChanged);
         window()->undo();
         QVERIFY(window()->m_restoreAiMagicPenTool);
         QCOMPARE(status.size(), 1);
         window()->m_restoreAiMagicPenTool = false;
-        GetFramework()->setCurrentTool(91, true, nullptr);
+        GetFramework()->setCurrentTool(ToolCode::Select, true, nullptr);
     }
 
     void undoToTheCurrentIndexOnlyMarksModified()

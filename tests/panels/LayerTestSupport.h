@@ -4,6 +4,7 @@
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -55,7 +56,7 @@ inline void addRows(CLayerController &controller, CVDRootObject *obj, int level 
                     const QString &parentId = QString())
 {
     controller.addLayerItem(0, obj, level, parentId, false, false);
-    if (obj->GetType() != CLayerController::GroupType)
+    if (obj->GetType() != ObjectType::Group)
         return;
     for (CVDRootObject *member : obj->getChildObjects(2))
         addRows(controller, member, level + 1, CLayerController::objectId(obj));

@@ -42,6 +42,13 @@ Item {
         { type: "liquefy", icon: "distortionfx" }
     ]
 
+    // Each button's icon, tip and shortcut come from the window's tool table.
+    function row(action) { return appMainWindow.toolRow(action) }
+    function tipOf(action) {
+        var r = row(action)
+        return appTranslator.getString(r.tipId, r.tip)
+    }
+
     // Tools that can refuse are entered with the record protocol.
     function choose(action, select, refusable) {
         appMainWindow.quitBezierPenIfNeeded()
@@ -100,71 +107,70 @@ Item {
 
             VdIconButton {
                 objectName: "toolSelect"
-                tip: appTranslator.getString("IDS_TOOL_SELECT", "Select")
-                shortcut: "V"
-                iconName: "tool-pointer"
+                tip: bar.tipOf(CVDMainWindow.SELECT)
+                shortcut: bar.row(CVDMainWindow.SELECT).shortcut
+                iconName: bar.row(CVDMainWindow.SELECT).icon
                 checked: bar.currentAction === CVDMainWindow.SELECT
                 onClicked: bar.choose(CVDMainWindow.SELECT, function() { appMainWindow.doSelect() }, false)
             }
             VdIconButton {
                 objectName: "toolHand"
-                tip: appTranslator.getString("IDS_TOOL_HAND", "Hand")
-                shortcut: "Space"
-                iconName: "transform-browse"
+                tip: bar.tipOf(CVDMainWindow.MOVE)
+                shortcut: bar.row(CVDMainWindow.MOVE).shortcut
+                iconName: bar.row(CVDMainWindow.MOVE).icon
                 checked: bar.currentAction === CVDMainWindow.MOVE
                 onClicked: bar.choose(CVDMainWindow.MOVE, function() { appMainWindow.doRoam() }, false)
             }
             VdIconButton {
                 objectName: "toolBrush"
-                tip: appTranslator.getString("IDS_TOOL_BRUSH", "Brush")
-                shortcut: "B"
-                iconName: "draw-brush"
+                tip: bar.tipOf(CVDMainWindow.NEWGRAFFITI)
+                shortcut: bar.row(CVDMainWindow.NEWGRAFFITI).shortcut
+                iconName: bar.row(CVDMainWindow.NEWGRAFFITI).icon
                 checked: bar.currentAction === CVDMainWindow.NEWGRAFFITI
                 onClicked: bar.choose(CVDMainWindow.NEWGRAFFITI, function() { return appMainWindow.doSelectBrush(false) }, true)
             }
             VdIconButton {
                 objectName: "toolEraser"
-                tip: appTranslator.getString("IDS_TOOL_ERASER", "Eraser")
-                shortcut: "E"
-                iconName: "draw-eraser"
+                tip: bar.tipOf(CVDMainWindow.ERASEBRUSH)
+                shortcut: bar.row(CVDMainWindow.ERASEBRUSH).shortcut
+                iconName: bar.row(CVDMainWindow.ERASEBRUSH).icon
                 checked: bar.currentAction === CVDMainWindow.ERASEBRUSH
                 onClicked: bar.choose(CVDMainWindow.ERASEBRUSH, function() { return appMainWindow.doSelectBrush(true) }, true)
             }
             VdIconButton {
                 objectName: "toolPen"
-                tip: appTranslator.getString("IDS_TOOL_PEN", "Pen")
-                iconName: "draw-freehand"
+                tip: bar.tipOf(CVDMainWindow.GRAFFITI)
+                shortcut: bar.row(CVDMainWindow.GRAFFITI).shortcut
+                iconName: bar.row(CVDMainWindow.GRAFFITI).icon
                 checked: bar.currentAction === CVDMainWindow.GRAFFITI
                 onClicked: bar.choose(CVDMainWindow.GRAFFITI, function() { appMainWindow.doSelectGraffiti() }, false)
             }
             VdIconButton {
                 objectName: "toolBucket"
-                tip: appTranslator.getString("IDS_TOOL_BUCKET", "Paint bucket")
-                shortcut: "G"
-                iconName: "fill-color"
+                tip: bar.tipOf(CVDMainWindow.BUCKETPEN)
+                shortcut: bar.row(CVDMainWindow.BUCKETPEN).shortcut
+                iconName: bar.row(CVDMainWindow.BUCKETPEN).icon
                 checked: bar.currentAction === CVDMainWindow.BUCKETPEN
                 onClicked: bar.choose(CVDMainWindow.BUCKETPEN, function() { return appMainWindow.doPaintBucket() }, true)
             }
             VdIconButton {
                 objectName: "toolSign"
-                tip: appTranslator.getString("IDS_TOOL_SIGN", "Shapes")
-                iconName: "draw-rectangle"
+                tip: bar.tipOf(CVDMainWindow.SIGN)
+                shortcut: bar.row(CVDMainWindow.SIGN).shortcut
+                iconName: bar.row(CVDMainWindow.SIGN).icon
                 checked: bar.currentAction === CVDMainWindow.SIGN
                 onClicked: bar.choose(CVDMainWindow.SIGN, function() { appMainWindow.doSelectSign() }, false)
             }
             Repeater {
                 model: [
-                    { name: "selection", type: "SELECTION", action: CVDMainWindow.SELECTION, icon: "select-rectangular",
-                      tipId: "IDS_TOOL_SELECTION", tip: "Selection" },
-                    { name: "lasso", type: "LASSO", action: CVDMainWindow.LASSO, icon: "color-picker",
-                      tipId: "IDS_TOOL_LASSO", tip: "Lasso selection" },
-                    { name: "polygon", type: "POLYGON", action: CVDMainWindow.POLYGON, icon: "edit-select-lasso",
-                      tipId: "IDS_TOOL_POLYGON", tip: "Polygon selection" }
+                    { name: "selection", type: "SELECTION", action: CVDMainWindow.SELECTION },
+                    { name: "lasso", type: "LASSO", action: CVDMainWindow.LASSO },
+                    { name: "polygon", type: "POLYGON", action: CVDMainWindow.POLYGON }
                 ]
                 delegate: VdIconButton {
                     objectName: "tool_" + modelData.name
-                    tip: appTranslator.getString(modelData.tipId, modelData.tip)
-                    iconName: modelData.icon
+                    tip: bar.tipOf(modelData.action)
+                    iconName: bar.row(modelData.action).icon
                     checked: bar.currentAction === modelData.action
                     onClicked: bar.chooseSelection(modelData.name, modelData.action,
                                                    modelData.type === "SELECTION" ? bar.selectionKey
@@ -191,30 +197,33 @@ Item {
             }
             VdIconButton {
                 objectName: "toolVectorShapes"
-                tip: appTranslator.getString("IDS_TOOL_VECTOR_SHAPES", "Vector shapes")
-                iconName: "shapes"
+                tip: bar.tipOf(CVDMainWindow.SHAPE)
+                shortcut: bar.row(CVDMainWindow.SHAPE).shortcut
+                iconName: bar.row(CVDMainWindow.SHAPE).icon
                 checked: bar.currentAction === CVDMainWindow.SHAPE
                 onClicked: bar.choose(CVDMainWindow.SHAPE, function() { shapeToolController.doActivateShapeTool() }, false)
             }
             VdIconButton {
                 objectName: "toolBezierPen"
-                tip: appTranslator.getString("IDS_TOOL_BEZIER_PEN", "Bezier pen")
-                iconName: "draw-bezier-curves"
+                tip: bar.tipOf(CVDMainWindow.BEZIER_PEN)
+                shortcut: bar.row(CVDMainWindow.BEZIER_PEN).shortcut
+                iconName: bar.row(CVDMainWindow.BEZIER_PEN).icon
                 checked: bar.currentAction === CVDMainWindow.BEZIER_PEN
                 onClicked: bar.choose(CVDMainWindow.BEZIER_PEN, function() { appMainWindow.selectBezierPen() }, false)
             }
             VdIconButton {
                 objectName: "toolText"
-                tip: appTranslator.getString("IDS_TOOL_TEXT", "Text")
-                shortcut: "T"
-                iconName: "draw-text"
+                tip: bar.tipOf(CVDMainWindow.TEXT)
+                shortcut: bar.row(CVDMainWindow.TEXT).shortcut
+                iconName: bar.row(CVDMainWindow.TEXT).icon
                 checked: bar.currentAction === CVDMainWindow.TEXT
                 onClicked: bar.choose(CVDMainWindow.TEXT, function() { appMainWindow.doInsertTextV2() }, false)
             }
             VdIconButton {
                 objectName: "toolArtText"
-                tip: appTranslator.getString("IDS_TOOL_ART_TEXT", "Art text")
-                iconName: "artistictext-tool"
+                tip: bar.tipOf(CVDMainWindow.ARTTEXT)
+                shortcut: bar.row(CVDMainWindow.ARTTEXT).shortcut
+                iconName: bar.row(CVDMainWindow.ARTTEXT).icon
                 checked: bar.currentAction === CVDMainWindow.ARTTEXT
                 // The new art text is selected with the select tool.
                 onClicked: bar.choose(CVDMainWindow.ARTTEXT, function() {
@@ -224,7 +233,8 @@ Item {
             }
             VdIconButton {
                 objectName: "toolDeform"
-                tip: appTranslator.getString("IDS_TOOL_DEFORM", "Transform")
+                tip: bar.tipOf(CVDMainWindow.DEFORM)
+                shortcut: bar.row(CVDMainWindow.DEFORM).shortcut
                 iconName: bar.deformTypes.filter(function(t) { return t.type === bar.deformType })[0].icon
                 checked: bar.currentAction === CVDMainWindow.DEFORM
                 onClicked: bar.chooseDeform(bar.deformType)
@@ -248,18 +258,18 @@ Item {
             }
             VdIconButton {
                 objectName: "toolAiMagicPen"
-                tip: appTranslator.getString("IDS_TOOL_AI_MAGIC_PEN", "AI magic pen")
-                shortcut: "W"
-                iconName: "tools-wizard"
+                tip: bar.tipOf(CVDMainWindow.AIMAGICPEN)
+                shortcut: bar.row(CVDMainWindow.AIMAGICPEN).shortcut
+                iconName: bar.row(CVDMainWindow.AIMAGICPEN).icon
                 checked: bar.currentAction === CVDMainWindow.AIMAGICPEN
                 onClicked: bar.chooseChecked("aiMagicPen", CVDMainWindow.AIMAGICPEN,
                                              function() { appMainWindow.doSelectAiMagicPen() })
             }
             VdIconButton {
                 objectName: "toolLoupe"
-                tip: appTranslator.getString("IDS_TOOL_ZOOM", "Zoom")
-                shortcut: "Z"
-                iconName: "zoom-in"
+                tip: bar.tipOf(CVDMainWindow.LOUPE)
+                shortcut: bar.row(CVDMainWindow.LOUPE).shortcut
+                iconName: bar.row(CVDMainWindow.LOUPE).icon
                 checked: bar.currentAction === CVDMainWindow.LOUPE
                 onClicked: appMainWindow.zoomIn()
             }

@@ -24,22 +24,9 @@ Item {
         // The adjust pens drive the brush engine from the picture's page, under any action.
         if (tool === "adjustPen")
             return "adjustPen"
-        switch (action) {
-        case CVDMainWindow.NEWGRAFFITI:
-        case CVDMainWindow.ERASEBRUSH:
-            return "painter"
-        case CVDMainWindow.GRAFFITI:
-            return "pen"
-        case CVDMainWindow.SIGN:
-        case CVDMainWindow.BEZIER_PEN:
-            return "sign"
-        case CVDMainWindow.SHAPE:
-            return "shape"
-        case CVDMainWindow.TEXT:
-            return "text"
-        case CVDMainWindow.BUCKETPEN:
-            return "bucket"
-        }
+        var toolBar = appMainWindow.toolRow(action).optionBar
+        if (toolBar)
+            return toolBar
         // Other tools: the selected object's bar, by its mode key; a tool left behind
         // keeps none.
         var byKey = {"adjustPen": "adjustPen", "sign": "sign", "signset": "sign", "shape": "shape",
