@@ -10,6 +10,7 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "EngineCodes.h"
 #include "FileUtil.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int ToolAiMagicPen = 312;
 // A shared picture above this many pixels is reduced to fit the share size.
 constexpr qint64 SharePixelLimit = 4000000;
 constexpr int ShareFitSide = 2000;
@@ -161,7 +161,7 @@ QString CVDMainWindow::saveFileForShare()
 
 void CVDMainWindow::share()
 {
-    if (m_framework && m_framework->getCurrentTool() == ToolAiMagicPen) {
+    if (m_framework && m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
         m_aiMagicPenMaskFlag = true;
         setObjBeforeDoAiMagicPenEffect(true);
     }
