@@ -13,7 +13,7 @@ public:
 
     enum Result { Done = 0, Failed = 1, TooBig = 2, Stopped = 3 };
 
-    // The encoder is linked in, so the plug-in folder is not used.
+    // The encoder plug-in's folder; the application's plug-in folder when empty.
     explicit pic2video(const QString &pluginFolder = QString());
 
     int process(const QVariantMap &parameters, QStringList &frames, ProgressCallback progress,
@@ -25,4 +25,7 @@ public:
     int export_video_end();
     int pcmToMP3(const QString &pcmPath, const QString &mp3Path);
     int add_music(const QString &videoPath, const QString &musicPath);
+
+private:
+    QString m_pluginFolder;
 };

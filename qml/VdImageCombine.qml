@@ -14,15 +14,11 @@ Rectangle {
     readonly property int rightWidth: Theme.area("rightPanelWidth")
     readonly property int footHeight: Theme.area("footBarHeight")
 
-    Connections {
-        target: appMainWindow
-        function onMainLayoutChanged(target) {
-            if (target !== "newDocument")
-                return
-            var origin = widgetPanel.mapToItem(null, 0, 0)
-            appMainWindow.doNewDocument(target, Math.round(origin.x), Math.round(origin.y),
-                                        widgetPanel.width, widgetPanel.height)
-        }
+    // A new document's canvas view takes the canvas region's place (the main view asks).
+    function placeNewDocument() {
+        var origin = widgetPanel.mapToItem(null, 0, 0)
+        appMainWindow.doNewDocument("newDocument", Math.round(origin.x), Math.round(origin.y),
+                                    widgetPanel.width, widgetPanel.height)
     }
 
     VdHeaderBar {

@@ -10,6 +10,9 @@ Rectangle {
 
     property int mainPage: 0
     property bool hasDocument: false
+    // The editing page is built once the home page is on screen (the window sets this), or
+    // at once when something needs it before: the first frame waits for the home page only.
+    property bool editPageWanted: false
 
     // Keys that no item of the pages takes go on to the window's key handlers.
     focus: true
@@ -41,6 +44,12 @@ Rectangle {
         function onSwitchEditPage() { root.showPage(1) }
         function onSwitchToHomePage() { root.showPage(0) }
         function onCurrentDocumentChanged(index) { root.hasDocument = index >= 0 }
+        function onMainLayoutChanged(target) {
+            if (target !== "newDocument")
+                return
+            root.editPageWanted = true
+            editPage.item.placeNewDocument()
+        }
     }
 
     VdHome {
@@ -49,8 +58,11 @@ Rectangle {
         hasDocument: root.hasDocument
     }
 
-    VdImageCombine {
+    Loader {
+        id: editPage
         anchors.fill: parent
+        active: root.editPageWanted || root.mainPage !== 0
         visible: root.mainPage !== 0
+        source: "VdImageCombine.qml"
     }
 }

@@ -121,12 +121,20 @@ QImage *CImageObject::editablePixels() { return m_image.isNull() ? nullptr : &m_
 
 void CImageObject::pixelsChanged(const QRect &rect)
 {
-    // A brush dab changes a small rectangle: the reduced copies follow it there, so the
-    // work per dab does not grow with the picture. A mask or preview is rebuilt whole.
+    // A brush dab changes a small rectangle: the masked copy and the reduced copies follow
+    // it there, so the work per dab does not grow with the picture. A preview is rebuilt
+    // whole.
     const QRect changed = rect.intersected(m_image.rect());
-    if (m_cacheValid && m_masked.isNull() && m_preview.isNull() && !changed.isEmpty()) {
+    if (m_cacheValid && m_preview.isNull() && !changed.isEmpty()) {
+        if (!m_masked.isNull()) {
+            QPainter p(&m_masked);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(changed.topLeft(), m_image, changed);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(changed.topLeft(), m_maskAlpha, changed);
+        }
         QRect part = changed;
-        const QImage *from = &m_image;
+        const QImage *from = m_masked.isNull() ? &m_image : &m_masked;
         for (QImage &mip : m_mips) {
             part = QRect(QPoint(part.left() / 2, part.top() / 2), QPoint(part.right() / 2, part.bottom() / 2))
                        .intersected(mip.rect());
@@ -173,20 +181,17 @@ bool CImageObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted
     return ok;
 }
 
-QImage CImageObject::maskedPixels() const
+QImage CImageObject::maskAlpha(const QImage &source) const
 {
-    const QImage &source = m_preview.isNull() ? m_image : m_preview;
-    if (m_maskImage.isNull() || !m_maskEnabled || source.isNull())
-        return source;
     // A linked mask lies in pixel coordinates and follows the picture; another lies in page
     // coordinates. Outside its rectangle the picture stays visible.
     QImage alpha(source.size(), QImage::Format_Alpha8);
     alpha.fill(0xff);
     {
-        QImage maskAlpha = m_maskImage.convertToFormat(QImage::Format_Grayscale8);
+        QImage mask = m_maskImage.convertToFormat(QImage::Format_Grayscale8);
         if (m_maskInverted)
-            maskAlpha.invertPixels();
-        maskAlpha = Fx::greyAsAlpha(maskAlpha);
+            mask.invertPixels();
+        mask = Fx::greyAsAlpha(mask);
         QPainter p(&alpha);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -197,8 +202,16 @@ QImage CImageObject::maskedPixels() const
         p.translate(target.center());
         p.rotate(m_maskRotate);
         p.translate(-target.center());
-        p.drawImage(target, maskAlpha);
+        p.drawImage(target, mask);
     }
+    return alpha;
+}
+
+QImage CImageObject::maskedPixels(const QImage &alpha) const
+{
+    const QImage &source = m_preview.isNull() ? m_image : m_preview;
+    if (alpha.isNull())
+        return source;
     QImage out = source.copy();
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -209,7 +222,10 @@ QImage CImageObject::maskedPixels() const
 const QImage &CImageObject::drawable(double scale)
 {
     if (!m_cacheValid) {
-        m_masked = (m_maskImage.isNull() || !m_maskEnabled) ? QImage() : maskedPixels();
+        const QImage &source = m_preview.isNull() ? m_image : m_preview;
+        const bool masked = !m_maskImage.isNull() && m_maskEnabled && !source.isNull();
+        m_maskAlpha = masked ? maskAlpha(source) : QImage();
+        m_masked = masked ? maskedPixels(m_maskAlpha) : QImage();
         m_mips.clear();
         m_cacheValid = true;
     }

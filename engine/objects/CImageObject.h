@@ -99,11 +99,16 @@ private:
     // The picture to draw at a device scale: the pixels, masked when a mask is on, and
     // halved copies for small scales, each made once per change.
     const QImage &drawable(double scale);
-    QImage maskedPixels() const;
+    // The mask as alpha over the pixels (Format_Alpha8 of their size), and the pixels
+    // masked by it.
+    QImage maskAlpha(const QImage &source) const;
+    QImage maskedPixels(const QImage &alpha) const;
 
     QImage m_image; // ARGB32 premultiplied
     QImage m_preview;
     QImage m_masked;
+    // The alpha m_masked was made with, so that a dab redoes only its own rectangle.
+    QImage m_maskAlpha;
     // The mask shown before a mask preview began; only set while one is shown.
     std::optional<MaskState> m_maskBeforePreview;
     QList<QImage> m_mips;

@@ -436,6 +436,8 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
             continue;
         if (setting->getShowStartUp() == QLatin1String("y"))
             closeDialog(QStringLiteral("VdStartup.qml"));
+        // The editing page's header takes the open requests: it must be there to hear them.
+        buildEditPages();
         emit menuFileOpenDocumet(path);
     }
     // Documents an earlier run left unsaved are offered once, also to a start without files.
@@ -450,6 +452,7 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
             continue;
         if (!it.value().isEmpty())
             m_unsavedInfoPath = QFileInfo(it.value()).baseName();
+        buildEditPages();
         emit menuFileOpenDocumet(it.key());
     }
 }

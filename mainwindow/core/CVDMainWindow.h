@@ -216,6 +216,9 @@ public:
     // The window's controllers and list models, before the QML context publishes them.
     void initListModels();
     void initToolBarDialogs();
+    // Builds the editing page and the tool bar dialogs: in the turn after the home page's
+    // first frame, or at once when something shows them before.
+    void buildEditPages();
     CLayerController *layerController() const { return m_layerController; }
     CLayerController *layerSelectedController() const { return m_layerSelectedController; }
     CMultiPageController *multiPageController() const;
@@ -2247,6 +2250,8 @@ protected:
     int m_viewMarginTop = 0;
     int m_viewMarginLeft = 0;
     int m_viewMarginExtra = 0;
+    bool m_editPagesBuilt = false;
+    bool m_editPagesQueued = false;
     QString m_unsavedInfoPath;
     CStartUpThread *m_startUpThread = nullptr;
     bool m_aiMagicPenMaskFlag = false;

@@ -474,6 +474,7 @@ void CVDMainWindow::changeTopToolbarWidth()
 
 void CVDMainWindow::showToolBarDialogs()
 {
+    buildEditPages();
     if (QWidget *left = m_dialogMap.value(DialogPages::LeftToolBar)) {
         left->raise();
         left->show();

@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -205,6 +206,13 @@ void CVDMainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The home page's first frame goes out with this paint; the editing pages follow it,
+    // after what the frame itself set off in this turn.
+    if (type == QEvent::Paint && !m_editPagesQueued && watched == m_quickWidget) {
+        m_editPagesQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::buildEditPages); }, Qt::QueuedConnection);
+    }
     if ((m_focusBlurOpen || m_filterDialogOpen)
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove)) {
         auto *mouse = static_cast<QMouseEvent *>(event);

@@ -18,6 +18,7 @@
 #include "ToolTip.h"
 
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWidget>
 
 namespace {
@@ -125,6 +126,21 @@ void CVDMainWindow::initQmlView()
 
 void CVDMainWindow::initToolBarDialogs()
 {
+    // The canvas keeps clear of the tool bars by these margins; the bars themselves are built
+    // after the home page's first frame (buildEditPages), which waits for the home page only.
+    const double s = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    const int statusBarHeight = 0;
+    const int topHeight = statusBarHeight + int(50 * s);
+    m_viewMarginTop = int(13 * s + 54 * s + topHeight);
+    m_viewMarginLeft = int(13 * s + 16 * s + 64 * s);
+    m_viewMarginExtra = int(88 * s);
+}
+
+void CVDMainWindow::buildEditPages()
+{
+    if (m_editPagesBuilt)
+        return;
+    m_editPagesBuilt = true;
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const double s = setting->getObjectWidthRatio();
     const int W = setting->getScreenWidth();
@@ -155,11 +171,9 @@ void CVDMainWindow::initToolBarDialogs()
                H - px(64) - px(10), px(64), px(64), true);
     showDialog(QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"), QString(), false, px(16), H - px(64) - px(26),
                px(64), px(64), true);
-
-    m_viewMarginTop = int(13 * s + 54 * s + topHeight);
-    m_viewMarginLeft = int(13 * s + 16 * s + 64 * s);
-    m_viewMarginExtra = int(88 * s);
     hideToolBarDialogs();
+    if (QQuickItem *root = m_quickWidget ? m_quickWidget->rootObject() : nullptr)
+        root->setProperty("editPageWanted", true);
 }
 
 // ---- Property accessors ---------------------------------------------------------------

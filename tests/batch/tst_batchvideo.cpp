@@ -1,5 +1,7 @@
 #include "BatchTestSupport.h"
+#include "PlatformPaths.h"
 #include "PsdFixture.h"
+#include "TestHelpers.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -87,6 +89,8 @@ class TestBatchVideo : public QObject
     Q_OBJECT
 
 private slots:
+    // The encoder plug-in lies in the run-time folder's plug-in folder.
+    void init() { PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir()); }
     void framesFromSources();
     void encodes_data();
     void encodes();

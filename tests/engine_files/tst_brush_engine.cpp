@@ -505,21 +505,50 @@ private slots:
         QCOMPARE(m_engine->getParams().value("tip").toString(), QStringLiteral("round"));
     }
 
+    void reducedCopiesFollowTheDabs_data()
+    {
+        QTest::addColumn<bool>("masked");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("mask in pixels") << true << true;
+        QTest::newRow("mask on the page, inverted") << true << false;
+    }
+
+    // The masked and reduced copies follow the dabs' rectangles and end as a fresh build.
     void reducedCopiesFollowTheDabs()
     {
+        QFETCH(bool, masked);
+        QFETCH(bool, linked);
+        QImage mask(60, 40, QImage::Format_Grayscale8);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                mask.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+        const QRectF maskRect(30, 20, 240, 160);
+        auto addMask = [&](CVDRootObject *obj) {
+            if (masked)
+                QVERIFY(obj->addMaskImage(mask, true, !linked, maskRect, 20.0, linked, false));
+        };
         QImage white(400, 400, QImage::Format_ARGB32_Premultiplied);
         white.fill(Qt::white);
         useLayer(white);
-        QImage small;
+        addMask(m_layer);
+        QImage small, whole;
         QVERIFY(m_layer->getImageCache(small, QRectF(), 0.2, false, false, 0));
         line(QPointF(20, 30), QPointF(180, 90));
+        line(QPointF(300, 10), QPointF(60, 200), 0.6);
         QVERIFY(m_layer->getImageCache(small, QRectF(), 0.2, false, false, 0));
-        // The same pixels in a fresh object reduce to the same picture.
+        QVERIFY(m_layer->getImageCache(whole, QRectF(), 1.0, false, false, 0));
+        // The same pixels and mask in a fresh object give the same pictures.
         CVDRootObject *fresh = m_framework->createObjectFromImage(3, pixels(), 400, true, m_page);
-        QImage expected;
-        QVERIFY(fresh->getImageCache(expected, QRectF(), 0.2, false, false, 0));
-        QCOMPARE(small.size(), expected.size());
-        QCOMPARE(small, expected);
+        addMask(fresh);
+        QImage expectedSmall, expectedWhole;
+        QVERIFY(fresh->getImageCache(expectedSmall, QRectF(), 0.2, false, false, 0));
+        QVERIFY(fresh->getImageCache(expectedWhole, QRectF(), 1.0, false, false, 0));
+        QCOMPARE(small.size(), expectedSmall.size());
+        QCOMPARE(small, expectedSmall);
+        QCOMPARE(whole, expectedWhole);
+        // The mask shows: the masked picture is not the painted pixels.
+        QCOMPARE(whole == pixels(), !masked);
         delete fresh;
     }
 

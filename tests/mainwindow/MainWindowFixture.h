@@ -73,6 +73,8 @@ struct BasicWindowSession {
         // The offscreen platform cannot pass on the window's minimum size.
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         window = std::make_unique<Window>();
+        // As once the home page's first frame is out.
+        window->buildEditPages();
     }
     ~BasicWindowSession()
     {
