@@ -1,7 +1,9 @@
 #include "CDocRenderer.h"
 
+#include "CBaseObject.h"
 #include "CClipMask.h"
 #include "CPageBgProp.h"
+#include "CStyledLayer.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
@@ -76,11 +78,14 @@ void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, con
     if (!wanted)
         return;
     painter->save();
-    painter->setWorldTransform(item->sceneTransform() * base);
     painter->setOpacity(item->effectiveOpacity());
-    QStyleOptionGraphicsItem option;
-    option.exposedRect = item->boundingRect();
-    item->paint(painter, &option, nullptr);
+    // A layer style comes between the object's own pixels and its opacity and blend mode.
+    if (!CStyledLayer::draw(CBaseObject::fromRoot(obj), painter, base)) {
+        painter->setWorldTransform(item->sceneTransform() * base);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(painter, &option, nullptr);
+    }
     painter->restore();
 }
 
