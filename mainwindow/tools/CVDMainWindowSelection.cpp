@@ -10,7 +10,6 @@
 #include "IVdPage.h"
 
 #include <QGraphicsScene>
-#include <QTimer>
 
 namespace {
 
@@ -20,7 +19,6 @@ constexpr int kSvgKindType = 11500;
 constexpr int kShapeType = 10310;
 constexpr int kBezierPathSubType = 13001;
 constexpr int kAiMagicPenToolCode = 312;
-constexpr int kLayerStyleDelayMs = 300;
 
 bool takesNoLayerStyle(int type)
 {
@@ -99,18 +97,6 @@ QVariantMap CVDMainWindow::getLayerEffectsParameters()
     const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
     CVDRootObject *object = selected.isEmpty() ? nullptr : selected.first();
     return object && object->isVisible() ? object->getOtherParams() : QVariantMap();
-}
-
-void CVDMainWindow::scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params)
-{
-    m_pendingLayerStyle = params;
-    m_layerStylePending = true;
-    QPointer<CBaseObject> target = CBaseObject::fromRoot(object);
-    QTimer::singleShot(kLayerStyleDelayMs, this, [this, target] {
-        // An object deleted meanwhile leaves nothing to preview.
-        if (m_layerStylePending && target)
-            static_cast<CVDRootObject *>(target.data())->setOtherParams(m_pendingLayerStyle, false);
-    });
 }
 
 namespace {
