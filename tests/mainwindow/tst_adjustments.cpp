@@ -13,11 +13,14 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "QuickTestHelpers.h"
 #include "WatermarkImageProvider.h"
 
 #include <QApplication>
 #include <QMutex>
 #include <QPainter>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QThread>
 #include <QWaitCondition>
@@ -812,6 +815,31 @@ private slots:
         window()->doPsdLayerStyle({{"doFlag", "confirm"}, {"org_blendmode", "Screen"}}, "confirm");
         QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
         QCOMPARE(image->blendMode(), QPainter::CompositionMode_Screen);
+    }
+
+    void layerStyleDialogConfirmsTheSwitchedOnStyles()
+    {
+        RecordingImage *image = addImage();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveOrgLayerEffectsParams: QMap\\("));
+        window()->showPsdLayerStyle("more");
+        QQuickWidget *view = window()->getQuickDialogMap().value("VdPsdLayerStyle.qml");
+        QVERIFY(view && view->rootObject());
+        QCOMPARE(view->geometry().size(), window()->size());
+        QQuickItem *root = view->rootObject();
+        const auto find = [root](const QString &name) { return QuickTestHelpers::findItem(root, name); };
+        QVERIFY(find("psdLayerStyleControl_org_blendmode"));
+        for (const char *entry : {"psdLayerStyleCheck_outerGlow", "psdLayerStyleCheck_colorOverlay"}) {
+            QQuickItem *box = find(entry);
+            QVERIFY2(box, entry);
+            box->setProperty("checked", true);
+            QMetaObject::invokeMethod(box, "toggled");
+        }
+        QVERIFY(QMetaObject::invokeMethod(root, "accepted"));
+        QCOMPARE(image->getOtherParams("operation").toInt(), 260);
+        QVERIFY(image->getOtherParams("outer_enable").toBool());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QVERIFY(!window()->getQuickDialogMap().contains("VdPsdLayerStyle.qml")
+                || !window()->getQuickDialogMap().value("VdPsdLayerStyle.qml")->isVisible());
     }
 
     void layerStyleRelays()
