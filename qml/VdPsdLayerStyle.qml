@@ -275,6 +275,7 @@ VdEffectDialogFrame {
                         anchors { left: parent.left; leftMargin: Theme.px(8); verticalCenter: parent.verticalCenter }
                         text: appTranslator.getString("IDS_LS_BLENDING_OPTIONS", "Blending options")
                         sizeKey: "font13"
+                        colorKey: page.currentPage === "blendingOption" ? "mainText" : "dialogTitle"
                     }
                     MouseArea { anchors.fill: parent; onClicked: page.currentPage = "blendingOption" }
                 }
@@ -300,6 +301,7 @@ VdEffectDialogFrame {
                                       verticalCenter: parent.verticalCenter }
                             text: appTranslator.getString(modelData.label, modelData.fallback)
                             sizeKey: "font13"
+                            colorKey: page.currentPage === modelData.page ? "mainText" : "dialogTitle"
                         }
                     }
                 }
@@ -333,6 +335,7 @@ VdEffectDialogFrame {
                                 width: parent.width * 0.45
                                 text: appTranslator.getString(modelData.label, modelData.fallback)
                                 sizeKey: "font12"
+                                colorKey: "dialogTitle"
                             }
                             VdEffectSlider {
                                 objectName: modelData.type === "slider" ? "psdLayerStyle_" + modelData.key : ""
@@ -423,6 +426,7 @@ VdEffectDialogFrame {
                                                        : path.substring(path.lastIndexOf("/") + 1)
                                 }
                                 sizeKey: "font12"
+                                colorKey: "dialogTitle"
                             }
                         }
                     }
