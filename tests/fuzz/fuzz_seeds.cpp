@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CFileCipher.h"
 #include "CJsonUtil.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
 #include "CUserRecordManage.h"
@@ -169,6 +170,18 @@ void fills()
     }
 }
 
+// Every effect switched on, as the dialog writes them.
+void layerStyles()
+{
+    CLSLayerStyleAllParams style;
+    style.applyFlatParams({{"dropshadow_enable", true}, {"innershadow_enable", true}, {"outer_enable", true},
+                           {"outer_technique", 1}, {"inner_enable", true}, {"bevel_enable", true},
+                           {"satin_enable", true}, {"coloroverlay_enable", true}, {"gradientoverlay_enable", true},
+                           {"patternoverlay_enable", true}, {"border_enable", true}, {"border_style", 2}});
+    seed(QStringLiteral("layer_style"), style.paramsToJson().toUtf8());
+    seed(QStringLiteral("layer_style"), CLSLayerStyleAllParams().paramsToJson().toUtf8());
+}
+
 void smallFiles()
 {
     // Enciphered files: the flags byte, then the deciphered body.
@@ -309,6 +322,7 @@ int main(int argc, char **argv)
     objects(framework, document->getCurrentPage());
     values();
     fills();
+    layerStyles();
     smallFiles();
     pictureAndBatchFiles();
     ReleaseFramework();

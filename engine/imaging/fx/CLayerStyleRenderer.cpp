@@ -6,6 +6,7 @@
 #include "ImageUtil.h"
 #include "Morphology.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -221,7 +222,8 @@ QBrush gradientBrush(const GradientColorInfo &info, const QRect &bounds, double 
 
 QBrush patternBrush(const QString &file, double scale, double angle)
 {
-    if (file.isEmpty())
+    // Documents name the file: only a plain file is read, never a device or a pipe.
+    if (file.isEmpty() || !QFileInfo(file).isFile())
         return QBrush();
     const QImage texture = readImageBounded(file);
     if (texture.isNull())
