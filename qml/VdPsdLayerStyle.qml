@@ -62,8 +62,8 @@ VdEffectDialogFrame {
                 slider(p + "_angle", "IDS_LS_ANGLE", "Angle", -180, 180),
                 toggle(p + "_globallight", "IDS_LS_GLOBAL_LIGHT", "Use global light"),
                 slider(p + "_distance", "IDS_LS_DISTANCE", "Distance", 0, 250),
-                slider(p + "_chock", p === "dropshadow" ? "IDS_LS_SPREAD" : "IDS_LS_CHOKE",
-                       p === "dropshadow" ? "Spread" : "Choke", 0, 100),
+                p === "dropshadow" ? slider(p + "_chock", "IDS_LS_SPREAD", "Spread", 0, 100)
+                                   : slider(p + "_chock", "IDS_LS_CHOKE", "Choke", 0, 100),
                 slider(p + "_size", "IDS_LS_SIZE", "Size", 0, 250),
                 slider(p + "_noise", "IDS_LS_NOISE", "Noise", 0, 100)]
     }
@@ -75,8 +75,8 @@ VdEffectDialogFrame {
                         choice(p + "_technique", "IDS_LS_TECHNIQUE", "Technique", ["Softer", "Precise"])]
         if (p === "inner")
             controls.push(choice("inner_source", "IDS_LS_SOURCE", "Source", ["Edge", "Centre"]))
-        return controls.concat([slider(p + "_chock", p === "outer" ? "IDS_LS_SPREAD" : "IDS_LS_CHOKE",
-                                       p === "outer" ? "Spread" : "Choke", 0, 100),
+        return controls.concat([p === "outer" ? slider(p + "_chock", "IDS_LS_SPREAD", "Spread", 0, 100)
+                                              : slider(p + "_chock", "IDS_LS_CHOKE", "Choke", 0, 100),
                                 slider(p + "_size", "IDS_LS_SIZE", "Size", 0, 250),
                                 slider(p + "_range", "IDS_LS_RANGE", "Range", 1, 100)])
     }
