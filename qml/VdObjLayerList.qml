@@ -1,7 +1,10 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "theme"
 
-// The layer panel: the rows of objectListModel, groups with their members below them,
-// and the panel's group, ungroup, merge and delete buttons. Actions go to the main window.
+// The layer panel: the blend-mode box, the rows of objectListModel, groups with their
+// members below them, and the panel's layer-style, clip, group, ungroup, merge and delete
+// buttons. Actions go to the main window.
 Rectangle {
     id: root
     objectName: "objLayerList"
@@ -109,6 +112,65 @@ Rectangle {
         return false
     }
     readonly property bool canClip: selectedCount === 1
+    readonly property bool styleEnabled: { revision; return appMainWindow.isEnableLayerStyle() }
+    readonly property var blendModes: ["SourceOver", "Darken", "Multiply", "ColorBurn", "Lighten", "Screen",
+        "ColorDodge", "Plus", "Overlay", "SoftLight", "HardLight", "Difference", "Exclusion"]
+
+    function selectedBlendMode() {
+        var mode = appMainWindow.getLayerEffectsParameters().org_blendmode
+        return mode ? String(mode) : "SourceOver"
+    }
+    function sendBlendMode(mode, action) {
+        appMainWindow.doPsdLayerStyle({ "doFlag": action, "org_blendmode": mode }, action)
+    }
+
+    // The selected layer's blend mode: hovering a mode shows it on the canvas, a click keeps
+    // it as one step, closing the list without a click puts the layer's own mode back.
+    ComboBox {
+        id: blendBox
+        objectName: "objLayerBlendMode"
+        property string saved: "SourceOver"
+        property string shown: "SourceOver"
+        property bool chosen: false
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.px(6) }
+        height: Theme.px(30)
+        font.pixelSize: Theme.font("font12")
+        enabled: root.styleEnabled
+        model: root.blendModes
+        currentIndex: { root.revision; return Math.max(0, root.blendModes.indexOf(root.selectedBlendMode())) }
+        delegate: ItemDelegate {
+            objectName: "objLayerBlendMode_" + modelData
+            width: blendBox.width
+            height: Theme.px(28)
+            text: modelData
+            font.pixelSize: Theme.font("font12")
+            highlighted: blendBox.highlightedIndex === index
+            hoverEnabled: true
+        }
+        // The pointer (or the arrow keys) over a mode shows it.
+        onHighlightedIndexChanged: {
+            var mode = root.blendModes[highlightedIndex]
+            if (popup.visible && highlightedIndex >= 0 && mode !== shown) {
+                shown = mode
+                root.sendBlendMode(mode, "preview_now")
+            }
+        }
+        popup.onAboutToShow: {
+            saved = root.selectedBlendMode()
+            shown = saved
+            chosen = false
+        }
+        onActivated: {
+            chosen = true
+            root.sendBlendMode(root.blendModes[index], "confirm")
+        }
+        popup.onClosed: {
+            if (!chosen && shown !== saved)
+                root.sendBlendMode(saved, "preview_now")
+            root.sendBlendMode(saved, "preview_end")
+            root.revision++
+        }
+    }
 
     Connections {
         target: objectListModel
@@ -124,7 +186,8 @@ Rectangle {
     ListView {
         id: list
         objectName: "objLayerListView"
-        anchors.top: parent.top
+        anchors.top: blendBox.bottom
+        anchors.topMargin: Theme.px(6)
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: historyPanel.top
@@ -301,6 +364,25 @@ Rectangle {
                 }
             }
 
+            // The layer-style dialog for the selected layer.
+            Text {
+                objectName: "objLayerStyleButton"
+                width: Math.round(22 * root.ratio)
+                height: width
+                text: "fx"
+                font.pixelSize: Theme.font("font14")
+                font.italic: true
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: Theme.color("mainText")
+                opacity: root.styleEnabled ? 1 : 0.35
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: root.styleEnabled
+                    onClicked: appMainWindow.showPsdLayerStyle("more")
+                }
+            }
             // Clips the selected layer to the one below, or releases it.
             Image {
                 objectName: "objLayerClipButton"

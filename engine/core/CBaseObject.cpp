@@ -10,6 +10,7 @@
 #include "EngineCodes.h"
 #include "CJsonUtil.h"
 #include "CLSLayerStyleAllParams.h"
+#include "CStyledLayer.h"
 #include "CObjAction.h"
 #include "CNotifyDispatcher.h"
 #include "CRenderGeneration.h"
@@ -337,6 +338,7 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
         m_otherParams.insert(it.key(), it.value());
     CRenderGeneration::bump();
     syncLayerStyle(params);
+    CStyledLayer::refreshView(this);
     if (m_page && CClipMask::isClipped(this) != wasClipped)
         CClipMask::refreshAround(this);
     if (params.contains(QStringLiteral("org_blendmode")))
@@ -722,7 +724,18 @@ QImage CBaseObject::getImageBySpecialProperty(int, int, bool, int, const QByteAr
 bool CBaseObject::loadFromImage(const QImage *) { return false; }
 bool CBaseObject::loadFromFile(const QString &) { return false; }
 bool CBaseObject::getImageCache(QImage &, QRectF, double, bool, bool, double) { return false; }
-void CBaseObject::clearLayerEffectCache(int) {}
+void CBaseObject::clearLayerEffectCache(int)
+{
+    if (m_styledLayer)
+        m_styledLayer->clear();
+}
+
+CStyledLayer &CBaseObject::styledLayer()
+{
+    if (!m_styledLayer)
+        m_styledLayer = std::make_unique<CStyledLayer>();
+    return *m_styledLayer;
+}
 void CBaseObject::beginPaint() {}
 void CBaseObject::endPaint() { update(); }
 
@@ -898,6 +911,7 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     m_pen = pen;
     m_fill.CopyData(&fill);
     m_otherParams = otherParams;
+    CStyledLayer::refreshView(this);
     m_paramMap = paramMap;
     m_maskImage = acceptedMask(decodeImageBounded(maskPng));
     m_maskRect = maskRect;
@@ -1018,6 +1032,7 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     m_pen.setStyle(Qt::PenStyle(pen.value(QStringLiteral("style")).toInt(int(Qt::SolidLine))));
     m_fill.CopyData(&fill);
     m_otherParams = otherParams;
+    CStyledLayer::refreshView(this);
     m_paramMap = paramMap;
     if (mask.isObject()) {
         const QJsonObject &m = maskJson;

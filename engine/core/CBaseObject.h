@@ -13,7 +13,7 @@
 #include <memory>
 
 class CMaskObject;
-
+class CStyledLayer;
 class CUndoRedo;
 
 // Common state and behaviour of every page object.
@@ -193,6 +193,8 @@ public:
     bool loadFromFile(const QString &path) override;
     bool getImageCache(QImage &out, QRectF rect, double zoom, bool b1, bool b2, double d) override;
     void clearLayerEffectCache(int reason) override;
+    // The layer with its style drawn, kept between paints.
+    CStyledLayer &styledLayer();
     void beginPaint() override;
     void endPaint() override;
 
@@ -317,4 +319,5 @@ protected:
     bool m_resizing = false;
     QSizeF m_resizeStartSize;
     QPointF m_resizeStartPos;
+    std::unique_ptr<CStyledLayer> m_styledLayer;
 };

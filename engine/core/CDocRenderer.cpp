@@ -1,8 +1,10 @@
 #include "CDocRenderer.h"
 
+#include "CBaseObject.h"
 #include "CClipMask.h"
 #include "CLayerMask.h"
 #include "CPageBgProp.h"
+#include "CStyledLayer.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
@@ -175,11 +177,14 @@ void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base)
 {
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
     painter->save();
-    painter->setWorldTransform(item->sceneTransform() * base);
     painter->setOpacity(item->effectiveOpacity());
-    QStyleOptionGraphicsItem option;
-    option.exposedRect = item->boundingRect();
-    item->paint(painter, &option, nullptr);
+    // A layer style comes between the object's own pixels and its opacity and blend mode.
+    if (!CStyledLayer::draw(CBaseObject::fromRoot(obj), painter, base)) {
+        painter->setWorldTransform(item->sceneTransform() * base);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(painter, &option, nullptr);
+    }
     painter->restore();
 }
 

@@ -166,6 +166,7 @@ void CImageObject::setPreviewPixels(const QImage &preview)
 
 void CImageObject::clearLayerEffectCache(int reason)
 {
+    CBaseObject::clearLayerEffectCache(reason);
     m_cacheValid = false;
     if (reason == CSelectionObject::kRegionChanged)
         effectRegion();

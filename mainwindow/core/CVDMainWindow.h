@@ -4,6 +4,7 @@
 #include "ICanvasHost.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
+#include "LayerStyleSession.h"
 #include "QImageEx.h" // likewise for image pointers
 #include "ShortcutKeyTable.h"
 
@@ -861,16 +862,28 @@ public:
     Q_INVOKABLE bool isSvgType(CVDRootObject *pObj = nullptr);
     Q_INVOKABLE bool isEnableLayerStyle();
     Q_INVOKABLE QVariantMap getLayerEffectsParameters();
-    Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox() const { return m_psdLayerStyleMap; }
     Q_INVOKABLE QString getTextureOpType() const { return m_textureOpType; }
     Q_INVOKABLE bool getFilterState() const { return m_focusBlurOpen || m_filterDialogOpen; }
     Q_INVOKABLE bool getGradientInit() const { return m_gradientInit; }
     Q_INVOKABLE bool getGradientRecord() const { return m_gradientRecord; }
     Q_INVOKABLE void undoRedoToIndex(bool is_undo, int index);
-    // The layer-style preview 300 ms after a change, applied to the object it was made for.
-    void scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params);
     // The main layer row's object, null when that row is not selected.
     CVDRootObject *mainLayerObject();
+
+    // ---- Layer styles: the dialog's editing protocol and its relays (imaging) ---------------
+    Q_INVOKABLE void showPsdLayerStyle(const QString &newIndex = QString());
+    Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &parameters, const QString &action = QStringLiteral("preview"));
+    Q_INVOKABLE void setPsdLayerStyleCheckbox(const QVariantMap &parameters);
+    Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox();
+    Q_INVOKABLE void saveOrgLayerEffectsParams();
+    Q_INVOKABLE void resetImageObjectState();
+    Q_INVOKABLE void setPsdStyleColor(const QVariantMap &params);
+    Q_INVOKABLE void setPsdStyleGradientColor(const QString &opKey, const QVariantMap &params);
+    Q_INVOKABLE void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
+    Q_INVOKABLE void psdLayerStyleModeChecked(const QString &mode, bool on);
+    Q_INVOKABLE void checkLayerStyleInit();
+    // The layer-style preview 300 ms after a change, applied to the object it was made for.
+    void scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params);
 
     // ---- Methods of the other families that the core calls --------------------------------
     // Dialog host, message boxes and tooltips (core; their own step replaces the bodies).
@@ -1920,7 +1933,6 @@ protected:
     bool m_materialListToolbarShown = false;
     QString m_materialListType;
     bool m_writingMaterialFlag = false;
-    QVariantMap m_psdLayerStyleMap;
     bool m_gradientInit = true;
     bool m_gradientRecord = false;
     bool m_imageClipMode = false;
@@ -1970,7 +1982,6 @@ protected:
     QString m_textureOpType;
     int m_zoomKeyState = 0;
     int m_loupeMode = 0;
-    QVariantMap m_objectParamMap;
     QString m_saveFilePath;
     bool m_saveAsFlag = false;
     int m_saveQuality = 100;
@@ -2258,8 +2269,7 @@ protected:
     // Tool-mode machine, tool cursors and the deferred layer-style step.
     QString m_subToolName;
     bool m_restoreAiMagicPenTool = false;
-    QVariantMap m_pendingLayerStyle;
-    bool m_layerStylePending = false;
+    LayerStyleSession m_layerStyle;
 
     // Opening files: the picture of the running background load (owned until placed),
     // the colour factory handed to every loaded picture, and the open-road state.

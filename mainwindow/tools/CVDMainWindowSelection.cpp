@@ -11,11 +11,8 @@
 #include "IVdPage.h"
 
 #include <QGraphicsScene>
-#include <QTimer>
 
 namespace {
-
-constexpr int kLayerStyleDelayMs = 300;
 
 bool takesNoLayerStyle(int type)
 {
@@ -94,18 +91,6 @@ QVariantMap CVDMainWindow::getLayerEffectsParameters()
     const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
     CVDRootObject *object = selected.isEmpty() ? nullptr : selected.first();
     return object && object->isVisible() ? object->getOtherParams() : QVariantMap();
-}
-
-void CVDMainWindow::scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params)
-{
-    m_pendingLayerStyle = params;
-    m_layerStylePending = true;
-    QPointer<CBaseObject> target = CBaseObject::fromRoot(object);
-    QTimer::singleShot(kLayerStyleDelayMs, this, [this, target] {
-        // An object deleted meanwhile leaves nothing to preview.
-        if (m_layerStylePending && target)
-            static_cast<CVDRootObject *>(target.data())->setOtherParams(m_pendingLayerStyle, false);
-    });
 }
 
 namespace {

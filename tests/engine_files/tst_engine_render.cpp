@@ -2,12 +2,17 @@
 #include "FilesTestSupport.h"
 
 #include "CImageObject.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CPageBgProp.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
+#include "fx/CLayerStyleRenderer.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,6 +29,46 @@ class TestEngineRender : public QObject
     CVDRootObject *addImage(const QImage &image, QPointF pos)
     {
         return addImageObject(m_framework, m_page, image, pos);
+    }
+
+
+    // An opaque red 32 × 32 square at (16, 16) with the style's flat keys.
+    CVDRootObject *styledSquare(const QVariantMap &style)
+    {
+        CVDRootObject *obj = addImage(solidImage(32, 32, Qt::red), QPointF(16, 16));
+        if (obj)
+            obj->setOtherParams(style, false);
+        return obj;
+    }
+
+    static QVariantMap blueShadow(int angle)
+    {
+        return {{"dropshadow_enable", true},      {"dropshadow_distance", 6}, {"dropshadow_size", 0},
+                {"dropshadow_fillcolor", "#0000ff"}, {"dropshadow_opacity", 100}, {"dropshadow_angle", angle},
+                {"dropshadow_globallight", false}};
+    }
+
+    static QVariantMap greenStroke(int position)
+    {
+        return {{"border_enable", true}, {"border_size", 3}, {"border_style", position},
+                {"border_fillcolor", "#00ff00"}, {"border_opacity", 100}};
+    }
+
+    static bool near(const QColor &a, const QColor &b)
+    {
+        return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1
+            && qAbs(a.alpha() - b.alpha()) <= 1;
+    }
+
+    static bool sameImage(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (!near(a.pixelColor(x, y), b.pixelColor(x, y)))
+                    return false;
+        return true;
     }
 
 private slots:
@@ -196,6 +241,183 @@ private slots:
         QCOMPARE(m_page->getObjects(), (QList<CVDRootObject *>{bottom, a, b, top}));
         m_framework->redo();
         QCOMPARE(m_page->getObjects().size(), 3);
+    }
+
+    void layerStyleProbes_data()
+    {
+        QTest::addColumn<QVariantMap>("style");
+        // "x,y" → expected colour ("transparent" for none).
+        QTest::addColumn<QVariantMap>("probes");
+        const QString none = QStringLiteral("transparent");
+        QTest::newRow("shadow at 90 casts below") << blueShadow(90)
+            << QVariantMap{{"30,48", "#0000ff"}, {"30,53", "#0000ff"}, {"30,54", none}, {"30,15", none},
+                           {"30,10", none}, {"10,30", none}, {"30,30", "#ff0000"}};
+        QTest::newRow("shadow at 0 casts left") << blueShadow(0)
+            << QVariantMap{{"10,30", "#0000ff"}, {"15,30", "#0000ff"}, {"9,30", none}, {"48,30", none},
+                           {"30,50", none}};
+        QTest::newRow("stroke outside is 3 px") << greenStroke(0)
+            << QVariantMap{{"13,30", "#00ff00"}, {"15,30", "#00ff00"}, {"12,30", none}, {"16,30", "#ff0000"},
+                           {"50,30", "#00ff00"}, {"51,30", none}, {"30,13", "#00ff00"}};
+        QTest::newRow("stroke inside eats 3 px") << greenStroke(1)
+            << QVariantMap{{"16,30", "#00ff00"}, {"18,30", "#00ff00"}, {"19,30", "#ff0000"}, {"15,30", none},
+                           {"47,30", "#00ff00"}, {"44,30", "#ff0000"}};
+        QVariantMap overlay{{"coloroverlay_enable", true}, {"coloroverlay_fillcolor", "#0000ff"},
+                            {"coloroverlay_opacity", 50}};
+        QTest::newRow("colour overlay at half") << overlay
+            << QVariantMap{{"30,30", "#800080"}, {"16,16", "#800080"}, {"10,10", none}, {"15,30", none}};
+        QVariantMap off = blueShadow(90);
+        off.insert("layer_effects_enable", false);
+        QTest::newRow("effects switched off") << off << QVariantMap{{"30,50", none}, {"30,30", "#ff0000"}};
+        QVariantMap previewOff = blueShadow(90);
+        previewOff.insert("preview_enable", false);
+        QTest::newRow("preview switched off") << previewOff << QVariantMap{{"30,50", none}};
+        QVariantMap unknownBlend = overlay;
+        unknownBlend.insert("coloroverlay_blendmode", "NoSuchMode");
+        unknownBlend.insert("coloroverlay_unknown_key", 7);
+        QTest::newRow("unknown blend draws over") << unknownBlend << QVariantMap{{"30,30", "#800080"}};
+        QVariantMap huge = greenStroke(0);
+        huge.insert("border_size", 1e9);
+        QTest::newRow("sizes are clamped") << huge << QVariantMap{{"0,0", "#00ff00"}, {"199,99", "#00ff00"}};
+    }
+
+    void layerStyleProbes()
+    {
+        QFETCH(QVariantMap, style);
+        QFETCH(QVariantMap, probes);
+        QVERIFY(styledSquare(style));
+        const QImage page = m_page->renderPageImage(false, false);
+        for (auto it = probes.cbegin(); it != probes.cend(); ++it) {
+            const QStringList xy = it.key().split(',');
+            const QColor got = page.pixelColor(xy.at(0).toInt(), xy.at(1).toInt());
+            const QColor want(it.value().toString());
+            QVERIFY2(near(got, want), qPrintable(QStringLiteral("%1: %2, not %3")
+                                                     .arg(it.key(), got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
+        }
+    }
+
+    void layerStyleInsideOrOutside_data()
+    {
+        QTest::addColumn<QVariantMap>("style");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("inner shadow") << QVariantMap{{"innershadow_enable", true}, {"innershadow_size", 4},
+                                                     {"innershadow_opacity", 100}} << true << false;
+        QTest::newRow("inner glow") << QVariantMap{{"inner_enable", true}, {"inner_size", 6},
+                                                   {"inner_fillcolor", "#ffffff"}, {"inner_opacity", 100},
+                                                   {"inner_blendmode", "SourceOver"}} << true << false;
+        QTest::newRow("inner glow precise") << QVariantMap{{"inner_enable", true}, {"inner_size", 6},
+                                                           {"inner_technique", 1}, {"inner_opacity", 100},
+                                                           {"inner_fillcolor", "#ffffff"},
+                                                           {"inner_blendmode", "SourceOver"}} << true << false;
+        QTest::newRow("outer glow") << QVariantMap{{"outer_enable", true}, {"outer_size", 6},
+                                                   {"outer_opacity", 100}} << false << true;
+        QTest::newRow("outer glow precise gradient")
+            << QVariantMap{{"outer_enable", true}, {"outer_size", 6}, {"outer_technique", 1}, {"outer_filltype", 1},
+                           {"outer_color_stops", "[{\"position\":0,\"color\":\"#00ff00\"},{\"position\":1,\"color\":\"#0000ff\"}]"},
+                           {"outer_opacity", 100}} << false << true;
+        QTest::newRow("satin") << QVariantMap{{"satin_enable", true}, {"satin_opacity", 100}} << true << false;
+        QTest::newRow("bevel") << QVariantMap{{"bevel_enable", true}, {"bevel_size", 5}} << true << false;
+        QTest::newRow("gradient overlay") << QVariantMap{{"gradientoverlay_enable", true}} << true << false;
+    }
+
+    void layerStyleInsideOrOutside()
+    {
+        QFETCH(QVariantMap, style);
+        QFETCH(bool, inside);
+        QFETCH(bool, outside);
+        CVDRootObject *obj = styledSquare({});
+        const QImage plain = m_page->renderPageImage(false, false);
+        obj->setOtherParams(style, false);
+        const QImage styled = m_page->renderPageImage(false, false);
+        const QRect square(16, 16, 32, 32);
+        bool changedInside = false, changedOutside = false;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != styled.pixel(x, y))
+                    (square.contains(x, y) ? changedInside : changedOutside) = true;
+        QCOMPARE(changedInside, inside);
+        QCOMPARE(changedOutside, outside);
+        QCOMPARE(styled.pixelColor(30, 30).alpha(), 255);
+    }
+
+    void bevelLightsTheEdgeFacingTheLight()
+    {
+        // Light from above: the top edge brightens, the bottom one darkens.
+        styledSquare({{"bevel_enable", true}, {"bevel_size", 5}, {"bevel_angle", 90}, {"bevel_globallight", false}});
+        const QImage page = m_page->renderPageImage(false, false);
+        const QColor top = page.pixelColor(30, 17), bottom = page.pixelColor(30, 46), middle = page.pixelColor(30, 30);
+        QVERIFY2(top.green() > middle.green() + 20, qPrintable(top.name()));
+        QVERIFY2(bottom.red() < middle.red() - 20, qPrintable(bottom.name()));
+    }
+
+    void styledObjectRendersAlikeEverywhere()
+    {
+        QVariantMap style = blueShadow(45);
+        style.insert("dropshadow_size", 4);
+        style.insert("border_enable", true);
+        style.insert("border_size", 2);
+        CVDRootObject *obj = styledSquare(style);
+        QVERIFY(obj);
+        const QImage page = m_page->renderPageImage(false, false);
+        QVERIFY(page.pixelColor(30, 52).alpha() > 0);
+
+        QImage view(page.size(), QImage::Format_ARGB32_Premultiplied);
+        view.fill(Qt::transparent);
+        {
+            QPainter p(&view);
+            m_page->getScene()->render(&p, QRectF(view.rect()), m_page->getPageRect());
+        }
+        QVERIFY(sameImage(view, m_page->renderPageImage(true, false)));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("styled.pvd"));
+        QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
+        IDocument *loaded = m_framework->createDocument(1, QString(), true);
+        int status = -1;
+        QVERIFY(loaded->loadFile(path, true, &status, nullptr));
+        QVERIFY(sameImage(loaded->getCurrentPage()->renderPageImage(false, false), page));
+
+        m_framework->copy({obj});
+        IDocument *other = m_framework->createDocument(1, QString(), true);
+        QList<CVDRootObject *> pasted;
+        QVERIFY(m_framework->pasteObjects(other->getCurrentPage(), QPoint(32, 32), pasted));
+        QCOMPARE(pasted.size(), 1);
+        QVERIFY(sameImage(other->getCurrentPage()->renderPageImage(false, false), page));
+    }
+
+    void styledLayerIsCached()
+    {
+        QVariantMap style = blueShadow(90);
+        style.insert("dropshadow_size", 3);
+        CVDRootObject *obj = styledSquare(style);
+        const QImage before = m_page->renderPageImage(false, false);
+        const quint64 made = CLayerStyleRenderer::renderCount();
+        m_page->renderPageImage(false, false);
+        QCOMPARE(CLayerStyleRenderer::renderCount(), made);
+
+        obj->setPos(obj->getPos() + QPointF(20, 0), false);
+        const QImage moved = m_page->renderPageImage(false, false);
+        QCOMPARE(CLayerStyleRenderer::renderCount(), made);
+        QCOMPARE(moved.pixelColor(50, 52), before.pixelColor(30, 52));
+
+        obj->setOtherParams(QStringLiteral("dropshadow_size"), 5);
+        m_page->renderPageImage(false, false);
+        m_page->renderPageImage(false, false);
+        QCOMPARE(CLayerStyleRenderer::renderCount(), made + 1);
+
+        obj->clearLayerEffectCache(0);
+        m_page->renderPageImage(false, false);
+        QCOMPARE(CLayerStyleRenderer::renderCount(), made + 2);
+    }
+
+    void brokenStyleTextDrawsNoStyle()
+    {
+        CVDRootObject *obj = styledSquare(blueShadow(90));
+        obj->setOtherParams(QStringLiteral("layerStyleData"), QStringLiteral("{not json"));
+        const QImage page = m_page->renderPageImage(false, false);
+        QCOMPARE(page.pixelColor(30, 50).alpha(), 0);
+        QCOMPARE(page.pixelColor(30, 30), QColor(Qt::red));
+        QCOMPARE(obj->getOtherParams(QStringLiteral("dropshadow_distance")).toInt(), 6);
     }
 
     void objectPreviews()

@@ -4,6 +4,7 @@
 #include "CEffectLayerParams.h"
 #include "CFileCipher.h"
 #include "CJsonUtil.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
 #include "CUserRecordManage.h"
@@ -177,6 +178,18 @@ void effectLayers()
             seed(QStringLiteral("effect_layer_json"), QByteArray(1, char(kind % 16)) + params->toJson().toUtf8());
 }
 
+// Every effect switched on, as the dialog writes them.
+void layerStyles()
+{
+    CLSLayerStyleAllParams style;
+    style.applyFlatParams({{"dropshadow_enable", true}, {"innershadow_enable", true}, {"outer_enable", true},
+                           {"outer_technique", 1}, {"inner_enable", true}, {"bevel_enable", true},
+                           {"satin_enable", true}, {"coloroverlay_enable", true}, {"gradientoverlay_enable", true},
+                           {"patternoverlay_enable", true}, {"border_enable", true}, {"border_style", 2}});
+    seed(QStringLiteral("layer_style"), style.paramsToJson().toUtf8());
+    seed(QStringLiteral("layer_style"), CLSLayerStyleAllParams().paramsToJson().toUtf8());
+}
+
 void smallFiles()
 {
     // Enciphered files: the flags byte, then the deciphered body.
@@ -318,6 +331,7 @@ int main(int argc, char **argv)
     values();
     fills();
     effectLayers();
+    layerStyles();
     smallFiles();
     pictureAndBatchFiles();
     ReleaseFramework();

@@ -8,6 +8,7 @@
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "CFileCipher.h"
 #include "CJsonUtil.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
 #include "CPePsdParser.h"
@@ -16,6 +17,7 @@
 #include "ImageUtil.h"
 #include "ImageWrapper.h"
 #include "TestHelpers.h"
+#include "fx/CLayerStyleRenderer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -346,6 +348,33 @@ private slots:
         const QJsonObject json{{"t", "stream"}, {"type", type}, {"b64", QString::fromLatin1(bytes.mid(2).toBase64())}};
         expectWarning(warning);
         QCOMPARE(GetJsonUtil()->jsonToVariant(json).isValid(), loads);
+    }
+
+    // Layer-style texts of documents: each parses or not, and what parses draws in time.
+    void layerStyleTexts_data()
+    {
+        const QHash<QString, Outcome> expected{{"huge-and-nan-extents.json", {true, {}}},
+                                               {"long-gradient.json", {true, {}}},
+                                               {"many-large-shadows.json", {true, {}}},
+                                               {"not-an-object.json", {false, {}}},
+                                               {"texture-from-a-device.json", {true, {}}}};
+        addRows(QStringLiteral("layer_style"), expected);
+    }
+
+    void layerStyleTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, loads);
+        CLSLayerStyleAllParams style;
+        QCOMPARE(style.jsonToParams(QString::fromUtf8(readAll(path))), loads);
+        QImage shape(64, 64, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        QPainter(&shape).fillRect(QRect(24, 24, 16, 16), Qt::red);
+        QElapsedTimer clock;
+        clock.start();
+        const QImage styled = CLayerStyleRenderer::render(shape, style, 1);
+        QCOMPARE(styled.size(), shape.size());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void pageBackgroundJson_data()

@@ -14,10 +14,14 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "QuickTestHelpers.h"
 #include "WatermarkImageProvider.h"
 
 #include <QApplication>
 #include <QMutex>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QThread>
 #include <QWaitCondition>
@@ -833,6 +837,165 @@ private slots:
                  (QVariantMap{{"color", "red"}, {"alpha", 255}, {"enable", true}}));
         QCOMPARE(colours.value("binarycolor1").toMap(),
                  (QVariantMap{{"color", "transparent"}, {"alpha", 255}, {"enable", true}}));
+    }
+
+    // ---- Layer styles -------------------------------------------------------------------
+
+    void layerStylePreviewBurstAppliesTheNewestMap()
+    {
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        for (int distance : {1, 2, 3})
+            window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", distance}});
+        QVERIFY(!image->getOtherParams("dropshadow_enable").toBool());
+        QTest::qWait(400);
+        QCOMPARE(image->getOtherParams("dropshadow_distance").toInt(), 3);
+        QVERIFY(image->getOtherParams("dropshadow_enable").toBool());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+    }
+
+    void layerStyleConfirmIsOneStepAndTheLateStepDoesNothing()
+    {
+        RecordingImage *image = addImage();
+        image->setOtherParams("note", "before");
+        window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", 4}});
+        window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", 5}, {"new_key", 1},
+                                   {"note", "after"}},
+                                  "confirm");
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QCOMPARE(CUndoRedo::GetInstance()->text(0), QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
+        QTest::qWait(400);
+        QCOMPARE(image->getOtherParams("dropshadow_distance").toInt(), 5);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(image->getOtherParams("note").toString(), QStringLiteral("before"));
+        // Values come back, keys stay; the style is off again.
+        QCOMPARE(image->getOtherParams("new_key").toInt(), 1);
+        QVERIFY(!image->getOtherParams("dropshadow_enable").toBool());
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(image->getOtherParams("dropshadow_distance").toInt(), 5);
+    }
+
+    void layerStyleCancelRestoresTheOpeningSnapshot()
+    {
+        RecordingImage *image = addImage();
+        image->setOtherParams({{"coloroverlay_enable", true}, {"coloroverlay_opacity", 40}}, false);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveOrgLayerEffectsParams: QMap\\("));
+        window()->saveOrgLayerEffectsParams();
+        window()->doPsdLayerStyle({{"coloroverlay_opacity", 90}, {"border_enable", true}}, "preview_now");
+        window()->doPsdLayerStyle({{"coloroverlay_opacity", 70}});
+        QCOMPARE(image->getOtherParams("coloroverlay_opacity").toInt(), 90);
+        window()->doPsdLayerStyle({}, "cancel");
+        QTest::qWait(400);
+        QCOMPARE(image->getOtherParams("coloroverlay_opacity").toInt(), 40);
+        QVERIFY(!image->getOtherParams("border_enable").toBool());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+
+        // A hidden object is left alone.
+        window()->doPsdLayerStyle({{"coloroverlay_opacity", 10}}, "preview_now");
+        image->setVisible(false, false);
+        window()->resetImageObjectState();
+        QCOMPARE(image->getOtherParams("coloroverlay_opacity").toInt(), 10);
+    }
+
+    void layerStyleCancelPreviewKeepsTheSettingsAndReleasesTheBase()
+    {
+        RecordingImage *image = addImage();
+        image->setOtherParams("note", "A");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveOrgLayerEffectsParams: "));
+        window()->saveOrgLayerEffectsParams();
+        window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", 7}}, "preview_now");
+        image->setOtherParams("note", "B");
+        window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", 7}, {"preview_enable", false}},
+                                  "cancel_preview");
+        const QVariantMap boxes = window()->getPsdLayerStyleCheckbox();
+        QCOMPARE(boxes.value("dropshadow_distance").toInt(), 7);
+        QCOMPARE(boxes.value("preview_enable").toBool(), false);
+        QVERIFY(!image->getOtherParams("dropshadow_enable").toBool());
+        // The snapshot's name came back; the next pass starts from the reset object.
+        image->setOtherParams("note", "C");
+        window()->doPsdLayerStyle({{"dropshadow_enable", true}});
+        window()->doPsdLayerStyle({{"dropshadow_enable", true}}, "confirm");
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(image->getOtherParams("note").toString(), QStringLiteral("C"));
+    }
+
+    void layerStyleStateBelongsToOneObject()
+    {
+        RecordingImage *first = addImage();
+        first->setOtherParams("note", "first");
+        RecordingImage *second = addImage(QSize(30, 30), false);
+        second->setOtherParams("note", "second");
+        window()->doPsdLayerStyle({{"border_enable", true}});
+        window()->setPsdLayerStyleCheckbox({{"border_size", 9}});
+        page()->setSelection({second});
+        QVERIFY(window()->getPsdLayerStyleCheckbox().isEmpty());
+        window()->doPsdLayerStyle({{"note", "changed"}}, "confirm");
+        QTest::qWait(400);
+        QVERIFY(!second->getOtherParams("border_enable").toBool());
+        QVERIFY(!first->getOtherParams("border_enable").toBool());
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(second->getOtherParams("note").toString(), QStringLiteral("second"));
+        QCOMPARE(first->getOtherParams("note").toString(), QStringLiteral("first"));
+    }
+
+    void layerStyleBlendBoxActions()
+    {
+        RecordingImage *image = addImage();
+        window()->doPsdLayerStyle({{"doFlag", "preview_now"}, {"org_blendmode", "Multiply"}}, "preview_now");
+        QCOMPARE(image->getOtherParams("org_blendmode").toString(), QStringLiteral("Multiply"));
+        window()->doPsdLayerStyle({{"doFlag", "preview_now"}, {"org_blendmode", "SourceOver"}}, "preview_now");
+        window()->doPsdLayerStyle({{"doFlag", "preview_end"}, {"org_blendmode", "SourceOver"}}, "preview_end");
+        QCOMPARE(image->getOtherParams("org_blendmode").toString(), QStringLiteral("SourceOver"));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+        window()->doPsdLayerStyle({{"doFlag", "confirm"}, {"org_blendmode", "Screen"}}, "confirm");
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QCOMPARE(image->blendMode(), QPainter::CompositionMode_Screen);
+    }
+
+    void layerStyleDialogConfirmsTheSwitchedOnStyles()
+    {
+        RecordingImage *image = addImage();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveOrgLayerEffectsParams: QMap\\("));
+        window()->showPsdLayerStyle("more");
+        QQuickWidget *view = window()->getQuickDialogMap().value("VdPsdLayerStyle.qml");
+        QVERIFY(view && view->rootObject());
+        QCOMPARE(view->geometry().size(), window()->size());
+        QQuickItem *root = view->rootObject();
+        const auto find = [root](const QString &name) { return QuickTestHelpers::findItem(root, name); };
+        QVERIFY(find("psdLayerStyleControl_org_blendmode"));
+        for (const char *entry : {"psdLayerStyleCheck_outerGlow", "psdLayerStyleCheck_colorOverlay"}) {
+            QQuickItem *box = find(entry);
+            QVERIFY2(box, entry);
+            box->setProperty("checked", true);
+            QMetaObject::invokeMethod(box, "toggled");
+        }
+        QVERIFY(QMetaObject::invokeMethod(root, "accepted"));
+        QCOMPARE(image->getOtherParams("operation").toInt(), 260);
+        QVERIFY(image->getOtherParams("outer_enable").toBool());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QVERIFY(!window()->getQuickDialogMap().contains("VdPsdLayerStyle.qml")
+                || !window()->getQuickDialogMap().value("VdPsdLayerStyle.qml")->isVisible());
+    }
+
+    void layerStyleRelays()
+    {
+        QSignalSpy colour(window(), &CVDMainWindow::notifyPsdStyleColorChanged);
+        QSignalSpy gradient(window(), &CVDMainWindow::notifyPsdStyleGradientColorChanged);
+        QSignalSpy texture(window(), &CVDMainWindow::notifyPsdStyleTextureChanged);
+        QSignalSpy mode(window(), &CVDMainWindow::notifyLayerStyleModeChecked);
+        QSignalSpy init(window(), &CVDMainWindow::notifyCheckLayerStyleInit);
+        window()->setPsdStyleColor({{"opKey", "strokeColor"}, {"color", "#ff0000"}, {"alpha", 128}, {"action", "confirm"}});
+        window()->setPsdStyleColor({});
+        window()->setPsdStyleGradientColor("outerGlow", {{"gradient_type", 1}});
+        window()->setPsdStyleTexture("patternOverlay", "/tmp/t.png");
+        window()->psdLayerStyleModeChecked("outglow", true);
+        window()->checkLayerStyleInit();
+        QCOMPARE(colour.at(0), (QVariantList{"strokeColor", "#ff0000", 128, "confirm"}));
+        QCOMPARE(colour.at(1), (QVariantList{"", "", 0, ""}));
+        QCOMPARE(gradient.at(0), (QVariantList{"outerGlow", QVariantMap{{"gradient_type", 1}}}));
+        QCOMPARE(texture.at(0), (QVariantList{"patternOverlay", "/tmp/t.png"}));
+        QCOMPARE(mode.at(0), (QVariantList{"outglow", true}));
+        QCOMPARE(init.count(), 1);
     }
 };
 

@@ -78,6 +78,14 @@ public:
         return true;
     }
     Q_INVOKABLE void doDeleteObj() { calls << QStringLiteral("doDeleteObj"); }
+    Q_INVOKABLE bool isEnableLayerStyle() { return true; }
+    Q_INVOKABLE QVariantMap getLayerEffectsParameters() { return {{"org_blendmode", "Multiply"}}; }
+    Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &params, const QString &action)
+    {
+        calls << QStringList{"doPsdLayerStyle", action, params.value("doFlag").toString(),
+                             params.value("org_blendmode").toString()}.join(' ');
+    }
+    Q_INVOKABLE void showPsdLayerStyle(const QString &index) { calls << "showPsdLayerStyle " + index; }
     Q_INVOKABLE void gotoPage(int index) { calls << QStringLiteral("gotoPage %1").arg(index); }
     Q_INVOKABLE void movePage(int from, int to) { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
     Q_INVOKABLE void deletePage(int index) { calls << QStringLiteral("deletePage %1").arg(index); }
@@ -281,6 +289,41 @@ private slots:
         QQuickItem *icon = item("objListLayerIcon_5");
         drag(centreOf(item("objListItem_6")), icon->mapToScene(QPointF(icon->width() / 2, 2)).toPoint());
         QCOMPARE(m_window.calls, QStringList{"doMoveObj2Group 6 5 5 1"});
+    }
+
+    void blendModeBoxAndStyleButton()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "CLayerController::clearLayer");
+        m_layers.clearLayer();
+        load(QStringLiteral("VdObjLayerList.qml"));
+        click("objLayerStyleButton");
+        QCOMPARE(m_window.calls, QStringList{"showPsdLayerStyle more"});
+
+        // A highlighted mode previews (the pointer's hover is checked end to end), closing
+        // without a choice puts the layer's own mode back.
+        m_window.calls.clear();
+        click("objLayerBlendMode");
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = QuickTestHelpers::findItem(m_view->contentItem(), "objLayerBlendMode_Screen"))
+                    && screen->isVisible());
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QTest::keyClick(m_view.get(), Qt::Key_Down);
+        QTRY_VERIFY2(m_window.calls.contains("doPsdLayerStyle preview_now preview_now Lighten"),
+                     qPrintable(m_window.calls.join('|')));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(m_window.calls.mid(m_window.calls.size() - 2),
+                     (QStringList{"doPsdLayerStyle preview_now preview_now Multiply",
+                                  "doPsdLayerStyle preview_end preview_end Multiply"}));
+
+        // A choice keeps the mode as one step.
+        m_window.calls.clear();
+        click("objLayerBlendMode");
+        QQuickItem *darken = nullptr;
+        QTRY_VERIFY((darken = QuickTestHelpers::findItem(m_view->contentItem(), "objLayerBlendMode_Darken")) && darken->isVisible());
+        QTest::keyClick(m_view.get(), Qt::Key_Up);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTRY_VERIFY(m_window.calls.contains("doPsdLayerStyle confirm confirm Darken"));
+        QVERIFY(!m_window.calls.contains("doPsdLayerStyle preview_now preview_now Multiply"));
     }
 
     void iconNamesAreInTheTheme_data()

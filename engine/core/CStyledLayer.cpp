@@ -1,0 +1,122 @@
+#include "CStyledLayer.h"
+
+#include "CBaseObject.h"
+#include "CLSLayerStyleAllParams.h"
+#include "CLayerStyleViewEffect.h"
+#include "CRenderGeneration.h"
+#include "QImageEx.h"
+#include "fx/CLayerStyleRenderer.h"
+
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <cmath>
+
+namespace {
+
+const QString kStyleKey = QStringLiteral("layerStyleData");
+const QString kPreviewKey = QStringLiteral("preview_enable");
+
+QString styleTextOf(CVDRootObject *obj) { return obj ? obj->getOtherParams(kStyleKey).toString() : QString(); }
+
+bool previewSwitchedOff(CVDRootObject *obj)
+{
+    const QVariant v = obj->getOtherParams(kPreviewKey);
+    return v.isValid() && !v.toBool();
+}
+
+} // namespace
+
+bool CStyledLayer::activeStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style)
+{
+    if (!obj || obj->isGroup() || previewSwitchedOff(obj))
+        return false;
+    const QString text = styleTextOf(obj);
+    // A text that does not parse draws no style.
+    return !text.isEmpty() && style.jsonToParams(text) && CLayerStyleRenderer::drawsAnything(style);
+}
+
+bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice)
+{
+    CLSLayerStyleAllParams style;
+    if (!painter || !activeStyle(obj, style))
+        return false;
+    QRect area;
+    const QImage &layer = obj->styledLayer().styled(obj, style, styleTextOf(obj), area);
+    if (layer.isNull())
+        return true;
+    painter->save();
+    const QTransform toDevice = QTransform::fromTranslate(area.x(), area.y()) * pageToDevice;
+    painter->setWorldTransform(toDevice);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, toDevice.type() > QTransform::TxTranslate);
+    painter->setCompositionMode(obj->blendMode());
+    painter->drawImage(0, 0, layer);
+    painter->restore();
+    return true;
+}
+
+void CStyledLayer::refreshView(CBaseObject *obj)
+{
+    CLSLayerStyleAllParams style;
+    const bool styled = activeStyle(obj, style);
+    auto *effect = qobject_cast<CLayerStyleViewEffect *>(obj->graphicsEffect());
+    if (styled && !effect && !obj->graphicsEffect()) {
+        effect = new CLayerStyleViewEffect(obj);
+        obj->setGraphicsEffect(effect);
+    } else if (!styled && effect) {
+        obj->setGraphicsEffect(nullptr);
+        effect = nullptr;
+    }
+    if (effect)
+        effect->setMargin(CLayerStyleRenderer::margin(style));
+    obj->update();
+}
+
+void CStyledLayer::clear()
+{
+    m_styleText.clear();
+    m_source = QImage();
+    m_styled = QImage();
+    m_generation = 0;
+}
+
+const QImage &CStyledLayer::styled(CBaseObject *obj, const CLSLayerStyleAllParams &style, const QString &styleText,
+                                   QRect &area)
+{
+    const QTransform scene = obj->sceneTransform();
+    const QPoint anchor(int(std::floor(scene.dx())), int(std::floor(scene.dy())));
+    const QTransform linear = scene * QTransform::fromTranslate(-anchor.x(), -anchor.y());
+    const int margin = CLayerStyleRenderer::margin(style);
+    const QRect local =
+        linear.mapRect(obj->boundingRect()).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    area = local.translated(anchor);
+    const quint64 generation = CRenderGeneration::current();
+    const bool sameFrame = linear == m_linear && local == m_localArea && styleText == m_styleText;
+    if (sameFrame && generation == m_generation && !m_styled.isNull())
+        return m_styled;
+
+    if (!QImageEx::sizeAllowed(local.size())) {
+        clear();
+        return m_styled;
+    }
+    QImage source(local.size(), QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter p(&source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setWorldTransform(linear * QTransform::fromTranslate(-local.x(), -local.y()));
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = obj->boundingRect();
+        obj->paint(&p, &option, nullptr);
+    }
+    m_generation = generation;
+    // Moved by whole pixels, or something else changed: the same pixels need no new style.
+    if (sameFrame && source == m_source && !m_styled.isNull())
+        return m_styled;
+    m_styled = CLayerStyleRenderer::render(source, style, quint32(obj->getObjId()));
+    m_source = source;
+    m_linear = linear;
+    m_localArea = local;
+    m_styleText = styleText;
+    return m_styled;
+}

@@ -1,0 +1,536 @@
+#include "CLayerStyleRenderer.h"
+
+#include "CLSLayerStyleAllParams.h"
+#include "FxBlend.h"
+#include "ImageBlur.h"
+#include "ImageUtil.h"
+#include "Morphology.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QVector>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::atomic<quint64> g_renders{0};
+
+constexpr double kPercent = 100.0;
+constexpr double kDegToRad = M_PI / 180.0;
+// Three box passes of radius r spread like a Gaussian of sigma ≈ r / 3; styles blur
+// with sigma size / 2.
+constexpr double kBlurRadiusPerSize = 1.5;
+// Pixels of antialiasing around a spread.
+constexpr int kEdgePixels = 2;
+
+// Stroke positions ("border_style").
+enum StrokePosition { StrokeOutside = 0, StrokeInside = 1, StrokeCenter = 2 };
+// Stroke and glow fills ("*_filltype"): colour, gradient, then patterns.
+enum FillType { FillColour = 0, FillGradient = 1 };
+// Glow spread ("*_technique").
+enum Technique { Softer = 0, Precise = 1 };
+// Inner glow source ("inner_source").
+enum GlowSource { FromEdge = 0, FromCentre = 1 };
+// Bevel light direction ("bevel_direction").
+enum BevelDirection { LightUp = 0, LightDown = 1 };
+// Gradient overlay shapes ("gradientoverlay_style").
+enum GradientStyle { Linear = 0, Radial = 1 };
+
+double extent(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, CLayerStyleRenderer::kMaxExtent); }
+double percent(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, kPercent) / kPercent; }
+
+using Alpha = QImage; // Format_Alpha8 coverage of the layer's size
+
+Alpha coverageOf(const QImage &layer) { return layer.convertToFormat(QImage::Format_Alpha8); }
+
+Alpha blurred(Alpha a, double size)
+{
+    boxBlurImage(a, int(std::lround(extent(size) * kBlurRadiusPerSize)));
+    return a;
+}
+
+Alpha inverted(const Alpha &a)
+{
+    Alpha out = a.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = uchar(255 - row[x]);
+    }
+    return out;
+}
+
+// Moved by (dx, dy) whole pixels; what comes in from outside is `fill`.
+Alpha shifted(const Alpha &a, int dx, int dy, uchar fill = 0)
+{
+    Alpha out(a.size(), QImage::Format_Alpha8);
+    out.fill(fill);
+    for (int y = 0; y < a.height(); ++y) {
+        const int sy = y - dy;
+        if (sy < 0 || sy >= a.height())
+            continue;
+        const uchar *src = a.constScanLine(sy);
+        uchar *dst = out.scanLine(y);
+        for (int x = std::max(0, dx); x < std::min(a.width(), a.width() + dx); ++x)
+            dst[x] = src[x - dx];
+    }
+    return out;
+}
+
+// The light comes from `angle` degrees anticlockwise from the right; what it casts moves
+// away from it, y downwards.
+QPoint castOffset(double angle, double distance)
+{
+    const double d = extent(distance);
+    return QPoint(int(std::lround(-d * std::cos(angle * kDegToRad))), int(std::lround(d * std::sin(angle * kDegToRad))));
+}
+
+void addNoise(Alpha &a, double noise, quint32 seed)
+{
+    const double amount = percent(noise);
+    if (amount <= 0)
+        return;
+    QRandomGenerator random(seed);
+    for (int y = 0; y < a.height(); ++y) {
+        uchar *row = a.scanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            row[x] = uchar(std::lround(row[x] * (1.0 - amount * random.generateDouble())));
+    }
+}
+
+// The coverage spread by choke % of size, then softened over size.
+Alpha spreadAndBlur(const Alpha &a, double size, double chock)
+{
+    const double s = extent(size);
+    return blurred(Fx::dilate(a, int(std::lround(s * percent(chock)))), s);
+}
+
+// Premultiplied colour at coverage × opacity.
+QImage coloured(const Alpha &a, const QColor &colour, double opacity)
+{
+    QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
+    const double scale = percent(opacity * kPercent) * colour.alphaF() / 255.0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *src = a.constScanLine(y);
+        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int alpha = int(std::lround(src[x] * scale * 255.0));
+            dst[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+        }
+    }
+    return out;
+}
+
+// Each pixel's colour from the table by its position, its coverage from a.
+QImage throughTable(const Alpha &a, const std::vector<float> &position, const QVector<QRgb> &table, double opacity)
+{
+    QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
+    const double scale = percent(opacity * kPercent);
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *src = a.constScanLine(y);
+        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const float t = position[size_t(y) * a.width() + x];
+            const QRgb c = table.at(std::clamp(int(t * 255.0f), 0, 255));
+            const int alpha = int(std::lround(src[x] * scale * qAlpha(c) / 255.0));
+            dst[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
+        }
+    }
+    return out;
+}
+
+QGradientStops stopsOf(const GradientColorInfo &info)
+{
+    QGradientStops stops;
+    const QJsonArray list = QJsonDocument::fromJson(info.stops.toUtf8()).array();
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        const double at = o.value(QStringLiteral("position")).toDouble(-1);
+        const QColor c(o.value(QStringLiteral("color")).toString());
+        if (c.isValid() && at >= 0 && at <= 1)
+            stops.append({at, c});
+    }
+    std::sort(stops.begin(), stops.end(), [](const QGradientStop &l, const QGradientStop &r) { return l.first < r.first; });
+    if (stops.isEmpty())
+        stops = {{0.0, Qt::black}, {1.0, Qt::white}};
+    return stops;
+}
+
+QVector<QRgb> tableOf(const GradientColorInfo &info)
+{
+    QImage strip(256, 1, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QLinearGradient g(0, 0, 256, 0);
+    g.setStops(stopsOf(info));
+    QPainter(&strip).fillRect(strip.rect(), g);
+    const double alpha = std::clamp(info.alpha, 0.0, 255.0) / 255.0;
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = strip.pixel(i, 0);
+        table[i] = qRgba(qRed(c), qGreen(c), qBlue(c), int(std::lround(qAlpha(c) * alpha)));
+    }
+    return table;
+}
+
+// The part of the layer its pixels cover, for fills that span the object.
+QRect coveredBounds(const Alpha &a)
+{
+    int left = a.width(), top = a.height(), right = -1, bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *row = a.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            if (row[x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QBrush gradientBrush(const GradientColorInfo &info, const QRect &bounds, double angle, double scale, int style)
+{
+    const QPointF c = QRectF(bounds).center();
+    const double half = std::max(1.0, std::hypot(bounds.width(), bounds.height()) / 2.0 * std::max(0.01, scale / kPercent));
+    QGradient g;
+    if (style == Radial) {
+        g = QRadialGradient(c, half);
+    } else {
+        const QPointF along(std::cos(angle * kDegToRad) * half, -std::sin(angle * kDegToRad) * half);
+        g = QLinearGradient(c - along, c + along);
+    }
+    g.setStops(stopsOf(info));
+    const double alpha = std::clamp(info.alpha, 0.0, 255.0) / 255.0;
+    QGradientStops stops = g.stops();
+    for (QGradientStop &s : stops)
+        s.second.setAlphaF(s.second.alphaF() * alpha);
+    g.setStops(stops);
+    return QBrush(g);
+}
+
+QBrush patternBrush(const QString &file, double scale, double angle)
+{
+    // Documents name the file: only a plain file is read, never a device or a pipe.
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return QBrush();
+    const QImage texture = readImageBounded(file);
+    if (texture.isNull())
+        return QBrush();
+    QBrush brush(texture);
+    QTransform t;
+    t.rotate(-angle);
+    const double s = std::max(0.01, scale / kPercent);
+    t.scale(s, s);
+    brush.setTransform(t);
+    return brush;
+}
+
+// The brush painted through the coverage.
+QImage brushed(const Alpha &a, const QBrush &brush, double opacity)
+{
+    QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    if (brush.style() == Qt::NoBrush)
+        return out;
+    QPainter p(&out);
+    p.setOpacity(percent(opacity * kPercent));
+    p.fillRect(out.rect(), brush);
+    p.setOpacity(1);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, a);
+    return out;
+}
+
+void paintOver(QImage &target, const QImage &effect, const QString &blendMode)
+{
+    QPainter p(&target);
+    p.setCompositionMode(Fx::compositionModeByName(blendMode));
+    p.drawImage(0, 0, effect);
+}
+
+// Blends the effect into the object's pixels and keeps their coverage, so the effect
+// shows only where the object does.
+void paintInside(QImage &content, const Alpha &a, const QImage &effect, const QString &blendMode)
+{
+    QImage mixed = content.copy();
+    paintOver(mixed, effect, blendMode);
+    for (int y = 0; y < content.height(); ++y) {
+        const uchar *cover = a.constScanLine(y);
+        const QRgb *src = reinterpret_cast<const QRgb *>(mixed.constScanLine(y));
+        QRgb *dst = reinterpret_cast<QRgb *>(content.scanLine(y));
+        for (int x = 0; x < content.width(); ++x) {
+            const int ma = qAlpha(src[x]);
+            if (!cover[x] || !ma) {
+                dst[x] = 0;
+                continue;
+            }
+            const auto keep = [&](int v) { return (v * cover[x] + ma / 2) / ma; };
+            dst[x] = qRgba(keep(qRed(src[x])), keep(qGreen(src[x])), keep(qBlue(src[x])), cover[x]);
+        }
+    }
+}
+
+double lightAngle(const CLSLayerStyleAllParams &style, bool global, double own)
+{
+    return global ? style.globalAngle : own;
+}
+
+void dropShadow(QImage &out, const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
+{
+    const QPoint offset = castOffset(angle, s.distance);
+    Alpha shadow = shifted(spreadAndBlur(a, s.size, s.chock), offset.x(), offset.y());
+    addNoise(shadow, s.noise, seed);
+    paintOver(out, coloured(shadow, s.fillcolor, percent(s.opacity)), s.blendmode);
+}
+
+void innerShadow(QImage &content, const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
+{
+    const QPoint offset = castOffset(angle, s.distance);
+    Alpha shadow = shifted(spreadAndBlur(inverted(a), s.size, s.chock), offset.x(), offset.y(), 255);
+    addNoise(shadow, s.noise, seed);
+    paintInside(content, a, coloured(shadow, s.fillcolor, percent(s.opacity)), s.blendmode);
+}
+
+// Glow strength by distance: 1 up to the choke, fading to 0 at size.
+Alpha fadeByDistance(const std::vector<float> &distance, const QSize &size, double spread, double chock)
+{
+    const double s = std::max(1.0, extent(spread));
+    const double solid = s * percent(chock);
+    Alpha out(size, QImage::Format_Alpha8);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const double d = distance[size_t(y) * size.width() + x];
+            const double t = d <= solid ? 1.0 : 1.0 - (d - solid) / std::max(1.0, s - solid);
+            row[x] = uchar(std::lround(std::clamp(t, 0.0, 1.0) * 255));
+        }
+    }
+    return out;
+}
+
+QImage glowFill(const Alpha &glow, const GlowParams &g)
+{
+    if (g.filltype != FillGradient)
+        return coloured(glow, g.fillcolor, percent(g.opacity));
+    // Strong glow takes the gradient's start, the faint rim its end.
+    std::vector<float> position(size_t(glow.width()) * glow.height());
+    for (int y = 0; y < glow.height(); ++y) {
+        const uchar *row = glow.constScanLine(y);
+        for (int x = 0; x < glow.width(); ++x)
+            position[size_t(y) * glow.width() + x] = 1.0f - row[x] / 255.0f;
+    }
+    return throughTable(glow, position, tableOf(g.color), percent(g.opacity));
+}
+
+void outerGlow(QImage &out, const Alpha &a, const GlowParams &g, quint32 seed)
+{
+    Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, true), a.size(), g.size, g.chock)
+                                        : spreadAndBlur(a, g.size, g.chock);
+    addNoise(glow, g.noise, seed);
+    paintOver(out, glowFill(glow, g), g.blendmode);
+}
+
+void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 seed)
+{
+    Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, false), a.size(), g.size, g.chock)
+                                        : spreadAndBlur(inverted(a), g.size, g.chock);
+    if (g.source == FromCentre)
+        glow = inverted(glow);
+    addNoise(glow, g.noise, seed);
+    paintInside(content, a, glowFill(glow, g), g.blendmode);
+}
+
+void satin(QImage &content, const Alpha &a, const SatinParams &s)
+{
+    const Alpha soft = spreadAndBlur(a, s.size, s.chock);
+    const QPoint offset = castOffset(s.angle, s.distance);
+    const Alpha one = shifted(soft, offset.x(), offset.y());
+    const Alpha two = shifted(soft, -offset.x(), -offset.y());
+    Alpha sheen(a.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *p = one.constScanLine(y), *q = two.constScanLine(y);
+        uchar *row = sheen.scanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            const int diff = std::abs(int(p[x]) - int(q[x]));
+            row[x] = uchar(s.invert ? 255 - diff : diff);
+        }
+    }
+    paintInside(content, a, coloured(sheen, s.fillcolor, percent(s.opacity)), s.blendmode);
+}
+
+void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
+{
+    const BevelParams &b = style.bevel;
+    const double size = std::max(1.0, extent(b.size));
+    const Alpha height = blurred(Fx::erode(a, int(std::lround(size * percent(b.chock)))), size);
+    const double angle = lightAngle(style, b.globallight, b.angle) * kDegToRad;
+    const double altitude = std::clamp(b.elevation, 0.0, 90.0) * kDegToRad;
+    const double lx = std::cos(angle) * std::cos(altitude), ly = -std::sin(angle) * std::cos(altitude);
+    const double lz = std::sin(altitude);
+    // A slope of one full step across the bevel's width tilts the surface by 45°.
+    const double steep = size * std::max(0.0, b.depath) / kPercent / 255.0 * (b.direction == LightDown ? -1 : 1);
+    Alpha hi(a.size(), QImage::Format_Alpha8), lo(a.size(), QImage::Format_Alpha8);
+    const int w = a.width(), h = a.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar *up = height.constScanLine(std::max(0, y - 1));
+        const uchar *mid = height.constScanLine(y);
+        const uchar *down = height.constScanLine(std::min(h - 1, y + 1));
+        uchar *hiRow = hi.scanLine(y), *loRow = lo.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const double gx = (mid[std::min(w - 1, x + 1)] - mid[std::max(0, x - 1)]) / 2.0 * steep;
+            const double gy = (down[x] - up[x]) / 2.0 * steep;
+            const double shade = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1.0);
+            const double lit = shade > lz ? (shade - lz) / std::max(1e-6, 1.0 - lz) : 0.0;
+            const double dark = shade < lz ? (lz - shade) / std::max(1e-6, lz + 1.0) : 0.0;
+            hiRow[x] = uchar(std::lround(std::clamp(lit, 0.0, 1.0) * 255));
+            loRow[x] = uchar(std::lround(std::clamp(dark, 0.0, 1.0) * 255));
+        }
+    }
+    paintInside(content, a, coloured(lo, b.shadowfillcolor, percent(b.shadowopacity)), b.shadowblendmode);
+    paintInside(content, a, coloured(hi, b.hilifillcolor, percent(b.hiliopacity)), b.hiliblendmode);
+}
+
+void stroke(QImage &out, const Alpha &a, const StrokeParams &s)
+{
+    const double size = extent(s.size);
+    if (size <= 0)
+        return;
+    const double outside = s.style == StrokeInside ? 0 : s.style == StrokeCenter ? size / 2 : size;
+    const double inside = s.style == StrokeInside ? size : s.style == StrokeCenter ? size / 2 : 0;
+    const std::vector<float> toShape = Fx::distanceTo(a, true);
+    const std::vector<float> toOutside = Fx::distanceTo(a, false);
+    Alpha ring(a.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < a.height(); ++y) {
+        uchar *row = ring.scanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            const size_t i = size_t(y) * a.width() + x;
+            // The n-th pixel from the edge lies n away: n ≤ width is inside the stroke.
+            const double reach = toShape[i] > 0 ? outside + 1 - toShape[i] : inside + 1 - toOutside[i];
+            row[x] = uchar(std::lround(std::clamp(reach, 0.0, 1.0) * 255));
+        }
+    }
+    QImage fill;
+    if (s.filltype == FillColour)
+        fill = coloured(ring, s.fillcolor, percent(s.opacity));
+    else if (s.filltype == FillGradient)
+        fill = brushed(ring, gradientBrush(s.color, coveredBounds(a), s.angle, s.scale, Linear), percent(s.opacity));
+    else
+        fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle), percent(s.opacity));
+    paintOver(out, fill, s.blendmode);
+}
+
+template<typename T>
+bool anyOn(const QList<T> &list)
+{
+    return std::any_of(list.cbegin(), list.cend(), [](const T &e) { return e.enable; });
+}
+
+} // namespace
+
+bool CLayerStyleRenderer::drawsAnything(const CLSLayerStyleAllParams &s)
+{
+    using P = CLSLayerStyleAllParams;
+    if (!s.layerEffectsEnable)
+        return false;
+    const auto single = [&s](P::OperationBit bit, bool contains, bool enable) {
+        return contains && enable && s.isOperationOn(bit);
+    };
+    return (anyOn(s.dropShadows) && s.isOperationOn(P::OpDropShadow))
+        || (anyOn(s.innerShadows) && s.isOperationOn(P::OpInnerShadow))
+        || single(P::OpOuterGlow, s.outerGlow.contains, s.outerGlow.enable)
+        || single(P::OpInnerGlow, s.innerGlow.contains, s.innerGlow.enable)
+        || single(P::OpBevel, s.bevel.contains, s.bevel.enable)
+        || single(P::OpSatin, s.satin.contains, s.satin.enable)
+        || (anyOn(s.colorOverlays) && s.isOperationOn(P::OpColorOverlay))
+        || (anyOn(s.gradientOverlays) && s.isOperationOn(P::OpGradientOverlay))
+        || single(P::OpPatternOverlay, s.patternOverlay.contains, s.patternOverlay.enable)
+        || (anyOn(s.strokes) && s.isOperationOn(P::OpStroke));
+}
+
+int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
+{
+    double reach = 0;
+    const auto spread = [](double size) { return extent(size) * kBlurRadiusPerSize; };
+    if (s.isOperationOn(CLSLayerStyleAllParams::OpDropShadow))
+        for (const ShadowParams &d : s.dropShadows)
+            if (d.enable)
+                reach = std::max(reach, extent(d.distance) + spread(d.size));
+    if (s.outerGlow.contains && s.outerGlow.enable && s.isOperationOn(CLSLayerStyleAllParams::OpOuterGlow))
+        reach = std::max(reach, spread(s.outerGlow.size));
+    if (s.isOperationOn(CLSLayerStyleAllParams::OpStroke))
+        for (const StrokeParams &st : s.strokes)
+            if (st.enable && st.style != StrokeInside)
+                reach = std::max(reach, extent(st.size));
+    return int(std::ceil(reach)) + kEdgePixels;
+}
+
+QImage CLayerStyleRenderer::render(const QImage &layer, const CLSLayerStyleAllParams &s, quint32 seed)
+{
+    using P = CLSLayerStyleAllParams;
+    if (layer.isNull() || !drawsAnything(s))
+        return layer;
+    ++g_renders;
+    QImage content = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const Alpha a = coverageOf(content);
+    const auto on = [&s](P::OperationBit bit) { return s.isOperationOn(bit); };
+
+    QImage out(content.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    if (on(P::OpDropShadow))
+        for (const ShadowParams &d : s.dropShadows)
+            if (d.enable)
+                dropShadow(out, a, d, lightAngle(s, d.globallight, d.angle), seed);
+    if (on(P::OpOuterGlow) && s.outerGlow.contains && s.outerGlow.enable)
+        outerGlow(out, a, s.outerGlow, seed);
+
+    if (on(P::OpInnerShadow))
+        for (const ShadowParams &d : s.innerShadows)
+            if (d.enable)
+                innerShadow(content, a, d, lightAngle(s, d.globallight, d.angle), seed);
+    if (on(P::OpInnerGlow) && s.innerGlow.contains && s.innerGlow.enable)
+        innerGlow(content, a, s.innerGlow, seed);
+    if (on(P::OpSatin) && s.satin.contains && s.satin.enable)
+        satin(content, a, s.satin);
+    if (on(P::OpColorOverlay))
+        for (const ColorOverlayParams &c : s.colorOverlays)
+            if (c.enable)
+                paintInside(content, a, coloured(a, c.fillcolor, percent(c.opacity)), c.blendmode);
+    if (on(P::OpGradientOverlay))
+        for (const GradientOverlayParams &g : s.gradientOverlays)
+            if (g.enable)
+                paintInside(content, a,
+                            brushed(a, gradientBrush(g.color, coveredBounds(a), g.angle, g.scale, g.style),
+                                    percent(g.opacity)),
+                            g.blendmode);
+    const PatternOverlayParams &pattern = s.patternOverlay;
+    if (on(P::OpPatternOverlay) && pattern.contains && pattern.enable)
+        paintInside(content, a,
+                    brushed(a, patternBrush(pattern.texturefile, pattern.scale, pattern.angle), percent(pattern.opacity)),
+                    pattern.blendmode);
+    if (on(P::OpBevel) && s.bevel.contains && s.bevel.enable)
+        bevel(content, a, s);
+
+    {
+        QPainter p(&out);
+        p.drawImage(0, 0, content);
+    }
+    if (on(P::OpStroke))
+        for (const StrokeParams &st : s.strokes)
+            if (st.enable)
+                stroke(out, a, st);
+    return out;
+}
+
+quint64 CLayerStyleRenderer::renderCount() { return g_renders.load(); }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+#include <vector>
+
+// Shape operations on 8-bit coverage (Format_Alpha8) used by the layer styles.
+namespace Fx {
+
+// Grey-level dilation and erosion over a square of side 2·radius + 1; a radius of 0 or
+// less answers the input.
+QImage dilate(const QImage &alpha8, int radius);
+QImage erode(const QImage &alpha8, int radius);
+
+// Euclidean distance in pixels from each pixel to the nearest pixel of the set
+// (coverage ≥ half when `toCovered`, below half otherwise); 0 on the set itself, row by
+// row. With an empty set every distance is a large number.
+std::vector<float> distanceTo(const QImage &alpha8, bool toCovered);
+
+} // namespace Fx
