@@ -9,6 +9,9 @@
 #include <optional>
 
 class CImageEffect;
+namespace Fx {
+struct FocusRegion;
+}
 
 // The image kind (type 3): committed pixels, an optional preview, and the caches the
 // renderer draws from, so a frame never converts or copies the whole picture.
@@ -71,6 +74,10 @@ public:
     QImage effectRegion();
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
     // Replaces the committed pixels as one undo step named nameId; false when nothing changed.
     bool commitPixels(const QImage &after, const QString &nameId);
     QImage committedPixels() const;
@@ -93,6 +100,23 @@ private:
     QRectF pixelFrame(const QRect &pixels) const;
     QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
     QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
+
+    // The focus blur's guide (CImageObjectFocusGuide.cpp), read from the data buffer: eight
+    // points in object units (inner then outer: top, left, bottom, right), the centre as
+    // fractions, the shape and the angle.
+    struct FocusGuide
+    {
+        QPointF points[8];
+        bool present[8] = {};
+        QPointF centre;
+        int shape = 0;
+        double rotation = 0;
+    };
+    std::optional<FocusGuide> focusGuide() const;
+    void focusGuideShown(const Fx::FocusRegion &region);
+    void focusGuideEnded();
+    void drawFocusGuide(QPainter *painter) const;
+    bool focusDragAllowed() const;
 
     void setPixels(const QImage &image, bool resize);
     // The picture to draw at a device scale: the pixels, masked when a mask is on, and
@@ -122,4 +146,7 @@ private:
     QImage m_pendingPreview;
     QByteArray m_pendingPreviewKey;
     QByteArray m_previewKey;
+    bool m_focusGuideShown = false;
+    bool m_focusDrag = false;
+    QPointF m_focusDragOffset;
 };
