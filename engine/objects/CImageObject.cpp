@@ -210,6 +210,8 @@ const QImage &CImageObject::drawable(double scale)
 {
     if (!m_cacheValid) {
         m_masked = (m_maskImage.isNull() || !m_maskEnabled) ? QImage() : maskedPixels();
+        if (!m_frame.isNull())
+            m_masked = framed(m_masked.isNull() ? (m_preview.isNull() ? m_image : m_preview) : m_masked);
         m_mips.clear();
         m_cacheValid = true;
     }
@@ -340,6 +342,8 @@ namespace {
 constexpr qint32 ConfirmRotateCommand = 20;
 constexpr qint32 MaskCommand = 5;
 constexpr qint32 OriginalCommand = 18;
+constexpr qint32 FrameCommand = 6;
+constexpr qint32 MattingCommand = 106;
 } // namespace
 
 bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
@@ -379,6 +383,15 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
             return applyMaskBlock(block);
         if (head.status() == QDataStream::Ok && command == OriginalCommand && key == QLatin1String("original_mask"))
             return removeMaskBlock(block);
+        if (head.status() == QDataStream::Ok && command == OriginalCommand
+            && (key == QLatin1String("original_frame") || key == QLatin1String("original_")))
+            return removeOverlaysBlock(block, key == QLatin1String("original_"));
+        if (head.status() == QDataStream::Ok && command == FrameCommand && key == QLatin1String("frame"))
+            return applyFrameBlock(block);
+        if (head.status() == QDataStream::Ok
+            && ((command == ReplaceCode && key == QLatin1String("replaceImg"))
+                || (command == MattingCommand && key == QLatin1String("matting"))))
+            return applyPictureBlock(block);
         return applyEffectBlock(block);
     }
     case 203: {

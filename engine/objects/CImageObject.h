@@ -45,6 +45,10 @@ public:
     bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate, bool linked,
                       bool withUndo) override;
 
+    // The frame drawn over the pixels (null: none), at the pixel size.
+    void setFrameImage(const QImage &frame);
+    QImage frameImage() const { return m_frame; }
+
     // Shows a preview in place of the committed pixels (null ends it).
     void setPreviewPixels(const QImage &preview);
     bool isPreview() const override { return !m_preview.isNull(); }
@@ -93,6 +97,15 @@ private:
     // Layer-mask commands (CImageObjectMask.cpp): code 5 sets a grey mask, code 18 removes it.
     bool applyMaskBlock(const QByteArray &block);
     bool removeMaskBlock(const QByteArray &block);
+    // Overlays and pictures from files (CImageObjectOverlays.cpp): code 6 lays a frame over
+    // the pixels, 18 "original_frame" takes it off and "original_" takes frame and mask off;
+    // 7 replaces the pixels by a picture file, 106 by a matting result.
+    static constexpr int ReplaceCode = 7;
+    bool applyFrameBlock(const QByteArray &block);
+    bool removeOverlaysBlock(const QByteArray &block, bool maskToo);
+    bool applyPictureBlock(const QByteArray &block);
+    void pushOverlays(const QImage &frame, const MaskState &mask, const QString &nameId);
+    QImage framed(const QImage &pixels) const;
     // Region actions of a {"type": "select"} record (CImageObjectRegion.cpp).
     bool applySelectRecord(const QVariantMap &record);
     bool cropTo(const QImage &masked, const QRect &bounds, const QString &nameId);
@@ -126,7 +139,8 @@ private:
 
     QImage m_image; // ARGB32 premultiplied
     QImage m_preview;
-    QImage m_masked;
+    QImage m_masked; // with the mask and frame applied; null when neither is on
+    QImage m_frame;
     // The mask shown before a mask preview began; only set while one is shown.
     std::optional<MaskState> m_maskBeforePreview;
     QList<QImage> m_mips;

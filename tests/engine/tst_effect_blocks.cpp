@@ -628,6 +628,81 @@ private slots:
         QCOMPARE(pixelsOf(obj), original);
     }
 
+    void framesAndReplacements()
+    {
+        QTemporaryDir dir;
+        // A frame: opaque red border, clear middle.
+        QImage frame(20, 10, QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        for (int x = 0; x < 20; ++x)
+            frame.setPixel(x, 0, qRgb(255, 0, 0));
+        const QString framePath = dir.filePath("frame.png");
+        QVERIFY(frame.save(framePath));
+        // A replacement in three horizontal bands: blue, green (wider than the part shown), blue.
+        QImage bands(300, 300, QImage::Format_ARGB32);
+        bands.fill(qRgb(0, 0, 255));
+        for (int y = 60; y < 240; ++y)
+            for (int x = 0; x < 300; ++x)
+                bands.setPixel(x, y, qRgb(0, 255, 0));
+        const QString bandsPath = dir.filePath("bands.png");
+        QVERIFY(bands.save(bandsPath));
+
+        CImageObject *obj = addImage(argbPattern(100, 50, false));
+        const QImage pixels = pixelsOf(obj);
+        const QImage render = m_page->renderPageImage(false, false);
+        const QSizeF size = obj->getSize();
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+
+        QVERIFY(obj->SetSpecialProperty(202, (Block(6, QStringLiteral("frame")) << framePath).bytes(), true));
+        QCOMPARE(pixelsOf(obj), pixels);
+        const QImage framedRender = m_page->renderPageImage(false, false);
+        QVERIFY(framedRender != render);
+        QVERIFY(obj->SetSpecialProperty(202, Block(18, QStringLiteral("original_frame")).bytes(), true));
+        QCOMPARE(m_page->renderPageImage(false, false), render);
+        QCOMPARE(stack->count(), 2);
+        stack->undo();
+        QCOMPARE(m_page->renderPageImage(false, false), framedRender);
+        stack->redo();
+
+        // Mask and frame, then both off in one step.
+        QImage mask(100, 50, QImage::Format_Grayscale8);
+        mask.fill(0);
+        QVERIFY(obj->SetSpecialProperty(202, (Block(5, QStringLiteral("mask"), QStringLiteral("confirm")) << mask << false).bytes(), true));
+        QVERIFY(obj->SetSpecialProperty(202, (Block(6, QStringLiteral("frame")) << framePath).bytes(), true));
+        QVERIFY(m_page->renderPageImage(false, false) != render);
+        const int steps = stack->count();
+        QVERIFY(obj->SetSpecialProperty(202, Block(18, QStringLiteral("original_")).bytes(), true));
+        QCOMPARE(stack->count(), steps + 1);
+        QCOMPARE(m_page->renderPageImage(false, false), render);
+        QVERIFY(obj->frameImage().isNull());
+
+        // A missing frame file changes nothing.
+        QVERIFY(!obj->SetSpecialProperty(202, (Block(6, QStringLiteral("frame")) << dir.filePath("none.png")).bytes(), true));
+        QCOMPARE(stack->count(), steps + 1);
+
+        // A replacement keeps the page size and shows its middle band.
+        QVERIFY(obj->SetSpecialProperty(202, (Block(7, QStringLiteral("replaceImg")) << bandsPath).bytes(), true));
+        QCOMPARE(obj->getSize(), size);
+        const QImage replaced = pixelsOf(obj);
+        QCOMPARE(replaced.size(), QSize(100, 50));
+        QCOMPARE(replaced.pixel(0, 0), qRgb(0, 255, 0));
+        QCOMPARE(replaced.pixel(99, 49), qRgb(0, 255, 0));
+        QCOMPARE(stack->count(), steps + 2);
+        stack->undo();
+        QCOMPARE(pixelsOf(obj), pixels);
+
+        // A matting result fills the pixels as one step; a short block changes nothing.
+        QImage cut(50, 25, QImage::Format_ARGB32);
+        cut.fill(qRgba(0, 0, 0, 0));
+        const QByteArray matting = (Block(106, QStringLiteral("matting"), QStringLiteral("confirm")) << cut).bytes();
+        QVERIFY(!obj->SetSpecialProperty(202, matting.left(matting.size() - 5), true));
+        QCOMPARE(pixelsOf(obj), pixels);
+        QVERIFY(obj->SetSpecialProperty(202, matting, true));
+        QCOMPARE(qAlpha(pixelsOf(obj).pixel(10, 10)), 0);
+        stack->undo();
+        QCOMPARE(pixelsOf(obj), pixels);
+    }
+
     void penRecordsAreNotTakenYet()
     {
         CImageObject *obj = addImage(argbPattern(4, 4, false));
