@@ -34,16 +34,23 @@ Column {
                                           "Image_Effect_constrast": 30})
     // Changes whenever the thumbnails must be drawn again (another picture selected).
     property int thumbStamp: 0
-    // Without a selected picture there is nothing to show.
+    // Without a selected picture there is nothing to show. The selection is read once it
+    // has settled, after the change that announced it.
+    property bool hasSelection: false
+    function refreshThumbs() {
+        list.hasSelection = appMainWindow.selectObjCount > 0
+        list.thumbStamp++
+    }
     function thumbSource(query) {
-        if (!list.visible || appMainWindow.selectObjCount < 1)
+        if (!list.visible || !list.hasSelection)
             return ""
         return "image://CodeImg/effect?effectid=" + query + "&random=" + list.thumbStamp
     }
-    onVisibleChanged: if (visible) list.thumbStamp++
+    onVisibleChanged: if (visible) Qt.callLater(list.refreshThumbs)
+    Component.onCompleted: Qt.callLater(list.refreshThumbs)
     Connections {
         target: appMainWindow
-        function onSelectObjCountChanged() { list.thumbStamp++ }
+        function onSelectObjCountChanged() { Qt.callLater(list.refreshThumbs) }
     }
 
     // Parameter effects: sliders with ranges and the command they preview with.

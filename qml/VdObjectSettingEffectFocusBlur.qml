@@ -116,6 +116,8 @@ Rectangle {
                         iconName: modelData.icon
                         tip: appTranslator.getString(modelData.id, modelData.text)
                         checked: page.shape === index
+                        // The theme's icons are drawn for dark grounds.
+                        color: checked ? Theme.color("primarySelectedColor") : Theme.color("btnDefaultNormal")
                         onClicked: {
                             page.shape = index
                             page.changed()
