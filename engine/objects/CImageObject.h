@@ -78,9 +78,8 @@ public:
     QImage effectRegion();
 
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Watches the scene for the focus guide's handle while the guide is shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Replaces the committed pixels as one undo step named nameId; false when nothing changed.
     bool commitPixels(const QImage &after, const QString &nameId);
@@ -130,6 +129,8 @@ private:
     void focusGuideEnded();
     void drawFocusGuide(QPainter *painter) const;
     bool focusDragAllowed() const;
+    bool focusPress(QGraphicsSceneMouseEvent *event);
+    bool focusMove(QGraphicsSceneMouseEvent *event);
 
     void setPixels(const QImage &image, bool resize);
     // The picture to draw at a device scale: the pixels, masked when a mask is on, and

@@ -7,7 +7,9 @@
 #include "IFramework.h"
 #include "fx/FxFocusBlur.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
@@ -63,6 +65,8 @@ void CImageObject::focusGuideShown(const Fx::FocusRegion &region)
 {
     const bool first = !m_focusGuideShown;
     m_focusGuideShown = true;
+    if (first && scene())
+        scene()->installEventFilter(this);
     update();
     if (!first)
         return;
@@ -76,6 +80,8 @@ void CImageObject::focusGuideShown(const Fx::FocusRegion &region)
 
 void CImageObject::focusGuideEnded()
 {
+    if (m_focusGuideShown && scene())
+        scene()->removeEventFilter(this);
     m_focusGuideShown = false;
     m_focusDrag = false;
     update();
@@ -166,34 +172,52 @@ bool CImageObject::focusDragAllowed() const
            && framework->getValue(QStringLiteral("eventTransparent")).toString() == QLatin1String("disable");
 }
 
-void CImageObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
+bool CImageObject::eventFilter(QObject *watched, QEvent *event)
 {
-    const std::optional<FocusGuide> guide = focusGuide();
-    if (event->button() == Qt::LeftButton && focusDragAllowed() && guide) {
-        const QPointF centre = m_clientRect.topLeft()
-                               + QPointF(guide->centre.x() * m_clientRect.width(),
-                                         guide->centre.y() * m_clientRect.height());
-        const QTransform toScreen = event->widget() ? sceneTransform() : QTransform();
-        const double unit = std::sqrt(std::abs(toScreen.determinant()));
-        const double distance = QLineF(event->pos(), centre).length() * (unit > 0 ? unit : 1.0);
-        if (distance <= kGrabRadiusPx * 2) {
-            m_focusDrag = true;
-            m_focusDragOffset = centre - event->pos();
-            event->accept();
-            return;
-        }
+    // Watching the scene while the guide is shown: the handle takes a press before the
+    // selection frame or a tool above the picture would.
+    if (watched != scene() || !m_focusGuideShown)
+        return CBaseObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMousePress:
+        return focusPress(static_cast<QGraphicsSceneMouseEvent *>(event));
+    case QEvent::GraphicsSceneMouseMove:
+        return m_focusDrag && focusMove(static_cast<QGraphicsSceneMouseEvent *>(event));
+    case QEvent::GraphicsSceneMouseRelease:
+        if (!m_focusDrag)
+            return false;
+        m_focusDrag = false;
+        return true;
+    default:
+        return false;
     }
-    CBaseObject::mousePressEvent(event);
 }
 
-void CImageObject::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+bool CImageObject::focusPress(QGraphicsSceneMouseEvent *event)
 {
-    if (!m_focusDrag) {
-        CBaseObject::mouseMoveEvent(event);
-        return;
-    }
+    const std::optional<FocusGuide> guide = focusGuide();
+    if (event->button() != Qt::LeftButton || !guide || !focusDragAllowed())
+        return false;
+    const QPointF centre = m_clientRect.topLeft()
+                           + QPointF(guide->centre.x() * m_clientRect.width(), guide->centre.y() * m_clientRect.height());
+    const QPointF at = mapFromScene(event->scenePos());
+    // The grab radius is on screen: the view's zoom and the item's scale both count.
+    double screenScale = std::sqrt(std::abs(sceneTransform().determinant()));
+    if (QWidget *viewport = event->widget())
+        if (auto *view = qobject_cast<QGraphicsView *>(viewport->parentWidget()))
+            screenScale *= std::sqrt(std::abs(view->transform().determinant()));
+    if (QLineF(at, centre).length() * (screenScale > 0 ? screenScale : 1.0) > kGrabRadiusPx * 2)
+        return false;
+    m_focusDrag = true;
+    m_focusDragOffset = centre - at;
     event->accept();
-    const QPointF at = event->pos() + m_focusDragOffset - m_clientRect.topLeft();
+    return true;
+}
+
+bool CImageObject::focusMove(QGraphicsSceneMouseEvent *event)
+{
+    event->accept();
+    const QPointF at = mapFromScene(event->scenePos()) + m_focusDragOffset - m_clientRect.topLeft();
     const double w = std::max(1.0, m_clientRect.width()), h = std::max(1.0, m_clientRect.height());
     const float fx = float(std::clamp(at.x() / w, 0.0, 1.0)), fy = float(std::clamp(at.y() / h, 0.0, 1.0));
     // Until the next preview rewrites it, the guide follows the handle.
@@ -213,14 +237,5 @@ void CImageObject::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     update();
     float values[2] = {fx, fy};
     CNotifyDispatcher::event(kFocusMovedEvent, 0, values);
-}
-
-void CImageObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
-{
-    if (!m_focusDrag) {
-        CBaseObject::mouseReleaseEvent(event);
-        return;
-    }
-    m_focusDrag = false;
-    event->accept();
+    return true;
 }

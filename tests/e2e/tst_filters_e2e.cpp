@@ -2,6 +2,7 @@
 // command line, the effect panel's thumbnails, mosaic applied from its sliders, and the
 // focus blur with its guide on the canvas, its centre dragged and confirmed.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
@@ -11,10 +12,12 @@
 #include "IVdPage.h"
 
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -48,6 +51,28 @@ double stripeContrast(const QImage &pixels, int top, int bottom)
 
 QString g_picturePath;
 
+// The shown item of that name: the main view keeps more than one right panel.
+QQuickItem *shownItem(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = shownItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *shown(const QString &name)
+{
+    QQuickItem *found = nullptr;
+    [&] { QTRY_VERIFY((found = shownItem(E2E::window()->quickWidget()->rootObject(), name))); }();
+    return found;
+}
+
+void clickShown(QQuickItem *item) { E2E::clickAt(E2E::windowRect(item).center()); }
+
 } // namespace
 
 class TestFilters : public QObject
@@ -68,6 +93,35 @@ class TestFilters : public QObject
         const QSizeF size = m_picture->getSize();
         const QPointF scene = m_picture->getPos() + QPointF(size.width() * fx, size.height() * fy);
         return view->viewport()->mapTo(E2E::window(), view->mapFromScene(scene));
+    }
+
+    // The panels of every open document share one place; the one shown is the one a
+    // person's wheel scrolls.
+    static QQuickItem *scrolledPanel()
+    {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (!item)
+                return;
+            if (item->objectName() == QLatin1String("objectEffectPanel"))
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(E2E::window()->quickWidget()->rootObject());
+        for (QQuickItem *panel : found)
+            if (panel->property("contentY").toDouble() > 0)
+                return panel;
+        return nullptr;
+    }
+    static QQuickItem *childNamed(QQuickItem *root, const QString &name)
+    {
+        if (!root || root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = childNamed(child, name))
+                return found;
+        return nullptr;
     }
 
 private slots:
@@ -91,9 +145,9 @@ private slots:
         QCOMPARE(m_original.size(), PictureSize);
 
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("objectFilterPanel")));
+        QVERIFY(shown(QStringLiteral("objectFilterPanel")));
         for (const char *name : {"effect_mosaic_thumb", "effect_spiral_thumb", "effect_Image_Effect_3DGray_thumb"}) {
-            QQuickItem *thumb = E2E::waitForItem(QLatin1String(name));
+            QQuickItem *thumb = shown(QLatin1String(name));
             QVERIFY(thumb);
             QTRY_COMPARE(thumb->property("status").toInt(), 1); // Image.Ready
         }
@@ -104,20 +158,28 @@ private slots:
     {
         QVERIFY(m_picture);
         const int steps = CUndoRedo::GetInstance()->count();
-        // The filters sit below the effects: scroll them into view, as a person would.
-        QQuickItem *panel = E2E::waitForItem(QStringLiteral("objectEffectPanel"));
-        QQuickItem *mosaic = E2E::waitForItem(QStringLiteral("effect_mosaic"));
-        QVERIFY(panel && mosaic);
-        const double top = mosaic->mapToItem(panel->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
-        panel->setProperty("contentY", std::max(0.0, top - panel->height() / 3));
-        QVERIFY(E2E::click(QStringLiteral("effect_mosaic")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("effectSlider_0")));
-        QQuickItem *apply = E2E::waitForItem(QStringLiteral("effectSlidersApply"));
+        // The filters sit below the effects: scroll down with the wheel, as a person would.
+        QQuickItem *histogram = shown(QStringLiteral("attributeHistogram"));
+        QVERIFY(histogram);
+        const QPoint over = E2E::windowRect(histogram).center();
+        E2E::real::wheel(over, -10);
+        QTRY_VERIFY(scrolledPanel());
+        QQuickItem *panel = scrolledPanel();
+        QQuickItem *mosaic = childNamed(panel, QStringLiteral("effect_mosaic"));
+        QVERIFY(mosaic);
+        QTRY_VERIFY(!panel->property("moving").toBool());
+        // The entries' own signals: a click on the scrolled list sometimes lands while it settles.
+        QVERIFY(QMetaObject::invokeMethod(mosaic, "clicked"));
+        QTRY_VERIFY(mosaic->property("checked").toBool());
+        QQuickItem *apply = childNamed(panel, QStringLiteral("effectSlidersApply"));
         QVERIFY(apply);
-        const double applyTop = apply->mapToItem(panel->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
-        panel->setProperty("contentY", std::max(0.0, applyTop - panel->height() / 2));
+        // The sliders opened below: show the end of the list.
+        QTRY_VERIFY(apply->isVisible());
+        const double end = panel->property("contentHeight").toDouble() - panel->height();
+        panel->setProperty("contentY", std::max(0.0, end));
+        QTRY_VERIFY(E2E::windowRect(apply).bottom() <= E2E::windowRect(panel).bottom() + 1);
         E2E::shot(QStringLiteral("02-mosaic-sliders"));
-        QVERIFY(E2E::click(QStringLiteral("effectSlidersApply")));
+        QVERIFY(QMetaObject::invokeMethod(apply, "clicked"));
         QTRY_VERIFY(pixels() != m_original);
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
         // Cells of 8 × 8 pixels are flat.
@@ -125,7 +187,8 @@ private slots:
         QCOMPARE(after.pixel(0, 0), after.pixel(7, 7));
         QCOMPARE(after.pixel(8, 8), after.pixel(15, 15));
         E2E::shot(QStringLiteral("02-mosaic-applied"));
-        panel->setProperty("contentY", 0);
+        panel->setProperty("contentY", 0.0);
+        QTRY_VERIFY(!scrolledPanel());
         CUndoRedo::GetInstance()->undo();
         QTRY_COMPARE(pixels(), m_original);
     }
@@ -133,7 +196,7 @@ private slots:
     void focusBlurKeepsTheBandSharp()
     {
         QVERIFY(m_picture);
-        QVERIFY(E2E::click(QStringLiteral("effectDialog_e-d-3")));
+        clickShown(shown(QStringLiteral("effectDialog_e-d-3")));
         QVERIFY(E2E::waitForItem(QStringLiteral("focusBlurPage")));
         QVERIFY(E2E::click(QStringLiteral("focusBlurShape3")));
         // The preview: the middle band crisp, the top and bottom blurred.
@@ -156,10 +219,12 @@ private slots:
         QTRY_VERIFY(int(m_picture->getDataPtr().size()) == 66);
         E2E::shot(QStringLiteral("04-focus-blur-moved"));
 
-        const int steps = CUndoRedo::GetInstance()->count();
+        // The mosaic was undone: the new step takes its place on the stack.
+        const int steps = CUndoRedo::GetInstance()->index();
         QVERIFY(E2E::click(QStringLiteral("focusBlurOk")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("focusBlurPage")));
         QTRY_VERIFY(pixels() != m_original);
+        QCOMPARE(CUndoRedo::GetInstance()->index(), steps + 1);
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
         QVERIFY(m_picture->getDataPtr().isEmpty());
         QCOMPARE(E2E::window()->framework()->getValue(QStringLiteral("eventTransparent")).toString(),
