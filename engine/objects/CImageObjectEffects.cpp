@@ -274,7 +274,13 @@ QImage CImageObject::effectThumbnail(int w, int h, bool keepAspect, const QByteA
 {
     if (w <= 0 || h <= 0 || m_image.isNull())
         return QImage();
+    // Thumbnails show the committed picture, also while an effect is previewed.
+    QImage shown;
+    shown.swap(m_preview);
+    m_cacheValid = m_cacheValid && shown.isNull();
     const QImage plain = getPreviewImage(QSize(w, h), keepAspect, 1);
+    shown.swap(m_preview);
+    m_cacheValid = m_cacheValid && m_preview.isNull();
     const double scale = plain.isNull() ? 1.0 : double(plain.width()) / m_image.width();
     const CImageEffect effect = CImageEffect::fromThumbnail(block, scale);
     if (effect.status == CImageEffect::Status::Staged)

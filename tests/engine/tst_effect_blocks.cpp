@@ -593,6 +593,11 @@ private slots:
         QCOMPARE(thumb2([](QDataStream &o) { o << qint32(6); }).convertToFormat(QImage::Format_ARGB32),
                  plain.convertToFormat(QImage::Format_ARGB32));
         QVERIFY(thumb2([](QDataStream &o) { o << qint32(13) << qint64(0); }).isNull());
+        // While an effect is previewed, thumbnails still show the committed picture.
+        QVERIFY(obj->SetSpecialProperty(202, byId(10, "Image_Effect_negative", 0, QStringLiteral("preview")), true));
+        QCOMPARE(thumb2([](QDataStream &o) { o << qint32(6); }).convertToFormat(QImage::Format_ARGB32),
+                 plain.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(obj->isPreview());
     }
 
     void focusBlurSession()
