@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -631,6 +632,56 @@ private slots:
         QVERIFY(obj->SetSpecialProperty(202, focusBlur(1, 30, QStringLiteral("cancel")), true));
         QVERIFY(!obj->isPreview());
         QCOMPARE(pixelsOf(obj), original);
+    }
+
+    // Distortions and the focus blur against pictures made once and looked at; a small
+    // rounding difference passes, a changed effect does not.
+    void goldens_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::newRow("ripple")
+            << (Block(13, QStringLiteral("ripple")) << qint64(30) << qint64(24) << qint64(4) << qint32(2)).bytes();
+        QTest::newRow("spiral") << (Block(14, QStringLiteral("spiral")) << 120.0).bytes();
+        QTest::newRow("focus_blur")
+            << (Block(20, QStringLiteral("focus_blur"))
+                << qint32(0) << 12.0 << 0.4 << 0.5 << 0.5 << 0.4 << 0.5 << 0.3 << 20.0)
+                   .bytes();
+    }
+
+    void goldens()
+    {
+        QFETCH(QByteArray, block);
+        // Rings and stripes: every displacement shows.
+        QImage fixture(96, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < fixture.height(); ++y)
+            for (int x = 0; x < fixture.width(); ++x) {
+                const double r = std::hypot(x - 48.0, y - 32.0);
+                fixture.setPixel(x, y, qRgb(int(127.5 + 127.5 * std::sin(r / 3.0)), (x / 6) % 2 ? 220 : 30, y * 4));
+            }
+        CImageObject *obj = addImage(fixture);
+        QVERIFY(obj->SetSpecialProperty(202, block, true));
+        const QImage result = pixelsOf(obj);
+        const QString golden = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/effects/")
+                               + QLatin1String(QTest::currentDataTag()) + QStringLiteral(".png");
+        if (qEnvironmentVariableIsSet("INKVANE_WRITE_GOLDENS")) {
+            QVERIFY(result.save(golden));
+            QSKIP("golden written");
+        }
+        const QImage expected = QImage(golden).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), result.size());
+        double squares = 0;
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x) {
+                const QRgb a = result.pixel(x, y), b = expected.pixel(x, y);
+                for (int shift : {0, 8, 16, 24}) {
+                    const int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+                    squares += d * d;
+                }
+            }
+        const double mse = squares / (4.0 * result.width() * result.height());
+        const double psnr = mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+        QVERIFY2(psnr > 40.0, qPrintable(QStringLiteral("PSNR %1 dB").arg(psnr)));
+        QVERIFY(result != fixture);
     }
 
     void framesAndReplacements()
