@@ -120,5 +120,5 @@ bool CImageObject::applyPictureBlock(const QByteArray &block)
     const QImage next = code == ReplaceCode ? coverCentred(picture, m_image.size())
                                             : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                                   .scaled(m_image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return commitPixels(next, code == ReplaceCode ? QStringLiteral("IDS_IMAGE_REPLACE") : QStringLiteral("IDS_IMAGE_MATTING"));
+    return commitPixels(next, code == ReplaceCode ? QStringLiteral("IDS_IMAGE_replaceImg") : QStringLiteral("IDS_IMAGE_MATTING"));
 }
