@@ -13,30 +13,56 @@ Column {
     property var values: []
     property var ranges: []
 
+    // "thumb": the thumbnail query of the entry's effect.
     readonly property var oneClick: [
-        {"key": "grey", "id": "IDS_EFFECT_GREY", "text": "Grey", "icon": "color-management"},
-        {"key": "Image_Effect_negative", "id": "IDS_EFFECT_NEGATIVE", "text": "Negative", "icon": "edit-select-invert"},
-        {"key": "sharp", "id": "IDS_EFFECT_SHARP", "text": "Sharpen", "icon": "draw-triangle"},
-        {"key": "filter", "id": "IDS_EFFECT_FILTER", "text": "Filter", "icon": "view-filter"},
-        {"key": "sharpening", "id": "IDS_EFFECT_SHARPENING", "text": "Sharpen more", "icon": "draw-star"},
-        {"key": "edgesharpen", "id": "IDS_EFFECT_EDGE_SHARPEN", "text": "Sharpen edges", "icon": "draw-polygon"},
-        {"key": "pencil", "id": "IDS_EFFECT_PENCIL", "text": "Pencil", "icon": "draw-freehand"},
-        {"key": "Image_Effect_3DGray", "id": "IDS_EFFECT_3DGRAY", "text": "Relief", "icon": "draw-cuboid"},
-        {"key": "Image_Effect_Double", "id": "IDS_EFFECT_DOUBLE", "text": "Double", "icon": "edit-copy"},
-        {"key": "Image_Effect_glass", "id": "IDS_EFFECT_GLASS", "text": "Glass", "icon": "view-preview"}
+        {"key": "grey", "id": "IDS_EFFECT_GREY", "text": "Grey", "thumb": "Image_Effect_grey&param=0"},
+        {"key": "Image_Effect_negative", "id": "IDS_EFFECT_NEGATIVE", "text": "Negative", "thumb": "Image_Effect_negative&param=0"},
+        {"key": "sharp", "id": "IDS_EFFECT_SHARP", "text": "Sharpen", "thumb": "Image_Effect_sharp"},
+        {"key": "filter", "id": "IDS_EFFECT_FILTER", "text": "Soft focus", "thumb": "Image_Effect_filter"},
+        {"key": "sharpening", "id": "IDS_EFFECT_SHARPENING", "text": "Sharpen more", "thumb": "Image_Effect_Moresharpen&thumbnail=true&percent=150"},
+        {"key": "edgesharpen", "id": "IDS_EFFECT_EDGE_SHARPEN", "text": "Sharpen edges", "thumb": "Image_Effect_Edgesharpen&thumbnail=true&radius=2"},
+        {"key": "pencil", "id": "IDS_EFFECT_PENCIL", "text": "Pencil", "thumb": "Image_Effect_pencil&param=1"},
+        {"key": "Image_Effect_3DGray", "id": "IDS_EFFECT_3DGRAY", "text": "Relief", "thumb": "Image_Effect_3DGray&param=0"},
+        {"key": "Image_Effect_Double", "id": "IDS_EFFECT_DOUBLE", "text": "Double", "thumb": "Image_Effect_Double&param=3"},
+        {"key": "Image_Effect_glass", "id": "IDS_EFFECT_GLASS", "text": "Glass", "thumb": "Image_Effect_glass&param=15"},
+        {"key": "Image_Effect_filter_filter", "id": "IDS_EFFECT_SMOOTH", "text": "Smoothing", "thumb": "Image_Effect_filter_filter&param=2"},
+        {"key": "Image_Effect_Diff", "id": "IDS_EFFECT_DIFF", "text": "Difference", "thumb": "Image_Effect_Diff&param=15"},
+        {"key": "Image_Effect_constrast", "id": "IDS_EFFECT_CONTRAST", "text": "Contrast", "thumb": "Image_Effect_constrast&redin=1.3&greenin=1.3&bluein=1.3"}
     ]
-    readonly property var oneClickPara: ({"Image_Effect_Double": 3, "Image_Effect_glass": 15})
+    readonly property var oneClickPara: ({"Image_Effect_Double": 3, "Image_Effect_glass": 15,
+                                          "Image_Effect_filter_filter": 2, "Image_Effect_Diff": 15,
+                                          "Image_Effect_constrast": 30})
+    // Changes whenever the thumbnails must be drawn again (another picture selected).
+    property int thumbStamp: 0
+    // Without a selected picture there is nothing to show. The selection is read once it
+    // has settled, after the change that announced it.
+    property bool hasSelection: false
+    function refreshThumbs() {
+        list.hasSelection = appMainWindow.selectObjCount > 0
+        list.thumbStamp++
+    }
+    function thumbSource(query) {
+        if (!list.visible || !list.hasSelection)
+            return ""
+        return "image://CodeImg/effect?effectid=" + query + "&random=" + list.thumbStamp
+    }
+    onVisibleChanged: if (visible) Qt.callLater(list.refreshThumbs)
+    Component.onCompleted: Qt.callLater(list.refreshThumbs)
+    Connections {
+        target: appMainWindow
+        function onSelectObjCountChanged() { Qt.callLater(list.refreshThumbs) }
+    }
 
     // Parameter effects: sliders with ranges and the command they preview with.
     readonly property var withSliders: [
-        {"key": "blur", "id": "IDS_EFFECT_BLUR", "text": "Blur", "sliders": [[1, 50, 5]]},
-        {"key": "mosaic", "id": "IDS_EFFECT_MOSAIC", "text": "Mosaic", "sliders": [[2, 64, 8], [2, 64, 8]]},
-        {"key": "roll", "id": "IDS_EFFECT_ROLL", "text": "Roll", "sliders": [[-100, 100, 20], [-100, 100, 20]]},
-        {"key": "ripple", "id": "IDS_EFFECT_RIPPLE", "text": "Ripple", "sliders": [[0, 360, 0], [1, 100, 20], [1, 100, 10]]},
-        {"key": "spiral", "id": "IDS_EFFECT_SPIRAL", "text": "Spiral", "sliders": [[-360, 360, 90]]},
-        {"key": "rotate3d", "id": "IDS_EFFECT_ROTATE3D", "text": "Rotate 3D", "sliders": [[-90, 90, 30], [1, 50, 10]]},
-        {"key": "wind", "id": "IDS_EFFECT_WIND", "text": "Wind", "sliders": [[1, 10, 3], [0, 1, 0]]},
-        {"key": "shake", "id": "IDS_EFFECT_SHAKE", "text": "Shake", "sliders": [[0, 50, 5], [0, 50, 5]]}
+        {"key": "blur", "id": "IDS_EFFECT_BLUR", "text": "Blur", "sliders": [[1, 50, 5]], "thumb": "Image_Effect_blurmore&thumbnail=true&radius=5"},
+        {"key": "mosaic", "id": "IDS_EFFECT_MOSAIC", "text": "Mosaic", "sliders": [[2, 64, 8], [2, 64, 8]], "thumb": "Image_Effect_mosaic&xOffset=24&yOffset=24"},
+        {"key": "roll", "id": "IDS_EFFECT_ROLL", "text": "Roll", "sliders": [[-100, 100, 20], [-100, 100, 20]], "thumb": "Image_Effect_roll&xOffset=30&yOffset=30"},
+        {"key": "ripple", "id": "IDS_EFFECT_RIPPLE", "text": "Ripple", "sliders": [[0, 360, 0], [1, 100, 20], [1, 100, 10]], "thumb": "Image_Effect_ripple&wavelen=0&wavefreq=60&wavepeak=20&mode=0"},
+        {"key": "spiral", "id": "IDS_EFFECT_SPIRAL", "text": "Spiral", "sliders": [[-360, 360, 90]], "thumb": "Image_Effect_Spiral&angle=90"},
+        {"key": "rotate3d", "id": "IDS_EFFECT_ROTATE3D", "text": "Rotate 3D", "sliders": [[-90, 90, 30], [1, 50, 10]], "thumb": "Image_Effect_rotate3d&angle=30&thick=10&hori=true"},
+        {"key": "wind", "id": "IDS_EFFECT_WIND", "text": "Wind", "sliders": [[1, 10, 3], [0, 1, 0]], "thumb": "Image_Effect_Wind&windpower=3&direction=0"},
+        {"key": "shake", "id": "IDS_EFFECT_SHAKE", "text": "Shake", "sliders": [[0, 50, 5], [0, 50, 5]], "thumb": "Image_Effect_Shake&xOffset=15&yOffset=15"}
     ]
 
     readonly property var dialogs: [
@@ -46,7 +72,8 @@ Column {
         {"key": "curve", "id": "IDS_IMAGE_CURVE", "text": "Curves", "icon": "office-chart-line"},
         {"key": "hue", "id": "IDS_IMAGE_HUE_SATURATION", "text": "Hue / Saturation", "icon": "color-picker"},
         {"key": "color balance", "id": "IDS_IMAGE_COLOR_BALANCE", "text": "Colour balance", "icon": "color-management"},
-        {"key": "e-9-2", "id": "IDS_EFFECT_FROSTED_GLASS", "text": "Frosted glass", "icon": "blurfx"}
+        {"key": "e-9-2", "id": "IDS_EFFECT_FROSTED_GLASS", "text": "Frosted glass", "icon": "blurfx"},
+        {"key": "e-d-3", "id": "IDS_EFFECT_FOCUS_BLUR", "text": "Focus blur", "icon": "lensdistortion"}
     ]
 
     function applyOneClick(key) {
@@ -87,6 +114,8 @@ Column {
         } else if (key === "binarization") {
             appMainWindow.upBinarizationOutColor()
             appMainWindow.showDialog("VdBinarizationSetting.qml", "", true, 0, 0, w, h, true)
+        } else if (key === "e-d-3") {
+            appMainWindow.showSpecialEffectWithAnchorPoint(key)
         } else if (key.indexOf("e-") === 0) {
             appMainWindow.showSpecialEffectDialog(key)
         } else {
@@ -103,10 +132,10 @@ Column {
         spacing: Theme.px(4)
         Repeater {
             model: list.oneClick
-            delegate: VdIconButton {
+            delegate: VdEffectThumb {
                 objectName: "effect_" + modelData.key
-                iconName: modelData.icon
-                tip: appTranslator.getString(modelData.id, modelData.text)
+                source: list.thumbSource(modelData.thumb)
+                text: appTranslator.getString(modelData.id, modelData.text)
                 onClicked: list.applyOneClick(modelData.key)
             }
         }
@@ -142,8 +171,9 @@ Column {
         spacing: Theme.px(4)
         Repeater {
             model: list.withSliders
-            delegate: VdIconButton {
+            delegate: VdEffectThumb {
                 objectName: "effect_" + modelData.key
+                source: list.thumbSource(modelData.thumb)
                 text: appTranslator.getString(modelData.id, modelData.text)
                 checked: list.open === modelData.key
                 onClicked: {

@@ -18,7 +18,7 @@ LOGS="$BUILD/bench-logs"
 mkdir -p "$LOGS"
 export QT_LOGGING_RULES="*.debug=false"
 
-BENCHES="bench_object_adds bench_page_background bench_png_export bench_png_decode bench_blur bench_live_stroke
+BENCHES="bench_object_adds bench_page_background bench_png_export bench_png_decode bench_blur bench_filters bench_live_stroke
          bench_native_load bench_native_save bench_render_page bench_effect_stop bench_stroke_latency
          bench_blend_layers bench_layer_style batch_scale bench_startup"
 failed=""

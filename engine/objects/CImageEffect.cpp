@@ -1,6 +1,9 @@
 #include "CImageEffect.h"
 
+#include "fx/FxDistort.h"
 #include "fx/FxFilter.h"
+#include "fx/FxFocusBlur.h"
+#include "fx/FxRelief.h"
 
 #include <QDataStream>
 #include <QSet>
@@ -161,6 +164,14 @@ Kernel binaryKernel(std::optional<int> fixed, bool soften, QRgb below, QRgb abov
     };
 }
 
+Kernel tintedBlurKernel(qint64 packed, qint64 depth, qint32 shape)
+{
+    const int radius = radiusOf(depth);
+    const QColor tint = colorFromAbgr(packed);
+    const auto blurShape = Fx::BlurShape(shape >= 1 && shape <= 3 ? shape : 0);
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::tintedBlur(image, radius, blurShape, tint, stop); };
+}
+
 Kernel blurKernel(qint64 depth)
 {
     const int radius = radiusOf(depth);
@@ -195,11 +206,149 @@ Kernel tintKernel(qint64 packed, int mode, int rate)
     return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::hslTint(image, color, mode, rate, stop); };
 }
 
+// Pixel distances of a thumbnail shrink with its picture; the limit keeps any value sane.
+double scaledDistance(double v, double scale, double limit)
+{
+    return std::isfinite(v) ? std::clamp(v * scale, -limit, limit) : 0.0;
+}
+int scaledInt(double v, double scale, int limit = Fx::kMaxRadius)
+{
+    return int(std::lround(scaledDistance(v, scale, limit)));
+}
+constexpr int kDistanceLimit = 1 << 20;
+
+template <typename Fn>
+Kernel withInt(Fn fn, int value)
+{
+    return [=](QImage &image, const Fx::StopFlag *stop) { return fn(image, value, stop); };
+}
+
+Kernel rippleKernel(BlockReader &in, double scale)
+{
+    const double phase = double(in.i64());
+    const double wavelength = scaledDistance(double(in.i64()), scale, kDistanceLimit);
+    const double amplitude = scaledDistance(double(in.i64()), scale, kDistanceLimit);
+    const qint32 mode = in.i32();
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        return Fx::ripple(image, phase, std::max(1.0, wavelength), amplitude, mode, stop);
+    };
+}
+
+Kernel spiralKernel(BlockReader &in)
+{
+    const double angle = in.f64();
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::spiral(image, angle, stop); };
+}
+
+Kernel rotate3dKernel(BlockReader &in)
+{
+    const double angle = in.f64();
+    const int depth = int(std::clamp<qint64>(in.i64(), 1, 50));
+    const bool vertical = in.flag();
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::rotate3d(image, angle, depth, vertical, stop); };
+}
+
+// Roll offsets are percentages of the picture, so thumbnails need no scaling.
+Kernel rollKernel(BlockReader &in)
+{
+    constexpr int kPercent = 100;
+    const int px = std::clamp(in.i32(), -kPercent, kPercent), py = std::clamp(in.i32(), -kPercent, kPercent);
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        return Fx::roll(image, image.width() * px / kPercent, image.height() * py / kPercent, stop);
+    };
+}
+
+Kernel mosaicKernel(BlockReader &in, double scale)
+{
+    const double cw = in.i32(), ch = in.i32();
+    const int w = std::max(1, scaledInt(cw, scale, kDistanceLimit)), h = std::max(1, scaledInt(ch, scale, kDistanceLimit));
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::mosaic(image, w, h, stop); };
+}
+
+Kernel windKernel(BlockReader &in)
+{
+    const int power = in.i32(), direction = in.i32();
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::wind(image, power, direction, stop); };
+}
+
+Kernel shakeKernel(BlockReader &in, double scale)
+{
+    const double dx = in.i32(), dy = in.i32();
+    const int x = scaledInt(dx, scale, kDistanceLimit), y = scaledInt(dy, scale, kDistanceLimit);
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::shake(image, x, y, stop); };
+}
+
+Kernel contrastKernel(BlockReader &in)
+{
+    const double r = in.f64(), g = in.f64(), b = in.f64();
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::channelContrast(image, r, g, b, stop); };
+}
+
+Kernel focusBlurKernel(BlockReader &in, CImageEffect &effect)
+{
+    Fx::FocusRegion &region = effect.focus;
+    region.shape = in.i32();
+    region.blurRadius = in.f64();
+    region.x = in.f64();
+    region.y = in.f64();
+    region.radius = in.f64();
+    region.softness = in.f64();
+    region.midpoint = in.f64();
+    region.aspectRatio = in.f64();
+    region.rotation = in.f64();
+    const Fx::FocusRegion given = region;
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::focusBlur(image, given, stop); };
+}
+
+Kernel identityKernel()
+{
+    return [](QImage &, const Fx::StopFlag *stop) { return !Fx::stopped(stop); };
+}
+
+QString oneValueId(int code)
+{
+    switch (code) {
+    case 9: return QStringLiteral("Image_Effect_pencil");
+    case 10: return QStringLiteral("Image_Effect_negative");
+    case 11: return QStringLiteral("Image_Effect_glass");
+    case 12: return QStringLiteral("Image_Effect_spreadimage");
+    case 21: return QStringLiteral("Image_Effect_3DGray");
+    case 22: return QStringLiteral("Image_Effect_filter_filter");
+    case 23: return QStringLiteral("Image_Effect_Double");
+    case 24: return QStringLiteral("Image_Effect_Diff");
+    default: return QString();
+    }
+}
+
+// The one-value effects that the panel sends by effect id (and their thumbnails).
+Kernel oneValueKernel(int code, qint32 value, double scale)
+{
+    switch (code) {
+    case 9:
+        return withInt(Fx::pencil, scaledInt(value, scale));
+    case 10:
+        return simple(Fx::invert);
+    case 11:
+        return withInt(Fx::glass, scaledInt(value, scale));
+    case 12:
+        return withInt(Fx::spread, scaledInt(value, scale));
+    case 21:
+        return withInt(Fx::relief, value);
+    case 22:
+        return withInt(Fx::smooth, value);
+    case 23:
+        return withInt(Fx::doubleExposure, scaledInt(value, scale, kDistanceLimit));
+    case 24:
+        return withInt(Fx::difference, scaledInt(value, scale, kDistanceLimit));
+    default:
+        return Kernel();
+    }
+}
+
 // Effect codes this engine knows but does not apply yet.
 bool isStagedCode(int code)
 {
-    static const QSet<int> staged{1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 32,
-                                  100, 101, 102, 103, 106, 107};
+    static const QSet<int> staged{5, 6, 7, 18, 19, 32, 100, 106, 107};
     return staged.contains(code);
 }
 
@@ -222,25 +371,72 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
             return offsetsKernel(r, g, b);
         }
         break;
+    case 1:
+        if (is("Image_Effect_constrast")) {
+            constexpr double kPercent = 100.0;
+            const double factor = 1.0 + in.i32() / kPercent;
+            return [=](QImage &image, const Fx::StopFlag *stop) {
+                return Fx::channelContrast(image, factor, factor, factor, stop);
+            };
+        }
+        break;
     case 3:
         if (is("blur")) {
-            in.i64(); // tint colour: not part of the blur itself
+            const qint64 tint = in.i64();
             const qint32 depth = in.i32();
-            in.i32();
-            return blurKernel(depth);
+            return tintedBlurKernel(tint, depth, in.i32());
         }
         break;
     case 4:
         if (is("sharp"))
             return simple(Fx::sharpen);
         break;
+    case 8:
+        if (is("filter"))
+            return simple(Fx::softFocus);
+        break;
+    case 9:
     case 10:
-        if (is("Image_Effect_negative")) {
-            in.i32();
-            return simple(Fx::invert);
-        }
+    case 11:
+    case 12:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+        if (key == oneValueId(code) || (code == 9 && is("effect_pencil")) || (code == 12 && is("spread")))
+            return oneValueKernel(code, in.i32(), 1.0);
+        break;
+    case 13:
+        if (is("ripple"))
+            return rippleKernel(in, 1.0);
+        break;
+    case 14:
+        if (is("spiral"))
+            return spiralKernel(in);
+        break;
+    case 15:
+        if (is("rotate3d"))
+            return rotate3dKernel(in);
+        break;
+    case 16:
+        if (is("roll"))
+            return rollKernel(in);
+        break;
+    case 17:
+        if (is("mosaic"))
+            return mosaicKernel(in, 1.0);
+        break;
+    case 101:
+        if (is("effect_wind"))
+            return windKernel(in);
+        break;
+    case 102:
+        if (is("effect_shake"))
+            return shakeKernel(in, 1.0);
         break;
     case 20:
+        if (is("focus_blur"))
+            return focusBlurKernel(in, effect);
         if (is("color_scale")) {
             effect.cmyk = in.flag();
             return levelsKernel(in);
@@ -342,7 +538,7 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
 }
 
 // The parameters of the thumbnail blocks, by code.
-Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect)
+Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect, double scale)
 {
     // The preview-area fields of the sharpen and blur thumbnails; the whole thumbnail is used.
     const auto skipArea = [&] {
@@ -356,21 +552,55 @@ Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect)
     case 0:
         in.i32();
         return simple(Fx::toGrey);
+    case 1:
+        return contrastKernel(in);
     case 2: {
         const int r = in.i32(), g = in.i32(), b = in.i32();
         return offsetsKernel(r, g, b);
     }
     case 3: {
-        in.i64();
+        const qint64 tint = in.i64();
         const qint32 depth = in.i32();
-        in.i32();
-        return blurKernel(depth);
+        return tintedBlurKernel(tint, scaledInt(depth, scale), in.i32());
     }
     case 4:
         return simple(Fx::sharpen);
+    case 8:
+        return simple(Fx::softFocus);
+    case 9:
     case 10:
-        in.i32();
-        return simple(Fx::invert);
+    case 11:
+    case 12:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+        return oneValueKernel(code, in.i32(), scale);
+    case 13:
+        return rippleKernel(in, scale);
+    case 14:
+        return spiralKernel(in);
+    case 15:
+        return rotate3dKernel(in);
+    case 16:
+        return rollKernel(in);
+    case 17:
+        return mosaicKernel(in, scale);
+    case 101:
+        return windKernel(in);
+    case 102:
+        return shakeKernel(in, scale);
+    case 103:
+        return focusBlurKernel(in, effect);
+    // Entries without parameters show the plain picture.
+    case 5:
+    case 6:
+    case 7:
+    case 18:
+    case 19:
+    case 20:
+    case 106:
+        return identityKernel();
     case 25:
         return solarizeKernel(in.i32());
     case 26: {
@@ -440,7 +670,7 @@ CImageEffect CImageEffect::fromCommand(const QByteArray &block)
     return finish(std::move(effect), std::move(kernel), in);
 }
 
-CImageEffect CImageEffect::fromThumbnail(const QByteArray &block)
+CImageEffect CImageEffect::fromThumbnail(const QByteArray &block, double scale)
 {
     CImageEffect effect;
     BlockReader in(block);
@@ -449,7 +679,7 @@ CImageEffect CImageEffect::fromThumbnail(const QByteArray &block)
         return effect;
     effect.parameters = block.mid(4);
     effect.status = Status::Ok;
-    Kernel kernel = thumbnailKernel(effect.code, in, effect);
+    Kernel kernel = thumbnailKernel(effect.code, in, effect, scale);
     return finish(std::move(effect), std::move(kernel), in);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxFocusBlur.h"
 #include "fx/FxTone.h"
 
 #include <QByteArray>
@@ -22,7 +23,8 @@ public:
     using Kernel = std::function<bool(QImage &argb, const Fx::StopFlag *stop)>;
 
     static CImageEffect fromCommand(const QByteArray &block);
-    static CImageEffect fromThumbnail(const QByteArray &block);
+    // scale: the thumbnail's size over the picture's, by which pixel distances shrink.
+    static CImageEffect fromThumbnail(const QByteArray &block, double scale = 1.0);
 
     // Applies the effect to a Format_ARGB32 picture; false when stopped or not Ok.
     bool run(QImage &argb, const Fx::StopFlag *stop) const;
@@ -35,4 +37,6 @@ public:
     // The parameter bytes, so a confirm can reuse the preview of the same parameters.
     QByteArray parameters;
     Kernel kernel;
+    // The region of a focus blur block.
+    Fx::FocusRegion focus;
 };

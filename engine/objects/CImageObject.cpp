@@ -122,10 +122,10 @@ QImage *CImageObject::editablePixels() { return m_image.isNull() ? nullptr : &m_
 void CImageObject::pixelsChanged(const QRect &rect)
 {
     // A brush dab changes a small rectangle: the masked copy and the reduced copies follow
-    // it there, so the work per dab does not grow with the picture. A preview is rebuilt
-    // whole.
+    // it there, so the work per dab does not grow with the picture. A preview or a frame
+    // is rebuilt whole.
     const QRect changed = rect.intersected(m_image.rect());
-    if (m_cacheValid && m_preview.isNull() && !changed.isEmpty()) {
+    if (m_cacheValid && m_preview.isNull() && m_frame.isNull() && !changed.isEmpty()) {
         if (!m_masked.isNull()) {
             QPainter p(&m_masked);
             p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -227,6 +227,8 @@ const QImage &CImageObject::drawable(double scale)
         const bool masked = !m_maskImage.isNull() && m_maskEnabled && !source.isNull();
         m_maskAlpha = masked ? maskAlpha(source) : QImage();
         m_masked = masked ? maskedPixels(m_maskAlpha) : QImage();
+        if (!m_frame.isNull())
+            m_masked = framed(m_masked.isNull() ? source : m_masked);
         m_mips.clear();
         m_cacheValid = true;
     }
@@ -254,7 +256,7 @@ const QImage &CImageObject::drawable(double scale)
     return m_mips.isEmpty() ? base : m_mips.at(qMin(level, m_mips.size()) - 1);
 }
 
-void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
     if (!painter || !m_showContent || m_image.isNull())
         return;
@@ -267,6 +269,9 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     painter->setCompositionMode(blendMode());
     painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // On screen only: page renders and exports never carry the guide.
+    if (m_focusGuideShown && widget)
+        drawFocusGuide(painter);
 }
 
 bool CImageObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)
@@ -354,6 +359,8 @@ namespace {
 constexpr qint32 ConfirmRotateCommand = 20;
 constexpr qint32 MaskCommand = 5;
 constexpr qint32 OriginalCommand = 18;
+constexpr qint32 FrameCommand = 6;
+constexpr qint32 MattingCommand = 106;
 } // namespace
 
 bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
@@ -393,6 +400,15 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
             return applyMaskBlock(block);
         if (head.status() == QDataStream::Ok && command == OriginalCommand && key == QLatin1String("original_mask"))
             return removeMaskBlock(block);
+        if (head.status() == QDataStream::Ok && command == OriginalCommand
+            && (key == QLatin1String("original_frame") || key == QLatin1String("original_")))
+            return removeOverlaysBlock(block, key == QLatin1String("original_"));
+        if (head.status() == QDataStream::Ok && command == FrameCommand && key == QLatin1String("frame"))
+            return applyFrameBlock(block);
+        if (head.status() == QDataStream::Ok
+            && ((command == ReplaceCode && key == QLatin1String("replaceImg"))
+                || (command == MattingCommand && key == QLatin1String("matting"))))
+            return applyPictureBlock(block);
         return applyEffectBlock(block);
     }
     case 203: {

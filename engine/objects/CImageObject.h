@@ -10,6 +10,9 @@
 #include <optional>
 
 class CImageEffect;
+namespace Fx {
+struct FocusRegion;
+}
 
 // The image kind (type 3): committed pixels, an optional preview, and the caches the
 // renderer draws from, so a frame never converts or copies the whole picture.
@@ -43,6 +46,10 @@ public:
     bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate, bool linked,
                       bool withUndo) override;
 
+    // The frame drawn over the pixels (null: none), at the pixel size.
+    void setFrameImage(const QImage &frame);
+    QImage frameImage() const { return m_frame; }
+
     // Shows a preview in place of the committed pixels (null ends it).
     void setPreviewPixels(const QImage &preview);
     bool isPreview() const override { return !m_preview.isNull(); }
@@ -72,6 +79,9 @@ public:
     QImage effectRegion();
 
 protected:
+    // Watches the scene for the focus guide's handle while the guide is shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // Replaces the committed pixels as one undo step named nameId; false when nothing changed.
     bool commitPixels(const QImage &after, const QString &nameId);
     QImage committedPixels() const;
@@ -87,6 +97,15 @@ private:
     // Layer-mask commands (CImageObjectMask.cpp): code 5 sets a grey mask, code 18 removes it.
     bool applyMaskBlock(const QByteArray &block);
     bool removeMaskBlock(const QByteArray &block);
+    // Overlays and pictures from files (CImageObjectOverlays.cpp): code 6 lays a frame over
+    // the pixels, 18 "original_frame" takes it off and "original_" takes frame and mask off;
+    // 7 replaces the pixels by a picture file, 106 by a matting result.
+    static constexpr int ReplaceCode = 7;
+    bool applyFrameBlock(const QByteArray &block);
+    bool removeOverlaysBlock(const QByteArray &block, bool maskToo);
+    bool applyPictureBlock(const QByteArray &block);
+    void pushOverlays(const QImage &frame, const MaskState &mask, const QString &nameId);
+    QImage framed(const QImage &pixels) const;
     // Region actions of a {"type": "select"} record (CImageObjectRegion.cpp).
     bool applySelectRecord(const QVariantMap &record);
     bool cropTo(const QImage &masked, const QRect &bounds, const QString &nameId);
@@ -94,6 +113,25 @@ private:
     QRectF pixelFrame(const QRect &pixels) const;
     QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
     QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
+
+    // The focus blur's guide (CImageObjectFocusGuide.cpp), read from the data buffer: eight
+    // points in object units (inner then outer: top, left, bottom, right), the centre as
+    // fractions, the shape and the angle.
+    struct FocusGuide
+    {
+        QPointF points[8];
+        bool present[8] = {};
+        QPointF centre;
+        int shape = 0;
+        double rotation = 0;
+    };
+    std::optional<FocusGuide> focusGuide() const;
+    void focusGuideShown(const Fx::FocusRegion &region);
+    void focusGuideEnded();
+    void drawFocusGuide(QPainter *painter) const;
+    bool focusDragAllowed() const;
+    bool focusPress(QGraphicsSceneMouseEvent *event);
+    bool focusMove(QGraphicsSceneMouseEvent *event);
 
     void setPixels(const QImage &image, bool resize);
     // The picture to draw at a device scale: the pixels, masked when a mask is on, and
@@ -109,6 +147,7 @@ private:
     QImage m_masked;
     // The alpha m_masked was made with, so that a dab redoes only its own rectangle.
     QImage m_maskAlpha;
+    QImage m_frame; // drawn over the pixels, in m_masked when on
     // The mask shown before a mask preview began; only set while one is shown.
     std::optional<MaskState> m_maskBeforePreview;
     QList<QImage> m_mips;
@@ -128,4 +167,7 @@ private:
     QImage m_pendingPreview;
     QByteArray m_pendingPreviewKey;
     QByteArray m_previewKey;
+    bool m_focusGuideShown = false;
+    bool m_focusDrag = false;
+    QPointF m_focusDragOffset;
 };

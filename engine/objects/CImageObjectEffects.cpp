@@ -23,6 +23,7 @@ namespace {
 const QString kPreview = QStringLiteral("preview");
 const QString kConfirm = QStringLiteral("confirm");
 const QString kCancel = QStringLiteral("cancel");
+constexpr int kFocusBlurCode = 20;
 
 constexpr int kHistogramBytes = 256 * 4;
 constexpr int kDivideValueBytes = 257 * 4;
@@ -141,13 +142,24 @@ bool CImageObject::applyEffectBlock(const QByteArray &block)
         return CStagedFeature::warnOnce(stagedKind(effect));
     if (!known)
         return false;
+    const bool focusBlur = effect.code == kFocusBlurCode && effect.key == QLatin1String("focus_blur");
+    if (focusBlur && effect.action != kPreview)
+        focusGuideEnded();
     if (effect.action == kCancel) {
         endPreview();
         return true;
     }
+    if (focusBlur && qint64(m_image.width()) * m_image.height() > Fx::kFocusBlurMaxPixels) {
+        endPreview();
+        return false;
+    }
     const QByteArray previewKey = QByteArray::number(effect.code) + '\n' + effect.key.toUtf8() + '\n' + effect.parameters;
-    if (effect.action == kPreview)
-        return previewEffect(effect, previewKey);
+    if (effect.action == kPreview) {
+        const bool shown = previewEffect(effect, previewKey);
+        if (shown && focusBlur && QThread::currentThread() == thread())
+            focusGuideShown(effect.focus);
+        return shown;
+    }
     if (!effect.action.isEmpty() && effect.action != kConfirm)
         return false;
     // A confirm of the parameters on show takes the preview as it is.
@@ -260,12 +272,21 @@ QVariant CImageObject::execCommand(const QString &cmd, const QVariantList &args)
 
 QImage CImageObject::effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block)
 {
-    const CImageEffect effect = CImageEffect::fromThumbnail(block);
+    if (w <= 0 || h <= 0 || m_image.isNull())
+        return QImage();
+    // Thumbnails show the committed picture, also while an effect is previewed.
+    QImage shown;
+    shown.swap(m_preview);
+    m_cacheValid = m_cacheValid && shown.isNull();
+    const QImage plain = getPreviewImage(QSize(w, h), keepAspect, 1);
+    shown.swap(m_preview);
+    m_cacheValid = m_cacheValid && m_preview.isNull();
+    const double scale = plain.isNull() ? 1.0 : double(plain.width()) / m_image.width();
+    const CImageEffect effect = CImageEffect::fromThumbnail(block, scale);
     if (effect.status == CImageEffect::Status::Staged)
         CStagedFeature::warnOnce(QStringLiteral("effect thumbnail %1").arg(effect.code));
-    if (effect.status != CImageEffect::Status::Ok || w <= 0 || h <= 0)
+    if (effect.status != CImageEffect::Status::Ok)
         return QImage();
-    const QImage plain = getPreviewImage(QSize(w, h), keepAspect, 1);
     QImage out;
     return computeEffect(effect, plain, out, QImage(), nullptr) ? out : QImage();
 }

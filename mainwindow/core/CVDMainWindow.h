@@ -1325,6 +1325,11 @@ public:
     Q_INVOKABLE void doImageSharp();
     Q_INVOKABLE void doImageFilter();
     Q_INVOKABLE void doImageOtherFilter(int nPara);
+    Q_INVOKABLE void doFocusBlur(const QVariantMap &parameters);
+    void doImageLoadFile(CVDRootObject *object, const QString &filePath, int code, const QString &key);
+    // The raster of an EPS file through the "eps" image reader's option protocol; null
+    // when it cannot be read. Tests put a stand-in reader here.
+    virtual QImage rasteriseEps(const QString &path, int dpi, int colourModel, int antialias);
     void doImageCurve(const QByteArray channels[5], const QString &action, const QString &closeQmlName);
     Q_INVOKABLE QColor colorFromCMYK(double c, double m, double y, double k) const;
     Q_INVOKABLE void setTextureOpType(const QString &opType) { m_textureOpType = opType; }
@@ -1438,6 +1443,9 @@ public:
     virtual bool createPainterObject(bool requested);
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.
     QImage processThumbImage(const QString &id);
+    // The thumbnail block of one effect code from a provider query, and the size asked;
+    // false: the plain picture (a tint that is switched off).
+    bool thumbnailBlock(int code, const QVariantMap &query, bool tinted, QByteArray &block, QSize &size);
     QImage processBiestampImage(const QString &id);
     QImage processFileThumbnail(const QString &id);
     QImage processMaskCustomImage(const QString &id);

@@ -81,8 +81,16 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         const QByteArray data = parseImageProviderQuery(id).value(QStringLiteral("data")).toString().toUtf8();
         return decodeImageBounded(QByteArray::fromBase64(data), "PNG");
     }
-    if (id.startsWith(QLatin1String("effect")))
-        return processThumbImage(id);
+    if (id.startsWith(QLatin1String("effect"))) {
+        // An empty tile rather than a null picture, which the page would report: the list
+        // may ask before it learns that the selection is gone.
+        QImage thumb = processThumbImage(id);
+        if (thumb.isNull()) {
+            thumb = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            thumb.fill(Qt::transparent);
+        }
+        return thumb;
+    }
     if (id.startsWith(QLatin1String("biestamp")))
         return processBiestampImage(id);
     if (id.startsWith(QLatin1String("vdtstamp")))

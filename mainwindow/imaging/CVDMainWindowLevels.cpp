@@ -21,13 +21,6 @@ constexpr qint32 OpaqueWhite = qint32(0xFFFFFFFFu);
 constexpr double LevelScale = 255.0;
 const QString Confirm = Imaging::confirmAction();
 
-// The first selected object when it is a visible image.
-CVDRootObject* visibleSelectedImage(IVdPage* page)
-{
-    CVDRootObject* object = Imaging::firstSelected(page);
-    return object && object->isVisible() && object->GetType() == ObjectType::Image ? object : nullptr;
-}
-
 void writeLevelGroup(CImageCommandBlock& block, const QVariantMap& params, int group)
 {
     const QString prefix = QStringLiteral("ch%1_").arg(group);
@@ -41,7 +34,7 @@ void writeLevelGroup(CImageCommandBlock& block, const QVariantMap& params, int g
 void CVDMainWindow::doColorLevel(const QVariantMap& params)
 {
     IVdPage* page = GetCurrentPage();
-    CVDRootObject* object = visibleSelectedImage(page);
+    CVDRootObject* object = Imaging::visibleSelectedImage(page);
     if (!object)
         return;
     const QString action = params.value(QStringLiteral("doFlag")).toString();
@@ -60,7 +53,7 @@ void CVDMainWindow::doAutoColorLevel()
 {
     qDebug() << "CVDMainWindow::doAutoColorLevel(...)";
     IVdPage* page = GetCurrentPage();
-    CVDRootObject* object = visibleSelectedImage(page);
+    CVDRootObject* object = Imaging::visibleSelectedImage(page);
     if (!object)
         return;
     const CImageCommandBlock block(AutoLevelsCode, QStringLiteral("auto_lovel"), QString());
@@ -71,7 +64,7 @@ void CVDMainWindow::doAutoColorLevel()
 void CVDMainWindow::doColorBinary(const QVariantMap& params)
 {
     IVdPage* page = GetCurrentPage();
-    CVDRootObject* object = visibleSelectedImage(page);
+    CVDRootObject* object = Imaging::visibleSelectedImage(page);
     if (!object)
         return;
     const qint32 colour0 = CImageCommandBlock::packColorArgb(params.value(QStringLiteral("outputcolor0")).toString());
@@ -89,7 +82,7 @@ void CVDMainWindow::doColorBinary(const QVariantMap& params)
 void CVDMainWindow::doAutoBinarization()
 {
     IVdPage* page = GetCurrentPage();
-    CVDRootObject* object = visibleSelectedImage(page);
+    CVDRootObject* object = Imaging::visibleSelectedImage(page);
     if (!object)
         return;
     CImageCommandBlock block(AutoBinarizationCode, QStringLiteral("auto_binarization"), QString());

@@ -21,4 +21,11 @@ inline CVDRootObject* firstSelected(IVdPage* page)
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+// The first selected object when it is a visible image.
+inline CVDRootObject* visibleSelectedImage(IVdPage* page)
+{
+    CVDRootObject* object = firstSelected(page);
+    return object && object->isVisible() && object->GetType() == TypeImage ? object : nullptr;
+}
+
 } // namespace Imaging

@@ -188,6 +188,22 @@
         <translation>蒙版</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_FRAME</source>
+        <translation>相框</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_MATTING</source>
+        <translation>抠图</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ORIGINAL</source>
+        <translation>移除相框和蒙版</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ORIGINAL_FRAME</source>
+        <translation>移除相框</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_ORIGINAL_MASK</source>
         <translation>移除蒙版</translation>
     </message>

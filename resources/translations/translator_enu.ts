@@ -576,6 +576,22 @@
         <translation>Mask</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_FRAME</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_MATTING</source>
+        <translation>Cut-out</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ORIGINAL</source>
+        <translation>Remove frame and mask</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ORIGINAL_FRAME</source>
+        <translation>Remove frame</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_ORIGINAL_MASK</source>
         <translation>Remove mask</translation>
     </message>

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -121,6 +122,13 @@ class StateNotify : public IFrameworkNotify
 {
 public:
     void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
+    bool NotifyEvent(int type, int, void *data, int) override
+    {
+        if (type == 151 && data)
+            focusParas.append(QVector<int>(static_cast<int *>(data), static_cast<int *>(data) + 5));
+        return true;
+    }
+    QList<QVector<int>> focusParas;
     int count(int code) const
     {
         int n = 0;
@@ -131,7 +139,20 @@ public:
     QList<QPair<CBaseObject *, int>> states;
 };
 
-enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, AllWhite, Refused };
+enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, AllWhite, MidGrey, TowardRed, Refused };
+
+// A one-value effect as the panel sends it by effect id.
+QByteArray byId(int code, const char *id, qint32 value, const QString &action = QString())
+{
+    return (Block(code, QLatin1String(id), action) << value).bytes();
+}
+
+QByteArray focusBlur(int shape, double blur, const QString &action = QString())
+{
+    return (Block(20, QStringLiteral("focus_blur"), action)
+            << qint32(shape) << blur << 0.5 << 0.5 << 0.4 << 0.5 << 0.5 << 0.0 << 0.0)
+        .bytes();
+}
 
 } // namespace
 
@@ -158,6 +179,7 @@ private slots:
         m_page = openBlankDocument(m_callback, m_framework, m_document);
         m_framework->registerNotify(&m_notify);
         m_notify.states.clear();
+        m_notify.focusParas.clear();
     }
     void cleanup()
     {
@@ -209,8 +231,8 @@ private slots:
             tones << qint32(0);
         tones << true;
         QTest::newRow("balance tones zero") << pattern << tones.bytes() << Unchanged;
-        QTest::newRow("blur depth 0")
-            << pattern << (Block(3, QStringLiteral("blur")) << qint64(0xff000000) << qint32(0) << qint32(2)).bytes()
+        QTest::newRow("blur depth 0, clear tint")
+            << pattern << (Block(3, QStringLiteral("blur")) << qint64(0x00ffffff) << qint32(0) << qint32(2)).bytes()
             << Unchanged;
         QTest::newRow("unsharp amount 0")
             << pattern << (Block(28, QStringLiteral("unsharpen")) << qint32(3) << 0.0 << qint32(0)).bytes() << Unchanged;
@@ -232,10 +254,66 @@ private slots:
         QTest::newRow("unknown key") << pattern << (Block(20, QStringLiteral("no_such")) << qint32(1)).bytes()
                                      << Refused;
         QTest::newRow("unknown code") << pattern << Block(999, QStringLiteral("grey")).bytes() << Refused;
-        QTest::newRow("ripple is later")
-            << pattern
-            << (Block(13, QStringLiteral("ripple")) << qint64(1) << qint64(2) << qint64(3) << qint32(0)).bytes()
-            << Refused;
+        // Identity parameters leave the bytes as they are; working ones change them.
+        const QImage wide = argbPattern(40, 30, false);
+        const auto ripple = [](qint64 amplitude) {
+            return (Block(13, QStringLiteral("ripple")) << qint64(0) << qint64(10) << amplitude << qint32(2)).bytes();
+        };
+        const auto pair = [](int code, const char *key, qint32 a, qint32 b) {
+            return (Block(code, QLatin1String(key)) << a << b).bytes();
+        };
+        const auto spiral = [](double angle) { return (Block(14, QStringLiteral("spiral")) << angle).bytes(); };
+        const auto rotate3d = [](double angle) {
+            return (Block(15, QStringLiteral("rotate3d")) << angle << qint64(10) << true).bytes();
+        };
+        QTest::newRow("ripple amplitude 0") << wide << ripple(0) << Unchanged;
+        QTest::newRow("ripple") << wide << ripple(3) << Changed;
+        QTest::newRow("ripple huge amplitude is bounded") << wide << ripple(std::numeric_limits<qint64>::max()) << Changed;
+        QTest::newRow("spiral 0") << wide << spiral(0) << Unchanged;
+        QTest::newRow("spiral NaN") << wide << spiral(qQNaN()) << Unchanged;
+        QTest::newRow("spiral") << wide << spiral(180) << Changed;
+        QTest::newRow("rotate3d 0") << wide << rotate3d(0) << Unchanged;
+        QTest::newRow("rotate3d") << wide << rotate3d(40) << Changed;
+        QTest::newRow("roll 0") << wide << pair(16, "roll", 0, 0) << Unchanged;
+        QTest::newRow("roll whole width") << wide << pair(16, "roll", 100, -100) << Unchanged;
+        QTest::newRow("roll") << wide << pair(16, "roll", 25, 10) << Changed;
+        QTest::newRow("mosaic 1") << wide << pair(17, "mosaic", 1, 1) << Unchanged;
+        QTest::newRow("mosaic") << wide << pair(17, "mosaic", 8, 4) << Changed;
+        QTest::newRow("mosaic huge") << wide << pair(17, "mosaic", 1 << 30, 1 << 30) << Changed;
+        QTest::newRow("wind 0") << wide << pair(101, "effect_wind", 0, 0) << Unchanged;
+        QTest::newRow("wind") << wide << pair(101, "effect_wind", 3, 1) << Changed;
+        QTest::newRow("shake 0") << wide << pair(102, "effect_shake", 0, 0) << Unchanged;
+        QTest::newRow("shake") << wide << pair(102, "effect_shake", 2, 3) << Changed;
+        QTest::newRow("frosted glass 0") << wide << byId(12, "spread", 0) << Unchanged;
+        QTest::newRow("frosted glass") << wide << byId(12, "spread", 4) << Changed;
+        QTest::newRow("glass 0") << wide << byId(11, "Image_Effect_glass", 0) << Unchanged;
+        QTest::newRow("glass") << wide << byId(11, "Image_Effect_glass", 15) << Changed;
+        QTest::newRow("smoothing 0") << wide << byId(22, "Image_Effect_filter_filter", 0) << Unchanged;
+        QTest::newRow("smoothing") << wide << byId(22, "Image_Effect_filter_filter", 4) << Changed;
+        QTest::newRow("double exposure 0") << wide << byId(23, "Image_Effect_Double", 0) << Unchanged;
+        QTest::newRow("double exposure") << wide << byId(23, "Image_Effect_Double", 3) << Changed;
+        QTest::newRow("difference 0") << wide << byId(24, "Image_Effect_Diff", 0) << Unchanged;
+        QTest::newRow("difference") << wide << byId(24, "Image_Effect_Diff", 15) << Changed;
+        QTest::newRow("contrast 0") << wide << byId(1, "Image_Effect_constrast", 0) << Unchanged;
+        QTest::newRow("contrast") << wide << byId(1, "Image_Effect_constrast", 50) << Changed;
+        QTest::newRow("solarize 0 inverts all") << wide << byId(25, "Image_Effect_Solarize", 0) << Changed;
+        QTest::newRow("relief of a flat colour") << flat << byId(21, "Image_Effect_3DGray", 0) << MidGrey;
+        QTest::newRow("relief") << wide << byId(21, "Image_Effect_3DGray", 0) << Changed;
+        QTest::newRow("pencil") << wide << byId(9, "effect_pencil", 1) << Changed;
+        QTest::newRow("soft focus") << wide << Block(8, QStringLiteral("filter")).bytes() << Changed;
+        QTest::newRow("blur tinted opaque red")
+            << flat << (Block(3, QStringLiteral("blur")) << qint64(0xff0000ff) << qint32(2) << qint32(0)).bytes()
+            << TowardRed;
+        for (int shape = 1; shape <= 3; ++shape)
+            QTest::addRow("blur shape %d", shape)
+                << wide << (Block(3, QStringLiteral("blur")) << qint64(0) << qint32(3) << qint32(shape)).bytes()
+                << Changed;
+        QTest::newRow("focus blur 0") << wide << focusBlur(0, 0) << Unchanged;
+        for (int shape = 0; shape <= 4; ++shape)
+            QTest::addRow("focus blur shape %d", shape) << wide << focusBlur(shape, 20) << Changed;
+        QTest::newRow("truncated ripple") << wide << ripple(3).left(ripple(3).size() - 2) << Refused;
+        QTest::newRow("truncated focus blur") << wide << focusBlur(1, 20).left(40) << Refused;
+        QTest::newRow("truncated mosaic") << wide << pair(17, "mosaic", 8, 4).chopped(4) << Refused;
         QTest::newRow("truncated levels") << pattern << identityLevels().left(60) << Refused;
         QTest::newRow("truncated head") << pattern << Block(0, QStringLiteral("grey")).bytes().left(9) << Refused;
         Block shortCurve(20, QStringLiteral("image_curve"));
@@ -258,8 +336,6 @@ private slots:
         CImageObject *obj = addImage(fixture);
         QVERIFY(obj);
         const QImage before = pixelsOf(obj);
-        if (QByteArray(QTest::currentDataTag()) == "ripple is later")
-            QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect 13 ripple");
         const bool ok = obj->SetSpecialProperty(202, block, true);
         QCOMPARE(ok, check != Refused);
         const QImage after = pixelsOf(obj);
@@ -286,12 +362,23 @@ private slots:
                 case AllWhite:
                     QCOMPARE(a, 0xffffffffu);
                     break;
+                case MidGrey:
+                    QCOMPARE(a, qRgba(128, 128, 128, qAlpha(b)));
+                    break;
+                case TowardRed:
+                    QVERIFY(std::abs(qRed(a) - 255) < std::abs(qRed(b) - 255));
+                    QVERIFY(qGreen(a) < qGreen(b) && qBlue(a) < qBlue(b));
+                    break;
                 case OnlyTwoColours:
                     QVERIFY2(a == 0xff000000u || a == 0xffffffffu, qPrintable(QString::number(a, 16)));
                     break;
                 }
             }
         QCOMPARE(CUndoRedo::GetInstance()->count(), check == Unchanged || check == Refused ? 0 : 1);
+        if (check != Unchanged && check != Refused) {
+            CUndoRedo::GetInstance()->undo();
+            QCOMPARE(pixelsOf(obj), before);
+        }
     }
 
     void negativeTwiceGivesTheOriginal()
@@ -492,11 +579,184 @@ private slots:
         QCOMPARE(thumb.size(), QSize(200, 100));
         const QRgb p = thumb.pixel(50, 50);
         QVERIFY(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
-        QByteArray ripple;
-        QDataStream r(&ripple, QIODevice::WriteOnly);
-        r << qint32(13) << qint64(1) << qint64(2) << qint64(3) << qint32(0);
-        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect thumbnail 13");
-        QVERIFY(obj->getImageBySpecialProperty(200, 200, true, 202, ripple).isNull());
+        const QImage plain = obj->getImageBySpecialProperty(200, 200, true, 0, QByteArray());
+        const auto thumb2 = [&](auto fill) {
+            QByteArray b;
+            QDataStream o(&b, QIODevice::WriteOnly);
+            fill(o);
+            return obj->getImageBySpecialProperty(200, 200, true, 202, b);
+        };
+        const QImage ripple = thumb2([](QDataStream &o) { o << qint32(13) << qint64(0) << qint64(20) << qint64(10) << qint32(0); });
+        QCOMPARE(ripple.size(), QSize(200, 100));
+        QVERIFY(ripple != plain);
+        QVERIFY(!thumb2([](QDataStream &o) { o << qint32(103) << qint32(0) << 25.0 << 0.5 << 0.5 << 0.75 << 0.25 << 0.5 << 0.0 << 0.0; }).isNull());
+        // Entries without parameters show the plain picture.
+        QCOMPARE(thumb2([](QDataStream &o) { o << qint32(6); }).convertToFormat(QImage::Format_ARGB32),
+                 plain.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(thumb2([](QDataStream &o) { o << qint32(13) << qint64(0); }).isNull());
+        // While an effect is previewed, thumbnails still show the committed picture.
+        QVERIFY(obj->SetSpecialProperty(202, byId(10, "Image_Effect_negative", 0, QStringLiteral("preview")), true));
+        QCOMPARE(thumb2([](QDataStream &o) { o << qint32(6); }).convertToFormat(QImage::Format_ARGB32),
+                 plain.convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(obj->isPreview());
+    }
+
+    void focusBlurSession()
+    {
+        CImageObject *obj = addImage(argbPattern(80, 60, false));
+        const QImage original = pixelsOf(obj);
+        const QImage plainRender = m_page->renderPageImage(false, false);
+        // A guide record as the window writes it: tags, then points; the rest stays zero.
+        QByteArray &guide = obj->getDataPtr();
+        guide = QByteArray(66, 0);
+        guide[0] = guide[1] = char(100);
+        for (int shape = 0; shape <= 4; ++shape) {
+            guide[50] = char(shape);
+            QVERIFY(obj->SetSpecialProperty(202, focusBlur(shape, 30, QStringLiteral("preview")), true));
+            QVERIFY(obj->isPreview());
+        }
+        QCOMPARE(m_notify.focusParas.size(), 1);
+        QCOMPARE(m_notify.focusParas.first(), (QVector<int>{32, 32, 16, 16, 80}));
+        // Renders of the page (exports) never carry the guide: only the blur differs.
+        const QImage previewRender = m_page->renderPageImage(false, false);
+        QVERIFY(previewRender != plainRender);
+        QVERIFY(obj->SetSpecialProperty(202, focusBlur(4, 30, QStringLiteral("confirm")), true));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QCOMPARE(m_page->renderPageImage(false, false), previewRender);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(pixelsOf(obj), original);
+
+        // A new session announces itself again; cancel drops the preview.
+        QVERIFY(obj->SetSpecialProperty(202, focusBlur(1, 30, QStringLiteral("preview")), true));
+        QCOMPARE(m_notify.focusParas.size(), 2);
+        QVERIFY(obj->SetSpecialProperty(202, focusBlur(1, 30, QStringLiteral("cancel")), true));
+        QVERIFY(!obj->isPreview());
+        QCOMPARE(pixelsOf(obj), original);
+    }
+
+    // Distortions and the focus blur against pictures made once and looked at; a small
+    // rounding difference passes, a changed effect does not.
+    void goldens_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::newRow("ripple")
+            << (Block(13, QStringLiteral("ripple")) << qint64(30) << qint64(24) << qint64(4) << qint32(2)).bytes();
+        QTest::newRow("spiral") << (Block(14, QStringLiteral("spiral")) << 120.0).bytes();
+        QTest::newRow("focus_blur")
+            << (Block(20, QStringLiteral("focus_blur"))
+                << qint32(0) << 12.0 << 0.4 << 0.5 << 0.5 << 0.4 << 0.5 << 0.3 << 20.0)
+                   .bytes();
+    }
+
+    void goldens()
+    {
+        QFETCH(QByteArray, block);
+        // Rings and stripes: every displacement shows.
+        QImage fixture(96, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < fixture.height(); ++y)
+            for (int x = 0; x < fixture.width(); ++x) {
+                const double r = std::hypot(x - 48.0, y - 32.0);
+                fixture.setPixel(x, y, qRgb(int(127.5 + 127.5 * std::sin(r / 3.0)), (x / 6) % 2 ? 220 : 30, y * 4));
+            }
+        CImageObject *obj = addImage(fixture);
+        QVERIFY(obj->SetSpecialProperty(202, block, true));
+        const QImage result = pixelsOf(obj);
+        const QString golden = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/effects/")
+                               + QLatin1String(QTest::currentDataTag()) + QStringLiteral(".png");
+        if (qEnvironmentVariableIsSet("INKVANE_WRITE_GOLDENS")) {
+            QVERIFY(result.save(golden));
+            QSKIP("golden written");
+        }
+        const QImage expected = QImage(golden).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), result.size());
+        double squares = 0;
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x) {
+                const QRgb a = result.pixel(x, y), b = expected.pixel(x, y);
+                for (int shift : {0, 8, 16, 24}) {
+                    const int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+                    squares += d * d;
+                }
+            }
+        const double mse = squares / (4.0 * result.width() * result.height());
+        const double psnr = mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+        QVERIFY2(psnr > 40.0, qPrintable(QStringLiteral("PSNR %1 dB").arg(psnr)));
+        QVERIFY(result != fixture);
+    }
+
+    void framesAndReplacements()
+    {
+        QTemporaryDir dir;
+        // A frame: opaque red border, clear middle.
+        QImage frame(20, 10, QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        for (int x = 0; x < 20; ++x)
+            frame.setPixel(x, 0, qRgb(255, 0, 0));
+        const QString framePath = dir.filePath("frame.png");
+        QVERIFY(frame.save(framePath));
+        // A replacement in three horizontal bands: blue, green (wider than the part shown), blue.
+        QImage bands(300, 300, QImage::Format_ARGB32);
+        bands.fill(qRgb(0, 0, 255));
+        for (int y = 60; y < 240; ++y)
+            for (int x = 0; x < 300; ++x)
+                bands.setPixel(x, y, qRgb(0, 255, 0));
+        const QString bandsPath = dir.filePath("bands.png");
+        QVERIFY(bands.save(bandsPath));
+
+        CImageObject *obj = addImage(argbPattern(100, 50, false));
+        const QImage pixels = pixelsOf(obj);
+        const QImage render = m_page->renderPageImage(false, false);
+        const QSizeF size = obj->getSize();
+        CUndoRedo *stack = CUndoRedo::GetInstance();
+
+        QVERIFY(obj->SetSpecialProperty(202, (Block(6, QStringLiteral("frame")) << framePath).bytes(), true));
+        QCOMPARE(pixelsOf(obj), pixels);
+        const QImage framedRender = m_page->renderPageImage(false, false);
+        QVERIFY(framedRender != render);
+        QVERIFY(obj->SetSpecialProperty(202, Block(18, QStringLiteral("original_frame")).bytes(), true));
+        QCOMPARE(m_page->renderPageImage(false, false), render);
+        QCOMPARE(stack->count(), 2);
+        stack->undo();
+        QCOMPARE(m_page->renderPageImage(false, false), framedRender);
+        stack->redo();
+
+        // Mask and frame, then both off in one step.
+        QImage mask(100, 50, QImage::Format_Grayscale8);
+        mask.fill(0);
+        QVERIFY(obj->SetSpecialProperty(202, (Block(5, QStringLiteral("mask"), QStringLiteral("confirm")) << mask << false).bytes(), true));
+        QVERIFY(obj->SetSpecialProperty(202, (Block(6, QStringLiteral("frame")) << framePath).bytes(), true));
+        QVERIFY(m_page->renderPageImage(false, false) != render);
+        const int steps = stack->count();
+        QVERIFY(obj->SetSpecialProperty(202, Block(18, QStringLiteral("original_")).bytes(), true));
+        QCOMPARE(stack->count(), steps + 1);
+        QCOMPARE(m_page->renderPageImage(false, false), render);
+        QVERIFY(obj->frameImage().isNull());
+
+        // A missing frame file changes nothing.
+        QVERIFY(!obj->SetSpecialProperty(202, (Block(6, QStringLiteral("frame")) << dir.filePath("none.png")).bytes(), true));
+        QCOMPARE(stack->count(), steps + 1);
+
+        // A replacement keeps the page size and shows its middle band.
+        QVERIFY(obj->SetSpecialProperty(202, (Block(7, QStringLiteral("replaceImg")) << bandsPath).bytes(), true));
+        QCOMPARE(obj->getSize(), size);
+        const QImage replaced = pixelsOf(obj);
+        QCOMPARE(replaced.size(), QSize(100, 50));
+        QCOMPARE(replaced.pixel(0, 0), qRgb(0, 255, 0));
+        QCOMPARE(replaced.pixel(99, 49), qRgb(0, 255, 0));
+        QCOMPARE(stack->count(), steps + 2);
+        stack->undo();
+        QCOMPARE(pixelsOf(obj), pixels);
+
+        // A matting result fills the pixels as one step; a short block changes nothing.
+        QImage cut(50, 25, QImage::Format_ARGB32);
+        cut.fill(qRgba(0, 0, 0, 0));
+        const QByteArray matting = (Block(106, QStringLiteral("matting"), QStringLiteral("confirm")) << cut).bytes();
+        QVERIFY(!obj->SetSpecialProperty(202, matting.left(matting.size() - 5), true));
+        QCOMPARE(pixelsOf(obj), pixels);
+        QVERIFY(obj->SetSpecialProperty(202, matting, true));
+        QCOMPARE(qAlpha(pixelsOf(obj).pixel(10, 10)), 0);
+        stack->undo();
+        QCOMPARE(pixelsOf(obj), pixels);
     }
 
     void penRecordsAreNotTakenYet()

@@ -34,6 +34,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <functional>
+
 namespace {
 
 QDir root;
@@ -207,6 +209,25 @@ void smallFiles()
     QByteArray block(InstanceHandoffBlock::Size, '\0');
     InstanceHandoffBlock::write(block.data(), {QStringLiteral("/home/u/a.pvd"), QStringLiteral("/tmp/b.png")}, true);
     seed(QStringLiteral("handoff_block"), block);
+
+    // Effect blocks: a kind byte (even: command, odd: thumbnail), then the block.
+    const auto effectSeed = [](char kind, const std::function<void(QDataStream &)> &fill) {
+        QByteArray bytes(1, kind);
+        QByteArray body;
+        QDataStream out(&body, QIODevice::WriteOnly);
+        fill(out);
+        seed(QStringLiteral("effect_block"), bytes + body);
+    };
+    effectSeed(0, [](QDataStream &o) {
+        o << qint32(13) << QStringLiteral("ripple") << QStringLiteral("preview") << qint64(0) << qint64(10) << qint64(3)
+          << qint32(2);
+    });
+    effectSeed(0, [](QDataStream &o) {
+        o << qint32(20) << QStringLiteral("focus_blur") << QStringLiteral("confirm") << qint32(3) << 20.0 << 0.5 << 0.5
+          << 0.3 << 0.5 << 0.5 << 0.0 << 10.0;
+    });
+    effectSeed(1, [](QDataStream &o) { o << qint32(17) << qint32(4) << qint32(3); });
+    effectSeed(1, [](QDataStream &o) { o << qint32(3) << qint64(0xff0000ff) << qint32(2) << qint32(3); });
 
     QImage picture(6, 5, QImage::Format_ARGB32);
     picture.fill(QColor(10, 200, 30, 128));

@@ -10,6 +10,10 @@
 #include "CImageWorker.h"
 #include "CUndoRedo.h"
 #include "CVdCallback.h"
+#include "CVDAppSetting.h"
+#include "FocusBlurRecord.h"
+#include "ImageUtil.h"
+#include "BoxCloser.h"
 #include "HistogramLevels.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -18,6 +22,10 @@
 #include "WatermarkImageProvider.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <KZip>
 #include <QMutex>
 #include <QPainter>
 #include <QQuickItem>
@@ -96,6 +104,22 @@ public:
         return CImageObject::getImageByName(name, buffer, bufSize);
     }
 
+    // The pixel size the window is told, when set (a real 8192 × 8192 picture is too much for a test).
+    QSize claimedSize;
+    QSize getImageSize() const override { return claimedSize.isValid() ? claimedSize : CImageObject::getImageSize(); }
+
+    struct Thumb {
+        QSize size;
+        int code = -1;
+        QByteArray block;
+    };
+    QList<Thumb> thumbs;
+    QImage getImageBySpecialProperty(int w, int h, bool keepAspect, int code, const QByteArray &block) override
+    {
+        thumbs << Thumb{QSize(w, h), code, block};
+        return CImageObject::getImageBySpecialProperty(w, h, keepAspect, code, block);
+    }
+
     bool getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags) override
     {
         previewAsked = QSize(w, h);
@@ -152,7 +176,30 @@ public:
     {
         alerts << message;
     }
+
+    // A stand-in EPS reader: a small raster, or nothing for a file named "broken…".
+    QStringList epsAsked;
+    QImage rasteriseEps(const QString &path, int dpi, int colourModel, int antialias) override
+    {
+        epsAsked << QStringLiteral("%1 %2 %3 %4").arg(QFileInfo(path).fileName()).arg(dpi).arg(colourModel).arg(antialias);
+        if (QFileInfo(path).fileName().startsWith(QLatin1String("broken")))
+            return QImage();
+        QImage raster(6, 4, QImage::Format_ARGB32);
+        raster.fill(Qt::red);
+        return raster;
+    }
 };
+
+// The tail of a guide record: shape, then the scaled values, little-endian.
+qint16 guideInt16(const QByteArray &record, int at)
+{
+    return qint16(quint16(uchar(record[at])) | quint16(uchar(record[at + 1])) << 8);
+}
+QPoint guidePoint(const QByteArray &record, int index)
+{
+    return QPoint(guideInt16(record, 2 + 4 * index), guideInt16(record, 4 + 4 * index));
+}
+enum GuidePoint { InnerTop, InnerLeft, InnerBottom, InnerRight, OuterTop, OuterLeft, OuterBottom, OuterRight };
 
 // The head every block starts with, then whatever the row adds.
 class Expected
@@ -199,10 +246,13 @@ class TestAdjust : public QObject
     IVdPage *page() const { return window()->GetCurrentPage(); }
     IFramework *framework() const { return GetFramework(); }
 
-    RecordingImage *addImage(const QSize &size = QSize(60, 40), bool select = true)
+    RecordingImage *addImage(const QSize &size = QSize(60, 40), bool select = true, bool striped = false)
     {
         QImage pixels(size, QImage::Format_ARGB32);
         pixels.fill(QColor(40, 120, 200));
+        for (int y = 0; striped && y < size.height(); y += 4)
+            for (int x = 0; x < size.width(); ++x)
+                pixels.setPixel(x, y, qRgb(250, 250, 250));
         CVDRootObject *obj = framework()->createObjectFromImage(3, pixels, 0, true, page());
         auto *image = dynamic_cast<RecordingImage *>(obj);
         if (!image || !page()->addObject(obj, QPointF(10, 10), false, false))
@@ -402,7 +452,7 @@ private slots:
 
         QTest::newRow("numbered effect") << Command([](CVDMainWindow *w) { w->doImageEffect("Image_Effect_Double", 3); })
                                          << (Expected(23, "Image_Effect_Double", "") << qint32(3)).bytes() << false
-                                         << false << 0 << QString("effect 23 Image_Effect_Double");
+                                         << false << 0 << QString("");
         QTest::newRow("hsl colour") << Command([](CVDMainWindow *w) { w->doImageHSL("#ff8000", 1, 50, "preview"); })
                                     << (Expected(26, "hsl_adjust", "preview") << qint64(0x00000000FF0080FFLL)
                                         << qint32(1) << qint32(50))
@@ -416,15 +466,15 @@ private slots:
                               << Expected(0, "grey", "").bytes() << false << false << 0 << QString("");
         QTest::newRow("pencil confirms") << Command([](CVDMainWindow *w) { w->doImageOtherFilter(2); })
                                          << (Expected(9, "effect_pencil", "confirm") << qint32(2)).bytes() << true
-                                         << true << 0 << QString("effect 9 effect_pencil");
+                                         << true << 0 << QString("");
         QTest::newRow("ripple defaults") << Command([](CVDMainWindow *w) { w->doImageEffectForRippleImage(1, 2, 3); })
                                          << (Expected(13, "ripple", "confirm") << qint64(1) << qint64(2) << qint64(3)
                                              << qint32(0))
                                                 .bytes()
-                                         << true << true << 0 << QString("effect 13 ripple");
+                                         << true << true << 0 << QString("");
         QTest::newRow("wind preview") << Command([](CVDMainWindow *w) { w->doImageEffectForWind(3, 1, "preview"); })
                                       << (Expected(101, "effect_wind", "preview") << qint32(3) << qint32(1)).bytes()
-                                      << false << false << 0 << QString("effect 101 effect_wind");
+                                      << false << false << 0 << QString("");
         QTest::newRow("brightness bracket")
             << Command([](CVDMainWindow *w) { w->doImageBrightnessAndContrast(10, 1.5, "confirm"); })
             << (Expected(20, "brightness_contrast", "confirm") << qint32(10) << 1.5).bytes() << false << true << 0 << QString("");
@@ -571,7 +621,6 @@ private slots:
         QVERIFY(window()->m_dialogMap.contains(brightness));
         window()->closeEffectDialog("cancel", glass);
         QVERIFY(window()->m_dialogMap.contains(glass));
-        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect 12 spread");
         window()->doImageEffectForSpreadImage(5, "confirm");
         QVERIFY(window()->m_dialogMap.contains(glass));
         window()->doImageBrightnessAndContrast(0, 1.0, "cancel", brightness);
@@ -732,6 +781,286 @@ private slots:
         QVERIFY(!dialog->isModal());
         QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("disable"));
         QVERIFY(!window()->m_shortcutEnabled);
+    }
+
+    void focusBlurGuide_data()
+    {
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QSizeF>("units");
+        QTest::addColumn<QList<int>>("expected"); // index, x, y triples
+        QTest::newRow("square, narrower")
+            << QVariantMap{{"shape_type", 1}, {"x", 0.25}, {"y", 0.75}, {"radius", 0.25}, {"softness", 0.4},
+                           {"aspect_ratio", -0.5}, {"rotation", 0}}
+            << QSizeF(800, 600)
+            << QList<int>{InnerTop, 200, 410, InnerLeft, 180, 450, OuterBottom, 200, 550, OuterRight, 250, 450};
+        QTest::newRow("flatter circle")
+            << QVariantMap{{"shape_type", 0}, {"x", 0.5}, {"y", 0.5}, {"radius", 0.5}, {"softness", 0.5},
+                           {"aspect_ratio", 0.5}}
+            << QSizeF(1000, 1000)
+            << QList<int>{OuterTop, 500, 375, OuterRight, 750, 500, InnerTop, 500, 438, InnerRight, 625, 500};
+        QTest::newRow("horizontal band has no sides")
+            << QVariantMap{{"shape_type", 3}, {"x", 0.5}, {"y", 0.5}, {"radius", 0.5}, {"softness", 0.5}}
+            << QSizeF(400, 300)
+            << QList<int>{InnerLeft, 32767, 32767, InnerRight, 32767, 32767, OuterLeft, 32767, 32767, OuterRight,
+                          32767, 32767, OuterTop, 200, 50};
+        QTest::newRow("vertical band has no top")
+            << QVariantMap{{"shape_type", 4}, {"x", 0.5}, {"y", 0.5}, {"radius", 0.5}, {"softness", 0.5}}
+            << QSizeF(400, 300) << QList<int>{InnerTop, 32767, 32767, OuterBottom, 32767, 32767, OuterLeft, 100, 150};
+        QTest::newRow("far outside is clamped short of the no-point mark")
+            << QVariantMap{{"shape_type", 0}, {"x", 1e6}, {"y", -1e6}, {"radius", 1}, {"softness", 0.5}}
+            << QSizeF(400, 300) << QList<int>{OuterTop, 32766, -32766};
+    }
+
+    void focusBlurGuide()
+    {
+        QFETCH(QVariantMap, params);
+        QFETCH(QSizeF, units);
+        QFETCH(QList<int>, expected);
+        const QByteArray record = FocusBlurRecord::guide(params, units);
+        QCOMPARE(record.size(), 66);
+        QCOMPARE(int(record[0]), 100);
+        QCOMPARE(int(record[1]), 100);
+        QCOMPARE(int(record[50]), params.value("shape_type").toInt());
+        for (int i = 0; i + 2 < expected.size(); i += 3)
+            QCOMPARE(guidePoint(record, expected[i]), QPoint(expected[i + 1], expected[i + 2]));
+    }
+
+    void focusBlurGuideValues()
+    {
+        const QByteArray record = FocusBlurRecord::guide(
+            {{"shape_type", 2}, {"x", 0.3}, {"y", 0.6}, {"radius", 0.5}, {"softness", 0.25}, {"midpoint", 0.75},
+             {"aspect_ratio", -0.2}, {"rotation", -30.7}},
+            QSizeF(100, 100));
+        QCOMPARE(record.mid(64).toHex(), QByteArray("e2ff"));
+        const QList<int> scaled{1500, 3000, 2500, 1250, 3750, -1000};
+        for (int i = 0; i < scaled.size(); ++i)
+            QCOMPARE(int(guideInt16(record, 52 + 2 * i)), scaled[i]);
+        // Rotated points turn about the centre.
+        const QByteArray turned = FocusBlurRecord::guide(
+            {{"shape_type", 0}, {"x", 0.5}, {"y", 0.5}, {"radius", 0.5}, {"softness", 0.5}, {"rotation", 90}},
+            QSizeF(200, 200));
+        QCOMPARE(guidePoint(turned, OuterTop), QPoint(150, 100));
+    }
+
+    void focusBlurFromTheWindow()
+    {
+        RecordingImage *image = addImage(QSize(40, 30), true, true);
+        QVERIFY(image);
+        image->setSize(QSizeF(800, 600), false, false);
+        const QVariantMap preview{{"doFlag", "preview"}, {"shape_type", 3}, {"blur_radius", 20.0}, {"x", 0.5},
+                                  {"y", 0.5}, {"radius", 0.3}, {"softness", 0.5}, {"midpoint", 0.5}};
+        framework()->setValue("eventTransparent", "disable");
+        window()->doFocusBlur(preview);
+        QCOMPARE(image->blocks().size(), 1);
+        QCOMPARE(image->blocks().first().block, FocusBlurRecord::block(preview, "preview"));
+        QVERIFY(image->isPreview());
+        QCOMPARE(image->getDataPtr(), FocusBlurRecord::guide(preview, QSizeF(800, 600)));
+        QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("disable"));
+
+        // Exactly 8192 × 8192 is committed.
+        image->claimedSize = QSize(8192, 8192);
+        QVariantMap confirm = preview;
+        confirm["doFlag"] = "confirm";
+        window()->doFocusBlur(confirm);
+        QCOMPARE(image->blocks().last().block, FocusBlurRecord::block(confirm, "confirm"));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("enable"));
+
+        // One column more is refused with the message, and nothing is committed.
+        framework()->setValue("eventTransparent", "disable");
+        window()->doFocusBlur(preview);
+        image->claimedSize = QSize(8193, 8192);
+        QString shownText;
+        BoxCloser closer([&] {
+            for (QLabel *label : QApplication::activeModalWidget()->findChildren<QLabel *>())
+                shownText += label->text();
+        });
+        window()->doFocusBlur(confirm);
+        QCOMPARE(closer.shown, 1);
+        QVERIFY2(shownText.contains("Big image is not supported"), qPrintable(shownText));
+        QCOMPARE(image->blocks().last().block, FocusBlurRecord::block(confirm, "cancel"));
+        QVERIFY(!image->isPreview());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("enable"));
+
+        // Cancel writes no guide.
+        image->getDataPtr().clear();
+        QVariantMap cancel = preview;
+        cancel["doFlag"] = "cancel";
+        window()->doFocusBlur(cancel);
+        QVERIFY(image->getDataPtr().isEmpty());
+    }
+
+    void imageFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("key");
+        // What follows the head: "image", "path", a path relative to the data folder, or nothing sent.
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("mask") << "mask.png" << 5 << "mask" << "image";
+        QTest::newRow("matting") << "cut.png" << 106 << "matting" << "image";
+        QTest::newRow("mask that does not decode") << "mask.bin" << 5 << "mask" << "none";
+        QTest::newRow("frame eps") << "frame.eps" << 6 << "frame" << "data:tmp/frame.png";
+        QTest::newRow("upper-case EPS is a plain path") << "Frame.EPS" << 6 << "frame" << "path";
+        QTest::newRow("broken eps") << "broken.eps" << 6 << "frame" << "none";
+        QTest::newRow("native template") << "A.PVT" << 7 << "replaceImg" << "data:tmp/preview_01.png";
+        QTest::newRow("native document without preview") << "B.pvd" << 7 << "replaceImg" << "end";
+        QTest::newRow("picture") << "photo.png" << 7 << "replaceImg" << "path";
+    }
+
+    void imageFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QFETCH(QString, key);
+        QFETCH(QString, payload);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        QImage picture(8, 6, QImage::Format_ARGB32);
+        picture.fill(qRgb(10, 200, 30));
+        if (file.endsWith(".png")) {
+            QVERIFY(picture.save(path, "PNG"));
+        } else if (file.toLower().endsWith(".pvt") || file.toLower().endsWith(".pvd")) {
+            KZip zip(path);
+            QVERIFY(zip.open(QIODevice::WriteOnly));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            if (file == "A.PVT")
+                zip.writeFile("preview_01.png", png);
+            zip.writeFile("page.json", "{}");
+            zip.close();
+        } else {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("%!PS not really");
+        }
+        RecordingImage *image = addImage(QSize(40, 30));
+        QVERIFY(image);
+        if (payload == "none" && file.endsWith(".bin"))
+            QTest::ignoreMessage(QtInfoMsg, "image file not applied, it does not decode: mask.bin");
+        if (payload == "none" && file.endsWith(".eps"))
+            QTest::ignoreMessage(QtInfoMsg, "EPS file not applied, it could not be rasterised: broken.eps");
+        window()->doImageLoadFile(image, path, code, key);
+        const QList<RecordingImage::Received> got = image->blocks();
+        if (payload == "none") {
+            QVERIFY(got.isEmpty());
+            return;
+        }
+        QCOMPARE(got.size(), 1);
+        const QString dataFolder = CVDAppSetting::GetInstance()->getAppDataPath(false);
+        Expected expected(code, key, payload == "image" ? "confirm" : "");
+        if (payload == "image")
+            expected << readImageBounded(path);
+        else if (payload == "path")
+            expected << path;
+        else if (payload.startsWith("data:"))
+            expected << dataFolder + payload.mid(5);
+        QCOMPARE(got.first().block.toHex(), expected.bytes().toHex());
+        if (file.endsWith(".eps"))
+            QCOMPARE(window()->epsAsked.last(), file + " 300 1 2");
+        if (payload.startsWith("data:"))
+            QVERIFY(QFile::exists(dataFolder + payload.mid(5)));
+    }
+
+    void effectThumbnails_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("tinted");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("property");
+        QTest::addColumn<QByteArray>("block");
+        const auto thumb = [](auto fill) {
+            QByteArray b;
+            QDataStream out(&b, QIODevice::WriteOnly);
+            fill(out);
+            return b;
+        };
+        const QSize t(200, 200);
+        QTest::newRow("grey") << "effect?effectid=Image_Effect_grey&param=0" << false << t << 202
+                              << thumb([](QDataStream &o) { o << qint32(0) << qint32(0); });
+        QTest::newRow("solarize ignores other keys") << "effect?effectid=Image_Effect_Solarize&factor=90&random=0.3"
+                                                     << false << t << 202
+                                                     << thumb([](QDataStream &o) { o << qint32(25) << qint32(90); });
+        QTest::newRow("blur, tint off") << "effect?effectid=Image_Effect_blur&color=#fff580&depth=3&shape=1" << false
+                                        << t << 0 << QByteArray();
+        QTest::newRow("blur, tint on") << "effect?effectid=Image_Effect_blur&color=#fff580&depth=3&shape=1" << true
+                                       << t << 202
+                                       << thumb([](QDataStream &o) {
+                                              o << qint32(3) << qint64(0xFF80F5FFLL) << qint32(3) << qint32(1);
+                                          });
+        QTest::newRow("ripple as text") << "effect?effectid=Image_Effect_ripple&wavelen=5&wavefreq=20&wavepeak=7&mode=1"
+                                        << false << t << 202
+                                        << thumb([](QDataStream &o) {
+                                               o << qint32(13) << qint64(5) << qint64(20) << qint64(7) << qint32(1);
+                                           });
+        QTest::newRow("rotate3d") << "effect?effectid=Image_Effect_rotate3d&angle=30&thick=10&hori=true" << false << t
+                                  << 202 << thumb([](QDataStream &o) { o << qint32(15) << 30.0 << qint64(10) << true; });
+        QTest::newRow("mosaic") << "effect?effectid=Image_Effect_mosaic&xOffset=8&yOffset=4" << false << t << 202
+                                << thumb([](QDataStream &o) { o << qint32(17) << qint32(8) << qint32(4); });
+        QTest::newRow("wind") << "effect?effectid=Image_Effect_Wind&windpower=3&direction=1" << false << t << 202
+                              << thumb([](QDataStream &o) { o << qint32(101) << qint32(3) << qint32(1); });
+        QTest::newRow("blur more") << "effect?effectid=Image_Effect_blurmore&thumbnail=true&radius=2" << false << t << 202
+                                   << thumb([](QDataStream &o) {
+                                          o << qint32(27) << true << 0.0 << 0.0 << qint32(0) << qint32(0) << qint32(2);
+                                      });
+        QTest::newRow("binarization") << "effect?effectid=Image_Effect_Binarization&threshold=0&outputcolor0=#FF000000&outputcolor1=#FFFFFFFF"
+                                      << false << t << 202
+                                      << thumb([](QDataStream &o) {
+                                             o << qint32(34) << qint32(0) << qint32(0xFF000000u) << qint32(0xFFFFFFFFu);
+                                         });
+        QTest::newRow("focus blur") << "effect?effectid=Image_Effect_Focus_Blur" << false << t << 202
+                                    << thumb([](QDataStream &o) {
+                                           o << qint32(103) << qint32(0) << 25.0 << 0.5 << 0.5 << 0.75 << 0.25 << 0.5
+                                             << 0.0 << 0.0;
+                                       });
+        QTest::newRow("gmic quotes") << "effect?effectid=Image_Effect_GMIC_Filter&cmdline=a%22b%22" << false << t << 202
+                                     << thumb([](QDataStream &o) { o << qint32(107) << QStringLiteral("a\"b\""); });
+        QTest::newRow("frame without parameters") << "effect?effectid=Image_Effect_frame" << false << QSize(100, 100)
+                                                  << 202 << thumb([](QDataStream &o) { o << qint32(6); });
+        QTest::newRow("contrast asks the page size") << "effect?effectid=Image_Effect_constrast&redin=1&greenin=1&bluein=1"
+                                                     << false << QSize(800, 600) << 202
+                                                     << thumb([](QDataStream &o) { o << qint32(1) << 1.0 << 1.0 << 1.0; });
+    }
+
+    void effectThumbnails()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, tinted);
+        QFETCH(QSize, size);
+        QFETCH(int, property);
+        QFETCH(QByteArray, block);
+        RecordingImage *image = addImage(QSize(40, 30));
+        QVERIFY(image);
+        // The setter takes one entry at a time.
+        window()->setColorInfo({{"effectcolor", QVariantMap{{"color", "#fff580"}, {"alpha", 255}, {"enable", tinted}}}});
+        if (id.contains("GMIC"))
+            QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect thumbnail 107");
+        window()->processThumbImage(id);
+        window()->setColorInfo({{"effectcolor", QVariantMap{{"color", "#fff580"}, {"alpha", 255}, {"enable", false}}}});
+        QCOMPARE(image->thumbs.size(), 1);
+        QCOMPARE(image->thumbs.first().size, size);
+        QCOMPARE(image->thumbs.first().code, property);
+        QCOMPARE(image->thumbs.first().block.toHex(), block.toHex());
+    }
+
+    void thumbnailRefusals()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "processThumbImage failed, no selected image.");
+        QVERIFY(window()->processThumbImage("effect?effectid=Image_Effect_grey&param=0").isNull());
+        RecordingImage *image = addImage(QSize(40, 30));
+        QVERIFY(image);
+        QVERIFY(window()->processThumbImage("effect?effectid=Image_Effect_nothing&param=0").isNull());
+        QVERIFY(window()->processThumbImage("other?effectid=Image_Effect_grey").isNull());
+        QVERIFY(image->thumbs.isEmpty());
+        QVERIFY(!window()->processThumbImage("effect?effectid=Image_Effect_mosaic&xOffset=4&yOffset=4").isNull());
+        QVERIFY(!window()->processBinaryColorImage().isNull());
+        const QImage page = window()->processPreviewImage();
+        QVERIFY(!page.isNull());
+        QCOMPARE(page.width() * 3, page.height() * 4);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void scalerAndPercentages()

@@ -1,0 +1,132 @@
+#include "FxFocusBlur.h"
+
+#include "FxBands.h"
+#include "ImageBlur.h"
+
+#include <cmath>
+
+namespace Fx {
+
+namespace {
+
+constexpr int kLevels = 4;
+constexpr double kMaxBlur = 100.0;
+constexpr double kMaxSize = 5.0;
+// Levels above this radius blur a reduced copy, which costs far less and looks the same.
+constexpr int kDirectRadius = 8;
+constexpr double kPi = 3.14159265358979323846;
+
+double finiteIn(double v, double lo, double hi, double fallback)
+{
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+}
+
+QImage blurredLevel(const QImage &argb, int radius)
+{
+    QImage soft = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (radius <= kDirectRadius) {
+        boxBlurImage(soft, radius);
+    } else {
+        const double factor = double(radius) / kDirectRadius;
+        const QSize small(std::max(1, int(argb.width() / factor)), std::max(1, int(argb.height() / factor)));
+        QImage reduced = soft.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        boxBlurImage(reduced, kDirectRadius);
+        soft = reduced.scaled(argb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return soft.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+FocusRegion FocusRegion::sanitized() const
+{
+    FocusRegion r;
+    r.shape = std::clamp(shape, int(Circle), int(VerticalBand));
+    r.blurRadius = finiteIn(blurRadius, 0.0, kMaxBlur, 0.0);
+    r.x = finiteIn(x, 0.0, 1.0, 0.5);
+    r.y = finiteIn(y, 0.0, 1.0, 0.5);
+    r.radius = finiteIn(radius, 0.0, kMaxSize, 0.5);
+    r.softness = finiteIn(softness, 0.0, 1.0, 0.5);
+    r.midpoint = finiteIn(midpoint, 0.0, 1.0, 0.5);
+    r.aspectRatio = finiteIn(aspectRatio, -1.0, 1.0, 0.0);
+    r.rotation = finiteIn(rotation, -180.0, 180.0, 0.0);
+    return r;
+}
+
+QPointF FocusRegion::outerHalfAxes(double width) const
+{
+    const double size = width * radius;
+    if (aspectRatio >= 0)
+        return QPointF(size / 2, size * (1 - aspectRatio) / 2);
+    return QPointF(size * (1 + aspectRatio) / 2, size / 2);
+}
+
+double FocusRegion::amountAt(double px, double py, double width, double height) const
+{
+    const QPointF axes = outerHalfAxes(width);
+    const double a = std::max(axes.x(), 1e-6), b = std::max(axes.y(), 1e-6);
+    const double angle = -rotation * kPi / 180.0;
+    const double dx0 = px - x * width, dy0 = py - y * height;
+    const double dx = std::abs(dx0 * std::cos(angle) - dy0 * std::sin(angle)) / a;
+    const double dy = std::abs(dx0 * std::sin(angle) + dy0 * std::cos(angle)) / b;
+    double d = 0;
+    switch (shape) {
+    case Circle: d = std::hypot(dx, dy); break;
+    case Square: d = std::max(dx, dy); break;
+    case Diamond: d = dx + dy; break;
+    case HorizontalBand: d = dy; break;
+    default: d = dx; break;
+    }
+    if (d <= softness)
+        return 0.0;
+    if (d >= 1.0 || softness >= 1.0)
+        return 1.0;
+    const double u = (d - softness) / (1.0 - softness);
+    const double m = std::clamp(midpoint, 0.01, 0.99);
+    const double v = u < m ? 0.5 * u / m : 0.5 + 0.5 * (u - m) / (1 - m);
+    return v * v * (3 - 2 * v);
+}
+
+bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop)
+{
+    const FocusRegion region = given.sanitized();
+    if (stopped(stop))
+        return false;
+    if (image.isNull() || qint64(image.width()) * image.height() > kFocusBlurMaxPixels)
+        return false;
+    const int top = int(std::lround(region.blurRadius));
+    if (top == 0)
+        return true;
+    QImage levels[kLevels + 1];
+    levels[0] = image;
+    for (int k = 1; k <= kLevels; ++k) {
+        if (stopped(stop))
+            return false;
+        levels[k] = blurredLevel(image, std::max(1, top * k / kLevels));
+    }
+    QImage out(image.size(), QImage::Format_ARGB32);
+    const double w = image.width(), h = image.height();
+    const bool done = forRows(image.height(), stop, [&](int y) {
+        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double pos = region.amountAt(x + 0.5, y + 0.5, w, h) * kLevels;
+            const int lower = std::min(int(pos), kLevels), upper = std::min(lower + 1, kLevels);
+            const double f = pos - lower;
+            const QRgb a = reinterpret_cast<const QRgb *>(levels[lower].constScanLine(y))[x];
+            if (f <= 0.0) {
+                row[x] = a;
+                continue;
+            }
+            const QRgb b = reinterpret_cast<const QRgb *>(levels[upper].constScanLine(y))[x];
+            auto mix = [&](int va, int vb) { return int(std::lround(va + (vb - va) * f)); };
+            row[x] = qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
+                           mix(qAlpha(a), qAlpha(b)));
+        }
+    });
+    if (!done)
+        return false;
+    image = out;
+    return true;
+}
+
+} // namespace Fx

@@ -1,0 +1,219 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "theme"
+
+// Focus blur: keeps a circle, square, diamond or band sharp and blurs the rest; the
+// region's outline is drawn on the picture and its centre can be dragged there.
+Rectangle {
+    id: page
+    objectName: "focusBlurPage"
+    readonly property string pageName: "VdObjectSettingEffectFocusBlur.qml"
+    color: Theme.color("dialogBg")
+    border.color: Theme.color("dialogBd")
+    radius: Theme.px(6)
+
+    property int shape: 0
+    // The dialog sends at most one preview per interval and always the last change.
+    property bool pending: false
+    property bool finished: false
+
+    readonly property var shapes: [
+        {"id": "IDS_FOCUS_CIRCLE", "text": "Circle", "icon": "draw-circle"},
+        {"id": "IDS_FOCUS_SQUARE", "text": "Square", "icon": "draw-rectangle"},
+        {"id": "IDS_FOCUS_DIAMOND", "text": "Diamond", "icon": "draw-polygon"},
+        {"id": "IDS_FOCUS_HBAND", "text": "Horizontal band", "icon": "distribute-vertical-center"},
+        {"id": "IDS_FOCUS_VBAND", "text": "Vertical band", "icon": "distribute-horizontal-center"}
+    ]
+
+    function parameters(action) {
+        return {
+            "doFlag": action,
+            "shape_type": page.shape,
+            "blur_radius": blur.value,
+            "x": xPos.value / 100,
+            "y": yPos.value / 100,
+            "radius": size.value / 100,
+            "softness": softness.value / 100,
+            "midpoint": midpoint.value / 100,
+            "aspect_ratio": aspect.value / 100,
+            "rotation": rotation.value
+        }
+    }
+    function sendPreview() {
+        if (!previewCheck.checked || page.finished)
+            return
+        appMainWindow.doFocusBlur(page.parameters("preview"))
+    }
+    function changed() {
+        if (throttle.running) {
+            page.pending = true
+            return
+        }
+        page.sendPreview()
+        throttle.start()
+    }
+    function finish(action) {
+        if (page.finished)
+            return
+        page.finished = true
+        throttle.stop()
+        appMainWindow.doFocusBlur(page.parameters(action))
+        appMainWindow.closeDialog(page.pageName)
+    }
+
+    Timer {
+        id: throttle
+        interval: 200
+        onTriggered: {
+            if (!page.pending)
+                return
+            page.pending = false
+            page.sendPreview()
+            throttle.start()
+        }
+    }
+    Connections {
+        target: appMainWindow
+        function onUpdateFocusBlurOffsetXY(offset_x, offset_y) {
+            xPos.value = Math.round(offset_x * 100)
+            yPos.value = Math.round(offset_y * 100)
+            page.changed()
+        }
+    }
+    Component.onCompleted: page.changed()
+
+    focus: true
+    Keys.onReturnPressed: page.finish("confirm")
+    Keys.onEscapePressed: page.finish("cancel")
+
+    VdLabel {
+        id: header
+        anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
+        text: appTranslator.getString("IDS_EFFECT_FOCUS_BLUR", "Focus blur")
+        sizeKey: "font16"
+        colorKey: "dialogTitle"
+    }
+    VdIconButton {
+        anchors { right: parent.right; top: parent.top; margins: Theme.px(6) }
+        iconName: "dialog-close"
+        onClicked: page.finish("cancel")
+    }
+
+    Flickable {
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: buttons.top; margins: Theme.px(16) }
+        contentHeight: column.height
+        clip: true
+        Column {
+            id: column
+            width: parent.width
+            spacing: Theme.px(2)
+            Row {
+                spacing: Theme.px(6)
+                Repeater {
+                    model: page.shapes
+                    delegate: VdIconButton {
+                        objectName: "focusBlurShape" + index
+                        iconName: modelData.icon
+                        tip: appTranslator.getString(modelData.id, modelData.text)
+                        checked: page.shape === index
+                        // The theme's icons are drawn for dark grounds.
+                        color: checked ? Theme.color("primarySelectedColor") : Theme.color("btnDefaultNormal")
+                        onClicked: {
+                            page.shape = index
+                            page.changed()
+                        }
+                    }
+                }
+            }
+            VdEffectSlider {
+                id: blur
+                objectName: "focusBlurStrength"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_BLUR_RADIUS", "Blur")
+                from: 0; to: 100; value: 25
+                onMoved: page.changed()
+            }
+            VdEffectSlider {
+                id: xPos
+                objectName: "focusBlurX"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_X", "Centre across (%)")
+                from: 0; to: 100; value: 50
+                onMoved: page.changed()
+            }
+            VdEffectSlider {
+                id: yPos
+                objectName: "focusBlurY"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_Y", "Centre down (%)")
+                from: 0; to: 100; value: 50
+                onMoved: page.changed()
+            }
+            VdEffectSlider {
+                id: size
+                objectName: "focusBlurSize"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_SIZE", "Size (% of the width)")
+                from: 0; to: 500; value: 50
+                onMoved: page.changed()
+            }
+            VdEffectSlider {
+                id: softness
+                objectName: "focusBlurSoftness"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_SOFTNESS", "Sharp core (%)")
+                from: 0; to: 100; value: 50
+                onMoved: page.changed()
+            }
+            VdEffectSlider {
+                id: midpoint
+                objectName: "focusBlurMidpoint"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_MIDPOINT", "Transition midpoint (%)")
+                from: 0; to: 100; value: 50
+                onMoved: page.changed()
+            }
+            VdEffectSlider {
+                id: aspect
+                objectName: "focusBlurAspect"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_ASPECT", "Aspect ratio")
+                from: -100; to: 100; value: 0
+                onMoved: page.changed()
+            }
+            VdEffectSlider {
+                id: rotation
+                objectName: "focusBlurRotation"
+                width: parent.width
+                label: appTranslator.getString("IDS_FOCUS_ROTATION", "Rotation (°)")
+                from: -180; to: 180; value: 0
+                onMoved: page.changed()
+            }
+            CheckBox {
+                id: previewCheck
+                objectName: "focusBlurPreview"
+                checked: true
+                text: appTranslator.getString("IDS_PREVIEW", "Preview")
+                font.pixelSize: Theme.font("font12")
+                onToggled: checked ? page.changed() : appMainWindow.doFocusBlur(page.parameters("cancel"))
+            }
+        }
+    }
+    Row {
+        id: buttons
+        anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
+        height: Theme.px(36)
+        spacing: Theme.px(12)
+        VdTextButton {
+            objectName: "focusBlurCancel"
+            text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+            onClicked: page.finish("cancel")
+        }
+        VdTextButton {
+            objectName: "focusBlurOk"
+            primary: true
+            text: appTranslator.getString("IDS_BTN_CONFIRM", "OK")
+            onClicked: page.finish("confirm")
+        }
+    }
+}
