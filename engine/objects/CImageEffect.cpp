@@ -311,9 +311,14 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
         }
         if (is("image_stylize")) {
             const qint32 style = in.i32();
-            in.flag(); // from the custom dialog: the same stand-in
+            const bool fromDialog = in.flag();
             const QString picture = in.string();
-            const qint32 strength = in.i32(), colour = in.i32();
+            qint32 strength = in.i32(), colour = in.i32();
+            // The effect panel's one-step styles have no sliders: the whole style.
+            if (!fromDialog) {
+                strength = 100;
+                colour = 0;
+            }
             in.flag(); // background, width and height: the picture's own
             in.i32();
             in.i32();

@@ -9,6 +9,7 @@
 #include "CImageWorker.h"
 #include "CUndoRedo.h"
 #include "CVdCallback.h"
+#include "CVDAppSetting.h"
 #include "HistogramLevels.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -16,7 +17,11 @@
 #include "WatermarkImageProvider.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QThread>
 #include <QWaitCondition>
@@ -97,6 +102,7 @@ public:
         return CImageObject::getPreviewImage(out, w, h, keepAspect, flags);
     }
     using CImageObject::getPreviewImage;
+    using CImageObject::committedPixels;
 
     QList<Received> blocks()
     {
@@ -178,6 +184,30 @@ QByteArray identityTable()
     return table;
 }
 
+// The installation setting "OnlineMode" while a scope lives.
+class OnlineMode
+{
+public:
+    explicit OnlineMode(bool on) { set(on); }
+    ~OnlineMode()
+    {
+        set(true);
+        QFile::remove(CVDAppSetting::GetInstance()->getSettingPath());
+    }
+
+private:
+    static void set(bool on)
+    {
+        const QString path = CVDAppSetting::GetInstance()->getSettingPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            QSettings ini(path, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("VDSetting/OnlineMode"), on);
+        }
+        CVDAppSetting::GetInstance()->loadSetting();
+    }
+};
+
 } // namespace
 
 using Command = std::function<void(CVDMainWindow *)>;
@@ -197,6 +227,10 @@ class TestAdjust : public QObject
     {
         QImage pixels(size, QImage::Format_ARGB32);
         pixels.fill(QColor(40, 120, 200));
+        return addImage(pixels, select);
+    }
+    RecordingImage *addImage(const QImage &pixels, bool select = true)
+    {
         CVDRootObject *obj = framework()->createObjectFromImage(3, pixels, 0, true, page());
         auto *image = dynamic_cast<RecordingImage *>(obj);
         if (!image || !page()->addObject(obj, QPointF(10, 10), false, false))
@@ -320,6 +354,24 @@ private slots:
                << qint32(0xFFFFFFFFu))
                   .bytes()
                                 << false << false << 0 << QString("");
+        QTest::newRow("gmic line alone confirms")
+            << Command([](CVDMainWindow *w) { w->doImageGmicFilter("noise 10,0"); })
+            << (Expected(107, "", "confirm") << QStringLiteral("noise 10,0")).bytes() << false << true << 0 << QString("");
+        QTest::newRow("gmic cancel") << Command([](CVDMainWindow *w) {
+            w->doImageGmicFilter("noise 10,0", "cancel", "IDS_MODEL_EFFECT_ADD_NOISE");
+        }) << (Expected(107, "IDS_MODEL_EFFECT_ADD_NOISE", "cancel") << QStringLiteral("noise 10,0")).bytes()
+                                     << false << false << 0 << QString("");
+        QTest::newRow("stylize preset") << Command([](CVDMainWindow *w) { w->doImageStylize(4, false, "", 0, 0, "confirm"); })
+                                        << (Expected(20, "image_stylize", "confirm") << qint32(4) << false << QString("")
+                                            << qint32(0) << qint32(0) << false << qint32(4096) << qint32(4096))
+                                               .bytes()
+                                        << true << false << 0 << QString("");
+        // Beyond the presets and the custom style: handed on, the object refuses it.
+        QTest::newRow("stylize index 10") << Command([](CVDMainWindow *w) { w->doImageStylize(10, true, "", 50, 20, "preview", true, 10, 20); })
+                                          << (Expected(20, "image_stylize", "preview") << qint32(10) << true << QString("")
+                                              << qint32(50) << qint32(20) << true << qint32(10) << qint32(20))
+                                                 .bytes()
+                                          << false << false << 0 << QString("");
         QTest::newRow("auto binarization") << Command([](CVDMainWindow *w) { w->doAutoBinarization(); })
                                            << (Expected(34, "auto_binarization", "") << qint32(0)
                                                << qint32(0xFF000000u) << qint32(0xFFFFFFFFu))
@@ -329,6 +381,7 @@ private slots:
 
     void blocks()
     {
+        const OnlineMode offline(false);
         QFETCH(Command, command);
         QFETCH(QByteArray, expected);
         QFETCH(bool, waitCursor);
@@ -443,6 +496,143 @@ private slots:
         window()->registerImageEffectTypes();
         QCOMPARE(int(before.size()), 41);
         QVERIFY(window()->m_effectTypes == before);
+    }
+
+    void gmicGuides_data()
+    {
+        QTest::addColumn<QVariantMap>("parameters");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::newRow("circle transform")
+            << QVariantMap{{"gmicName", "fx_circle_transform"}, {"centerX", 25}, {"centerY", 40}, {"radiusX", 75}, {"radiusY", 40}}
+            << QVariantMap{{"filterName", "fx_circle_transform"}, {"centerX", 100.0}, {"centerY", 120.0},
+                           {"radiusX", 300.0}, {"radiusY", 120.0}, {"radiusR", 200.0}};
+        QTest::newRow("angular blur") << QVariantMap{{"gmicName", "fx_blur_angular"}, {"centerX", 50}, {"centerY", 10}, {"radiusX", 75}}
+                                      << QVariantMap{{"filterName", "fx_blur_angular"}, {"centerX", 200.0}, {"centerY", 30.0}};
+        QTest::newRow("any other name") << QVariantMap{{"gmicName", "noise"}, {"centerX", 50}, {"centerY", 50}}
+                                        << QVariantMap();
+    }
+    void gmicGuides()
+    {
+        QFETCH(QVariantMap, parameters);
+        QFETCH(QVariantMap, expected);
+        const QStringList painterKeys{"filterName", "centerX", "centerY", "radiusX", "radiusY", "radiusR"};
+        for (const QString &key : painterKeys)
+            framework()->setValue(key, QVariant());
+        RecordingImage *image = addImage(QSize(400, 300));
+        QVERIFY(image);
+        image->setPos(QPointF(30, 20), false);
+        window()->doGmicEffect(parameters);
+        QCOMPARE(framework()->getValue("photoOffsetX").toDouble(), 30.0);
+        QCOMPARE(framework()->getValue("photoOffsetY").toDouble(), 20.0);
+        QCOMPARE(framework()->getValue("imgW").toDouble(), 400.0);
+        QCOMPARE(framework()->getValue("imgH").toDouble(), 300.0);
+        for (const QString &key : painterKeys)
+            QCOMPARE(framework()->getValue(key), expected.value(key));
+    }
+
+    void closingTheGuides()
+    {
+        framework()->setValue("eventTransparent", "disable");
+        window()->closeGmicPainter();
+        QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("enable"));
+        RecordingImage *image = addImage();
+        image->setOtherParams(QStringLiteral("gmicName"), QStringLiteral("fx_blur_angular"));
+        framework()->setValue("eventTransparent", "disable");
+        window()->closeGmicPainter();
+        QCOMPARE(image->getOtherParams(QStringLiteral("gmicName")).toString(), QString());
+        QVERIFY(window()->isSupportGmic());
+    }
+
+    void gmicPreviewChangesTheCanvasOnce()
+    {
+        const OnlineMode offline(false);
+        CEffectPreviewThrottle::instance().setIntervalMs(20);
+        RecordingImage *image = addImage();
+        const QImage before = image->getPreviewImage(QSize(60, 40), true, 1);
+        window()->doImageGmicFilter("noise 40,0", "preview", "IDS_MODEL_EFFECT_ADD_NOISE");
+        window()->doImageGmicFilter("noise 40,0", "preview", "IDS_MODEL_EFFECT_ADD_NOISE");
+        QTRY_VERIFY(image->getPreviewImage(QSize(60, 40), true, 1) != before);
+        window()->m_imageWorker->waitFinished();
+        QTest::qWait(100);
+        QCOMPARE(image->blocks().size(), 1);
+        QVERIFY(!image->blocks().first().guiThread);
+    }
+
+    void stylizeList()
+    {
+        window()->buildStylizePreviewList();
+        window()->buildStylizePreviewList();
+        const QVariantList list = window()->iconModelList();
+        QCOMPARE(list.size(), 10);
+        const QString common = CVDAppSetting::GetInstance()->getCommonSkinPath();
+        QCOMPARE(list.first().toMap(), (QVariantMap{{"icon", common + "style_preview/candy.jpg"}, {"label", "candy"}}));
+        QCOMPARE(list.at(8).toMap().value("label").toString(), QStringLiteral("udnie"));
+        QCOMPARE(list.last().toMap(),
+                 (QVariantMap{{"icon", CVDAppSetting::GetInstance()->getFullSkinPath() + "top_icon/image_open.svg"},
+                              {"label", "custom"}}));
+        QSignalSpy picked(window(), &CVDMainWindow::notifyPickedCustomStylizePicturePath);
+        window()->notifyPickedCustomStylizePicture("/a/b.png", "picStylize");
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.first(), (QVariantList{"/a/b.png", "picStylize"}));
+        QVERIFY(window()->stylize_preview_path().startsWith("file:///"));
+        QVERIFY(window()->stylize_preview_path().endsWith("/style_preview/"));
+    }
+
+    void stylizeRoads()
+    {
+        QImage pattern(60, 40, QImage::Format_ARGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, qRgb(x * 4, y * 6, (x + y) * 2));
+        RecordingImage *image = addImage(pattern);
+        const QImage original = image->committedPixels();
+        // Invalid calls: nothing at all.
+        window()->doImageStylize(9, true, QString(), 100, 0, "confirm");
+        window()->doImageStylize(-1, true, QString(), 100, 0, "confirm");
+        QVERIFY(image->blocks().isEmpty());
+
+        // Online, without the style package: the cloud's road, and only a confirm may start a job.
+        QVERIFY(CVDAppSetting::GetInstance()->isOnlineMode());
+        window()->doImageStylize(4, true, QString(), 100, 0, "preview");
+        window()->doImageStylize(4, true, QString(), 100, 0, "cancel");
+        QVERIFY(image->blocks().isEmpty());
+        window()->doImageStylize(4, true, QString(), 100, 0, "confirm");
+        QVERIFY(image->blocks().isEmpty());
+        QCOMPARE(image->committedPixels(), original);
+
+        // Offline: the object's own filters.
+        const OnlineMode offline(false);
+        window()->doImageStylize(4, false, QString(), 0, 0, "confirm");
+        QCOMPARE(image->blocks().size(), 1);
+        QVERIFY(image->committedPixels() != original);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+    }
+
+    void stylizePictureFolderIsRemembered()
+    {
+        const OnlineMode offline(false);
+        RecordingImage *image = addImage();
+        QTemporaryDir dir;
+        const QString style = dir.filePath("style.png");
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(style));
+        QSignalSpy folder(window(), &CVDMainWindow::updateFolderInfo);
+        window()->doImageStylize(9, true, style, 80, 10, "preview");
+        QCOMPARE(image->blocks().size(), 1);
+        QCOMPARE(window()->getCurrentFolder(), QFileInfo(style).absolutePath());
+        QCOMPARE(window()->getAppSaveDir(), QFileInfo(style).absolutePath() + "/");
+        QCOMPARE(folder.size(), 1);
+        // A refused picture changes no folder.
+        QDir other(dir.filePath("other"));
+        QVERIFY(other.mkpath("."));
+        QFile bad(other.filePath("bad.png"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        window()->doImageStylize(9, true, bad.fileName(), 80, 10, "preview");
+        QCOMPARE(window()->getCurrentFolder(), QFileInfo(style).absolutePath());
+        window()->doImageStylize(9, true, style, 80, 10, "cancel");
     }
 
     void throttleRules()
