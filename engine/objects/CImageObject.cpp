@@ -237,7 +237,7 @@ const QImage &CImageObject::drawable(double scale)
     return m_mips.isEmpty() ? base : m_mips.at(qMin(level, m_mips.size()) - 1);
 }
 
-void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
     if (!painter || !m_showContent || m_image.isNull())
         return;
@@ -250,6 +250,9 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     painter->setCompositionMode(blendMode());
     painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // On a view only: renders and exports never show the guide.
+    if (widget && guideShown())
+        m_guide.paint(painter, m_clientRect, devicePixel(t));
 }
 
 bool CImageObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "CGmicGuide.h"
 #include "QImageEx.h"
 
 #include <QMutex>
@@ -71,6 +72,11 @@ public:
     QImage effectRegion();
 
 protected:
+    // The G'MIC guide takes presses on its handles (CImageObjectGuides.cpp).
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
     // Replaces the committed pixels as one undo step named nameId; false when nothing changed.
     bool commitPixels(const QImage &after, const QString &nameId);
     QImage committedPixels() const;
@@ -92,6 +98,10 @@ private:
     // Object-frame rectangle of a rectangle of pixels.
     QRectF pixelFrame(const QRect &pixels) const;
     QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
+    // True when the G'MIC guide is on and this is the object it is for.
+    bool guideShown() const;
+    // One device pixel in item units under the painter's or view's transform.
+    static double devicePixel(const QTransform &itemToDevice);
     QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
 
     void setPixels(const QImage &image, bool resize);
@@ -122,4 +132,5 @@ private:
     QImage m_pendingPreview;
     QByteArray m_pendingPreviewKey;
     QByteArray m_previewKey;
+    CGmicGuide m_guide;
 };

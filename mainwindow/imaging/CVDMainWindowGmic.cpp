@@ -5,6 +5,7 @@
 #include "ImagingCommon.h"
 
 #include "CImageCommandBlock.h"
+#include "CVDGraphicsView.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -64,6 +65,9 @@ void CVDMainWindow::doGmicEffect(const QVariantMap& parameters)
         m_framework->setValue(QStringLiteral("radiusR"), qSqrt((px - qx) * (px - qx) + (py - qy) * (py - qy)));
         repaint();
     }
+    // The guide is drawn over the canvas.
+    if (m_graphicsView)
+        m_graphicsView->viewport()->update();
 }
 
 void CVDMainWindow::closeGmicPainter()
@@ -73,4 +77,6 @@ void CVDMainWindow::closeGmicPainter()
     m_framework->setValue(QStringLiteral("eventTransparent"), QStringLiteral("enable"));
     if (CVDRootObject* object = visibleTarget(GetCurrentPage()))
         object->setOtherParams(QStringLiteral("gmicName"), QString());
+    if (m_graphicsView)
+        m_graphicsView->viewport()->update();
 }

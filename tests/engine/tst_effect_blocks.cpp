@@ -10,10 +10,13 @@
 
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -124,6 +127,15 @@ QImage pixelsOf(CVDRootObject *obj)
 class StateNotify : public IFrameworkNotify
 {
 public:
+    bool NotifyEvent(int type, int, void *data, int) override
+    {
+        if (type == 207 && data) {
+            const double *v = static_cast<const double *>(data);
+            circleEvents.append({v[0], v[1], v[2], v[3]});
+        }
+        return false;
+    }
+    QList<QVector<double>> circleEvents;
     void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
     int count(int code) const
     {
@@ -187,6 +199,7 @@ private slots:
         m_page = openBlankDocument(m_callback, m_framework, m_document);
         m_framework->registerNotify(&m_notify);
         m_notify.states.clear();
+        m_notify.circleEvents.clear();
     }
     void cleanup()
     {
@@ -678,6 +691,37 @@ private slots:
         const QImage thumb = obj->getImageBySpecialProperty(200, 200, true, 202, block);
         QCOMPARE(thumb.size(), QSize(200, 100));
         QVERIFY(thumb.convertToFormat(QImage::Format_ARGB32) != plain.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void gmicGuideDrag()
+    {
+        CImageObject *obj = addImage(argbPattern(400, 300, false));
+        m_page->setSelection({obj});
+        const QVariantMap values{{"eventTransparent", "disable"}, {"filterName", "fx_circle_transform"},
+                                 {"centerX", 200.0}, {"centerY", 150.0}, {"radiusX", 300.0}, {"radiusY", 150.0},
+                                 {"radiusR", 100.0}};
+        for (auto it = values.begin(); it != values.end(); ++it)
+            m_framework->setValue(it.key(), it.value());
+        const QPointF origin = obj->getClientRect().topLeft();
+        QGraphicsScene *scene = m_page->getScene();
+        const auto send = [&](QEvent::Type type, QPointF at) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setButton(Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            event.setPos(origin + at);
+            event.setScenePos(obj->mapToScene(origin + at));
+            event.setAccepted(false);
+            scene->sendEvent(obj, &event);
+            return event.isAccepted();
+        };
+        QVERIFY(send(QEvent::GraphicsSceneMousePress, QPointF(202, 149)));
+        QVERIFY(send(QEvent::GraphicsSceneMouseMove, QPointF(100, 120)));
+        QVERIFY(send(QEvent::GraphicsSceneMouseRelease, QPointF(100, 120)));
+        QCOMPARE(m_notify.circleEvents.size(), 1);
+        QCOMPARE(m_notify.circleEvents.first(), (QVector<double>{25, 40, 75, 50}));
+        QCOMPARE(m_framework->getValue("centerX").toDouble(), 100.0);
+        QCOMPARE(m_framework->getValue("radiusR").toDouble(), std::hypot(200.0, 30.0));
+        m_framework->setValue("eventTransparent", "enable");
     }
 
     void stylize()
