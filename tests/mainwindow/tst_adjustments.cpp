@@ -11,6 +11,7 @@
 #include "CVdCallback.h"
 #include "CVDAppSetting.h"
 #include "HistogramLevels.h"
+#include "fx/GmicRunner.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJSEngine>
 #include <QMutex>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -496,6 +498,65 @@ private slots:
         window()->registerImageEffectTypes();
         QCOMPARE(int(before.size()), 41);
         QVERIFY(window()->m_effectTypes == before);
+    }
+
+    // The dialogs' line builders: controls → line; every default line passes the engine's
+    // whitelist and changes a picture.
+    void gmicDialogLines_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("controls");
+        QTest::addColumn<QString>("line");
+        const char *defaults[][2] = {
+            {"addNoise", "noise 10,0"},
+            {"reduceNoise", "bilateral 10,20"},
+            {"brushSmudge", "smooth 60,0.16,0.63,0.6,1.1"},
+            {"coloredPencil", "fx_pencilbw 0.3,60,30,0.5"},
+            {"tricolorPoster", "quantize 3,1,1"},
+            {"halftone", "halftone 5,8,8,5,0.1"},
+            {"squareLattice", "imagegrid 10,10"},
+            {"repairDocument", "normalize_local 2,6,5,24,1,0,255"},
+            {"stereographicProjection", "fx_project_stereographic 0,50,50,50,75,0,0,0,0,0,50,50"},
+            {"linearBlur", "fx_blur_linear 10,0.5,0,0,1,7,0"},
+            {"radialBlur", "fx_blur_angular 2,50,50,0,0,7,0"},
+            {"circleTransform", "fx_circle_transform 50,50,75,50,-2,-2,0,1,3,1"},
+        };
+        for (const auto &row : defaults)
+            QTest::newRow(row[0]) << row[0] << "{}" << row[1];
+        QTest::newRow("noise type and amount") << "addNoise" << R"({"amount": 55, "type": 2})" << "noise 55,2";
+        QTest::newRow("slider beyond its range") << "addNoise" << R"({"amount": 900, "type": 9})" << "noise 200,3";
+        QTest::newRow("scaled sliders") << "brushSmudge" << R"({"amplitude": 120, "sharpness": 5, "anisotropy": 90})"
+                                        << "smooth 120,0.05,0.9,0.6,1.1";
+        QTest::newRow("dragged centre") << "radialBlur" << R"({"cx": 12.345, "cy": 140, "amount": 35})"
+                                        << "fx_blur_angular 3.5,12.35,100,0,0,7,0";
+        QTest::newRow("dragged circle") << "circleTransform" << R"({"cx": 25, "cy": 40, "rx": 75, "ry": 40, "xScale": 5})"
+                                        << "fx_circle_transform 25,40,75,40,0.5,-2,0,1,3,1";
+        QTest::newRow("stereographic centre") << "stereographicProjection" << R"({"cx": 30, "cy": 60, "inverse": 1})"
+                                              << "fx_project_stereographic 1,30,60,50,75,0,0,0,0,0,30,60";
+    }
+    void gmicDialogLines()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, controls);
+        QFETCH(QString, line);
+        QFile source(":/qml/GmicLines.js");
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QString script = QString::fromUtf8(source.readAll());
+        script.remove(".pragma library");
+        QJSEngine engine;
+        QJSValue result = engine.evaluate(script);
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        result = engine.evaluate(QStringLiteral("build(\"%1\", %2)").arg(dialog, controls));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QCOMPARE(result.toString(), line);
+        QVERIFY(GmicRunner::accepts(line));
+        QImage picture(32, 24, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 8, y * 10, (x * y) % 256));
+        QImage out = picture;
+        QVERIFY(GmicRunner::run(out, line, nullptr));
+        QVERIFY(out != picture);
     }
 
     void gmicGuides_data()
