@@ -884,9 +884,13 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease: {
+        auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
+        const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
+        if (CBaseObject *guided = selected.isEmpty() ? nullptr : CBaseObject::fromRoot(selected.first()))
+            if (guided->guideMouseEvent(mouse))
+                return true;
         if (current == kBrushTool || current == kEraserTool)
             return forwardToPainter(event);
-        auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
         if (event->type() == QEvent::GraphicsSceneMousePress)
             return mouse->button() == Qt::LeftButton && press(mouse->scenePos(), mouse->modifiers());
         if (event->type() == QEvent::GraphicsSceneMouseMove)

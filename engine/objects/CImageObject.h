@@ -71,12 +71,10 @@ public:
     // worker gets the last one worked out.
     QImage effectRegion();
 
-protected:
     // The G'MIC guide takes presses on its handles (CImageObjectGuides.cpp).
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    bool guideMouseEvent(QGraphicsSceneMouseEvent *event) override;
 
+protected:
     // Replaces the committed pixels as one undo step named nameId; false when nothing changed.
     bool commitPixels(const QImage &after, const QString &nameId);
     QImage committedPixels() const;

@@ -22,33 +22,25 @@ double CImageObject::devicePixel(const QTransform &itemToDevice)
     return scale > 0 ? 1.0 / scale : 1.0;
 }
 
-void CImageObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
+bool CImageObject::guideMouseEvent(QGraphicsSceneMouseEvent *event)
 {
-    const QGraphicsView *view = event->widget() ? qobject_cast<QGraphicsView *>(event->widget()->parentWidget()) : nullptr;
-    const QTransform toDevice = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
-    if (event->button() == Qt::LeftButton && guideShown()
-        && m_guide.press(event->pos(), m_clientRect, devicePixel(toDevice))) {
-        event->accept();
-        return;
+    const QPointF at = mapFromScene(event->scenePos());
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMousePress: {
+        const QWidget *viewport = event->widget();
+        const QGraphicsView *view = viewport ? qobject_cast<const QGraphicsView *>(viewport->parentWidget()) : nullptr;
+        const QTransform toDevice = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
+        return event->button() == Qt::LeftButton && guideShown()
+               && m_guide.press(at, m_clientRect, devicePixel(toDevice));
     }
-    CBaseObject::mousePressEvent(event);
-}
-
-void CImageObject::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
-{
-    if (m_guide.move(event->pos(), m_clientRect)) {
+    case QEvent::GraphicsSceneMouseMove:
+        if (!m_guide.move(at, m_clientRect))
+            return false;
         update();
-        event->accept();
-        return;
+        return true;
+    case QEvent::GraphicsSceneMouseRelease:
+        return m_guide.release();
+    default:
+        return false;
     }
-    CBaseObject::mouseMoveEvent(event);
-}
-
-void CImageObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
-{
-    if (m_guide.release()) {
-        event->accept();
-        return;
-    }
-    CBaseObject::mouseReleaseEvent(event);
 }

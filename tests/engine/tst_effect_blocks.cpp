@@ -2,6 +2,7 @@
 
 #include "CEngineCallLog.h"
 #include "CImageObject.h"
+#include "CPageInteraction.h"
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
@@ -704,19 +705,21 @@ private slots:
             m_framework->setValue(it.key(), it.value());
         const QPointF origin = obj->getClientRect().topLeft();
         QGraphicsScene *scene = m_page->getScene();
+        QVERIFY(CPageInteraction::existing(m_page)); // the tools' filter is on the scene
+        const QPointF position = obj->getPos();
         const auto send = [&](QEvent::Type type, QPointF at) {
             QGraphicsSceneMouseEvent event(type);
             event.setButton(Qt::LeftButton);
             event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
             event.setPos(origin + at);
             event.setScenePos(obj->mapToScene(origin + at));
-            event.setAccepted(false);
-            scene->sendEvent(obj, &event);
-            return event.isAccepted();
+            // Through the scene, where the tools take their events.
+            return QCoreApplication::sendEvent(scene, &event);
         };
         QVERIFY(send(QEvent::GraphicsSceneMousePress, QPointF(202, 149)));
         QVERIFY(send(QEvent::GraphicsSceneMouseMove, QPointF(100, 120)));
         QVERIFY(send(QEvent::GraphicsSceneMouseRelease, QPointF(100, 120)));
+        QCOMPARE(obj->getPos(), position); // the guide took the drag, not the tool
         QCOMPARE(m_notify.circleEvents.size(), 1);
         QCOMPARE(m_notify.circleEvents.first(), (QVector<double>{25, 40, 75, 50}));
         QCOMPARE(m_framework->getValue("centerX").toDouble(), 100.0);
@@ -728,6 +731,7 @@ private slots:
     {
         const QImage fixture = argbPattern(64, 48, false);
         CImageObject *obj = addImage(fixture);
+        QTest::ignoreMessage(QtInfoMsg, "stylize: style 4 rendered by the stand-in (no style model)");
         QVERIFY(obj->SetSpecialProperty(202, stylizeBlock(4, QString(), 100, 0, QStringLiteral("confirm")), true));
         QVERIFY(pixelsOf(obj) != fixture);
         CUndoRedo::GetInstance()->undo();

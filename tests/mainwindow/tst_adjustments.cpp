@@ -1,6 +1,7 @@
 // Image adjustments from the window: the blocks each command writes and where they go,
 // the preview throttle and worker, the effect dialogs and the histogram pictures.
 #include "MainWindowFixture.h"
+#include "PrivateInstallation.h"
 
 #include "CEffectPreviewThrottle.h"
 #include "CEngineCallLog.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QMutex>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QThread>
@@ -186,27 +186,26 @@ QByteArray identityTable()
     return table;
 }
 
+// This program's own installation folder, whose settings a test may change.
+QTemporaryDir &installation()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
 // The installation setting "OnlineMode" while a scope lives.
 class OnlineMode
 {
 public:
     explicit OnlineMode(bool on) { set(on); }
-    ~OnlineMode()
-    {
-        set(true);
-        QFile::remove(CVDAppSetting::GetInstance()->getSettingPath());
-    }
+    ~OnlineMode() { set(true); }
 
 private:
     static void set(bool on)
     {
-        const QString path = CVDAppSetting::GetInstance()->getSettingPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        {
-            QSettings ini(path, QSettings::IniFormat);
-            ini.setValue(QStringLiteral("VDSetting/OnlineMode"), on);
-        }
+        QVERIFY(PrivateInstallation::setOnlineMode(installation().path(), on));
         CVDAppSetting::GetInstance()->loadSetting();
+        QCOMPARE(CVDAppSetting::GetInstance()->isOnlineMode(), on);
     }
 };
 
@@ -251,6 +250,8 @@ private slots:
     void initTestCase()
     {
         prepareApplicationFolders();
+        QVERIFY(PrivateInstallation::make(TestHelpers::runtimeDir(), installation().path()));
+        PlatformPaths::setApplicationDirForTesting(installation().path());
         registerQmlTypes();
         m_session = std::make_unique<BasicWindowSession<AdjustWindow>>(true);
         framework()->setCallback(&m_callback);
