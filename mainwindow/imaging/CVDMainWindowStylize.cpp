@@ -19,8 +19,6 @@ namespace {
 constexpr int StylizeCode = 20;
 constexpr int CustomStyle = 9;
 const QString Confirm = Imaging::confirmAction();
-// The object sizes the stylize command names; the object renders at its own size.
-constexpr int StylizeSide = 4096;
 
 } // namespace
 
@@ -78,7 +76,7 @@ void CVDMainWindow::doImageStylize(int stylizeType, bool isCustom, const QString
         QApplication::setOverrideCursor(Qt::WaitCursor);
     CImageCommandBlock block(StylizeCode, QStringLiteral("image_stylize"), action);
     block << qint32(stylizeType) << isCustom << stylize << qint32(stylizeMixedValue) << qint32(stylizeColorValue)
-          << bBackground << qint32(nWidth > 0 ? nWidth : StylizeSide) << qint32(nHeight > 0 ? nHeight : StylizeSide);
+          << bBackground << qint32(nWidth) << qint32(nHeight);
     CVDRootObject* object = Imaging::firstSelected(page);
     const bool accepted = object && sendImageCommand(object, Imaging::EffectProperty, block.bytes(), true, false);
     if (accepted && !stylize.isEmpty()) {
