@@ -3,6 +3,7 @@
 #include <gmic.h>
 
 #include <QRegularExpression>
+#include <QtConcurrent>
 #include <QSet>
 #include <QStringList>
 #include <QtGlobal>
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -258,26 +261,46 @@ private:
 
 };
 
+// Rows in bands over the pool's threads: the copies in and out are a fair share of a run.
+void forRows(int height, const std::function<void(int from, int to)> &work)
+{
+    constexpr int kBand = 64;
+    QVector<int> starts;
+    for (int y = 0; y < height; y += kBand)
+        starts.append(y);
+    QtConcurrent::blockingMap(starts, [&](int from) { work(from, std::min(height, from + kBand)); });
+}
+
 void toPlanes(const QImage &argb, gmic_image<float> &out, int channels)
 {
     const int w = argb.width(), h = argb.height();
     out.assign(unsigned(w), unsigned(h), 1, unsigned(channels));
     const qint64 plane = qint64(w) * h;
     float *data = out._data;
-    for (int y = 0; y < h; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const qint64 at = qint64(y) * w + x;
-            data[at] = float(qRed(row[x]));
-            data[at + plane] = float(qGreen(row[x]));
-            data[at + 2 * plane] = float(qBlue(row[x]));
-            if (channels > 3)
-                data[at + 3 * plane] = float(qAlpha(row[x]));
+    forRows(h, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const qint64 at = qint64(y) * w + x;
+                data[at] = float(qRed(row[x]));
+                data[at + plane] = float(qGreen(row[x]));
+                data[at + 2 * plane] = float(qBlue(row[x]));
+                if (channels > 3)
+                    data[at + 3 * plane] = float(qAlpha(row[x]));
+            }
         }
-    }
+    });
 }
 
-int clamped(float v) { return std::isfinite(v) ? int(std::lround(std::clamp(v, 0.0f, 255.0f))) : 0; }
+int clamped(float v) { return std::isfinite(v) ? int(std::clamp(v, 0.0f, 255.0f) + 0.5f) : 0; }
+
+// One interpreter per thread: reading the standard library costs more than most filters on
+// a preview. Dropped after a failure, so no half-run state is kept.
+std::unique_ptr<gmic> &threadInterpreter()
+{
+    thread_local std::unique_ptr<gmic> interpreter;
+    return interpreter;
+}
 
 // The result back into a picture of the source's size.
 QImage fromPlanes(const gmic_image<float> &img, const QImage &source)
@@ -293,18 +316,20 @@ QImage fromPlanes(const gmic_image<float> &img, const QImage &source)
         return QImage();
     const qint64 plane = qint64(w) * h;
     const float *data = img._data;
-    for (int y = 0; y < h; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        const QRgb *src = reinterpret_cast<const QRgb *>(alphaSource.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const qint64 at = qint64(y) * w + x;
-            const int r = clamped(data[at]);
-            const int g = s >= 3 ? clamped(data[at + plane]) : r;
-            const int b = s >= 3 ? clamped(data[at + 2 * plane]) : r;
-            const int a = s == 2 ? clamped(data[at + plane]) : s >= 4 ? clamped(data[at + 3 * plane]) : qAlpha(src[x]);
-            row[x] = qRgba(r, g, b, a);
+    forRows(h, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+            const QRgb *src = reinterpret_cast<const QRgb *>(alphaSource.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const qint64 at = qint64(y) * w + x;
+                const int r = clamped(data[at]);
+                const int g = s >= 3 ? clamped(data[at + plane]) : r;
+                const int b = s >= 3 ? clamped(data[at + 2 * plane]) : r;
+                const int a = s == 2 ? clamped(data[at + plane]) : s >= 4 ? clamped(data[at + 3 * plane]) : qAlpha(src[x]);
+                row[x] = qRgba(r, g, b, a);
+            }
         }
-    }
+    });
     if (out.size() != source.size())
         out = out.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                   .convertToFormat(QImage::Format_ARGB32);
@@ -326,20 +351,28 @@ bool execute(QImage &argb, const QList<QImage> &inputs, const QByteArray &line, 
         toPlanes(argb, images[0], channels);
         for (int i = 0; i < inputs.size(); ++i)
             toPlanes(inputs[i].convertToFormat(QImage::Format_ARGB32), images[unsigned(i + 1)], 3);
+        std::unique_ptr<gmic> &interpreter = threadInterpreter();
+        if (!interpreter)
+            interpreter = std::make_unique<gmic>();
         RunWatch watch(stop, t_progress);
-        gmic(line.constData(), images, names, nullptr, true, watch.progress(), watch.abortFlag());
+        interpreter->run(line.constData(), images, names, watch.progress(), watch.abortFlag());
         aborted = watch.aborted();
     } catch (const gmic_exception &e) {
+        threadInterpreter().reset();
         if (!Fx::stopped(stop))
             qWarning("gmic: the filter failed: %s", e.what());
         return false;
     } catch (const std::bad_alloc &) {
+        threadInterpreter().reset();
         qWarning("gmic: out of memory");
         return false;
     } catch (...) {
+        threadInterpreter().reset();
         qWarning("gmic: the filter failed");
         return false;
     }
+    if (aborted)
+        threadInterpreter().reset();
     if (aborted || Fx::stopped(stop) || images._width < 1)
         return false;
     result = fromPlanes(images[0], argb);
