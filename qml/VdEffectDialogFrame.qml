@@ -9,6 +9,8 @@ Item {
     property string panelName: ""
     property bool showButtons: true
     property int panelWidth: Theme.px(340)
+    // Docked: the panel fills a view of its own (the dialogs placed beside the canvas).
+    property bool docked: false
     default property alias content: body.data
     signal accepted()
     signal rejected()
@@ -26,8 +28,11 @@ Item {
     Rectangle {
         id: panel
         objectName: frame.panelName
-        anchors { right: parent.right; top: parent.top; rightMargin: Theme.px(24); topMargin: Theme.px(96) }
-        width: frame.panelWidth
+        anchors {
+            right: parent.right; top: parent.top
+            rightMargin: frame.docked ? 0 : Theme.px(24); topMargin: frame.docked ? 0 : Theme.px(96)
+        }
+        width: frame.docked ? frame.width : frame.panelWidth
         height: header.height + body.childrenRect.height + buttons.height + Theme.px(48)
         radius: Theme.px(6)
         color: Theme.color("dialogBg")

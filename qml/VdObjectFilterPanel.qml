@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "theme"
+import "GmicLines.js" as GmicLines
 
 // The effect list of a selected picture: one-click effects, effects with live-preview
 // sliders (Apply or Cancel), and the adjustment dialogs.
@@ -75,6 +76,43 @@ Column {
         {"key": "e-9-2", "id": "IDS_EFFECT_FROSTED_GLASS", "text": "Frosted glass", "icon": "blurfx"},
         {"key": "e-d-3", "id": "IDS_EFFECT_FOCUS_BLUR", "text": "Focus blur", "icon": "lensdistortion"}
     ]
+
+    // The G'MIC dialogs by effect id; the radial blur and circle transform sit beside the canvas.
+    readonly property var gmicIds: ({
+        "addNoise": "e-i-1", "reduceNoise": "e-i-2", "brushSmudge": "e-h-1", "coloredPencil": "e-h-2",
+        "tricolorPoster": "e-k-1", "halftone": "e-l-1", "squareLattice": "e-l-2", "repairDocument": "e-o-1",
+        "stereographicProjection": "e-j-2", "linearBlur": "e-d-5", "radialBlur": "e-d-4", "circleTransform": "e-j-1"
+    })
+    readonly property var anchoredGmic: ["radialBlur", "circleTransform"]
+    // The preset styles (e-c-0 … e-c-8) and the custom one (e-c-9).
+    readonly property var styles: [
+        {"name": "candy", "id": "IDS_ITEM_STYLIZE_CANDY", "text": "Candy"},
+        {"name": "composition_vii", "id": "IDS_ITEM_STYLIZE_COMPOSITION", "text": "Composition"},
+        {"name": "feathers", "id": "IDS_ITEM_STYLIZE_FEATHERS", "text": "Feathers"},
+        {"name": "la_muse", "id": "IDS_ITEM_STYLIZE_LA_MUSE", "text": "La_muse"},
+        {"name": "mosaic", "id": "IDS_ITEM_STYLIZE_MOSAIC", "text": "Mosaic"},
+        {"name": "starry_night", "id": "IDS_ITEM_STYLIZE_STARRY_NIGHT", "text": "Starry_night"},
+        {"name": "scream", "id": "IDS_ITEM_STYLIZE_SCREAM", "text": "Scream"},
+        {"name": "wave", "id": "IDS_ITEM_STYLIZE_WAVE", "text": "Wave"},
+        {"name": "udnie", "id": "IDS_ITEM_STYLIZE_UDNIE", "text": "Udnie"},
+        {"name": "custom", "id": "IDS_ITEM_STYLIZE_SENIOR", "text": "SENIOR"}
+    ]
+
+    function openGmic(name) {
+        if (list.anchoredGmic.indexOf(name) >= 0)
+            appMainWindow.showSpecialEffectWithAnchorPoint(list.gmicIds[name])
+        else
+            appMainWindow.showSpecialEffectDialog(list.gmicIds[name])
+    }
+    function applyStyle(index) {
+        if (index < 9) {
+            appMainWindow.doImageStylize(index, false, "", 0, 0, "confirm")
+            return
+        }
+        appMainWindow.showDialog("VdObjectSettingEffectCustomStylize.qml", "optype=color&opkey=effectcolor&opColor=",
+                                 false, 0, 0, appMainWindow.width, appMainWindow.height, true)
+        appMainWindow.setShortcutEnabled(false)
+    }
 
     function applyOneClick(key) {
         if (key === "grey")
@@ -161,6 +199,65 @@ Column {
             }
         }
     }
+    VdLabel {
+        topPadding: Theme.px(8)
+        text: appTranslator.getString("IDS_EFFECT_STYLES", "Styles")
+        colorKey: "rightToolBarTitleColor"
+    }
+    Flow {
+        width: list.width
+        spacing: Theme.px(4)
+        Repeater {
+            model: list.styles
+            delegate: Column {
+                objectName: "effectStyle_e-c-" + index
+                width: Theme.px(52)
+                spacing: Theme.px(2)
+                Image {
+                    width: parent.width
+                    height: width
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    source: appSetting.commonSkinPath + "style_preview/" + modelData.name + ".jpg"
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: list.applyStyle(index)
+                    }
+                }
+                VdLabel {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    sizeKey: "font12"
+                    colorKey: "rightToolBarLabelColor"
+                    text: appTranslator.getString(modelData.id, modelData.text)
+                }
+            }
+        }
+    }
+
+    VdLabel {
+        topPadding: Theme.px(8)
+        text: appTranslator.getString("IDS_EFFECT_GMIC", "Artistic filters")
+        colorKey: "rightToolBarTitleColor"
+    }
+    Grid {
+        width: list.width
+        columns: 2
+        Repeater {
+            model: GmicLines.names
+            delegate: VdIconButton {
+                objectName: "effectGmic_" + modelData
+                width: list.width / 2
+                iconName: "view-filter"
+                iconSize: Theme.px(18)
+                text: appTranslator.getString(GmicLines.specs[modelData].titleId, GmicLines.specs[modelData].title)
+                onClicked: list.openGmic(modelData)
+            }
+        }
+    }
+
     VdLabel {
         topPadding: Theme.px(8)
         text: appTranslator.getString("IDS_EFFECT_FILTERS", "Filters")

@@ -1,6 +1,7 @@
 // Command line over the engine alone, for checks from outside the application:
 //   inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]
 //   inkvane-engine render <doc.pvd> <out.png>
+//   inkvane-engine stylepreviews <folder>
 #include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -8,9 +9,12 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "fx/FxStylize.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -19,7 +23,8 @@ namespace {
 int usage()
 {
     QTextStream(stderr) << "usage: inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]\n"
-                           "       inkvane-engine render <doc.pvd> <out.png>\n";
+                           "       inkvane-engine render <doc.pvd> <out.png>\n"
+                           "       inkvane-engine stylepreviews <folder>\n";
     return 2;
 }
 
@@ -65,6 +70,51 @@ int renderDocument(IFramework *framework, const QStringList &args)
     return 0;
 }
 
+// A small landscape: sky, sun, hills and a lake, enough shapes and colours for a style to show.
+QImage previewLandscape()
+{
+    constexpr int kSide = 160;
+    QImage image(kSide, kSide, QImage::Format_ARGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, kSide * 0.6);
+    sky.setColorAt(0, QColor(40, 90, 170));
+    sky.setColorAt(1, QColor(250, 200, 140));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 220, 90));
+    p.drawEllipse(QPointF(kSide * 0.7, kSide * 0.3), kSide * 0.12, kSide * 0.12);
+    p.setBrush(QColor(60, 130, 70));
+    p.drawEllipse(QPointF(kSide * 0.25, kSide * 0.75), kSide * 0.5, kSide * 0.25);
+    p.setBrush(QColor(90, 150, 60));
+    p.drawEllipse(QPointF(kSide * 0.85, kSide * 0.8), kSide * 0.45, kSide * 0.22);
+    p.setBrush(QColor(50, 110, 180));
+    p.drawRect(QRectF(0, kSide * 0.85, kSide, kSide * 0.15));
+    p.end();
+    return image;
+}
+
+// The pictures of the style lists: each preset rendered from one landscape, and the
+// custom entry's picture (the landscape as it is).
+int writeStylePreviews(const QStringList &args)
+{
+    static const char *const names[Fx::kStylePresetCount] = {"candy", "composition_vii", "feathers", "la_muse", "mosaic",
+                                                             "starry_night", "scream", "wave", "udnie"};
+    if (args.isEmpty() || !QDir().mkpath(args.first()))
+        return usage();
+    const QDir folder(args.first());
+    const QImage landscape = previewLandscape();
+    bool ok = landscape.save(folder.filePath(QStringLiteral("custom.jpg")), "JPG");
+    for (int i = 0; i < Fx::kStylePresetCount; ++i) {
+        QImage styled = landscape;
+        ok = Fx::stylizePreset(styled, i, 100, 0, nullptr)
+             && styled.save(folder.filePath(QLatin1String(names[i]) + QStringLiteral(".jpg")), "JPG") && ok;
+    }
+    if (!ok)
+        QTextStream(stderr) << "cannot write the style previews into " << args.first() << "\n";
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,6 +133,8 @@ int main(int argc, char **argv)
         result = makeDocument(framework, args.mid(1));
     else if (args.first() == QLatin1String("render"))
         result = renderDocument(framework, args.mid(1));
+    else if (args.first() == QLatin1String("stylepreviews"))
+        result = writeStylePreviews(args.mid(1));
     else
         usage();
     ReleaseFramework();

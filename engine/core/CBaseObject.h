@@ -61,6 +61,13 @@ public:
     virtual void showStop() {}
     // Ends editing in place (kinds edited in place finish as their own finish would).
     virtual void endEditing() {}
+    // A guide drawn over the object (the G'MIC dialogs') takes the mouse before any tool;
+    // true when it used the event.
+    virtual bool guideMouseEvent(QGraphicsSceneMouseEvent *event)
+    {
+        Q_UNUSED(event)
+        return false;
+    }
     // Every object of the tree below and including obj.
     static void forEachInTree(const QList<CVDRootObject *> &objs, const std::function<void(CBaseObject *)> &visit);
 

@@ -869,10 +869,14 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
     case QEvent::GraphicsSceneMousePress:
     case QEvent::GraphicsSceneMouseMove:
     case QEvent::GraphicsSceneMouseRelease: {
+        auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
+        const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
+        if (CBaseObject *guided = selected.isEmpty() ? nullptr : CBaseObject::fromRoot(selected.first()))
+            if (guided->guideMouseEvent(mouse))
+                return true;
         // The canvas view hands painter input to the painter engine itself.
         if (current == ToolCode::Brush || current == ToolCode::Eraser)
             return false;
-        auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
         if (event->type() == QEvent::GraphicsSceneMousePress)
             return mouse->button() == Qt::LeftButton && press(mouse->scenePos(), mouse->modifiers());
         if (event->type() == QEvent::GraphicsSceneMouseMove)

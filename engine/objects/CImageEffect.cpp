@@ -1,9 +1,12 @@
 #include "CImageEffect.h"
 
+#include "ImageUtil.h"
 #include "fx/FxDistort.h"
 #include "fx/FxFilter.h"
 #include "fx/FxFocusBlur.h"
 #include "fx/FxRelief.h"
+#include "fx/FxStylize.h"
+#include "fx/GmicRunner.h"
 
 #include <QDataStream>
 #include <QSet>
@@ -343,12 +346,64 @@ Kernel oneValueKernel(int code, qint32 value, double scale)
     default:
         return Kernel();
     }
+
+// Previews of the slow effects run on a reduced copy, brought back to the picture's size.
+Kernel reducedForPreview(Kernel kernel)
+{
+    return [kernel](QImage &image, const Fx::StopFlag *stop) {
+        const int longSide = std::max(image.width(), image.height());
+        if (longSide <= GmicRunner::kPreviewLongSide)
+            return kernel(image, stop);
+        QImage small = image.scaled(GmicRunner::kPreviewLongSide, GmicRunner::kPreviewLongSide, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation);
+        if (!kernel(small, stop))
+            return false;
+        image = small.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32);
+        return true;
+    };
+}
+
+Kernel gmicKernel(const QString &line, bool preview, CImageEffect &effect)
+{
+    effect.exactPreview = false;
+    if (!GmicRunner::accepts(line)) {
+        qWarning("gmic: refused a command line");
+        return Kernel();
+    }
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        return preview ? GmicRunner::runReduced(image, line, stop) : GmicRunner::run(image, line, stop);
+    };
+}
+
+constexpr int kCustomStyle = 9;
+
+Kernel stylizeKernel(int style, const QString &picture, int strength, int colour, bool preview, CImageEffect &effect)
+{
+    effect.exactPreview = false;
+    Kernel kernel;
+    if (style >= 0 && style < Fx::kStylePresetCount) {
+        kernel = [=](QImage &image, const Fx::StopFlag *stop) {
+            return Fx::stylizePreset(image, style, strength, colour, stop);
+        };
+    } else if (style == kCustomStyle) {
+        const QImage sample = picture.isEmpty() ? QImage() : readImageBounded(picture);
+        if (sample.isNull())
+            return Kernel();
+        kernel = [=](QImage &image, const Fx::StopFlag *stop) {
+            return Fx::stylizeWithPicture(image, sample, strength, colour, stop);
+        };
+    } else {
+        return Kernel();
+    }
+    qInfo("stylize: style %d rendered by the stand-in (no style model)", style);
+    return preview ? reducedForPreview(kernel) : kernel;
 }
 
 // Effect codes this engine knows but does not apply yet.
 bool isStagedCode(int code)
 {
-    static const QSet<int> staged{5, 6, 7, 18, 19, 32, 100, 106, 107};
+    static const QSet<int> staged{5, 6, 7, 18, 19, 32, 106};
     return staged.contains(code);
 }
 
@@ -449,6 +504,23 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
             const qint32 brightness = in.i32();
             return brightnessContrastKernel(brightness, in.f64());
         }
+        if (is("image_stylize")) {
+            const qint32 style = in.i32();
+            const bool fromDialog = in.flag();
+            const QString picture = in.string();
+            qint32 strength = in.i32(), colour = in.i32();
+            // The effect panel's one-step styles have no sliders: the whole style.
+            if (!fromDialog) {
+                strength = 100;
+                colour = 0;
+            }
+            in.flag(); // background, width and height: the picture's own
+            in.i32();
+            in.i32();
+            if (!in.ok())
+                return Kernel();
+            return stylizeKernel(style, picture, strength, colour, effect.action == QLatin1String("preview"), effect);
+        }
         if (is("color_binary")) {
             const qint32 threshold = in.i32(), soften = in.i32();
             const QRgb below = QRgb(in.i32()), above = QRgb(in.i32());
@@ -497,6 +569,13 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
             return binaryKernel(std::nullopt, soften != 0, below, above);
         }
         break;
+    case 100:
+        if (is("Image_Effect_Stylize"))
+            return stylizeKernel(in.i32(), QString(), 100, 0, effect.action == QLatin1String("preview"), effect);
+        break;
+    case 107:
+        // The key is the dialog's title, any text.
+        return gmicKernel(in.string(), effect.action == QLatin1String("preview"), effect);
     case 104:
         if (is("hsl_adjust")) {
             const qint32 count = in.i32();
@@ -634,6 +713,10 @@ Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect, double s
         // The effect list's thumbnail leaves the threshold at 0 for the automatic one.
         return binaryKernel(threshold > 0 ? std::optional<int>(threshold) : std::nullopt, false, below, above);
     }
+    case 100:
+        return stylizeKernel(in.i32(), QString(), 100, 0, false, effect);
+    case 107:
+        return gmicKernel(in.string(), false, effect);
     default:
         effect.status = CImageEffect::Status::Staged;
         return Kernel();

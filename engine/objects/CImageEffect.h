@@ -36,6 +36,8 @@ public:
     bool cmyk = false; // the block names a CMYK document
     // The parameter bytes, so a confirm can reuse the preview of the same parameters.
     QByteArray parameters;
+    // False when previews run on a reduced copy, so a confirm must compute anew.
+    bool exactPreview = true;
     Kernel kernel;
     // The region of a focus blur block.
     Fx::FocusRegion focus;

@@ -272,6 +272,9 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     // On screen only: page renders and exports never carry the guide.
     if (m_focusGuideShown && widget)
         drawFocusGuide(painter);
+    // On a view only: renders and exports never show the guide.
+    if (widget && guideShown())
+        m_guide.paint(painter, m_clientRect, devicePixel(t));
 }
 
 bool CImageObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)

@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "EngineCodes.h"
+#include "CGmicGuide.h"
 #include "QImageEx.h"
 
 #include <QMutex>
@@ -78,6 +79,9 @@ public:
     // worker gets the last one worked out.
     QImage effectRegion();
 
+    // The G'MIC guide takes presses on its handles (CImageObjectGuides.cpp).
+    bool guideMouseEvent(QGraphicsSceneMouseEvent *event) override;
+
 protected:
     // Watches the scene for the focus guide's handle while the guide is shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +116,10 @@ private:
     // Object-frame rectangle of a rectangle of pixels.
     QRectF pixelFrame(const QRect &pixels) const;
     QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
+    // True when the G'MIC guide is on and this is the object it is for.
+    bool guideShown() const;
+    // One device pixel in item units under the painter's or view's transform.
+    static double devicePixel(const QTransform &itemToDevice);
     QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
 
     // The focus blur's guide (CImageObjectFocusGuide.cpp), read from the data buffer: eight
@@ -170,4 +178,5 @@ private:
     bool m_focusGuideShown = false;
     bool m_focusDrag = false;
     QPointF m_focusDragOffset;
+    CGmicGuide m_guide;
 };

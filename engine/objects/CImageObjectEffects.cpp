@@ -12,8 +12,11 @@
 #include "commands/CPixelEditCmd.h"
 #include "fx/FxBlend.h"
 #include "fx/FxMask.h"
+#include "fx/GmicRunner.h"
+#include "CNotifyDispatcher.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPainter>
 #include <QThread>
@@ -125,6 +128,11 @@ bool CImageObject::computeEffect(const CImageEffect &effect, const QImage &sourc
         return false;
     QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     const QImage original = region.isNull() ? QImage() : argb.copy();
+    // The slow filters report how far they are; the window hears it on its own thread.
+    const GmicRunner::ProgressScope progress([](int percent) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [percent] { CNotifyDispatcher::event(150, percent); }, Qt::QueuedConnection);
+    });
     if (!effect.run(argb, stop))
         return false;
     if (!region.isNull() && !Fx::mixByMask(argb, original, region))
@@ -163,7 +171,7 @@ bool CImageObject::applyEffectBlock(const QByteArray &block)
     if (!effect.action.isEmpty() && effect.action != kConfirm)
         return false;
     // A confirm of the parameters on show takes the preview as it is.
-    QImage after = (!m_preview.isNull() && m_previewKey == previewKey) ? m_preview : QImage();
+    QImage after = (!m_preview.isNull() && m_previewKey == previewKey && effect.exactPreview) ? m_preview : QImage();
     if (after.isNull() && !computeEffect(effect, m_image, after, effectRegion(), nullptr))
         return false;
     commitPixels(after, QStringLiteral("IDS_IMAGE_") + effect.key);

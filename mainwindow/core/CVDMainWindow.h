@@ -1296,6 +1296,13 @@ public:
     Q_INVOKABLE void doImageBlur(const QString &color, int iDepth, int iSharpSeq, const QString &action, const QString &closeQmlName = QString());
     Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft, const QVariantList &hMinRight, const QVariantList &hMaxRight, const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate, bool colorize, const QString &action, const QString &closeQmlName = QString());
     Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, const QString &stylize, int stylizeMixedValue, int stylizeColorValue, const QString &action, bool bBackground = false, int nWidth = 4096, int nHeight = 4096);
+    Q_INVOKABLE QString stylize_preview_path();
+    Q_INVOKABLE void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
+    void prepareOnlineStylize(const QVariantMap &params);
+    Q_INVOKABLE void doImageGmicFilter(const QString &gmicCommand, const QString &action = QStringLiteral("confirm"), const QString &filter = QString());
+    Q_INVOKABLE void doGmicEffect(const QVariantMap &parameters);
+    Q_INVOKABLE void closeGmicPainter();
+    Q_INVOKABLE bool isSupportGmic() const { return true; }
     Q_INVOKABLE void doImageEffectForSpreadImage(int iPara, const QString &action = QStringLiteral("confirm"));
     Q_INVOKABLE void doImageEffectForSpiralImage(double mAngle, const QString &action = QStringLiteral("confirm"));
     Q_INVOKABLE void doImageEffectForRotate3DImage(double dAngle, qlonglong lThick, bool bHori, const QString &action = QStringLiteral("confirm"));

@@ -4,10 +4,6 @@
 #include "CEffectLayerParams.h"
 #include "CVDRootObject.h"
 
-void CVDMainWindow::buildStylizePreviewList()
-{
-}
-
 void CVDMainWindow::onReplyRetouchSkin(int, const QJsonObject &)
 {
 }
@@ -17,10 +13,6 @@ void CVDMainWindow::onReplyGenerateImg(int, const QJsonObject &)
 }
 
 void CVDMainWindow::onReplyAIMagicPenFilling(int, const QJsonObject &)
-{
-}
-
-void CVDMainWindow::doImageStylize(int, bool, const QString &, int, int, const QString &, bool, int, int)
 {
 }
 

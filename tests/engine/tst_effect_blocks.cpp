@@ -2,11 +2,18 @@
 
 #include "CEngineCallLog.h"
 #include "CImageObject.h"
+#include "CPageInteraction.h"
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "fx/FxStylize.h"
+#include "fx/GmicRunner.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -121,6 +128,15 @@ QImage pixelsOf(CVDRootObject *obj)
 class StateNotify : public IFrameworkNotify
 {
 public:
+    bool NotifyEvent(int type, int, void *data, int) override
+    {
+        if (type == 207 && data) {
+            const double *v = static_cast<const double *>(data);
+            circleEvents.append({v[0], v[1], v[2], v[3]});
+        }
+        return false;
+    }
+    QList<QVector<double>> circleEvents;
     void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
     bool NotifyEvent(int type, int, void *data, int) override
     {
@@ -153,6 +169,31 @@ QByteArray focusBlur(int shape, double blur, const QString &action = QString())
             << qint32(shape) << blur << 0.5 << 0.5 << 0.4 << 0.5 << 0.5 << 0.0 << 0.0)
         .bytes();
 }
+QByteArray gmicBlock(const QString &line, const QString &action)
+{
+    return (Block(107, QStringLiteral("IDS_MODEL_EFFECT_ADD_NOISE"), action) << line).bytes();
+}
+
+QByteArray stylizeBlock(int style, const QString &picture, int strength, int colour, const QString &action)
+{
+    return (Block(20, QStringLiteral("image_stylize"), action)
+            << qint32(style) << true << picture << qint32(strength) << qint32(colour) << false << qint32(4096)
+            << qint32(4096))
+        .bytes();
+}
+
+// Mean difference of horizontal neighbours over a square at (x, y).
+double roughness(const QImage &image, int x0, int y0, int side)
+{
+    double sum = 0;
+    for (int y = y0; y < y0 + side; ++y)
+        for (int x = x0; x < x0 + side; ++x)
+            sum += qAbs(qGreen(image.pixel(x + 1, y)) - qGreen(image.pixel(x, y)));
+    return sum / (side * side);
+}
+
+const QRegularExpression kRefusedLine(QStringLiteral("^gmic: refused a command line$"));
+
 
 } // namespace
 
@@ -180,6 +221,7 @@ private slots:
         m_framework->registerNotify(&m_notify);
         m_notify.states.clear();
         m_notify.focusParas.clear();
+        m_notify.circleEvents.clear();
     }
     void cleanup()
     {
@@ -757,6 +799,245 @@ private slots:
         QCOMPARE(qAlpha(pixelsOf(obj).pixel(10, 10)), 0);
         stack->undo();
         QCOMPARE(pixelsOf(obj), pixels);
+    }
+
+    // The lines the dialogs write at their default controls.
+    void gmicLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("add noise") << "noise 10,0";
+        QTest::newRow("reduce noise") << "bilateral 10,20";
+        QTest::newRow("brush smudge") << "smooth 60,0.16,0.63,0.6,1.1";
+        QTest::newRow("coloured pencil") << "fx_pencilbw 0.3,60,30,0.5";
+        QTest::newRow("tricolour poster") << "quantize 3,1,1";
+        QTest::newRow("halftone") << "halftone 5,8,8,5,0.1";
+        QTest::newRow("square lattice") << "imagegrid 10,10";
+        QTest::newRow("repair document") << "normalize_local 2,6,5,24,1,0,255";
+        QTest::newRow("stereographic") << "fx_project_stereographic 0,50,50,50,75,0,0,0,0,0,50,50";
+        QTest::newRow("linear blur") << "fx_blur_linear 10,0.5,0,0,1,7,0";
+        QTest::newRow("radial blur") << "fx_blur_angular 2,50,50,0,0,7,0";
+        QTest::newRow("circle transform") << "fx_circle_transform 50,50,75,50,-2,-2,0,1,3,1";
+        QTest::newRow("quoted arguments") << "noise \"30\",\"0\"";
+    }
+    void gmicLines()
+    {
+        QFETCH(QString, line);
+        QVERIFY(GmicRunner::accepts(line));
+        const QImage fixture = argbPattern(48, 32, true);
+        QImage out = fixture;
+        QVERIFY(GmicRunner::run(out, line, nullptr));
+        QCOMPARE(out.size(), fixture.size());
+        QCOMPARE(out.format(), QImage::Format_ARGB32);
+        QVERIFY(out != fixture);
+    }
+
+    void gmicRefusedLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        const QString file = QDir::temp().filePath(QStringLiteral("inkvane-gmic-refused.png"));
+        QTest::newRow("input") << QStringLiteral("input ") + file;
+        QTest::newRow("output after a filter") << QStringLiteral("noise 10,0 output ") + file;
+        QTest::newRow("short output") << QStringLiteral("noise 10,0 o ") + file;
+        QTest::newRow("signed output") << QStringLiteral("noise 10,0 +o ") + file;
+        QTest::newRow("first token output") << QStringLiteral("-output ") + file;
+        QTest::newRow("exec") << QStringLiteral("noise 10,0 x \"touch ") + file + QStringLiteral("\"");
+        QTest::newRow("command file") << QStringLiteral("noise 10,0 m ") + file;
+        QTest::newRow("expression") << QStringLiteral("noise {ext('o ") + file + QStringLiteral("')},0");
+        QTest::newRow("variable") << QStringLiteral("noise $x,0");
+        QTest::newRow("selection") << QStringLiteral("noise[0] 10,0");
+        QTest::newRow("unknown first token") << QStringLiteral("blur 10");
+        QTest::newRow("pinned command after unknown") << QStringLiteral("sharpen 10 noise 10,0");
+        QTest::newRow("missing arguments") << QStringLiteral("noise");
+        QTest::newRow("too few arguments") << QStringLiteral("noise 10");
+        QTest::newRow("out of range") << QStringLiteral("noise 999,0");
+        QTest::newRow("not a whole number") << QStringLiteral("noise 10,1.5");
+        QTest::newRow("open quote") << QStringLiteral("noise \"10,0");
+        QTest::newRow("new line") << QStringLiteral("noise 10,0\noutput ") + file;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("too long") << QStringLiteral("noise 10,0") + QString(GmicRunner::kMaxLineLength, QLatin1Char(' '));
+    }
+    void gmicRefusedLines()
+    {
+        QFETCH(QString, line);
+        QVERIFY(!GmicRunner::accepts(line));
+        const QImage fixture = argbPattern(8, 8, false);
+        CImageObject *obj = addImage(fixture);
+        QTest::ignoreMessage(QtWarningMsg, kRefusedLine);
+        QVERIFY(!obj->SetSpecialProperty(202, gmicBlock(line, QStringLiteral("confirm")), true));
+        QTest::ignoreMessage(QtWarningMsg, kRefusedLine);
+        QImage direct = fixture;
+        QVERIFY(!GmicRunner::run(direct, line, nullptr));
+        QCOMPARE(direct, fixture);
+        QCOMPARE(pixelsOf(obj), fixture);
+        QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("inkvane-gmic-refused.png"))));
+    }
+
+    void gmicConfirmChangesPixelsInOneStep()
+    {
+        const QImage fixture = argbPattern(40, 30, false);
+        CImageObject *obj = addImage(fixture);
+        QVERIFY(obj->SetSpecialProperty(202, gmicBlock(QStringLiteral("noise 30,0"), QStringLiteral("confirm")), true));
+        QVERIFY(pixelsOf(obj) != fixture);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(pixelsOf(obj), fixture);
+    }
+
+    void gmicPixelArgumentsScaleWithTheCopy_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("scaled");
+        QTest::newRow("halftone sizes, clamped") << "halftone 5,8,8,5,0.1" << 0.25 << "halftone 5,2,2,5,0.1";
+        QTest::newRow("bilateral spatial only") << "bilateral 10,20" << 0.5 << "bilateral 5,20";
+        QTest::newRow("percent centre kept") << "fx_blur_angular 2,50,50,0,0,7,0" << 0.5
+                                             << "fx_blur_angular 2,50,50,0,0,7,0";
+        QTest::newRow("refused") << "input x" << 0.5 << QString();
+    }
+    void gmicPixelArgumentsScaleWithTheCopy()
+    {
+        QFETCH(QString, line);
+        QFETCH(double, factor);
+        QFETCH(QString, scaled);
+        QCOMPARE(GmicRunner::scaledLine(line, factor), scaled);
+    }
+
+    void gmicPreviewRunsOnAReducedCopy()
+    {
+        CImageObject *obj = addImage(solid(4000, 3000, qRgb(128, 128, 128)));
+        const QImage original = pixelsOf(obj);
+        QVERIFY(obj->SetSpecialProperty(202, gmicBlock(QStringLiteral("noise 40,1"), QStringLiteral("preview")), true));
+        const QImage preview = obj->getPreviewImage(QSize(4000, 3000), true, 1).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(pixelsOf(obj), original);
+        // Noise made on a copy about four times smaller is smooth between neighbours once
+        // brought back to size; noise made at full size is not.
+        const double previewRoughness = roughness(preview, 1000, 1000, 64);
+        QVERIFY(obj->SetSpecialProperty(202, gmicBlock(QStringLiteral("noise 40,1"), QStringLiteral("confirm")), true));
+        const double fullRoughness = roughness(pixelsOf(obj), 1000, 1000, 64);
+        QVERIFY2(previewRoughness * 2 < fullRoughness,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(previewRoughness).arg(fullRoughness)));
+    }
+
+    void gmicStopReturnsQuickly()
+    {
+        CImageObject *obj = addImage(argbPattern(3000, 3000, false));
+        const QImage original = pixelsOf(obj);
+        bool answer = true;
+        QElapsedTimer sinceStop;
+        std::thread worker([&] {
+            answer = obj->SetSpecialProperty(
+                202, gmicBlock(QStringLiteral("smooth 200,0.16,0.63,0.6,1.1 smooth 200,0.16,0.63,0.6,1.1"), QStringLiteral("preview")),
+                true);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(obj->effectRunning(), 10000);
+        QTest::qWait(300);
+        sinceStop.start();
+        obj->execCommand(QStringLiteral("stopimgprocess"), {true});
+        worker.join();
+        const qint64 elapsed = sinceStop.elapsed();
+        obj->execCommand(QStringLiteral("stopimgprocess"), {false});
+        QVERIFY(!answer);
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QCoreApplication::processEvents();
+        QCOMPARE(pixelsOf(obj), original);
+    }
+
+    void gmicThumbnailWithQuotes()
+    {
+        CImageObject *obj = addImage(argbPattern(40, 20, false));
+        const QImage plain = obj->getImageBySpecialProperty(200, 200, true, 0, QByteArray());
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << qint32(107) << QStringLiteral("noise \"30\",0");
+        const QImage thumb = obj->getImageBySpecialProperty(200, 200, true, 202, block);
+        QCOMPARE(thumb.size(), QSize(200, 100));
+        QVERIFY(thumb.convertToFormat(QImage::Format_ARGB32) != plain.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void gmicGuideDrag()
+    {
+        CImageObject *obj = addImage(argbPattern(400, 300, false));
+        m_page->setSelection({obj});
+        const QVariantMap values{{"eventTransparent", "disable"}, {"filterName", "fx_circle_transform"},
+                                 {"centerX", 200.0}, {"centerY", 150.0}, {"radiusX", 300.0}, {"radiusY", 150.0},
+                                 {"radiusR", 100.0}};
+        for (auto it = values.begin(); it != values.end(); ++it)
+            m_framework->setValue(it.key(), it.value());
+        const QPointF origin = obj->getClientRect().topLeft();
+        QGraphicsScene *scene = m_page->getScene();
+        QVERIFY(CPageInteraction::existing(m_page)); // the tools' filter is on the scene
+        const QPointF position = obj->getPos();
+        const auto send = [&](QEvent::Type type, QPointF at) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setButton(Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            event.setPos(origin + at);
+            event.setScenePos(obj->mapToScene(origin + at));
+            // Through the scene, where the tools take their events.
+            return QCoreApplication::sendEvent(scene, &event);
+        };
+        QVERIFY(send(QEvent::GraphicsSceneMousePress, QPointF(202, 149)));
+        QVERIFY(send(QEvent::GraphicsSceneMouseMove, QPointF(100, 120)));
+        QVERIFY(send(QEvent::GraphicsSceneMouseRelease, QPointF(100, 120)));
+        QCOMPARE(obj->getPos(), position); // the guide took the drag, not the tool
+        QCOMPARE(m_notify.circleEvents.size(), 1);
+        QCOMPARE(m_notify.circleEvents.first(), (QVector<double>{25, 40, 75, 50}));
+        QCOMPARE(m_framework->getValue("centerX").toDouble(), 100.0);
+        QCOMPARE(m_framework->getValue("radiusR").toDouble(), std::hypot(200.0, 30.0));
+        m_framework->setValue("eventTransparent", "enable");
+    }
+
+    void stylize()
+    {
+        const QImage fixture = argbPattern(64, 48, false);
+        CImageObject *obj = addImage(fixture);
+        QTest::ignoreMessage(QtInfoMsg, "stylize: style 4 rendered by the stand-in (no style model)");
+        QVERIFY(obj->SetSpecialProperty(202, stylizeBlock(4, QString(), 100, 0, QStringLiteral("confirm")), true));
+        QVERIFY(pixelsOf(obj) != fixture);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(pixelsOf(obj), fixture);
+
+        // Every preset's chain runs.
+        for (int preset = 0; preset < 9; ++preset) {
+            QImage small = argbPattern(24, 16, false);
+            QVERIFY2(Fx::stylizePreset(small, preset, 100, 0, nullptr), qPrintable(QString::number(preset)));
+        }
+
+        QTemporaryDir dir;
+        const QString style = dir.filePath(QStringLiteral("style.png"));
+        QVERIFY(solid(30, 30, qRgb(200, 40, 90)).save(style));
+        // A custom picture with strength 0 leaves the picture as it was.
+        obj->SetSpecialProperty(202, stylizeBlock(9, style, 0, 0, QStringLiteral("confirm")), true);
+        QCOMPARE(pixelsOf(obj), fixture);
+        QVERIFY(obj->SetSpecialProperty(202, stylizeBlock(9, style, 100, 0, QStringLiteral("confirm")), true));
+        const QImage styled = pixelsOf(obj);
+        QVERIFY(styled != fixture);
+        // The style's mean colour is taken on: reddish.
+        const QRgb centre = styled.pixel(32, 24);
+        QVERIFY2(qRed(centre) > qGreen(centre), qPrintable(QColor(centre).name()));
+    }
+
+    void stylizeRefusesBadInput_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("not a picture") << 9 << QStringLiteral("%1/documents");
+        QTest::newRow("missing") << 9 << QStringLiteral("%1/no-such-style.png");
+        QTest::newRow("beyond the limits") << 9 << QStringLiteral("%1/hostile/huge-complete.png");
+        QTest::newRow("no such preset") << 10 << QString();
+        QTest::newRow("negative") << -1 << QString();
+    }
+    void stylizeRefusesBadInput()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, picture);
+        const QString path = picture.contains(QLatin1String("%1")) ? picture.arg(qEnvironmentVariable("INKVANE_TEST_DATA"))
+                                                             : picture;
+        if (picture.contains(QLatin1String("huge")))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: refused")));
+        const QImage fixture = argbPattern(16, 16, false);
+        CImageObject *obj = addImage(fixture);
+        QVERIFY(!obj->SetSpecialProperty(202, stylizeBlock(style, path, 100, 0, QStringLiteral("confirm")), true));
+        QCOMPARE(pixelsOf(obj), fixture);
     }
 
     void penRecordsAreNotTakenYet()

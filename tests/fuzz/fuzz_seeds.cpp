@@ -328,6 +328,12 @@ void pictureAndBatchFiles()
         << quint16(3) << quint32(0) << quint32(0) << quint32(0) << quint16(0);
     psd += QByteArray("\x10\x20\x30\x40\x50\x60", 6);
     seed(QStringLiteral("psd_composite"), psd);
+
+    // The dialogs' default lines, a quoted one and refused ones.
+    for (const char *line : {"noise 10,0", "bilateral 10,20", "halftone 5,8,8,5,0.1", "imagegrid 10,10",
+                             "fx_circle_transform 50,50,75,50,-2,-2,0,1,3,1", "fx_blur_angular 2,50,50,0,0,7,0",
+                             "noise \"30\",0 quantize 3,1,1", "noise 10,0 output x.png", "input x.png"})
+        seed(QStringLiteral("gmic_line"), line);
 }
 
 } // namespace

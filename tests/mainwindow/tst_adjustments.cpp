@@ -1,6 +1,7 @@
 // Image adjustments from the window: the blocks each command writes and where they go,
 // the preview throttle and worker, the effect dialogs and the histogram pictures.
 #include "MainWindowFixture.h"
+#include "PrivateInstallation.h"
 
 #include "CEffectPreviewThrottle.h"
 #include "CEffectLayerParams.h"
@@ -15,6 +16,7 @@
 #include "ImageUtil.h"
 #include "BoxCloser.h"
 #include "HistogramLevels.h"
+#include "fx/GmicRunner.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -22,14 +24,17 @@
 #include "WatermarkImageProvider.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QLabel>
-#include <QTemporaryDir>
 #include <KZip>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QLabel>
 #include <QMutex>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QThread>
 #include <QWaitCondition>
@@ -126,6 +131,7 @@ public:
         return CImageObject::getPreviewImage(out, w, h, keepAspect, flags);
     }
     using CImageObject::getPreviewImage;
+    using CImageObject::committedPixels;
 
     QList<Received> blocks()
     {
@@ -231,6 +237,29 @@ QByteArray identityTable()
     return table;
 }
 
+// This program's own installation folder, whose settings a test may change.
+QTemporaryDir &installation()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The installation setting "OnlineMode" while a scope lives.
+class OnlineMode
+{
+public:
+    explicit OnlineMode(bool on) { set(on); }
+    ~OnlineMode() { set(true); }
+
+private:
+    static void set(bool on)
+    {
+        QVERIFY(PrivateInstallation::setOnlineMode(installation().path(), on));
+        CVDAppSetting::GetInstance()->loadSetting();
+        QCOMPARE(CVDAppSetting::GetInstance()->isOnlineMode(), on);
+    }
+};
+
 } // namespace
 
 using Command = std::function<void(CVDMainWindow *)>;
@@ -253,6 +282,10 @@ class TestAdjust : public QObject
         for (int y = 0; striped && y < size.height(); y += 4)
             for (int x = 0; x < size.width(); ++x)
                 pixels.setPixel(x, y, qRgb(250, 250, 250));
+        return addImage(pixels, select);
+    }
+    RecordingImage *addImage(const QImage &pixels, bool select = true)
+    {
         CVDRootObject *obj = framework()->createObjectFromImage(3, pixels, 0, true, page());
         auto *image = dynamic_cast<RecordingImage *>(obj);
         if (!image || !page()->addObject(obj, QPointF(10, 10), false, false))
@@ -271,6 +304,8 @@ private slots:
     void initTestCase()
     {
         prepareApplicationFolders();
+        QVERIFY(PrivateInstallation::make(TestHelpers::runtimeDir(), installation().path()));
+        PlatformPaths::setApplicationDirForTesting(installation().path());
         registerQmlTypes();
         m_session = std::make_unique<BasicWindowSession<AdjustWindow>>(true);
         framework()->setCallback(&m_callback);
@@ -509,6 +544,24 @@ private slots:
                << qint32(0xFFFFFFFFu))
                   .bytes()
                                 << false << false << 0 << QString("");
+        QTest::newRow("gmic line alone confirms")
+            << Command([](CVDMainWindow *w) { w->doImageGmicFilter("noise 10,0"); })
+            << (Expected(107, "", "confirm") << QStringLiteral("noise 10,0")).bytes() << false << true << 0 << QString("");
+        QTest::newRow("gmic cancel") << Command([](CVDMainWindow *w) {
+            w->doImageGmicFilter("noise 10,0", "cancel", "IDS_MODEL_EFFECT_ADD_NOISE");
+        }) << (Expected(107, "IDS_MODEL_EFFECT_ADD_NOISE", "cancel") << QStringLiteral("noise 10,0")).bytes()
+                                     << false << false << 0 << QString("");
+        QTest::newRow("stylize preset") << Command([](CVDMainWindow *w) { w->doImageStylize(4, false, "", 0, 0, "confirm"); })
+                                        << (Expected(20, "image_stylize", "confirm") << qint32(4) << false << QString("")
+                                            << qint32(0) << qint32(0) << false << qint32(4096) << qint32(4096))
+                                               .bytes()
+                                        << true << false << 0 << QString("");
+        // Beyond the presets and the custom style: handed on, the object refuses it.
+        QTest::newRow("stylize index 10") << Command([](CVDMainWindow *w) { w->doImageStylize(10, true, "", 50, 20, "preview", true, 10, 20); })
+                                          << (Expected(20, "image_stylize", "preview") << qint32(10) << true << QString("")
+                                              << qint32(50) << qint32(20) << true << qint32(10) << qint32(20))
+                                                 .bytes()
+                                          << false << false << 0 << QString("");
         QTest::newRow("auto binarization") << Command([](CVDMainWindow *w) { w->doAutoBinarization(); })
                                            << (Expected(34, "auto_binarization", "") << qint32(0)
                                                << qint32(0xFF000000u) << qint32(0xFFFFFFFFu))
@@ -518,6 +571,7 @@ private slots:
 
     void blocks()
     {
+        const OnlineMode offline(false);
         QFETCH(Command, command);
         QFETCH(QByteArray, expected);
         QFETCH(bool, waitCursor);
@@ -631,6 +685,202 @@ private slots:
         window()->registerImageEffectTypes();
         QCOMPARE(int(before.size()), 41);
         QVERIFY(window()->m_effectTypes == before);
+    }
+
+    // The dialogs' line builders: controls → line; every default line passes the engine's
+    // whitelist and changes a picture.
+    void gmicDialogLines_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("controls");
+        QTest::addColumn<QString>("line");
+        const char *defaults[][2] = {
+            {"addNoise", "noise 10,0"},
+            {"reduceNoise", "bilateral 10,20"},
+            {"brushSmudge", "smooth 60,0.16,0.63,0.6,1.1"},
+            {"coloredPencil", "fx_pencilbw 0.3,60,30,0.5"},
+            {"tricolorPoster", "quantize 3,1,1"},
+            {"halftone", "halftone 5,8,8,5,0.1"},
+            {"squareLattice", "imagegrid 10,10"},
+            {"repairDocument", "normalize_local 2,6,5,24,1,0,255"},
+            {"stereographicProjection", "fx_project_stereographic 0,50,50,50,75,0,0,0,0,0,50,50"},
+            {"linearBlur", "fx_blur_linear 10,0.5,0,0,1,7,0"},
+            {"radialBlur", "fx_blur_angular 2,50,50,0,0,7,0"},
+            {"circleTransform", "fx_circle_transform 50,50,75,50,-2,-2,0,1,3,1"},
+        };
+        for (const auto &row : defaults)
+            QTest::newRow(row[0]) << row[0] << "{}" << row[1];
+        QTest::newRow("noise type and amount") << "addNoise" << R"({"amount": 55, "type": 2})" << "noise 55,2";
+        QTest::newRow("slider beyond its range") << "addNoise" << R"({"amount": 900, "type": 9})" << "noise 200,3";
+        QTest::newRow("scaled sliders") << "brushSmudge" << R"({"amplitude": 120, "sharpness": 5, "anisotropy": 90})"
+                                        << "smooth 120,0.05,0.9,0.6,1.1";
+        QTest::newRow("dragged centre") << "radialBlur" << R"({"cx": 12.345, "cy": 140, "amount": 35})"
+                                        << "fx_blur_angular 3.5,12.35,100,0,0,7,0";
+        QTest::newRow("dragged circle") << "circleTransform" << R"({"cx": 25, "cy": 40, "rx": 75, "ry": 40, "xScale": 5})"
+                                        << "fx_circle_transform 25,40,75,40,0.5,-2,0,1,3,1";
+        QTest::newRow("stereographic centre") << "stereographicProjection" << R"({"cx": 30, "cy": 60, "inverse": 1})"
+                                              << "fx_project_stereographic 1,30,60,50,75,0,0,0,0,0,30,60";
+    }
+    void gmicDialogLines()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, controls);
+        QFETCH(QString, line);
+        QFile source(":/qml/GmicLines.js");
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QString script = QString::fromUtf8(source.readAll());
+        script.remove(".pragma library");
+        QJSEngine engine;
+        QJSValue result = engine.evaluate(script);
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        result = engine.evaluate(QStringLiteral("build(\"%1\", %2)").arg(dialog, controls));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QCOMPARE(result.toString(), line);
+        QVERIFY(GmicRunner::accepts(line));
+        QImage picture(32, 24, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 8, y * 10, (x * y) % 256));
+        QImage out = picture;
+        QVERIFY(GmicRunner::run(out, line, nullptr));
+        QVERIFY(out != picture);
+    }
+
+    void gmicGuides_data()
+    {
+        QTest::addColumn<QVariantMap>("parameters");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::newRow("circle transform")
+            << QVariantMap{{"gmicName", "fx_circle_transform"}, {"centerX", 25}, {"centerY", 40}, {"radiusX", 75}, {"radiusY", 40}}
+            << QVariantMap{{"filterName", "fx_circle_transform"}, {"centerX", 100.0}, {"centerY", 120.0},
+                           {"radiusX", 300.0}, {"radiusY", 120.0}, {"radiusR", 200.0}};
+        QTest::newRow("angular blur") << QVariantMap{{"gmicName", "fx_blur_angular"}, {"centerX", 50}, {"centerY", 10}, {"radiusX", 75}}
+                                      << QVariantMap{{"filterName", "fx_blur_angular"}, {"centerX", 200.0}, {"centerY", 30.0}};
+        QTest::newRow("any other name") << QVariantMap{{"gmicName", "noise"}, {"centerX", 50}, {"centerY", 50}}
+                                        << QVariantMap();
+    }
+    void gmicGuides()
+    {
+        QFETCH(QVariantMap, parameters);
+        QFETCH(QVariantMap, expected);
+        const QStringList painterKeys{"filterName", "centerX", "centerY", "radiusX", "radiusY", "radiusR"};
+        for (const QString &key : painterKeys)
+            framework()->setValue(key, QVariant());
+        RecordingImage *image = addImage(QSize(400, 300));
+        QVERIFY(image);
+        image->setPos(QPointF(30, 20), false);
+        window()->doGmicEffect(parameters);
+        QCOMPARE(framework()->getValue("photoOffsetX").toDouble(), 30.0);
+        QCOMPARE(framework()->getValue("photoOffsetY").toDouble(), 20.0);
+        QCOMPARE(framework()->getValue("imgW").toDouble(), 400.0);
+        QCOMPARE(framework()->getValue("imgH").toDouble(), 300.0);
+        for (const QString &key : painterKeys)
+            QCOMPARE(framework()->getValue(key), expected.value(key));
+    }
+
+    void closingTheGuides()
+    {
+        framework()->setValue("eventTransparent", "disable");
+        window()->closeGmicPainter();
+        QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("enable"));
+        RecordingImage *image = addImage();
+        image->setOtherParams(QStringLiteral("gmicName"), QStringLiteral("fx_blur_angular"));
+        framework()->setValue("eventTransparent", "disable");
+        window()->closeGmicPainter();
+        QCOMPARE(image->getOtherParams(QStringLiteral("gmicName")).toString(), QString());
+        QVERIFY(window()->isSupportGmic());
+    }
+
+    void gmicPreviewChangesTheCanvasOnce()
+    {
+        const OnlineMode offline(false);
+        CEffectPreviewThrottle::instance().setIntervalMs(20);
+        RecordingImage *image = addImage();
+        const QImage before = image->getPreviewImage(QSize(60, 40), true, 1);
+        window()->doImageGmicFilter("noise 40,0", "preview", "IDS_MODEL_EFFECT_ADD_NOISE");
+        window()->doImageGmicFilter("noise 40,0", "preview", "IDS_MODEL_EFFECT_ADD_NOISE");
+        QTRY_VERIFY(image->getPreviewImage(QSize(60, 40), true, 1) != before);
+        window()->m_imageWorker->waitFinished();
+        QTest::qWait(100);
+        QCOMPARE(image->blocks().size(), 1);
+        QVERIFY(!image->blocks().first().guiThread);
+    }
+
+    void stylizeList()
+    {
+        window()->buildStylizePreviewList();
+        window()->buildStylizePreviewList();
+        const QVariantList list = window()->iconModelList();
+        QCOMPARE(list.size(), 10);
+        const QString common = CVDAppSetting::GetInstance()->getCommonSkinPath();
+        QCOMPARE(list.first().toMap(), (QVariantMap{{"icon", common + "style_preview/candy.jpg"}, {"label", "candy"}}));
+        QCOMPARE(list.at(8).toMap().value("label").toString(), QStringLiteral("udnie"));
+        QCOMPARE(list.last().toMap(),
+                 (QVariantMap{{"icon", CVDAppSetting::GetInstance()->getFullSkinPath() + "top_icon/image_open.svg"},
+                              {"label", "custom"}}));
+        QSignalSpy picked(window(), &CVDMainWindow::notifyPickedCustomStylizePicturePath);
+        window()->notifyPickedCustomStylizePicture("/a/b.png", "picStylize");
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.first(), (QVariantList{"/a/b.png", "picStylize"}));
+        QVERIFY(window()->stylize_preview_path().startsWith("file:///"));
+        QVERIFY(window()->stylize_preview_path().endsWith("/style_preview/"));
+    }
+
+    void stylizeRoads()
+    {
+        QImage pattern(60, 40, QImage::Format_ARGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, qRgb(x * 4, y * 6, (x + y) * 2));
+        RecordingImage *image = addImage(pattern);
+        const QImage original = image->committedPixels();
+        // Invalid calls: nothing at all.
+        window()->doImageStylize(9, true, QString(), 100, 0, "confirm");
+        window()->doImageStylize(-1, true, QString(), 100, 0, "confirm");
+        QVERIFY(image->blocks().isEmpty());
+
+        // Online, without the style package: the cloud's road, and only a confirm may start a job.
+        QVERIFY(CVDAppSetting::GetInstance()->isOnlineMode());
+        window()->doImageStylize(4, true, QString(), 100, 0, "preview");
+        window()->doImageStylize(4, true, QString(), 100, 0, "cancel");
+        QVERIFY(image->blocks().isEmpty());
+        window()->doImageStylize(4, true, QString(), 100, 0, "confirm");
+        QVERIFY(image->blocks().isEmpty());
+        QCOMPARE(image->committedPixels(), original);
+
+        // Offline: the object's own filters.
+        const OnlineMode offline(false);
+        window()->doImageStylize(4, false, QString(), 0, 0, "confirm");
+        QCOMPARE(image->blocks().size(), 1);
+        QVERIFY(image->committedPixels() != original);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+    }
+
+    void stylizePictureFolderIsRemembered()
+    {
+        const OnlineMode offline(false);
+        RecordingImage *image = addImage();
+        QTemporaryDir dir;
+        const QString style = dir.filePath("style.png");
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(style));
+        QSignalSpy folder(window(), &CVDMainWindow::updateFolderInfo);
+        window()->doImageStylize(9, true, style, 80, 10, "preview");
+        QCOMPARE(image->blocks().size(), 1);
+        QCOMPARE(window()->getCurrentFolder(), QFileInfo(style).absolutePath());
+        QCOMPARE(window()->getAppSaveDir(), QFileInfo(style).absolutePath() + "/");
+        QCOMPARE(folder.size(), 1);
+        // A refused picture changes no folder.
+        QDir other(dir.filePath("other"));
+        QVERIFY(other.mkpath("."));
+        QFile bad(other.filePath("bad.png"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        window()->doImageStylize(9, true, bad.fileName(), 80, 10, "preview");
+        QCOMPARE(window()->getCurrentFolder(), QFileInfo(style).absolutePath());
+        window()->doImageStylize(9, true, style, 80, 10, "cancel");
     }
 
     void throttleRules()
