@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
+
+#include <cstdio>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,8 +25,8 @@ extern "C" {
 
 namespace {
 
-constexpr int kFps = 25;
-constexpr int kMaxSide = 4096;
+constexpr int kFps = pic2video::kFramesPerSecond;
+constexpr int kMaxSide = pic2video::kMaxSide;
 constexpr int kFadeFrames = 12;
 constexpr int kBitRates[] = {256000, 512000, 1000000, 2000000, 4000000};
 
@@ -198,7 +201,128 @@ private:
     int m_index = -1;
 };
 
+// The picture stream of an MP4: opened, optionally given more streams, begun, fed and
+// finished. A writer that was not finished removes its file.
+class VideoWriter
+{
+public:
+    ~VideoWriter()
+    {
+        if (m_out) {
+            m_out.reset();
+            QFile::remove(m_path);
+        }
+    }
+
+    // bitRate 0 keeps the encoder's own quality-based rate.
+    bool open(const QString &path, const QSize &size, int bitRate)
+    {
+        m_path = path;
+        m_size = size;
+        const QByteArray name = QFile::encodeName(path);
+        AVFormatContext *rawOut = nullptr;
+        if (avformat_alloc_output_context2(&rawOut, nullptr, "mp4", name.constData()) < 0)
+            return false;
+        m_out.reset(rawOut);
+        const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+        if (!codec)
+            codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        if (!codec)
+            return false;
+        m_codec.reset(avcodec_alloc_context3(codec));
+        m_codec->width = size.width();
+        m_codec->height = size.height();
+        m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
+        m_codec->time_base = AVRational{1, kFps};
+        m_codec->framerate = AVRational{kFps, 1};
+        m_codec->gop_size = kFps;
+        // As many encoder threads as the machine has, as the command-line tool does.
+        m_codec->thread_count = 0;
+        if (bitRate > 0)
+            m_codec->bit_rate = bitRate;
+        if (m_out->oformat->flags & AVFMT_GLOBALHEADER)
+            m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary *options = nullptr;
+        if (codec->id == AV_CODEC_ID_H264)
+            av_dict_set(&options, "preset", kX264Preset, 0);
+        const int opened = avcodec_open2(m_codec.get(), codec, &options);
+        av_dict_free(&options);
+        if (opened < 0)
+            return false;
+        m_stream = avformat_new_stream(m_out.get(), nullptr);
+        if (!m_stream)
+            return false;
+        avcodec_parameters_from_context(m_stream->codecpar, m_codec.get());
+        m_stream->time_base = m_codec->time_base;
+        m_sws.reset(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
+                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        m_frame.reset(av_frame_alloc());
+        m_frame->format = AV_PIX_FMT_YUV420P;
+        m_frame->width = size.width();
+        m_frame->height = size.height();
+        if (!m_sws || av_frame_get_buffer(m_frame.get(), 0) < 0)
+            return false;
+        return avio_open(&m_out->pb, name.constData(), AVIO_FLAG_WRITE) >= 0;
+    }
+
+    AVFormatContext *output() const { return m_out.get(); }
+    int frameCount() const { return int(m_pts); }
+
+    bool begin() { return avformat_write_header(m_out.get(), nullptr) >= 0; }
+
+    bool write(const QImage &picture)
+    {
+        QImage shown = picture.size() == m_size ? picture
+                                                : picture.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (shown.format() != QImage::Format_RGB32 && shown.format() != QImage::Format_ARGB32)
+            shown = shown.convertToFormat(QImage::Format_RGB32);
+        if (av_frame_make_writable(m_frame.get()) < 0)
+            return false;
+        const uint8_t *source[1] = {shown.constBits()};
+        const int stride[1] = {int(shown.bytesPerLine())};
+        sws_scale(m_sws.get(), source, stride, 0, m_size.height(), m_frame->data, m_frame->linesize);
+        m_frame->pts = m_pts++;
+        return encode(m_out.get(), m_codec.get(), m_stream, m_frame.get());
+    }
+
+    bool finish()
+    {
+        const bool written = encode(m_out.get(), m_codec.get(), m_stream, nullptr) && av_write_trailer(m_out.get()) >= 0;
+        m_out.reset();
+        if (!written)
+            QFile::remove(m_path);
+        return written;
+    }
+
+private:
+    static constexpr const char *kX264Preset = "veryfast";
+    QString m_path;
+    QSize m_size;
+    std::unique_ptr<AVFormatContext, OutputFree> m_out;
+    Codec m_codec;
+    AVStream *m_stream = nullptr;
+    std::unique_ptr<SwsContext, SwsFree> m_sws;
+    Frame m_frame;
+    int64_t m_pts = 0;
+};
+
+std::unique_ptr<AVFormatContext, InputFree> openInput(const QString &path)
+{
+    AVFormatContext *raw = nullptr;
+    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return nullptr;
+    std::unique_ptr<AVFormatContext, InputFree> input(raw);
+    if (avformat_find_stream_info(input.get(), nullptr) < 0)
+        return nullptr;
+    return input;
+}
+
 } // namespace
+
+struct export_video_context
+{
+    VideoWriter writer;
+};
 
 pic2video::pic2video(const QString &) {}
 
@@ -223,94 +347,232 @@ int pic2video::process(const QVariantMap &p, QStringList &frames, ProgressCallba
     const QString musicPath = p.value(QStringLiteral("musicPath")).toString();
     const int total = perPicture * int(frames.size());
 
-    AVFormatContext *rawOut = nullptr;
-    const QByteArray path = QFile::encodeName(target);
-    if (avformat_alloc_output_context2(&rawOut, nullptr, "mp4", path.constData()) < 0)
-        return Failed;
-    std::unique_ptr<AVFormatContext, OutputFree> out(rawOut);
-    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec)
-        codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!codec)
-        return Failed;
-    Codec video(avcodec_alloc_context3(codec));
-    video->width = size.width();
-    video->height = size.height();
-    video->pix_fmt = AV_PIX_FMT_YUV420P;
-    video->time_base = AVRational{1, kFps};
-    video->framerate = AVRational{kFps, 1};
-    video->bit_rate = kBitRates[rateIndex];
-    video->gop_size = kFps;
-    if (out->oformat->flags & AVFMT_GLOBALHEADER)
-        video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(video.get(), codec, nullptr) < 0)
-        return Failed;
-    AVStream *stream = avformat_new_stream(out.get(), nullptr);
-    if (!stream)
-        return Failed;
-    avcodec_parameters_from_context(stream->codecpar, video.get());
-    stream->time_base = video->time_base;
-
-    auto fail = [&](int result) {
-        out.reset();
-        QFile::remove(target);
-        return result;
-    };
-    if (avio_open(&out->pb, path.constData(), AVIO_FLAG_WRITE) < 0)
+    VideoWriter writer;
+    if (!writer.open(target, size, kBitRates[rateIndex]))
         return Failed;
     MusicTrack music;
-    const bool withMusic = !musicPath.isEmpty() && QFileInfo::exists(musicPath) && music.open(out.get(), musicPath);
-    if (avformat_write_header(out.get(), nullptr) < 0)
-        return fail(Failed);
-    if (withMusic && !music.write(out.get(), double(total) / kFps))
-        return fail(Failed);
-
-    std::unique_ptr<SwsContext, SwsFree> sws(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(),
-                                                             size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                                             nullptr, nullptr));
-    Frame frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = size.width();
-    frame->height = size.height();
-    if (!sws || av_frame_get_buffer(frame.get(), 0) < 0)
-        return fail(Failed);
-    int index = 0;
+    const bool withMusic = !musicPath.isEmpty() && QFileInfo::exists(musicPath) && music.open(writer.output(), musicPath);
+    if (!writer.begin())
+        return Failed;
+    if (withMusic && !music.write(writer.output(), double(total) / kFps))
+        return Failed;
     for (const QString &picture : frames) {
         const QImage canvas = letterboxed(picture, size);
         const int fadeFrames = fade ? qMin(kFadeFrames, perPicture / 2) : 0;
         for (int k = 0; k < perPicture; ++k) {
             if (goOn && !goOn(user))
-                return fail(Stopped);
+                return Stopped;
             QImage shown = canvas;
             const int edge = qMin(k, perPicture - 1 - k);
             if (edge < fadeFrames) {
                 QPainter painter(&shown);
                 painter.fillRect(shown.rect(), QColor(0, 0, 0, 255 - 255 * (edge + 1) / (fadeFrames + 1)));
             }
-            if (av_frame_make_writable(frame.get()) < 0)
-                return fail(Failed);
-            const uint8_t *source[1] = {shown.constBits()};
-            const int stride[1] = {int(shown.bytesPerLine())};
-            sws_scale(sws.get(), source, stride, 0, size.height(), frame->data, frame->linesize);
-            frame->pts = index++;
-            if (!encode(out.get(), video.get(), stream, frame.get()))
-                return fail(Failed);
-            if (progress && index < total)
-                progress(user, index, total);
+            if (!writer.write(shown))
+                return Failed;
+            if (progress && writer.frameCount() < total)
+                progress(user, writer.frameCount(), total);
         }
     }
-    if (!encode(out.get(), video.get(), stream, nullptr))
-        return fail(Failed);
-    if (av_write_trailer(out.get()) < 0)
-        return fail(Failed);
-    out.reset();
+    if (!writer.finish())
+        return Failed;
     if (progress)
         progress(user, total, total);
     return Done;
 }
 
-int pic2video::export_video_start(const QVariantMap &) { return Failed; }
-int pic2video::export_video_frame(const QImage &) { return Failed; }
-int pic2video::export_video_end() { return Failed; }
-int pic2video::pcmToMP3(const QString &, const QString &) { return Failed; }
-int pic2video::add_music(const QString &, const QString &) { return Failed; }
+int pic2video::export_video_start(export_video_context *&context, const QVariantMap &parameters,
+                                  const QString &outputPath)
+{
+    context = nullptr;
+    const int width = parameters.value(QStringLiteral("videowidth")).toInt();
+    const int height = parameters.value(QStringLiteral("videoheight")).toInt();
+    if (width < kMinSide || height < kMinSide || width > kMaxSide || height > kMaxSide)
+        return Failed;
+    auto made = std::make_unique<export_video_context>();
+    if (!made->writer.open(outputPath, QSize(width & ~1, height & ~1), 0) || !made->writer.begin())
+        return Failed;
+    context = made.release();
+    return Done;
+}
+
+int pic2video::export_video_update(export_video_context *context, const QImage &frame)
+{
+    if (!context || frame.isNull())
+        return Failed;
+    return context->writer.write(frame) ? Done : Failed;
+}
+
+int pic2video::export_video_stop(export_video_context *&context)
+{
+    if (!context)
+        return Failed;
+    const bool written = context->writer.finish();
+    delete context;
+    context = nullptr;
+    return written ? Done : Failed;
+}
+
+bool pic2video::pcmToMP3(const QString &pcmPath, const QString &mp3Path, int sampleRate)
+{
+    constexpr int kChannels = 2;
+    constexpr int kBytesPerFrame = kChannels * 2;
+    constexpr int kBitRate = 128000;
+    QFile pcm(pcmPath);
+    if (sampleRate <= 0 || !pcm.open(QIODevice::ReadOnly) || pcm.size() < kBytesPerFrame)
+        return false;
+    const AVCodec *mp3 = avcodec_find_encoder(AV_CODEC_ID_MP3);
+    if (!mp3)
+        return false;
+    const QByteArray name = QFile::encodeName(mp3Path);
+    AVFormatContext *rawOut = nullptr;
+    if (avformat_alloc_output_context2(&rawOut, nullptr, "mp3", name.constData()) < 0)
+        return false;
+    std::unique_ptr<AVFormatContext, OutputFree> out(rawOut);
+    Codec encoder(avcodec_alloc_context3(mp3));
+    encoder->sample_rate = sampleRate;
+    av_channel_layout_default(&encoder->ch_layout, kChannels);
+    encoder->sample_fmt = AV_SAMPLE_FMT_S16P;
+    encoder->bit_rate = kBitRate;
+    encoder->time_base = AVRational{1, sampleRate};
+    AVStream *stream = avformat_new_stream(out.get(), nullptr);
+    if (!stream || avcodec_open2(encoder.get(), mp3, nullptr) < 0)
+        return false;
+    avcodec_parameters_from_context(stream->codecpar, encoder.get());
+    stream->time_base = encoder->time_base;
+    auto fail = [&] {
+        out.reset();
+        QFile::remove(mp3Path);
+        return false;
+    };
+    if (avio_open(&out->pb, name.constData(), AVIO_FLAG_WRITE) < 0)
+        return fail();
+    if (avformat_write_header(out.get(), nullptr) < 0)
+        return fail();
+    const int samplesPerFrame = encoder->frame_size > 0 ? encoder->frame_size : 1152;
+    Frame frame(av_frame_alloc());
+    frame->nb_samples = samplesPerFrame;
+    frame->format = encoder->sample_fmt;
+    frame->sample_rate = sampleRate;
+    av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return fail();
+    int64_t pts = 0;
+    QByteArray block(samplesPerFrame * kBytesPerFrame, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = pcm.read(block.data(), block.size());
+        if (got < 0)
+            return fail();
+        const int samples = int(got / kBytesPerFrame);
+        if (samples == 0)
+            break;
+        if (av_frame_make_writable(frame.get()) < 0)
+            return fail();
+        // Interleaved to planar; the tail of the last frame is silence.
+        auto *left = reinterpret_cast<int16_t *>(frame->data[0]);
+        auto *right = reinterpret_cast<int16_t *>(frame->data[1]);
+        const uchar *bytes = reinterpret_cast<const uchar *>(block.constData());
+        for (int i = 0; i < samplesPerFrame; ++i) {
+            left[i] = i < samples ? qFromLittleEndian<qint16>(bytes + i * kBytesPerFrame) : 0;
+            right[i] = i < samples ? qFromLittleEndian<qint16>(bytes + i * kBytesPerFrame + 2) : 0;
+        }
+        frame->pts = pts;
+        pts += samplesPerFrame;
+        if (!encode(out.get(), encoder.get(), stream, frame.get()))
+            return fail();
+    }
+    if (!encode(out.get(), encoder.get(), stream, nullptr) || av_write_trailer(out.get()) < 0)
+        return fail();
+    out.reset();
+    return true;
+}
+
+bool pic2video::add_music(const QString &videoPath, const QString &musicPath, const QString &outputPath)
+{
+    auto video = openInput(videoPath);
+    auto music = openInput(musicPath);
+    if (!video || !music)
+        return false;
+    const int videoIndex = av_find_best_stream(video.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int musicIndex = av_find_best_stream(music.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (videoIndex < 0 || musicIndex < 0)
+        return false;
+    const QFileInfo target(outputPath);
+    const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    const QByteArray name = QFile::encodeName(temporary);
+    AVFormatContext *rawOut = nullptr;
+    if (avformat_alloc_output_context2(&rawOut, nullptr, "mp4", name.constData()) < 0)
+        return false;
+    std::unique_ptr<AVFormatContext, OutputFree> out(rawOut);
+    AVFormatContext *inputs[2] = {video.get(), music.get()};
+    const int indexes[2] = {videoIndex, musicIndex};
+    AVStream *streams[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        streams[i] = avformat_new_stream(out.get(), nullptr);
+        if (!streams[i] || avcodec_parameters_copy(streams[i]->codecpar, inputs[i]->streams[indexes[i]]->codecpar) < 0)
+            return false;
+        streams[i]->codecpar->codec_tag = 0;
+        streams[i]->time_base = inputs[i]->streams[indexes[i]]->time_base;
+    }
+    auto fail = [&] {
+        out.reset();
+        QFile::remove(temporary);
+        return false;
+    };
+    if (avio_open(&out->pb, name.constData(), AVIO_FLAG_WRITE) < 0)
+        return fail();
+    if (avformat_write_header(out.get(), nullptr) < 0)
+        return fail();
+    const AVStream *videoIn = video->streams[videoIndex];
+    const double videoSeconds = videoIn->duration > 0 ? videoIn->duration * av_q2d(videoIn->time_base)
+                                                      : video->duration / double(AV_TIME_BASE);
+    // Merges the two inputs by time, the music only while it is inside the video.
+    Packet pending[2] = {Packet(av_packet_alloc()), Packet(av_packet_alloc())};
+    bool has[2] = {false, false};
+    int written[2] = {0, 0};
+    auto next = [&](int i) {
+        for (;;) {
+            if (av_read_frame(inputs[i], pending[i].get()) < 0)
+                return false;
+            if (pending[i]->stream_index == indexes[i])
+                break;
+            av_packet_unref(pending[i].get());
+        }
+        if (i == 1) {
+            const AVStream *in = inputs[1]->streams[indexes[1]];
+            const int64_t start = pending[1]->pts != AV_NOPTS_VALUE ? pending[1]->pts : pending[1]->dts;
+            if (start != AV_NOPTS_VALUE && start * av_q2d(in->time_base) >= videoSeconds) {
+                av_packet_unref(pending[1].get());
+                return false;
+            }
+        }
+        return true;
+    };
+    has[0] = next(0);
+    has[1] = next(1);
+    while (has[0] || has[1]) {
+        int pick = has[0] ? 0 : 1;
+        if (has[0] && has[1]) {
+            const AVStream *v = inputs[0]->streams[indexes[0]];
+            const AVStream *m = inputs[1]->streams[indexes[1]];
+            if (av_compare_ts(pending[1]->dts, m->time_base, pending[0]->dts, v->time_base) < 0)
+                pick = 1;
+        }
+        AVPacket *packet = pending[pick].get();
+        av_packet_rescale_ts(packet, inputs[pick]->streams[indexes[pick]]->time_base, streams[pick]->time_base);
+        packet->stream_index = streams[pick]->index;
+        packet->pos = -1;
+        if (av_interleaved_write_frame(out.get(), packet) < 0)
+            return fail();
+        ++written[pick];
+        has[pick] = next(pick);
+    }
+    if (av_write_trailer(out.get()) < 0 || written[0] == 0 || written[1] == 0)
+        return fail();
+    out.reset();
+    if (::rename(name.constData(), QFile::encodeName(outputPath).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}

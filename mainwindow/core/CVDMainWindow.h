@@ -3,6 +3,7 @@
 #include "IBatchHost.h"
 #include "ICanvasHost.h"
 #include "IFrameworkNotify.h"
+#include "IPresentationHost.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
 #include "QImageEx.h" // likewise for image pointers
 #include "ShortcutKeyTable.h"
@@ -59,6 +60,7 @@ class CStartUpThread;
 class CUserRecordManage;
 class CVDCreateGuideDlg;
 class CVDGraphicsView;
+class CVDPresentationWindow;
 class CVDHomeOrrerySystem;
 class CVDTooltip;
 class CVDWebDlg;
@@ -99,7 +101,7 @@ extern const QString g_imageCombinePage;
 // calls it back through IFrameworkNotify; it serves "image://CodeImg/" ids. Bodies are
 // split by feature family: core, tools, documents, imaging, content.
 class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImageProvider, public ICanvasHost,
-                     public IBatchHost
+                     public IBatchHost, public IPresentationHost
 {
     Q_OBJECT
 
@@ -689,6 +691,20 @@ public:
     void setPainterObjectParam();
     void selectFirstUnlockedObject();
     void continueInkVane();
+    // ---- Presentation and its recording as video (documents) -------------------------------
+    // Fits the play range to the page count and opens the set-up page.
+    Q_INVOKABLE void setupPresentation();
+    // Both queue the show: the QML handler returns before the show's dialog runs.
+    Q_INVOKABLE void startPresentation();
+    Q_INVOKABLE void setupVideoExport();
+    Q_INVOKABLE void videoExport(const QVariantMap &parameters);
+    // Runs the show over the play range now (recorded: parameters hold "resolution" and the destination).
+    void startPresentationWith(bool record, QVariantMap parameters);
+    // The progress of the presentation's video export (content).
+    void exportVideoProgress(int percent) override;
+    void showVideoExportProgress() override;
+    void finishVideoExportProgress() override;
+
     // ---- Saving, save-as and picture export (documents) ------------------------------------
     Q_INVOKABLE bool doSaveDocument();
     Q_INVOKABLE bool doSaveAsDocument();
@@ -2161,7 +2177,8 @@ protected:
     std::array<int, 256> m_binaryColorHistogram{};
 
     // Presentation, painter engine, loading and workers.
-    QObject *m_presentation = nullptr;
+    // Made on first use, kept for later shows; a child of the window.
+    CVDPresentationWindow *m_presentation = nullptr;
     int m_playRangeFrom = 1;
     int m_playRangeTo = -1;
     int m_playRangeMax = 1;
