@@ -66,6 +66,8 @@ CVDPresentationGraphicsView::CVDPresentationGraphicsView(QWidget *parent)
     m_flipTimer = new QTimer(this);
     m_flipTimer->setObjectName(QStringLiteral("presentationFlipTimer"));
     m_flipTimer->setInterval(kDefaultFlipMs);
+    // A show's pages keep their time to the millisecond, not within 5 %.
+    m_flipTimer->setTimerType(Qt::PreciseTimer);
     connect(m_flipTimer, &QTimer::timeout, this, &CVDPresentationGraphicsView::onAutoFlipTimeout);
 
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -164,6 +166,8 @@ void CVDPresentationGraphicsView::startPages(int first, int last, bool record)
         switch (setting->autoplayType()) {
         case 0:
             m_flipTimer->setInterval(kDefaultFlipMs);
+    // A show's pages keep their time to the millisecond, not within 5 %.
+    m_flipTimer->setTimerType(Qt::PreciseTimer);
             break;
         case 1:
             m_flipTimer->setInterval(kLongFlipMs);

@@ -94,7 +94,10 @@ QString CVDPresentationWindow::workFolder() const
     return m_workFolder.isEmpty() ? CVDAppSetting::GetInstance()->getTempCachePath(false) : m_workFolder;
 }
 
-int CVDPresentationWindow::recordedSampleRate() const { return m_recorder ? m_recorder->sampleRate() : 0; }
+int CVDPresentationWindow::recordedSampleRate() const
+{
+    return m_recorder && m_recorder->sampleRate() > 0 ? m_recorder->sampleRate() : m_sampleRate;
+}
 
 bool CVDPresentationWindow::setVideoParameters(QVariantMap &params)
 {

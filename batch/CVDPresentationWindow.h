@@ -47,8 +47,9 @@ public:
     // Where the export's passing files live; the temporary cache folder unless a test says.
     void setWorkFolder(const QString &folder) { m_workFolder = folder; }
     QString workFolder() const;
-    // Sample rate of the recorded sound (the recorder's, when one ran).
+    // Sample rate of the recorded sound: the recorder's, or what a test sets.
     int recordedSampleRate() const;
+    void setRecordedSampleRate(int rate) { m_sampleRate = rate; }
 
 public slots:
     void onPresentationFinish();
@@ -73,4 +74,5 @@ private:
     QSound *m_silentSound = nullptr;
     std::unique_ptr<LoopbackAudioRecorder> m_recorder;
     QString m_workFolder;
+    int m_sampleRate = 0;
 };

@@ -63,6 +63,9 @@ bool encode(AVFormatContext *out, AVCodecContext *codec, AVStream *stream, AVFra
             return true;
         if (r < 0)
             return false;
+        // Without a duration the last picture falls outside the file's edit list.
+        if (packet->duration == 0 && codec->codec_type == AVMEDIA_TYPE_VIDEO)
+            packet->duration = 1;
         av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         if (av_interleaved_write_frame(out, packet.get()) < 0)
@@ -324,7 +327,11 @@ struct export_video_context
     VideoWriter writer;
 };
 
-pic2video::pic2video(const QString &) {}
+pic2video::pic2video(const QString &)
+{
+    // The encoders' statistics are not for the log.
+    av_log_set_level(AV_LOG_WARNING);
+}
 
 int pic2video::process(const QVariantMap &p, QStringList &frames, ProgressCallback progress, ContinueCallback goOn,
                        void *user)
