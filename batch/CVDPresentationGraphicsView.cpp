@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -98,7 +100,11 @@ CVDPresentationGraphicsView::CVDPresentationGraphicsView(QWidget *parent)
         QStringLiteral("QLabel{background-color:transparent; color:white; font:%1px; font-family:%2;}").arg(fontSize, family);
     auto *press = new QLabel(translated(QStringLiteral("IDS_PRESENTATION_SETTING_PROMPT_1"), QStringLiteral("Press")));
     press->setStyleSheet(labelStyle);
-    press->setFixedSize(int(kPressLabelWidth * wr), int(kPromptLabelHeight * hr));
+    // The designed width holds one character; longer words keep their width.
+    QFont promptFont(showFontFamily());
+    promptFont.setPixelSize(fontSize.toInt());
+    const int pressWidth = QFontMetrics(promptFont).horizontalAdvance(press->text()) + 2;
+    press->setFixedSize(qMax(int(kPressLabelWidth * wr), pressWidth), int(kPromptLabelHeight * hr));
     auto *key = new QLabel(QStringLiteral("esc"));
     key->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; color:white; border-width:1px; "
                                       "border-style:solid; border-color:white; font:%1px; font-family:%2;}")

@@ -1,10 +1,10 @@
 #include "LoopbackAudioRecorder.h"
 
+#include "Log.h"
 #include "LoopbackCapture.h"
 #include "PcmFileWriter.h"
 
 #include <QByteArray>
-#include <QDebug>
 
 namespace {
 
@@ -25,8 +25,9 @@ int LoopbackAudioRecorder::init()
     QString error;
     m_capture = LoopbackCapture::openDefaultMonitor(&error);
     if (!m_capture) {
-        qInfo().noquote() << "LoopbackAudioRecorder: system sound recording not available (" + error
-                                 + "); the video will have no sound";
+        writeLog(QStringLiteral("LoopbackAudioRecorder: system sound recording not available (%1); the video will "
+                                "have no sound")
+                     .arg(error));
         return NotAvailable;
     }
     const LoopbackFormat format = m_capture->format();
@@ -46,9 +47,9 @@ int LoopbackAudioRecorder::start(const QString &path)
         return NotStarted;
     m_stopRequested = false;
     if (!m_writer->open(path))
-        qInfo().noquote() << "LoopbackAudioRecorder: cannot write" << path << "; the video will have no sound";
+        writeLog(QStringLiteral("LoopbackAudioRecorder: cannot write %1; the video will have no sound").arg(path));
     if (!m_capture->discardPending())
-        qInfo().noquote() << "LoopbackAudioRecorder: flush failed:" << m_capture->errorString();
+        writeLog(QStringLiteral("LoopbackAudioRecorder: flush failed: %1").arg(m_capture->errorString()));
     m_thread = std::thread([this] { captureLoop(); });
     return Ok;
 }
@@ -69,11 +70,11 @@ void LoopbackAudioRecorder::captureLoop()
     const int frameBytes = m_writer->frameSize();
     while (!m_stopRequested) {
         if (!m_capture->read(block.data(), block.size())) {
-            qInfo().noquote() << "LoopbackAudioRecorder: capture ended:" << m_capture->errorString();
+            writeLog(QStringLiteral("LoopbackAudioRecorder: capture ended: %1").arg(m_capture->errorString()));
             return;
         }
         if (m_writer->isOpen() && !m_writer->write(block.constData(), block.size() / frameBytes)) {
-            qInfo() << "LoopbackAudioRecorder: the recording could not be written on; it ends here";
+            writeLog(QStringLiteral("LoopbackAudioRecorder: the recording could not be written on; it ends here"));
             m_writer->close();
         }
     }

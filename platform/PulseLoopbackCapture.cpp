@@ -1,5 +1,7 @@
 #include "PulseLoopbackCapture.h"
 
+#include <QFileInfo>
+
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -23,6 +25,12 @@ PulseLoopbackCapture::~PulseLoopbackCapture()
 
 bool PulseLoopbackCapture::open()
 {
+    // Only a server that runs already is asked: recording starts none.
+    const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native");
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER") && !QFileInfo::exists(socket)) {
+        m_error = QStringLiteral("no sound server runs");
+        return false;
+    }
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32LE;
     spec.rate = kSampleRate;

@@ -101,16 +101,12 @@ Rectangle {
                 Repeater {
                     model: page.resolutions
                     RadioButton {
-                        id: sizeButton
                         objectName: "exportVideoSize" + modelData.split("*")[0]
                         ButtonGroup.group: sizeGroup
                         checked: page.resolution === modelData
                         onClicked: page.resolution = modelData
-                        contentItem: VdLabel {
-                            leftPadding: sizeButton.indicator.width + Theme.px(6)
-                            text: modelData.replace("*", " × ")
-                            colorKey: "dialogText"
-                        }
+                        text: modelData.replace("*", " × ")
+                        font.pixelSize: Theme.font("font13")
                     }
                 }
             }
@@ -144,10 +140,9 @@ Rectangle {
                     font.pixelSize: Theme.font("font14")
                     text: appMainWindow.curDirectory
                 }
-                VdIconButton {
+                VdTextButton {
                     objectName: "exportVideoBrowse"
-                    iconName: "document-open-folder"
-                    tip: appTranslator.getString("IDS_EDIT_BROWSE", "Browse")
+                    text: appTranslator.getString("IDS_EDIT_BROWSE", "Browse")
                     onClicked: {
                         var chosen = appMainWindow.getExistingDirectory(folderField.text)
                         if (chosen !== "")

@@ -67,22 +67,16 @@ Rectangle {
                     objectName: "presentationRangeAll"
                     ButtonGroup.group: rangeGroup
                     checked: appSetting.playRange === 0
-                    contentItem: VdLabel {
-                        leftPadding: allPages.indicator.width + Theme.px(6)
-                        text: appTranslator.getString("IDS_PRESENTATION_ALL_PAGES", "Whole document")
-                        colorKey: "dialogText"
-                    }
+                    text: appTranslator.getString("IDS_PRESENTATION_ALL_PAGES", "Whole document")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: somePages
                     objectName: "presentationRangePages"
                     ButtonGroup.group: rangeGroup
                     checked: appSetting.playRange !== 0
-                    contentItem: VdLabel {
-                        leftPadding: somePages.indicator.width + Theme.px(6)
-                        text: appTranslator.getString("IDS_PRESENTATION_FROM", "From")
-                        colorKey: "dialogText"
-                    }
+                    text: appTranslator.getString("IDS_PRESENTATION_FROM", "From")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: fromPage
@@ -120,22 +114,16 @@ Rectangle {
                     objectName: "presentationManual"
                     ButtonGroup.group: modeGroup
                     checked: appSetting.playMode !== page.automaticMode
-                    contentItem: VdLabel {
-                        leftPadding: manual.indicator.width + Theme.px(6)
-                        text: appTranslator.getString("IDS_PRESENTATION_MANUAL", "By hand")
-                        colorKey: "dialogText"
-                    }
+                    text: appTranslator.getString("IDS_PRESENTATION_MANUAL", "By hand")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: automatic
                     objectName: "presentationAutomatic"
                     ButtonGroup.group: modeGroup
                     checked: appSetting.playMode === page.automaticMode
-                    contentItem: VdLabel {
-                        leftPadding: automatic.indicator.width + Theme.px(6)
-                        text: appTranslator.getString("IDS_PRESENTATION_AUTOMATIC", "Automatically, every")
-                        colorKey: "dialogText"
-                    }
+                    text: appTranslator.getString("IDS_PRESENTATION_AUTOMATIC", "Automatically, every")
+                    font.pixelSize: Theme.font("font13")
                 }
             }
             ButtonGroup { id: intervalGroup }
@@ -147,33 +135,24 @@ Rectangle {
                     objectName: "presentationInterval5"
                     ButtonGroup.group: intervalGroup
                     checked: appSetting.autoplayType === 0
-                    contentItem: VdLabel {
-                        leftPadding: interval5.indicator.width + Theme.px(6)
-                        text: appTranslator.getString("IDS_PRESENTATION_5S", "5 s")
-                        colorKey: "dialogText"
-                    }
+                    text: appTranslator.getString("IDS_PRESENTATION_5S", "5 s")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: interval10
                     objectName: "presentationInterval10"
                     ButtonGroup.group: intervalGroup
                     checked: appSetting.autoplayType === 1
-                    contentItem: VdLabel {
-                        leftPadding: interval10.indicator.width + Theme.px(6)
-                        text: appTranslator.getString("IDS_PRESENTATION_10S", "10 s")
-                        colorKey: "dialogText"
-                    }
+                    text: appTranslator.getString("IDS_PRESENTATION_10S", "10 s")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: intervalCustom
                     objectName: "presentationIntervalCustom"
                     ButtonGroup.group: intervalGroup
                     checked: appSetting.autoplayType === page.customInterval
-                    contentItem: VdLabel {
-                        leftPadding: intervalCustom.indicator.width + Theme.px(6)
-                        text: appTranslator.getString("IDS_PRESENTATION_CUSTOM", "Seconds:")
-                        colorKey: "dialogText"
-                    }
+                    text: appTranslator.getString("IDS_PRESENTATION_CUSTOM", "Seconds:")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: customSeconds

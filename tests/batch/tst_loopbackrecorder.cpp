@@ -1,3 +1,4 @@
+#include "Log.h"
 #include "LoopbackAudioRecorder.h"
 #include "PcmFileWriter.h"
 
@@ -49,13 +50,6 @@ QByteArray toneWave()
     return out + samples;
 }
 
-QStringList s_infoLines;
-void keepInfo(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtInfoMsg)
-        s_infoLines << message;
-}
-
 } // namespace
 
 // The system-sound recorder: its sample conversion, its idle state without a sound
@@ -99,8 +93,8 @@ private slots:
     {
         QTemporaryDir dir;
         qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir.filePath(QStringLiteral("nobody-here"))));
-        s_infoLines.clear();
-        QtMessageHandler previous = qInstallMessageHandler(keepInfo);
+        const QString log = dir.filePath(QStringLiteral("log.txt"));
+        openLog(log);
         const QString path = dir.filePath(QStringLiteral("videoexport.pcm"));
         {
             LoopbackAudioRecorder recorder;
@@ -109,9 +103,9 @@ private slots:
             QVERIFY(!recorder.isCapturing());
             QCOMPARE(recorder.stop(), 0);
         }
-        qInstallMessageHandler(previous);
+        closeLog();
         qunsetenv("PULSE_SERVER");
-        QCOMPARE(s_infoLines.filter(QStringLiteral("not available")).size(), 1);
+        QCOMPARE(QString::fromUtf8(readAll(log)).count(QStringLiteral("not available")), 1);
         QCOMPARE(QFileInfo(path).size(), 0);
     }
 

@@ -17,10 +17,13 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -58,6 +61,32 @@ public:
 private:
     QTimer m_poll;
     QStringList m_texts;
+};
+
+// The show runs its own modal loop inside the click that starts it: what a person does
+// during the show is armed before that click and runs once the show's window is up.
+class ShowScript : public QObject
+{
+public:
+    explicit ShowScript(std::function<void(CVDPresentationWindow *)> steps)
+        : m_steps(std::move(steps))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            CVDPresentationWindow *show = shownPresentation();
+            if (!show || !show->isFullScreen())
+                return;
+            m_poll.stop();
+            m_steps(show);
+            m_ran = true;
+        });
+        m_poll.start(50);
+    }
+    bool ran() const { return m_ran; }
+
+private:
+    std::function<void(CVDPresentationWindow *)> m_steps;
+    QTimer m_poll;
+    bool m_ran = false;
 };
 
 // Every item of the QML field replaced by text, typed as a person types.
@@ -107,19 +136,25 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("presentationRangeAll")));
         QVERIFY(E2E::real::click(QStringLiteral("presentationManual")));
         E2E::shot(QStringLiteral("00-setup"));
+        QStringList seen;
+        ShowScript script([&seen](CVDPresentationWindow *show) {
+            seen << QString::number(show->view()->currentPage());
+            const QImage first = E2E::shot(QStringLiteral("01-first-page"));
+            // Beside the prompt box in the middle.
+            const QPoint middle(first.width() / 2, first.height() / 4);
+            seen << (sameColour(first.pixelColor(middle), kPageColours[0], 8) ? "first colour" : "other colour");
+            seen << (first.pixelColor(2, middle.y()) == QColor(Qt::black) ? "black" : "not black");
+            E2E::real::key(Qt::Key_Right);
+            if (!QTest::qWaitFor([show] { return show->view()->currentPage() == 1; }))
+                seen << "no turn";
+            const QImage second = E2E::shot(QStringLiteral("02-second-page"));
+            seen << QString::number(show->view()->currentPage());
+            seen << (sameColour(second.pixelColor(middle), kPageColours[1], 8) ? "second colour" : "other colour");
+            E2E::real::key(Qt::Key_Escape);
+        });
         QVERIFY(E2E::real::click(QStringLiteral("presentationStart")));
-        QTRY_VERIFY(shownPresentation());
-        CVDPresentationWindow *show = shownPresentation();
-        QTRY_VERIFY(show->isFullScreen());
-        QCOMPARE(show->view()->currentPage(), 0);
-        const QImage first = E2E::shot(QStringLiteral("01-first-page"));
-        const QPoint middle(first.width() / 2, first.height() / 2);
-        QVERIFY(sameColour(first.pixelColor(middle), kPageColours[0], 8));
-        QCOMPARE(first.pixelColor(2, first.height() / 2), QColor(Qt::black));
-        E2E::real::key(Qt::Key_Right);
-        QTRY_COMPARE(show->view()->currentPage(), 1);
-        QVERIFY(sameColour(E2E::shot(QStringLiteral("02-second-page")).pixelColor(middle), kPageColours[1], 8));
-        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(script.ran());
+        QCOMPARE(seen, (QStringList{"0", "first colour", "black", "1", "second colour"}));
         QTRY_VERIFY(!shownPresentation());
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         E2E::shot(QStringLiteral("03-back-to-editing"));
@@ -136,22 +171,26 @@ private slots:
         typeInto(QStringLiteral("exportVideoName"), QStringLiteral("lecture"));
         typeInto(QStringLiteral("exportVideoFolder"), m_out.path());
         E2E::shot(QStringLiteral("04-export-video"));
+        QList<int> pages;
+        ShowScript script([&pages](CVDPresentationWindow *show) {
+            pages << show->view()->currentPage();
+            for (int page = 1; page <= 3; ++page) {
+                QTest::qWait(300);
+                E2E::real::key(Qt::Key_Right);
+                if (!QTest::qWaitFor([show, page] { return show->view()->currentPage() == page || !show->isVisible(); }))
+                    pages << -2;
+                pages << show->view()->currentPage();
+            }
+        });
         QVERIFY(E2E::real::click(QStringLiteral("exportVideoConfirm")));
-        QTRY_VERIFY(shownPresentation());
-        CVDPresentationWindow *show = shownPresentation();
-        QTRY_COMPARE(show->view()->currentPage(), 0);
-        for (int page = 1; page < 3; ++page) {
-            QTest::qWait(300);
-            E2E::real::key(Qt::Key_Right);
-            QTRY_COMPARE(show->view()->currentPage(), page);
-        }
-        QTest::qWait(300);
-        E2E::real::key(Qt::Key_Right);
+        QTRY_VERIFY(script.ran());
+        QCOMPARE(pages, (QList<int>{0, 1, 2, -1}));
         const QString video = m_out.filePath(QStringLiteral("lecture.mp4"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(video) && !shownPresentation(), 30000);
         QTRY_VERIFY(progressClosed.size() >= 1);
         QVERIFY(progressShown.size() >= 1);
-        QTRY_VERIFY(!E2E::item(QStringLiteral("progressDialog")) || !E2E::item(QStringLiteral("progressDialog"))->isVisible());
+        QQuickItem *progress = E2E::item(QStringLiteral("progressDialog"));
+        QTRY_VERIFY(!progress || !E2E::viewOf(progress) || !E2E::viewOf(progress)->isVisible());
         E2E::shot(QStringLiteral("05-after-export"));
         const VideoInfo info = probe(video);
         QCOMPARE(info.size, QSize(640, 480));
@@ -165,9 +204,6 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // Only the session's own sound server may answer; the run starts none.
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-        qputenv("PULSE_SERVER", "unix:" + qgetenv("XDG_RUNTIME_DIR") + "/pulse/native");
     return E2E::run(argc, argv, [] { return new TestPresentationE2E; });
 }
 
