@@ -224,6 +224,8 @@ void CVDPresentationGraphicsView::fitPage(IVdPage *page)
     resetTransform();
     translate(kept.dx(), kept.dy());
     this->scale(scale, scale);
+    // The page's scene reaches beyond the page: its middle goes to the middle of the screen.
+    centerOn(QRectF(QPointF(0, 0), size).center());
 }
 
 qint32 CVDPresentationGraphicsView::elapsed() const { return qint32(m_clock() - m_clockStart); }

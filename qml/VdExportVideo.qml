@@ -66,7 +66,7 @@ Rectangle {
 
     Rectangle {
         anchors.centerIn: parent
-        width: Theme.px(520)
+        width: Math.max(Theme.px(520), content.implicitWidth + Theme.px(40))
         height: content.implicitHeight + Theme.px(40)
         radius: Theme.px(6)
         color: Theme.color("dialogBg")

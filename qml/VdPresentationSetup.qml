@@ -37,7 +37,7 @@ Rectangle {
 
     Rectangle {
         anchors.centerIn: parent
-        width: Theme.px(480)
+        width: Math.max(Theme.px(480), content.implicitWidth + Theme.px(40))
         height: content.implicitHeight + Theme.px(40)
         radius: Theme.px(6)
         color: Theme.color("dialogBg")

@@ -124,6 +124,8 @@ private slots:
             QVERIFY(document->insertPage(document->getPageCount(), document->createPage(0)));
         for (int i = 0; i < 3; ++i) {
             IVdPage *page = document->getPage(i);
+            // Square pages: the wide screen shows black beside them.
+            page->setPageSize(QSizeF(900, 900));
             page->getScene()->addRect(QRectF(QPointF(0, 0), page->getPageSize()), QPen(Qt::NoPen),
                                       QBrush(kPageColours[i]));
         }
