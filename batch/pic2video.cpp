@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent>
 #include <QtEndian>
 
 #include <cstdio>
@@ -22,6 +23,7 @@ extern "C" {
 }
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -257,13 +259,22 @@ public:
             return false;
         avcodec_parameters_from_context(m_stream->codecpar, m_codec.get());
         m_stream->time_base = m_codec->time_base;
-        m_sws.reset(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
-                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        // Bands of even height convert on their own, side by side.
+        const int bands = size.height() >= kBandCount * kMinBandHeight ? kBandCount : 1;
+        const int bandHeight = (size.height() / bands) & ~1;
+        for (int band = 0, top = 0; band < bands; ++band, top += bandHeight) {
+            const int height = band == bands - 1 ? size.height() - top : bandHeight;
+            SwsContext *context = sws_getContext(size.width(), height, AV_PIX_FMT_BGRA, size.width(), height,
+                                                 AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!context)
+                return false;
+            m_bands.push_back({std::unique_ptr<SwsContext, SwsFree>(context), top, height});
+        }
         m_frame.reset(av_frame_alloc());
         m_frame->format = AV_PIX_FMT_YUV420P;
         m_frame->width = size.width();
         m_frame->height = size.height();
-        if (!m_sws || av_frame_get_buffer(m_frame.get(), 0) < 0)
+        if (av_frame_get_buffer(m_frame.get(), 0) < 0)
             return false;
         return avio_open(&m_out->pb, name.constData(), AVIO_FLAG_WRITE) >= 0;
     }
@@ -281,9 +292,19 @@ public:
             shown = shown.convertToFormat(QImage::Format_RGB32);
         if (av_frame_make_writable(m_frame.get()) < 0)
             return false;
-        const uint8_t *source[1] = {shown.constBits()};
-        const int stride[1] = {int(shown.bytesPerLine())};
-        sws_scale(m_sws.get(), source, stride, 0, m_size.height(), m_frame->data, m_frame->linesize);
+        const AVFrame *frame = m_frame.get();
+        auto convert = [&shown, frame](const Band &band) {
+            const uint8_t *source[1] = {shown.constScanLine(band.top)};
+            const int stride[1] = {int(shown.bytesPerLine())};
+            uint8_t *planes[3] = {frame->data[0] + band.top * frame->linesize[0],
+                                  frame->data[1] + band.top / 2 * frame->linesize[1],
+                                  frame->data[2] + band.top / 2 * frame->linesize[2]};
+            sws_scale(band.sws.get(), source, stride, 0, band.height, planes, frame->linesize);
+        };
+        if (m_bands.size() == 1)
+            convert(m_bands.front());
+        else
+            QtConcurrent::blockingMap(m_bands, convert);
         m_frame->pts = m_pts++;
         return encode(m_out.get(), m_codec.get(), m_stream, m_frame.get());
     }
@@ -304,7 +325,15 @@ private:
     std::unique_ptr<AVFormatContext, OutputFree> m_out;
     Codec m_codec;
     AVStream *m_stream = nullptr;
-    std::unique_ptr<SwsContext, SwsFree> m_sws;
+    struct Band
+    {
+        std::unique_ptr<SwsContext, SwsFree> sws;
+        int top = 0;
+        int height = 0;
+    };
+    static constexpr int kBandCount = 4;
+    static constexpr int kMinBandHeight = 64;
+    std::vector<Band> m_bands;
     Frame m_frame;
     int64_t m_pts = 0;
 };
