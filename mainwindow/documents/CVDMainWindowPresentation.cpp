@@ -53,7 +53,8 @@ void CVDMainWindow::setupVideoExport()
     CVDAppInstance *app = CVDAppInstance::GetInstance();
     CVDPackageDownloadController *packages = app ? app->getPackageDownloadController() : nullptr;
     if (!packages || !packages->videoEnable()) {
-        showAlertDialog(translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_CUTOUT_MSG_FUNCTION_DISABLE"),
+        showAlertDialog(translated("IDS_SETUP_MSG_TITLE", "Message"),
+                        translated("IDS_CUTOUT_MSG_FUNCTION_DISABLE", "This function is not available."),
                         translated("IDS_BTN_CONFIRM", "Confirm"), QString());
         return;
     }
