@@ -1,13 +1,17 @@
 #include "BatchTestSupport.h"
 #include "MainWindowFixture.h"
-#include "WatermarkImageProvider.h"
+#include "BoxCloser.h"
 #include "CMultiPageController.h"
 #include "CVDPresentationGraphicsView.h"
 #include "CVDPresentationWindow.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "WatermarkImageProvider.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -205,6 +209,50 @@ private slots:
         // The page list's show window goes with its show; the window's own is kept.
         QTRY_COMPARE(window()->findChildren<CVDPresentationWindow *>().size(), 1);
         GetFramework()->closeDocument(document);
+    }
+
+    void exportPageRefusesBadInput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slash") << "a/b" << true << "without / or";
+        QTest::newRow("backslash") << "a\\b" << true << "without / or";
+        QTest::newRow("dot dot") << ".." << true << "without / or";
+        QTest::newRow("control character") << "a\tb" << true << "without / or";
+        QTest::newRow("empty") << "" << true << "without / or";
+        QTest::newRow("missing folder") << "talk" << false << "existing folder";
+        QTest::newRow("existing file, not replaced") << "taken" << true << "Replace it?";
+    }
+
+    void exportPageRefusesBadInput()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, folderExists);
+        QFETCH(QString, message);
+        QTemporaryDir out;
+        QFile taken(out.filePath(QStringLiteral("taken.mp4")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        window()->setupVideoExport();
+        QQuickWidget *view = window()->getQuickDialogMap().value(QStringLiteral("VdExportVideo.qml"));
+        QVERIFY(view && view->rootObject());
+        QQuickItem *page = view->rootObject();
+        page->findChild<QQuickItem *>(QStringLiteral("exportVideoName"))->setProperty("text", name);
+        page->findChild<QQuickItem *>(QStringLiteral("exportVideoFolder"))
+            ->setProperty("text", folderExists ? out.path() : out.filePath(QStringLiteral("gone")));
+        QStringList texts;
+        // Answers No to a question; a show that started would close here too, with its texts.
+        BoxCloser closer([&texts] {
+            for (QLabel *label : QApplication::activeModalWidget()->findChildren<QLabel *>())
+                texts << label->text();
+        });
+        QMetaObject::invokeMethod(page, "confirm");
+        QTest::qWait(50);
+        QVERIFY2(texts.join(' ').contains(message), qPrintable(texts.join(' ')));
+        QCOMPARE(closer.shown, 1);
+        QVERIFY(window()->checkQmlDialogExists(QStringLiteral("VdExportVideo.qml")));
+        window()->closeDialog(QStringLiteral("VdExportVideo.qml"));
     }
 
     void presetSignalsReachQml()
