@@ -60,8 +60,8 @@ class CStartUpThread;
 class CUserRecordManage;
 class CVDCreateGuideDlg;
 class CVDGraphicsView;
-class CVDPresentationWindow;
 class CVDHomeOrrerySystem;
+class CVDPresentationWindow;
 class CVDTooltip;
 class CVDWebDlg;
 class CVDWebOrrerySystemDlg;
@@ -694,9 +694,9 @@ public:
     // ---- Presentation and its recording as video (documents) -------------------------------
     // Fits the play range to the page count and opens the set-up page.
     Q_INVOKABLE void setupPresentation();
+    Q_INVOKABLE void setupVideoExport();
     // Both queue the show: the QML handler returns before the show's dialog runs.
     Q_INVOKABLE void startPresentation();
-    Q_INVOKABLE void setupVideoExport();
     Q_INVOKABLE void videoExport(const QVariantMap &parameters);
     // Runs the show over the play range now (recorded: parameters hold "resolution" and the destination).
     void startPresentationWith(bool record, QVariantMap parameters);
