@@ -40,7 +40,7 @@ Rectangle {
             id: documents
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - Theme.px(240)
+            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - showCommands.width - Theme.px(248)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)
@@ -121,6 +121,30 @@ Rectangle {
             iconName: "document-share"
             tip: appTranslator.getString("IDS_SHARE_TITLE", "Share")
             onClicked: appMainWindow.share()
+        }
+    }
+
+    // The show of the document's pages, and its recording as a video.
+    Row {
+        id: showCommands
+        anchors.right: fileCommands.left
+        anchors.rightMargin: Theme.px(8)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.px(2)
+        visible: header.currentDocument >= 0
+
+        VdIconButton {
+            objectName: "headerPresent"
+            iconName: "media-playback-start"
+            tip: appTranslator.getString("IDS_PRESENTATION", "Present")
+            onClicked: appMainWindow.setupPresentation()
+        }
+        VdIconButton {
+            objectName: "headerExportVideo"
+            iconName: "media-record"
+            tip: appTranslator.getString("IDS_EXPORT_VIDEO_ENTRY", "Export video")
+            visible: appMainWindow.supportVideoExport
+            onClicked: appMainWindow.setupVideoExport()
         }
     }
 

@@ -9,6 +9,7 @@ Item {
     objectName: "progressDialog"
     readonly property string pageName: "VdProgressDialog.qml"
     readonly property int psdImportKind: 4
+    readonly property int videoExportKind: 1
     property int kind: typeof ProgressDialogType !== "undefined" ? ProgressDialogType : 0
     property string title: appMainWindow.getMessageboxParam().title || ""
     property bool cancelled: false
@@ -19,7 +20,10 @@ Item {
         function onNotifyProgressTitleChanged() {
             page.percent = 0
             page.cancelled = false
-            page.title = appMainWindow.getMessageboxParam().title || ""
+            var param = appMainWindow.getMessageboxParam()
+            page.title = param.title || ""
+            if (param.kind !== undefined)
+                page.kind = param.kind
         }
         function onNotifyImageProcessProgress(value) { page.percent = value }
         function onNotifyImageProcessFinished() {
@@ -73,7 +77,8 @@ Item {
                     return
                 }
                 page.cancelled = true
-                if (padController)
+                // A cancelled video export leaves the presented document open.
+                if (padController && page.kind !== page.videoExportKind)
                     padController.closeDocumentAsync(0)
                 appMainWindow.afterProgressDialogClose(page.pageName)
             }

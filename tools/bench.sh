@@ -1,15 +1,16 @@
 #!/bin/sh
 # Builds the benchmarks and runs every comparison, each beside its peer on the same work with
 # the runs alternated, then prints one table: ours, the peer, ours/peer. Installs the peer
-# tools (libvips, GraphicsMagick, gmic) from Debian's packages when they are missing. Not part of
+# tools (libvips, GraphicsMagick, gmic, ffmpeg) from Debian's packages when they are missing. Not part of
 # ctest. INKVANE_BENCH_PAIRS sets the paired runs (at least 5); BUILD_DIR the build tree
 # (build-bench by default); each benchmark's full output is kept in its bench-logs/.
 set -e
 cd "$(dirname "$0")/.."
-if ! command -v vips >/dev/null || ! command -v gm >/dev/null || ! command -v gmic >/dev/null; then
+if ! command -v vips >/dev/null || ! command -v gm >/dev/null || ! command -v gmic >/dev/null \
+   || ! command -v ffmpeg >/dev/null; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get install -y -qq --no-install-recommends libvips-tools graphicsmagick gmic
+    $SUDO apt-get install -y -qq --no-install-recommends libvips-tools graphicsmagick gmic ffmpeg
 fi
 BUILD="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
@@ -20,7 +21,7 @@ export QT_LOGGING_RULES="*.debug=false"
 
 BENCHES="bench_object_adds bench_page_background bench_png_export bench_png_decode bench_blur bench_filters bench_live_stroke
          bench_native_load bench_native_save bench_render_page bench_effect_stop bench_stroke_latency
-         bench_blend_layers bench_layer_style batch_scale bench_startup bench_gmic"
+         bench_blend_layers bench_layer_style batch_scale bench_startup bench_gmic bench_video_export"
 failed=""
 for name in $BENCHES; do
     echo "running $name" >&2

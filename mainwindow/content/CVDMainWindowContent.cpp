@@ -224,3 +224,8 @@ bool CVDMainWindow::clearFocusPage()
     page->deleteObjects(page->getObjects(), true);
     return true;
 }
+
+void CVDMainWindow::exportVideoProgress(int percent)
+{
+    emit notifyImageProcessProgress(percent);
+}

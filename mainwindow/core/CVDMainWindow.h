@@ -3,6 +3,7 @@
 #include "IBatchHost.h"
 #include "ICanvasHost.h"
 #include "IFrameworkNotify.h"
+#include "IPresentationHost.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
 #include "LayerStyleSession.h"
 #include "QImageEx.h" // likewise for image pointers
@@ -61,6 +62,7 @@ class CUserRecordManage;
 class CVDCreateGuideDlg;
 class CVDGraphicsView;
 class CVDHomeOrrerySystem;
+class CVDPresentationWindow;
 class CVDTooltip;
 class CVDWebDlg;
 class CVDWebOrrerySystemDlg;
@@ -102,7 +104,7 @@ extern const QString g_imageCombinePage;
 // calls it back through IFrameworkNotify; it serves "image://CodeImg/" ids. Bodies are
 // split by feature family: core, tools, documents, imaging, content.
 class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImageProvider, public ICanvasHost,
-                     public IBatchHost
+                     public IBatchHost, public IPresentationHost
 {
     Q_OBJECT
 
@@ -694,6 +696,20 @@ public:
     // Methods of other families this family calls; their own work fills the bodies.
     void setPainterObjectParam();
     void selectFirstUnlockedObject();
+    // ---- Presentation and its recording as video (documents) -------------------------------
+    // Fits the play range to the page count and opens the set-up page.
+    Q_INVOKABLE void setupPresentation();
+    Q_INVOKABLE void setupVideoExport();
+    // Both queue the show: the QML handler returns before the show's dialog runs.
+    Q_INVOKABLE void startPresentation();
+    Q_INVOKABLE void videoExport(const QVariantMap &parameters);
+    // Runs the show over the play range now (recorded: parameters hold "resolution" and the destination).
+    void startPresentationWith(bool record, QVariantMap parameters);
+    // The progress of the presentation's video export (content).
+    void exportVideoProgress(int percent) override;
+    void showVideoExportProgress() override;
+    void finishVideoExportProgress() override;
+
     // ---- Saving, save-as and picture export (documents) ------------------------------------
     Q_INVOKABLE bool doSaveDocument();
     Q_INVOKABLE bool doSaveAsDocument();
@@ -2226,7 +2242,8 @@ protected:
     std::array<int, 256> m_binaryColorHistogram{};
 
     // Presentation, painter engine, loading and workers.
-    QObject *m_presentation = nullptr;
+    // Made on first use, kept for later shows; a child of the window.
+    CVDPresentationWindow *m_presentation = nullptr;
     int m_playRangeFrom = 1;
     int m_playRangeTo = -1;
     int m_playRangeMax = 1;

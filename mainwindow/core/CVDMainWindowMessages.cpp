@@ -25,7 +25,6 @@ constexpr double MessageDialogHeight = 240.0;
 constexpr float MessageCentreLift = -48.0f;
 constexpr int ProgressStarted = 1;
 constexpr int ProgressEnded = 100;
-constexpr int ProgressKindVideo = 1;
 
 } // namespace
 
@@ -122,13 +121,14 @@ void CVDMainWindow::showProgressDialog(int type)
 {
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
     m_progressDialogType = type;
+    m_messageBoxParam.insert(QStringLiteral("kind"), type);
     switch (type) {
     case 0:
     case 2:
     case 4:
         m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_PUZZLE_PIC_LOADDING", "image is loadding"));
         break;
-    case ProgressKindVideo:
+    case DialogPages::ProgressKindVideo:
         m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_EXPORTING_VIDEO", "video is being exported"));
         break;
     case 3:
@@ -150,7 +150,7 @@ void CVDMainWindow::afterProgressDialogClose(const QString &)
     case 2:
         m_loadHandshake = 0;
         break;
-    case ProgressKindVideo:
+    case DialogPages::ProgressKindVideo:
         closeDialog(DialogPages::ProgressDialog);
         cancelPresentationVideoExport();
         break;

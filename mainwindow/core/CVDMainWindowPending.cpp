@@ -37,8 +37,3 @@ void CVDMainWindow::answerSaveBeforeOpen(const QString &)
 {
     // The save-before-open question comes with document opening.
 }
-
-void CVDMainWindow::cancelPresentationVideoExport()
-{
-    // The presentation window has no video export yet.
-}

@@ -15,6 +15,8 @@ inline const QString AigcWindowStatus = QStringLiteral("./pad/aigc/VdAIGCWindowS
 inline const QString AigcStartButton = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
 inline const QString MagicPenToolBar = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
 inline const QString ProgressDialog = QStringLiteral("VdProgressDialog.qml");
+// The progress dialog of the presentation's video export; its cancel ends the export.
+constexpr int ProgressKindVideo = 1;
 inline const QString ProgressBar = QStringLiteral("VdProgressBar.qml");
 inline const QString MessageCentre = QStringLiteral("VdMessage.qml");
 

@@ -3,9 +3,12 @@
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
+#include "CVDPresentationWindow.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+
+#include <QTimer>
 
 const QString CMultiPageController::RoleNames = QStringLiteral("page_no,aspect_ratio");
 
@@ -64,8 +67,15 @@ void CMultiPageController::copyPage(int index)
 
 void CMultiPageController::playPage(int index)
 {
-    // The presentation window plays from here once it exists.
-    Q_UNUSED(index)
+    CVDMainWindow *window = mainWindow();
+    const int last = m_pageModel->length() - 1;
+    if (!window || index < 0 || index > last)
+        return;
+    // Queued, so that the page list's click handler returns before the show's dialog runs.
+    QTimer::singleShot(0, window, [window, index, last] {
+        CVDPresentationWindow show(window);
+        show.playPresentation(index, last);
+    });
 }
 
 void CMultiPageController::addPage(int pageNo, double aspectRatio)

@@ -1,11 +1,6 @@
 #include "BatchTestSupport.h"
-#include "PlatformPaths.h"
 #include "PsdFixture.h"
-#include "TestHelpers.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
+#include "VideoProbe.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,35 +34,6 @@ QByteArray wave()
     return out + samples;
 }
 
-struct VideoInfo
-{
-    QSize size;
-    double fps = 0;
-    double seconds = 0;
-    bool audio = false;
-};
-
-VideoInfo probe(const QString &path)
-{
-    VideoInfo info;
-    AVFormatContext *context = nullptr;
-    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return info;
-    avformat_find_stream_info(context, nullptr);
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream *s = context->streams[i];
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            info.size = QSize(s->codecpar->width, s->codecpar->height);
-            info.fps = av_q2d(s->avg_frame_rate);
-            info.seconds = s->duration * av_q2d(s->time_base);
-        } else if (s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            info.audio = true;
-        }
-    }
-    avformat_close_input(&context);
-    return info;
-}
-
 QVariantMap videoRequest(const QString &destDir, const QVariantMap &more)
 {
     QVariantMap m{{QStringLiteral("cmdType"), QStringLiteral("BatchPic2Video")},
@@ -89,8 +55,6 @@ class TestBatchVideo : public QObject
     Q_OBJECT
 
 private slots:
-    // The encoder plug-in lies in the run-time folder's plug-in folder.
-    void init() { PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir()); }
     void framesFromSources();
     void encodes_data();
     void encodes();

@@ -1,12 +1,68 @@
 #include "BatchTestSupport.h"
 #include "MainWindowFixture.h"
+#include "BoxCloser.h"
+#include "CMultiPageController.h"
+#include "CVDPresentationGraphicsView.h"
+#include "CVDPresentationWindow.h"
+#include "IDocument.h"
+#include "IFramework.h"
 #include "WatermarkImageProvider.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// A document of pages pages, current in the engine and in the page list.
+IDocument *showDocument(int pages)
+{
+    IDocument *document = GetFramework()->createDocument(1, QString(), true);
+    while (document->getPageCount() < pages)
+        document->insertPage(document->getPageCount(), document->createPage(0));
+    CMultiPageController *list = CVDAppInstance::GetInstance()->getMultiPageController();
+    list->clearPages();
+    for (int i = 0; i < pages; ++i)
+        list->addPage(i, 1.0);
+    return document;
+}
+
+// Starts a show through start, then, once its window is up, notes the pages that a
+// turn forward at a time shows until the show ends.
+void playPages(CVDMainWindow *window, const std::function<void()> &start, QList<int> &pages)
+{
+    bool done = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        CVDPresentationWindow *show = nullptr;
+        for (CVDPresentationWindow *each : window->findChildren<CVDPresentationWindow *>())
+            show = each->isVisible() ? each : show;
+        if (!show)
+            return;
+        driver.stop();
+        CVDPresentationGraphicsView *view = show->view();
+        while (view->currentPage() >= 0 && view->scene()) {
+            pages << view->currentPage();
+            QTest::keyRelease(view, Qt::Key_Right);
+        }
+        QTest::keyRelease(view, Qt::Key_Right);
+        done = true;
+    });
+    driver.start();
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+}
+
+} // namespace
 
 // The window's protected state, read through member pointers.
 struct Peek : CVDMainWindow {
@@ -127,6 +183,76 @@ private slots:
                                         {QStringLiteral("previewImageType"), 1}}));
         for (const QString &image : window()->batchImageList())
             window()->batchProcessClickImage(image, false);
+    }
+
+    void presentationEntryPoints()
+    {
+        CVDAppSetting::GetInstance()->setPlayRange(1);
+        CVDAppSetting::GetInstance()->setPlayMode(0);
+        IDocument *document = showDocument(4);
+        window()->setPlayRangeFrom(6);
+        QCOMPARE(window()->playRangeTo(), 6);
+        window()->setupPresentation();
+        QCOMPARE(window()->playRangeFrom(), 1);
+        QCOMPARE(window()->playRangeTo(), 4);
+        QCOMPARE(window()->playRangeMax(), 4);
+        window()->closeDialog(QStringLiteral("VdPresentationSetup.qml"));
+
+        window()->setPlayRangeTo(2);
+        window()->setPlayRangeFrom(3);
+        QList<int> pages;
+        playPages(window(), [this] { window()->startPresentation(); }, pages);
+        QCOMPARE(pages, QList<int>{2});
+        pages.clear();
+        playPages(window(), [] { CVDAppInstance::GetInstance()->getMultiPageController()->playPage(1); }, pages);
+        QCOMPARE(pages, (QList<int>{1, 2, 3}));
+        // The page list's show window goes with its show; the window's own is kept.
+        QTRY_COMPARE(window()->findChildren<CVDPresentationWindow *>().size(), 1);
+        GetFramework()->closeDocument(document);
+    }
+
+    void exportPageRefusesBadInput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slash") << "a/b" << true << "without / or";
+        QTest::newRow("backslash") << "a\\b" << true << "without / or";
+        QTest::newRow("dot dot") << ".." << true << "without / or";
+        QTest::newRow("control character") << "a\tb" << true << "without / or";
+        QTest::newRow("empty") << "" << true << "without / or";
+        QTest::newRow("missing folder") << "talk" << false << "existing folder";
+        QTest::newRow("existing file, not replaced") << "taken" << true << "Replace it?";
+    }
+
+    void exportPageRefusesBadInput()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, folderExists);
+        QFETCH(QString, message);
+        QTemporaryDir out;
+        QFile taken(out.filePath(QStringLiteral("taken.mp4")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        window()->setupVideoExport();
+        QQuickWidget *view = window()->getQuickDialogMap().value(QStringLiteral("VdExportVideo.qml"));
+        QVERIFY(view && view->rootObject());
+        QQuickItem *page = view->rootObject();
+        page->findChild<QQuickItem *>(QStringLiteral("exportVideoName"))->setProperty("text", name);
+        page->findChild<QQuickItem *>(QStringLiteral("exportVideoFolder"))
+            ->setProperty("text", folderExists ? out.path() : out.filePath(QStringLiteral("gone")));
+        QStringList texts;
+        // Answers No to a question; a show that started would close here too, with its texts.
+        BoxCloser closer([&texts] {
+            for (QLabel *label : QApplication::activeModalWidget()->findChildren<QLabel *>())
+                texts << label->text();
+        });
+        QMetaObject::invokeMethod(page, "confirm");
+        QTest::qWait(50);
+        QVERIFY2(texts.join(' ').contains(message), qPrintable(texts.join(' ')));
+        QCOMPARE(closer.shown, 1);
+        QVERIFY(window()->checkQmlDialogExists(QStringLiteral("VdExportVideo.qml")));
+        window()->closeDialog(QStringLiteral("VdExportVideo.qml"));
     }
 
     void presetSignalsReachQml()

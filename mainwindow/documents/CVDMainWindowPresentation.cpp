@@ -1,0 +1,90 @@
+// Presentation family: the play range, the set-up and video-export pages, and the shows
+// run in the presentation window.
+#include "CVDMainWindow.h"
+
+#include "CVDAppInstance.h"
+#include "CVDPackageDownloadController.h"
+#include "CVDPresentationWindow.h"
+#include "CVDTranslator.h"
+#include "DialogPages.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString PresentationSetupPage = QStringLiteral("VdPresentationSetup.qml");
+const QString ExportVideoPage = QStringLiteral("VdExportVideo.qml");
+
+} // namespace
+
+void CVDMainWindow::setupPresentation()
+{
+    IFramework *framework = GetFramework();
+    if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr) {
+        const int count = document->getPageCount();
+        if (m_playRangeMax != count) {
+            m_playRangeMax = count;
+            emit playRangeMaxChanged();
+        }
+        int to = m_playRangeTo < 0 || m_playRangeTo > count ? count : m_playRangeTo;
+        int from = m_playRangeFrom > count ? 1 : m_playRangeFrom;
+        if (to != m_playRangeTo) {
+            m_playRangeTo = to;
+            emit playRangeToChanged();
+        }
+        if (from != m_playRangeFrom) {
+            m_playRangeFrom = from;
+            emit playRangeFromChanged();
+        }
+    }
+    showDialog(PresentationSetupPage, QString(), true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::startPresentation()
+{
+    QTimer::singleShot(0, this, [this] { startPresentationWith(false, QVariantMap()); });
+}
+
+void CVDMainWindow::setupVideoExport()
+{
+    CVDAppInstance *app = CVDAppInstance::GetInstance();
+    CVDPackageDownloadController *packages = app ? app->getPackageDownloadController() : nullptr;
+    if (!packages || !packages->videoEnable()) {
+        showAlertDialog(translated("IDS_SETUP_MSG_TITLE", "Message"),
+                        translated("IDS_CUTOUT_MSG_FUNCTION_DISABLE", "This function is not available."),
+                        translated("IDS_BTN_CONFIRM", "Confirm"), QString());
+        return;
+    }
+    showDialog(ExportVideoPage, QString(), true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::videoExport(const QVariantMap &parameters)
+{
+    closeDialog(ExportVideoPage);
+    closeDialog(PresentationSetupPage);
+    QTimer::singleShot(0, this, [this, parameters] { startPresentationWith(true, parameters); });
+}
+
+void CVDMainWindow::startPresentationWith(bool record, QVariantMap parameters)
+{
+    if (!m_presentation)
+        m_presentation = new CVDPresentationWindow(this);
+    if (m_playRangeTo < m_playRangeFrom) {
+        m_playRangeTo = m_playRangeFrom;
+        emit playRangeToChanged();
+    }
+    m_presentation->startPresentation(m_playRangeFrom - 1, m_playRangeTo - 1, record, parameters);
+}
+
+void CVDMainWindow::cancelPresentationVideoExport()
+{
+    if (m_presentation)
+        m_presentation->cancelVideoExport();
+}
+
+void CVDMainWindow::showVideoExportProgress() { showProgressDialog(DialogPages::ProgressKindVideo); }
+
+void CVDMainWindow::finishVideoExportProgress() { emit notifyImageProcessFinished(); }
