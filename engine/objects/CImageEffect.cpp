@@ -346,6 +346,7 @@ Kernel oneValueKernel(int code, qint32 value, double scale)
     default:
         return Kernel();
     }
+}
 
 // Previews of the slow effects run on a reduced copy, brought back to the picture's size.
 Kernel reducedForPreview(Kernel kernel)

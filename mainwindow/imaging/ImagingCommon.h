@@ -25,7 +25,7 @@ inline CVDRootObject* firstSelected(IVdPage* page)
 inline CVDRootObject* visibleSelectedImage(IVdPage* page)
 {
     CVDRootObject* object = firstSelected(page);
-    return object && object->isVisible() && object->GetType() == TypeImage ? object : nullptr;
+    return object && object->isVisible() && object->GetType() == ObjectType::Image ? object : nullptr;
 }
 
 } // namespace Imaging

@@ -128,22 +128,19 @@ QImage pixelsOf(CVDRootObject *obj)
 class StateNotify : public IFrameworkNotify
 {
 public:
+    void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
     bool NotifyEvent(int type, int, void *data, int) override
     {
         if (type == 207 && data) {
             const double *v = static_cast<const double *>(data);
             circleEvents.append({v[0], v[1], v[2], v[3]});
+            return false;
         }
-        return false;
-    }
-    QList<QVector<double>> circleEvents;
-    void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
-    bool NotifyEvent(int type, int, void *data, int) override
-    {
         if (type == 151 && data)
             focusParas.append(QVector<int>(static_cast<int *>(data), static_cast<int *>(data) + 5));
         return true;
     }
+    QList<QVector<double>> circleEvents;
     QList<QVector<int>> focusParas;
     int count(int code) const
     {
