@@ -1,6 +1,7 @@
 // Canvas input: mouse, wheel, touch, pen and file drops.
 #include "CVDGraphicsView.h"
 
+#include "CGmicGuide.h"
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -177,7 +178,8 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
         const int snapshot[6] = {h->minimum(), h->maximum(), h->value(), v->minimum(), v->maximum(), v->value()};
         std::copy(std::begin(snapshot), std::end(snapshot), std::begin(m_scrollSnapshot));
     }
-    if (isPainterTool(tool) && paintStroke(StrokeStep::Press, event->localPos(), 1.0)) {
+    // While an effect's guide is on the canvas, a press is the guide's to take, not a dab.
+    if (isPainterTool(tool) && !CGmicGuide::shown() && paintStroke(StrokeStep::Press, event->localPos(), 1.0)) {
         event->accept();
         return;
     }

@@ -1266,8 +1266,8 @@ private slots:
                                            o << qint32(103) << qint32(0) << 25.0 << 0.5 << 0.5 << 0.75 << 0.25 << 0.5
                                              << 0.0 << 0.0;
                                        });
-        QTest::newRow("gmic quotes") << "effect?effectid=Image_Effect_GMIC_Filter&cmdline=a%22b%22" << false << t << 202
-                                     << thumb([](QDataStream &o) { o << qint32(107) << QStringLiteral("a\"b\""); });
+        QTest::newRow("gmic quotes") << "effect?effectid=Image_Effect_GMIC_Filter&cmdline=noise %2230%22,0" << false << t << 202
+                                     << thumb([](QDataStream &o) { o << qint32(107) << QStringLiteral("noise \"30\",0"); });
         QTest::newRow("frame without parameters") << "effect?effectid=Image_Effect_frame" << false << QSize(100, 100)
                                                   << 202 << thumb([](QDataStream &o) { o << qint32(6); });
         QTest::newRow("contrast asks the page size") << "effect?effectid=Image_Effect_constrast&redin=1&greenin=1&bluein=1"
@@ -1286,8 +1286,6 @@ private slots:
         QVERIFY(image);
         // The setter takes one entry at a time.
         window()->setColorInfo({{"effectcolor", QVariantMap{{"color", "#fff580"}, {"alpha", 255}, {"enable", tinted}}}});
-        if (id.contains("GMIC"))
-            QTest::ignoreMessage(QtWarningMsg, "Not supported yet: effect thumbnail 107");
         window()->processThumbImage(id);
         window()->setColorInfo({{"effectcolor", QVariantMap{{"color", "#fff580"}, {"alpha", 255}, {"enable", false}}}});
         QCOMPARE(image->thumbs.size(), 1);
