@@ -77,11 +77,14 @@ public:
 public slots:
     void handleThemeColorChanged();
     void inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
+    // A picked file for a purpose (the scene); may arrive on any thread, acts on the GUI thread.
+    void documentPickerResultSlot(const QString &sceneType, const QString &fillType, const QString &filePath);
 
 signals:
     void notifyShowObjBackgroundColorSelectorDialog(const QString &strColor);
     void cuteThemeChanged();
     void inputDialogResultSignal(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
+    void documentPickerResultSignal(const QString &sceneType, const QString &fillType, const QString &filePath);
     void notifyEnterTextInsertingMode();
     void notifyExitTextInsertingMode();
     void notifyCommunityPhotoUploadComplete(const QString &key, const QString &remoteUrl, bool success);

@@ -26,6 +26,7 @@ CPadController::CPadController(QObject *parent) : QObject(parent)
     connect(CVDAppSetting::GetInstance(), &CVDAppSetting::themeColorChanged, this,
             &CPadController::handleThemeColorChanged);
     connect(this, &CPadController::inputDialogResultSignal, this, &CPadController::inputDialogResultSlot);
+    connect(this, &CPadController::documentPickerResultSignal, this, &CPadController::documentPickerResultSlot);
 }
 
 void CPadController::setCuteTheme(bool cute)

@@ -118,6 +118,16 @@ Rectangle {
                 checked: !panel.showEffects
                 onClicked: panel.showEffects = false
             }
+            VdIconButton {
+                objectName: "propertiesReplacePicture"
+                iconName: "document-open"
+                tip: appTranslator.getString("IDS_REPLACE_PICTURE", "Replace picture…")
+                onClicked: {
+                    var path = appMainWindow.getOpenFileForAddName()
+                    if (path !== "")
+                        appMainWindow.replaceObjectImage(path)
+                }
+            }
         }
 
         VdRightPanelAttributeSet {
@@ -152,6 +162,18 @@ Rectangle {
             anchors.margins: Theme.px(12)
             anchors.topMargin: Theme.px(12) + imageSwitch.height
             visible: panel.imageSwitchShown && panel.showEffects
+        }
+
+        // Shown only while the selected object describes settings of its own.
+        VdEduObjectAttributePanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties" && settings.length > 0
+        }
+        VdMotionAttributePanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties" && settings.length > 0
         }
     }
 

@@ -224,3 +224,39 @@ bool CVDMainWindow::clearFocusPage()
     page->deleteObjects(page->getObjects(), true);
     return true;
 }
+
+// Where picked files go for features still to come; each fills its own body.
+void CVDMainWindow::notifyAddPicForPuzzle(const QString &)
+{
+    // The puzzle pages take the picture.
+}
+
+void CVDMainWindow::notifyPickedIccProfile(const QString &, const QString &)
+{
+    // The open formats with colour profiles take the profile.
+}
+
+void CVDMainWindow::addFileTransfer(const QString &, const QVariantMap &)
+{
+    // The phone transfer list takes the record.
+}
+
+void CVDMainWindow::notifyMakePicForPic(const QString &)
+{
+    // AI painting from a prompt takes the picture.
+}
+
+void CVDMainWindow::notifyPickedCustomStylizePicture(const QString &, const QString &)
+{
+    // The stylize filters take the style picture.
+}
+
+void CVDMainWindow::doBrowseImage(const QString &, int)
+{
+    // The local picture browser shows the picture.
+}
+
+void CVDMainWindow::setPsdStyleTexture(const QString &, const QString &)
+{
+    // Layer styles take the texture.
+}
