@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
+#include <QImage>
 #include <QList>
+#include <QPair>
+#include <QtEndian>
 
 // A 2×2 GIF with one frame per colour index (0 red, 1 green, 2 blue), each shown for its
 // delay in 1/100 s (10 when none is given). Each pixel is coded after a clear code, so
@@ -60,4 +64,30 @@ inline QByteArray makeWav(int milliseconds, int rate = 8000)
     out << data;
     wav.append(QByteArray(int(data), '\0'));
     return wav;
+}
+
+// A stamp file of our format: header, PNG streams, then the index of offsets and lengths.
+inline QByteArray stampFile(const QList<QImage> &images)
+{
+    constexpr int HeaderSize = 44;
+    QByteArray bytes(HeaderSize, '\0');
+    auto put = [](QByteArray &b, int at, qint32 v) { qToLittleEndian<qint32>(v, reinterpret_cast<uchar *>(b.data() + at)); };
+    put(bytes, 24, images.size());
+    put(bytes, 28, 2);
+    QList<QPair<int, int>> index;
+    for (const QImage &image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        index.append({bytes.size(), png.size()});
+        bytes += png;
+    }
+    for (const auto &entry : index) {
+        QByteArray pair(8, '\0');
+        put(pair, 0, entry.first);
+        put(pair, 4, entry.second);
+        bytes += pair;
+    }
+    return bytes;
 }
