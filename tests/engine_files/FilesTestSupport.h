@@ -10,7 +10,7 @@
 #include "IVdPage.h"
 #include "ObjectFactories.h"
 
-#include "MediaFixtures.h"
+#include "../support/MediaFixtures.h"
 
 #include <QDataStream>
 #include <QJsonArray>
