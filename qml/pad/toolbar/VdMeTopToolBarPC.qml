@@ -135,7 +135,9 @@ Item {
             VdIconButton {
                 id: insertButton
                 objectName: "topInsertMenu"
-                iconName: "list-add"
+                iconName: "document-import"
+                // Inserting returns to the select tool; a tool's own options need the room.
+                visible: bar.optionsBar === ""
                 tip: appTranslator.getString("IDS_INSERT_MENU", "Insert")
                 onClicked: insertMenu.open(insertButton)
                 Platform.Menu {
