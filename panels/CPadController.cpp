@@ -10,7 +10,9 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
+#include "PickedFileDispatch.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -98,11 +100,6 @@ void CPadController::setAigcStyleSelectedTypePos(int pos)
 {
     m_aigcStyleSelectedTypePos = pos;
     emit aigcStyleSelectedTypePosChanged();
-}
-
-void CPadController::documentPickerResultSlot(const QString &, const QString &, const QString &)
-{
-    // The platform's document and image pickers come with the insertion of more objects.
 }
 
 void CPadController::handleAccountCanceled()
@@ -346,4 +343,17 @@ bool CPadController::isCurrentFocusEditingPageVisible() const
 
 void CPadController::setCurrentFocusEditingPageVisible(bool, bool)
 {
+}
+
+void CPadController::documentPickerResultSlot(const QString &sceneType, const QString &fillType,
+                                              const QString &filePath)
+{
+    // Copies, so that a caller on another thread may let its texts go at once.
+    const QString scene = sceneType;
+    const QString fill = fillType;
+    const QString path = filePath;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [scene, fill, path] { PickedFileDispatch::dispatch(mainWindow(), scene, fill, path); },
+        Qt::AutoConnection);
 }

@@ -119,6 +119,16 @@ Rectangle {
                 checked: !panel.showEffects
                 onClicked: panel.showEffects = false
             }
+            VdIconButton {
+                objectName: "propertiesReplacePicture"
+                iconName: "document-open"
+                tip: appTranslator.getString("IDS_REPLACE_PICTURE", "Replace picture…")
+                onClicked: {
+                    var path = appMainWindow.getOpenFileForAddName()
+                    if (path !== "")
+                        appMainWindow.replaceObjectImage(path)
+                }
+            }
         }
 
         VdRightPanelAttributeSet {
@@ -160,6 +170,17 @@ Rectangle {
             id: adjustLayerPanel
             anchors.fill: parent
             visible: panel.tab === "properties" && shown && !panel.canvasMode
+        }
+        // Shown only while the selected object describes settings of its own.
+        VdEduObjectAttributePanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties" && settings.length > 0
+        }
+        VdMotionAttributePanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties" && settings.length > 0
         }
     }
 

@@ -20,7 +20,15 @@ enum Id : int {
     SimpleLine = 1150,
     ArrowLine = 1151,
     FreePaint = 2230,
+    Fire = 2210,
+    Candle = 2220,
     EducationObject = 1300,
+    MathEducation = 1400,
+    ChemistryEquipment = 10200,
+    ChemistryObject = 10210, // with subtype SpeechBubble: a speech bubble
+    PhysicsObject = 10220,
+    MathLine = 10300,
+    EnglishObject = 11200,
     ArtText = 10211,
     MathObject = 10310,
     AnimatedPortrait = 11300,
@@ -38,6 +46,7 @@ enum Id : int {
 // double as the subtype of the strokes they draw.
 namespace ToolCode {
 enum Id : int {
+    Idle = 0, // no tool: the picture browser sets it
     Select = 91,
     Hand = 93,
     Pen = 100,
@@ -72,6 +81,7 @@ enum Id : int {
 namespace ObjectSubType {
 enum Id : int {
     SelectionImage = 100, // an image object that holds a selection's pixels
+    SpeechBubble = 401, // of ChemistryObject
     MergedStrokes = 200, // an image object made by merging strokes
 };
 } // namespace ObjectSubType

@@ -225,7 +225,7 @@ bool CSvgShapeObject::applyRecord(int code, const QVariantMap &in, bool withUndo
 bool CSvgShapeObject::SetAttribute(int code, QDataStream &stream, bool withUndo)
 {
     switch (code) {
-    case kToolModeCode: {
+    case kModeAttributeCode: {
         qint32 mode = 0;
         stream >> mode;
         if (stream.status() != QDataStream::Ok)

@@ -17,7 +17,7 @@ public:
     enum ShapeType { Rectangle, Parallelogram, Trapezoid, Oval, Pie, Bow, Arc, Pencil, Line, Angle, Triangle,
                      Pentagon, Hexagon, Star, Arrow, ArrowEx };
     // Attribute codes of the shape record exchange.
-    static constexpr int kToolModeCode = 0;
+    static constexpr int kModeAttributeCode = 0;
     static constexpr int kShowOutlineCode = 1;
     static constexpr int kHideOutlineCode = 2;
     static constexpr int kStrokeRecordCode = 10002;

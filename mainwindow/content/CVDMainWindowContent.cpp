@@ -229,3 +229,24 @@ void CVDMainWindow::exportVideoProgress(int percent)
 {
     emit notifyImageProcessProgress(percent);
 }
+
+// Where picked files go for features still to come; each fills its own body.
+void CVDMainWindow::notifyAddPicForPuzzle(const QString &)
+{
+    // The puzzle pages take the picture.
+}
+
+void CVDMainWindow::notifyPickedIccProfile(const QString &, const QString &)
+{
+    // The open formats with colour profiles take the profile.
+}
+
+void CVDMainWindow::notifyMakePicForPic(const QString &)
+{
+    // AI painting from a prompt takes the picture.
+}
+
+void CVDMainWindow::doBrowseImage(const QString &, int)
+{
+    // The local picture browser shows the picture.
+}

@@ -599,7 +599,7 @@ public:
     // Whether a blank page of this size can be made; the new-image dialog offers no other.
     Q_INVOKABLE bool isCanvasSizeAllowed(int width, int height) const;
     Q_INVOKABLE void switchDocument(int index);
-    Q_INVOKABLE bool closeDocument(int index, bool bSwitchToHome = true);
+    Q_INVOKABLE virtual bool closeDocument(int index, bool bSwitchToHome = true);
     // Closes the current document after the save question when it has changes (Ctrl+W).
     Q_INVOKABLE void closeCurrentDocument();
     Q_INVOKABLE void clearCurImage();
@@ -1092,7 +1092,7 @@ public:
     // Keyboard family: the window's small services (adjust-pen cache, feedback, guides).
     Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
     Q_INVOKABLE void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
-    Q_INVOKABLE void notifyAddPicForFeedbackSuggestion(const QString &filePath);
+    Q_INVOKABLE virtual void notifyAddPicForFeedbackSuggestion(const QString &filePath);
     Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
     Q_INVOKABLE bool reportTencentAds(const QVariantMap &params);
     Q_INVOKABLE void showCloudSpaceDialog(bool bShow, int openLabel);
@@ -1134,7 +1134,7 @@ public:
 
 
     // ---- Fills of pages and objects (fills) ----------------------------------------------
-    Q_INVOKABLE void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
+    Q_INVOKABLE virtual void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
     // Fills one object, or the page when object is null.
     void setFillPropertyByParams(CVDRootObject *object, int fillType, const QVariantMap &params);
     // False for a fill type outside 0 to 5.
@@ -1262,11 +1262,11 @@ public:
     Q_INVOKABLE void doMenuproConvertToImage(bool bAutoSelect = false);
     Q_INVOKABLE void adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver = nullptr, const QJSValue &on_finished = QJSValue());
     // Documents family.
-    Q_INVOKABLE void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
+    Q_INVOKABLE virtual void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
     Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
     Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true) override;
     Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
-    Q_INVOKABLE bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
+    Q_INVOKABLE virtual bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
     // Documents family: opening files by their kind, the background picture load, pictures
     // placed on the page, and the file and folder dialogs that QML asks for.
     Q_INVOKABLE void openExternalDocumentImpl(const QString &filePath, bool bClear = false);
@@ -1457,6 +1457,53 @@ public:
     bool buildGradientFill(CPageBgProp *prop, const QVariantMap &params);
     void buildPictureFill(CPageBgProp *prop, const QVariantMap &params);
     bool checkFillPicture(int fillType, const QVariantMap &params);
+
+    // ---- Inserting objects: pictures, frames, animations, the camera (tools) ---------------
+    // Picker commands: the picked picture joins the page unfitted at the insert position.
+    Q_INVOKABLE void doInsertImage();
+    Q_INVOKABLE void doInsertFrame();
+    Q_INVOKABLE void doInsertMagic();
+    Q_INVOKABLE void doInsertAnimation();
+    Q_INVOKABLE void doInsertAnimatedImage(const QString &strFilePath);
+    Q_INVOKABLE void cameraCapture();
+    Q_INVOKABLE void cameraCaptureDone(const QString &strPath);
+    Q_INVOKABLE bool checkCameraAvailable();
+    // ---- Blank images, art-pen images and education objects (tools) ----------------------
+    Q_INVOKABLE CVDRootObject *creatNewBlankObj(CVDRootObject *pOriObj);
+    Q_INVOKABLE void createBlankImage(const QString &strObjName, int imageWidth, int imageHeight,
+                                      const QColor &inputBgColor, bool bAddToUndo = true, bool selectObject = false,
+                                      bool useEmptyImage = false);
+    Q_INVOKABLE void createArtPenImages(const QString &path, const QString &strBaseName = QString());
+    Q_INVOKABLE void doInsertEduObject(const QString &strSubject, int nIndex);
+    Q_INVOKABLE void doExchangeEduObjValue(const QString &strEduObjId, const QString &strEduObjValue);
+    Q_INVOKABLE void doInsertPen();
+    // ---- Education, dynamic and motion object settings (tools) ---------------------------
+    Q_INVOKABLE void setEduObjValue(const QString &strEduObjId, const QString &strEduObjValue, const QString &strTag);
+    void applySettingValue(CVDRootObject *object, const QString &id, const QString &value, QVariantList &list);
+    // ---- Objects from files and special objects (content) ---------------------------------
+    Q_INVOKABLE void doInsertSoundFile(const QString &strFilePath, const QString &strBaseName = QString());
+    Q_INVOKABLE void doInsertSoundFile();
+    Q_INVOKABLE void doInsertSticker();
+    Q_INVOKABLE void insertBubble();
+    Q_INVOKABLE void insertFire(bool isCandle);
+    Q_INVOKABLE virtual void replaceObjectImage(const QString &strFileName);
+    Q_INVOKABLE bool setImgInsertPos(int x, int y);
+    Q_INVOKABLE void setDropImageName(const QString &DropImageName);
+    Q_INVOKABLE QString getDropImageName() const { return m_dropImageName; }
+    Q_INVOKABLE void setObjFromType(const QString &path, const QString &type);
+    void setAddFile(bool on);
+    void selectInsertedObject(CVDRootObject *object, bool select);
+    void setLineDefaultWidth(int width);
+    // The read-error warning with the path, without waiting for its answer.
+    void showInsertReadError(const QString &path);
+    // ---- Where a picked file goes: targets built by their own features -------------------
+    virtual void notifyAddPicForPuzzle(const QString &filePath);
+    virtual void notifyPickedIccProfile(const QString &filePath, const QString &sceneType);
+    virtual void addFileTransfer(const QString &account, const QVariantMap &record);
+    virtual void notifyMakePicForPic(const QString &filePath);
+    virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
+    virtual void doBrowseImage(const QString &filePath, int index);
+    virtual void setPsdStyleTexture(const QString &sceneType, const QString &filePath);
 
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).

@@ -222,8 +222,7 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
     if (params.contains(QStringLiteral("pen_width"))) {
         const qint32 width = params.value(QStringLiteral("pen_width")).toInt();
         setShapeDefaultPenWidth(width);
-        setDefault(ObjectType::SimpleLine, kLineWidthCode, width);
-        setDefault(ObjectType::Line, kLineWidthCode, width);
+        setLineDefaultWidth(width);
         m_shapeAttribute.insert(QStringLiteral("pen_width"), width);
     }
     if (params.contains(QStringLiteral("pen_style"))) {
@@ -403,3 +402,8 @@ void CVDMainWindow::setShapeDefaultPenWidth(int width)
     setDefault(ObjectType::PenStyle, kPenWidthCode, qint32(width));
 }
 
+void CVDMainWindow::setLineDefaultWidth(int width)
+{
+    setDefault(ObjectType::SimpleLine, kLineWidthCode, qint32(width));
+    setDefault(ObjectType::Line, kLineWidthCode, qint32(width));
+}

@@ -373,7 +373,7 @@ void CShapeToolController::setShapeObjectToolMode(int mode, CVDRootObject *objec
         out << qint32(mode);
     }
     QDataStream in(bytes);
-    object->SetAttribute(kToolModeCode, in, true);
+    object->SetAttribute(kModeAttributeCode, in, true);
 }
 
 void CShapeToolController::setShapeEnableFillColor(bool enable)

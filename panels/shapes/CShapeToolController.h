@@ -55,7 +55,7 @@ public:
     static constexpr int kStrokeCode = 10002;
     static constexpr int kFillCode = 10003;
     static constexpr int kRecordCode = 10005;
-    static constexpr int kToolModeCode = 0;
+    static constexpr int kModeAttributeCode = 0;
     static constexpr int kShapeToolMode = 4;
 
     explicit CShapeToolController(QObject *parent = nullptr);

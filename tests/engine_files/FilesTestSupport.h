@@ -10,6 +10,8 @@
 #include "IVdPage.h"
 #include "ObjectFactories.h"
 
+#include "../support/MediaFixtures.h"
+
 #include <QDataStream>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,46 +122,6 @@ inline CVDRootObject *addImageObject(IFramework *framework, IVdPage *page, const
     if (obj)
         page->addObject(obj, pos, select, false);
     return obj;
-}
-
-// A 2×2 GIF with one frame per colour index (0 red, 1 green, 2 blue), each shown for its
-// delay in 1/100 s (10 when none is given). Each pixel is coded after a clear code, so
-// the codes stay three bits wide.
-inline QByteArray makeGif(const QList<int> &frames, const QList<int> &delays = {})
-{
-    QByteArray gif("GIF89a");
-    gif.append("\x02\x00\x02\x00\xF1\x00\x00", 7);
-    gif.append("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00", 12);
-    gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    for (int f = 0; f < frames.size(); ++f) {
-        const int index = frames.at(f);
-        const int delay = delays.value(f, 10);
-        gif.append("\x21\xF9\x04\x00", 4);
-        gif.append(char(delay & 0xff));
-        gif.append(char(delay >> 8));
-        gif.append("\x00\x00", 2);
-        gif.append("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x02", 11);
-        const int codes[] = {4, index, 4, index, 4, index, 4, index, 5};
-        quint32 bits = 0;
-        int count = 0;
-        QByteArray data;
-        for (int code : codes) {
-            bits |= quint32(code) << count;
-            count += 3;
-            while (count >= 8) {
-                data.append(char(bits & 0xff));
-                bits >>= 8;
-                count -= 8;
-            }
-        }
-        if (count > 0)
-            data.append(char(bits & 0xff));
-        gif.append(char(data.size()));
-        gif.append(data);
-        gif.append('\0');
-    }
-    gif.append('\x3B');
-    return gif;
 }
 
 // A confirmed levels change: black point, gamma and white point of the master channel.

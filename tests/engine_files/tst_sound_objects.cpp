@@ -1,4 +1,5 @@
 #include "FilesTestSupport.h"
+#include "MediaFixtures.h"
 
 #include "CImageKindsCallback.h"
 #include "CSoundObject.h"
@@ -20,24 +21,6 @@ void patch32(QByteArray &bytes, int at, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = char((value >> (8 * i)) & 0xff);
-}
-
-// A mono 16-bit WAV of silence.
-QByteArray makeWav(int milliseconds, int rate = 8000)
-{
-    const quint32 data = quint32(rate) * 2 * quint32(milliseconds) / 1000;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + data);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate) * 2 << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << data;
-    wav.append(QByteArray(int(data), '\0'));
-    return wav;
 }
 
 QVariantMap settingsOf(CSoundObject *sound)

@@ -356,7 +356,7 @@ private slots:
         fx.document->clearUndo();
         QByteArray four;
         QDataStream(&four, QIODevice::WriteOnly) << qint32(4);
-        sendMode(shape, CSvgShapeObject::kToolModeCode, four);
+        sendMode(shape, CSvgShapeObject::kModeAttributeCode, four);
         QVERIFY(shape->showsEditingOutline());
         sendMode(shape, CSvgShapeObject::kHideOutlineCode, QByteArray());
         QVERIFY(!shape->showsEditingOutline());

@@ -2,6 +2,7 @@
 // colours, the bucket, the colour controller and relays, fills and image-select routing.
 #include "EngineCodes.h"
 #include "MainWindowFixture.h"
+#include "MediaFixtures.h"
 
 #include "BoxCloser.h"
 
@@ -48,32 +49,6 @@ QImage solid(int w, int h, QColor color)
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
     return image;
-}
-
-// A stamp file of our format: header, PNG streams, then the index of offsets and lengths.
-QByteArray stampFile(const QList<QImage> &images)
-{
-    constexpr int HeaderSize = 44;
-    QByteArray bytes(HeaderSize, '\0');
-    auto put = [](QByteArray &b, int at, qint32 v) { qToLittleEndian<qint32>(v, reinterpret_cast<uchar *>(b.data() + at)); };
-    put(bytes, 24, images.size());
-    put(bytes, 28, 2);
-    QList<QPair<int, int>> index;
-    for (const QImage &image : images) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        index.append({bytes.size(), png.size()});
-        bytes += png;
-    }
-    for (const auto &entry : index) {
-        QByteArray pair(8, '\0');
-        put(pair, 0, entry.first);
-        put(pair, 4, entry.second);
-        bytes += pair;
-    }
-    return bytes;
 }
 
 QStringList callsLike(const QString &prefix)

@@ -133,6 +133,58 @@ Item {
                 }
             }
             VdIconButton {
+                id: insertButton
+                objectName: "topInsertMenu"
+                iconName: "document-import"
+                // Inserting returns to the select tool; a tool's own options need the room.
+                visible: bar.optionsBar === ""
+                tip: appTranslator.getString("IDS_INSERT_MENU", "Insert")
+                onClicked: insertMenu.open(insertButton)
+                Platform.Menu {
+                    id: insertMenu
+                    function pickAndLoad(kind) {
+                        var path = appMainWindow.getOpenFileForAddName()
+                        if (path !== "")
+                            appMainWindow.doLoadImage(path, kind)
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_INSERT_STICKER", "Sticker…")
+                        onTriggered: insertMenu.pickAndLoad("sticker")
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_INSERT_FRAME", "Frame…")
+                        onTriggered: insertMenu.pickAndLoad("frame")
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_INSERT_ANIMATED", "Animated picture…")
+                        onTriggered: {
+                            var path = appMainWindow.getOpenFileForAddName()
+                            if (path !== "")
+                                appMainWindow.doInsertAnimatedImage(path)
+                        }
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_INSERT_SOUND", "Sound…")
+                        onTriggered: appMainWindow.doInsertSoundFile()
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_INSERT_CAMERA", "Camera…")
+                        onTriggered: {
+                            if (appMainWindow.checkCameraAvailable())
+                                appMainWindow.cameraCapture()
+                        }
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_INSERT_BLANK_LAYER", "Blank layer")
+                        onTriggered: {
+                            var info = appMainWindow.docInfo
+                            appMainWindow.createBlankImage(appTranslator.getString("IDS_USER_NULL_IMAGENAME", "Blank image"),
+                                                           info.docWidth, info.docHeight, "transparent")
+                        }
+                    }
+                }
+            }
+            VdIconButton {
                 objectName: "topCanvas"
                 iconName: "transform-crop-and-resize"
                 // Icons only: the tools' options need the row's width.

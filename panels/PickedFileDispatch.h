@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class CVDMainWindow;
+
+// Sends a file the user picked for a purpose to the window operation its scene names:
+// loaded or opened, used as a fill, texture or style source, or handed to a page.
+namespace PickedFileDispatch {
+
+// Fill kinds of the fill scenes.
+constexpr int LocalPictureFill = 3;
+constexpr int OtherPictureFill = 4;
+
+void dispatch(CVDMainWindow *window, const QString &sceneType, const QString &fillType, const QString &filePath);
+
+} // namespace PickedFileDispatch
