@@ -781,7 +781,7 @@ public:
     // False, with nothing sent, when the file cannot be shared or no user is signed in.
     Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
     Q_INVOKABLE void checkShareDir();
-    Q_INVOKABLE void addFileTransfer(const QString &name, const QVariantMap &map);
+    Q_INVOKABLE virtual void addFileTransfer(const QString &name, const QVariantMap &map);
     void continueInkVane();
 
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
@@ -895,7 +895,7 @@ public:
     Q_INVOKABLE void resetImageObjectState();
     Q_INVOKABLE void setPsdStyleColor(const QVariantMap &params);
     Q_INVOKABLE void setPsdStyleGradientColor(const QString &opKey, const QVariantMap &params);
-    Q_INVOKABLE void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
+    Q_INVOKABLE virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
     Q_INVOKABLE void psdLayerStyleModeChecked(const QString &mode, bool on);
     Q_INVOKABLE void checkLayerStyleInit();
     // The layer-style preview 300 ms after a change, applied to the object it was made for.
@@ -1313,7 +1313,7 @@ public:
     Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft, const QVariantList &hMinRight, const QVariantList &hMaxRight, const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate, bool colorize, const QString &action, const QString &closeQmlName = QString());
     Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, const QString &stylize, int stylizeMixedValue, int stylizeColorValue, const QString &action, bool bBackground = false, int nWidth = 4096, int nHeight = 4096);
     Q_INVOKABLE QString stylize_preview_path();
-    Q_INVOKABLE void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
+    Q_INVOKABLE virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
     void prepareOnlineStylize(const QVariantMap &params);
     Q_INVOKABLE void doImageGmicFilter(const QString &gmicCommand, const QString &action = QStringLiteral("confirm"), const QString &filter = QString());
     Q_INVOKABLE void doGmicEffect(const QVariantMap &parameters);
@@ -1499,11 +1499,8 @@ public:
     // ---- Where a picked file goes: targets built by their own features -------------------
     virtual void notifyAddPicForPuzzle(const QString &filePath);
     virtual void notifyPickedIccProfile(const QString &filePath, const QString &sceneType);
-    virtual void addFileTransfer(const QString &account, const QVariantMap &record);
     virtual void notifyMakePicForPic(const QString &filePath);
-    virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
     virtual void doBrowseImage(const QString &filePath, int index);
-    virtual void setPsdStyleTexture(const QString &sceneType, const QString &filePath);
 
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).
