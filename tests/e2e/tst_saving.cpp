@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 #include <functional>
 
 namespace {
@@ -126,12 +128,18 @@ void fileDialogSteps(Steps &steps, const QString &path, const std::function<void
     });
     // On a slow machine the dialog can put its suggested name in after the typing: a
     // person who sees another name there types the path again.
+    // The dialog weighs its Save button when the name changes; a folder still loading then
+    // leaves it off, so a person who waits in vain types the name once more.
+    auto sinceTyped = std::make_shared<QElapsedTimer>();
+    sinceTyped->start();
     steps.then(
-        [path, typePath] {
+        [path, typePath, sinceTyped] {
+            constexpr qint64 RetypeAfterMs = 2000;
             if (!fileNameEdit())
                 return false;
-            if (fileNameEdit()->text() != path) {
+            if (fileNameEdit()->text() != path || (!saveButtonEnabled() && sinceTyped->hasExpired(RetypeAfterMs))) {
                 typePath();
+                sinceTyped->restart();
                 return false;
             }
             return saveButtonEnabled();
