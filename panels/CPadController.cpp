@@ -275,15 +275,3 @@ QString CPadController::convertToFormat(const QString &imagePath, const QString 
     return picture.save(path) ? path : QString();
 }
 
-void CPadController::initPageDefaultObj(bool)
-{
-}
-
-bool CPadController::isCurrentFocusEditingPageVisible() const
-{
-    return true;
-}
-
-void CPadController::setCurrentFocusEditingPageVisible(bool, bool)
-{
-}

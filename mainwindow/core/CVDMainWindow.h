@@ -641,6 +641,13 @@ public:
     Q_INVOKABLE void adjustImageSize(double widthScale, double heightScale, int width, int height, int oldratio,
                                      int newratio);
     Q_INVOKABLE CVDGraphicsView *doCutCanvas(bool bLockSize, int nWidth, int nHeight);
+    // Turns (90, 270) or mirrors or flips the whole page as one undo step.
+    Q_INVOKABLE void rotateCanvas(bool mirror, bool flip, int angle);
+    void rotateCanvasImpl(CVDRootObject *object, const QRectF &oldPageRect, int angle);
+    // The picker's picture as the current page's background.
+    Q_INVOKABLE void setBackground();
+    // A freshly created canvas counts as unchanged.
+    Q_INVOKABLE void setCreateCanvas(bool bCreateCanvas);
     Q_INVOKABLE void doCutCanvasForObject();
     Q_INVOKABLE void canvasCropImageScale(float fRate, int width, int height);
     Q_INVOKABLE void canvasCropImageScaleCancel();

@@ -7,7 +7,11 @@
 #include "CEngineCallLog.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CPageBgProp.h"
+#include "FileDialogs.h"
 #include "CUndoRedo.h"
+#include "CVdCallback.h"
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
 #include "GuideManager.h"
@@ -17,7 +21,10 @@
 #include "IVdPage.h"
 #include "ViewZoomRules.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -47,6 +54,8 @@ class TestPages : public QObject
     Q_OBJECT
 
     std::unique_ptr<BasicWindowSession<PagesWindow>> m_session;
+    // Picture objects, as at start-up.
+    CVdCallback m_factory;
     PagesWindow *window() const { return m_session->window.get(); }
     CVDGraphicsView *view() const { return window()->getCurrentCanvasView(); }
     IVdPage *page() const { return window()->GetCurrentPage(); }
@@ -98,12 +107,14 @@ private slots:
         registerQmlTypes();
         m_session = std::make_unique<BasicWindowSession<PagesWindow>>(true);
         window()->resize(1280, 800);
+        GetFramework()->setCallback(&m_factory);
         CEngineCallLog::setEnabled(true);
     }
 
     void cleanupTestCase()
     {
         CEngineCallLog::setEnabled(false);
+        GetFramework()->setCallback(nullptr);
         m_session.reset();
     }
 
@@ -394,6 +405,204 @@ private slots:
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
         window()->doCutCanvasScale(1000, 250, 1000, 250);
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
+    }
+
+    // ---- Canvas rotation ------------------------------------------------------------------
+
+    void turningSwapsThePageSidesAndUndoRestoresThem()
+    {
+        newCanvas(1000, 600);
+        QSignalSpy size(window(), &CVDMainWindow::updateCurPageSize);
+        window()->rotateCanvas(false, false, 90);
+        QCOMPARE(page()->getPageSize(), QSizeF(600, 1000));
+        QCOMPARE(size.size(), 1);
+        QCOMPARE(size.first(), (QVariantList{600, 1000}));
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 600));
+        QCOMPARE(size.last(), (QVariantList{1000, 600}));
+    }
+
+    void objectsTurnAboutThePageCentreRule_data()
+    {
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<int>("turned");
+        // A 100 × 50 object centred on (50, 25) of a 1000 × 600 page.
+        QTest::newRow("upright by 90") << 0.0 << 90 << QPointF(575, 50) << 90;
+        QTest::newRow("upright by 270") << 0.0 << 270 << QPointF(25, 950) << 270;
+        QTest::newRow("30 by 90") << 30.0 << 90 << QPointF(575, 50) << 120;
+        QTest::newRow("30 by 270") << 30.0 << 270 << QPointF(25, 950) << 300;
+    }
+
+    void objectsTurnAboutThePageCentreRule()
+    {
+        QFETCH(double, rotation);
+        QFETCH(int, angle);
+        QFETCH(QPointF, centre);
+        QFETCH(int, turned);
+        newCanvas(1000, 600);
+        CVDRootObject *object = box(0, 0, 100, 50);
+        object->setRotateByCenter(rotation);
+        const QRectF before = object->getRotateObjPos();
+        window()->rotateCanvas(false, false, angle);
+        const QRectF after = object->getRotateObjPos();
+        QCOMPARE(after.center(), centre);
+        QCOMPARE(int(object->getRotate()), turned);
+        // The footprint turns with the page: its sides swap.
+        QVERIFY(qAbs(after.width() - before.height()) < 0.01);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(object->getRotateObjPos().center(), QPointF(50, 25));
+        QCOMPARE(qRound(object->getRotate()) % 360, qRound(rotation));
+    }
+
+    void mirrorAndFlipReflectAndGroupsStay()
+    {
+        newCanvas(1000, 600);
+        CVDRootObject *object = box(100, 50, 200, 100);
+        CVDRootObject *group = page()->createGroup(QStringLiteral("g"));
+        const QPointF groupPos = group ? group->getPos() : QPointF();
+        window()->rotateCanvas(true, false, 0);
+        QCOMPARE(object->getPos(), QPointF(700, 50));
+        QVERIFY(object->isMirror());
+        window()->rotateCanvas(false, true, 0);
+        QCOMPARE(object->getPos(), QPointF(700, 450));
+        QVERIFY(object->isFlip());
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 600));
+        if (group)
+            QCOMPARE(group->getPos(), groupPos);
+        CUndoRedo::GetInstance()->undo();
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(object->getPos(), QPointF(100, 50));
+        QVERIFY(!object->isMirror());
+        QVERIFY(!object->isFlip());
+    }
+
+    void newCanvasMarkAndBackgroundPicture()
+    {
+        IDocument *document = newCanvas(400, 300);
+        document->setModified(true);
+        window()->setCreateCanvas(false);
+        QVERIFY(document->isModified());
+        window()->setCreateCanvas(true);
+        QVERIFY(!document->isModified());
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("bg.png"));
+        QImage picture(20, 10, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path));
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, {}}; });
+        window()->setBackground();
+        FileDialogs::setAnswerer({});
+        QCOMPARE(page()->getBackground()->picturePath(), path);
+        QCOMPARE(page()->getBackground()->fillType(), int(CPageBgProp::FillPicture));
+    }
+
+    // ---- The page in focus ----------------------------------------------------------------
+
+    CPadController *pad() const { return CVDAppInstance::GetInstance()->getPadController(); }
+
+    void emptyPages()
+    {
+        newCanvas(400, 300);
+        for (CVDRootObject *object : page()->getObjects())
+            page()->deleteObject(object, false);
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        auto *mask = new CBaseObject(ObjectType::Region, false);
+        mask->setSubType(ObjectType::Region);
+        page()->addObject(mask, QPointF(0, 0), false, false);
+        QCOMPARE(mask->GetSubType(), int(ObjectType::Region));
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        page()->deleteObject(mask, false);
+        pad()->initPageDefaultObj(false);
+        QCOMPARE(page()->getObjects().size(), 1);
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        box(10, 10, 20, 20);
+        QVERIFY(!pad()->isEmptyCurrentFocusEditingPage());
+    }
+
+    void clearingKeepsLockedObjectsInOneUndoStep_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("a locked picture stays") << true;
+        QTest::newRow("a default layer takes the place") << false;
+    }
+
+    void clearingKeepsLockedObjectsInOneUndoStep()
+    {
+        QFETCH(bool, locked);
+        newCanvas(400, 300);
+        for (CVDRootObject *object : page()->getObjects())
+            page()->deleteObject(object, false);
+        CVDRootObject *kept = box(10, 10, 50, 50);
+        kept->setLocked(locked, false, false);
+        CVDRootObject *other = box(100, 100, 20, 20);
+        QSignalSpy cleared(pad(), &CPadController::notifyClearCanvasComplete);
+        pad()->clearCurrentFocusEditingPage();
+        QCOMPARE(cleared.size(), 1);
+        const QList<CVDRootObject *> left = page()->getObjects();
+        QCOMPARE(left.size(), 1);
+        if (locked)
+            QCOMPARE(left.first(), kept);
+        else
+            QVERIFY(left.first()->isEmpty());
+        QVERIFY(window()->isPainterBrushActive());
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page()->getObjects(), (QList<CVDRootObject *>{kept, other}));
+    }
+
+    void backgroundSwitchAndItsUndo()
+    {
+        newCanvas(400, 300);
+        QVERIFY(pad()->isCurrentFocusEditingPageVisible());
+        pad()->setCurrentFocusEditingPageVisible(false, true);
+        QVERIFY(!pad()->isCurrentFocusEditingPageVisible());
+        CUndoRedo::GetInstance()->undo();
+        QVERIFY(pad()->isCurrentFocusEditingPageVisible());
+        QCOMPARE(pad()->getCurrentFocusEditingPageBgColor(), QStringLiteral("#ffffffff"));
+    }
+
+    void pageValues()
+    {
+        newCanvas(400, 300);
+        pad()->setPageRotationAngle(-90);
+        QCOMPARE(pad()->getPageRotationAngle(), 270.0f);
+        pad()->setPageRotationAngle(400);
+        QCOMPARE(pad()->getPageRotationAngle(), 40.0f);
+        pad()->setPageRotationAngle(800);
+        QCOMPARE(pad()->getPageRotationAngle(), 440.0f);
+        QVERIFY(pad()->isPresentingCanvasEditingPage());
+
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(pad()->getScreenResolution(), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+
+        QSignalSpy shared(pad(), &CPadController::notifyShareAIPainting);
+        pad()->shareAIPainting(QString());
+        const QString expected = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getCommonSkinPath());
+        QVERIFY(shared.first().first().toString().startsWith(expected));
+        QVERIFY(shared.first().first().toString().endsWith(QStringLiteral("/image_ai_painting_default.png")));
+        QVERIFY(!shared.first().first().toString().startsWith(QStringLiteral("file:")));
+        QVERIFY(QFileInfo::exists(shared.first().first().toString()));
+        pad()->shareAIPainting(QStringLiteral("/tmp/x.png"));
+        QCOMPARE(shared.last().first().toString(), QStringLiteral("/tmp/x.png"));
+
+        pad()->showPageTips(QStringLiteral("text=Hello"));
+        QWidget *tips = window()->getQmlDialogMap().value(QStringLiteral("./pad/VdPageTips.qml"));
+        QVERIFY(tips);
+        QCOMPARE(tips->y(), int(window()->height() * 0.16));
+        QCOMPARE(tips->x(), int((window()->width() - tips->width()) * 0.5));
+        window()->closeDialog(QStringLiteral("./pad/VdPageTips.qml"));
+    }
+
+    void withoutADocumentThePageValuesAreNeutral()
+    {
+        closeAllDocuments();
+        QCOMPARE(pad()->getCurrentFocusEditingPageBgColor(), QStringLiteral("transparent"));
+        QVERIFY(!pad()->isCurrentFocusEditingPageVisible());
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        QCOMPARE(pad()->getPageRotationAngle(), 0.0f);
+        pad()->clearCurrentFocusEditingPage();
     }
 
     // ---- Zoom -----------------------------------------------------------------------------
