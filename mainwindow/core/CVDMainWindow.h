@@ -2121,7 +2121,8 @@ protected:
     bool m_materialDownloaded = false;
     CVdColorspaceUIControl *m_colorspaceControl = nullptr;
     DisplayFileSystemModel *m_fileSystemModel = nullptr;
-    CDrawPanel *m_drawPanel = nullptr;
+    // Found by its object name in the main view; the QML tree owns it.
+    QPointer<CDrawPanel> m_drawPanel;
     QString m_orreryClassType;
     QString m_inputType;
     std::function<void(const QString &)> m_messageBoxReply;

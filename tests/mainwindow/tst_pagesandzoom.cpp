@@ -4,6 +4,7 @@
 
 #include "CBaseObject.h"
 #include "CCutterObj.h"
+#include "CDrawPanel.h"
 #include "CEngineCallLog.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
@@ -23,6 +24,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QQuickView>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -46,6 +48,26 @@ public:
     using CVDMainWindow::m_loadHandshake;
     using CVDMainWindow::m_viewList;
 };
+
+// The work area item in a window of its own; the canvas view sits just past its strips.
+struct RulerStage {
+    QQuickView view;
+    CDrawPanel *panel = nullptr;
+    explicit RulerStage(CVDGraphicsView *canvas)
+    {
+        view.resize(900, 700);
+        panel = new CDrawPanel(view.contentItem());
+        panel->setSize(QSizeF(900, 700));
+        view.show();
+        canvas->setGeometry(panel->rulerWidth(), panel->rulerHeight(), ViewWidth, ViewHeight);
+    }
+};
+
+void showRulers(bool on, const QString &pageName = QStringLiteral("VdImageCombine"))
+{
+    CVDAppSetting::GetInstance()->setPageStateValue(QStringLiteral("showRuler"), on);
+    CVDAppSetting::GetInstance()->setPageStateValue(QStringLiteral("pageName"), pageName);
+}
 
 } // namespace
 
@@ -405,6 +427,128 @@ private slots:
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
         window()->doCutCanvasScale(1000, 250, 1000, 250);
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
+    }
+
+    // ---- The ruler item -------------------------------------------------------------------
+
+    void rulerCornerCyclesTheUnit_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("pageName");
+        QTest::newRow("px") << "px" << "mm" << true << "VdImageCombine";
+        QTest::newRow("mm") << "mm" << "cm" << true << "VdImageCombine";
+        QTest::newRow("cm") << "cm" << "inch" << true << "VdImageCombine";
+        QTest::newRow("inch") << "inch" << "point" << true << "VdImageCombine";
+        QTest::newRow("point back to px") << "point" << "px" << true << "VdImageCombine";
+        QTest::newRow("unknown") << "furlong" << "px" << true << "VdImageCombine";
+        QTest::newRow("rulers hidden") << "px" << "px" << false << "VdImageCombine";
+        QTest::newRow("another page") << "px" << "px" << true << "VdHome";
+    }
+
+    void rulerCornerCyclesTheUnit()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, shown);
+        QFETCH(QString, pageName);
+        newCanvas(1000, 500);
+        RulerStage stage(view());
+        showRulers(shown, pageName);
+        CVDAppSetting::GetInstance()->setRulerUnit(from);
+        // Twice the strip wide: right of the first strip width still counts.
+        QTest::mouseClick(&stage.view, Qt::LeftButton, {}, QPoint(stage.panel->rulerWidth() * 3 / 2, 4));
+        QCOMPARE(CVDAppSetting::GetInstance()->getRulerUnit(), to);
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+        showRulers(false);
+    }
+
+    void guideDraggedOutOfTheTopStripAndBack()
+    {
+        newCanvas(1000, 500);
+        RulerStage stage(view());
+        showRulers(true);
+        GuideManager *guides = GetFramework()->getCurrentDocument()->getGuideManager();
+        const int rw = stage.panel->rulerWidth();
+        const int rh = stage.panel->rulerHeight();
+        QTest::mousePress(&stage.view, Qt::LeftButton, {}, QPoint(3 * rw, rh / 2));
+        // Still in the strip: nothing yet.
+        QTest::mouseMove(&stage.view, QPoint(3 * rw + 5, rh - 2));
+        QCOMPARE(guides->guides().size(), 0);
+        QTest::mouseMove(&stage.view, QPoint(300, 200));
+        QTest::mouseMove(&stage.view, QPoint(300, 250));
+        QCOMPARE(guides->guides().size(), 1);
+        QCOMPARE(guides->guides().first().dir, 0);
+        QCOMPARE(guides->guides().first().pos, view()->mapToScene(QPoint(0, 250 - rh)).y());
+        QTest::mouseRelease(&stage.view, Qt::LeftButton, {}, QPoint(300, rh / 2));
+        QCOMPARE(guides->guides().size(), 0);
+
+        // A drag left where it is released keeps its guide.
+        QTest::mousePress(&stage.view, Qt::LeftButton, {}, QPoint(rw / 2, 300));
+        QTest::mouseMove(&stage.view, QPoint(400, 300));
+        QTest::mouseRelease(&stage.view, Qt::LeftButton, {}, QPoint(400, 300));
+        QCOMPARE(guides->guides().size(), 1);
+        QCOMPARE(guides->guides().first().dir, 1);
+        QCOMPARE(guides->guides().first().pos, view()->mapToScene(QPoint(400 - rw, 0)).x());
+        showRulers(false);
+    }
+
+    void guideTexts_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("after");
+        QTest::newRow("pixels") << "px" << false << 41.4 << "41px" << 41.4;
+        QTest::newRow("pixels with shift at 1.5") << "px" << true << 41.0 << "62px" << 62.0;
+        QTest::newRow("millimetres at 300") << "mm" << false << 118.11 << "10.0mm" << 118.11;
+        QTest::newRow("inches at 300") << "inch" << false << 450.0 << "1.500inch" << 450.0;
+    }
+
+    void guideTexts()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, shift);
+        QFETCH(double, position);
+        QFETCH(QString, text);
+        QFETCH(double, after);
+        newCanvas(1000, 500, 300);
+        CVDAppSetting::GetInstance()->setRulerUnit(unit);
+        RulerStage stage(view());
+        GetFramework()->setViewZoom(1.5f, false, false);
+        double pos = position;
+        QString written;
+        if (shift)
+            QTest::keyPress(&stage.view, Qt::Key_Shift, Qt::ShiftModifier);
+        const bool held = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+        if (shift && !held) {
+            QTest::keyRelease(&stage.view, Qt::Key_Shift);
+            CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+            QSKIP("this platform does not report held keys");
+        }
+        window()->GetGuidePositionText(0, &pos, &written);
+        if (shift)
+            QTest::keyRelease(&stage.view, Qt::Key_Shift);
+        // The window answers through the item of its main view, which is not this one.
+        stage.panel->getGuidePositionText(0, &pos, &written);
+        QCOMPARE(written, text);
+        QCOMPARE(pos, after);
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+    }
+
+    void rulerUnitsAndBadResolutions()
+    {
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("mm"), 0), 300 / 25.4);
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("inch"), -5), 300.0);
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("inch"), 10), 30.0);
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("furlong"), 300), 1.0);
+        // An unknown unit draws as pixels.
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("furlong"));
+        CDrawPanel panel;
+        QVERIFY(panel.unitText().isEmpty());
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
     }
 
     // ---- Canvas rotation ------------------------------------------------------------------
