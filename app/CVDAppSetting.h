@@ -286,6 +286,8 @@ public:
     Q_INVOKABLE void setRulerUnit(const QString &rulerUnit);
     Q_INVOKABLE QString getShowRuler() const { return m_showRuler; }
     Q_INVOKABLE void setShowRuler(const QString &showRuler);
+    bool isPageBarShown() const { return m_pageBarShown; }
+    void setPageBarShown(bool shown);
     // The editing page's state as the main window last laid it out ("showRuler", "pageName").
     QVariantMap getPageState() const { return m_pageState; }
     void setPageStateValue(const QString &key, const QVariant &value) { m_pageState.insert(key, value); }
@@ -492,6 +494,7 @@ private:
     int m_fontPlusSize = 0;
     bool m_registerVdtFile = false;
     QString m_showRuler;
+    bool m_pageBarShown = false;
     QString m_vorezLocalModelDir;
     QString m_showDeformBox;
     QString m_autoSave;

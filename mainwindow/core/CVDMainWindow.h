@@ -46,6 +46,7 @@ class CBackFrame;
 class CBaseObject;
 class CDragthumb;
 class CDrawPanel;
+class CMultiPageNavigationBar;
 class CFuncParamManage;
 class CHttpApi;
 class CImageWorker;
@@ -108,6 +109,7 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     Q_PROPERTY(QVariantMap colorInfo READ getColorInfo WRITE setColorInfo NOTIFY updateColorInfo)
     Q_PROPERTY(QVariantMap runCache READ getRunCache WRITE setRunCache NOTIFY updateRunCache)
     Q_PROPERTY(QVariantMap objInfo READ getObjInfo WRITE setObjInfo NOTIFY updateObjInfo)
+    Q_PROPERTY(bool pageBarShown READ isPageBarShown WRITE setPageBarShown NOTIFY pageBarShownChanged)
     Q_PROPERTY(QVariantMap shapeAttribute READ getShapeAttribute WRITE setShapeAttribute NOTIFY updateShapeAttribute)
     Q_PROPERTY(QVariantMap textAttribute READ getTextAttribute WRITE setTextAttribute NOTIFY updateTextAttribute)
     Q_PROPERTY(QVariantMap arttextAttribute READ getArtTextAttribute WRITE setArtTextAttribute NOTIFY updateArtTextAttribute)
@@ -675,6 +677,11 @@ public:
     void updateWorkAreaAfterLoad();
     Q_INVOKABLE void showFocusGraphicsView();
     Q_INVOKABLE void showRulerbar(bool bShowRulerbar);
+    // The widget page bar over the canvas view's bottom-left corner; the choice is kept.
+    bool isPageBarShown() const;
+    Q_INVOKABLE void setPageBarShown(bool shown);
+    CMultiPageNavigationBar *pageBar() const;
+    void placePageBar();
     GuideManager *currentGuideManager();
     Q_INVOKABLE int doDrawGuideLine(int direction, int position, int unit);
     void doDrawGuideLineMove(int id, QMouseEvent *event);
@@ -1670,6 +1677,7 @@ signals:
     void mainPageChanged(int index);
     void mainLayoutChanged(const QString &target);
     void updateCurPageSize(int width, int height);
+    void pageBarShownChanged();
     void pageBgUndoredoChanged();
     void minVdRightPanel();
     void notifyClearCurrentPageFinished();
@@ -2123,6 +2131,7 @@ protected:
     DisplayFileSystemModel *m_fileSystemModel = nullptr;
     // Found by its object name in the main view; the QML tree owns it.
     QPointer<CDrawPanel> m_drawPanel;
+    QPointer<CMultiPageNavigationBar> m_pageBar;
     QString m_orreryClassType;
     QString m_inputType;
     std::function<void(const QString &)> m_messageBoxReply;

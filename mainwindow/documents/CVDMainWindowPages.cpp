@@ -76,8 +76,10 @@ void CVDMainWindow::setCurrentPage(const QString &pageName)
             panel->setCurrentObject(getSelectedObject());
             panel->updateCursorPos(nullptr);
         }
+        placePageBar();
     } else {
         m_graphicsView->hide();
+        placePageBar();
         if (m_quickWidget)
             m_quickWidget->clearMask();
     }

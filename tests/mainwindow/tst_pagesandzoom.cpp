@@ -5,6 +5,9 @@
 #include "CBaseObject.h"
 #include "CCutterObj.h"
 #include "CDrawPanel.h"
+#include "CMultiPageNavigationBar.h"
+#include "ListBuddy.h"
+#include "MultiPageListWidget.h"
 #include "CEngineCallLog.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
@@ -23,7 +26,10 @@
 #include "ViewZoomRules.h"
 
 #include <QGuiApplication>
+#include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QQuickView>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -549,6 +555,130 @@ private slots:
         CDrawPanel panel;
         QVERIFY(panel.unitText().isEmpty());
         CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+    }
+
+    // ---- The widget page bar --------------------------------------------------------------
+
+    void pagePreviewRows()
+    {
+        int width = 0;
+        float height = 0;
+        double scale = 0;
+        CMultiPageNavigationBar::previewGeometry(QSizeF(300, 100), 2, width, height, scale);
+        QCOMPARE(width, 214);
+        QCOMPARE(height, 150.0f);
+        QCOMPARE(scale, 1.5);
+        CMultiPageNavigationBar::previewGeometry(QSizeF(100, 200), 1, width, height, scale);
+        QCOMPARE(width, 107);
+        QCOMPARE(height, 214.0f);
+
+        newCanvas(300, 100);
+        CMultiPageNavigationBar bar(2, 24, false, window());
+        float listHeight = 0;
+        float rowHeight = 0;
+        bar.addPageItem(page()->getScene(), QSizeF(300, 100), 0, listHeight, rowHeight);
+        auto *row = qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(0)));
+        QVERIFY(row);
+        QCOMPARE(row->rowHeight(), 160);
+        QCOMPARE(row->preview()->size(), QSize(214, 150));
+        QCOMPARE(row->preview()->transform().m11(), 1.5);
+        QCOMPARE(rowHeight, 162.0f);
+        QCOMPARE(bar.pageList()->item(0)->sizeHint(), QSize(256, 160));
+    }
+
+    void pageLabelAndLockedSlots()
+    {
+        QCOMPARE(CMultiPageNavigationBar::pageLabelText(1, 5),
+                 QStringLiteral("<font color=#2878FF pixelsize = 14>2</ font><font color = #A0A0A0 pixelsize = "
+                                "14>/5< / font>"));
+        newCanvas(400, 300);
+        CMultiPageNavigationBar locked(1, 24, true, window());
+        for (int slot : {0, 1, 2})
+            QVERIFY(!locked.slotButton(slot)->isEnabled());
+        for (int slot : {4, 5, 6, 7, 8})
+            QVERIFY(locked.slotButton(slot)->isEnabled());
+    }
+
+    void dropsLandOnRows_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("offset"); // -1 upper half, 1 lower half, 0 middle line, 2 below the last
+        QTest::addColumn<int>("target");
+        QTest::newRow("upper half") << 1 << -1 << 1;
+        QTest::newRow("lower half") << 1 << 1 << 2;
+        QTest::newRow("middle line") << 1 << 0 << 0;
+        QTest::newRow("below the last") << 2 << 2 << 0;
+    }
+
+    void dropsLandOnRows()
+    {
+        QFETCH(int, row);
+        QFETCH(int, offset);
+        QFETCH(int, target);
+        newCanvas(400, 300);
+        window()->insertPage(-1);
+        window()->insertPage(-1);
+        CMultiPageNavigationBar bar(1, 24, false, window());
+        bar.slot_ShowHide();
+        MultiPageListWidget *list = bar.pageList();
+        QCOMPARE(list->count(), 3);
+        const QRect rect = list->visualItemRect(list->item(row));
+        const int middle = rect.top() + rect.height() / 2;
+        const int y = offset == 0 ? middle
+            : offset < 0         ? rect.top() + 2
+            : offset == 1        ? rect.bottom() - 1
+                                 : rect.bottom() + 40;
+        QCOMPARE(list->dropTarget(QPoint(10, y)), target);
+    }
+
+    void closeButtonsFollowThePageCount()
+    {
+        newCanvas(400, 300);
+        window()->insertPage(-1);
+        CMultiPageNavigationBar bar(1, 24, false, window());
+        bar.slot_ShowHide();
+        QCOMPARE(bar.pageList()->count(), 2);
+        const auto closeOf = [&](int row) {
+            return qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(row)))->closeButton();
+        };
+        bar.deletePageItem(2);
+        QCOMPARE(GetFramework()->getCurrentDocument()->getPageCount(), 1);
+        QCOMPARE(bar.pageList()->count(), 1);
+        QVERIFY(closeOf(0)->isHidden());
+        // One page left: its close button does nothing.
+        bar.deletePageItem(1);
+        QCOMPARE(GetFramework()->getCurrentDocument()->getPageCount(), 1);
+        bar.slot_NewPage();
+        QCOMPARE(GetFramework()->getCurrentDocument()->getPageCount(), 2);
+        QVERIFY(!closeOf(0)->isHidden());
+        QVERIFY(!closeOf(1)->isHidden());
+        QCOMPARE(bar.pageLabel()->text(), CMultiPageNavigationBar::pageLabelText(
+                                              GetFramework()->getCurrentDocument()->getCurrentPageIndex(), 2));
+
+        // The document goes: the label stays, the rows go, nothing dangles.
+        const QString label = bar.pageLabel()->text();
+        closeAllDocuments();
+        bar.rebuildPageList();
+        bar.slot_LastPage();
+        QCOMPARE(bar.pageList()->count(), 0);
+        QCOMPARE(bar.pageLabel()->text(), label);
+    }
+
+    void pageBarToggleIsKept()
+    {
+        newCanvas(400, 300);
+        window()->setCurrentPage(QStringLiteral("VdImageCombine"));
+        window()->setPageBarShown(false);
+        QSignalSpy changed(window(), &CVDMainWindow::pageBarShownChanged);
+        window()->setPageBarShown(true);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(window()->pageBar());
+        QVERIFY(!window()->pageBar()->isHidden());
+        QVERIFY(CVDAppSetting::GetInstance()->isPageBarShown());
+        window()->setPageBarShown(true);
+        QCOMPARE(changed.size(), 1);
+        window()->setPageBarShown(false);
+        QVERIFY(window()->pageBar()->isHidden());
     }
 
     // ---- Canvas rotation ------------------------------------------------------------------
