@@ -109,7 +109,6 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     Q_PROPERTY(QVariantMap colorInfo READ getColorInfo WRITE setColorInfo NOTIFY updateColorInfo)
     Q_PROPERTY(QVariantMap runCache READ getRunCache WRITE setRunCache NOTIFY updateRunCache)
     Q_PROPERTY(QVariantMap objInfo READ getObjInfo WRITE setObjInfo NOTIFY updateObjInfo)
-    Q_PROPERTY(bool pageBarShown READ isPageBarShown WRITE setPageBarShown NOTIFY pageBarShownChanged)
     Q_PROPERTY(QVariantMap shapeAttribute READ getShapeAttribute WRITE setShapeAttribute NOTIFY updateShapeAttribute)
     Q_PROPERTY(QVariantMap textAttribute READ getTextAttribute WRITE setTextAttribute NOTIFY updateTextAttribute)
     Q_PROPERTY(QVariantMap arttextAttribute READ getArtTextAttribute WRITE setArtTextAttribute NOTIFY updateArtTextAttribute)
@@ -157,6 +156,7 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     Q_PROPERTY(int eraserOpacity READ eraserOpacity WRITE setEraserOpacity NOTIFY eraserOpacityChanged)
     Q_PROPERTY(bool objectNormalState READ objectNormalState NOTIFY objectNormalStateChanged)
     Q_PROPERTY(bool updateFansList READ updateFansList WRITE setUpdateFansList NOTIFY updateFansListChanged)
+    Q_PROPERTY(bool pageBarShown READ isPageBarShown WRITE setPageBarShown NOTIFY pageBarShownChanged)
 
 public:
     enum Action {

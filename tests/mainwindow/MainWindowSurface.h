@@ -201,6 +201,7 @@ static const char *const ExpectedSignals[] = {
     "mainPageChanged(int)",
     "mainLayoutChanged(QString)",
     "updateCurPageSize(int,int)",
+    "pageBarShownChanged()",
     "pageBgUndoredoChanged()",
     "minVdRightPanel()",
     "notifyClearCurrentPageFinished()",
@@ -386,4 +387,5 @@ static const ExpectedProperty ExpectedProperties[] = {
     {"eraserOpacity", "int", true, "eraserOpacityChanged"},
     {"objectNormalState", "bool", false, "objectNormalStateChanged"},
     {"updateFansList", "bool", true, "updateFansListChanged"},
+    {"pageBarShown", "bool", true, "pageBarShownChanged"},
 };
