@@ -19,6 +19,8 @@ Item {
     property string zoomText: Theme.startZoom
     // One options bar at a time: the active tool's, else the selected object's.
     readonly property string optionsBar: barFor(currentAction, modeKey, currentTool)
+    // The page buttons leave their room to the wider options bars.
+    readonly property bool pageButtonsShown: optionsBar === "" || optionsBar === "painter"
 
     function barFor(action, key, tool) {
         // The adjust pens drive the brush engine from the picture's page, under any action.
@@ -152,6 +154,7 @@ Item {
             }
             VdIconButton {
                 objectName: "topClearPage"
+                visible: bar.pageButtonsShown
                 iconName: "edit-clear-all"
                 tip: appTranslator.getString("IDS_CLEAR_PAGE", "Clear")
                 onClicked: padController.clearCurrentFocusEditingPage()
@@ -160,6 +163,7 @@ Item {
             VdIconButton {
                 id: imageButton
                 objectName: "topImageMenu"
+                visible: bar.pageButtonsShown
                 iconName: "object-rotate-right"
                 tip: appTranslator.getString("IDS_MENU_IMAGE", "Image")
                 onClicked: imageMenu.open(imageButton)
@@ -190,6 +194,7 @@ Item {
             }
             VdIconButton {
                 objectName: "topPageBar"
+                visible: bar.pageButtonsShown
                 iconName: "view-pages-overview"
                 tip: appTranslator.getString("IDS_PAGE_BAR", "Page bar")
                 checked: appMainWindow.pageBarShown
