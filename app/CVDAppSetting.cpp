@@ -175,6 +175,7 @@ void CVDAppSetting::loadUserSettings()
     m_fontPlusSize = ini.value(QStringLiteral("FontPlusSize"), 0).toInt();
     m_registerVdtFile = ini.value(QStringLiteral("registerVdtFile"), true).toBool();
     m_showRuler = ini.value(QStringLiteral("ShowRuler"), QStringLiteral("n")).toString();
+    m_pageBarShown = ini.value(QStringLiteral("PageBarShown"), false).toBool();
     m_vorezLocalModelDir = ini.value(QStringLiteral("VorezLocalModelDir")).toString();
     m_showDeformBox = ini.value(QStringLiteral("ShowDeformBox"), QStringLiteral("y")).toString();
     m_autoSave = ini.value(QStringLiteral("AutoSave"), QStringLiteral("y")).toString();
@@ -230,6 +231,7 @@ void CVDAppSetting::setNoFileUserDefaults()
     m_fontPlusSize = 0;
     m_registerVdtFile = true;
     m_showRuler = QStringLiteral("n");
+    m_pageBarShown = false;
     m_showDeformBox = QStringLiteral("y");
     m_autoSave = QStringLiteral("y");
     m_autoSaveTime = 5;
@@ -288,6 +290,7 @@ void CVDAppSetting::saveSetting()
         ini.setValue(QStringLiteral("FontPlusSize"), m_fontPlusSize);
         ini.setValue(QStringLiteral("registerVdtFile"), m_registerVdtFile);
         ini.setValue(QStringLiteral("ShowRuler"), m_showRuler);
+        ini.setValue(QStringLiteral("PageBarShown"), m_pageBarShown);
         ini.setValue(QStringLiteral("RulerUnit"), m_rulerUnit);
         ini.setValue(QStringLiteral("theme"), m_theme);
         ini.setValue(QStringLiteral("addObjSelected"), m_addObjSelected);

@@ -286,6 +286,11 @@ public:
     Q_INVOKABLE void setRulerUnit(const QString &rulerUnit);
     Q_INVOKABLE QString getShowRuler() const { return m_showRuler; }
     Q_INVOKABLE void setShowRuler(const QString &showRuler);
+    bool isPageBarShown() const { return m_pageBarShown; }
+    void setPageBarShown(bool shown);
+    // The editing page's state as the main window last laid it out ("showRuler", "pageName").
+    QVariantMap getPageState() const { return m_pageState; }
+    void setPageStateValue(const QString &key, const QVariant &value) { m_pageState.insert(key, value); }
     Q_INVOKABLE QVariantMap getAlignAttributes() override { return m_alignAttributes; }
     Q_INVOKABLE void setAlignAttributes(const QString &key, bool value);
     Q_INVOKABLE QVariantMap getDisplayAttributes() override { return m_displayAttributes; }
@@ -489,6 +494,7 @@ private:
     int m_fontPlusSize = 0;
     bool m_registerVdtFile = false;
     QString m_showRuler;
+    bool m_pageBarShown = false;
     QString m_vorezLocalModelDir;
     QString m_showDeformBox;
     QString m_autoSave;
@@ -541,6 +547,7 @@ private:
     QString m_fontFamily;
     QVariantMap m_fontSizes;
     QVariantMap m_workArea;
+    QVariantMap m_pageState;
     int m_panelWidth = 680;
 
     // Theme.

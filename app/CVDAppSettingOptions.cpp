@@ -108,6 +108,14 @@ void CVDAppSetting::setRulerUnit(const QString &rulerUnit)
     saveWhenModify();
 }
 
+void CVDAppSetting::setPageBarShown(bool shown)
+{
+    if (m_pageBarShown == shown)
+        return;
+    m_pageBarShown = shown;
+    saveWhenModify();
+}
+
 void CVDAppSetting::setShowRuler(const QString &showRuler)
 {
     m_showRuler = showRuler;

@@ -2,6 +2,7 @@
 
 #include "CFramework.h"
 #include "CBezierPanel.h"
+#include "CDrawPanel.h"
 #include "CVDGraphicsView.h"
 #include "CPageThumbnailView.h"
 #include "CShapeToolController.h"
@@ -98,6 +99,7 @@ void registerQmlTypes()
     qmlRegisterType<FileContent>("protocol.filecontent", 1, 0, "FileContentItem");
     qmlRegisterType<CPageThumbnailView>("com.lumaroo.PageThumbView", 1, 0, "PageThumbView");
     qmlRegisterType<CBezierPanel>("com.lumaroo.CBezierPanel", 1, 0, "CBezierPanel");
+    qmlRegisterType<CDrawPanel>("com.lumaroo.CDrawPanel", 1, 0, "CDrawPanel");
     qmlRegisterType<CShapeToolController>("com.lumaroo.CShapeToolController", 1, 0, "CShapeToolController");
     // The canvas cut answers QML with its view.
     qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");

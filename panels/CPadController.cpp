@@ -332,19 +332,6 @@ QString CPadController::convertToFormat(const QString &imagePath, const QString 
     return picture.save(path) ? path : QString();
 }
 
-void CPadController::initPageDefaultObj(bool)
-{
-}
-
-bool CPadController::isCurrentFocusEditingPageVisible() const
-{
-    return true;
-}
-
-void CPadController::setCurrentFocusEditingPageVisible(bool, bool)
-{
-}
-
 void CPadController::documentPickerResultSlot(const QString &sceneType, const QString &fillType,
                                               const QString &filePath)
 {

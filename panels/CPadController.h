@@ -45,11 +45,22 @@ public:
     Q_INVOKABLE void setDataForUploadToCloudSpace(const QString &filePath) { m_dataForUploadToCloudSpace = filePath; }
     Q_INVOKABLE QString getDataForUploadToCloudSpace() const { return m_dataForUploadToCloudSpace; }
 
-    // The page's default layer object and the focus page's background visibility come
-    // with the editing page's pad controller; until then nothing is put back.
-    void initPageDefaultObj(bool withUndo);
-    bool isCurrentFocusEditingPageVisible() const;
-    void setCurrentFocusEditingPageVisible(bool visible, bool withUndo);
+    // ---- The page in focus: the current page of the current document ----------------------
+    Q_INVOKABLE void clearCurrentFocusEditingPage();
+    Q_INVOKABLE void initPageDefaultObj(bool bAddToUndo = false);
+    Q_INVOKABLE bool isEmptyCurrentFocusEditingPage();
+    Q_INVOKABLE bool isCurrentFocusEditingPageVisible() const;
+    Q_INVOKABLE void setCurrentFocusEditingPageVisible(bool visible, bool addUndo = true);
+    Q_INVOKABLE QString getCurrentFocusEditingPageBgColor() const;
+    // Whether the editing page, not the home page, is shown.
+    Q_INVOKABLE bool isPresentingCanvasEditingPage() const;
+    Q_INVOKABLE void setPageRotationAngle(float angle);
+    Q_INVOKABLE float getPageRotationAngle() const;
+    Q_INVOKABLE void showPageTips(const QString &pageData);
+    Q_INVOKABLE QString getScreenResolution() const;
+    // The picture the projection shows; empty means the skin's default picture.
+    Q_INVOKABLE void shareAIPainting(const QString &shareImagePath);
+    QString shareImagePath() const { return m_shareImagePath; }
 
     // Delay of the deferred save and close, so that the loading notice is shown first.
     static constexpr int DeferredStepMs = 50;
@@ -62,8 +73,6 @@ public:
     Q_INVOKABLE bool exportImageWithType(const QString &formatStr);
     Q_INVOKABLE bool exportCurrentDocument();
     Q_INVOKABLE void closeDocumentAsync(int index, bool bSwitchToHome = true, bool bQuitApp = false);
-    // The pad's presentation of the editing page; this platform never presents it.
-    bool isPresentingCanvasEditingPage() const { return false; }
     Q_INVOKABLE QString getCurrentDocumentFileName();
     Q_INVOKABLE QString getCuttentCanvasSnapShotPath(bool bHighQuality = true, double maximumValue = 1280);
     Q_INVOKABLE QString convertToFormat(const QString &imagePath, const QString &format);
@@ -150,6 +159,7 @@ private:
     CObjectListModel m_fileRecords;
     std::unique_ptr<CObjectListModel> m_permissionList;
     QString m_currentCompositeOp;
+    QString m_shareImagePath;
     bool m_textInsertingMode = false;
     int m_aigcStyleSelectedPos = 0;
     int m_aigcStyleSelectedTypePos = 0;

@@ -17,6 +17,7 @@ Column {
     property bool ratioLocked: true
     property bool guidesLocked: false
     property bool guidesHidden: false
+    property bool pageBackgroundShown: padController.isCurrentFocusEditingPageVisible()
 
     function validSide(text) {
         var n = Number(text)
@@ -55,6 +56,10 @@ Column {
     Connections {
         target: appMainWindow
         function onUpdateDocInfo() { canvasPanel.refresh() }
+        // Undo and redo may show or hide the background again.
+        function onUndoredoStatusChanged(canUndo, canRedo) {
+            canvasPanel.pageBackgroundShown = padController.isCurrentFocusEditingPageVisible()
+        }
     }
     Component.onCompleted: refresh()
 
@@ -261,5 +266,37 @@ Column {
         objectName: "canvasFill"
         width: parent.width
         isPage: true
+    }
+
+    Row {
+        spacing: Theme.px(8)
+        topPadding: Theme.px(8)
+        Caption {
+            anchors.verticalCenter: parent.verticalCenter
+            text: appTranslator.getString("IDS_PAGE_BACKGROUND", "Page background")
+        }
+        Rectangle {
+            objectName: "pageBackgroundSwitch"
+            width: Theme.px(36)
+            height: Theme.px(20)
+            radius: height / 2
+            color: canvasPanel.pageBackgroundShown ? Theme.color("primarySelectedColor") : Theme.color("btnDefaultNormal")
+            border.color: Theme.color("btnBorderColor")
+            Rectangle {
+                x: canvasPanel.pageBackgroundShown ? parent.width - width - Theme.px(2) : Theme.px(2)
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.height - Theme.px(4)
+                height: width
+                radius: width / 2
+                color: Theme.color("whiteBg")
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    padController.setCurrentFocusEditingPageVisible(!canvasPanel.pageBackgroundShown, true)
+                    canvasPanel.pageBackgroundShown = padController.isCurrentFocusEditingPageVisible()
+                }
+            }
+        }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import com.lumaroo.CDrawPanel 1.0
 import "theme"
 
 // The editing page: the header band, the canvas region (the native canvas view lies
@@ -29,13 +30,18 @@ Rectangle {
         height: page.topHeight
     }
 
-    Item {
+    // The work area: the canvas view lies over it, the ruler strips and their corner are its own.
+    CDrawPanel {
         id: widgetPanel
         objectName: "widgetPanel"
         x: page.leftWidth
         y: page.topHeight
         width: page.width - page.rightWidth - page.leftWidth
         height: page.height - page.footHeight - page.topHeight
+        MouseArea {
+            anchors.fill: parent
+            onPressed: mouse.accepted = false
+        }
     }
 
     VdRightPanel {

@@ -256,6 +256,28 @@ const QImage &CImageObject::drawable(double scale)
     return m_mips.isEmpty() ? base : m_mips.at(qMin(level, m_mips.size()) - 1);
 }
 
+bool CImageObject::isEmpty() const
+{
+    if (m_image.isNull())
+        return true;
+    if (m_emptyCheckedKey == m_image.cacheKey())
+        return m_emptyChecked;
+    const QImage argb = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bool empty = true;
+    for (int y = 0; empty && y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                empty = false;
+                break;
+            }
+        }
+    }
+    m_emptyCheckedKey = m_image.cacheKey();
+    m_emptyChecked = empty;
+    return empty;
+}
+
 void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
     if (!painter || !m_showContent || m_image.isNull())

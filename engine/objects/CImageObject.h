@@ -32,7 +32,8 @@ public:
     bool loadFromImage(const QImage *image) override;
     bool loadFromFile(const QString &path) override;
     QSize getImageSize() const override { return m_image.size(); }
-    bool isEmpty() const override { return m_image.isNull(); }
+    // No pixels, or none that shows (a blank layer).
+    bool isEmpty() const override;
     QImageEx getImage() override;
     QImageEx getImageFromPainter() override { return getImage(); }
     QImageEx getImageByName(const QString &name, void *buffer = nullptr, int bufSize = 0) override;
@@ -151,6 +152,9 @@ private:
     QImage maskedPixels(const QImage &alpha) const;
 
     QImage m_image; // ARGB32 premultiplied
+    // Whether m_image shows nothing, for the image of that cache key.
+    mutable qint64 m_emptyCheckedKey = 0;
+    mutable bool m_emptyChecked = false;
     QImage m_preview;
     QImage m_masked;
     // The alpha m_masked was made with, so that a dab redoes only its own rectangle.

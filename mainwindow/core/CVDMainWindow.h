@@ -48,6 +48,7 @@ class CBackFrame;
 class CBaseObject;
 class CDragthumb;
 class CDrawPanel;
+class CMultiPageNavigationBar;
 class CFuncParamManage;
 class CHttpApi;
 class CImageWorker;
@@ -160,6 +161,7 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     Q_PROPERTY(int eraserOpacity READ eraserOpacity WRITE setEraserOpacity NOTIFY eraserOpacityChanged)
     Q_PROPERTY(bool objectNormalState READ objectNormalState NOTIFY objectNormalStateChanged)
     Q_PROPERTY(bool updateFansList READ updateFansList WRITE setUpdateFansList NOTIFY updateFansListChanged)
+    Q_PROPERTY(bool pageBarShown READ isPageBarShown WRITE setPageBarShown NOTIFY pageBarShownChanged)
 
 public:
     enum Action {
@@ -649,6 +651,13 @@ public:
     Q_INVOKABLE void adjustImageSize(double widthScale, double heightScale, int width, int height, int oldratio,
                                      int newratio);
     Q_INVOKABLE CVDGraphicsView *doCutCanvas(bool bLockSize, int nWidth, int nHeight);
+    // Turns (90, 270) or mirrors or flips the whole page as one undo step.
+    Q_INVOKABLE void rotateCanvas(bool mirror, bool flip, int angle);
+    void rotateCanvasImpl(CVDRootObject *object, const QRectF &oldPageRect, int angle);
+    // The picker's picture as the current page's background.
+    Q_INVOKABLE void setBackground();
+    // A freshly created canvas counts as unchanged.
+    Q_INVOKABLE void setCreateCanvas(bool bCreateCanvas);
     Q_INVOKABLE void doCutCanvasForObject();
     Q_INVOKABLE void canvasCropImageScale(float fRate, int width, int height);
     Q_INVOKABLE void canvasCropImageScaleCancel();
@@ -676,6 +685,11 @@ public:
     void updateWorkAreaAfterLoad();
     Q_INVOKABLE void showFocusGraphicsView();
     Q_INVOKABLE void showRulerbar(bool bShowRulerbar);
+    // The widget page bar over the canvas view's bottom-left corner; the choice is kept.
+    bool isPageBarShown() const;
+    Q_INVOKABLE void setPageBarShown(bool shown);
+    CMultiPageNavigationBar *pageBar() const;
+    void placePageBar();
     GuideManager *currentGuideManager();
     Q_INVOKABLE int doDrawGuideLine(int direction, int position, int unit);
     void doDrawGuideLineMove(int id, QMouseEvent *event);
@@ -1784,6 +1798,7 @@ signals:
     void mainPageChanged(int index);
     void mainLayoutChanged(const QString &target);
     void updateCurPageSize(int width, int height);
+    void pageBarShownChanged();
     void pageBgUndoredoChanged();
     void minVdRightPanel();
     void notifyClearCurrentPageFinished();
@@ -2237,7 +2252,9 @@ protected:
     bool m_materialDownloaded = false;
     CVdColorspaceUIControl *m_colorspaceControl = nullptr;
     DisplayFileSystemModel *m_fileSystemModel = nullptr;
-    CDrawPanel *m_drawPanel = nullptr;
+    // Found by its object name in the main view; the QML tree owns it.
+    QPointer<CDrawPanel> m_drawPanel;
+    QPointer<CMultiPageNavigationBar> m_pageBar;
     QString m_orreryClassType;
     QString m_inputType;
     std::function<void(const QString &)> m_messageBoxReply;

@@ -2,6 +2,8 @@
 // removed, typed events, page modes and the page scene refresh.
 #include "CVDMainWindow.h"
 
+#include "CDrawPanel.h"
+
 #include "CBaseObject.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
@@ -731,9 +733,10 @@ void CVDMainWindow::OnDocumentChanged(void *, int code, const QString &)
         createOriginalThumbnail();
 }
 
-void CVDMainWindow::GetGuidePositionText(int, double *, QString *)
+void CVDMainWindow::GetGuidePositionText(int axis, double *pos, QString *text)
 {
-    // The drawing panel answers here once it exists.
+    if (CDrawPanel *panel = getDrawPanel())
+        panel->getGuidePositionText(axis, pos, text);
 }
 
 void CVDMainWindow::onStrokeRecognize(void *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke)

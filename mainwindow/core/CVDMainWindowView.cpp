@@ -2,6 +2,8 @@
 // that the canvas shows over objects.
 #include "CVDMainWindow.h"
 
+#include "CDrawPanel.h"
+
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -91,9 +93,9 @@ QMatrix4x4 CVDMainWindow::getCurrentFocusSceneMatrix4x4() const
 
 CDrawPanel *CVDMainWindow::getDrawPanel()
 {
-    // The drawing panel item (widgetPanel) becomes a native panel with the rulers; until
-    // then the QML tree holds no such panel and this stays null.
-    return m_quickWidget ? m_drawPanel : nullptr;
+    if (!m_drawPanel && m_quickWidget && m_quickWidget->rootObject())
+        m_drawPanel = m_quickWidget->rootObject()->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
+    return m_drawPanel;
 }
 
 void CVDMainWindow::hideFocusGraphicsView()
@@ -102,9 +104,10 @@ void CVDMainWindow::hideFocusGraphicsView()
         m_graphicsView->hide();
 }
 
-void CVDMainWindow::updateRulerPos(QPoint &)
+void CVDMainWindow::updateRulerPos(QPoint &pt)
 {
-    // The rulers of the drawing panel come with their issue (getDrawPanel stays null).
+    if (CDrawPanel *panel = getDrawPanel())
+        panel->updateCursorPos(&pt);
 }
 
 void CVDMainWindow::slotMouseMove(QPoint &ptCursor)

@@ -50,10 +50,6 @@ void CVDMainWindow::onNotitfySaveContent(const QString &)
 {
 }
 
-void CVDMainWindow::rotateCanvasByCommand(bool, bool, int)
-{
-}
-
 void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)
 {
     if (!m_httpApi)

@@ -2,6 +2,7 @@
 // document and the canvas view of each open document.
 #include "CVDMainWindow.h"
 
+#include "CDrawPanel.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
@@ -56,6 +57,9 @@ void CVDMainWindow::setPageIndex(int index)
 void CVDMainWindow::setCurrentPage(const QString &pageName)
 {
     m_currentPageName = pageName;
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    setting->setPageStateValue(QStringLiteral("showRuler"), m_showRuler);
+    setting->setPageStateValue(QStringLiteral("pageName"), pageName);
     if (!m_graphicsView)
         return;
     if (pageName == EditPageName) {
@@ -67,8 +71,15 @@ void CVDMainWindow::setCurrentPage(const QString &pageName)
         if (m_cursorName == QLatin1String("init"))
             doSelectObject();
         emit updateViewPageSize(viewSize.width(), viewSize.height());
+        if (CDrawPanel *panel = getDrawPanel()) {
+            // Read from the page: the remembered object may belong to a closed document.
+            panel->setCurrentObject(getSelectedObject());
+            panel->updateCursorPos(nullptr);
+        }
+        placePageBar();
     } else {
         m_graphicsView->hide();
+        placePageBar();
         if (m_quickWidget)
             m_quickWidget->clearMask();
     }

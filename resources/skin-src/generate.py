@@ -323,6 +323,10 @@ def write_common():
     png(os.path.join(COMMON, "active_success.png"), 32, 32,
         lambda x, y: (40, 180, 90, 255 if ((x - 16) ** 2 + (y - 16) ** 2) <= 196 else 0))
     png(os.path.join(COMMON, "fill_gradient.png"), 64, 8, lambda x, y: (x * 4, x * 4, x * 4, 255))
+    # What the projection shows before the first AI painting: a soft frame around an easel mark.
+    png(os.path.join(COMMON, "image_ai_painting_default.png"), 320, 180,
+        lambda x, y: (2, 151, 215, 255) if (150 <= x < 170 and 40 <= y < 140) or (110 <= x < 210 and 60 <= y < 70)
+        else (40 + y // 6, 40 + y // 6, 48 + y // 6, 255))
     svg(os.path.join(COMMON, "levels_block_white.svg"), '<path d="M16 4 L28 28 L4 28 Z" fill="#FFFFFF" stroke="#000"/>')
     svg(os.path.join(COMMON, "levels_block_black.svg"), '<path d="M16 4 L28 28 L4 28 Z" fill="#000000" stroke="#FFF"/>')
     gif(os.path.join(COMMON, "image_loading_mark.gif"), 16, [(0, 0, 0), (2, 151, 215), (200, 200, 200), (255, 255, 255)],
@@ -354,6 +358,31 @@ def write_adjust_pen_icons():
                 if prefix and not name.startswith("graffiti_"):
                     continue
                 svg(os.path.join(SKIN, theme, "right_icon", prefix + name + ".svg"), body)
+
+
+# ---------------------------------------------------------------- page navigation bar
+
+PAGE_BAR_ICONS = {
+    "multipage_new": '<path d="M16 7 L16 25 M7 16 L25 16" stroke="%s" stroke-width="3"/>',
+    "multipage_firstpage": '<path d="M9 7 L9 25 M24 7 L13 16 L24 25 Z" stroke="%s" stroke-width="2" fill="%s"/>',
+    "multipage_prepage": '<path d="M22 7 L10 16 L22 25 Z" fill="%s" stroke="%s"/>',
+    "multipage_nextpage": '<path d="M10 7 L22 16 L10 25 Z" fill="%s" stroke="%s"/>',
+    "multipage_lastpage": '<path d="M23 7 L23 25 M8 7 L19 16 L8 25 Z" stroke="%s" stroke-width="2" fill="%s"/>',
+    "multipage_play": '<path d="M11 7 L25 16 L11 25 Z" fill="%s" stroke="%s"/>',
+    "multipage_set": '<circle cx="16" cy="16" r="8" fill="none" stroke="%s" stroke-width="4" stroke-dasharray="4 2"/>'
+                     '<circle cx="16" cy="16" r="3" fill="%s"/>',
+    "multipage_menu": '<path d="M7 9 L25 9 M7 16 L25 16 M7 23 L25 23" stroke="%s" stroke-width="3" fill="%s"/>',
+    "image_hatch_select": '<path d="M9 6 L9 24 L14 19 L18 27 L21 25 L17 18 L23 18 Z" fill="%s" stroke="%s"/>',
+    "image_hatch_resize": '<path d="M7 7 L13 7 M7 7 L7 13 M25 25 L19 25 M25 25 L25 19 M7 7 L25 25" stroke="%s" '
+                          'stroke-width="2" fill="%s"/>',
+}
+
+
+def write_page_bar_icons():
+    for theme in ("dark", "light"):
+        ink = "#FFFFFF" if theme == "dark" else "#222222"
+        for name, body in PAGE_BAR_ICONS.items():
+            svg(os.path.join(SKIN, theme, "obj", name + ".svg"), body.replace("%s", ink))
 
 
 # ---------------------------------------------------------------- shapes and tool variants
@@ -533,4 +562,5 @@ if __name__ == "__main__":
     write_colours()
     write_common()
     write_adjust_pen_icons()
+    write_page_bar_icons()
     write_shape_icons()

@@ -4,6 +4,14 @@
 <context>
     <name>pelloryn</name>
     <message>
+        <source>IDS_EDIT_SELECT_TOOLTIP</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_CANVAS_ROTATE</source>
+        <translation>旋转画布</translation>
+    </message>
+    <message>
         <source>IDS_BATCH_ADD_PICTURES</source>
         <translation>添加图片…</translation>
     </message>

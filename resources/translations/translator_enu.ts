@@ -4,6 +4,14 @@
 <context>
     <name>pelloryn</name>
     <message>
+        <source>IDS_EDIT_SELECT_TOOLTIP</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_CANVAS_ROTATE</source>
+        <translation>Rotate canvas</translation>
+    </message>
+    <message>
         <source>IDS_ADDED_TO_ALBUM</source>
         <translation>Added to album</translation>
     </message>

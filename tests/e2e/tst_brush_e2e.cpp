@@ -132,6 +132,15 @@ private slots:
         QVERIFY2(width >= BandSize - 4 && width <= BandSize + 2, qPrintable(QString::number(width)));
     }
 
+    void clearEmptiesThePageAndUndoBringsTheStrokeBack()
+    {
+        const QPoint middle = canvasPoint(0, -80);
+        QVERIFY(E2E::click(QStringLiteral("topClearPage")));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("01b-cleared"), middle, QColor(255, 255, 255)));
+        QVERIFY(E2E::click(QStringLiteral("topUndo")));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("01c-clear-undone"), middle, QColor(255, 0, 0)));
+    }
+
     void sizeSliderShowsThePreview()
     {
         QQuickItem *slider = E2E::item(QStringLiteral("painterSize"));

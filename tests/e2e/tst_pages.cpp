@@ -1,6 +1,8 @@
 // Pages, canvas size, zoom and guides in the running application.
 #include "E2EDriver.h"
 
+#include "CMultiPageNavigationBar.h"
+#include "CVDAppSetting.h"
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
@@ -8,8 +10,11 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "MultiPageListWidget.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTimer>
@@ -164,6 +169,61 @@ private slots:
         QVERIFY(guideNear(screen, bottom));
         // Left of the guide the page stays white.
         QCOMPARE(E2E::pixelAt(screen, top - QPoint(20, 0)), QColor(Qt::white));
+    }
+
+    void rulersSwitchToMillimetresFromTheirCorner()
+    {
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+        E2E::window()->showRulerbar(true);
+        QQuickItem *panel = E2E::item(QStringLiteral("widgetPanel"));
+        QVERIFY(panel);
+        const QRect area = E2E::windowRect(panel);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->geometry().top() > area.top());
+        E2E::shot(QStringLiteral("05-rulers-px"));
+        E2E::clickAt(area.topLeft() + QPoint(8, 6));
+        QTRY_COMPARE(CVDAppSetting::GetInstance()->getRulerUnit(), QStringLiteral("mm"));
+        E2E::shot(QStringLiteral("06-rulers-mm"));
+    }
+
+    void guideDraggedOutOfTheRulerAndBack()
+    {
+        GuideManager *guides = currentDocument()->getGuideManager();
+        const int before = guides->guides().size();
+        const QRect area = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        const QRect canvas = E2E::window()->getCurrentCanvasView()->geometry();
+        const QPoint inStrip(canvas.left() + 200, area.top() + 6);
+        const QPoint onCanvas(canvas.left() + 200, canvas.top() + 150);
+        E2E::drag(inStrip, onCanvas);
+        QTRY_COMPARE(guides->guides().size(), before + 1);
+        E2E::shot(QStringLiteral("07-guide-from-ruler"));
+        E2E::window()->showRulerbar(false);
+    }
+
+    void pageBarShowsThePages()
+    {
+        QVERIFY(E2E::click(QStringLiteral("topPageBar")));
+        QTRY_VERIFY(E2E::window()->pageBar() && E2E::window()->pageBar()->isVisible());
+        CMultiPageNavigationBar *bar = E2E::window()->pageBar();
+        bar->slotButton(8)->click();
+        QTRY_COMPARE(bar->pageList()->count(), currentDocument()->getPageCount());
+        QListWidget *list = bar->pageList();
+        const QRect second = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QTRY_COMPARE(currentDocument()->getCurrentPageIndex(), 1);
+        E2E::shot(QStringLiteral("08-page-bar"));
+        bar->slotButton(8)->click();
+        QVERIFY(E2E::click(QStringLiteral("topPageBar")));
+        QTRY_VERIFY(!E2E::window()->pageBar()->isVisible());
+    }
+
+    void turnTheCanvasAndBack()
+    {
+        const QSizeF before = E2E::window()->GetCurrentPage()->getPageSize();
+        E2E::window()->rotateCanvas(false, false, 90);
+        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getPageSize(), before.transposed());
+        E2E::shot(QStringLiteral("09-turned"));
+        QVERIFY(E2E::click(QStringLiteral("topUndo")));
+        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getPageSize(), before);
     }
 };
 

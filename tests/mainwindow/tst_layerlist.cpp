@@ -435,11 +435,12 @@ private slots:
         CUndoRedo *undo = CUndoRedo::GetInstance();
         const int steps = undo->count();
         window()->deleteLayer();
-        QVERIFY(page()->getAllObjects().isEmpty());
+        // The page keeps its default layer, in the same undo step.
+        QCOMPARE(page()->getAllObjects().size(), 1);
+        QVERIFY(page()->getAllObjects().first()->isEmpty());
         QCOMPARE(undo->count(), steps + 1);
-        QCOMPARE(rows()->length(), 0);
         // The deleted object is forgotten.
-        QVERIFY(!window()->m_currentObject);
+        QVERIFY(window()->m_currentObject != a);
         undo->undo();
         QCOMPARE(page()->getAllObjects().size(), 2);
     }

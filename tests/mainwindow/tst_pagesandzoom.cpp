@@ -4,10 +4,18 @@
 
 #include "CBaseObject.h"
 #include "CCutterObj.h"
+#include "CDrawPanel.h"
+#include "CMultiPageNavigationBar.h"
+#include "ListBuddy.h"
+#include "MultiPageListWidget.h"
 #include "CEngineCallLog.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CPageBgProp.h"
+#include "FileDialogs.h"
 #include "CUndoRedo.h"
+#include "CVdCallback.h"
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
 #include "GuideManager.h"
@@ -17,7 +25,14 @@
 #include "IVdPage.h"
 #include "ViewZoomRules.h"
 
+#include <QGuiApplication>
+#include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QQuickView>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -40,6 +55,26 @@ public:
     using CVDMainWindow::m_viewList;
 };
 
+// The work area item in a window of its own; the canvas view sits just past its strips.
+struct RulerStage {
+    QQuickView view;
+    CDrawPanel *panel = nullptr;
+    explicit RulerStage(CVDGraphicsView *canvas)
+    {
+        view.resize(900, 700);
+        panel = new CDrawPanel(view.contentItem());
+        panel->setSize(QSizeF(900, 700));
+        view.show();
+        canvas->setGeometry(panel->rulerWidth(), panel->rulerHeight(), ViewWidth, ViewHeight);
+    }
+};
+
+void showRulers(bool on, const QString &pageName = QStringLiteral("VdImageCombine"))
+{
+    CVDAppSetting::GetInstance()->setPageStateValue(QStringLiteral("showRuler"), on);
+    CVDAppSetting::GetInstance()->setPageStateValue(QStringLiteral("pageName"), pageName);
+}
+
 } // namespace
 
 class TestPages : public QObject
@@ -47,6 +82,8 @@ class TestPages : public QObject
     Q_OBJECT
 
     std::unique_ptr<BasicWindowSession<PagesWindow>> m_session;
+    // Picture objects, as at start-up.
+    CVdCallback m_factory;
     PagesWindow *window() const { return m_session->window.get(); }
     CVDGraphicsView *view() const { return window()->getCurrentCanvasView(); }
     IVdPage *page() const { return window()->GetCurrentPage(); }
@@ -98,12 +135,14 @@ private slots:
         registerQmlTypes();
         m_session = std::make_unique<BasicWindowSession<PagesWindow>>(true);
         window()->resize(1280, 800);
+        GetFramework()->setCallback(&m_factory);
         CEngineCallLog::setEnabled(true);
     }
 
     void cleanupTestCase()
     {
         CEngineCallLog::setEnabled(false);
+        GetFramework()->setCallback(nullptr);
         m_session.reset();
     }
 
@@ -394,6 +433,450 @@ private slots:
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
         window()->doCutCanvasScale(1000, 250, 1000, 250);
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 250));
+    }
+
+    // ---- The ruler item -------------------------------------------------------------------
+
+    void rulerCornerCyclesTheUnit_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("pageName");
+        QTest::newRow("px") << "px" << "mm" << true << "VdImageCombine";
+        QTest::newRow("mm") << "mm" << "cm" << true << "VdImageCombine";
+        QTest::newRow("cm") << "cm" << "inch" << true << "VdImageCombine";
+        QTest::newRow("inch") << "inch" << "point" << true << "VdImageCombine";
+        QTest::newRow("point back to px") << "point" << "px" << true << "VdImageCombine";
+        QTest::newRow("unknown") << "furlong" << "px" << true << "VdImageCombine";
+        QTest::newRow("rulers hidden") << "px" << "px" << false << "VdImageCombine";
+        QTest::newRow("another page") << "px" << "px" << true << "VdHome";
+    }
+
+    void rulerCornerCyclesTheUnit()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, shown);
+        QFETCH(QString, pageName);
+        newCanvas(1000, 500);
+        RulerStage stage(view());
+        showRulers(shown, pageName);
+        CVDAppSetting::GetInstance()->setRulerUnit(from);
+        // Twice the strip wide: right of the first strip width still counts.
+        QTest::mouseClick(&stage.view, Qt::LeftButton, {}, QPoint(stage.panel->rulerWidth() * 3 / 2, 4));
+        QCOMPARE(CVDAppSetting::GetInstance()->getRulerUnit(), to);
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+        showRulers(false);
+    }
+
+    void guideDraggedOutOfTheTopStripAndBack()
+    {
+        newCanvas(1000, 500);
+        RulerStage stage(view());
+        showRulers(true);
+        GuideManager *guides = GetFramework()->getCurrentDocument()->getGuideManager();
+        const int rw = stage.panel->rulerWidth();
+        const int rh = stage.panel->rulerHeight();
+        QTest::mousePress(&stage.view, Qt::LeftButton, {}, QPoint(3 * rw, rh / 2));
+        // Still in the strip: nothing yet.
+        QTest::mouseMove(&stage.view, QPoint(3 * rw + 5, rh - 2));
+        QCOMPARE(guides->guides().size(), 0);
+        QTest::mouseMove(&stage.view, QPoint(300, 200));
+        QTest::mouseMove(&stage.view, QPoint(300, 250));
+        QCOMPARE(guides->guides().size(), 1);
+        QCOMPARE(guides->guides().first().dir, 0);
+        QCOMPARE(guides->guides().first().pos, view()->mapToScene(QPoint(0, 250 - rh)).y());
+        QTest::mouseRelease(&stage.view, Qt::LeftButton, {}, QPoint(300, rh / 2));
+        QCOMPARE(guides->guides().size(), 0);
+
+        // A drag left where it is released keeps its guide.
+        QTest::mousePress(&stage.view, Qt::LeftButton, {}, QPoint(rw / 2, 300));
+        QTest::mouseMove(&stage.view, QPoint(400, 300));
+        QTest::mouseRelease(&stage.view, Qt::LeftButton, {}, QPoint(400, 300));
+        QCOMPARE(guides->guides().size(), 1);
+        QCOMPARE(guides->guides().first().dir, 1);
+        QCOMPARE(guides->guides().first().pos, view()->mapToScene(QPoint(400 - rw, 0)).x());
+        showRulers(false);
+    }
+
+    void guideTexts_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("after");
+        QTest::newRow("pixels") << "px" << false << 41.4 << "41px" << 41.4;
+        QTest::newRow("pixels with shift at 1.5") << "px" << true << 41.0 << "62px" << 62.0;
+        QTest::newRow("millimetres at 300") << "mm" << false << 118.11 << "10.0mm" << 118.11;
+        QTest::newRow("inches at 300") << "inch" << false << 450.0 << "1.500inch" << 450.0;
+    }
+
+    void guideTexts()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, shift);
+        QFETCH(double, position);
+        QFETCH(QString, text);
+        QFETCH(double, after);
+        newCanvas(1000, 500, 300);
+        CVDAppSetting::GetInstance()->setRulerUnit(unit);
+        RulerStage stage(view());
+        GetFramework()->setViewZoom(1.5f, false, false);
+        double pos = position;
+        QString written;
+        if (shift)
+            QTest::keyPress(&stage.view, Qt::Key_Shift, Qt::ShiftModifier);
+        const bool held = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+        if (shift && !held) {
+            QTest::keyRelease(&stage.view, Qt::Key_Shift);
+            CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+            QSKIP("this platform does not report held keys");
+        }
+        window()->GetGuidePositionText(0, &pos, &written);
+        if (shift)
+            QTest::keyRelease(&stage.view, Qt::Key_Shift);
+        // The window answers through the item of its main view, which is not this one.
+        stage.panel->getGuidePositionText(0, &pos, &written);
+        QCOMPARE(written, text);
+        QCOMPARE(pos, after);
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+    }
+
+    void rulerUnitsAndBadResolutions()
+    {
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("mm"), 0), 300 / 25.4);
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("inch"), -5), 300.0);
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("inch"), 10), 30.0);
+        QCOMPARE(CDrawPanel::pixelsPerUnit(QStringLiteral("furlong"), 300), 1.0);
+        // An unknown unit draws as pixels.
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("furlong"));
+        CDrawPanel panel;
+        QVERIFY(panel.unitText().isEmpty());
+        CVDAppSetting::GetInstance()->setRulerUnit(QStringLiteral("px"));
+    }
+
+    // ---- The widget page bar --------------------------------------------------------------
+
+    void pagePreviewRows()
+    {
+        int width = 0;
+        float height = 0;
+        double scale = 0;
+        CMultiPageNavigationBar::previewGeometry(QSizeF(300, 100), 2, width, height, scale);
+        QCOMPARE(width, 214);
+        QCOMPARE(height, 150.0f);
+        QCOMPARE(scale, 1.5);
+        CMultiPageNavigationBar::previewGeometry(QSizeF(100, 200), 1, width, height, scale);
+        QCOMPARE(width, 107);
+        QCOMPARE(height, 214.0f);
+
+        newCanvas(300, 100);
+        CMultiPageNavigationBar bar(2, 24, false, window());
+        float listHeight = 0;
+        float rowHeight = 0;
+        bar.addPageItem(page()->getScene(), QSizeF(300, 100), 0, listHeight, rowHeight);
+        auto *row = qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(0)));
+        QVERIFY(row);
+        QCOMPARE(row->rowHeight(), 160);
+        QCOMPARE(row->preview()->size(), QSize(214, 150));
+        QCOMPARE(row->preview()->transform().m11(), 1.5);
+        QCOMPARE(rowHeight, 162.0f);
+        QCOMPARE(bar.pageList()->item(0)->sizeHint(), QSize(256, 160));
+    }
+
+    void pageLabelAndLockedSlots()
+    {
+        QCOMPARE(CMultiPageNavigationBar::pageLabelText(1, 5),
+                 QStringLiteral("<font color=#2878FF pixelsize = 14>2</ font><font color = #A0A0A0 pixelsize = "
+                                "14>/5< / font>"));
+        newCanvas(400, 300);
+        CMultiPageNavigationBar locked(1, 24, true, window());
+        for (int slot : {0, 1, 2})
+            QVERIFY(!locked.slotButton(slot)->isEnabled());
+        for (int slot : {4, 5, 6, 7, 8})
+            QVERIFY(locked.slotButton(slot)->isEnabled());
+    }
+
+    void dropsLandOnRows_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("offset"); // -1 upper half, 1 lower half, 0 middle line, 2 below the last
+        QTest::addColumn<int>("target");
+        QTest::newRow("upper half") << 1 << -1 << 1;
+        QTest::newRow("lower half") << 1 << 1 << 2;
+        QTest::newRow("middle line") << 1 << 0 << 0;
+        QTest::newRow("below the last") << 2 << 2 << 0;
+    }
+
+    void dropsLandOnRows()
+    {
+        QFETCH(int, row);
+        QFETCH(int, offset);
+        QFETCH(int, target);
+        newCanvas(400, 300);
+        window()->insertPage(-1);
+        window()->insertPage(-1);
+        CMultiPageNavigationBar bar(1, 24, false, window());
+        bar.slot_ShowHide();
+        MultiPageListWidget *list = bar.pageList();
+        QCOMPARE(list->count(), 3);
+        const QRect rect = list->visualItemRect(list->item(row));
+        const int middle = rect.top() + rect.height() / 2;
+        const int y = offset == 0 ? middle
+            : offset < 0         ? rect.top() + 2
+            : offset == 1        ? rect.bottom() - 1
+                                 : rect.bottom() + 40;
+        QCOMPARE(list->dropTarget(QPoint(10, y)), target);
+    }
+
+    void closeButtonsFollowThePageCount()
+    {
+        newCanvas(400, 300);
+        window()->insertPage(-1);
+        CMultiPageNavigationBar bar(1, 24, false, window());
+        bar.slot_ShowHide();
+        QCOMPARE(bar.pageList()->count(), 2);
+        const auto closeOf = [&](int row) {
+            return qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(row)))->closeButton();
+        };
+        bar.deletePageItem(2);
+        QCOMPARE(GetFramework()->getCurrentDocument()->getPageCount(), 1);
+        QCOMPARE(bar.pageList()->count(), 1);
+        QVERIFY(closeOf(0)->isHidden());
+        // One page left: its close button does nothing.
+        bar.deletePageItem(1);
+        QCOMPARE(GetFramework()->getCurrentDocument()->getPageCount(), 1);
+        bar.slot_NewPage();
+        QCOMPARE(GetFramework()->getCurrentDocument()->getPageCount(), 2);
+        QVERIFY(!closeOf(0)->isHidden());
+        QVERIFY(!closeOf(1)->isHidden());
+        QCOMPARE(bar.pageLabel()->text(), CMultiPageNavigationBar::pageLabelText(
+                                              GetFramework()->getCurrentDocument()->getCurrentPageIndex(), 2));
+
+        // The document goes: the label stays, the rows go, nothing dangles.
+        const QString label = bar.pageLabel()->text();
+        closeAllDocuments();
+        bar.rebuildPageList();
+        bar.slot_LastPage();
+        QCOMPARE(bar.pageList()->count(), 0);
+        QCOMPARE(bar.pageLabel()->text(), label);
+    }
+
+    void pageBarToggleIsKept()
+    {
+        newCanvas(400, 300);
+        window()->setCurrentPage(QStringLiteral("VdImageCombine"));
+        window()->setPageBarShown(false);
+        QSignalSpy changed(window(), &CVDMainWindow::pageBarShownChanged);
+        window()->setPageBarShown(true);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(window()->pageBar());
+        QVERIFY(!window()->pageBar()->isHidden());
+        QVERIFY(CVDAppSetting::GetInstance()->isPageBarShown());
+        window()->setPageBarShown(true);
+        QCOMPARE(changed.size(), 1);
+        window()->setPageBarShown(false);
+        QVERIFY(window()->pageBar()->isHidden());
+    }
+
+    // ---- Canvas rotation ------------------------------------------------------------------
+
+    void turningSwapsThePageSidesAndUndoRestoresThem()
+    {
+        newCanvas(1000, 600);
+        QSignalSpy size(window(), &CVDMainWindow::updateCurPageSize);
+        window()->rotateCanvas(false, false, 90);
+        QCOMPARE(page()->getPageSize(), QSizeF(600, 1000));
+        QCOMPARE(size.size(), 1);
+        QCOMPARE(size.first(), (QVariantList{600, 1000}));
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 600));
+        QCOMPARE(size.last(), (QVariantList{1000, 600}));
+    }
+
+    void objectsTurnAboutThePageCentreRule_data()
+    {
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<int>("turned");
+        // A 100 × 50 object centred on (50, 25) of a 1000 × 600 page.
+        QTest::newRow("upright by 90") << 0.0 << 90 << QPointF(575, 50) << 90;
+        QTest::newRow("upright by 270") << 0.0 << 270 << QPointF(25, 950) << 270;
+        QTest::newRow("30 by 90") << 30.0 << 90 << QPointF(575, 50) << 120;
+        QTest::newRow("30 by 270") << 30.0 << 270 << QPointF(25, 950) << 300;
+    }
+
+    void objectsTurnAboutThePageCentreRule()
+    {
+        QFETCH(double, rotation);
+        QFETCH(int, angle);
+        QFETCH(QPointF, centre);
+        QFETCH(int, turned);
+        newCanvas(1000, 600);
+        CVDRootObject *object = box(0, 0, 100, 50);
+        object->setRotateByCenter(rotation);
+        const QRectF before = object->getRotateObjPos();
+        window()->rotateCanvas(false, false, angle);
+        const QRectF after = object->getRotateObjPos();
+        QCOMPARE(after.center(), centre);
+        QCOMPARE(int(object->getRotate()), turned);
+        // The footprint turns with the page: its sides swap.
+        QVERIFY(qAbs(after.width() - before.height()) < 0.01);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(object->getRotateObjPos().center(), QPointF(50, 25));
+        QCOMPARE(qRound(object->getRotate()) % 360, qRound(rotation));
+    }
+
+    void mirrorAndFlipReflectAndGroupsStay()
+    {
+        newCanvas(1000, 600);
+        CVDRootObject *object = box(100, 50, 200, 100);
+        CVDRootObject *group = page()->createGroup(QStringLiteral("g"));
+        const QPointF groupPos = group ? group->getPos() : QPointF();
+        window()->rotateCanvas(true, false, 0);
+        QCOMPARE(object->getPos(), QPointF(700, 50));
+        QVERIFY(object->isMirror());
+        window()->rotateCanvas(false, true, 0);
+        QCOMPARE(object->getPos(), QPointF(700, 450));
+        QVERIFY(object->isFlip());
+        QCOMPARE(page()->getPageSize(), QSizeF(1000, 600));
+        if (group)
+            QCOMPARE(group->getPos(), groupPos);
+        CUndoRedo::GetInstance()->undo();
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(object->getPos(), QPointF(100, 50));
+        QVERIFY(!object->isMirror());
+        QVERIFY(!object->isFlip());
+    }
+
+    void newCanvasMarkAndBackgroundPicture()
+    {
+        IDocument *document = newCanvas(400, 300);
+        document->setModified(true);
+        window()->setCreateCanvas(false);
+        QVERIFY(document->isModified());
+        window()->setCreateCanvas(true);
+        QVERIFY(!document->isModified());
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("bg.png"));
+        QImage picture(20, 10, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path));
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, {}}; });
+        window()->setBackground();
+        FileDialogs::setAnswerer({});
+        QCOMPARE(page()->getBackground()->picturePath(), path);
+        QCOMPARE(page()->getBackground()->fillType(), int(CPageBgProp::FillPicture));
+    }
+
+    // ---- The page in focus ----------------------------------------------------------------
+
+    CPadController *pad() const { return CVDAppInstance::GetInstance()->getPadController(); }
+
+    void emptyPages()
+    {
+        newCanvas(400, 300);
+        for (CVDRootObject *object : page()->getObjects())
+            page()->deleteObject(object, false);
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        auto *mask = new CBaseObject(ObjectType::Region, false);
+        mask->setSubType(ObjectType::Region);
+        page()->addObject(mask, QPointF(0, 0), false, false);
+        QCOMPARE(mask->GetSubType(), int(ObjectType::Region));
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        page()->deleteObject(mask, false);
+        pad()->initPageDefaultObj(false);
+        QCOMPARE(page()->getObjects().size(), 1);
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        box(10, 10, 20, 20);
+        QVERIFY(!pad()->isEmptyCurrentFocusEditingPage());
+    }
+
+    void clearingKeepsLockedObjectsInOneUndoStep_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("a locked picture stays") << true;
+        QTest::newRow("a default layer takes the place") << false;
+    }
+
+    void clearingKeepsLockedObjectsInOneUndoStep()
+    {
+        QFETCH(bool, locked);
+        newCanvas(400, 300);
+        for (CVDRootObject *object : page()->getObjects())
+            page()->deleteObject(object, false);
+        CVDRootObject *kept = box(10, 10, 50, 50);
+        kept->setLocked(locked, false, false);
+        CVDRootObject *other = box(100, 100, 20, 20);
+        QSignalSpy cleared(pad(), &CPadController::notifyClearCanvasComplete);
+        pad()->clearCurrentFocusEditingPage();
+        QCOMPARE(cleared.size(), 1);
+        const QList<CVDRootObject *> left = page()->getObjects();
+        QCOMPARE(left.size(), 1);
+        if (locked)
+            QCOMPARE(left.first(), kept);
+        else
+            QVERIFY(left.first()->isEmpty());
+        QVERIFY(window()->isPainterBrushActive());
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(page()->getObjects(), (QList<CVDRootObject *>{kept, other}));
+    }
+
+    void backgroundSwitchAndItsUndo()
+    {
+        newCanvas(400, 300);
+        QVERIFY(pad()->isCurrentFocusEditingPageVisible());
+        pad()->setCurrentFocusEditingPageVisible(false, true);
+        QVERIFY(!pad()->isCurrentFocusEditingPageVisible());
+        CUndoRedo::GetInstance()->undo();
+        QVERIFY(pad()->isCurrentFocusEditingPageVisible());
+        QCOMPARE(pad()->getCurrentFocusEditingPageBgColor(), QStringLiteral("#ffffffff"));
+    }
+
+    void pageValues()
+    {
+        newCanvas(400, 300);
+        pad()->setPageRotationAngle(-90);
+        QCOMPARE(pad()->getPageRotationAngle(), 270.0f);
+        pad()->setPageRotationAngle(400);
+        QCOMPARE(pad()->getPageRotationAngle(), 40.0f);
+        pad()->setPageRotationAngle(800);
+        QCOMPARE(pad()->getPageRotationAngle(), 440.0f);
+        QVERIFY(pad()->isPresentingCanvasEditingPage());
+
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(pad()->getScreenResolution(), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+
+        QSignalSpy shared(pad(), &CPadController::notifyShareAIPainting);
+        pad()->shareAIPainting(QString());
+        const QString expected = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getCommonSkinPath());
+        QVERIFY(shared.first().first().toString().startsWith(expected));
+        QVERIFY(shared.first().first().toString().endsWith(QStringLiteral("/image_ai_painting_default.png")));
+        QVERIFY(!shared.first().first().toString().startsWith(QStringLiteral("file:")));
+        QVERIFY(QFileInfo::exists(shared.first().first().toString()));
+        pad()->shareAIPainting(QStringLiteral("/tmp/x.png"));
+        QCOMPARE(shared.last().first().toString(), QStringLiteral("/tmp/x.png"));
+
+        pad()->showPageTips(QStringLiteral("text=Hello"));
+        QWidget *tips = window()->getQmlDialogMap().value(QStringLiteral("./pad/VdPageTips.qml"));
+        QVERIFY(tips);
+        QCOMPARE(tips->y(), int(window()->height() * 0.16));
+        QCOMPARE(tips->x(), int((window()->width() - tips->width()) * 0.5));
+        window()->closeDialog(QStringLiteral("./pad/VdPageTips.qml"));
+    }
+
+    void withoutADocumentThePageValuesAreNeutral()
+    {
+        closeAllDocuments();
+        QCOMPARE(pad()->getCurrentFocusEditingPageBgColor(), QStringLiteral("transparent"));
+        QVERIFY(!pad()->isCurrentFocusEditingPageVisible());
+        QVERIFY(pad()->isEmptyCurrentFocusEditingPage());
+        QCOMPARE(pad()->getPageRotationAngle(), 0.0f);
+        pad()->clearCurrentFocusEditingPage();
     }
 
     // ---- Zoom -----------------------------------------------------------------------------

@@ -19,6 +19,8 @@ Item {
     property string zoomText: Theme.startZoom
     // One options bar at a time: the active tool's, else the selected object's.
     readonly property string optionsBar: barFor(currentAction, modeKey, currentTool)
+    // The page buttons leave their room to the wider options bars.
+    readonly property bool pageButtonsShown: optionsBar === "" || optionsBar === "painter"
 
     function barFor(action, key, tool) {
         // The adjust pens drive the brush engine from the picture's page, under any action.
@@ -201,6 +203,54 @@ Item {
                     appMainWindow.doSetCutterVisable(true)
                     appMainWindow.showCanvasCuttingBar()
                 }
+            }
+            VdIconButton {
+                objectName: "topClearPage"
+                visible: bar.pageButtonsShown
+                iconName: "edit-clear-all"
+                tip: appTranslator.getString("IDS_CLEAR_PAGE", "Clear")
+                onClicked: padController.clearCurrentFocusEditingPage()
+            }
+            // Turns and mirrors of the whole page, and its background picture.
+            VdIconButton {
+                id: imageButton
+                objectName: "topImageMenu"
+                visible: bar.pageButtonsShown
+                iconName: "object-rotate-right"
+                tip: appTranslator.getString("IDS_MENU_IMAGE", "Image")
+                onClicked: imageMenu.open(imageButton)
+                Platform.Menu {
+                    id: imageMenu
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_ROTATE_RIGHT_90", "Rotate 90° right")
+                        onTriggered: appMainWindow.rotateCanvas(false, false, 90)
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_ROTATE_LEFT_90", "Rotate 90° left")
+                        onTriggered: appMainWindow.rotateCanvas(false, false, 270)
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_MIRROR", "Mirror")
+                        onTriggered: appMainWindow.rotateCanvas(true, false, 0)
+                    }
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_FLIP", "Flip")
+                        onTriggered: appMainWindow.rotateCanvas(false, true, 0)
+                    }
+                    Platform.MenuSeparator {}
+                    Platform.MenuItem {
+                        text: appTranslator.getString("IDS_PAGE_BACKGROUND_PICTURE", "Page background picture…")
+                        onTriggered: appMainWindow.setBackground()
+                    }
+                }
+            }
+            VdIconButton {
+                objectName: "topPageBar"
+                visible: bar.pageButtonsShown
+                iconName: "view-pages-overview"
+                tip: appTranslator.getString("IDS_PAGE_BAR", "Page bar")
+                checked: appMainWindow.pageBarShown
+                onClicked: appMainWindow.setPageBarShown(!appMainWindow.pageBarShown)
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter

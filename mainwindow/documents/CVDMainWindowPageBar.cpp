@@ -1,0 +1,49 @@
+// Documents family: the widget page bar over the canvas view, shown by the top bar's toggle.
+#include "CVDMainWindow.h"
+
+#include "CMultiPageNavigationBar.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+
+namespace {
+
+const QString EditPageName = QStringLiteral("VdImageCombine");
+
+} // namespace
+
+bool CVDMainWindow::isPageBarShown() const { return CVDAppSetting::GetInstance()->isPageBarShown(); }
+
+void CVDMainWindow::setPageBarShown(bool shown)
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    if (setting->isPageBarShown() == shown)
+        return;
+    setting->setPageBarShown(shown);
+    placePageBar();
+    emit pageBarShownChanged();
+}
+
+void CVDMainWindow::placePageBar()
+{
+    const bool wanted = isPageBarShown() && m_graphicsView && m_currentPageName == EditPageName;
+    if (!wanted) {
+        if (m_pageBar)
+            m_pageBar->hide();
+        return;
+    }
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    if (!m_pageBar) {
+        const int yOffset = setting->workArea().value(QStringLiteral("y_offset")).toInt();
+        m_pageBar = new CMultiPageNavigationBar(setting->getObjectWidthRatio(), yOffset, false, this);
+        m_pageBar->setObjectName(QStringLiteral("pageNavigationBar"));
+    }
+    m_pageBar->setCurrentObject(getSelectedObject());
+    const QRect canvas = m_graphicsView->geometry();
+    m_pageBar->move(canvas.left(), canvas.bottom() + 1 - m_pageBar->height());
+    m_pageBar->updateBarRect();
+    m_pageBar->updatePageLabel();
+    m_pageBar->show();
+    m_pageBar->raise();
+}
+
+CMultiPageNavigationBar *CVDMainWindow::pageBar() const { return m_pageBar; }
