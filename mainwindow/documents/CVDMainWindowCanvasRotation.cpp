@@ -11,6 +11,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "PageObjects.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -22,7 +23,6 @@ namespace {
 constexpr int FullTurn = 360;
 constexpr int QuarterTurn = 90;
 constexpr int ThreeQuarterTurn = 270;
-constexpr int LayerEffectCacheReason = 2;
 // Keeps 89.999… from truncating to 89.
 constexpr double AngleSlack = 0.01;
 constexpr int AlbumPickerKind = 0;
@@ -52,16 +52,8 @@ void CVDMainWindow::rotateCanvasByCommand(bool mirror, bool flip, int angle)
     } else {
         emit updateCurPageSize(width, height);
     }
-    const QList<CVDRootObject *> objects = page->getObjects();
+    const QList<CVDRootObject *> objects = objectsFollowingThePage(page);
     for (CVDRootObject *object : objects) {
-        const int type = object->GetType();
-        // A group's members turn by themselves.
-        if (type == ObjectType::Group)
-            continue;
-        if (type == ObjectType::EffectLayer) {
-            object->clearLayerEffectCache(LayerEffectCacheReason);
-            continue;
-        }
         const QPointF pos = object->getPos();
         const QSizeF size = object->getSize();
         if (mirror) {

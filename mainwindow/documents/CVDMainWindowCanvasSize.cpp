@@ -10,6 +10,7 @@
 #include "IDocument.h"
 #include "IVdPage.h"
 #include "PageAdjustParams.h"
+#include "PageObjects.h"
 
 #include <QGraphicsItem>
 
@@ -18,7 +19,6 @@ namespace {
 constexpr int MaxCanvasSide = 32767;
 constexpr int DefaultRatio = 300;
 constexpr int DefaultReferenceSide = 100;
-constexpr int LayerEffectCacheReason = 2;
 const QSizeF NoPageCanvasSize(1280, 800);
 
 bool validSide(int side)
@@ -224,16 +224,8 @@ IVdPage *CVDMainWindow::moveCanvasObjects(int dx, int dy, int width, int height)
         return nullptr;
     updateSceneSize(width, height, true);
     emit updateCurPageSize(width, height);
-    const QList<CVDRootObject *> objects = page->getObjects();
+    const QList<CVDRootObject *> objects = objectsFollowingThePage(page);
     for (CVDRootObject *object : objects) {
-        const int type = object->GetType();
-        // A group's members move by themselves.
-        if (type == ObjectType::Group)
-            continue;
-        if (type == ObjectType::EffectLayer) {
-            object->clearLayerEffectCache(LayerEffectCacheReason);
-            continue;
-        }
         // The page command undoes the move: an object command of its own would end its redo.
         object->setPos(object->getPos() + QPointF(dx, dy), false);
     }
@@ -251,15 +243,8 @@ void CVDMainWindow::adjustImageSizeImpl(double widthFrom, double heightFrom, int
     updateSceneSize(widthTo, heightTo, true);
     const double sx = widthTo / widthFrom;
     const double sy = heightTo / heightFrom;
-    const QList<CVDRootObject *> objects = page->getObjects();
+    const QList<CVDRootObject *> objects = objectsFollowingThePage(page);
     for (CVDRootObject *object : objects) {
-        const int type = object->GetType();
-        if (type == ObjectType::Group)
-            continue;
-        if (type == ObjectType::EffectLayer) {
-            object->clearLayerEffectCache(LayerEffectCacheReason);
-            continue;
-        }
         const QPointF pos = object->getPos();
         const QSizeF size = object->getSize();
         object->setPos(QPointF(pos.x() * sx, pos.y() * sy), false);
