@@ -169,6 +169,21 @@ QImage gradientFixture()
     return image;
 }
 
+// The page as a 200 x 100 view shows it; null when the view never appeared.
+QImage shownInView(IVdPage *page)
+{
+    QGraphicsView view(page->getScene());
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSceneRect(page->getPageRect());
+    view.resize(200, 100);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return QImage();
+    return view.viewport()->grab().toImage();
+}
+
 } // namespace
 
 class tst_effect_layers : public QObject
@@ -300,15 +315,8 @@ private slots:
         const Rgb want = expectedBlend(name, unit(over), unit(under));
 
         const QImage render = m_page->renderPageImage(false, false).convertToFormat(QImage::Format_ARGB32);
-        QGraphicsView view(m_page->getScene());
-        view.setFrameShape(QFrame::NoFrame);
-        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setSceneRect(m_page->getPageRect());
-        view.resize(200, 100);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = shownInView(m_page).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!shown.isNull());
         for (const QImage &image : {render, shown})
             for (const QPoint at : {QPoint(15, 15), QPoint(30, 30), QPoint(44, 44)}) {
                 const QColor got = image.pixelColor(at);
@@ -450,15 +458,9 @@ private slots:
         bg.setFillEnable(true);
         bg.setColor(Qt::white);
         m_page->setBackground(&bg, true);
-        QGraphicsView view(m_page->getScene());
-        view.setFrameShape(QFrame::NoFrame);
-        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setSceneRect(m_page->getPageRect());
-        view.resize(200, 100);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(withinOne(view.viewport()->grab().toImage(), m_page->renderPageImage(true, false)));
+        const QImage inView = shownInView(m_page);
+        QVERIFY(!inView.isNull());
+        QVERIFY(withinOne(inView, m_page->renderPageImage(true, false)));
     }
 
     void maskFollowsOnlyWhenLinked_data()
@@ -576,15 +578,8 @@ private slots:
         bg.setColor(Qt::white);
         m_page->setBackground(&bg, true);
         const QImage expected = m_page->renderPageImage(true, false);
-        QGraphicsView view(m_page->getScene());
-        view.setFrameShape(QFrame::NoFrame);
-        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setSceneRect(m_page->getPageRect());
-        view.resize(200, 100);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QImage shown = view.viewport()->grab().toImage();
+        const QImage shown = shownInView(m_page);
+        QVERIFY(!shown.isNull());
         QVERIFY(withinOne(shown, expected));
     }
 
