@@ -416,9 +416,17 @@ void CMultiPageNavigationBar::slot_LastPage()
     afterPageStep();
 }
 
-// The presentation comes with its own issue; until then play and its settings do nothing.
-void CMultiPageNavigationBar::slot_PagePlay() {}
-void CMultiPageNavigationBar::slot_PagePlaySet() {}
+void CMultiPageNavigationBar::slot_PagePlay()
+{
+    if (CVDMainWindow *w = mainWindow())
+        w->startPresentation();
+}
+
+void CMultiPageNavigationBar::slot_PagePlaySet()
+{
+    if (CVDMainWindow *w = mainWindow())
+        w->setupPresentation();
+}
 
 void CMultiPageNavigationBar::slot_ShowHide()
 {

@@ -4,10 +4,12 @@
 #include "E2ERealInput.h"
 #include "StartUp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMutex>
 #include <QPointer>
 #include <QQmlEngine>
@@ -258,6 +260,32 @@ void drag(const QPoint &from, const QPoint &to)
     QTest::mouseMove(handle, (from + to) / 2);
     QTest::mouseMove(handle, to);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+bool chooseMenuEntry(const QString &buttonObjectName, const QString &entry)
+{
+    // The menu may run its own loop, so its entry is picked from a timer inside it.
+    bool chosen = false;
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        choose.stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry) {
+                chosen = true;
+                const QPoint centre = menu->mapToGlobal(menu->actionGeometry(action).center());
+                real::click(window()->mapFromGlobal(centre));
+                return;
+            }
+        }
+        menu->close();
+    });
+    choose.start(50);
+    if (!real::click(buttonObjectName))
+        return false;
+    return QTest::qWaitFor([&] { return !choose.isActive(); }, 5000) && chosen;
 }
 
 void key(int keyCode, Qt::KeyboardModifiers modifiers)

@@ -41,6 +41,9 @@ void drag(const QPoint &from, const QPoint &to);
 void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types plain ASCII text, key by key, into the item that has the keyboard.
 void typeText(const QString &text);
+// Opens the menu of the button with that objectName and picks the entry with that text,
+// both with a person's clicks through the X server; false when either never showed.
+bool chooseMenuEntry(const QString &buttonObjectName, const QString &entry);
 
 // The application log so far.
 QString logText();

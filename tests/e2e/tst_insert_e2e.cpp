@@ -39,30 +39,10 @@ QStringList layerNames()
     return names;
 }
 
-// Opens the Insert menu with a click and picks the entry with that text.
+// Opens the Insert menu and picks the entry with that text, as a person does.
 bool chooseInsert(const QString &entry)
 {
-    bool chosen = false;
-    QTimer choose;
-    QObject::connect(&choose, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        choose.stop();
-        for (QAction *action : menu->actions()) {
-            if (action->text() == entry) {
-                chosen = true;
-                menu->close();
-                action->trigger();
-                return;
-            }
-        }
-        menu->close();
-    });
-    choose.start(50);
-    if (!E2E::click(QStringLiteral("topInsertMenu")))
-        return false;
-    return QTest::qWaitFor([&] { return !choose.isActive(); }, 5000) && chosen;
+    return E2E::chooseMenuEntry(QStringLiteral("topInsertMenu"), entry);
 }
 
 void answerDialogs(const QString &path)

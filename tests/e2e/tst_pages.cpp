@@ -1,10 +1,13 @@
 // Pages, canvas size, zoom and guides in the running application.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
+#include "FileDialogs.h"
 
 #include "CMultiPageNavigationBar.h"
 #include "CVDAppSetting.h"
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
 #include "CVDMainWindow.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -17,8 +20,13 @@
 #include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -58,6 +66,8 @@ IDocument *currentDocument()
 class TestPages : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
 
 private slots:
     void cleanup()
@@ -190,12 +200,26 @@ private slots:
         GuideManager *guides = currentDocument()->getGuideManager();
         const int before = guides->guides().size();
         const QRect area = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
-        const QRect canvas = E2E::window()->getCurrentCanvasView()->geometry();
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        const QRect canvas = view->geometry();
         const QPoint inStrip(canvas.left() + 200, area.top() + 6);
         const QPoint onCanvas(canvas.left() + 200, canvas.top() + 150);
-        E2E::drag(inStrip, onCanvas);
+        E2E::real::drag(inStrip, onCanvas);
         QTRY_COMPARE(guides->guides().size(), before + 1);
+        // The guide lies where the mouse let go.
+        const QPointF released = view->mapToScene(view->viewport()->mapFrom(E2E::window(), onCanvas));
+        QVERIFY2(qAbs(guides->guides().last().pos - released.y()) <= 2,
+                 qPrintable(QString::number(guides->guides().last().pos)));
         E2E::shot(QStringLiteral("07-guide-from-ruler"));
+
+        // Out of the strip and back into it before letting go: no guide stays.
+        QWindow *handle = E2E::window()->windowHandle();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, inStrip + QPoint(60, 0));
+        QTest::mouseMove(handle, onCanvas + QPoint(60, 40));
+        QTRY_COMPARE(guides->guides().size(), before + 2);
+        QTest::mouseMove(handle, inStrip + QPoint(60, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, inStrip + QPoint(60, 0));
+        QTRY_COMPARE(guides->guides().size(), before + 1);
         E2E::window()->showRulerbar(false);
     }
 
@@ -216,14 +240,32 @@ private slots:
         QTRY_VERIFY(!E2E::window()->pageBar()->isVisible());
     }
 
-    void turnTheCanvasAndBack()
+    void turnTheCanvasWithItsPictureAndBack()
     {
-        const QSizeF before = E2E::window()->GetCurrentPage()->getPageSize();
-        E2E::window()->rotateCanvas(false, false, 90);
-        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getPageSize(), before.transposed());
-        E2E::shot(QStringLiteral("09-turned"));
-        QVERIFY(E2E::click(QStringLiteral("topUndo")));
-        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getPageSize(), before);
+        QImage picture(300, 120, QImage::Format_ARGB32);
+        picture.fill(QColor(30, 120, 220));
+        const QString path = m_dir.filePath(QStringLiteral("band.png"));
+        QVERIFY(picture.save(path, "png"));
+        FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
+        const auto noAnswers = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+        IVdPage *page = E2E::window()->GetCurrentPage();
+        const int objects = page->getAllObjects().size();
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("topInsertMenu"), QStringLiteral("Sticker…")));
+        QTRY_COMPARE(page->getAllObjects().size(), objects + 1);
+        CVDRootObject *band = page->getAllObjects().last();
+        const double angle = band->getRotate();
+
+        const QSizeF before = page->getPageSize();
+        QVERIFY(before.width() > before.height());
+        QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("topImageMenu"), QStringLiteral("Rotate 90° right")));
+        QTRY_COMPARE(page->getPageSize(), before.transposed());
+        QCOMPARE(std::fmod(band->getRotate() - angle + 360.0, 360.0), 90.0);
+        E2E::shot(QStringLiteral("09-turned-upright"));
+        QVERIFY(E2E::real::click(QStringLiteral("topUndo")));
+        QTRY_COMPARE(page->getPageSize(), before);
+        QCOMPARE(band->getRotate(), angle);
+        E2E::shot(QStringLiteral("10-turned-back"));
     }
 };
 
