@@ -1,4 +1,6 @@
 #include "CVdPage.h"
+
+#include "ImageUtil.h"
 #include "CVdPageScene.h"
 
 #include "CDocRenderer.h"
@@ -997,7 +999,8 @@ void CVdPage::setBackground(CPageBgProp *prop, bool refresh)
 
 void CVdPage::setBackgroundPicture(const QString &path)
 {
-    QPixmap picture(path);
+    // The picture comes from outside: its declared size is checked before decoding.
+    const QPixmap picture = QPixmap::fromImage(readImageBounded(path));
     if (picture.isNull())
         return;
     m_background->setPicture(picture);

@@ -267,6 +267,9 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
 
     emit toolOrObjectChanged();
     m_currentObject = objs.isEmpty() ? nullptr : objs.first();
+    // The rulers shade the selected object's extent.
+    if (CDrawPanel *panel = getDrawPanel())
+        panel->setCurrentObject(m_currentObject);
     if (m_currentObject) {
         int scaleType = m_currentObject->getScaleType();
         if (scaleType < ScaleTypeFirst || scaleType > ScaleTypeLast)

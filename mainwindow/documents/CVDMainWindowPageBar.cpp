@@ -8,6 +8,9 @@
 namespace {
 
 const QString EditPageName = QStringLiteral("VdImageCombine");
+// Design pixels right of which the bar stays clear of the floating left tool bar
+// (its margin and width, and a gap).
+constexpr double LeftToolBarRight = 16 + 64 + 8;
 
 } // namespace
 
@@ -39,7 +42,8 @@ void CVDMainWindow::placePageBar()
     }
     m_pageBar->setCurrentObject(getSelectedObject());
     const QRect canvas = m_graphicsView->geometry();
-    m_pageBar->move(canvas.left(), canvas.bottom() + 1 - m_pageBar->height());
+    const int left = qMax(canvas.left(), int(LeftToolBarRight * setting->getObjectWidthRatio()));
+    m_pageBar->move(left, canvas.bottom() + 1 - m_pageBar->height());
     m_pageBar->updateBarRect();
     m_pageBar->updatePageLabel();
     m_pageBar->show();

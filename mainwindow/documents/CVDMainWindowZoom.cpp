@@ -2,6 +2,8 @@
 // announcement after every zoom, the work area's relayout and the rulers switch.
 #include "CVDMainWindow.h"
 
+#include "CDrawPanel.h"
+
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -207,6 +209,8 @@ void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
     if (!m_graphicsView)
         return;
     emit updateViewZoomRate(strRate, fRate);
+    if (CDrawPanel *panel = getDrawPanel())
+        panel->invalidate();
     // The tool cursor is drawn at the view's scale.
     const int tool = m_framework ? m_framework->getCurrentTool() : 0;
     if (isPenTool(tool)) {

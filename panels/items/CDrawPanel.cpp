@@ -95,7 +95,11 @@ void CDrawPanel::invalidate() { update(); }
 
 void CDrawPanel::setCurrentObject(CVDRootObject *object)
 {
-    m_currentObject = CBaseObject::fromRoot(object);
+    CBaseObject *current = CBaseObject::fromRoot(object);
+    if (m_currentObject == current)
+        return;
+    m_currentObject = current;
+    update();
 }
 
 void CDrawPanel::updateCursorPos(const QPoint *globalPos)

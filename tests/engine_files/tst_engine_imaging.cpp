@@ -285,32 +285,9 @@ private slots:
     }
 };
 
-// A PNG whose header declares width x height; the pixel data is whatever a 1x1 picture holds.
-static QByteArray pngDeclaring(quint32 width, quint32 height)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(1, 1, QImage::Format_ARGB32).save(&buffer, "PNG");
-    auto put32 = [&png](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            png[at + i] = char((v >> (24 - 8 * i)) & 0xff);
-    };
-    put32(16, width);
-    put32(20, height);
-    // The header's checksum covers its type and data (bytes 12..28).
-    quint32 crc = 0xffffffffu;
-    for (int i = 12; i < 29; ++i) {
-        crc ^= quint8(png.at(i));
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    put32(29, ~crc);
-    return png;
-}
-
 void TestEngineImaging::decodeRefusesOversizedPictures()
 {
+    using PictureFixtures::pngDeclaring;
     QCOMPARE(decodeImageBounded(pngDeclaring(1, 1), "PNG").size(), QSize(1, 1));
     QTest::ignoreMessage(QtWarningMsg, "image: refused a picture: 100000 x 100000 pixels is over the limit of 256000000 pixels");
     QVERIFY(decodeImageBounded(pngDeclaring(100000, 100000), "PNG").isNull());

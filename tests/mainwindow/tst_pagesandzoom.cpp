@@ -1,6 +1,8 @@
 // Pages of a document, canvas size and cut, the zoom and the loupe, the work area and
 // guide lines, on a window over the real engine with a canvas view of known size.
 #include "MainWindowFixture.h"
+#include "ImageLimits.h"
+#include "PictureFixtures.h"
 
 #include "CBaseObject.h"
 #include "CCutterObj.h"
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QQuickView>
 #include <QScreen>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
@@ -771,6 +774,18 @@ private slots:
         FileDialogs::setAnswerer({});
         QCOMPARE(page()->getBackground()->picturePath(), path);
         QCOMPARE(page()->getBackground()->fillType(), int(CPageBgProp::FillPicture));
+
+        // A picture over the pixel budget is refused before it is decoded; the page keeps its background.
+        const QString huge = folder.filePath(QStringLiteral("huge.png"));
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PictureFixtures::pngDeclaring(30000, 30000));
+        file.close();
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &) { return FileDialogs::Answer{{huge}, {}}; });
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(ImageLimits::refusal(huge, 30000, 30000)));
+        window()->setBackground();
+        FileDialogs::setAnswerer({});
+        QCOMPARE(page()->getBackground()->picturePath(), path);
     }
 
     // ---- The page in focus ----------------------------------------------------------------

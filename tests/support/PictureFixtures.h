@@ -5,6 +5,7 @@
 // and a heap that marks every new allocation, to find pixels a decoder never wrote.
 // Tests that include this link PNG::PNG and GIF::GIF.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -202,6 +203,30 @@ inline bool holdsPoison(const QImage &image)
         }
     }
     return false;
+}
+
+// A PNG whose header declares width x height; the pixel data is whatever a 1x1 picture holds.
+inline QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_ARGB32).save(&buffer, "PNG");
+    auto put32 = [&png](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((v >> (24 - 8 * i)) & 0xff);
+    };
+    put32(16, width);
+    put32(20, height);
+    // The header's checksum covers its type and data (bytes 12..28).
+    quint32 crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(png.at(i));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    put32(29, ~crc);
+    return png;
 }
 
 } // namespace PictureFixtures
