@@ -22,7 +22,7 @@ public:
     static constexpr int kMinSide = 16;
     static constexpr int kMaxSide = 4096;
 
-    // The encoder is linked in, so the plug-in folder is not used.
+    // The codecs come from the application's plug-in folder; the folder given is not used.
     explicit pic2video(const QString &pluginFolder = QString());
 
     int process(const QVariantMap &parameters, QStringList &frames, ProgressCallback progress,

@@ -49,7 +49,7 @@ function(inkvane_register_test name program)
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
            XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
            QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1
-           INKVANE_RUNTIME_DIR=${INKVANE_RUNTIME_DIR} INKVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data
+           INKVANE_RUNTIME_DIR=${INKVANE_RUNTIME_DIR} INKVANE_PLUGIN_DIR=${INKVANE_RUNTIME_DIR}/plugins INKVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${program}> "-DARGS=${_arguments}"
            -P ${CMAKE_SOURCE_DIR}/cmake/RunTest.cmake)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)

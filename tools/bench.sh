@@ -18,6 +18,8 @@ cmake --build "$BUILD" --target benchmarks -j"${INKVANE_BENCH_JOBS:-4}"
 LOGS="$BUILD/bench-logs"
 mkdir -p "$LOGS"
 export QT_LOGGING_RULES="*.debug=false"
+# Benchmarks built over the engine alone find the plug-ins here.
+export INKVANE_PLUGIN_DIR="$(cd "$BUILD" && pwd)/bin/plugins"
 
 BENCHES="bench_object_adds bench_page_background bench_png_export bench_png_decode bench_blur bench_filters bench_live_stroke
          bench_native_load bench_native_save bench_render_page bench_effect_stop bench_stroke_latency

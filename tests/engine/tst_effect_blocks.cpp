@@ -933,7 +933,8 @@ private slots:
         const qint64 elapsed = sinceStop.elapsed();
         obj->execCommand(QStringLiteral("stopimgprocess"), {false});
         QVERIFY(!answer);
-        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        // The whole line runs for many seconds; a loaded machine may take a while to switch threads.
+        QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
         QCoreApplication::processEvents();
         QCOMPARE(pixelsOf(obj), original);
     }

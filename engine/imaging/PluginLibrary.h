@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The application's plug-ins: libraries whose dependencies start-up should not load (the
+// G'MIC interpreter, ffmpeg's codecs), loaded on first use from the "plugins" folder beside
+// the library or program this code runs in, or from $INKVANE_PLUGIN_DIR when it is set.
+namespace PluginLibrary {
+
+// The plug-in's file, or empty when no folder holds it.
+QString path(const char *fileName);
+// The symbol of the plug-in, loaded once and kept for the process; null (with a warning)
+// when the plug-in or the symbol is missing.
+QFunctionPointer resolve(const char *fileName, const char *symbol);
+
+} // namespace PluginLibrary
