@@ -189,7 +189,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
                                   {QStringLiteral("docColorSpace"), 0}};
 
     initToolColorParams();
-    initCursors();
+    // The cursors are built with the editing page (buildEditPages), after the first frame.
     buildStylizePreviewList();
     buildAdjustPenModel();
 

@@ -141,6 +141,7 @@ void CVDMainWindow::buildEditPages()
     if (m_editPagesBuilt)
         return;
     m_editPagesBuilt = true;
+    initCursors();
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const double s = setting->getObjectWidthRatio();
     const int W = setting->getScreenWidth();
