@@ -3,13 +3,13 @@
 #include "CNetworkUtility.h"
 #include "FileUtil.h"
 #include "Log.h"
-#include "StyleTransferParams.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QVector>
+
+#include <tuple>
+#include <type_traits>
 
 namespace {
 
@@ -56,11 +56,17 @@ struct RelayRow {
     QMetaMethod controllerSignal;
 };
 
+template <typename Signal>
+struct SignalArguments;
+template <typename Class, typename... Arguments>
+struct SignalArguments<void (Class::*)(Arguments...)> {
+    using type = std::tuple<Arguments...>;
+};
+
 template <typename From, typename To>
 RelayRow relay(From clientSignal, To controllerSignal)
 {
-    static_assert(std::is_same<typename QtPrivate::FunctionPointer<From>::Arguments,
-                               typename QtPrivate::FunctionPointer<To>::Arguments>::value,
+    static_assert(std::is_same<typename SignalArguments<From>::type, typename SignalArguments<To>::type>::value,
                   "a relayed reply keeps its values");
     return {QMetaMethod::fromSignal(clientSignal), QMetaMethod::fromSignal(controllerSignal)};
 }
@@ -100,9 +106,11 @@ CMainController::CMainController(const CMainControllerConfig &config, QObject *p
     QDir().mkpath(m_config.dataFolder);
     m_client = std::make_unique<CNetworkUtility>(urlsOf(m_config));
     connectRelay();
-    switchUser(AnonymousUser);
-    // Registration sets the receive folder; until then there is none.
-    m_receiveFolder.clear();
+    m_lastRegistered = false;
+    m_loggedIn = false;
+    // The receive folder stays empty until a registration or a user change.
+    m_userFolder = folderOf(m_userName);
+    QDir().mkpath(m_userFolder);
 }
 
 CMainController::~CMainController()
@@ -131,11 +139,16 @@ void CMainController::connectRelay()
     connect(client, &C::onSplitTheSky, this, &CMainController::onOnSplitTheSky);
 }
 
+QString CMainController::folderOf(const QString &name) const
+{
+    // The name may come from a reply: only a safe id becomes a folder name.
+    return m_config.dataFolder + safeIdName(name) + QLatin1Char('/');
+}
+
 void CMainController::switchUser(const QString &name)
 {
     m_userName = name;
-    // The name may come from a reply: only a safe id becomes a folder name.
-    m_userFolder = m_config.dataFolder + safeIdName(name) + QLatin1Char('/');
+    m_userFolder = folderOf(name);
     QDir().mkpath(m_userFolder);
     m_receiveFolder = m_userFolder + ReceiveSubfolder;
 }

@@ -103,6 +103,7 @@ signals:
     void fileSendRequest(const QString &strGUID, const QString &strFrom, const QString &strFilename, int nFileSize,
                          const QString &strFileDesc, const QString &strUrl, bool bP2P);
     void p2pConnected(const QString &strGUID, bool bConnected);
+    // Transfer items travel by reference: the item type belongs to the transfer list.
     void addSendFile(const CSendFileItem &item, bool bAppend);
     void addSendFiles(const QList<CSendFileItem> &listItems);
     void updateSendFile(const CSendFileItem &item);
@@ -182,6 +183,7 @@ public slots:
 private:
     // Relays every client reply whose values pass through unchanged (one table).
     void connectRelay();
+    QString folderOf(const QString &name) const;
     // The user becomes name: the user folder (created) and the receive folder follow.
     void switchUser(const QString &name);
 
