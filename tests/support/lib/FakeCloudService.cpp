@@ -210,8 +210,32 @@ private:
         connection.answered = true;
         m_service->record(request);
         m_service->noteAnswer(1);
-        answer(socket, m_service->replyFor(request.path()).answering(request));
+        const FakeReply reply = m_service->replyTo(request).answering(request);
+        const QString path = request.path();
+        if (m_holds.value(path) > 0) {
+            --m_holds[path];
+            m_held[path].append({QPointer<QTcpSocket>(socket), reply});
+            return;
+        }
+        answer(socket, reply);
     }
+
+public:
+    void hold(const QString &path) { ++m_holds[path]; }
+
+    void release(const QString &path)
+    {
+        QList<Held> &held = m_held[path];
+        if (held.isEmpty()) {
+            m_holds[path] = qMax(0, m_holds.value(path) - 1);
+            return;
+        }
+        const Held first = held.takeFirst();
+        if (first.socket)
+            answer(first.socket, first.reply);
+    }
+
+private:
 
     QByteArray head(const FakeReply &reply, int length) const
     {
@@ -285,9 +309,16 @@ private:
         QTimer::singleShot(intervalMs, this, [=] { trickle(socket, rest, chunk, intervalMs); });
     }
 
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        FakeReply reply;
+    };
+
     FakeCloudService *m_service;
     QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, Connection> m_connections;
+    QHash<QString, int> m_holds;
+    QHash<QString, QList<Held>> m_held;
 };
 
 FakeCloudService::FakeCloudService()
@@ -334,18 +365,92 @@ void FakeCloudService::setReply(const QString &path, const FakeReply &reply)
 {
     QMutexLocker lock(&m_mutex);
     m_routes.insert(path, reply);
+    m_responders.remove(path);
+}
+
+void FakeCloudService::setResponder(const QString &path, FakeResponder responder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_responders.insert(path, std::move(responder));
 }
 
 void FakeCloudService::resetRoutes()
 {
     QMutexLocker lock(&m_mutex);
     m_routes = standardRoutes();
+    m_responders.clear();
+    m_queues.clear();
+    m_sequences.clear();
 }
 
-FakeReply FakeCloudService::replyFor(const QString &path) const
+void FakeCloudService::useDerivedPictures()
+{
+    const QMap<QString, FakeResponder> derived = FakeCloudEndpoints::derivedRoutes(*this);
+    for (auto it = derived.cbegin(); it != derived.cend(); ++it)
+        setResponder(it.key(), it.value());
+}
+
+QString FakeCloudService::publish(const QByteArray &bytes, const QByteArray &contentType)
 {
     QMutexLocker lock(&m_mutex);
-    return m_routes.value(path, FakeReply::json(R"({"code":404,"result":"not found"})", 404));
+    const QString path = QStringLiteral("/derived/%1").arg(++m_published);
+    m_routes.insert(path, FakeReply::bytes(bytes, contentType));
+    return QStringLiteral("%BASE%") + path;
+}
+
+void FakeCloudService::queueReplies(const QString &path, const QList<FakeReply> &replies)
+{
+    QMutexLocker lock(&m_mutex);
+    m_queues[path].append(replies);
+}
+
+void FakeCloudService::holdNext(const QString &path)
+{
+    auto *worker = static_cast<FakeCloudWorker *>(m_worker);
+    QMetaObject::invokeMethod(worker, [worker, path] { worker->hold(path); }, Qt::BlockingQueuedConnection);
+}
+
+void FakeCloudService::release(const QString &path)
+{
+    auto *worker = static_cast<FakeCloudWorker *>(m_worker);
+    QMetaObject::invokeMethod(worker, [worker, path] { worker->release(path); }, Qt::BlockingQueuedConnection);
+}
+
+void FakeCloudService::setSequence(const QString &path, const QList<FakeReply> &running, const FakeReply &ready)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sequences.insert(path, Sequence{running, ready, false});
+}
+
+void FakeCloudService::finishSequence(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_sequences.find(path);
+    if (it != m_sequences.end())
+        it->finished = true;
+}
+
+FakeReply FakeCloudService::replyTo(const FakeRequest &request)
+{
+    const QString path = request.path();
+    FakeResponder responder;
+    {
+        QMutexLocker lock(&m_mutex);
+        auto queue = m_queues.find(path);
+        if (queue != m_queues.end() && !queue->isEmpty())
+            return queue->takeFirst();
+        auto sequence = m_sequences.find(path);
+        if (sequence != m_sequences.end()) {
+            if (sequence->finished || sequence->running.isEmpty())
+                return sequence->ready;
+            return sequence->running.size() > 1 ? sequence->running.takeFirst() : sequence->running.first();
+        }
+        responder = m_responders.value(path);
+        if (!responder)
+            return m_routes.value(path, FakeReply::json(R"({"code":404,"result":"not found"})", 404));
+    }
+    // Unlocked: a responder publishes its picture through the service.
+    return responder(request);
 }
 
 void FakeCloudService::record(const FakeRequest &request)

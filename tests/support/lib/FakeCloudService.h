@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -85,9 +86,23 @@ struct FakeReply {
 
 Q_DECLARE_METATYPE(FakeReply)
 
+// Computes a route's answer from the request it answers (called on the service's thread).
+using FakeResponder = std::function<FakeReply(const FakeRequest &request)>;
+
 // A stand-in for the cloud service on 127.0.0.1, on its own thread, so that tests
 // control every byte on the wire. Answers the endpoints with the service's reply
 // shapes, injects faults per route and records every request.
+//
+// Beyond one standing answer per route (setReply), a test may script a route:
+// - useDerivedPictures(): the AI routes answer with pictures made from the uploaded one
+//   (FakeCloudEndpoints::derivedRoutes says which), so an answer shows its request;
+//   setReply on such a route puts a fixed answer back;
+// - queueReplies(): answers used once each, in order, before the standing one returns;
+// - holdNext()/release(): the route's next answer waits until the test releases it;
+// - setSequence()/finishSequence(): a job record that answers its "running" steps (the
+//   last one repeating) until the test finishes it, then its "ready" answer.
+// The answer is chosen when the request arrives: queue, then sequence, then responder,
+// then the standing answer; a hold delays whichever it is.
 class FakeCloudService : public QObject
 {
     Q_OBJECT
@@ -101,9 +116,25 @@ public:
     quint16 port() const;
     QString baseUrl() const;
 
-    // The route's answer from now on; resetRoutes() brings back the standard ones.
+    // The route's answer from now on; resetRoutes() brings back the standard ones and
+    // drops every responder and script.
     void setReply(const QString &path, const FakeReply &reply);
+    void setResponder(const QString &path, FakeResponder responder);
     void resetRoutes();
+
+    // The AI routes answer with pictures derived from the request's upload.
+    void useDerivedPictures();
+    // Serves bytes at a new path of the service; returns its address as "%BASE%/…", for
+    // reply bodies.
+    QString publish(const QByteArray &bytes, const QByteArray &contentType);
+
+    void queueReplies(const QString &path, const QList<FakeReply> &replies);
+    // Holds back the route's next answer (several calls hold several) until release(path);
+    // a release before the request arrives cancels one hold.
+    void holdNext(const QString &path);
+    void release(const QString &path);
+    void setSequence(const QString &path, const QList<FakeReply> &running, const FakeReply &ready);
+    void finishSequence(const QString &path);
 
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requestsTo(const QString &path) const;
@@ -126,13 +157,22 @@ public:
 
 private:
     friend class FakeCloudWorker;
-    FakeReply replyFor(const QString &path) const;
+    struct Sequence {
+        QList<FakeReply> running;
+        FakeReply ready;
+        bool finished = false;
+    };
+    FakeReply replyTo(const FakeRequest &request);
     void record(const FakeRequest &request);
     void countAbandoned();
     void noteAnswer(int delta);
 
     mutable QMutex m_mutex;
     QMap<QString, FakeReply> m_routes;
+    QMap<QString, FakeResponder> m_responders;
+    QMap<QString, QList<FakeReply>> m_queues;
+    QMap<QString, Sequence> m_sequences;
+    int m_published = 0;
     QList<FakeRequest> m_requests;
     int m_abandoned = 0;
     int m_activeAnswers = 0;

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "CMainControllerConfig.h"
+
+#include <QAbstractSocket>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+class CIMClient;
+class CNetworkUtility;
+class CSendFileItem;
+class CSendFileTask;
+class QAuthenticator;
+class QNetworkProxy;
+class QTcpServer;
+class QTcpSocket;
+
+// The application instance's one way to the cloud service for accounts, messages,
+// server parameters, image tools and generation: each request goes to the controller's
+// own cloud client, each reply comes back as a signal of the controller. It also keeps
+// the login identity and the user's folders, starts the online image jobs and carries
+// the phone transfer.
+class CMainController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CMainController(const CMainControllerConfig &config, QObject *parent = nullptr);
+    ~CMainController() override;
+
+    // ---- Identity ---------------------------------------------------------------------------
+    QString userName() const { return m_userName; }
+    QString userFolder() const { return m_userFolder; }
+    bool isLoggedIn() const { return m_loggedIn; }
+    // The folder received files go to: the user folder + "file/".
+    QString getDownloadPath() const { return m_receiveFolder; }
+    // The client all requests go through, for listeners of signals the controller does not relay.
+    CNetworkUtility *networkUtility() const { return m_client.get(); }
+
+    void loginUser(const QString &account, const QString &password);
+    void getUserInfo(const QString &token);
+
+    // ---- Forwarding: each returns at once, the reply comes as the relayed signal ------------
+    void doAIGCExtrasImg(const QString &token, const QVariantMap &params);
+    void doAIGCExtrasImgPro(const QString &token, const QVariantMap &params);
+    void doAIGCImgGenerateImg(const QString &token, const QVariantMap &params);
+    void doAIGCImgGenerateImgByPC(const QString &token, const QVariantMap &params);
+    void doAIGCImgGenerateImgByTurbo(const QString &token, const QVariantMap &params);
+    void doAIGCImgGenerateImgByTurboFlux(const QString &token, const QVariantMap &params);
+    void doAIGCTxtGenerateImg(const QString &token, const QVariantMap &params);
+    void doAIMagicPenEffect(const QString &token, const QVariantMap &params);
+    void doFaceBeauty(const QString &token, const QString &imgFile, int sharp, int smooth, int white);
+    void doFaceMakeup(const QString &token, const QString &imgFile, int resourceType, int strength, int makeupType);
+    void doFaceTidyup(const QString &token, const QString &imgFile, const QVariantList &param);
+    void doLiquifyFace(const QString &token, const QString &imgFile, int slimDegree);
+    void doRetouchSkin(const QString &token, const QString &imgFile, int retouchDegree, int whiteningDegree);
+    void doGetAIGCRandom(const QString &token);
+    void doGetAIGCStyleList(const QString &token, const QString &modelGroup);
+    void doGetUserShareUrl(const QString &token, const QVariantMap &params);
+    void doLocalModelCheckfile(const QString &token, const QString &filePath);
+    void doLocalModelPrompt(const QString &token, const QString &prompt);
+    void doQueryParamByName(const QString &funcname, const QString &systype);
+    void getUserMessageList(const QString &token, int id);
+    void viewUserMessage(const QString &token, int id);
+    // Found by name from the platform bridge; the client reports through its own callback.
+    Q_INVOKABLE void uploadPublishedPict(const QString &fileSuffix, const QString &filePath);
+
+    // ---- Online image jobs ------------------------------------------------------------------
+    // Job types of doOnlineImageProcess and of the type-tagged result signals.
+    enum OnlineJob {
+        FaceSegmentationJob = 0,
+        StyleTransferJob = 1,
+        MattingJob = 2,
+        SuperResolutionJob = 3,
+        SkySegmentationJob = 4,
+    };
+    Q_ENUM(OnlineJob)
+    // Reads the JSON job description of the type and starts its request; a type outside
+    // the five or a text that is not JSON is dropped without a reply.
+    void doOnlineImageProcess(int type, const QString &token, const QString &job);
+
+signals:
+    void userLogin(bool bSuccess, int nCode, const QString &strMsg, const QString &strLoginName,
+                   const QString &strToken);
+    void userInfo(bool bSuccess, int nCode, const QString &strMsg, const QString &strLoginName);
+    void uploadProgress(const QString &strTag, qlonglong bytesSent, qlonglong bytesTotal);
+    void uploadFinish(const QString &strTag, bool bSuccess, const QString &strUrl);
+    void downloadProgress(const QString &strTag, qlonglong bytesReceived, qlonglong bytesTotal);
+    void downloadFinish(const QString &strTag, bool bSuccess, const QString &strFilePath);
+    void onlineImageProcess(int nType, int nCode, const QString &strFilePath, const QString &strResultFile);
+    void onlineUserImageProcess(int nType, int retCode, const QJsonObject &outImageObj);
+    void userRegister(bool bSuccess, int errNo);
+    void userUnregister(bool bSuccess, int errNo);
+    void fileSendReponse(const QString &strGUID, int nReponse);
+    void fileSendRequest(const QString &strGUID, const QString &strFrom, const QString &strFilename, int nFileSize,
+                         const QString &strFileDesc, const QString &strUrl, bool bP2P);
+    void p2pConnected(const QString &strGUID, bool bConnected);
+    // Transfer items travel by reference: the item type belongs to the transfer list.
+    void addSendFile(const CSendFileItem &item, bool bAppend);
+    void addSendFiles(const QList<CSendFileItem> &listItems);
+    void updateSendFile(const CSendFileItem &item);
+    void removeSendFile(const QString &strGUID);
+    void clearSendFiles();
+    void uploadRequest(const QString &strGUID, const QString &strFilename, const QString &strFilePath,
+                       const QString &strMD5);
+    void updateUserInfo(const QString &strTag, bool bSuccess, const QString &strFilePath);
+    void userMessage(int retCode, const QJsonArray &userMessageObj);
+    void replyViewUserMessage(int retCode);
+    void queryParamByName(int retCode, const QJsonArray &arrParam);
+    void replyRetouchSkin(int nCode, const QJsonObject &jsonObj);
+    void replyAIGCStyleList(int retCode, const QJsonObject &jsonObj, const QJsonArray &arrStyle);
+    void replyAIGCRandom(int retCode, const QJsonObject &jsonObj);
+    void replyAIGCTxtGenerateImg(int retCode, const QJsonObject &jsonObj);
+    void replyAIGCImgGenerateImg(int retCode, const QJsonObject &jsonObj);
+    void replyAIGCImgGenerateImgByTurbo(int retCode, const QVariantMap &resultMap);
+    void replyAIGCImgGenerateImgByTurboFlux(int retCode, const QVariantMap &resultMap);
+    void replyAIGCImgGenerateImgByExtras(int retCode, const QVariantMap &resultMap);
+    void replyAIGCImgGenerateImgByPC(int retCode, const QVariantMap &resultMap);
+    void replyGetUserShareUrl(int retCode, const QVariantMap &resultMap);
+    void replyAIMagicPenFilling(int retCode, const QJsonObject &jsonObj);
+    void replyLocalModelPrompt(int retCode, const QString &promptResult);
+    void replyLocalModelCheckfile(int retCode, const QString &strResult);
+
+public slots:
+    // ---- Replies whose values the controller reshapes (the others are relayed as they come)
+    void onLogined(bool bSuccess, int nCode, const QString &strNickName, const QString &strToken,
+                   const QString &strMsg);
+    void onGetUserInfo(int nCode, const QJsonObject &infoObj);
+    void onUploadProgress(const QString &strTag, const QString &strFilename, const QString &strUploadFile,
+                          qint64 bytesSent, qint64 bytesTotal);
+    void onUploadFinish(const QString &strTag, bool bSuccess, const QString &strFilename,
+                        const QString &strUploadFile, const QString &strUrl);
+    void onDownloadProgress(const QString &strTag, const QString &strFilename, const QString &strDownloadPath,
+                            qint64 bytesReceived, qint64 bytesTotal);
+    void onDownloadFinish(const QString &strTag, bool bSuccess, const QString &strFilename,
+                          const QString &strDownloadPath);
+    void onFaceSeparate(int nCode, const QString &strFilePath, const QString &strResultFile);
+    void onStylizeImage(int nCode, const QString &strFilePath, const QString &strResultFile);
+    void onOnlineCutout(int nCode, const QJsonObject &jsonObj);
+    void onOnSplitTheSky(int nCode, const QJsonObject &jsonObj);
+    void onOnlineSuperPoints(int nCode, const QJsonObject &jsonObj);
+    // Also called directly by the local AI service with its own finished picture, so that
+    // a local result reaches every listener like a cloud one.
+    void onReplyAIGCImgGenerateImgByTurbo(int nCode, const QVariantMap &resultMap);
+
+    // ---- Phone transfer: relay socket, direct links and registration -------------------------
+    void onIMConnected();
+    void onIMDisconnected();
+    void onIMError(QAbstractSocket::SocketError socketError);
+    void onIMHostFound();
+    void onIMProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *authenticator);
+    void onIMStateChanged(QAbstractSocket::SocketState socketState);
+    void onIMBytesWritten(qint64 bytes);
+    void onIMReadyRead();
+    void onAcceptError(QAbstractSocket::SocketError socketError);
+    void onNewConnection();
+    void onServerConnected();
+    void onServerDisconnected();
+    void onServerError(QAbstractSocket::SocketError socketError);
+    void onServerHostFound();
+    void onServerProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *authenticator);
+    void onServerStateChanged(QAbstractSocket::SocketState socketState);
+    void onServerBytesWritten(qint64 bytes);
+    void onServerReadyRead();
+    void onP2PConnected();
+    void onP2PDisconnected();
+    void onP2PError(QAbstractSocket::SocketError socketError);
+    void onP2PHostFound();
+    void onP2PProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *authenticator);
+    void onP2PStateChanged(QAbstractSocket::SocketState socketState);
+    void onP2PBytesWritten(qint64 bytes);
+    void onP2PReadyRead();
+    void onRegisterTimeout();
+
+private:
+    // Relays every client reply whose values pass through unchanged (one table).
+    void connectRelay();
+    QString folderOf(const QString &name) const;
+    // The user becomes name: the user folder (created) and the receive folder follow.
+    void switchUser(const QString &name);
+
+    std::unique_ptr<CNetworkUtility> m_client;
+    bool m_loggedIn = false;
+    CMainControllerConfig m_config;
+    QString m_loginAccount;
+    QString m_userName;
+    QString m_token;
+    QTimer m_registerTimer;
+    bool m_relayConnected = false;
+    QTcpSocket *m_relaySocket = nullptr;
+    CIMClient *m_messageBook = nullptr;
+    QTcpServer *m_directLinkServer = nullptr;
+    bool m_lastRegistered = false;
+    CSendFileTask *m_taskList = nullptr;
+    QString m_userFolder;
+    QString m_receiveFolder;
+    QString m_relayTail;
+};

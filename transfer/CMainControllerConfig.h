@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+// What the main controller is built from: the addresses of its cloud requests, the
+// relay and direct-link endpoints of the phone transfer and the root of the per-user
+// folders. Plain values; the application instance fills it at start-up.
+struct CMainControllerConfig {
+    static constexpr int DefaultRetryLimit = 3;
+
+    QString loginUrl;
+    QString userInfoUrl;
+    QString uploadUrl;
+    QString relayHost;
+    int relayPort = 0;
+    QString localAddress;
+    int directLinkPort = 0;
+    QString appDownloadUrl;
+    int retryLimit = DefaultRetryLimit;
+    QString dataFolder; // the per-user folders are dataFolder + user + "/"
+    QString faceSegmentUrl;
+    QString styleTransferUrl;
+    QString mattingUrl;
+    QString skySegmentUrl;
+    QString superResolutionUrl;
+    QString messageListUrl;
+    QString viewMessageUrl;
+    QString queryParamUrl;
+    QString retouchSkinUrl;
+    QString liquifyFaceUrl;
+    QString faceBeautyUrl;
+    QString faceTidyupUrl;
+    QString faceMakeupUrl;
+    QString styleListUrl;
+    QString randomTemplateUrl;
+    QString textToImageUrl;
+    QString imageToImageUrl;
+    QString turboUrl;
+    QString turboFluxUrl;
+    QString extrasUrl;
+    QString extrasFaceUrl;
+    QString pcImageToImageUrl;
+    QString shareUrl;
+    QString magicPenUrl;
+    QString promptTranslationUrl;
+    QString checkFileUrl;
+};
