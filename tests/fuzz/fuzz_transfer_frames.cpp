@@ -14,11 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     constexpr int ReadUnit = 16;
     const int readSize = 1 + (data[0] & 0x3f) * ReadUnit;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, int(size) - 1);
+    const char *bytes = reinterpret_cast<const char *>(data) + 1;
+    const int length = int(size) - 1;
     P2pFrameReader reader;
     CIMClient book;
-    for (int at = 0; at < bytes.size(); at += readSize) {
-        for (const QByteArray &body : reader.feed(bytes.mid(at, readSize))) {
+    for (int at = 0; at < length; at += readSize) {
+        const QByteArray read = QByteArray::fromRawData(bytes + at, qMin(readSize, length - at));
+        for (const QByteArray &body : reader.feed(read)) {
             P2pMessage message;
             if (!message.parse(body))
                 continue;

@@ -300,6 +300,10 @@ private slots:
                                              << 0 << false;
         QTest::newRow("end before a start")
             << QList<QByteArray>{"half a body" + End + one, two} << QStringList{"one.png", "two.png"} << 0 << false;
+        QList<QByteArray> bytewise;
+        for (const char c : "x" + one + "half a body" + End + two)
+            bytewise << QByteArray(1, c);
+        QTest::newRow("one byte per read") << bytewise << QStringList{"one.png", "two.png"} << 0 << false;
         QVariantMap big = sendData();
         big.insert("filedesc", QString(65 * 1024, QLatin1Char('d')));
         QTest::newRow("65 KiB body") << QList<QByteArray>{Start + body(big) + End + one} << QStringList{"one.png"}
