@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CEffectLayerParams.h"
 #include "CFileCipher.h"
+#include "CIMClient.h"
 #include "CJsonUtil.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
@@ -314,6 +315,22 @@ void pictureAndBatchFiles()
          QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"image", QString::fromLatin1(encodePng(picture).toBase64())}}}})
              .toJson());
     seed(QStringLiteral("cloud_replies"), R"({"code":12,"result":"expired"})");
+    {
+        // The frames of the phone transfer, read whole and in reads of 17 bytes.
+        CIMClient book;
+        QString seqid;
+        P2pMessage exchange;
+        exchange.method = P2pMessage::MethodExchange;
+        exchange.userfrom = exchange.userto = QStringLiteral("u");
+        const QByteArray frames = (book.buildRegister(QStringLiteral("u"), true)
+                                   + book.buildSend("u", "v", QStringLiteral("画板.png"), 9, "d", "https://x/y", false, seqid)
+                                   + book.buildExchange("u", "v", "127.0.0.1", 8613, seqid)
+                                   + book.buildExchangeAnswer(exchange, "10.0.0.2", 8614)
+                                   + exchange.makeAnswer(P2pMessage::StatusNoDirectLink, true).toFrame())
+                                      .toUtf8();
+        seed(QStringLiteral("transfer_frames"), QByteArray(1, char(0x3f)) + frames);
+        seed(QStringLiteral("transfer_frames"), QByteArray(1, char(1)) + frames);
+    }
     seed(QStringLiteral("batch_presets"),
          R"({"BatchCropPreset":{"xpos":1,"ypos":2,"width":30,"height":40,"preUnitType":0,"bLockScale":true,"alignType":4}})");
     seed(QStringLiteral("batch_presets"),

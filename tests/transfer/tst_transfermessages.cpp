@@ -1,0 +1,365 @@
+#include "CHistoryDBData.h"
+#include "CIMClient.h"
+#include "Log.h"
+#include "P2pFrameReader.h"
+#include "P2pMessage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray Start = P2pMessage::StartMarker;
+const QByteArray End = P2pMessage::EndMarker;
+
+// The body of a frame holding data, as a peer writes it.
+QByteArray body(const QVariantMap &data, bool withTimestamp = true)
+{
+    QJsonObject top{{QStringLiteral("code"), 0}, {QStringLiteral("data"), QJsonObject::fromVariantMap(data)}};
+    if (withTimestamp)
+        top.insert(QStringLiteral("timestamp"), 1700000000);
+    return QJsonDocument(top).toJson();
+}
+
+QVariantMap sendData()
+{
+    return {{"method", "send"},   {"seqid", "s1"},       {"userfrom", "a"},     {"userto", "b"},
+            {"platformfrom", 2}, {"file", "a.png"},     {"filesize", 10}};
+}
+
+QVariantMap with(QVariantMap data, const QString &key, const QVariant &value)
+{
+    if (value.isValid())
+        data.insert(key, value);
+    else
+        data.remove(key);
+    return data;
+}
+
+QVariantMap answerData()
+{
+    return {{"status", 200}, {"origmethod", "send"}, {"seqid", "s1"}, {"userfrom", "a"}, {"userto", "b"}};
+}
+
+QVariantMap exchangeData()
+{
+    return with(with(with(sendData(), "method", "exchange"), "ipaddr", "127.0.0.1"), "ipport", 9000);
+}
+
+QByteArray bodyOf(const QString &frame)
+{
+    const QByteArray bytes = frame.toUtf8();
+    return bytes.mid(Start.size(), bytes.size() - Start.size() - End.size());
+}
+
+QJsonObject dataOf(const QString &frame)
+{
+    return QJsonDocument::fromJson(bodyOf(frame)).object().value(QStringLiteral("data")).toObject();
+}
+
+QString hostileFolder()
+{
+    return qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/hostile/transfer_frames");
+}
+
+} // namespace
+
+class TestTransferMessages : public QObject
+{
+    Q_OBJECT
+
+    // The log echoes its lines to the debug output only while it is open.
+    QTemporaryDir m_logDir;
+
+private slots:
+    void initTestCase() { openLog(m_logDir.filePath(QStringLiteral("VDLog.txt"))); }
+    void cleanupTestCase() { closeLog(); }
+
+    void parsing_data()
+    {
+        QTest::addColumn<QByteArray>("frameBody");
+        QTest::addColumn<bool>("valid");
+        const QByteArray tooLong(P2pMessage::MaxTextBytes + 1, 'x');
+        QTest::newRow("send") << body(sendData()) << true;
+        QTest::newRow("send without file") << body(with(sendData(), "file", "")) << false;
+        QTest::newRow("no userto") << body(with(sendData(), "userto", QVariant())) << false;
+        QTest::newRow("no userfrom") << body(with(sendData(), "userfrom", "")) << false;
+        QTest::newRow("exchange") << body(exchangeData()) << true;
+        QTest::newRow("exchange, empty ipaddr") << body(with(exchangeData(), "ipaddr", "")) << false;
+        QTest::newRow("exchange, ipport 0") << body(with(exchangeData(), "ipport", 0)) << false;
+        QTest::newRow("ipport over 16 bits") << body(with(exchangeData(), "ipport", 70000)) << false;
+        QTest::newRow("platformfrom 0") << body(with(sendData(), "platformfrom", 0)) << false;
+        QTest::newRow("platformfrom 6") << body(with(sendData(), "platformfrom", 6)) << false;
+        QTest::newRow("negative filesize") << body(with(sendData(), "filesize", -1)) << false;
+        QTest::newRow("filesize over 32 bits") << body(with(sendData(), "filesize", 5e9)) << false;
+        QTest::newRow("file name over 4 KiB") << body(with(sendData(), "file", tooLong)) << false;
+        QTest::newRow("unknown method") << body(with(sendData(), "method", "hello")) << true;
+        QTest::newRow("no seqid keeps the fresh one") << body(with(sendData(), "seqid", QVariant())) << true;
+        QTest::newRow("answer") << body(answerData()) << true;
+        QTest::newRow("answer from platform 0") << body(with(answerData(), "platformfrom", 0)) << true;
+        QTest::newRow("answer without origmethod") << body(with(answerData(), "origmethod", QVariant())) << false;
+        QTest::newRow("answer with status 0") << body(with(answerData(), "status", 0)) << false;
+        QTest::newRow("no timestamp") << body(sendData(), false) << false;
+        QTest::newRow("not JSON") << QByteArray("{\"code\":0,") << false;
+        QTest::newRow("data not an object") << QByteArray("{\"code\":0,\"data\":[1],\"timestamp\":1}") << false;
+        QByteArray twice = body(sendData());
+        twice.insert(twice.indexOf("\"timestamp\""),
+                     "\"data\": " + QJsonDocument(QJsonObject::fromVariantMap(sendData())).toJson(QJsonDocument::Compact) + ",\n");
+        // Valid as JSON, but refused before the reader that would leak the replaced object.
+        QTest::newRow("data twice") << twice << false;
+        QTest::newRow("escaped top key") << QByteArray(body(sendData())).replace("\"data\"", "\"d\\u0061ta\"") << false;
+        QTest::newRow("container inside data") << body(with(sendData(), "extra", QVariantList{1})) << false;
+        QTest::newRow("neither method nor status")
+            << body(with(with(sendData(), "method", QVariant()), "status", QVariant())) << false;
+    }
+
+    void parsing()
+    {
+        QFETCH(QByteArray, frameBody);
+        QFETCH(bool, valid);
+        P2pMessage message;
+        const QString freshSeqid = message.seqid;
+        QCOMPARE(message.parse(frameBody), valid);
+        if (QByteArray(QTest::currentDataTag()) == "no seqid keeps the fresh one")
+            QCOMPARE(message.seqid, freshSeqid);
+    }
+
+    void writing_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        CIMClient book;
+        QString seqid;
+        QTest::newRow("send of nothing")
+            << book.buildSend("a", "b", "", 0, "", "", false, seqid)
+            << QStringList{"method", "file", "platformfrom", "seqid", "userfrom", "userto", "uidfrom"}
+            << QStringList{"filesize", "url", "filedesc", "platformto", "ipaddr", "ipport", "uidto", "status"};
+        QTest::newRow("send of a file")
+            << book.buildSend("a", "b", "a.png", 5, "d", "https://x/a.png", false, seqid)
+            << QStringList{"file", "filesize", "url", "filedesc"} << QStringList{"ipport"};
+        P2pMessage request;
+        request.method = P2pMessage::MethodExchange;
+        QTest::newRow("exchange answer") << book.buildExchangeAnswer(request, "10.0.0.2", 9000)
+                                         << QStringList{"status", "origmethod", "ipaddr", "ipport", "platformto"}
+                                         << QStringList{"method", "file"};
+        P2pMessage refusal = request.makeAnswer(P2pMessage::StatusNoDirectLink, true);
+        QTest::newRow("exchange refusal") << refusal.toFrame() << QStringList{"ipaddr", "ipport"} << QStringList{};
+        QTest::newRow("register") << book.buildRegister("a", true) << QStringList{"method"}
+                                  << QStringList{"file", "ipaddr", "status"};
+    }
+
+    void writing()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        const QByteArray bytes = frame.toUtf8();
+        QVERIFY(bytes.startsWith(QByteArray::fromHex("26242340")));
+        QVERIFY(bytes.startsWith(Start));
+        QVERIFY(bytes.endsWith(QByteArray::fromHex("2340")));
+        QVERIFY(bytes.endsWith(End));
+        const QJsonObject top = QJsonDocument::fromJson(bodyOf(frame)).object();
+        QCOMPARE(top.value("code").toInt(-1), 0);
+        QVERIFY(qAbs(top.value("timestamp").toDouble() - QDateTime::currentSecsSinceEpoch()) < 5);
+        QVERIFY(bodyOf(frame).contains("\n    \"data\": {"));
+        const QJsonObject data = dataOf(frame);
+        for (const QString &key : present)
+            QVERIFY2(data.contains(key), qPrintable(key));
+        for (const QString &key : absent)
+            QVERIFY2(!data.contains(key), qPrintable(key));
+    }
+
+    void sendRoundTrip()
+    {
+        CIMClient book;
+        QString seqid;
+        const QString frame = book.buildSend("a", "b", QStringLiteral("画板 1.png"), 0, "", "", true, seqid);
+        QCOMPARE(seqid.size(), 36);
+        QVERIFY(QRegularExpression("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$").match(seqid).hasMatch());
+        P2pMessage read;
+        QVERIFY(read.parse(bodyOf(frame)));
+        QCOMPARE(read.seqid, seqid);
+        QCOMPARE(read.file, QStringLiteral("画板 1.png"));
+        QCOMPARE(read.filesize, 0);
+        QCOMPARE(read.platformfrom, int(P2pMessage::PlatformDesktop));
+
+        QString given = QStringLiteral("given");
+        book.buildSend("a", "b", "f", 1, "", "", false, given);
+        QCOMPARE(given, QStringLiteral("given"));
+        QVERIFY(book.pendingEntry(QStringLiteral("given")));
+    }
+
+    void answerKeepsBothUsers()
+    {
+        P2pMessage request;
+        QVERIFY(request.parse(body(with(sendData(), "platformto", 3))));
+        const P2pMessage answer = request.makeAnswer(P2pMessage::StatusRefused, true);
+        QVERIFY(answer.response);
+        QCOMPARE(answer.userfrom, QStringLiteral("a"));
+        QCOMPARE(answer.userto, QStringLiteral("b"));
+        QCOMPARE(answer.origmethod, QStringLiteral("send"));
+        QCOMPARE(answer.seqid, QStringLiteral("s1"));
+        QCOMPARE(answer.platformfrom, 2);
+        QCOMPARE(answer.platformto, 1);
+        QCOMPARE(request.platformto, 1);
+        QVERIFY(answer.isValid());
+    }
+
+    void bookRecordsSendsInHistory()
+    {
+        QTemporaryDir dir;
+        CHistoryDBData table;
+        QVERIFY(table.open(dir.path()));
+        CIMClient book;
+        book.setHistoryTable(&table);
+        QString before;
+        book.buildSend("me", "phone", "off.png", 1, "", "", false, before);
+        QVERIFY(table.queuedRows().isEmpty()); // history is off until the owner turns it on
+        book.setHistoryEnabled(true);
+
+        QString seqid;
+        book.buildSend("me", "phone", "a.png", 7, "desc", "", true, seqid);
+        QCOMPARE(book.pendingEntry(seqid)->state, int(P2pPendingMessage::WaitingForPeer));
+        QCOMPARE(table.queuedRows().size(), 1);
+        const HistoryRow row = table.queuedRows().first();
+        QCOMPARE(row.guid, seqid);
+        QCOMPARE(row.file, QStringLiteral("a.png"));
+        QCOMPARE(row.status, 1);
+        QCOMPARE(row.sendtype, 1);
+        QCOMPARE(row.fromplatform, 1);
+
+        P2pMessage response;
+        QVERIFY(response.parse(body(with(with(answerData(), "seqid", seqid), "status", 500))));
+        QVERIFY(book.onSendResponse(response));
+        QVERIFY(!book.pendingEntry(seqid));
+        QCOMPARE(table.queuedRows().first().status, 2);
+        QCOMPARE(table.queuedRows().first().result, 500);
+
+        QCOMPARE(book.buildSendAnswer(QStringLiteral("unknown"), 200), QString());
+        QCOMPARE(table.queuedRows().size(), 1);
+
+        P2pMessage offer;
+        QVERIFY(offer.parse(body(sendData())));
+        QVERIFY(book.recordIncomingSend(offer, false));
+        QCOMPARE(table.queuedRows().last().status, 0);
+        const QString answer = book.buildSendAnswer(QStringLiteral("s1"), 200);
+        QCOMPARE(dataOf(answer).value("status").toInt(), 200);
+        QCOMPARE(dataOf(answer).value("platformto").toInt(), 1);
+        QVERIFY(!book.pendingEntry(QStringLiteral("s1")));
+        QCOMPARE(table.queuedRows().last().status, 3);
+        QCOMPARE(table.queuedRows().last().toplatform, 1);
+        book.updateResult(QStringLiteral("s1"), 502);
+        QCOMPARE(table.queuedRows().last().result, 502);
+
+        book.buildSend("me", "phone", "b.png", 1, "", "", false, before = QString());
+        book.reset();
+        QVERIFY(!table.isOpen());
+        QVERIFY(!book.historyEnabled());
+        QCOMPARE(book.pendingCount(), 0);
+    }
+
+    void waitingOffersAreBounded()
+    {
+        CIMClient book;
+        P2pMessage offer;
+        QVERIFY(offer.parse(body(sendData())));
+        for (int i = 0; i < CIMClient::MaxWaitingRequests; ++i)
+            QVERIFY(book.recordIncomingSend(offer, true));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("transfer: refused an offer"));
+        QVERIFY(!book.recordIncomingSend(offer, true));
+        QCOMPARE(book.pendingCount(), CIMClient::MaxWaitingRequests);
+    }
+
+    void cutting_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<QStringList>("files"); // of the bodies that parse, in order
+        QTest::addColumn<int>("faults");
+        QTest::addColumn<bool>("anyOutcome");
+
+        auto frame = [](const QString &file) {
+            QString seqid;
+            return CIMClient().buildSend("a", "b", file, 1, "", "", false, seqid).toUtf8();
+        };
+        const QByteArray one = frame(QStringLiteral("one.png"));
+        const QByteArray two = frame(QStringLiteral("two.png"));
+        const QByteArray wide = frame(QStringLiteral("画.png"));
+        const int inChar = wide.indexOf(QStringLiteral("画").toUtf8()) + 1;
+        QTest::newRow("two in one read") << QList<QByteArray>{one + two} << QStringList{"one.png", "two.png"}
+                                         << 0 << false;
+        QTest::newRow("split inside a character")
+            << QList<QByteArray>{wide.left(5), wide.mid(5, inChar - 5), wide.mid(inChar)} << QStringList{"画.png"}
+            << 0 << false;
+        QTest::newRow("junk before a start") << QList<QByteArray>{"junk{\"x\"" + one} << QStringList{"one.png"}
+                                             << 0 << false;
+        QTest::newRow("end before a start")
+            << QList<QByteArray>{"half a body" + End + one, two} << QStringList{"one.png", "two.png"} << 0 << false;
+        QList<QByteArray> bytewise;
+        for (const char c : "x" + one + "half a body" + End + two)
+            bytewise << QByteArray(1, c);
+        QTest::newRow("one byte per read") << bytewise << QStringList{"one.png", "two.png"} << 0 << false;
+        QVariantMap big = sendData();
+        big.insert("filedesc", QString(65 * 1024, QLatin1Char('d')));
+        QTest::newRow("65 KiB body") << QList<QByteArray>{Start + body(big) + End + one} << QStringList{"one.png"}
+                                     << int(P2pFrameReader::BodyTooLarge) << false;
+        QTest::newRow("65 KiB body in pieces")
+            << QList<QByteArray>{Start + body(big).left(40000), body(big).mid(40000) + End, one}
+            << QStringList{"one.png"} << int(P2pFrameReader::BodyTooLarge) << false;
+        QList<QByteArray> junk;
+        for (int i = 0; i < 32; ++i)
+            junk << QByteArray(64 * 1024, char(i));
+        QTest::newRow("2 MiB without a marker")
+            << junk << QStringList{} << int(P2pFrameReader::BufferTooLarge) << false;
+        const QStringList kept = QDir(hostileFolder()).entryList(QDir::Files, QDir::Name);
+        for (const QString &name : kept) {
+            QFile file(QDir(hostileFolder()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            // Replayed as their harness reads them: the first byte sets the size of each read.
+            const QByteArray bytes = file.readAll();
+            const int readSize = bytes.isEmpty() ? 1 : 1 + (quint8(bytes.at(0)) & 0x3f) * 16;
+            QList<QByteArray> pieces;
+            for (int at = 1; at < bytes.size(); at += readSize)
+                pieces << bytes.mid(at, readSize);
+            QTest::newRow(qPrintable(name)) << pieces << QStringList{} << 0 << true;
+        }
+    }
+
+    void cutting()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(QStringList, files);
+        QFETCH(int, faults);
+        QFETCH(bool, anyOutcome);
+        if (faults)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("transfer: dropped"));
+        P2pFrameReader reader;
+        QStringList parsed;
+        int seen = 0;
+        int reports = 0;
+        for (const QByteArray &read : reads) {
+            for (const QByteArray &frameBody : reader.feed(read)) {
+                P2pMessage message;
+                if (message.parse(frameBody))
+                    parsed << message.file;
+            }
+            QVERIFY(reader.pending().size() <= P2pFrameReader::MaxBufferBytes);
+            const int fault = reader.takeFaults();
+            seen |= fault;
+            reports += fault ? 1 : 0;
+        }
+        if (anyOutcome)
+            return;
+        QCOMPARE(parsed, files);
+        QCOMPARE(seen, faults);
+        QCOMPARE(reports, faults ? 1 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferMessages)
+#include "tst_transfermessages.moc"

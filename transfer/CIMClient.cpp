@@ -1,0 +1,188 @@
+#include "CIMClient.h"
+
+#include "CHistoryDBData.h"
+#include "HistoryRow.h"
+#include "Log.h"
+
+#include <QDateTime>
+
+namespace {
+
+// History row states beside the entry states.
+constexpr int RowSent = 1;
+constexpr int RowReceived = 0;
+constexpr int RowAnswered = 2;
+constexpr int RowAnsweredLocally = 3;
+
+} // namespace
+
+CIMClient::CIMClient(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CIMClient::~CIMClient() = default;
+
+void CIMClient::setHistoryTable(CHistoryDBData *table)
+{
+    m_history = table;
+}
+
+void CIMClient::setHistoryEnabled(bool on)
+{
+    m_historyOn = on;
+}
+
+QString CIMClient::buildRegister(const QString &userName, bool bRegister)
+{
+    P2pMessage message;
+    message.method = bRegister ? P2pMessage::MethodRegister : P2pMessage::MethodUnregister;
+    message.userfrom = userName;
+    message.userto = userName;
+    return message.toFrame();
+}
+
+QString CIMClient::buildSend(const QString &userfrom, const QString &userto, const QString &file, int filesize,
+                             const QString &filedesc, const QString &url, bool peerLink, QString &seqid)
+{
+    P2pPendingMessage entry;
+    P2pMessage &message = entry.message;
+    message.method = P2pMessage::MethodSend;
+    message.userfrom = userfrom;
+    message.userto = userto;
+    message.file = file;
+    message.filesize = filesize;
+    message.filedesc = filedesc;
+    message.url = url;
+    if (seqid.isEmpty())
+        seqid = message.seqid;
+    else
+        message.seqid = seqid;
+    entry.seqid = seqid;
+    entry.created = QDateTime::currentSecsSinceEpoch();
+    entry.state = P2pPendingMessage::WaitingForPeer;
+    entry.peerLink = peerLink;
+    const QString frame = message.toFrame();
+    queueHistory(message, RowSent, peerLink);
+    m_pending.append(entry);
+    return frame;
+}
+
+QString CIMClient::buildExchange(const QString &userfrom, const QString &userto, const QString &ipaddr,
+                                 quint16 ipport, QString &seqid)
+{
+    P2pMessage message;
+    message.method = P2pMessage::MethodExchange;
+    message.userfrom = userfrom;
+    message.userto = userto;
+    message.ipaddr = ipaddr;
+    message.ipport = ipport;
+    if (seqid.isEmpty())
+        seqid = message.seqid;
+    else
+        message.seqid = seqid;
+    return message.toFrame();
+}
+
+QString CIMClient::buildExchangeAnswer(P2pMessage &request, const QString &ipaddr, quint16 ipport)
+{
+    P2pMessage answer = request.makeAnswer(P2pMessage::StatusOk, true);
+    answer.ipaddr = ipaddr;
+    answer.ipport = ipport;
+    return answer.toFrame();
+}
+
+QString CIMClient::buildSendAnswer(const QString &seqid, int status)
+{
+    const int at = indexOf(seqid);
+    if (at < 0)
+        return QString();
+    P2pPendingMessage &entry = m_pending[at];
+    entry.state = P2pPendingMessage::Answered;
+    entry.answer = entry.message.makeAnswer(status, true);
+    entry.message.platformto = entry.answer->platformto;
+    entry.answered = QDateTime::currentSecsSinceEpoch();
+    const QString frame = entry.answer->toFrame();
+    if (m_historyOn && m_history)
+        m_history->updateRowState(seqid, RowAnsweredLocally, status, entry.answer->platformto);
+    m_pending.removeAt(at);
+    return frame;
+}
+
+bool CIMClient::onSendResponse(const P2pMessage &response)
+{
+    const int at = indexOf(response.seqid);
+    if (at >= 0)
+        m_pending.removeAt(at);
+    if (m_historyOn && m_history)
+        m_history->updateRowState(response.seqid, RowAnswered, response.status, response.platformto);
+    return true;
+}
+
+bool CIMClient::recordIncomingSend(const P2pMessage &request, bool peerLink)
+{
+    int waiting = 0;
+    for (const P2pPendingMessage &entry : qAsConst(m_pending))
+        waiting += entry.state == P2pPendingMessage::WaitingForUser ? 1 : 0;
+    if (waiting >= MaxWaitingRequests) {
+        writeLog(QStringLiteral("transfer: refused an offer, %1 offers already wait").arg(waiting));
+        return false;
+    }
+    P2pPendingMessage entry;
+    entry.seqid = request.seqid;
+    entry.message = request;
+    entry.created = entry.answered = QDateTime::currentSecsSinceEpoch();
+    entry.state = P2pPendingMessage::WaitingForUser;
+    entry.peerLink = peerLink;
+    queueHistory(request, RowReceived, peerLink);
+    m_pending.append(entry);
+    return true;
+}
+
+void CIMClient::updateResult(const QString &guid, int result)
+{
+    if (m_historyOn && m_history)
+        m_history->updateRowResult(guid, result);
+}
+
+void CIMClient::reset()
+{
+    if (m_history)
+        m_history->close();
+    m_historyOn = false;
+    m_pending.clear();
+}
+
+const P2pPendingMessage *CIMClient::pendingEntry(const QString &seqid) const
+{
+    const int at = indexOf(seqid);
+    return at < 0 ? nullptr : &m_pending.at(at);
+}
+
+int CIMClient::indexOf(const QString &seqid) const
+{
+    for (int i = 0; i < m_pending.size(); ++i)
+        if (m_pending.at(i).seqid == seqid)
+            return i;
+    return -1;
+}
+
+void CIMClient::queueHistory(const P2pMessage &message, int status, bool peerLink)
+{
+    if (!m_historyOn || !m_history)
+        return;
+    HistoryRow row;
+    row.guid = message.seqid;
+    row.userfrom = message.userfrom;
+    row.fromplatform = message.platformfrom;
+    row.userto = message.userto;
+    row.toplatform = message.platformto;
+    row.file = message.file;
+    row.filesize = message.filesize;
+    row.filedesc = message.filedesc;
+    row.url = message.url;
+    row.status = status;
+    row.sendtype = peerLink ? 1 : 0;
+    row.createdate = row.modifieddate = QDateTime::currentSecsSinceEpoch();
+    m_history->addRow(row);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "P2pMessage.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// A "send" request the message book keeps until it is answered.
+struct P2pPendingMessage {
+    enum State {
+        Fresh = -1,
+        WaitingForUser = 0, // received, the local user has not answered yet
+        WaitingForPeer = 1, // own send, the peer has not answered yet
+        Answered = 3,
+    };
+
+    QString seqid;
+    P2pMessage message;
+    qint64 created = 0; // seconds since the epoch
+    std::optional<P2pMessage> answer;
+    qint64 answered = 0;
+    int state = Fresh;
+    bool peerLink = false; // a direct link rather than the relay
+};
