@@ -351,6 +351,29 @@ private slots:
         QVERIFY(bytes.isEmpty());
     }
 
+    void hostileCloudSpaceData_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QFileInfoList found =
+            QDir(TestHelpers::dataDir() + "/hostile/cloud_space").entryInfoList({"*.json"}, QDir::Files, QDir::Name);
+        QVERIFY(!found.isEmpty());
+        for (const QFileInfo &file : found)
+            QTest::newRow(qPrintable(file.fileName())) << file.filePath();
+    }
+
+    void hostileCloudSpaceData()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString target;
+        QByteArray bytes;
+        QVERIFY(!CPadController::cloudSpaceFile(QString::fromUtf8(file.readAll()), m_files.filePath("cache"), &target,
+                                                &bytes));
+        QVERIFY(target.isEmpty());
+        QVERIFY(bytes.isEmpty());
+    }
+
     void cloudSpaceDocumentReplacesTheCurrentOne_data()
     {
         QTest::addColumn<QString>("name");
