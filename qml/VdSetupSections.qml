@@ -16,10 +16,10 @@ Row {
             { name: "permissions", object: "setupSectionPermissions", id: "IDS_SETUP_PERMISSIONS", text: "Permissions" },
             { name: "files", object: "setupSectionFiles", id: "IDS_SETUP_FILES", text: "Files" }
         ]
-        delegate: VdIconButton {
+        delegate: VdTextButton {
             objectName: modelData.object
             text: appTranslator.getString(modelData.id, modelData.text)
-            checked: sections.current === modelData.name
+            primary: sections.current === modelData.name
             onClicked: sections.chosen(modelData.name)
         }
     }
