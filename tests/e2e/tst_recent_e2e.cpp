@@ -354,6 +354,12 @@ private slots:
         QVERIFY(after < before);
         QTRY_COMPARE(itemText(QStringLiteral("storageCacheSize")), pad->formattedDataSizeString(after));
         E2E::shot(QStringLiteral("09-cache-cleared"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("setupSectionPermissions")));
+        QQuickItem* permissions = E2E::waitForItem(QStringLiteral("settingPermissionList"));
+        QVERIFY(permissions);
+        QTRY_COMPARE(permissions->property("count").toInt(), 3);
+        E2E::shot(QStringLiteral("09b-permissions"));
     }
 
     void settingsListTheSavedWorksAndRenameOne()
