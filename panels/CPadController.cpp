@@ -107,16 +107,6 @@ void CPadController::handleAccountCanceled()
     // Logging a cancelled account out comes with the account pages.
 }
 
-void CPadController::handleQiNiuUpload(const QString &)
-{
-    // Cloud-album uploads come with the settings pages.
-}
-
-void CPadController::handleOpenCloudSpaceData(const QString &)
-{
-    // Documents from the cloud space come with the settings pages.
-}
-
 QString CPadController::genCurTimeString()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 // The editing page's controller, as far as it is built: the signals and properties every
@@ -96,6 +97,47 @@ public:
     // Where a document read from a foreign file is saved: the template of the same name
     // beside it when that file is writable, else in the production folder.
     QString templatePathFor(const QString &path);
+
+    // ---- Pictures to video: the encoder's argument text of the tablet pages -----------------
+    Q_INVOKABLE QString getSavePict2VideoTempFilePath();
+    Q_INVOKABLE QString getSavePict2VideoCommand(const QString &globalFolderString, const QString &specialEffect,
+                                                 const QString &bitRateValue, const QString &currentWidthHeight,
+                                                 double onePictTime, const QString &idMusicFolder,
+                                                 const QString &typeOption);
+    Q_INVOKABLE int doSavePict2VideoFile(const QString &videoPath);
+    Q_INVOKABLE QString genExpVideoFileName();
+
+    // ---- Settings: storage sizes, the cache, permissions -----------------------------------
+    Q_INVOKABLE qlonglong calculateDataSizeInDirectories(const QString &parentDirectory,
+                                                         const QStringList &subDirNames);
+    Q_INVOKABLE qlonglong calculateCacheDataSize();
+    Q_INVOKABLE qlonglong calculateDraftDataSize();
+    Q_INVOKABLE void clearAppCacheData();
+    Q_INVOKABLE QString formattedDataSizeString(qlonglong size);
+    Q_INVOKABLE QObject *getKeyPermissionStatusList();
+    Q_INVOKABLE void refreshKeyPermissionStatusList();
+
+    // ---- Scratch files: the recent projects of the settings pages --------------------------
+    CObjectListModel *getScratchFilesModel() { return &m_fileRecords; }
+    Q_INVOKABLE void readingFileRecords();
+    Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
+    Q_INVOKABLE bool isRawFormat(const QString &extName);
+    Q_INVOKABLE bool isSpecifiedFormatThumbnail(const QString &filePath);
+
+    // ---- Cloud space and album ---------------------------------------------------------------
+    Q_INVOKABLE void showCloudSpaceDialog();
+    Q_INVOKABLE bool prepareDataForUploadToCloudSpace(const QString &filePath);
+    Q_INVOKABLE bool prepareCanvasSnapshotDataForUploadToCloudSpace();
+    Q_INVOKABLE bool saveImageToAlbumByPath();
+    // Largest document the cloud-space page may hand over.
+    static constexpr qint64 LargestCloudSpaceFile = qint64(64) * 1024 * 1024;
+    // Where a cloud-space hand-over is stored under cacheFolder and its decoded bytes; false,
+    // with a log line, for a name that is no plain document name, data without a data URL,
+    // data too large or data that does not decode.
+    static bool cloudSpaceFile(const QString &jsonStr, const QString &cacheFolder, QString *path, QByteArray *bytes);
+    // The platform's upload and web-page calls are inert here; tests watch them through this.
+    using PlatformCallRecorder = std::function<void(const QString &call, const QStringList &arguments)>;
+    static void setPlatformCallRecorderForTesting(PlatformCallRecorder recorder);
 
     // ---- Pens and colours ------------------------------------------------------------------
     bool cuteTheme() const { return m_cuteTheme; }

@@ -122,6 +122,13 @@ Rectangle {
             tip: appTranslator.getString("IDS_SHARE_TITLE", "Share")
             onClicked: appMainWindow.share()
         }
+        VdIconButton {
+            objectName: "headerUpload"
+            visible: appSetting ? appSetting.isOnlineMode() : false
+            iconName: "cloud-upload"
+            tip: appTranslator.getString("IDS_UPLOAD_TITLE", "Upload to album")
+            onClicked: appMainWindow.upload()
+        }
     }
 
     // The show of the document's pages, and its recording as a video.

@@ -2,11 +2,12 @@ import QtQuick 2.15
 import "theme"
 
 // The settings page, hosted by the window: its shortcuts section lists every shortcut and
-// records a new key for one.
+// records a new key for one; the storage, permission and file sections are pages of their own.
 Rectangle {
     id: page
     objectName: "setupPage"
     readonly property string pageName: "VdSetup.qml"
+    property string section: "shortcuts"
 
     color: Theme.color("dialogBg")
     border.color: Theme.color("dialogBd")
@@ -32,10 +33,27 @@ Rectangle {
         onClicked: appMainWindow.closeDialog(page.pageName)
     }
 
+    VdSetupSections {
+        id: sections
+        anchors { left: parent.left; top: title.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(12) }
+        current: page.section
+        onChosen: page.section = name
+    }
+
+    Loader {
+        objectName: "setupSectionPage"
+        anchors { left: parent.left; right: parent.right; top: sections.bottom; bottom: parent.bottom;
+                  margins: Theme.px(20) }
+        active: page.section !== "shortcuts"
+        source: active ? "pad/settings/VdSettingHomePage.qml" : ""
+        onLoaded: item.section = Qt.binding(function() { return page.section })
+    }
+
     VdLabel {
         id: section
         objectName: "setupShortcutsTitle"
-        anchors { left: parent.left; top: title.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
+        visible: page.section === "shortcuts"
+        anchors { left: parent.left; top: sections.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
         text: appTranslator.getString("IDS_SETUP_SHORTCUTS", "Keyboard shortcuts")
         sizeKey: "font16"
         colorKey: "dialogTitle"
@@ -43,6 +61,7 @@ Rectangle {
 
     VdLabel {
         id: hint
+        visible: page.section === "shortcuts"
         anchors { left: parent.left; right: parent.right; top: section.bottom; leftMargin: Theme.px(20);
                   rightMargin: Theme.px(20); topMargin: Theme.px(6) }
         text: appTranslator.getString("IDS_SETUP_SHORTCUTS_HINT",
@@ -54,6 +73,7 @@ Rectangle {
     }
 
     Rectangle {
+        visible: page.section === "shortcuts"
         anchors { left: parent.left; right: parent.right; top: hint.bottom; bottom: parent.bottom;
                   margins: Theme.px(20) }
         color: "transparent"

@@ -792,6 +792,11 @@ public:
     Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
     Q_INVOKABLE QString saveFileForShare();
     Q_INVOKABLE void share();
+    // The upload-to-album page over the window, and its uploads; replies arrive as httpPostEnd.
+    Q_INVOKABLE void upload();
+    Q_INVOKABLE bool uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId);
+    Q_INVOKABLE void uplocalPictureToAlbum(const QString &localFilePath, const QString &activetyno,
+                                           const QString &titleName);
     // False, with nothing sent, when the file cannot be shared or no user is signed in.
     Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
     Q_INVOKABLE void checkShareDir();
@@ -1278,6 +1283,13 @@ public:
     // Documents family.
     Q_INVOKABLE virtual void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
     Q_INVOKABLE void menuTypeFileRecords(const QString &type, const QString &newName = QString());
+    // Where a record's file goes when renamed to newName (its suffix kept when newName has
+    // none); "" after telling the user why the name cannot be used. fileName gets the name.
+    QString recordRenameTarget(const QString &file, const QString &newName, QString *fileName);
+    // Held while a list of records is filled, so that two lists are never filled at once.
+    std::mutex &recentProjectsMutex() { return m_recentProjectsMutex; }
+    // The camera RAW suffixes, lower-case, without the dot.
+    static const QStringList &cameraRawSuffixes();
     Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true) override;
     Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
     Q_INVOKABLE virtual bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());

@@ -231,6 +231,11 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
         context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
     if (qmlName == QLatin1String("VdSetup.qml"))
         context->setContextProperty(QStringLiteral("shortcutsModel"), m_shortcutsModel);
+    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+    if (pad && (qmlName == QLatin1String("VdSetup.qml") || qmlName.contains(QLatin1String("VdSettingHomePage.qml")))) {
+        context->setContextProperty(QStringLiteral("scratchFilesModel"), pad->getScratchFilesModel());
+        context->setContextProperty(QStringLiteral("padUserPermissionListModel"), pad->getKeyPermissionStatusList());
+    }
     // The top tool bars show the adjust pens.
     if (qmlName.contains(QLatin1String("VdMeTopToolBar")))
         context->setContextProperty(QStringLiteral("adjustPenListModel"), m_adjustPenListModel);

@@ -319,7 +319,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         break;
     case Upload:
         if (online && editing)
-            showFullDialog(QStringLiteral("VdUploadToAlbum.qml"), QStringLiteral("picResource=edit"));
+            upload();
         break;
     case Paste:
         if (editing)

@@ -81,7 +81,8 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("padAITaskScheduler"), nullptr},
         {QStringLiteral("padAITaskSchedulerSetting"), nullptr},
         {QStringLiteral("padAIGCListModel"), nullptr},
-        {QStringLiteral("padUserPermissionListModel"), nullptr},
+        {QStringLiteral("padUserPermissionListModel"),
+         appInstance->getPadController() ? appInstance->getPadController()->getKeyPermissionStatusList() : nullptr},
         {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("communityController"), nullptr},
         {QStringLiteral("evaluateController"), nullptr},
@@ -97,7 +98,8 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("multiPageSelectedModel"), pages ? pages->getMultiPageSelectedModel() : nullptr},
         {QStringLiteral("documentListModel"), m_documentListModel},
         {QStringLiteral("fileRecordsModel"), m_fileRecordsModel},
-        {QStringLiteral("scratchFilesModel"), nullptr},
+        {QStringLiteral("scratchFilesModel"),
+         appInstance->getPadController() ? appInstance->getPadController()->getScratchFilesModel() : nullptr},
         {QStringLiteral("mtoolTip"), m_qmlToolTip},
     };
     for (const auto &property : properties)

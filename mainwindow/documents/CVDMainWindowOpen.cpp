@@ -128,7 +128,7 @@ int CVDMainWindow::getImgTransformation(const QString &filePath)
     }
 }
 
-bool CVDMainWindow::isRawImageFile(const QString &filePath) const
+const QStringList &CVDMainWindow::cameraRawSuffixes()
 {
     static const QStringList rawSuffixes{
         QStringLiteral("3fr"), QStringLiteral("arw"), QStringLiteral("bay"), QStringLiteral("bmq"),
@@ -141,6 +141,12 @@ bool CVDMainWindow::isRawImageFile(const QString &filePath) const
         QStringLiteral("raf"), QStringLiteral("raw"), QStringLiteral("rdc"), QStringLiteral("rw2"),
         QStringLiteral("rwl"), QStringLiteral("sr2"), QStringLiteral("srf"), QStringLiteral("srw"),
         QStringLiteral("sti"), QStringLiteral("x3f")};
+    return rawSuffixes;
+}
+
+bool CVDMainWindow::isRawImageFile(const QString &filePath) const
+{
+    const QStringList &rawSuffixes = cameraRawSuffixes();
     const QString name = filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 && rawSuffixes.contains(name.mid(dot + 1).toLower());

@@ -174,6 +174,22 @@ void CVDMainWindow::share()
         saveFileForShare();
 }
 
+void CVDMainWindow::upload()
+{
+    showDialog(QStringLiteral("VdUploadToAlbum.qml"), QStringLiteral("picResource=edit"), true, 0, 0, width(), height(), true);
+}
+
+bool CVDMainWindow::uploadToAlbum(const QString &localFilePath, const QString &photoName, int albumId)
+{
+    return postClient()->uploadToAlbum(localFilePath, photoName, albumId);
+}
+
+void CVDMainWindow::uplocalPictureToAlbum(const QString &localFilePath, const QString &activetyno,
+                                          const QString &titleName)
+{
+    postClient()->uplocalPictureToAlbum(localFilePath, activetyno, titleName);
+}
+
 bool CVDMainWindow::createShareLink(const QString &localFilePath, int nPeriod)
 {
     // Signed out, the request would go under the device's token: links belong to a user.

@@ -434,23 +434,10 @@ void CVDMainWindow::menuTypeFileRecords(const QString &type, const QString &newN
                 if (newName.isEmpty())
                     return;
                 const QFileInfo info(file);
-                QString name = newName;
-                if (!name.contains(QLatin1Char('.')))
-                    name += QLatin1Char('.') + info.suffix();
-                name = name.trimmed();
-                const QString renamed = info.absolutePath() + QLatin1Char('/') + name;
-                if (!RecentRecords::isPlainFileName(name)) {
-                    showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                               translated("IDS_RENAME_INVALID_NAME", "The new name cannot be used as a file name."),
-                               CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+                QString name;
+                const QString renamed = recordRenameTarget(file, newName, &name);
+                if (renamed.isEmpty())
                     return;
-                }
-                if (QFileInfo::exists(renamed) && renamed != file) {
-                    showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                               translated("IDS_RENAME_FILE_EXISTS", "A file with this name already exists."),
-                               CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
-                    return;
-                }
                 qDebug().noquote() << file << "----reName---" << renamed;
                 if (renamed != file && !QFile::rename(file, renamed))
                     continue;
@@ -477,6 +464,31 @@ void CVDMainWindow::menuTypeFileRecords(const QString &type, const QString &newN
     }
     RecentRecords::writeList(path, list, QStringLiteral("can't open error!"));
     readingFileRecords(ShownRecordsCount);
+}
+
+QString CVDMainWindow::recordRenameTarget(const QString &file, const QString &newName, QString *fileName)
+{
+    const QFileInfo info(file);
+    QString name = newName;
+    if (!name.contains(QLatin1Char('.')))
+        name += QLatin1Char('.') + info.suffix();
+    name = name.trimmed();
+    const QString renamed = info.absolutePath() + QLatin1Char('/') + name;
+    if (!RecentRecords::isPlainFileName(name)) {
+        showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                   translated("IDS_RENAME_INVALID_NAME", "The new name cannot be used as a file name."),
+                   CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+        return QString();
+    }
+    if (QFileInfo::exists(renamed) && renamed != file) {
+        showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                   translated("IDS_RENAME_FILE_EXISTS", "A file with this name already exists."),
+                   CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+        return QString();
+    }
+    if (fileName)
+        *fileName = name;
+    return renamed;
 }
 
 QString CVDMainWindow::toFileUrl(const QString &path) const

@@ -2,7 +2,11 @@
 // panels. A kind whose producer is not built yet answers a null picture.
 #include "CVDMainWindow.h"
 
+#include "CStampImageSet.h"
+#include "CVDAppSetting.h"
+#include "FileThumbnails.h"
 #include "ImagingCommon.h"
+#include "PlatformPaths.h"
 
 #include "IDocument.h"
 #include "IFramework.h"
@@ -11,6 +15,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QDataStream>
+#include <QFileInfo>
+#include <QSizeF>
 #include <QGraphicsScene>
 #include <QtDebug>
 
@@ -22,6 +28,8 @@ constexpr qint64 LargePreviewPixels = 4000000;
 constexpr int LargePreviewSide = 2000;
 constexpr int HistogramBytes = 256 * 4;
 constexpr int FocusBlurThumbCode = 103;
+constexpr int FileThumbSide = 256;
+constexpr double DefaultFileThumbSide = 1024;
 
 // A query value "as text": QString::toInt, or toLong widened to 64 bits.
 qint32 intText(const QVariantMap& q, const char* key) { return q.value(QLatin1String(key)).toString().toInt(); }
@@ -183,14 +191,45 @@ QImage CVDMainWindow::processThumbImage(const QString &id)
     return object->getImageBySpecialProperty(size.width(), size.height(), true, Imaging::EffectProperty, block);
 }
 
-QImage CVDMainWindow::processBiestampImage(const QString &)
+QImage CVDMainWindow::processBiestampImage(const QString &id)
 {
-    return QImage();
+    CStampImageSet stamps;
+    stamps.setFilePath(PlatformPaths::toLocalPath(parseImageProviderQuery(id).value(QStringLiteral("url")).toString()));
+    if (!stamps.loadStampFile())
+        return QImage();
+    return stamps.getPreviewImage(FileThumbSide, FileThumbSide, false);
 }
 
-QImage CVDMainWindow::processFileThumbnail(const QString &)
+QImage CVDMainWindow::processFileThumbnail(const QString &id)
 {
-    return QImage();
+    const QVariantMap query = parseImageProviderQuery(id);
+    QSizeF size(query.contains(QStringLiteral("width")) ? doubleOf(query, "width") : DefaultFileThumbSide,
+                query.contains(QStringLiteral("height")) ? doubleOf(query, "height") : DefaultFileThumbSide);
+    if (query.contains(QStringLiteral("autoThumbnail")))
+        size = QSizeF(FileThumbSide, FileThumbSide);
+    const QString path = PlatformPaths::toLocalPath(query.value(QStringLiteral("url")).toString());
+    if (!QFileInfo(path).isFile())
+        return QImage();
+    const auto fitted = [&size](const QImage &picture) {
+        return picture.isNull() ? picture
+                                : picture.scaled(size.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    // A RAW file shows only its embedded preview, which needs the window's RAW reader.
+    if (isRawImageFile(path))
+        return QImage();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("psd")) {
+        const QImage stored = FileThumbnails::psdThumbnail(path);
+        if (!stored.isNull())
+            return fitted(stored);
+    }
+    if (suffix == QLatin1String("pdf")) {
+        const QImage page = FileThumbnails::pdfFirstPage(path);
+        if (!page.isNull())
+            return fitted(page);
+    }
+    return fitted(FileThumbnails::packagePreview(
+        path, CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp")));
 }
 
 QImage CVDMainWindow::processPreviewImage()

@@ -33,6 +33,11 @@ private slots:
     void loggedOutSendsNothing();
     void activityAlbumLogsNoToken();
 
+    // Album uploads of the editing page.
+    void albumUploadOutcomes_data();
+    void albumUploadOutcomes();
+    void albumUploadRecordsThePhoto();
+
     // Files.
     void materialDownload();
     void materialAlreadyThere();
@@ -73,6 +78,7 @@ void TestTransfers::init()
 void TestTransfers::cleanup()
 {
     CNetworkUtility::setUploadTimeoutForTesting(0);
+    CPadController::setPlatformCallRecorderForTesting(nullptr);
     m_dir.reset();
     m_fx.reset();
 }
@@ -362,6 +368,113 @@ void TestTransfers::activityAlbumLogsNoToken()
     QVERIFY(text.contains("----onEndReportUpLocalPicture--"));
     QVERIFY(text.contains(R"(---getQiniuUploadSpaceToken---{"albumclass":1,"size":3,"suffix":"png"})"));
     QVERIFY(!text.contains(UserToken));
+}
+
+namespace {
+// The calls the editing page's controller made of the inert platform, by name.
+struct PlatformCalls {
+    QList<QPair<QString, QStringList>> calls;
+    PlatformCalls()
+    {
+        CPadController::setPlatformCallRecorderForTesting(
+            [this](const QString &call, const QStringList &arguments) { calls.append({call, arguments}); });
+    }
+    QStringList named(const QString &call) const
+    {
+        QStringList found;
+        for (const auto &c : calls) {
+            if (c.first == call)
+                found << c.second.join(QLatin1Char('|'));
+        }
+        return found;
+    }
+    static QString report(int code) { return QStringLiteral("doRefreshAfterUpload('{\"code\":%1}')").arg(code); }
+};
+} // namespace
+
+void TestTransfers::albumUploadOutcomes_data()
+{
+    QTest::addColumn<qint64>("size");         // -1: no file
+    QTest::addColumn<QString>("capacity");    // the JSON value, or "" for none
+    QTest::addColumn<FakeReply>("tokenReply");
+    QTest::addColumn<int>("completion");      // -1: none expected, else its success flag
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("tokenAsked");
+    const FakeReply token = FakeReply::json(R"({"code":0,"data":{"uptoken":"u","domain":"d","key":"k","url":"r"}})");
+    QTest::newRow("missing file, no capacity") << qint64(-1) << "" << token << -1 << 4 << false;
+    QTest::newRow("capacity below the size") << qint64(100) << "99" << token << -1 << 3 << false;
+    QTest::newRow("no capacity") << qint64(1) << "" << token << -1 << 3 << false;
+    QTest::newRow("above 1 GiB") << qint64(1073741825) << "5e9" << token << -1 << 2 << false;
+    QTest::newRow("1 GiB is asked for, token refused")
+        << qint64(1073741824) << "1073741824" << FakeReply::json(R"({"code":7})") << -1 << 1 << true;
+    QTest::newRow("token reply not JSON") << qint64(10) << "10" << FakeReply::bytes("<html/>", "text/html") << -1 << 1
+                                          << true;
+    QTest::newRow("storage upload failed") << qint64(10) << "100" << token << 0 << 1 << true;
+}
+
+void TestTransfers::albumUploadOutcomes()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, capacity);
+    QFETCH(FakeReply, tokenReply);
+    QFETCH(int, completion);
+    QFETCH(int, code);
+    QFETCH(bool, tokenAsked);
+    m_fx->logOn(UserToken);
+    m_fx->fake.setReply("/api/v4/album/photo/getupforspacetoken", tokenReply);
+    QString path = m_dir->filePath("photo.png");
+    if (size >= 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size)); // sparse: only the size is read
+    }
+    PlatformCalls platform;
+    QString request = QStringLiteral(R"({"filePath":"%1","id":3,"albumid":5,"albumclass":2,"albumtype":1%2})")
+                          .arg(path, capacity.isEmpty() ? QString() : ",\"capacity\":" + capacity);
+    emit pad()->notifyQiNiuUpload(request);
+    if (completion >= 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(platform.named("uploadFileToQinNiu").size(), 1, WaitMs);
+        emit pad()->notifyCommunityPhotoUploadComplete("k", "http://x/u", completion == 1);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(platform.named("webViewEvaluateJavascript"), QStringList{PlatformCalls::report(code)},
+                              WaitMs);
+    QCOMPARE(m_fx->fake.requestsTo("/api/v4/album/photo/getupforspacetoken").size(), tokenAsked ? 1 : 0);
+    QCOMPARE(platform.named("uploadFileToQinNiu").size(), completion >= 0 ? 1 : 0);
+    QCOMPARE(m_fx->fake.requestsTo("/api/v4/album/photo/savebytype").size(), 0);
+
+    // A request that is not JSON fails at once.
+    emit pad()->notifyQiNiuUpload(QStringLiteral("{filePath"));
+    QCOMPARE(platform.named("webViewEvaluateJavascript").last(), PlatformCalls::report(1));
+}
+
+void TestTransfers::albumUploadRecordsThePhoto()
+{
+    m_fx->logOn(UserToken);
+    const QString path = writeFile("trip.jpg", fixture(1234));
+    PlatformCalls platform;
+    emit pad()->notifyQiNiuUpload(
+        QStringLiteral(R"({"filePath":"%1","id":3,"albumid":5,"albumclass":2,"albumtype":1,"capacity":5000})").arg(path));
+    QTRY_COMPARE_WITH_TIMEOUT(platform.named("uploadFileToQinNiu").size(), 1, WaitMs);
+    const QJsonObject asked =
+        QJsonDocument::fromJson(m_fx->fake.requestsTo("/api/v4/album/photo/getupforspacetoken").first().body).object();
+    QCOMPARE(asked, (QJsonObject{{"albumclass", 2}, {"size", 1234}, {"suffix", "jpg"}}));
+    const QStringList upload = platform.named("uploadFileToQinNiu").first().split('|');
+    QCOMPARE(upload.value(0), m_fx->url("/space"));
+    QCOMPARE(upload.value(2), QString::fromLatin1(FakeCloudService::uploadToken()));
+    QCOMPARE(upload.value(3), path);
+
+    emit pad()->notifyCommunityPhotoUploadComplete("another key", "http://cdn/p.jpg", true);
+    // Only the first completion after the start counts.
+    QTest::qWait(0);
+    emit pad()->notifyCommunityPhotoUploadComplete("k2", "http://cdn/late.jpg", false);
+    QTRY_COMPARE_WITH_TIMEOUT(platform.named("webViewEvaluateJavascript"), QStringList{PlatformCalls::report(0)},
+                              WaitMs);
+    const QList<FakeRequest> saved = m_fx->fake.requestsTo("/api/v4/album/photo/savebytype");
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().queryValue("token"), QString(UserToken));
+    QCOMPARE(QJsonDocument::fromJson(saved.first().body).object(),
+             (QJsonObject{{"albumid", 5}, {"albumtype", 1}, {"id", 3}, {"info", "trip.jpg"}, {"size", 1234},
+                          {"url", "http://cdn/p.jpg"}}));
 }
 
 void TestTransfers::materialDownload()

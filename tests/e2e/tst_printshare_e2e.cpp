@@ -1,8 +1,10 @@
 // Printing and sharing in the running application: the header's Print opens the print
 // dialog with the PDF printer and the page's preview, and printing with a typed output
 // path writes the document's pages; signed in against the fake service, the header's
-// Share shows the page's picture and the link the service made.
+// Share shows the page's picture and the link the service made, and Upload sends the
+// page's picture to the album a person names.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
@@ -125,6 +127,50 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(FakeCloudService::splitMultipart(sent.first()).value(1).body, QByteArray("30"));
         QVERIFY(E2E::click(QStringLiteral("shareCancel")));
+    }
+
+    void uploadSendsThePageToTheChosenAlbum()
+    {
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        setting->setUserLogon(true);
+        setting->setUserToken(QStringLiteral("e2e-album-token"));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("shareImageDialog")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerUpload")));
+        QVERIFY(E2E::real::click(QStringLiteral("headerUpload")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("uploadToAlbumDialog")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("uploadPicture"))->property("status").toInt(), ImageReady);
+
+        QVERIFY(E2E::real::click(QStringLiteral("uploadAlbumId")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("uploadAlbumId"))->hasActiveFocus());
+        E2E::real::type(QStringLiteral("42"));
+        QTRY_COMPARE(E2E::item(QStringLiteral("uploadAlbumId"))->property("text").toString(), QStringLiteral("42"));
+        QVERIFY(E2E::real::click(QStringLiteral("uploadPhotoTitle")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("uploadPhotoTitle"))->hasActiveFocus());
+        E2E::real::type(QStringLiteral("Garden"));
+        QTRY_COMPARE(E2E::item(QStringLiteral("uploadPhotoTitle"))->property("text").toString(), QStringLiteral("Garden"));
+        E2E::shot(QStringLiteral("04-upload-page"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("uploadConfirm")));
+        QTRY_COMPARE(m_fake.requestsTo(QStringLiteral("/api/v1/album/uploadImage")).size(), 1);
+        const QList<FakePart> parts =
+            FakeCloudService::splitMultipart(m_fake.requestsTo(QStringLiteral("/api/v1/album/uploadImage")).first());
+        QCOMPARE(parts.size(), 3);
+        const QImage sent = QImage::fromData(parts.at(0).body);
+        QVERIFY(!sent.isNull());
+        // The page's picture is in what was sent.
+        bool green = false;
+        for (int y = 0; y < sent.height() && !green; y += 4) {
+            for (int x = 0; x < sent.width() && !green; x += 4)
+                green = sent.pixelColor(x, y) == QColor(0x2e, 0x7d, 0x32);
+        }
+        QVERIFY(green);
+        QCOMPARE(parts.at(1).body, QByteArray("42"));
+        QCOMPARE(parts.at(2).body, QByteArray("Garden"));
+        QTRY_COMPARE(E2E::item(QStringLiteral("uploadMessage"))->property("text").toString(),
+                     QStringLiteral("The picture is in the album."));
+        E2E::shot(QStringLiteral("05-upload-done"));
+        QVERIFY(E2E::real::click(QStringLiteral("uploadCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("uploadToAlbumDialog")));
     }
 };
 

@@ -1,8 +1,16 @@
 // The home page's recent projects in the running application: a fresh start shows the
 // new-canvas tile and the three sample templates; a picture opened and saved as a native
 // document comes first with its thumbnail and size and opens again with a click; once
-// its file is gone, a click says so and the project leaves the list.
+// its file is gone, a click says so and the project leaves the list. The settings show the
+// cache and clear it, and list the saved works with their thumbnails to rename them.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
+
+#include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CVDAppInstance.h"
+#include "RecentRecords.h"
+#include "ZipUtil.h"
 
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
@@ -12,6 +20,9 @@
 #include "IVdPage.h"
 
 #include <QAbstractItemModel>
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -313,6 +324,86 @@ private slots:
         closeAllDocuments();
         backHome();
         QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
+    }
+
+    void settingsShowAndClearTheCache()
+    {
+        CPadController* pad = CVDAppInstance::GetInstance()->getPadController();
+        const QString cacheFile = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/e2e-cache.bin");
+        QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+        QFile cache(cacheFile);
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.write(QByteArray(300000, 'c'));
+        cache.close();
+        const qlonglong before = pad->calculateCacheDataSize();
+        QVERIFY(before >= 300000);
+
+        // The settings are reached from the editing page's header.
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(E2E::window()->framework()->getCurrentDocument());
+        QVERIFY(E2E::real::click(QStringLiteral("headerSettings")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("setupSectionStorage")));
+        QVERIFY(E2E::real::click(QStringLiteral("setupSectionStorage")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("storageCacheSize")));
+        QTRY_COMPARE(itemText(QStringLiteral("storageCacheSize")), pad->formattedDataSizeString(before));
+        E2E::shot(QStringLiteral("08-settings-storage"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("storageClearCache")));
+        QTRY_VERIFY(!QFileInfo::exists(cacheFile));
+        const qlonglong after = pad->calculateCacheDataSize();
+        QVERIFY(after < before);
+        QTRY_COMPARE(itemText(QStringLiteral("storageCacheSize")), pad->formattedDataSizeString(after));
+        E2E::shot(QStringLiteral("09-cache-cleared"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("setupSectionPermissions")));
+        QQuickItem* permissions = E2E::waitForItem(QStringLiteral("settingPermissionList"));
+        QVERIFY(permissions);
+        QTRY_COMPARE(permissions->property("count").toInt(), 3);
+        E2E::shot(QStringLiteral("09b-permissions"));
+    }
+
+    void settingsListTheSavedWorksAndRenameOne()
+    {
+        const QString works = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/0/");
+        const QString garden = works + QStringLiteral("garden.pvd");
+        QImage preview(320, 240, QImage::Format_RGB32);
+        preview.fill(PictureColour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(preview.save(&buffer, "PNG"));
+        QVERIFY(zipCreate(garden, {{QStringLiteral("preview_01.png"), png}, {QStringLiteral("document.json"), "{}"}}));
+        bool opened = false;
+        QJsonArray list = RecentRecords::readList(works + RecentRecords::recordsFileName(), &opened);
+        QVERIFY(opened);
+        list.append(QJsonObject{{"file", garden}, {"size", "320*240"}, {"bSelected", false}, {"fileName", QString()}});
+        QVERIFY(RecentRecords::writeList(works + RecentRecords::recordsFileName(), list, QString()));
+
+        QVERIFY(E2E::waitForItem(QStringLiteral("setupSectionFiles")));
+        QVERIFY(E2E::real::click(QStringLiteral("setupSectionFiles")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("scratchFileTile_0")));
+        CObjectListModel* files = CVDAppInstance::GetInstance()->getPadController()->getScratchFilesModel();
+        QCOMPARE(files->get(0, QStringLiteral("path")).toString(), garden);
+        QTRY_COMPARE(E2E::item(QStringLiteral("scratchFileThumb_0"))->property("status").toInt(), 1);
+        const QRect thumb = E2E::windowRect(E2E::item(QStringLiteral("scratchFileThumb_0")));
+        QTRY_VERIFY2(closeTo(E2E::pixelAt(E2E::grabScreen(), thumb.center()), PictureColour),
+            "the thumbnail of garden.pvd in the first tile");
+        E2E::shot(QStringLiteral("10-settings-files"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("scratchFileCheck_0")));
+        QTRY_VERIFY(files->get(0, QStringLiteral("bSelected")).toBool());
+        QVERIFY(E2E::real::click(QStringLiteral("scratchFileRenameField")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("scratchFileRenameField"))->hasActiveFocus());
+        E2E::real::type(QStringLiteral("meadow"));
+        QTRY_COMPARE(itemText(QStringLiteral("scratchFileRenameField")), QStringLiteral("meadow"));
+        QVERIFY(E2E::real::click(QStringLiteral("scratchFileRename")));
+        QTRY_VERIFY(QFileInfo::exists(works + QStringLiteral("meadow.pvd")));
+        QVERIFY(!QFileInfo::exists(garden));
+        QTRY_COMPARE(files->get(0, QStringLiteral("path")).toString(), works + QStringLiteral("meadow.pvd"));
+        E2E::shot(QStringLiteral("11-files-renamed"));
+        QVERIFY(E2E::real::click(QStringLiteral("setupClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("scratchFileGrid")));
+        closeAllDocuments();
     }
 };
 

@@ -230,6 +230,9 @@ void smallFiles()
     effectSeed(1, [](QDataStream &o) { o << qint32(17) << qint32(4) << qint32(3); });
     effectSeed(1, [](QDataStream &o) { o << qint32(3) << qint64(0xff0000ff) << qint32(2) << qint32(3); });
 
+    seed(QStringLiteral("cloud_space_data"), R"({"id":"1","name":"a.png","base64":"data:image/png;base64,iVBORw0KGgo="})");
+    seed(QStringLiteral("cloud_space_data"), R"({"id":"2","name":"../b.pvd","base64":"data:;base64,UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA=="})");
+
     QImage picture(6, 5, QImage::Format_ARGB32);
     picture.fill(QColor(10, 200, 30, 128));
     for (const char *format : {"PNG", "JPEG", "BMP", "PPM"}) {

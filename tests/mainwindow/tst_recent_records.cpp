@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "CObjectListModel.h"
+#include "CPadController.h"
 #include "CVDGraphicsView.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -149,6 +150,17 @@ class TestRecentRecords : public QObject
         model()->setProperty(row, "bSelected", true);
     }
 
+    CPadController *pad() const { return CVDAppInstance::GetInstance()->getPadController(); }
+    CObjectListModel *scratch() const { return pad()->getScratchFilesModel(); }
+
+    void selectScratch(const QString &path)
+    {
+        pad()->readingFileRecords();
+        const int row = scratch()->findItem("path", path);
+        QVERIFY2(row >= 0, qPrintable(path));
+        scratch()->setProperty(row, "bSelected", true);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -170,6 +182,7 @@ private slots:
         QDir().mkpath(m_files.path());
         QDir().mkpath(thumbFolder());
         model()->clear();
+        scratch()->clear();
         window()->boxes.clear();
         window()->m_photoListModel = nullptr;
         for (IDocument *document : GetFramework()->getDocuments())
@@ -457,6 +470,127 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!QFileInfo::exists(thumbFolder() + "old.jpg"));
         QCOMPARE(shownRows(), QStringList{"kept.png --"});
+    }
+
+    void scratchFilesListEveryShownRecord()
+    {
+        const QString a = file("a.png");
+        const QString b = file("b.pvd");
+        file("c.aid");
+        writeRecords(production() + "recent.json", {record(a, "1*2"), record(m_files.filePath("c.aid")), record(b)});
+        pad()->readingFileRecords();
+        QCOMPARE(scratch()->length(), 2);
+        QCOMPARE(scratch()->get(0, "path").toString(), b);
+        QCOMPARE(scratch()->get(1, "file").toString(), QStringLiteral("a.png"));
+        QCOMPARE(scratch()->get(1, "size").toString(), QStringLiteral("1*2"));
+
+        writeText(production() + "recent.json", "{\"list\": [");
+        pad()->readingFileRecords();
+        QCOMPARE(scratch()->length(), 0);
+    }
+
+    void scratchCopyStaysBesideTheDocument()
+    {
+        const QString cat = file("cat.png");
+        file("cat_1.png");
+        touch(thumbFolder() + "cat.jpg");
+        writeRecords(production() + "recent.json", {record(cat, "4*3", thumbFolder() + "cat.jpg")});
+        selectScratch(cat);
+        pad()->menuTypeFileRecords("copy");
+        const QJsonArray list = records(production() + "recent.json");
+        QCOMPARE(filesOf(list), QStringList({cat, m_files.filePath("cat_2.png")}));
+        QVERIFY(QFileInfo(m_files.filePath("cat_2.png")).isFile());
+        QCOMPARE(list.last().toObject().value("size").toString(), QStringLiteral("4*3"));
+        QVERIFY(!list.last().toObject().contains("thumbFileName"));
+        QCOMPARE(scratch()->length(), 2);
+    }
+
+    void scratchDeleteKeepsTheThumbnail()
+    {
+        const QString old = file("old.png");
+        const QString kept = file("kept.png");
+        touch(thumbFolder() + "old.jpg");
+        writeRecords(production() + "recent.json", {record(old, "1*1", thumbFolder() + "old.jpg"), record(kept)});
+        QSignalSpy changed(pad(), &CPadController::notifyCacheSizeChanged);
+        selectScratch(old);
+        pad()->menuTypeFileRecords("delete");
+        QCOMPARE(filesOf(records(production() + "recent.json")), QStringList{kept});
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(QFileInfo::exists(thumbFolder() + "old.jpg"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(scratch()->length(), 1);
+
+        // Nothing selected: the file is written back as it was, and the sizes still refresh.
+        const QJsonArray before = records(production() + "recent.json");
+        pad()->menuTypeFileRecords("delete");
+        QCOMPARE(records(production() + "recent.json"), before);
+        QCOMPARE(changed.size(), 2);
+    }
+
+    void scratchRename_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("renamed");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("plain name") << "holiday" << "holiday.png" << 0;
+        QTest::newRow("name with suffix") << "trip.png" << "trip.png" << 0;
+        QTest::newRow("folder") << "a/b" << "" << 1;
+        QTest::newRow("backslash") << "a\\b" << "" << 1;
+        QTest::newRow("control character") << "a\tb" << "" << 1;
+        QTest::newRow("dot") << "." << "" << 1;
+        QTest::newRow("dot dot") << ".." << "" << 1;
+        QTest::newRow("existing file") << "taken.png" << "" << 1;
+        QTest::newRow("empty") << "" << "" << 0;
+    }
+
+    void scratchRename()
+    {
+        QFETCH(QString, newName);
+        QFETCH(QString, renamed);
+        QFETCH(int, boxes);
+        const QString path = file("pic.png");
+        file("taken.png");
+        touch(thumbFolder() + "t.jpg");
+        writeRecords(production() + "recent.json", {record(path, "2*2", thumbFolder() + "t.jpg")});
+        const QByteArray before = readText(production() + "recent.json");
+        selectScratch(path);
+        pad()->menuTypeFileRecords("reName", newName);
+        QCOMPARE(window()->boxes.size(), boxes);
+        if (renamed.isEmpty()) {
+            QVERIFY(QFileInfo::exists(path));
+            QCOMPARE(readText(production() + "recent.json"), before);
+            return;
+        }
+        const QJsonArray list = records(production() + "recent.json");
+        QCOMPARE(filesOf(list), QStringList{m_files.filePath(renamed)});
+        QCOMPARE(list.first().toObject().value("fileName").toString(), newName);
+        QVERIFY(!list.first().toObject().contains("thumbFileName"));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(QFileInfo::exists(m_files.filePath(renamed)));
+        QVERIFY(QFileInfo::exists(thumbFolder() + "t.jpg"));
+    }
+
+    void fileKinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<bool>("rendered");
+        QTest::newRow("nef") << "y.nef" << true << true;
+        QTest::newRow("NEF") << "y.NEF" << false << true;
+        QTest::newRow("PSD") << "x.PSD" << false << true;
+        QTest::newRow("template") << "t.pvt" << false << true;
+        QTest::newRow("eps") << "e.eps" << false << true;
+        QTest::newRow("jpg") << "z.jpg" << false << false;
+        QTest::newRow("no suffix") << "readme" << false << false;
+    }
+
+    void fileKinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, raw);
+        QFETCH(bool, rendered);
+        QCOMPARE(pad()->isRawFormat(QFileInfo(name).suffix()), raw);
+        QCOMPARE(pad()->isSpecifiedFormatThumbnail("/home/u/" + name), rendered);
     }
 
     void freeNames_data()

@@ -1118,6 +1118,39 @@ private slots:
         QCOMPARE(QImageReader(cloud).size(), QSize(2000, 4000));
     }
 
+    void albumUploadRelaysTheReply()
+    {
+        FakeCloudService fake;
+        QVERIFY2(fake.start(8610), "the shipped cloud address 127.0.0.1:8610 is taken");
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        setting->setUserLogon(true);
+        setting->setUserToken(QStringLiteral("album-token"));
+        auto signOut = qScopeGuard([setting] {
+            setting->setUserToken(QString());
+            setting->setUserLogon(false);
+        });
+        QSignalSpy ended(window(), &CVDMainWindow::httpPostEnd);
+        QImage picture(32, 24, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(tmp(QStringLiteral("page.png")), "PNG"));
+
+        window()->uploadToAlbum(tmp(QStringLiteral("page.png")), QStringLiteral("Sea view"), 42);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toString(), QStringLiteral("uploadToAlbum"));
+        const QList<FakePart> parts =
+            FakeCloudService::splitMultipart(fake.requestsTo(QStringLiteral("/api/v1/album/uploadImage")).first());
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts.at(0).body, readAll(tmp(QStringLiteral("page.png"))));
+        QCOMPARE(parts.at(1).body, QByteArray("42"));
+        QCOMPARE(parts.at(2).body, QByteArray("Sea view"));
+
+        // A reply that is no JSON reaches the page as it came.
+        fake.setReply(QStringLiteral("/api/v1/album/uploadImage"), FakeReply::bytes("<html>busy</html>", "text/html"));
+        window()->uploadToAlbum(tmp(QStringLiteral("page.png")), QStringLiteral("again"), 42);
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(ended.last(), (QVariantList{QStringLiteral("uploadToAlbum"), QStringLiteral("<html>busy</html>")}));
+    }
+
     void shareLinksSendThePictureOrNothing()
     {
         FakeCloudService fake;
