@@ -48,8 +48,9 @@ Rectangle {
             appMainWindow.doLoadImage(path, "image", name)
     }
 
-    Component.onCompleted: if (visible) rescan()
-    onVisibleChanged: if (visible) rescan()
+    // Completion and the first showing come together: one scan for both.
+    Component.onCompleted: if (visible) Qt.callLater(rescan)
+    onVisibleChanged: if (visible) Qt.callLater(rescan)
 
     Connections {
         target: appMainWindow

@@ -7,7 +7,8 @@ import "theme"
 Rectangle {
     id: view
     objectName: "pageMorePicView"
-    color: Theme.color("whiteBg")
+    // The dark panel of the picture lists, so that the theme's icons and texts show.
+    color: Theme.color("rightToolBarItemBgColor")
     border.color: Theme.color("mainBd")
 
     // The batch function shown beside the grid ("watermark" asks for preview updates).
@@ -100,7 +101,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - Theme.px(46)
                 sizeKey: "font12"
-                colorKey: "dialogText"
+                colorKey: "rightToolBarTitleColor"
                 elide: Text.ElideMiddle
                 text: appMainWindow.curDirectory
             }
@@ -112,7 +113,7 @@ Rectangle {
                 id: filter
                 objectName: "pageMoreFilter"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Theme.px(130)
+                width: Theme.px(170)
                 model: [view.tr("IDS_ALL_SUPPORTED", "All pictures"), "JPG", "PNG", "BMP", "GIF", "TIF", "WEBP"]
                 onActivated: {
                     view.selectCount = 0
@@ -123,7 +124,7 @@ Rectangle {
                 objectName: "pageMoreSelectAll"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "edit-select-all"
-                text: view.tr("IDS_SELECT_ALL", "Select all")
+                tip: view.tr("IDS_SELECT_ALL", "Select all")
                 onClicked: {
                     appMainWindow.batchProcessSelectAll()
                     view.selectCount = appMainWindow.getTotalImages()
@@ -218,7 +219,7 @@ Rectangle {
                 anchors.right: frame.right
                 anchors.top: frame.bottom
                 sizeKey: "font12"
-                colorKey: "dialogText"
+                colorKey: "rightToolBarTitleColor"
                 horizontalAlignment: Text.AlignHCenter
                 text: model.name
             }
