@@ -215,6 +215,8 @@ private slots:
             chosen << m_dir.filePath(name);
             QVERIFY(picture.save(chosen.last()));
         }
+        // The grid's scan ends with a clear selection: add the pictures after it.
+        QTRY_VERIFY(E2E::item(QStringLiteral("pageMorePic_0")) && E2E::item(QStringLiteral("pageMorePic_0"))->isVisible());
         FileDialogs::Request asked;
         FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
             asked = request;

@@ -7,6 +7,7 @@
 #include "CObjectListModel.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "IDocument.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -112,7 +113,7 @@ private slots:
             answer.stop();
             dialog->setDirectory(sub);
             answered = true;
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
         answer.start(50);
         QVERIFY(E2E::click(QStringLiteral("localPicFolderButton")));
@@ -143,10 +144,12 @@ private slots:
         QTRY_COMPARE(shown->property("status").toInt(), 1);
         E2E::shot(QStringLiteral("05-browser"));
 
-        QAbstractItemModel *documents = modelNamed("documentListModel");
-        const int open = documents->rowCount();
         QVERIFY(E2E::click(QStringLiteral("browseEdit")));
-        QTRY_COMPARE(documents->rowCount(), open + 1);
+        const QString opened = m_dir.filePath(QStringLiteral("p01.png"));
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->getDocument()
+                    && window->getCurrentCanvasView()->getDocument()->getFilePath() == opened);
+        QAbstractItemModel *documents = modelNamed("documentListModel");
+        QVERIFY(documents->rowCount() >= 1);
         QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
         QCOMPARE(window->getPageIndex(), 1);
         E2E::shot(QStringLiteral("06-edit-from-browser"));
