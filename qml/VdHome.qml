@@ -59,6 +59,12 @@ Rectangle {
                 onClicked: appMainWindow.more()
             }
             VdHomeTile {
+                objectName: "homeBrowse"
+                iconName: "folder-pictures"
+                text: appTranslator.getString("IDS_HOME_BROWSE", "Browse pictures")
+                onClicked: appMainWindow.browse()
+            }
+            VdHomeTile {
                 objectName: "homeContinue"
                 visible: home.hasDocument
                 iconName: "go-next"

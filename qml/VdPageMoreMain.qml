@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
-// The batch page behind "more": the functions on the left, the chosen function's settings,
-// Save, and the progress of the running batch with its Cancel button.
+// The batch page behind "more": the functions on the left, the folder's picture grid, the
+// chosen function's settings, Save, and the progress of the running batch with its Cancel button.
 Pane {
     id: root
     objectName: "pageMoreMain"
@@ -140,12 +140,22 @@ Pane {
                         font.pixelSize: fonts["font13"] || 13
                     }
                 }
-                Loader {
-                    id: functionPage
-                    objectName: "moreFunctionPage"
+                RowLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    source: root.functions[root.currentFunction].page
+                    spacing: 8 * ratio
+                    VdPageMorePicView {
+                        Layout.preferredWidth: 280 * ratio
+                        Layout.fillHeight: true
+                        functionKey: root.functions[root.currentFunction].key
+                    }
+                    Loader {
+                        id: functionPage
+                        objectName: "moreFunctionPage"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        source: root.functions[root.currentFunction].page
+                    }
                 }
                 Button {
                     objectName: "moreSaveButton"

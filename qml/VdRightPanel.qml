@@ -1,8 +1,8 @@
 import QtQuick 2.15
 import "theme"
 
-// The right column of the editing page: the Layers and Properties tabs, the page list
-// and the status line.
+// The right column of the editing page: the Layers, Properties and Pictures tabs, the page
+// list and the status line.
 Rectangle {
     id: panel
     objectName: "rightPanel"
@@ -44,11 +44,12 @@ Rectangle {
         height: Theme.px(40)
 
         Repeater {
-            model: [{"key": "layers", "id": "IDS_TAB_LAYERS", "text": "Layers", "icon": "view-list-details"},
-                    {"key": "properties", "id": "IDS_TAB_PROPERTIES", "text": "Properties", "icon": "document-properties"}]
+            model: [{"key": "layers", "id": "IDS_TAB_LAYERS", "text": "Layers", "icon": "view-list-details", "name": "rightTabLayers"},
+                    {"key": "properties", "id": "IDS_TAB_PROPERTIES", "text": "Properties", "icon": "document-properties", "name": "rightTabProperties"},
+                    {"key": "pictures", "id": "IDS_TAB_PICTURES", "text": "Pictures", "icon": "folder-pictures", "name": "rightTabPictures"}]
             delegate: Rectangle {
-                objectName: modelData.key === "layers" ? "rightTabLayers" : "rightTabProperties"
-                width: tabs.width / 2
+                objectName: modelData.name
+                width: tabs.width / 3
                 height: tabs.height
                 color: panel.tab === modelData.key ? Theme.color("rightToolBarItemBgColor")
                                                    : Theme.color("rightToolBarHeadBgColor")
@@ -94,6 +95,14 @@ Rectangle {
         VdObjLayerList {
             anchors.fill: parent
             visible: panel.tab === "layers"
+        }
+
+        // Created when first shown: the folder scan starts then, not with the window.
+        Loader {
+            anchors.fill: parent
+            active: panel.tab === "pictures"
+            visible: active
+            source: "VdLocalPicPage.qml"
         }
 
         Row {

@@ -1,19 +1,26 @@
-// Content browsers family (materials, photos, puzzle, portraits). What is here so far:
-// the animated-portrait property values and the names the content models publish.
+// Content browsers family (materials, photos, puzzle, portraits): the names the content
+// models publish, the animated-portrait values and the batch page's picture grid.
 #include "CVDMainWindow.h"
 
 #include "CBatchProcess.h"
+#include "CObjectListModel.h"
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 #include "WatermarkImageProvider.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QQmlContext>
 
 void CVDMainWindow::initContentModels(QQmlContext *context)
 {
+    context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
     // The models come with the content browsers; until then each name reads null.
     static const char *const names[] = {
-        "photoListModel",          "audioListModel",          "adjustPenListModel",    "aiimageListModel",
+        "audioListModel",          "adjustPenListModel",    "aiimageListModel",
         "aiimageItemModel",        "puzzleSmartListModel",    "puzzleSmartItemModel",  "puzzleCreativeListModel",
         "puzzleCreativeItemModel", "stickerListModel",        "stickerItemModel",      "newCreateListModel",
         "newCreateItemModel",      "onlineTemplateListModel", "onlineTemplateItemModel", "onlineImageListModel",
@@ -35,17 +42,7 @@ void CVDMainWindow::releaseMaterialModels()
     m_materialItemModels.clear();
 }
 
-void CVDMainWindow::stopFolderThreads()
-{
-    std::lock_guard<std::mutex> lock(m_threadMapMutex);
-    m_threadMap.clear();
-}
-
 void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &)
-{
-}
-
-void CVDMainWindow::notifyFolderChanged(const QString &, bool, const QString &)
 {
 }
 
@@ -91,14 +88,6 @@ void CVDMainWindow::setExtendVPPanel(bool extend)
         return;
     m_extendVPPanel = extend;
     emit extendVPPanelChanged();
-}
-
-void CVDMainWindow::backImage(int)
-{
-}
-
-void CVDMainWindow::forwardImage(int)
-{
 }
 
 void CVDMainWindow::doDownloadTextMaterialType(const QString &, int, int, int, int)
@@ -172,48 +161,170 @@ void CVDMainWindow::refreshBatchPreview()
 
 namespace {
 const QString CropPreviewPage = QStringLiteral("VdPageMoreCropPreview.qml");
+const QString BigPicturePage = QStringLiteral("VdPageMoreShowOnePic.qml");
 constexpr int CropPreviewKind = 2;
+// The crop preview opens this far left of the window, in unscaled pixels.
+constexpr int CropPreviewX = -357;
+const QSize BigPictureBox(960, 680);
 } // namespace
+
+void CVDMainWindow::batchProcessDecPicIndex(int curIndex)
+{
+    qDebug() << "CVDMainWindow::batchProcessDecPicIndex()";
+    if (!m_photoListModel)
+        return;
+    const QString sortId = QStringLiteral("sortId");
+    for (int row = 0; row < m_photoListModel->length(); ++row) {
+        const int number = m_photoListModel->get(row, sortId).toInt();
+        if (number > curIndex) {
+            std::lock_guard<std::mutex> lock(m_photoListMutex);
+            m_photoListModel->setProperty(row, sortId, number - 1);
+        }
+    }
+}
+
+void CVDMainWindow::batchProcessImageClear()
+{
+    qDebug() << "CVDMainWindow::batchProcessImageClear()";
+    m_batchImageItems.clear();
+    m_batchSelectCount = 0;
+    emit notifySelectedImages(0);
+    m_batchCurIndex = -1;
+    emit notifySelectedImageIndex(-1, 0);
+    for (int row = 0; m_photoListModel && row < m_photoListModel->length(); ++row) {
+        std::lock_guard<std::mutex> lock(m_photoListMutex);
+        m_photoListModel->setProperty(row, QStringLiteral("selected_flag"), false);
+        m_photoListModel->setProperty(row, QStringLiteral("sortId"), 0);
+    }
+    if (m_pageMoreOpen)
+        setBatchPreviewImage(BatchPreviewTarget::Panel, QImage());
+    emit callQmlRefeshImg();
+}
+
+void CVDMainWindow::batchProcessSelectAll()
+{
+    qDebug() << "CVDMainWindow::batchProcessSelectAll()";
+    m_batchImageItems.clear();
+    for (int row = 0; m_photoListModel && row < m_photoListModel->length(); ++row) {
+        const QString path = m_photoListModel->get(row, QStringLiteral("image_url")).toString();
+        // The add-picture cell of a scan still running has no picture.
+        if (path.isEmpty())
+            continue;
+        m_batchImageItems.append(path);
+        std::lock_guard<std::mutex> lock(m_photoListMutex);
+        m_photoListModel->setProperty(row, QStringLiteral("selected_flag"), true);
+        m_photoListModel->setProperty(row, QStringLiteral("sortId"), m_batchImageItems.size());
+    }
+    m_batchSelectCount = m_batchImageItems.size();
+    m_batchCurIndex = m_batchSelectCount - 1;
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    emit notifySelectedImages(m_batchSelectCount);
+    emit notifyUpdatePreview();
+}
+
+void CVDMainWindow::batchProcessChangeFilter(const QString &fileFormat)
+{
+    batchProcessImageClear();
+    m_batchFilter = fileFormat;
+    notifyFolderChanged(m_curDirectory, true, fileFormat);
+}
+
+void CVDMainWindow::batchProcessPrepareImage(const QString &strFileName)
+{
+    if (strFileName.isEmpty())
+        return;
+    QImage image;
+    const QFileInfo info(strFileName);
+    if ((info.suffix() == QLatin1String("pnd") || info.suffix() == QLatin1String("PND")) && info.exists()) {
+        QString folder;
+        QString name;
+        if (getExPreviewImage(strFileName, folder, name))
+            image = readImageBounded(folder + name);
+    } else {
+        QImageReader reader(strFileName);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > qint64(BigPictureBox.width()) * BigPictureBox.height())
+            reader.setScaledSize(size.scaled(BigPictureBox, Qt::KeepAspectRatio));
+        image = readImageBounded(reader, strFileName);
+    }
+    // The provider belongs to the page's engine and goes when the page is closed.
+    if (m_showBigPicProvider && m_dialogMap.contains(BigPicturePage))
+        m_showBigPicProvider->setImage(image);
+    emit callQmlRefeshImg();
+}
+
+void CVDMainWindow::batchProcessWatermarkNextImage(const QString &type)
+{
+    if (m_batchCurIndex >= m_batchSelectCount - 1)
+        return;
+    ++m_batchCurIndex;
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    if (type.isEmpty())
+        return;
+    if (m_watermarkImageProvider && m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
+        setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, m_watermarkImageProvider->image());
+    emit callQmlRefeshImg();
+}
+
+void CVDMainWindow::batchProcessWatermarkPrevImage(const QString &type)
+{
+    if (m_batchCurIndex < 1)
+        return;
+    --m_batchCurIndex;
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    if (type.isEmpty())
+        return;
+    if (m_watermarkImageProvider && m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
+        setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, m_watermarkImageProvider->image());
+    emit callQmlRefeshImg();
+}
 
 void CVDMainWindow::batchProcessWatermarkNextImage()
 {
-    if (m_batchCurIndex + 1 < m_batchImageItems.size())
-        ++m_batchCurIndex;
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchImageItems.size());
+    batchProcessWatermarkNextImage(QString());
 }
 
 void CVDMainWindow::batchProcessWatermarkPrevImage()
 {
-    if (m_batchCurIndex > 0)
-        --m_batchCurIndex;
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchImageItems.size());
+    batchProcessWatermarkPrevImage(QString());
 }
 
 void CVDMainWindow::batchProcessCropNextImage()
 {
-    batchProcessWatermarkNextImage();
+    qDebug() << "CVDMainWindow::batchProcessCropNextImage()";
+    if (m_batchCurIndex >= m_batchSelectCount - 1)
+        return;
+    ++m_batchCurIndex;
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
     batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
                   {QStringLiteral("previewImageType"), CropPreviewKind}});
 }
 
 void CVDMainWindow::batchProcessCropPrevImage()
 {
-    batchProcessWatermarkPrevImage();
+    qDebug() << "CVDMainWindow::batchProcessCropPrevImage()";
+    if (m_batchCurIndex < 1)
+        return;
+    --m_batchCurIndex;
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
     batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
                   {QStringLiteral("previewImageType"), CropPreviewKind}});
 }
 
 void CVDMainWindow::showCropPreview(double x, double y, double w, double h, const QString &cropAlignType)
 {
-    showDialog(CropPreviewPage, QString(), true, 0, 0, width(), height());
+    qDebug() << "CVDMainWindow::showCropPreview()";
+    if (m_batchImageItems.isEmpty()) {
+        showInformationBox(
+            CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"), QStringLiteral("Not select picture yet!")));
+        return;
+    }
+    const int left = int(CropPreviewX * CVDAppSetting::GetInstance()->getObjectWidthRatio());
+    showDialog(CropPreviewPage, QString(), false, left, 0, width(), height());
+    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
     emit notifyCropPreviewParas(x, y, w, h, cropAlignType);
     CBatchProcess::GetInstance()->batchProcessCropInitPreview();
-}
-
-QString CVDMainWindow::getCurFolderOfPictures() const
-{
-    // The picture browser that knows this folder is not built yet.
-    return QString();
 }
 
 bool CVDMainWindow::clearFocusPage()
@@ -246,7 +357,3 @@ void CVDMainWindow::notifyMakePicForPic(const QString &)
     // AI painting from a prompt takes the picture.
 }
 
-void CVDMainWindow::doBrowseImage(const QString &, int)
-{
-    // The local picture browser shows the picture.
-}

@@ -259,7 +259,7 @@ public:
     CUserRecordManage *userRecordManage() const { return m_userRecordManage; }
 
     // Property accessors of the QML interface.
-    QString getCurrentFolder() const { return m_curDirectory; }
+    Q_INVOKABLE QString getCurrentFolder() const { return m_curDirectory; }
     void setCurDirectory(const QString &folder);
     QVariantMap getColorInfo() const { return m_toolColorParams; }
     void setColorInfo(const QVariantMap &info);
@@ -1124,7 +1124,7 @@ public:
     Q_INVOKABLE void setParamForPainter(const QString &key, const QVariant &value);
     void clearMaskObjectsForAiMagicPenV2IfNeeded();
     bool isAiMagicPenActive();
-    void browse();
+    Q_INVOKABLE void browse();
     void browseShortcutKeyZoom(const QString &action);
     // Content family.
     void initTextMaterialListModel();
@@ -1411,9 +1411,31 @@ public:
     // Lazy previews pass the throttle and run on the image worker.
     void setImagePropertyForEffect(const QByteArray &block, const QString &action, bool lazy);
     void timerImagePropertyForEffectLazy();
-    // Content family.
+    // Content family: the picture browser docked at the right.
     Q_INVOKABLE void backImage(int nStep = 1);
     Q_INVOKABLE void forwardImage(int nStep = 1);
+    Q_INVOKABLE void setBrowserSize(const QString &rightPanelSize);
+    Q_INVOKABLE void setBrowseSource(const QString &strSource) { m_browseSource = strSource; }
+    Q_INVOKABLE void setOnlineBrowseList(const QString &jsonList);
+    Q_INVOKABLE void changeBrowserBgColor(const QString &bgColor);
+    Q_INVOKABLE void editImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle);
+    Q_INVOKABLE void editPopImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle);
+    Q_INVOKABLE void openBrowserFile();
+    Q_INVOKABLE void openPhotoAlbum(const QString &sceneType);
+    Q_INVOKABLE int getBrowseIndex() const { return m_browseIndex; }
+    Q_INVOKABLE QString getEditTitle() const { return m_editTitle; }
+    // Content family: the local photo list and its folder scanners.
+    Q_INVOKABLE QString getCurrentDir() const { return m_curDirectory; }
+    Q_INVOKABLE void setCurListPosition(double dPos);
+    static QString formatFileSize(quint64 bytes);
+    // Content family: the batch page's picture grid.
+    Q_INVOKABLE void batchProcessChangeFilter(const QString &fileFormat);
+    Q_INVOKABLE void batchProcessDecPicIndex(int curIndex);
+    Q_INVOKABLE void batchProcessImageClear();
+    Q_INVOKABLE void batchProcessSelectAll();
+    Q_INVOKABLE void batchProcessPrepareImage(const QString &strFileName);
+    Q_INVOKABLE void batchProcessWatermarkNextImage(const QString &type);
+    Q_INVOKABLE void batchProcessWatermarkPrevImage(const QString &type);
     Q_INVOKABLE void doDownloadTextMaterialType(const QString &opType, int primaryCategory = -1, int secondaryCategory = -1, int startSeq = -1, int reqCount = 0);
     Q_INVOKABLE void doSearchTextMaterialType(int primaryCategory, const QString &searchKey, int startSeq = 0, int reqCount = 10);
     Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
@@ -1526,7 +1548,7 @@ public:
     virtual void notifyAddPicForPuzzle(const QString &filePath);
     virtual void notifyPickedIccProfile(const QString &filePath, const QString &sceneType);
     virtual void notifyMakePicForPic(const QString &filePath);
-    virtual void doBrowseImage(const QString &filePath, int index);
+    Q_INVOKABLE virtual void doBrowseImage(const QString &filePath, int index);
 
     // ---- Called by the notifications, built by their own families --------------------------
     // Tools family (virtual where the notifications' tests stand in for them).
@@ -1557,6 +1579,13 @@ public slots:
     // The single-instance hand-over message (wParam 2000 or 2001) in place of nativeEvent.
     void onHandoverMessage(int wParam, int lParam);
     void closeDragthumb();
+
+    // Content family: what the folder scanners report, and the browser's buttons.
+    void notifyUpgradePhotoListModel(const QString &strFolder, const QJsonArray &listArr, int index, int checkedCnt);
+    void notifyFolderThreadEnd(const QString &strFolder);
+    void notifyDorpImageIndex(int dorpImageIndex) { emit notifyDorpIndex(dorpImageIndex); }
+    void onSetCurBrowserImageFileName(const QString &fileName);
+    void browserBtnPressed(int btnIndex);
 
     void notifyUpgradeAudioListModel(const QString &strFolder, const QJsonArray &listArr, int index, int checkedCnt)
     { Q_UNUSED(strFolder) Q_UNUSED(listArr) Q_UNUSED(index) Q_UNUSED(checkedCnt) }
@@ -2058,6 +2087,8 @@ protected:
     std::mutex m_photoListMutex;
     std::mutex m_threadMapMutex;
     QMap<QString, CLocalFolderManage *> m_threadMap;
+    QString m_lastListedFolder;
+    QString m_editTitle;
     std::mutex m_tmpFileMutex;
     // Recent family: guards the filling of the recent-projects models.
     std::mutex m_recentProjectsMutex;

@@ -13,11 +13,7 @@ bool CVDMainWindow::isAiMagicPenActive()
     return false;
 }
 
-// Picture browser.
-void CVDMainWindow::browse()
-{
-}
-
+// Picture browser: only a picture viewer window zooms, and none is attached.
 void CVDMainWindow::browseShortcutKeyZoom(const QString &)
 {
 }

@@ -48,6 +48,8 @@ void CVDMainWindow::initListModels()
     m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
     m_adjustPenListModel = listModel(this, QStringLiteral("btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext"));
     m_shortcutsModel = listModel(this, QStringLiteral("function,key,display_command"));
+    m_photoListModel = listModel(
+        this, QStringLiteral("sortId,name,thumb_url,image_url,image_storage_size,image_pixel_size,selected_flag"));
     m_userMessageModel = listModel(this);
     m_recentFileRecordsModel = listModel(this, FileRecordRoles);
     m_fileRecordsModel = listModel(this, FileRecordRoles);

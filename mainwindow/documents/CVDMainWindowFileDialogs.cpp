@@ -172,8 +172,7 @@ void CVDMainWindow::getPageMoreType(const QString &type)
     const bool wasTransform = m_pageMoreType == transform;
     const bool isTransform = type == transform;
     if (wasTransform != isTransform) {
-        // The batch selection is cleared with the batch page's own step once it exists.
-        m_batchSelectCount = 0;
+        batchProcessImageClear();
         const QString kind = !isTransform && type == QLatin1String("pdf2png") ? QStringLiteral("pdf")
                                                                                : QStringLiteral("all_supported");
         notifyFolderChanged(m_curDirectory, true, kind);

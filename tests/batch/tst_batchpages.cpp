@@ -23,10 +23,18 @@ using QuickTestHelpers::WarningRecorder;
 class BatchWindow : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString curDirectory READ curDirectory CONSTANT)
 
 public:
     QList<QVariantMap> requests;
     QStringList calls;
+
+    // The picture grid beside the function pages: its folder and its filter.
+    QString curDirectory() const { return QString(); }
+    Q_INVOKABLE void notifyFolderChanged(const QString &, bool) {}
+    Q_INVOKABLE void batchProcessImageClear() {}
+    Q_INVOKABLE void batchProcessChangeFilter(const QString &) {}
+    Q_INVOKABLE void setCurListPosition(double) {}
 
     Q_INVOKABLE int getTotalImages() const { return 3; }
     Q_INVOKABLE bool batchProcess(const QVariantMap &parameters)
@@ -84,6 +92,7 @@ signals:
     void notifyPresetSave(const QString &type, const QString &filePath);
     void notifyWatermarkPreset(const QJsonObject &para);
     void notifyCropPreset(const QJsonObject &params);
+    void notifyResetImageIndex();
 };
 
 // The batch page and its function pages, bound to the window and the settings object.
@@ -112,8 +121,10 @@ class TestBatchPages : public QObject
         context->setContextProperty("appSetting", CVDAppSetting::GetInstance());
         context->setContextProperty("appTranslator", CVDTranslator::GetInstance());
         context->setContextProperty("appMainWindow", &m_window);
+        context->setContextProperty("photoListModel", nullptr);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(820, 620);
+        // The function pages keep their room beside the picture grid.
+        m_view->resize(1100, 620);
         m_view->setSource(QUrl(QStringLiteral("qrc:///qml/VdPageMoreMain.qml")));
         QCOMPARE(m_view->status(), QQuickView::Ready);
         m_view->show();

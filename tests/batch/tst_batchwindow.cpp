@@ -1,4 +1,6 @@
 #include "BatchTestSupport.h"
+#include "CLocalFolderManage.h"
+#include "CObjectListModel.h"
 #include "MainWindowFixture.h"
 #include "BoxCloser.h"
 #include "CMultiPageController.h"
@@ -9,6 +11,8 @@
 #include "WatermarkImageProvider.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -68,7 +72,22 @@ void playPages(CVDMainWindow *window, const std::function<void()> &start, QList<
 struct Peek : CVDMainWindow {
     static constexpr auto panel = &Peek::m_watermarkImageProvider;
     static constexpr auto crop = &Peek::m_cropPreviewImageProvider;
+    static constexpr auto largeWatermark = &Peek::m_watermarkPreviewImageProvider;
+    static constexpr auto bigPicture = &Peek::m_showBigPicProvider;
+    static constexpr auto photos = &Peek::m_photoListModel;
+    static constexpr auto scanners = &Peek::m_threadMap;
 };
+
+// A folder's list as a finished scan publishes it: the add-picture cell, then the pictures.
+void publishPictures(CVDMainWindow *window, const QString &folder, const QStringList &names)
+{
+    window->setCurDirectory(folder);
+    QJsonArray list;
+    for (const QString &name : names)
+        list << QJsonObject{{"filename", name}, {"filesize", 1}, {"w", 1}, {"h", 1}, {"createtime", 0},
+                            {"modifytime", 0}, {"imgfile", folder + "/" + name}, {"imgdata", ""}, {"checked", false}};
+    window->notifyUpgradePhotoListModel(folder, list, -1, 0);
+}
 
 // The main window's side of batch processing: the picture list, the requests and the boxes.
 class TestBatchWindow : public QObject
@@ -146,9 +165,11 @@ private slots:
     void previewsReachThePages()
     {
         QTemporaryDir src;
+        // The page's grid starts with a clear selection and its folder's scan.
+        QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
+        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 40, 30, Qt::red), true);
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 50, 20, Qt::blue), true);
-        QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
         WatermarkImageProvider *panel = window()->*Peek::panel;
         QVERIFY(panel);
         QSignalSpy refreshes(window(), &CVDMainWindow::callQmlRefeshImg);
@@ -173,7 +194,8 @@ private slots:
 
         QSignalSpy frame(window(), &CVDMainWindow::notifyCropPreviewParas);
         window()->showCropPreview(1, 2, 30, 10, QStringLiteral("customize"));
-        QCOMPARE(frame.size(), 1);
+        QCOMPARE(frame.first(), (QVariantList{1.0, 2.0, 30.0, 10.0, "customize"}));
+        QCOMPARE(indices.last(), (QVariantList{1, 2}));
         QVERIFY(window()->*Peek::crop);
         QCOMPARE((window()->*Peek::crop)->image().size(), QSize(50, 20));
         window()->closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
@@ -183,6 +205,115 @@ private slots:
                                         {QStringLiteral("previewImageType"), 1}}));
         for (const QString &image : window()->batchImageList())
             window()->batchProcessClickImage(image, false);
+    }
+
+    void gridNumbersTheSelection()
+    {
+        QTemporaryDir folder;
+        QStringList names;
+        for (int i = 0; i < 10; ++i)
+            names << QStringLiteral("p%1.png").arg(i);
+        publishPictures(window(), folder.path(), names);
+        CObjectListModel *rows = window()->*Peek::photos;
+        QCOMPARE(rows->length(), 11);
+        const auto path = [&](int row) { return rows->get(row, "image_url").toString(); };
+        // As the grid does: number a picture when it is selected, renumber when one goes.
+        for (int row = 1; row <= 3; ++row) {
+            rows->setProperty(row, "sortId", row);
+            window()->batchProcessClickImage(path(row), true);
+        }
+        window()->batchProcessDecPicIndex(2);
+        rows->setProperty(2, "sortId", 0);
+        window()->batchProcessClickImage(path(2), false);
+        QCOMPARE(rows->get(3, "sortId").toInt(), 2);
+        QCOMPARE(window()->batchImageList(), (QStringList{path(1), path(3)}));
+        window()->batchProcessClickImage(path(1), true);
+        QCOMPARE(window()->batchImageList(), (QStringList{path(3), path(1)}));
+        QCOMPARE(window()->getSelectedImages(), QStringLiteral("2"));
+
+        QSignalSpy indices(window(), &CVDMainWindow::notifySelectedImageIndex);
+        window()->batchProcessSelectAll();
+        QCOMPARE(indices.last(), (QVariantList{9, 10}));
+        QCOMPARE(window()->batchImageList().size(), 10);
+        QVERIFY(!window()->batchImageList().contains(QString()));
+        for (int row = 1; row <= 10; ++row) {
+            QCOMPARE(rows->get(row, "sortId").toInt(), row);
+            QVERIFY(rows->get(row, "selected_flag").toBool());
+        }
+
+        // Past the last picture the crop preview stays where it is and asks for nothing.
+        QSignalSpy refreshes(window(), &CVDMainWindow::callQmlRefeshImg);
+        indices.clear();
+        window()->batchProcessCropNextImage();
+        window()->batchProcessWatermarkNextImage(QStringLiteral("text"));
+        QVERIFY(indices.isEmpty());
+        QVERIFY(refreshes.isEmpty());
+
+        window()->batchProcessImageClear();
+        QVERIFY(window()->batchImageList().isEmpty());
+        QCOMPARE(indices.last(), (QVariantList{-1, 0}));
+        QCOMPARE(rows->get(4, "sortId").toInt(), 0);
+        QVERIFY(!rows->get(4, "selected_flag").toBool());
+    }
+
+    void watermarkStepCopiesThePreview()
+    {
+        QTemporaryDir src;
+        QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
+        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+        window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 8, 8), true);
+        window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 8, 8), true);
+        QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreWaterMarkPreview.qml"), QString(), false, 0, 0, 900, 700));
+        QImage marked(12, 7, QImage::Format_ARGB32);
+        marked.fill(Qt::magenta);
+        (window()->*Peek::panel)->setImage(marked);
+        QSignalSpy indices(window(), &CVDMainWindow::notifySelectedImageIndex);
+        window()->batchProcessWatermarkPrevImage(QString());
+        QCOMPARE(indices.last(), (QVariantList{0, 2}));
+        QVERIFY((window()->*Peek::largeWatermark)->image().isNull());
+        window()->batchProcessWatermarkNextImage(QStringLiteral("text"));
+        QCOMPARE(indices.last(), (QVariantList{1, 2}));
+        QCOMPARE((window()->*Peek::largeWatermark)->image(), marked);
+        window()->closeDialog(QStringLiteral("VdPageMoreWaterMarkPreview.qml"));
+        window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window()->batchProcessImageClear();
+        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+    }
+
+    void filterRescansTheFolder()
+    {
+        QTemporaryDir folder;
+        for (const char *name : {"a.jpg", "b.jpeg", "c.png"})
+            writePicture(folder.filePath(name), 6, 4);
+        publishPictures(window(), folder.path(), {"a.jpg", "b.jpeg", "c.png"});
+        window()->batchProcessClickImage(folder.filePath("c.png"), true);
+        window()->batchProcessChangeFilter(QStringLiteral("jpg"));
+        QVERIFY(window()->batchImageList().isEmpty());
+        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+        CObjectListModel *rows = window()->*Peek::photos;
+        QStringList listed;
+        for (int row = 1; row < rows->length(); ++row)
+            listed << rows->get(row, "name").toString();
+        QCOMPARE(listed, (QStringList{"a.jpg", "b.jpeg"}));
+        window()->batchProcessChangeFilter(QStringLiteral("all_supported"));
+        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+    }
+
+    void bigViewAndCropPreviewNeedPictures()
+    {
+        QTemporaryDir src;
+        window()->showOnePic();
+        window()->batchProcessPrepareImage(writePicture(src.filePath(QStringLiteral("big.jpg")), 4000, 3000));
+        QCOMPARE((window()->*Peek::bigPicture)->image().size(), QSize(906, 680));
+        window()->closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
+
+        window()->batchProcessImageClear();
+        QSignalSpy frame(window(), &CVDMainWindow::notifyCropPreviewParas);
+        BoxCloser boxes;
+        window()->showCropPreview(1, 2, 3, 4, QStringLiteral("center"));
+        QCOMPARE(boxes.shown, 1);
+        QVERIFY(frame.isEmpty());
+        QVERIFY(!window()->getQmlDialogMap().contains(QStringLiteral("VdPageMoreCropPreview.qml")));
     }
 
     void presentationEntryPoints()

@@ -17,7 +17,7 @@ namespace {
 const QString BatchPage = QStringLiteral("VdPageMoreMain.qml");
 const QColor PictureColour(30, 144, 255);
 const QSize PictureSize(640, 480);
-const QSize PageSize(1200, 820);
+const QSize PageSize(1480, 820);
 
 // Pixels of the rectangle that are far from colour.
 int pixelsAwayFrom(const QImage &image, const QRect &rect, const QColor &colour)
@@ -58,14 +58,20 @@ private slots:
             QVERIFY(picture.save(sources.last()));
         }
         CVDMainWindow *window = E2E::window();
-        // The home page's way to the batch page and its picture list come with the home
-        // page; the list is filled the way its picture grid fills it.
-        for (const QString &source : sources)
-            window->batchProcessClickImage(source, true);
+        // The page's grid shows the current folder; both pictures are picked there.
+        window->setCurDirectory(m_dir.path());
         const QPoint origin((window->width() - PageSize.width()) / 2, (window->height() - PageSize.height()) / 2);
         QVERIFY(window->showDialog(BatchPage, QString(), false, origin.x(), origin.y(), PageSize.width(),
                                    PageSize.height()));
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        // Once the scan has ended the add-picture cell is gone and the pictures can be picked.
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMorePicGrid")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("pageMorePicGrid"))->property("count").toInt(), 2);
+        for (const QString &cell : {QStringLiteral("pageMorePic_0"), QStringLiteral("pageMorePic_1")}) {
+            QVERIFY(E2E::waitForItem(cell));
+            QVERIFY(E2E::click(cell));
+        }
+        QCOMPARE(window->batchImageList().size(), 2);
         QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
                      QStringLiteral("Selected File 2 "));
 
@@ -209,6 +215,8 @@ private slots:
             chosen << m_dir.filePath(name);
             QVERIFY(picture.save(chosen.last()));
         }
+        // The grid's scan ends with a clear selection: add the pictures after it.
+        QTRY_VERIFY(E2E::item(QStringLiteral("pageMorePic_0")) && E2E::item(QStringLiteral("pageMorePic_0"))->isVisible());
         FileDialogs::Request asked;
         FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
             asked = request;

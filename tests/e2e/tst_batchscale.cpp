@@ -52,13 +52,27 @@ private slots:
             QVERIFY(image.save(sources.last()));
         }
         CVDMainWindow *window = E2E::window();
-        // The list is filled the way its picture grid fills it.
-        for (const QString &source : sources)
-            window->batchProcessClickImage(source, true);
+        window->setCurDirectory(m_dir.path());
 
         QVERIFY(E2E::waitForItem(QStringLiteral("homeMore")));
         QVERIFY(E2E::click(QStringLiteral("homeMore")));
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        // Three clicks in the grid number the pictures 1, 2 and 3 in the order clicked.
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMorePicGrid")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("pageMorePicGrid"))->property("count").toInt(), 3);
+        const QStringList cells{QStringLiteral("pageMorePic_2"), QStringLiteral("pageMorePic_0"),
+                                QStringLiteral("pageMorePic_1")};
+        for (const QString &cell : cells) {
+            QVERIFY(E2E::waitForItem(cell));
+            QVERIFY(E2E::click(cell));
+        }
+        for (int i = 0; i < cells.size(); ++i) {
+            QQuickItem *number = E2E::item(QStringLiteral("pageMorePicNumber_") + cells.at(i).right(1));
+            QVERIFY(number && number->isVisible());
+        }
+        QCOMPARE(window->batchImageList(),
+                 (QStringList{m_dir.filePath("meadow.png"), m_dir.filePath("cliff.jpg"), m_dir.filePath("dune.png")}));
+        E2E::shot(QStringLiteral("00-batch-grid-numbered"));
         QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
                      QStringLiteral("Selected File 3 "));
 

@@ -674,7 +674,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_files.filePath("p1.png")));
         QCOMPARE(photos->length(), 2);
         QCOMPARE(photos->get(1, "path").toString(), m_files.filePath("p2.png"));
-        QCOMPARE(window()->m_browseIndex, 0);
+        // The browser steps on to the picture that took the deleted one's place.
+        QCOMPARE(window()->m_browseIndex, 1);
         window()->m_photoListModel = nullptr;
     }
 

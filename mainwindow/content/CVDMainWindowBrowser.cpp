@@ -1,0 +1,238 @@
+// Content family: the picture browser docked at the window's right, its local and online
+// lists, the edit flows and two file pickers.
+#include "CVDMainWindow.h"
+
+#include "CVDGraphicsView.h"
+#include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
+#include "FileDialogs.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "PictureBrowseSteps.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWidget>
+#include <QStandardPaths>
+
+namespace {
+
+const QString BrowsePage = QStringLiteral("VdBrowseCtrl.qml");
+const QString LocalSource = QStringLiteral("local");
+constexpr int EditPageIndex = 1;
+constexpr int BrowsePageIndex = 3;
+constexpr int BrowserWidth = 360;
+constexpr int BrowserMinWidth = 52;
+constexpr int PuzzleOpenType = 2;
+constexpr int FitZoomPreset = -100;
+constexpr int LoadStarted = 1;
+
+} // namespace
+
+void CVDMainWindow::forwardImage(int nStep)
+{
+    QString picture;
+    int count = 0;
+    if (m_browseSource == LocalSource) {
+        if (!m_photoListModel)
+            return;
+        std::lock_guard<std::mutex> lock(m_photoListMutex);
+        count = m_photoListModel->length();
+        m_browseIndex = PictureBrowseSteps::localForward(m_browseIndex, count, nStep);
+        if (count > 0 && m_browseIndex < count)
+            picture = m_photoListModel->get(m_browseIndex, QStringLiteral("image_url")).toString();
+    } else {
+        if (!CVDAppSetting::GetInstance()->getUserLogon())
+            return;
+        count = m_onlineBrowseList.size();
+        m_browseIndex = PictureBrowseSteps::onlineForward(m_browseIndex, count, nStep);
+        if (count > 0)
+            picture = m_onlineBrowseList.value(QString::number(m_browseIndex)).toString();
+    }
+    if (picture.isEmpty())
+        return;
+    emit setCurBrowserImageFileName(picture);
+    emit browseImageOrder(m_browseSource, m_browseIndex, count);
+    if (m_browseSource != LocalSource)
+        emit browseOnlineImageItem(picture, m_browseIndex);
+}
+
+void CVDMainWindow::backImage(int nStep)
+{
+    QString picture;
+    int count = 0;
+    if (m_browseSource == LocalSource) {
+        if (!m_photoListModel)
+            return;
+        std::lock_guard<std::mutex> lock(m_photoListMutex);
+        count = m_photoListModel->length();
+        m_browseIndex = PictureBrowseSteps::localBack(m_browseIndex, count, nStep);
+        if (count > 0 && m_browseIndex >= 0 && m_browseIndex < count)
+            picture = m_photoListModel->get(m_browseIndex, QStringLiteral("image_url")).toString();
+    } else {
+        if (!CVDAppSetting::GetInstance()->getUserLogon())
+            return;
+        count = m_onlineBrowseList.size();
+        m_browseIndex = PictureBrowseSteps::onlineBack(m_browseIndex, count, nStep);
+        if (count > 0)
+            picture = m_onlineBrowseList.value(QString::number(m_browseIndex)).toString();
+    }
+    if (picture.isEmpty())
+        return;
+    emit setCurBrowserImageFileName(picture);
+    emit browseImageOrder(m_browseSource, m_browseIndex, count);
+    if (m_browseSource != LocalSource)
+        emit browseOnlineImageItem(picture, m_browseIndex);
+}
+
+void CVDMainWindow::doBrowseImage(const QString &, int index)
+{
+    // No picture viewer window is attached; the browser panel shows the picture itself.
+    m_browseIndex = index;
+}
+
+void CVDMainWindow::setOnlineBrowseList(const QString &jsonList)
+{
+    if (!CVDAppSetting::GetInstance()->getUserLogon() || m_browseSource != QLatin1String("online"))
+        return;
+    m_onlineBrowseList.clear();
+    m_browseIndex = -1;
+    const QJsonArray list = QJsonDocument::fromJson(jsonList.toUtf8()).array();
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonValue url = list.at(i).toObject().value(QStringLiteral("photoUrl"));
+        if (url.isString())
+            m_onlineBrowseList.insert(QString::number(i), url.toString());
+    }
+    if (m_onlineBrowseList.isEmpty())
+        return;
+    m_browseIndex = -1;
+    forwardImage(1);
+}
+
+void CVDMainWindow::browse()
+{
+    emit minVdRightPanel();
+    const int w = int(BrowserWidth * CVDAppSetting::GetInstance()->getObjectWidthRatio());
+    const QString pageData = QStringLiteral("oldPageIndex=%1").arg(m_pageIndex);
+    m_oldPageIndex = m_pageIndex;
+    m_materialListToolbarShown = false;
+    if (m_pageIndex != BrowsePageIndex) {
+        m_pageIndex = BrowsePageIndex;
+        emit mainPageChanged(BrowsePageIndex);
+    }
+    showDialog(BrowsePage, pageData, false, width() - w, 0, w, height(), true);
+}
+
+void CVDMainWindow::setBrowserSize(const QString &rightPanelSize)
+{
+    const int base = rightPanelSize == QLatin1String("max") ? BrowserWidth : BrowserMinWidth;
+    const int w = int(CVDAppSetting::GetInstance()->getObjectWidthRatio() * base);
+    QWidget *container = m_dialogMap.value(BrowsePage);
+    if (!container)
+        return;
+    container->setGeometry(width() - w, 0, w, height());
+    if (QQuickWidget *view = m_quickDialogMap.value(BrowsePage))
+        view->setGeometry(0, 0, w, height());
+}
+
+void CVDMainWindow::changeBrowserBgColor(const QString &)
+{
+    // Only a picture viewer window takes the colour, and none is attached.
+}
+
+void CVDMainWindow::browserBtnPressed(int btnIndex)
+{
+    if (btnIndex != 0)
+        emit browserBtnNext();
+    else
+        emit browserBtnPre();
+}
+
+void CVDMainWindow::editImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle)
+{
+    setCurrentPage(QStringLiteral("VdImageCombine"));
+    m_editTitle = strTitle;
+    openDocument(strFileName, isPuzzle, false, false, isPuzzle ? PuzzleOpenType : 0, QString(), QString());
+    if (m_framework)
+        if (IDocument *document = m_framework->getCurrentDocument())
+            document->setLoadingImage(true);
+}
+
+void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle)
+{
+    m_editTitle = strTitle;
+    if (!QFileInfo::exists(strFileName)) {
+        qDebug() << "CVDMainWindow::openDocument failed!";
+        return;
+    }
+    const bool eps = QFileInfo(strFileName).suffix().compare(QLatin1String("eps"), Qt::CaseInsensitive) == 0;
+    const QString optionPage = eps ? QStringLiteral("VdOpenEPSOption.qml") : QStringLiteral("VdRawImageOpen.qml");
+    if (eps)
+        m_epsName = strFileName;
+    const QString pageData = eps ? QString() : QStringLiteral("file=") + strFileName;
+    // Without its option page there is nothing to wait for.
+    if (!showDialog(optionPage, pageData, true, 0, 0, width(), height(), true))
+        return;
+    if (waitModalResult(optionPage) != QLatin1String("confirm"))
+        return;
+    setPageIndex(EditPageIndex);
+    for (int i = 0; i < m_viewList.size(); ++i) {
+        IDocument *document = m_viewList.at(i)->getDocument();
+        if (document && document->getFilePath() == strFileName) {
+            switchDocument(i);
+            closeDialog(BrowsePage);
+            return;
+        }
+    }
+    if (eps) {
+        // The EPS load with the page's options goes through the document road.
+        openDocument(strFileName);
+        closeDialog(BrowsePage);
+        return;
+    }
+    const std::function<void(bool)> chained = m_loadFinishedCallback;
+    m_loadFinishedCallback = [this, strFileName, isPuzzle, chained](bool ok) {
+        if (ok)
+            handle_for_afterLoadImage(ok, strFileName, isPuzzle, false, isPuzzle ? PuzzleOpenType : 0);
+        if (chained)
+            chained(ok);
+    };
+    const int result = doLoadImageEx(strFileName, false, QStringLiteral("image"), nullptr, QString());
+    if (result > LoadStarted) {
+        saveRecentlyUsedItems(strFileName);
+        if (isRawImageFile(strFileName))
+            buildHistoricalData(strFileName);
+    }
+    closeDialog(BrowsePage);
+    changeViewZoom(FitZoomPreset, false);
+}
+
+void CVDMainWindow::openBrowserFile()
+{
+    const QString path = getOpenDocumentName();
+    if (path.isEmpty())
+        return;
+    setAppSaveDir(path);
+    emit CVDAppInstance::GetInstance()->getPadController()->documentPickerResultSignal(QString(), QString(), path);
+}
+
+void CVDMainWindow::openPhotoAlbum(const QString &sceneType)
+{
+    const QString filter = sceneType == QLatin1String("discssTextInput")
+                               ? QStringLiteral("JPG Files(*.jpg)")
+                               : QStringLiteral("PNG Files(*.png);;JPEG Files(*.jpg *.jpeg);;BMP Files(*.bmp)");
+    const QString path = FileDialogs::getOpenFileName(
+        this,
+        CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_SELECT_IMAGE_FILE"),
+                                                QStringLiteral("Please choose an image file")),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), filter);
+    if (path.isEmpty())
+        return;
+    emit CVDAppInstance::GetInstance()->getPadController()->documentPickerResultSignal(sceneType, QString(), path);
+}

@@ -1,0 +1,164 @@
+// Local pictures in the running application: the Pictures tab's grid of a folder that
+// fills with thumbnails, a click that inserts a picture, the folder tree moving to a
+// subfolder, and the picture browser docked at the right stepping and opening a picture.
+#include "E2EDriver.h"
+
+#include "CLayerController.h"
+#include "CObjectListModel.h"
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "IDocument.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+constexpr int Pictures = 14;
+constexpr int ScanMs = 30000;
+
+int layerRows()
+{
+    return E2E::window()->layerController()->getModel()->length();
+}
+
+QAbstractItemModel *modelNamed(const char *name)
+{
+    return qobject_cast<QAbstractItemModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty(name).value<QObject *>());
+}
+
+QString textOf(const QString &name)
+{
+    QQuickItem *item = E2E::item(name);
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace
+
+class TestLocalPicsE2E : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    void writePictures(const QString &folder, int count, const QString &prefix)
+    {
+        QDir().mkpath(folder);
+        for (int i = 0; i < count; ++i) {
+            QImage picture(320, 240, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(i * 360 / count, 200, 230));
+            QVERIFY(picture.save(QStringLiteral("%1/%2%3.png").arg(folder, prefix).arg(i, 2, 10, QLatin1Char('0'))));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        writePictures(m_dir.path(), Pictures, QStringLiteral("p"));
+        writePictures(m_dir.filePath(QStringLiteral("sub")), 2, QStringLiteral("s"));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        CVDMainWindow *window = E2E::window();
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+    }
+
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void panelGridFillsAndInserts()
+    {
+        CVDMainWindow *window = E2E::window();
+        window->setCurDirectory(m_dir.path());
+        QSignalSpy progress(window, &CVDMainWindow::updateProgressValue);
+        QVERIFY(E2E::click(QStringLiteral("rightTabPictures")));
+        QQuickItem *grid = E2E::waitForItem(QStringLiteral("localPicGrid"));
+        QVERIFY(grid);
+        // Names first: the add-picture cell and every picture.
+        QTRY_COMPARE(grid->property("count").toInt(), Pictures + 1);
+        E2E::shot(QStringLiteral("01-grid-at-once"));
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last() == (QVariantList{Pictures + 1, Pictures + 1}),
+                                 ScanMs);
+        E2E::shot(QStringLiteral("02-grid-thumbnails"));
+
+        const int rows = layerRows();
+        QVERIFY(E2E::click(QStringLiteral("localPic_3")));
+        QTRY_COMPARE(layerRows(), rows + 1);
+        E2E::shot(QStringLiteral("03-picture-inserted"));
+    }
+
+    void folderTreeMovesTheGrid()
+    {
+        CVDMainWindow *window = E2E::window();
+        const QString sub = m_dir.filePath(QStringLiteral("sub"));
+        // The folder tree is a modal dialog: a person opens the subfolder and confirms.
+        QTimer answer;
+        bool answered = false;
+        connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("folderTree"))
+                return;
+            answer.stop();
+            dialog->setDirectory(sub);
+            answered = true;
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        answer.start(50);
+        QVERIFY(E2E::click(QStringLiteral("localPicFolderButton")));
+        QTRY_VERIFY(answered);
+        QTRY_COMPARE(window->getCurrentFolder(), sub);
+        QTRY_COMPARE(E2E::item(QStringLiteral("localPicGrid"))->property("count").toInt(), 3);
+        QTRY_COMPARE(textOf(QStringLiteral("localPicFolder")), sub);
+        E2E::shot(QStringLiteral("04-subfolder"));
+    }
+
+    void browserStepsAndEdits()
+    {
+        CVDMainWindow *window = E2E::window();
+        window->setCurDirectory(m_dir.path());
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeBrowse")));
+        QVERIFY(E2E::click(QStringLiteral("homeBrowse")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("browseCtrl")));
+        QCOMPARE(window->getPageIndex(), 3);
+        // The panel's scan ends on the folder's first picture.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("browseCurrentName")), QStringLiteral("p00.png"), ScanMs);
+        QVERIFY(E2E::click(QStringLiteral("browseNext")));
+        QTRY_COMPARE(textOf(QStringLiteral("browseCurrentName")), QStringLiteral("p01.png"));
+        QVERIFY(E2E::click(QStringLiteral("browseNext")));
+        QVERIFY(E2E::click(QStringLiteral("browsePrevious")));
+        QTRY_COMPARE(textOf(QStringLiteral("browseCurrentName")), QStringLiteral("p01.png"));
+        QQuickItem *shown = E2E::item(QStringLiteral("browseCurrentImage"));
+        QTRY_COMPARE(shown->property("status").toInt(), 1);
+        E2E::shot(QStringLiteral("05-browser"));
+
+        QVERIFY(E2E::click(QStringLiteral("browseEdit")));
+        const QString opened = m_dir.filePath(QStringLiteral("p01.png"));
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->getDocument()
+                    && window->getCurrentCanvasView()->getDocument()->getFilePath() == opened);
+        QAbstractItemModel *documents = modelNamed("documentListModel");
+        QVERIFY(documents->rowCount() >= 1);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
+        QCOMPARE(window->getPageIndex(), 1);
+        E2E::shot(QStringLiteral("06-edit-from-browser"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return E2E::run(argc, argv, [] { return new TestLocalPicsE2E; });
+}
+
+#include "tst_localpics_e2e.moc"
