@@ -1,0 +1,648 @@
+#include "psd/CPePsdParser.h"
+#include "psd/CPePsdSaver.h"
+#include "psd/PsdBlendKeys.h"
+#include "PsdBytes.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace PsdBytes;
+
+namespace {
+
+constexpr qint64 kPromptMs = 1000;
+
+// A plane of `count` samples, each `value` (16-bit samples are value * 257).
+QByteArray solid(int count, uchar value, int depth)
+{
+    if (depth == 8)
+        return QByteArray(count, char(value));
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += be16(value * 257);
+    return out;
+}
+
+// Samples that differ along each row, so that prediction and row order matter.
+QByteArray ramp(int width, int height, int start, int depth)
+{
+    const int bytes = depth / 8;
+    QByteArray out(width * height * bytes, Qt::Uninitialized);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = (start + 17 * x + 5 * y) & 0xFF;
+            const int at = (y * width + x) * bytes;
+            out[at] = char(v);
+            if (bytes == 2)
+                out[at + 1] = char(v);
+        }
+    return out;
+}
+
+Layer rgbLayer(const QString &name, const QRect &bounds, int start, int depth, uchar alpha = 255)
+{
+    Layer l;
+    l.name = name;
+    l.bounds = bounds;
+    const int n = bounds.width() * bounds.height();
+    l.channels = {{0, ramp(bounds.width(), bounds.height(), start, depth), -1},
+                  {1, ramp(bounds.width(), bounds.height(), start + 60, depth), -1},
+                  {2, ramp(bounds.width(), bounds.height(), start + 120, depth), -1},
+                  {-1, solid(n, alpha, depth), -1}};
+    l.blocks = unicodeBlock(name);
+    return l;
+}
+
+QRgb rampPixel(int x, int y, int start, uchar alpha)
+{
+    auto v = [&](int s) { return (s + 17 * x + 5 * y) & 0xFF; };
+    return qRgba(v(start), v(start + 60), v(start + 120), alpha);
+}
+
+} // namespace
+
+// Layered documents: reading what other writers make, writing what they read, and
+// failing fast and plainly on damaged files.
+class TestPsdFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsLayers_data();
+    void readsLayers();
+    void readsGroupsInOrder();
+    void readsMasks_data();
+    void readsMasks();
+    void convertsCmyk();
+    void readsResources();
+    void roundTrips_data();
+    void roundTrips();
+    void writesLargeVariant_data();
+    void writesLargeVariant();
+    void saveFailsHonestly();
+    void hostileFilesFailFast_data();
+    void hostileFilesFailFast();
+    void refusesAtOpen_data();
+    void refusesAtOpen();
+    void cancelEndsPromptly_data();
+    void cancelEndsPromptly();
+    void blendKeys_data();
+    void blendKeys();
+
+private:
+    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
+        return path;
+    }
+    // Opens and reads in full; false with the parser's sentence on failure.
+    bool readAll(CPePsdParser &parser, const QString &path, bool full = true)
+    {
+        return parser.openPsd(path) && parser.startReadData(full) && parser.waitForRead();
+    }
+    QTemporaryDir m_dir;
+};
+
+void TestPsdFiles::readsLayers_data()
+{
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("psb");
+    QTest::addColumn<bool>("lr16");
+    QTest::addColumn<bool>("negativeCount");
+    QTest::addColumn<bool>("spot");
+    QTest::newRow("raw 8") << 0 << 8 << false << false << false << false;
+    QTest::newRow("rle 8") << 1 << 8 << false << false << false << false;
+    QTest::newRow("zip 8") << 2 << 8 << false << false << false << false;
+    QTest::newRow("zip predicted 8") << 3 << 8 << false << false << false << false;
+    QTest::newRow("zip predicted 16") << 3 << 16 << false << false << false << false;
+    QTest::newRow("rle 16 in Lr16") << 1 << 16 << false << true << false << false;
+    QTest::newRow("rle large variant") << 1 << 8 << true << false << false << false;
+    QTest::newRow("zip 16 large variant in Lr16") << 2 << 16 << true << true << false << false;
+    QTest::newRow("negative layer count") << 1 << 8 << false << false << true << false;
+    QTest::newRow("spot channel skipped") << 1 << 8 << false << false << false << true;
+}
+
+void TestPsdFiles::readsLayers()
+{
+    QFETCH(int, compression);
+    QFETCH(int, depth);
+    QFETCH(bool, psb);
+    QFETCH(bool, lr16);
+    QFETCH(bool, negativeCount);
+    QFETCH(bool, spot);
+    Document doc;
+    doc.width = 6;
+    doc.height = 5;
+    doc.depth = depth;
+    doc.psb = psb;
+    doc.lr16 = lr16;
+    doc.negativeCount = negativeCount;
+    doc.compression = compression;
+    doc.layers << rgbLayer(QStringLiteral("Bottom"), QRect(0, 0, 6, 5), 10, depth);
+    Layer top = rgbLayer(QStringLiteral("Top \u00e9"), QRect(2, 1, 3, 2), 40, depth, 128);
+    top.opacity = 204;
+    top.flags = 0x02; // hidden
+    top.blocks += block("lyid", be32(77));
+    if (spot)
+        top.channels << Channel{5, solid(6, 9, depth), -1};
+    doc.layers << top;
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, write(document(doc))), qPrintable(parser.errorString()));
+    QCOMPARE(parser.getReadedPercent(), 100);
+    PSDLayerMaskSection *section = parser.getLayerInfo();
+    QVERIFY(section);
+    QCOMPARE(section->layers.size(), 2);
+    QCOMPARE(section->mergedAlphaIsTransparency, negativeCount);
+    const PSDLayerRecord *bottom = section->layers[0];
+    const PSDLayerRecord *upper = section->layers[1];
+    QCOMPARE(bottom->layerId, 1);
+    QCOMPARE(upper->layerId, 2);
+    QCOMPARE(upper->name, QStringLiteral("Top \u00e9"));
+    QCOMPARE(upper->bounds(), QRect(2, 1, 3, 2));
+    QCOMPARE(int(upper->opacity), 204);
+    QVERIFY(!upper->visible);
+    QVERIFY(bottom->visible);
+    QCOMPARE(upper->psdLayerId, 77u);
+    const QImageEx *image = parser.getLayerImage(2);
+    QVERIFY(image);
+    QCOMPARE(image->size(), QSize(3, 2));
+    QCOMPARE(image->format(), QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            QCOMPARE(image->pixel(x, y), rampPixel(x, y, 40, 128));
+    QCOMPARE(parser.getLayerImage(1)->pixel(5, 4), rampPixel(5, 4, 10, 255));
+    QVERIFY(parser.mergedImage());
+    QCOMPARE(parser.mergedImage()->size(), QSize(6, 5));
+}
+
+void TestPsdFiles::readsGroupsInOrder()
+{
+    // Bottom first: outer divider, inner divider, member, inner group, loose layer, outer group.
+    Document doc;
+    Layer outerEnd, innerEnd, member, inner, loose, outer;
+    outerEnd.name = innerEnd.name = QStringLiteral("</Layer group>");
+    outerEnd.blocks = sectionBlock(3);
+    innerEnd.blocks = sectionBlock(3);
+    member = rgbLayer(QStringLiteral("member"), QRect(0, 0, 2, 2), 0, 8);
+    inner.name = QStringLiteral("inner");
+    inner.blocks = sectionBlock(2);
+    loose = rgbLayer(QStringLiteral("loose"), QRect(1, 1, 2, 2), 0, 8);
+    outer.name = QStringLiteral("outer");
+    outer.blocks = sectionBlock(1);
+    doc.layers << outerEnd << innerEnd << member << inner << loose << outer;
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, write(document(doc))), qPrintable(parser.errorString()));
+    const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+    QCOMPARE(layers.size(), 6);
+    QCOMPARE(layers[5]->sectionKind, int(psd_section_open));
+    QCOMPARE(layers[3]->sectionKind, int(psd_section_closed));
+    QCOMPARE(layers[0]->sectionKind, int(psd_section_divider));
+    QCOMPARE(layers[5]->parentId, 0);
+    QCOMPARE(layers[4]->parentId, 6);
+    QCOMPARE(layers[3]->parentId, 6);
+    QCOMPARE(layers[2]->parentId, 4);
+    QCOMPARE(layers[3]->blendKey, QStringLiteral("pass"));
+    const QList<PSDGroupInfo> groups = parser.getGroupInfo();
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups[0].name, QStringLiteral("outer"));
+    QCOMPARE(groups[0].id, 6);
+    QCOMPARE(groups[0].parentId, 0);
+    QCOMPARE(groups[1].name, QStringLiteral("inner"));
+    QCOMPARE(groups[1].id, 4);
+    QCOMPARE(groups[1].parentId, 6);
+    QVERIFY(!parser.getLayerImage(4));
+    QVERIFY(parser.getLayerImage(3));
+}
+
+void TestPsdFiles::readsMasks_data()
+{
+    QTest::addColumn<bool>("withVectorMask");
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("raster mask") << false << false;
+    QTest::newRow("disabled raster mask") << false << true;
+    QTest::newRow("vector mask beside a raster one") << true << false;
+}
+
+void TestPsdFiles::readsMasks()
+{
+    QFETCH(bool, withVectorMask);
+    QFETCH(bool, disabled);
+    Document doc;
+    doc.compression = 1;
+    Layer l = rgbLayer(QStringLiteral("masked"), QRect(0, 0, 4, 4), 0, 8);
+    const QRect real(1, 1, 2, 3);
+    if (withVectorMask) {
+        // The user mask covers the layer; the real raster mask follows the vector one.
+        l.maskBounds = real;
+        l.mask = maskData(QRect(0, 0, 4, 4), 0, 0).left(18) + char(0) + char(255)
+                 + be32(quint32(real.top())) + be32(quint32(real.left())) + be32(quint32(real.bottom() + 1))
+                 + be32(quint32(real.right() + 1));
+        Channel user{-2, QByteArray(), -1};
+        user.encoded = be16(0) + QByteArray(16, char(1));
+        l.channels << user << Channel{-3, QByteArray(6, char(200)), -1};
+    } else {
+        l.maskBounds = real;
+        l.mask = maskData(real, 255, disabled ? 0x02 : 0);
+        l.channels << Channel{-2, QByteArray(6, char(200)), -1};
+    }
+    doc.layers << l;
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, write(document(doc))), qPrintable(parser.errorString()));
+    QVERIFY(parser.hasPixelMask(1));
+    QRect rect;
+    quint8 flags = 1;
+    double parameter = -1;
+    const QImageEx *mask = parser.getLayerMaskImage(1, rect, flags, parameter);
+    QVERIFY(mask);
+    QCOMPARE(rect, real);
+    QCOMPARE(mask->format(), QImage::Format_Grayscale8);
+    QCOMPARE(mask->size(), real.size());
+    QCOMPARE(qGray(mask->pixel(1, 2)), 200);
+    const PSDLayerRecord *r = parser.getLayerInfo()->layers[0];
+    QCOMPARE(r->maskDisabled, disabled);
+    QCOMPARE(int(r->maskDefaultColor), 255);
+    QCOMPARE(r->hasVectorMask, withVectorMask);
+}
+
+void TestPsdFiles::convertsCmyk()
+{
+    // Stored CMYK is 255 - ink: no ink is white, full black ink is near black.
+    Document doc;
+    doc.mode = 4;
+    doc.channels = 5;
+    doc.width = 2;
+    doc.height = 1;
+    Layer l;
+    l.name = QStringLiteral("ink");
+    l.bounds = QRect(0, 0, 2, 1);
+    l.channels = {{0, QByteArray("\xff\xff", 2), -1}, {1, QByteArray("\xff\xff", 2), -1},
+                  {2, QByteArray("\xff\xff", 2), -1}, {3, QByteArray("\xff\x00", 2), -1},
+                  {-1, QByteArray("\xff\x80", 2), -1}};
+    doc.layers << l;
+    doc.composite = be16(0) + QByteArray("\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff", 10);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, write(document(doc))), qPrintable(parser.errorString()));
+    QVERIFY(parser.isCmyk());
+    const QImageEx *layer = parser.getLayerImage(1);
+    QVERIFY(layer && layer->isCmyk());
+    const QRgb white = layer->pixel(0, 0);
+    QVERIFY2(qRed(white) >= 254 && qGreen(white) >= 254 && qBlue(white) >= 254, qPrintable(QString::number(white, 16)));
+    const QRgb dark = layer->pixel(1, 0);
+    QCOMPARE(qAlpha(dark), 0x80);
+    QVERIFY2(qGray(dark) < 80, qPrintable(QString::number(dark, 16)));
+    const QImageEx *merged = parser.mergedImage();
+    QVERIFY(merged && merged->isCmyk());
+    QVERIFY(qGray(merged->pixel(1, 0)) < 80);
+    QVERIFY(qGray(merged->pixel(0, 0)) >= 254);
+}
+
+void TestPsdFiles::readsResources()
+{
+    Document doc;
+    const quint32 dpi150 = 150u << 16;
+    doc.resources = resource(1005, be32(dpi150) + be16(1) + be16(1) + be32(dpi150) + be16(1) + be16(1))
+                    + resource(1032, be32(1) + be32(576) + be32(576) + be32(2) + be32(3200) + char(0) + be32(48) + char(1))
+                    + resource(1039, QByteArray("not really a profile"))
+                    + resource(4000, QByteArray("odd", 3)); // unknown, odd-sized: padded
+    Layer text = rgbLayer(QStringLiteral("words"), QRect(0, 0, 1, 1), 0, 8);
+    text.blocks += block("TySh", QByteArray(8, 0));
+    doc.layers << text;
+    CPePsdParser parser;
+    QVERIFY(parser.openPsd(write(document(doc))));
+    // Ready before the read.
+    QVERIFY(parser.hasTextLayer());
+    QCOMPARE(parser.getResolution(), QPointF(150, 150));
+    QCOMPARE(parser.getGuideLineInfo().size(), 2);
+    QCOMPARE(parser.getGuideLineInfo()[0].direction, 0);
+    QCOMPARE(parser.getGuideLineInfo()[0].position, 100.0);
+    QCOMPARE(parser.getGuideLineInfo()[1].position, 1.5);
+    QCOMPARE(parser.iccProfile(), QByteArray("not really a profile"));
+    QVERIFY(!parser.getLayerInfo());
+    QVERIFY(!parser.mergedImage());
+    QVERIFY(parser.startReadData(true));
+    QVERIFY(parser.waitForRead());
+    QVERIFY(parser.getLayerInfo()->layers[0]->isTextLayer);
+}
+
+void TestPsdFiles::roundTrips_data()
+{
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("rle") << 1 << 8;
+    QTest::newRow("raw") << 0 << 8;
+    QTest::newRow("zip") << 2 << 8;
+    QTest::newRow("zip predicted") << 3 << 8;
+    QTest::newRow("rle 16 bits") << 1 << 16;
+}
+
+void TestPsdFiles::roundTrips()
+{
+    QFETCH(int, compression);
+    QFETCH(int, depth);
+    QImage base(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            base.setPixel(x, y, qRgba(x * 6, y * 8, (x * y) & 0xFF, 255));
+    QImage small(10, 6, QImage::Format_ARGB32);
+    small.fill(qRgba(200, 10, 30, 180));
+    QImage mask(10, 6, QImage::Format_Grayscale8);
+    mask.fill(90);
+    const QByteArray profile("icc bytes");
+
+    CPePsdSaver saver;
+    saver.setChannelCompression(compression);
+    QVERIFY(saver.newPsd(40, 30, 4, depth, psd_color_mode_rgb));
+    saver.setResolution(150);
+    saver.setICCProfile(profile);
+    // Top of the page first.
+    PSDLayerRecord *group = saver.addGroupLayer(QStringLiteral("Closed group"));
+    group->sectionKind = psd_section_closed;
+    PSDLayerRecord *member = saver.addImageLayer(QStringLiteral("Masked member"), QPoint(5, 7), small, false);
+    QVERIFY(saver.addImageLayerMask(member, mask, QRectF(5, 7, 10, 6)));
+    member->maskDisabled = true;
+    member->maskDefaultColor = 255;
+    saver.addGroupDeliverLayer();
+    PSDLayerRecord *faint = saver.addImageLayer(QStringLiteral("Faint \u4e2d\u6587"), QPoint(-3, 20), small, false);
+    faint->opacity = 204;
+    faint->visible = false;
+    faint->blendKey = QStringLiteral("mul ");
+    PSDLayerRecord *background = saver.addImageLayer(QStringLiteral("BackGround"), QPoint(0, 0), base, false);
+    background->locked = true;
+    saver.addCompositeLayer(base);
+    saver.setCompositeData();
+    saver.addGuideLine(PE_GUIDE{100 << 5, 0});
+    const QString path = m_dir.filePath(QStringLiteral("round.psd"));
+    QCOMPARE(saver.save(path), 0);
+
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QCOMPARE(parser.getPsdHeader()->width, 40);
+    QCOMPARE(parser.getPsdHeader()->depth, depth);
+    QVERIFY(!parser.getPsdHeader()->psb);
+    QCOMPARE(parser.getResolution().x(), 150.0);
+    QCOMPARE(parser.iccProfile(), profile);
+    QCOMPARE(parser.getGuideLineInfo().size(), 1);
+    QCOMPARE(parser.getGuideLineInfo()[0].position, 100.0);
+    QCOMPARE(parser.getGuideLineInfo()[0].direction, 0);
+    QVERIFY(!parser.readThumbnail().isNull());
+    const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+    QCOMPARE(layers.size(), 5);
+    // Bottom first: background, faint, divider, member, group.
+    QCOMPARE(layers[0]->name, QStringLiteral("BackGround"));
+    QVERIFY(layers[0]->locked);
+    QCOMPARE(layers[1]->name, QStringLiteral("Faint \u4e2d\u6587"));
+    QCOMPARE(int(layers[1]->opacity), 204);
+    QVERIFY(!layers[1]->visible);
+    QCOMPARE(layers[1]->blendKey, QStringLiteral("mul "));
+    QCOMPARE(layers[1]->bounds(), QRect(-3, 20, 10, 6));
+    QCOMPARE(layers[2]->sectionKind, int(psd_section_divider));
+    QCOMPARE(layers[3]->parentId, 5);
+    QVERIFY(layers[3]->maskDisabled);
+    QCOMPARE(int(layers[3]->maskDefaultColor), 255);
+    QCOMPARE(layers[4]->sectionKind, int(psd_section_closed));
+    QCOMPARE(layers[4]->blendKey, QStringLiteral("pass"));
+    QCOMPARE(layers[4]->name, QStringLiteral("Closed group"));
+    QVERIFY(layers[0]->psdLayerId != layers[1]->psdLayerId);
+    QCOMPARE(parser.getLayerImage(1)->convertToFormat(QImage::Format_ARGB32), base);
+    QCOMPARE(parser.getLayerImage(4)->pixel(3, 3), qRgba(200, 10, 30, 180));
+    QRect rect;
+    quint8 flags = 0;
+    double parameter = 0;
+    const QImageEx *readMask = parser.getLayerMaskImage(4, rect, flags, parameter);
+    QVERIFY(readMask);
+    QCOMPARE(rect, QRect(5, 7, 10, 6));
+    QCOMPARE(qGray(readMask->pixel(4, 4)), 90);
+    QCOMPARE(parser.mergedImage()->convertToFormat(QImage::Format_ARGB32), base);
+}
+
+void TestPsdFiles::writesLargeVariant_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::newRow("by suffix") << QStringLiteral("big.psb") << 20;
+    QTest::newRow("wider than the short variant allows") << QStringLiteral("wide.psd") << CPePsdSaver::kMaxPsdSide + 1;
+}
+
+void TestPsdFiles::writesLargeVariant()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QImage strip(width, 2, QImage::Format_ARGB32);
+    strip.fill(qRgba(1, 2, 3, 255));
+    strip.setPixel(width - 1, 1, qRgba(9, 8, 7, 255));
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(width, 2, 4, 8, psd_color_mode_rgb));
+    saver.addImageLayer(QStringLiteral("strip"), QPoint(0, 0), strip, false);
+    saver.addCompositeLayer(strip);
+    saver.setCompositeData();
+    const QString path = m_dir.filePath(name);
+    QCOMPARE(saver.save(path), 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QVERIFY(parser.getPsdHeader()->psb);
+    QCOMPARE(parser.getLayerImage(1)->pixel(width - 1, 1), qRgba(9, 8, 7, 255));
+    QCOMPARE(parser.mergedImage()->pixel(width - 1, 1) | 0xFF000000, qRgb(9, 8, 7));
+}
+
+void TestPsdFiles::saveFailsHonestly()
+{
+    const QString existing = write(QByteArray("old bytes"), QStringLiteral("kept.psd"));
+    CPePsdSaver unset;
+    QCOMPARE(unset.save(existing), int(CPePsdSaver::SaveNoDocument));
+    QVERIFY(!unset.errorString().isEmpty());
+
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(4, 4, 4, 8, psd_color_mode_rgb));
+    saver.setCompositeData();
+    QVERIFY(saver.save(m_dir.filePath(QStringLiteral("no/such/folder/x.psd"))) < 0);
+    QVERIFY(!saver.errorString().isEmpty());
+    QVERIFY(saver.save(m_dir.path()) < 0);
+    QFile kept(existing);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old bytes"));
+}
+
+void TestPsdFiles::hostileFilesFailFast_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    Document doc;
+    doc.width = 8;
+    doc.height = 8;
+    doc.compression = 1;
+    doc.resources = resource(1005, QByteArray(16, 1));
+    doc.layers << rgbLayer(QStringLiteral("one"), QRect(0, 0, 8, 8), 0, 8)
+               << rgbLayer(QStringLiteral("two"), QRect(2, 2, 4, 4), 9, 8);
+    const QByteArray good = document(doc);
+    const int resourcesAt = 26 + 4;
+    const int layersAt = resourcesAt + 4 + doc.resources.size();
+    const int compositeAt = layersAt + 4 + int(qFromBigEndian<quint32>(good.constData() + layersAt));
+    QTest::newRow("cut in the header") << good.left(20);
+    QTest::newRow("cut at the resources") << good.left(resourcesAt + 2);
+    QTest::newRow("cut at the layers") << good.left(layersAt + 2);
+    QTest::newRow("cut at the composite") << good.left(compositeAt + 1);
+    QTest::newRow("cut at 60 percent") << good.left(good.size() * 6 / 10);
+    QByteArray count = good;
+    count.replace(layersAt + 8, 2, be16(30000));
+    QTest::newRow("layer count past its bytes") << count;
+    QByteArray inner = good;
+    inner.replace(layersAt + 4, 4, be32(quint32(good.size())));
+    QTest::newRow("layer info longer than its section") << inner;
+    QByteArray resources = good;
+    resources.replace(resourcesAt + 4 + 8, 4, be32(1u << 30));
+    QTest::newRow("resource longer than its section") << resources;
+    QByteArray negative = good;
+    // The first record's bottom above its top.
+    negative.replace(layersAt + 10 + 8, 4, be32(quint32(-5)));
+    QTest::newRow("negative bounds") << negative;
+    QByteArray huge = good;
+    huge.replace(layersAt + 10 + 12, 4, be32(1u << 30));
+    QTest::newRow("layer side past the limit") << huge;
+
+    Document overlong;
+    Layer l;
+    l.name = QStringLiteral("long row");
+    l.bounds = QRect(0, 0, 4, 1);
+    // One literal run of 8 into a row of 4.
+    Channel row{0, QByteArray(), 1};
+    row.encoded = be16(1) + be16(9) + char(7) + QByteArray(8, 'x');
+    l.channels << row;
+    overlong.layers << l;
+    QByteArray rowFile = document(overlong);
+    QTest::newRow("overlong packed row") << rowFile;
+
+    Document bomb;
+    bomb.width = 64;
+    bomb.height = 64;
+    bomb.composite = be16(2) + qCompress(QByteArray(50 * 1000 * 1000, 0), 9).mid(4);
+    QTest::newRow("zip bomb") << document(bomb);
+    QTest::newRow("side past the limit") << header(3, 31000, 2, 8, 3);
+}
+
+void TestPsdFiles::hostileFilesFailFast()
+{
+    QFETCH(QByteArray, file);
+    const QByteArray bytes = file;
+    CPePsdParser parser;
+    QElapsedTimer timer;
+    timer.start();
+    const bool opened = parser.openPsd(write(bytes));
+    bool read = false;
+    if (opened) {
+        QVERIFY(parser.startReadData(true));
+        read = parser.waitForRead();
+        QCOMPARE(parser.getReadedPercent(), 100);
+    }
+    QVERIFY2(timer.elapsed() < kPromptMs, qPrintable(QString::number(timer.elapsed())));
+    if (!read) {
+        QVERIFY(!parser.errorString().isEmpty());
+        QVERIFY(parser.errorState != CPePsdParser::NoError);
+        QVERIFY(!parser.mergedImage());
+    }
+}
+
+void TestPsdFiles::refusesAtOpen_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QByteArray version = header(3, 2, 2, 8, 3);
+    version.replace(4, 2, be16(3));
+    QTest::newRow("bad signature") << QByteArray("8BPX").append(header(3, 2, 2, 8, 3).mid(4)) << int(CPePsdParser::FormatError)
+                                   << QStringLiteral("signature");
+    QTest::newRow("bad version") << version << int(CPePsdParser::FormatError) << QStringLiteral("version 3");
+    QTest::newRow("depth 1") << header(1, 2, 2, 1, 0) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
+    QTest::newRow("indexed") << header(1, 2, 2, 8, 2) << int(CPePsdParser::UnsupportedError) << QStringLiteral("colour mode 2");
+    QTest::newRow("lab") << header(3, 2, 2, 8, 9) << int(CPePsdParser::UnsupportedError) << QStringLiteral("colour mode 9");
+}
+
+void TestPsdFiles::refusesAtOpen()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    CPePsdParser parser;
+    QVERIFY(!parser.openPsd(write(file)));
+    QCOMPARE(int(parser.errorState), code);
+    QVERIFY2(parser.errorString().contains(reason), qPrintable(parser.errorString()));
+}
+
+void TestPsdFiles::cancelEndsPromptly_data()
+{
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("cancelLoad") << false;
+    QTest::newRow("destroying the parser") << true;
+}
+
+void TestPsdFiles::cancelEndsPromptly()
+{
+    QFETCH(bool, destroy);
+    // About 100 MB of packed rows over two layers and the composite.
+    const int side = 3000;
+    const QString path = m_dir.filePath(QStringLiteral("big.psd"));
+    if (!QFile::exists(path)) {
+        Document doc;
+        doc.width = doc.height = side;
+        doc.compression = 1;
+        const QByteArray plane = ramp(side, side, 3, 8);
+        for (int i = 0; i < 2; ++i) {
+            Layer l;
+            l.name = QStringLiteral("big");
+            l.bounds = QRect(0, 0, side, side);
+            l.channels = {{0, plane, -1}, {1, plane, -1}, {2, plane, -1}, {-1, plane, -1}};
+            doc.layers << l;
+        }
+        QVERIFY(!write(document(doc), QStringLiteral("big.psd")).isEmpty());
+    }
+    auto parser = std::make_unique<CPePsdParser>();
+    QVERIFY(parser->openPsd(path));
+    QVERIFY(parser->startReadData(true));
+    QTest::qWait(20);
+    QElapsedTimer timer;
+    timer.start();
+    if (destroy) {
+        parser.reset();
+    } else {
+        parser->cancelLoad();
+        QVERIFY(!parser->waitForRead());
+        QCOMPARE(int(parser->errorState), int(CPePsdParser::CancelledError));
+        QCOMPARE(parser->getReadedPercent(), 100);
+        QVERIFY(!parser->errorString().isEmpty());
+    }
+    QVERIFY2(timer.elapsed() < kPromptMs, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestPsdFiles::blendKeys_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("layerKey");
+    QTest::addColumn<QString>("effectValue");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("multiply keeps its blank") << "Multiply" << "mul " << "Mltp" << "Multiply";
+    QTest::newRow("other letter case") << "multiply" << "norm" << "Nrml" << "SourceOver";
+    QTest::newRow("unknown") << "Sparkle" << "norm" << "Nrml" << "SourceOver";
+    QTest::newRow("pass through") << "PassThrough" << "pass" << "Nrml" << "PassThrough";
+    QTest::newRow("hue") << "Hue" << "hue " << "H   " << "Hue";
+    QTest::newRow("subtraction") << "Substraction" << "fsub" << "blendSubtraction" << "Substraction";
+}
+
+void TestPsdFiles::blendKeys()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, layerKey);
+    QFETCH(QString, effectValue);
+    QFETCH(QString, back);
+    QCOMPARE(PsdBlendKeys::layerKey(name), layerKey);
+    QCOMPARE(PsdBlendKeys::effectValue(name), effectValue);
+    QCOMPARE(PsdBlendKeys::programName(layerKey), back);
+}
+
+QTEST_MAIN(TestPsdFiles)
+#include "tst_psd_files.moc"
