@@ -1,10 +1,13 @@
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdBlendKeys.h"
+#include "psd/PsdCmyk.h"
 #include "PsdBytes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +75,8 @@ class TestPsdFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void readsOtherWriters_data();
+    void readsOtherWriters();
     void readsLayers_data();
     void readsLayers();
     void readsGroupsInOrder();
@@ -81,6 +86,8 @@ private slots:
     void readsResources();
     void roundTrips_data();
     void roundTrips();
+    void othersReadOurs_data();
+    void othersReadOurs();
     void writesLargeVariant_data();
     void writesLargeVariant();
     void saveFailsHonestly();
@@ -109,6 +116,76 @@ private:
     }
     QTemporaryDir m_dir;
 };
+
+void TestPsdFiles::readsOtherWriters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("rgb 8 rle") << QStringLiteral("rgb8-rle") << 0;
+    QTest::newRow("rgb 16 zip") << QStringLiteral("rgb16-zip") << 1;
+    QTest::newRow("grey 8 rle") << QStringLiteral("grey8-rle") << 0;
+    QTest::newRow("cmyk 8 rle") << QStringLiteral("cmyk8-rle") << 1;
+    QTest::newRow("cmyk 16 zip") << QStringLiteral("cmyk16-zip") << 1;
+}
+
+void TestPsdFiles::readsOtherWriters()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tolerance);
+    // What the other writer itself reads back: labels and geometry, then each picture.
+    const QString base = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/") + name;
+    QFile listing(base + QStringLiteral(".txt"));
+    QVERIFY(listing.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(listing.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, base + QStringLiteral(".psd")), qPrintable(parser.errorString()));
+    const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+    QCOMPARE(layers.size(), lines.size() - 1);
+    const bool cmyk = name.startsWith(QLatin1String("cmyk"));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QImageEx *ours = n == 0 ? parser.mergedImage() : parser.getLayerImage(n);
+        QVERIFY(ours);
+        if (n > 0) {
+            const PSDLayerRecord *r = layers[n - 1];
+            const QString geometry = QStringLiteral("%1x%2+%3+%4").arg(r->width()).arg(r->height()).arg(r->left).arg(r->top);
+            QCOMPARE(r->name + QLatin1Char(' ') + geometry, lines[n]);
+        }
+        QImage theirs;
+        if (cmyk) {
+            QFile raw(base + QStringLiteral(".%1.cmyk").arg(n));
+            QVERIFY(raw.open(QIODevice::ReadOnly));
+            const QByteArray ink = raw.readAll();
+            const int count = ours->width() * ours->height();
+            // Deep documents' ink comes at 16 bits, rounded to 8 as a reader must.
+            const int deep = ink.size() == count * 8 ? 2 : 1;
+            QCOMPARE(ink.size(), count * 4 * deep);
+            QByteArray stored(count * 4, Qt::Uninitialized);
+            for (int i = 0; i < count; ++i)
+                for (int c = 0; c < 4; ++c) {
+                    const auto *v = reinterpret_cast<const uchar *>(ink.constData()) + (4 * i + c) * deep;
+                    const uint value = deep == 2 ? ((uint(v[0]) << 8 | v[1]) * 255 + 32767) / 65535 : v[0];
+                    stored[c * count + i] = char(255 - value);
+                }
+            const auto *p = reinterpret_cast<const uchar *>(stored.constData());
+            const uchar *const planes[4] = {p, p + count, p + 2 * count, p + 3 * count};
+            theirs = PsdCmyk::toRgb(planes, nullptr, ours->width(), ours->height(), parser.iccProfile());
+        } else {
+            QVERIFY(theirs.load(base + QStringLiteral(".%1.png").arg(n)));
+        }
+        QCOMPARE(theirs.size(), ours->size());
+        const QImage a = ours->convertToFormat(QImage::Format_ARGB32);
+        const QImage b = theirs.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                const int worst = qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                                       qMax(qAbs(qBlue(p) - qBlue(q)), cmyk ? 0 : qAbs(qAlpha(p) - qAlpha(q))));
+                if (worst > tolerance)
+                    QFAIL(qPrintable(QStringLiteral("picture %1 at %2,%3: %4 against %5")
+                                         .arg(n).arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16)));
+            }
+    }
+}
 
 void TestPsdFiles::readsLayers_data()
 {
@@ -421,6 +498,84 @@ void TestPsdFiles::roundTrips()
     QCOMPARE(rect, QRect(5, 7, 10, 6));
     QCOMPARE(qGray(readMask->pixel(4, 4)), 90);
     QCOMPARE(parser.mergedImage()->convertToFormat(QImage::Format_ARGB32), base);
+}
+
+void TestPsdFiles::othersReadOurs_data()
+{
+    QTest::addColumn<int>("compression");
+    QTest::newRow("rle") << 1;
+    QTest::newRow("raw") << 0;
+    QTest::newRow("zip") << 2;
+    QTest::newRow("zip predicted") << 3;
+}
+
+void TestPsdFiles::othersReadOurs()
+{
+    QFETCH(int, compression);
+    const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
+    if (identify.isEmpty() || convert.isEmpty())
+        QSKIP("ImageMagick is not installed");
+    QImage page(50, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            page.setPixel(x, y, qRgba(x * 5, y * 6, 128, 255));
+    QImage patch(12, 8, QImage::Format_ARGB32);
+    patch.fill(qRgba(250, 200, 0, 255));
+    QImage mask(12, 8, QImage::Format_Grayscale8);
+    mask.fill(255);
+    QFile srgb(QStringLiteral("/usr/share/color/icc/ghostscript/srgb.icc"));
+    const QByteArray profile = srgb.open(QIODevice::ReadOnly) ? srgb.readAll() : QByteArray();
+
+    CPePsdSaver saver;
+    saver.setChannelCompression(compression);
+    QVERIFY(saver.newPsd(50, 40, 4, 8, psd_color_mode_rgb));
+    saver.setResolution(150);
+    saver.setICCProfile(profile);
+    PSDLayerRecord *group = saver.addGroupLayer(QStringLiteral("Group"));
+    group->sectionKind = psd_section_closed;
+    PSDLayerRecord *member = saver.addImageLayer(QStringLiteral("Member"), QPoint(30, 25), patch, false);
+    saver.addImageLayerMask(member, mask, QRectF(30, 25, 12, 8));
+    saver.addGroupDeliverLayer();
+    saver.addImageLayer(QStringLiteral("Hidden"), QPoint(2, 2), patch, false)->visible = false;
+    saver.addImageLayer(QStringLiteral("Faint"), QPoint(10, 5), patch, false)->opacity = 204;
+    saver.addImageLayer(QStringLiteral("Name \u00e9\u4e2d"), QPoint(20, 15), patch, false);
+    saver.addImageLayer(QStringLiteral("Back"), QPoint(0, 0), page, false);
+    saver.addCompositeLayer(page);
+    saver.setCompositeData();
+    saver.addGuideLine(PE_GUIDE{25 << 5, 0});
+    const QString path = m_dir.filePath(QStringLiteral("ours.psd"));
+    QCOMPARE(saver.save(path), 0);
+
+    QProcess process;
+    process.start(identify, {QStringLiteral("-format"), QStringLiteral("%[label]|%x\n"), path});
+    QVERIFY(process.waitForFinished());
+    // A picture without a label (the composite) makes it say so; nothing else may.
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).remove(QRegularExpression(QStringLiteral("[^\n]*%\\[label\\][^\n]*\n?")));
+    QVERIFY2(errors.trimmed().isEmpty(), qPrintable(errors));
+    // It reads the Latin-1 name beside the full one.
+    const QStringList rows = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString &row : rows.mid(1))
+        names << row.section(QLatin1Char('|'), 0, 0);
+    QCOMPARE(names, QStringList({QStringLiteral("Back"), QStringLiteral("Name \u00e9?"), QStringLiteral("Faint"),
+                                 QStringLiteral("Hidden"), QStringLiteral("Member")}));
+    QCOMPARE(rows[1].section(QLatin1Char('|'), 1, 1).toDouble(), 150.0);
+    QProcess faint;
+    faint.start(identify, {QStringLiteral("-format"), QStringLiteral("%[psd:layer.opacity]"), path + QStringLiteral("[3]")});
+    QVERIFY(faint.waitForFinished());
+    QCOMPARE(faint.readAllStandardOutput().toInt(), 204 * 257);
+
+    QProcess flatten;
+    flatten.start(convert, {path + QStringLiteral("[0]"), QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("png32:-")});
+    QVERIFY(flatten.waitForFinished());
+    QImage composite;
+    QVERIFY(composite.loadFromData(flatten.readAllStandardOutput(), "PNG"));
+    QCOMPARE(composite.convertToFormat(QImage::Format_ARGB32), page);
+
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QCOMPARE(parser.getLayerInfo()->layers[1]->name, QStringLiteral("Name \u00e9\u4e2d"));
 }
 
 void TestPsdFiles::writesLargeVariant_data()

@@ -257,9 +257,10 @@ void CPePsdParser::Private::readResources(PsdStream &s)
             dpiX = s.u32() / kFixedOne;
             s.skip(4);
             dpiY = s.u32() / kFixedOne;
-            if (!(dpiX > 0))
+            // Some writers leave the resolution at a raw 1, far below any real one.
+            if (!(dpiX >= 1))
                 dpiX = kDefaultDpi;
-            if (!(dpiY > 0))
+            if (!(dpiY >= 1))
                 dpiY = dpiX;
         } else if (id == kGuidesResource && length >= 16) {
             s.skip(12);

@@ -489,20 +489,14 @@ QByteArray CPePsdSaver::compositeData(bool wide) const
     while (planes.size() < m_channels)
         planes << QByteArray(int(plane.bytes()), '\xff');
     QByteArray out;
-    put16(out, m_compression);
+    // Other readers take only raw or run-length composites; ZIP stays with the layers.
     if (m_compression == PsdChannelCodec::Raw) {
+        put16(out, PsdChannelCodec::Raw);
         for (const QByteArray &p : planes)
             out += p;
         return out;
     }
-    if (m_compression == PsdChannelCodec::Zip || m_compression == PsdChannelCodec::ZipPredicted) {
-        PsdChannelCodec::Plane all = plane;
-        all.height = m_height * planes.size();
-        QByteArray samples;
-        for (const QByteArray &p : planes)
-            samples += p;
-        return out + PsdChannelCodec::encode(m_compression, samples, all);
-    }
+    put16(out, PsdChannelCodec::Rle);
     std::vector<ChannelJob> jobs(static_cast<size_t>(planes.size()));
     for (int c = 0; c < planes.size(); ++c) {
         jobs[size_t(c)].samples = planes[c];

@@ -51,7 +51,7 @@ public:
     int save(const QString &path);
     QString errorString() const { return m_error; }
 
-    // Tests write the other channel compressions with this (run-length by default).
+    // Tests write the other layer-channel compressions with this (run-length by default).
     void setChannelCompression(int compression) { m_compression = compression; }
     // Documents wider or taller than this are written in the large variant.
     static constexpr int kMaxPsdSide = 30000;
