@@ -118,7 +118,7 @@ private slots:
     void transformCmykLayeredDocumentToPng()
     {
         // Written by another program: 16 bits per channel, CMYK, ZIP-packed channels.
-        const QString fixture = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/cmyk16-zip");
+        const QString fixture = QStringLiteral(INKVANE_PSD_FIXTURES "/cmyk16-zip");
         const QString source = m_dir.filePath(QStringLiteral("poster.psd"));
         QVERIFY(QFile::copy(fixture + QStringLiteral(".psd"), source));
         CVDMainWindow *window = E2E::window();

@@ -103,16 +103,21 @@ QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QB
             p.resize(int(count));
     }
     QByteArray alpha(int(count), Qt::Uninitialized);
+    const bool rgb = mode != psd_color_mode_cmyk;
+    char *red = rgb ? planes[0].data() : nullptr;
+    char *green = rgb ? planes[1].data() : nullptr;
+    char *blue = rgb ? planes[2].data() : nullptr;
+    char *opacity = alpha.data();
     for (int y = 0; y < h; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         const qint64 at = qint64(y) * w;
         for (int x = 0; x < w; ++x) {
-            if (mode != psd_color_mode_cmyk) {
-                planes[0][int(at + x)] = char(qRed(line[x]));
-                planes[1][int(at + x)] = char(qGreen(line[x]));
-                planes[2][int(at + x)] = char(qBlue(line[x]));
+            if (rgb) {
+                red[at + x] = char(qRed(line[x]));
+                green[at + x] = char(qGreen(line[x]));
+                blue[at + x] = char(qBlue(line[x]));
             }
-            alpha[int(at + x)] = char(qAlpha(line[x]));
+            opacity[at + x] = char(qAlpha(line[x]));
         }
     }
     planes << alpha;
