@@ -1,9 +1,11 @@
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdBlendKeys.h"
+#include "psd/PsdChannelCodec.h"
 #include "psd/PsdCmyk.h"
 #include "PsdBytes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -99,6 +101,8 @@ private slots:
     void cancelEndsPromptly();
     void blendKeys_data();
     void blendKeys();
+    void packsRows_data();
+    void packsRows();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
@@ -679,6 +683,14 @@ void TestPsdFiles::hostileFilesFailFast_data()
     bomb.composite = be16(2) + qCompress(QByteArray(50 * 1000 * 1000, 0), 9).mid(4);
     QTest::newRow("zip bomb") << document(bomb);
     QTest::newRow("side past the limit") << header(3, 31000, 2, 8, 3);
+
+    // The kept files, findings included.
+    const QDir kept(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/hostile/psd"));
+    for (const QFileInfo &info : kept.entryInfoList(QDir::Files)) {
+        QFile f(info.filePath());
+        if (f.open(QIODevice::ReadOnly))
+            QTest::newRow(qPrintable(QStringLiteral("kept ") + info.fileName())) << f.readAll();
+    }
 }
 
 void TestPsdFiles::hostileFilesFailFast()
@@ -797,6 +809,32 @@ void TestPsdFiles::blendKeys()
     QCOMPARE(PsdBlendKeys::layerKey(name), layerKey);
     QCOMPARE(PsdBlendKeys::effectValue(name), effectValue);
     QCOMPARE(PsdBlendKeys::programName(layerKey), back);
+}
+
+void TestPsdFiles::packsRows_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::newRow("one byte") << QByteArray("a");
+    QTest::newRow("pairs between singles") << QByteArray("abbcddeffghhijjk").repeated(20);
+    QTest::newRow("triples between singles") << QByteArray("abbbcdddeffff").repeated(30);
+    QTest::newRow("one long run") << QByteArray(300, 'z');
+    QTest::newRow("literal past 128") << ramp(300, 1, 0, 8);
+    QTest::newRow("run at the very end") << QByteArray("abc") + QByteArray(2, 'q');
+}
+
+void TestPsdFiles::packsRows()
+{
+    QFETCH(QByteArray, row);
+    QByteArray packed("prefix");
+    PsdChannelCodec::packRow(reinterpret_cast<const uchar *>(row.constData()), row.size(), packed);
+    QVERIFY(packed.startsWith("prefix"));
+    const QByteArray body = packed.mid(6);
+    // Never more than one count byte per 128 bytes over the row itself.
+    QVERIFY2(body.size() <= row.size() + (row.size() + 127) / 128, qPrintable(QString::number(body.size())));
+    QByteArray unpacked(row.size(), Qt::Uninitialized);
+    QVERIFY(PsdChannelCodec::unpackRow(reinterpret_cast<const uchar *>(body.constData()), body.size(),
+                                       reinterpret_cast<uchar *>(unpacked.data()), unpacked.size()));
+    QCOMPARE(unpacked, row);
 }
 
 QTEST_MAIN(TestPsdFiles)

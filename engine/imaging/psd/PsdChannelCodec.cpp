@@ -10,6 +10,8 @@ namespace PsdChannelCodec {
 namespace {
 
 constexpr int kLongestRun = 128;
+// Two equal bytes cost as much packed as left in a literal stretch.
+constexpr int kShortestRun = 3;
 
 bool cancelled(const std::atomic_bool *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
@@ -103,26 +105,34 @@ bool unpackRow(const uchar *in, qint64 length, uchar *out, qint64 size)
 
 void packRow(const uchar *in, qint64 size, QByteArray &out)
 {
+    // Runs start at three equal bytes, so a row packs to at most one count byte per 128
+    // literals more than itself (plus one for a run that splits a stretch).
+    const int before = out.size();
+    out.resize(int(before + size + size / kLongestRun + 2));
+    auto *o = reinterpret_cast<uchar *>(out.data()) + before;
+    const uchar *const start = o;
     qint64 i = 0;
     while (i < size) {
         qint64 run = 1;
         while (i + run < size && run < kLongestRun && in[i + run] == in[i])
             ++run;
-        if (run >= 2) {
-            out += char(1 - run);
-            out += char(in[i]);
+        if (run >= kShortestRun) {
+            *o++ = uchar(1 - run);
+            *o++ = in[i];
             i += run;
             continue;
         }
-        // A literal stretch ends where a run of two or more begins.
-        qint64 literal = 1;
+        // A literal stretch ends where a run begins.
+        qint64 literal = qMin<qint64>(run, size - i);
         while (i + literal < size && literal < kLongestRun
-               && !(i + literal + 1 < size && in[i + literal] == in[i + literal + 1]))
+               && !(i + literal + 2 < size && in[i + literal] == in[i + literal + 1] && in[i + literal] == in[i + literal + 2]))
             ++literal;
-        out += char(literal - 1);
-        out.append(reinterpret_cast<const char *>(in + i), int(literal));
+        *o++ = uchar(literal - 1);
+        std::memcpy(o, in + i, size_t(literal));
+        o += literal;
         i += literal;
     }
+    out.resize(int(before + (o - start)));
 }
 
 bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
