@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 using namespace PsdBytes;
@@ -676,6 +677,12 @@ void TestPsdFiles::hostileFilesFailFast_data()
     overlong.layers << l;
     QByteArray rowFile = document(overlong);
     QTest::newRow("overlong packed row") << rowFile;
+
+    Document upsideDown;
+    Layer masked = rgbLayer(QStringLiteral("masked"), QRect(0, 0, 2, 2), 0, 8);
+    masked.mask = be32(10) + be32(0) + be32(2) + be32(quint32(INT_MIN)) + QByteArray(4, 0);
+    upsideDown.layers << masked;
+    QTest::newRow("mask of negative size") << document(upsideDown);
 
     Document bomb;
     bomb.width = 64;

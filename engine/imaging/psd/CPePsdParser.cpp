@@ -12,6 +12,7 @@
 #include <QtConcurrent>
 #include <QtDebug>
 
+#include <climits>
 #include <map>
 #include <thread>
 #include <vector>
@@ -292,8 +293,12 @@ void CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
     if (length < 18)
         return;
     auto rect = [&]() {
-        const int top = s.i32(), left = s.i32(), bottom = s.i32(), right = s.i32();
-        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        const qint64 top = s.i32(), left = s.i32(), bottom = s.i32(), right = s.i32();
+        if (bottom - top < 0 || right - left < 0 || bottom - top > ImageLimits::kMaxSide || right - left > ImageLimits::kMaxSide) {
+            s.fail(QStringLiteral("Layer %1: mask of %2 x %3 pixels").arg(r.layerId).arg(right - left).arg(bottom - top));
+            return QRect();
+        }
+        return QRect(int(left), int(top), int(right - left), int(bottom - top));
     };
     r.maskRect = rect();
     r.maskDefaultColor = s.u8();
@@ -387,6 +392,8 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     const qint64 height = qint64(r.bottom) - r.top;
     if (width < 0 || height < 0)
         return s.fail(QStringLiteral("Layer %1: negative size %2 x %3").arg(r.layerId).arg(width).arg(height));
+    if (width > kMaxSidePsb || height > kMaxSidePsb)
+        return s.fail(QStringLiteral("Layer %1: %2 x %3 pixels is past the format's side limit").arg(r.layerId).arg(width).arg(height));
     if (width > 0 && height > 0 && !ImageLimits::allowed(width, height))
         return s.fail(QStringLiteral("Layer %1: %2 x %3 pixels is over the picture limit").arg(r.layerId).arg(width).arg(height));
     const int channels = s.u16();
@@ -787,7 +794,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
                 const uchar *p = table + (qint64(c) * plane.height + y) * countBytes;
                 packed += wide() ? qint64(qFromBigEndian<quint32>(p)) : qFromBigEndian<quint16>(p);
             }
-            if (packed > size - offset) {
+            if (packed > size - offset || packed > INT_MAX - plane.height * countBytes) {
                 failure = QStringLiteral("Flattened channel %1: packed rows of %2 bytes; %3 left").arg(c).arg(packed).arg(size - offset);
                 return false;
             }
