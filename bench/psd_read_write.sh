@@ -2,11 +2,11 @@
 # Layered documents, read and written, beside ImageMagick and libvips on the same file.
 # Writes once (with ImageMagick) an 8-bit RGB run-length document of about 100 MB: a
 # composite and five named 3000 x 2000 layers of seeded plasma with noise. Then, five
-# times alternated, median taken: our full read (psd-info) against `convert big.psd null:`
-# and `vips copy big.psd x.v`; our write (psd-copy minus our read) against ImageMagick's
+# times alternated, median taken: our full read (inkvane-psd info) against `convert big.psd null:`
+# and `vips copy big.psd x.v`; our write (inkvane-psd copy minus our read) against ImageMagick's
 # (`convert big.psd out.psd` minus its read). Prints the table rows of tools/bench.sh,
 # then cores, ImageMagick's limits and peak memory.
-#   bench/psd_read_write.sh <inkvane-engine> [work folder]
+#   bench/psd_read_write.sh <inkvane-psd> [work folder]
 set -e
 ENGINE="$1"
 WORK="${2:-${TMPDIR:-/tmp}/inkvane-psd-bench}"
@@ -31,10 +31,10 @@ peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 : >"$WORK/ours_read"; : >"$WORK/im_read"; : >"$WORK/vips_read"; : >"$WORK/ours_write"; : >"$WORK/im_write"
 i=0
 while [ "$i" -lt "$RUNS" ]; do
-    t0=$(now); "$ENGINE" psd-info "$BIG" >/dev/null; t1=$(now)
+    t0=$(now); "$ENGINE" info "$BIG" >/dev/null; t1=$(now)
     convert "$BIG" null:; t2=$(now)
     vips copy "$BIG" "$WORK/x.v"; t3=$(now)
-    "$ENGINE" psd-copy "$BIG" "$WORK/ours.psd"; t4=$(now)
+    "$ENGINE" copy "$BIG" "$WORK/ours.psd"; t4=$(now)
     convert "$BIG" "$WORK/im.psd"; t5=$(now)
     ours_read=$(elapsed "$t0" "$t1"); im_read=$(elapsed "$t1" "$t2")
     echo "$ours_read" >>"$WORK/ours_read"
@@ -55,5 +55,5 @@ row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "vips copy big.psd x
 row "psd write, 5 layers 3000x2000" ours_write "convert big.psd out.psd minus its read" im_write
 echo "file: $(stat -c %s "$BIG") bytes; cores: $(nproc)"
 echo "ImageMagick limits:"; identify -list resource | sed -n '3,20p'
-echo "peak memory (KB): ours read $(peak "$ENGINE" psd-info "$BIG"), convert read $(peak convert "$BIG" null:)," \
-     "ours copy $(peak "$ENGINE" psd-copy "$BIG" "$WORK/ours.psd"), convert copy $(peak convert "$BIG" "$WORK/im.psd")"
+echo "peak memory (KB): ours read $(peak "$ENGINE" info "$BIG"), convert read $(peak convert "$BIG" null:)," \
+     "ours copy $(peak "$ENGINE" copy "$BIG" "$WORK/ours.psd"), convert copy $(peak convert "$BIG" "$WORK/im.psd")"

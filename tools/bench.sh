@@ -14,7 +14,7 @@ if ! command -v vips >/dev/null || ! command -v gm >/dev/null || ! command -v gm
 fi
 BUILD="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" --target benchmarks inkvane-engine -j"${INKVANE_BENCH_JOBS:-4}"
+cmake --build "$BUILD" --target benchmarks inkvane-psd -j"${INKVANE_BENCH_JOBS:-4}"
 LOGS="$BUILD/bench-logs"
 mkdir -p "$LOGS"
 export QT_LOGGING_RULES="*.debug=false"
@@ -34,7 +34,7 @@ printf '| %-44s | %15s | %-38s | %15s | %9s | %2s |\n' "row" "ours" "peer" "peer
 printf '|%s|%s|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------------" \
     "----------------------------------------" "-----------------" "-----------" "----"
 echo "running psd_read_write" >&2
-if ! bench/psd_read_write.sh "$BUILD/bin/inkvane-engine" "$BUILD/psd-bench" >"$LOGS/psd_read_write.txt" 2>"$LOGS/psd_read_write.err"; then
+if ! bench/psd_read_write.sh "$BUILD/bin/inkvane-psd" "$BUILD/psd-bench" >"$LOGS/psd_read_write.txt" 2>"$LOGS/psd_read_write.err"; then
     failed="$failed psd_read_write"
 fi
 for name in $BENCHES psd_read_write; do
