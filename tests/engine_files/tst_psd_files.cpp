@@ -1,3 +1,5 @@
+#include "CPsdLayerTool.h"
+#include "FilesTestSupport.h"
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdBlendKeys.h"
@@ -104,6 +106,8 @@ private slots:
     void blendKeys();
     void packsRows_data();
     void packsRows();
+    void layerToolCopiesRecords_data();
+    void layerToolCopiesRecords();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
@@ -842,6 +846,61 @@ void TestPsdFiles::packsRows()
     QVERIFY(PsdChannelCodec::unpackRow(reinterpret_cast<const uchar *>(body.constData()), body.size(),
                                        reinterpret_cast<uchar *>(unpacked.data()), unpacked.size()));
     QCOMPARE(unpacked, row);
+}
+
+void TestPsdFiles::layerToolCopiesRecords_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<bool>("withRecord");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("blend");
+    QTest::addColumn<bool>("expanded");
+    QTest::newRow("pixel layer") << false << true << 0 << QStringLiteral("Sky") << QStringLiteral("Multiply") << true;
+    QTest::newRow("closed group") << true << true << 2 << QStringLiteral("Sky") << QStringLiteral("Multiply") << false;
+    QTest::newRow("open group") << true << true << 1 << QStringLiteral("Sky") << QStringLiteral("Multiply") << true;
+    QTest::newRow("group without a record") << true << false << 0 << QStringLiteral("Group") << QString() << true;
+}
+
+void TestPsdFiles::layerToolCopiesRecords()
+{
+    QFETCH(bool, group);
+    QFETCH(bool, withRecord);
+    QFETCH(int, section);
+    QFETCH(QString, name);
+    QFETCH(QString, blend);
+    QFETCH(bool, expanded);
+    ImageCallback callback;
+    IFramework *framework = nullptr;
+    IDocument *document = nullptr;
+    IVdPage *page = openBlankDocument(callback, framework, document);
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::red);
+    CVDRootObject *obj = addImageObject(framework, page, pixels, QPointF(0, 0), true);
+    QVERIFY(obj);
+    PSDLayerRecord record;
+    record.name = QStringLiteral("Sky");
+    record.blendKey = QStringLiteral("mul ");
+    record.opacity = 204;
+    record.fillOpacity = 128;
+    record.visible = false;
+    record.locked = true;
+    record.sectionKind = section;
+    const bool done = group ? CPsdLayerTool::setPsdGroupInfo(obj, withRecord ? &record : nullptr, nullptr)
+                            : CPsdLayerTool::setPsdLayerInfo(obj, &record, nullptr);
+    QVERIFY(done);
+    QCOMPARE(obj->getOtherParams(QStringLiteral("object_name")).toString(), name);
+    if (withRecord) {
+        QCOMPARE(obj->getOtherParams(QStringLiteral("org_blendmode")).toString(), blend);
+        QCOMPARE(obj->getOpacityEx(), 80);
+        QCOMPARE(obj->getOtherParams(QStringLiteral("fill_opacity")).toInt(), 50);
+        QVERIFY(!obj->isShowContent());
+        QVERIFY(obj->isLocked());
+    }
+    if (group)
+        QCOMPARE(obj->getOtherParams(QStringLiteral("obj_expand")).toBool(), expanded);
+    QVERIFY(!CPsdLayerTool::setPsdLayerInfo(nullptr, &record, nullptr));
+    ReleaseFramework();
 }
 
 QTEST_MAIN(TestPsdFiles)
