@@ -93,6 +93,7 @@ private slots:
     void roundTrips();
     void othersReadOurs_data();
     void othersReadOurs();
+    void writesCmyk();
     void writesLargeVariant_data();
     void writesLargeVariant();
     void saveFailsHonestly();
@@ -585,6 +586,36 @@ void TestPsdFiles::othersReadOurs()
     CPePsdParser parser;
     QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
     QCOMPARE(parser.getLayerInfo()->layers[1]->name, QStringLiteral("Name \u00e9\u4e2d"));
+}
+
+void TestPsdFiles::writesCmyk()
+{
+    // Through the CMYK profile and back: in-gamut colours come back close, transparency exactly.
+    QImage picture(3, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    picture.setPixel(1, 0, qRgba(120, 90, 60, 200));
+    picture.setPixel(2, 0, qRgba(30, 30, 30, 0));
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(3, 1, 5, 8, psd_color_mode_cmyk));
+    saver.addImageLayer(QStringLiteral("ink"), QPoint(0, 0), picture, false);
+    saver.addCompositeLayer(picture);
+    saver.setCompositeData();
+    const QString path = m_dir.filePath(QStringLiteral("cmyk.psd"));
+    QCOMPARE(saver.save(path), 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QVERIFY(parser.isCmyk());
+    QCOMPARE(parser.getPsdHeader()->channels, 5);
+    for (const QImageEx *image : {static_cast<const QImageEx *>(parser.getLayerImage(1)), static_cast<const QImageEx *>(parser.mergedImage())}) {
+        QVERIFY(image && image->isCmyk());
+        for (int x = 0; x < 2; ++x) {
+            const QRgb was = picture.pixel(x, 0), now = image->pixel(x, 0);
+            const int error = qMax(qAbs(qRed(was) - qRed(now)), qMax(qAbs(qGreen(was) - qGreen(now)), qAbs(qBlue(was) - qBlue(now))));
+            QVERIFY2(error <= 8, qPrintable(QStringLiteral("%1 against %2").arg(now, 8, 16).arg(was, 8, 16)));
+            QCOMPARE(qAlpha(now), qAlpha(was));
+        }
+        QCOMPARE(qAlpha(image->pixel(2, 0)), 0);
+    }
 }
 
 void TestPsdFiles::writesLargeVariant_data()

@@ -41,9 +41,12 @@ Transform transform(const QByteArray &given, bool toRgb)
     if (!cmyk)
         return nullptr;
     Profile srgb(cmsCreate_sRGBProfile());
+    // Relative colorimetric with black-point compensation: in-gamut colours survive a round trip.
+    constexpr cmsUInt32Number intent = INTENT_RELATIVE_COLORIMETRIC;
+    constexpr cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION;
     if (toRgb)
-        return Transform(cmsCreateTransform(cmyk.get(), TYPE_CMYK_8_REV, srgb.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0));
-    return Transform(cmsCreateTransform(srgb.get(), TYPE_BGRA_8, cmyk.get(), TYPE_CMYK_8_REV, INTENT_PERCEPTUAL, 0));
+        return Transform(cmsCreateTransform(cmyk.get(), TYPE_CMYK_8_REV, srgb.get(), TYPE_BGRA_8, intent, flags));
+    return Transform(cmsCreateTransform(srgb.get(), TYPE_BGRA_8, cmyk.get(), TYPE_CMYK_8_REV, intent, flags));
 }
 
 } // namespace
