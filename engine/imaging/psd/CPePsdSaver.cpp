@@ -344,7 +344,7 @@ QByteArray CPePsdSaver::resources() const
     return out;
 }
 
-QByteArray CPePsdSaver::layerSection(bool wide) const
+QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
 {
     const int colours = m_mode == psd_color_mode_cmyk ? 4 : 3;
     struct Channels {
@@ -353,16 +353,25 @@ QByteArray CPePsdSaver::layerSection(bool wide) const
     };
     std::vector<ChannelJob> jobs;
     std::vector<Channels> channels(m_layers.size());
-    // Records go bottom first.
+    // Records go bottom first; their planes are split in parallel.
+    std::vector<QVector<QByteArray>> layerPlanes(m_layers.size());
+    std::vector<size_t> order(m_layers.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    QtConcurrent::blockingMap(order, [&](size_t i) {
+        const Layer &layer = m_layers[m_layers.size() - 1 - i];
+        if (!layer.image.isNull())
+            layerPlanes[i] = planesOf(layer.image, m_mode, m_profile, m_depth);
+    });
     for (size_t i = 0; i < m_layers.size(); ++i) {
         const Layer &layer = m_layers[m_layers.size() - 1 - i];
         Channels &mine = channels[i];
         QVector<QByteArray> planes;
+        planes.swap(layerPlanes[i]);
         PsdChannelCodec::Plane plane;
         plane.wide = wide;
         plane.bytesPerSample = m_depth / 8;
         if (!layer.image.isNull()) {
-            planes = planesOf(layer.image, m_mode, m_profile, m_depth);
             plane.width = layer.image.width();
             plane.height = layer.image.height();
         }
@@ -466,21 +475,27 @@ QByteArray CPePsdSaver::layerSection(bool wide) const
         put32(info, quint32(extra.size()));
         info += extra;
     }
+    // The channel data goes to the file as it is, without another copy.
+    QVector<QByteArray> data;
+    qint64 infoSize = info.size();
     for (size_t i = 0; i < m_layers.size(); ++i) {
         for (int job : channels[i].jobs) {
-            put16(info, jobs[size_t(job)].compression);
-            info += jobs[size_t(job)].encoded;
+            QByteArray compression;
+            put16(compression, jobs[size_t(job)].compression);
+            data << compression << jobs[size_t(job)].encoded;
+            infoSize += 2 + jobs[size_t(job)].encoded.size();
         }
     }
-    pad(info, wide ? 4 : 2);
-
-    QByteArray section;
-    putLength(section, quint64(info.size()), wide);
-    section += info;
-    put32(section, 0); // no global layer mask
-    QByteArray out;
-    putLength(out, quint64(section.size()), wide);
-    return out + section;
+    const int padding = int((wide ? 4 - infoSize % 4 : infoSize % 2) % (wide ? 4 : 2));
+    data << QByteArray(padding, '\0');
+    infoSize += padding;
+    QByteArray head;
+    // The section holds the layer info's length, the info and the empty global mask.
+    putLength(head, quint64(infoSize + (wide ? 8 : 4) + 4), wide);
+    putLength(head, quint64(infoSize), wide);
+    QByteArray globalMask;
+    put32(globalMask, 0);
+    return QVector<QByteArray>{head, info} + data + QVector<QByteArray>{globalMask};
 }
 
 QByteArray CPePsdSaver::compositeData(bool wide) const
@@ -546,7 +561,10 @@ int CPePsdSaver::save(const QString &path)
         return SaveOpenFailed;
     }
     auto write = [&](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
-    if (!write(head) || !write(layerSection(wide)) || !write(compositeData(wide))) {
+    bool written = write(head);
+    for (const QByteArray &part : layerSection(wide))
+        written = written && write(part);
+    if (!written || !write(compositeData(wide))) {
         m_error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
         file.cancelWriting();
         return SaveWriteFailed;

@@ -65,7 +65,8 @@ private:
     Layer *layerOf(const PSDLayerRecord *record);
     PSDLayerRecord *addRecord(const QString &name);
     QByteArray resources() const;
-    QByteArray layerSection(bool wide) const;
+    // In parts, written one after the other.
+    QVector<QByteArray> layerSection(bool wide) const;
     QByteArray compositeData(bool wide) const;
     bool fail(int code, const QString &error);
 
