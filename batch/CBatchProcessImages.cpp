@@ -4,7 +4,7 @@
 #include "BatchSource.h"
 #include "BatchText.h"
 #include "CBatchProcess.h"
-#include "CPePsdParser.h"
+#include "psd/CPePsdParser.h"
 #include "GifAnimation.h"
 #include "QImageEx.h"
 
@@ -347,7 +347,7 @@ QImageEx readBatchSource(const QString &source, BatchItemProgress &state)
             image.load(source);
     } else if (suffix == QLatin1String("psd")) {
         CPePsdParser parser;
-        if (parser.openPsd(source) && parser.startReadData(false) && parser.mergedImage()) {
+        if (parser.openPsd(source) && parser.startReadData(false) && parser.waitForRead() && parser.mergedImage()) {
             image = *parser.mergedImage();
             image.progressFunc = batchImageProgressCallback;
             image.progressUser = &state;

@@ -3,7 +3,7 @@
 #include "BatchText.h"
 #include "CBatchProcess.h"
 #include "CBatchProcessThread.h"
-#include "CPePsdParser.h"
+#include "psd/CPePsdParser.h"
 #include "pic2video.h"
 
 #include <QDir>
@@ -48,7 +48,7 @@ QStringList CBatchProcess::videoFrames(const QStringList &images, const QString 
             CPePsdParser parser;
             if (!parser.openPsd(path))
                 continue;
-            if (!parser.startReadData(false) || !parser.mergedImage() || parser.mergedImage()->isNull()) {
+            if (!parser.startReadData(false) || !parser.waitForRead() || !parser.mergedImage() || parser.mergedImage()->isNull()) {
                 *failed = true;
                 return {};
             }

@@ -1,20 +1,20 @@
 #!/bin/sh
 # Builds the benchmarks and runs every comparison, each beside its peer on the same work with
 # the runs alternated, then prints one table: ours, the peer, ours/peer. Installs the peer
-# tools (libvips, GraphicsMagick, gmic, ffmpeg) from Debian's packages when they are missing. Not part of
+# tools (libvips, GraphicsMagick, ImageMagick, gmic, ffmpeg) from Debian's packages when they are missing. Not part of
 # ctest. INKVANE_BENCH_PAIRS sets the paired runs (at least 5); BUILD_DIR the build tree
 # (build-bench by default); each benchmark's full output is kept in its bench-logs/.
 set -e
 cd "$(dirname "$0")/.."
 if ! command -v vips >/dev/null || ! command -v gm >/dev/null || ! command -v gmic >/dev/null \
-   || ! command -v ffmpeg >/dev/null; then
+   || ! command -v ffmpeg >/dev/null || ! command -v identify >/dev/null; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get install -y -qq --no-install-recommends libvips-tools graphicsmagick gmic ffmpeg
+    $SUDO apt-get install -y -qq --no-install-recommends libvips-tools graphicsmagick imagemagick gmic ffmpeg bc time
 fi
 BUILD="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" --target benchmarks -j"${INKVANE_BENCH_JOBS:-4}"
+cmake --build "$BUILD" --target benchmarks inkvane-psd -j"${INKVANE_BENCH_JOBS:-4}"
 LOGS="$BUILD/bench-logs"
 mkdir -p "$LOGS"
 export QT_LOGGING_RULES="*.debug=false"
@@ -35,7 +35,11 @@ done
 printf '| %-44s | %15s | %-38s | %15s | %9s | %2s |\n' "row" "ours" "peer" "peer's figure" "ours/peer" "n"
 printf '|%s|%s|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------------" \
     "----------------------------------------" "-----------------" "-----------" "----"
-for name in $BENCHES; do
+echo "running psd_read_write" >&2
+if ! bench/psd_read_write.sh "$BUILD/bin/inkvane-psd" "$BUILD/psd-bench" >"$LOGS/psd_read_write.txt" 2>"$LOGS/psd_read_write.err"; then
+    failed="$failed psd_read_write"
+fi
+for name in $BENCHES psd_read_write; do
     grep '^| ' "$LOGS/$name.txt" || true
 done
 if [ -n "$failed" ]; then

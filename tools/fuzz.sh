@@ -34,6 +34,10 @@ seed() { mkdir -p "$CORPUS/$1"; cp "tests/data/hostile/pictures/$2" "$CORPUS/$1/
 seed viewer_loader exif-viewer-jpeg-declared-23000x23000.bin
 seed viewer_loader exif-viewer-svg-23000x23000.bin
 seed psd_composite psd-declared-23170x23170-no-data.bin
+# Layered documents from other writers, and the kept findings.
+mkdir -p "$CORPUS/psd"
+cp tests/data/psd/*.psd "$CORPUS/psd/"
+if compgen -G "tests/data/hostile/psd/*" >/dev/null; then cp tests/data/hostile/psd/* "$CORPUS/psd/"; fi
 seed gif gif-offscreen-frame-writer-memcpy-null.bin
 seed gif gif-rewrite-saved-images-leak.bin
 seed pdf_raster pdf-page-14142pt-200mpx.bin

@@ -26,6 +26,8 @@ PACKAGES=(
   libpoppler-qt5-dev poppler-utils ghostscript libavcodec-dev libavformat-dev libavutil-dev
   libswscale-dev libswresample-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libasound2-dev libgmic-dev
   libcpp-httplib-dev libbenchmark-dev lld zlib1g-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good
+  # the other writer and reader of layered documents (fixtures, interoperability checks, benchmark)
+  imagemagick
   # headless runs and the local AI service
   xvfb xauth libgl1-mesa-dri python3 fonts-dejavu-core fonts-wqy-microhei
   # a person's input in the end-to-end runs (XTest) and the window manager they run under

@@ -2,6 +2,8 @@
 //   inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]
 //   inkvane-engine render <doc.pvd> <out.png>
 //   inkvane-engine stylepreviews <folder>
+//   inkvane-engine psd-info <file> [--composite-only]
+//   inkvane-engine psd-copy <in> <out>
 #include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -9,9 +11,11 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "PsdCommands.h"
 #include "fx/FxStylize.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -24,7 +28,9 @@ int usage()
 {
     QTextStream(stderr) << "usage: inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]\n"
                            "       inkvane-engine render <doc.pvd> <out.png>\n"
-                           "       inkvane-engine stylepreviews <folder>\n";
+                           "       inkvane-engine stylepreviews <folder>\n"
+                           "       inkvane-engine psd-info <file> [--composite-only]\n"
+                           "       inkvane-engine psd-copy <in> <out>\n";
     return 2;
 }
 
@@ -119,6 +125,16 @@ int writeStylePreviews(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    // The layered-document commands need neither a window system nor a document.
+    const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (command.startsWith(QLatin1String("psd-"))) {
+        QCoreApplication app(argc, argv);
+        const QStringList args = app.arguments().mid(2);
+        const int result = command == QLatin1String("psd-info") ? PsdCommands::info(args)
+                           : command == QLatin1String("psd-copy") ? PsdCommands::copy(args)
+                                                                  : 2;
+        return result == 2 ? usage() : result;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -6,8 +6,9 @@ struct PsdGroupData;
 struct PsdLayerData;
 struct PSDLayerRecord;
 
-// Layered-file properties onto page objects. Not built yet: every call answers false
-// and leaves the object untouched.
+// Layered-file layer properties onto page objects: name, blend mode, opacity, fill opacity,
+// visibility, lock and a group's expanded state. Clipping is the loader's. Each call
+// answers false, leaving the object untouched, without an object.
 class CPsdLayerTool
 {
 public:

@@ -1,5 +1,5 @@
 #include "BatchTestSupport.h"
-#include "PsdFixture.h"
+#include "PsdBytes.h"
 #include "VideoProbe.h"
 
 #include <QSignalSpy>
@@ -66,7 +66,7 @@ void TestBatchVideo::framesFromSources()
     QTemporaryDir src, frames;
     const QString a = writePicture(src.filePath(QStringLiteral("a.jpg")), 40, 30);
     const QString psd = src.filePath(QStringLiteral("b.psd"));
-    writeBytes(psd, PsdFixture::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
+    writeBytes(psd, PsdBytes::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
     const QString c = writePicture(src.filePath(QStringLiteral("c.png")), 40, 30);
     bool failed = true;
     const QString folder = frames.path() + QLatin1Char('/');

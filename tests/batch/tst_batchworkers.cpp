@@ -1,5 +1,5 @@
 #include "BatchTestSupport.h"
-#include "PsdFixture.h"
+#include "PsdBytes.h"
 
 #include <QCryptographicHash>
 #include <QImageReader>
@@ -221,7 +221,7 @@ void TestBatchWorkers::scaleAnimations()
     QTemporaryDir src;
     const QString huge = writePicture(src.filePath(QStringLiteral("huge.jpg")), 10000, 10000, Qt::gray, QImage::Format_Grayscale8);
     const QString psd = src.filePath(QStringLiteral("layered.psd"));
-    writeBytes(psd, PsdFixture::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
+    writeBytes(psd, PsdBytes::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
     writeAnimation(src.filePath(QStringLiteral("wide.gif")), 400, 100);
     writeAnimation(src.filePath(QStringLiteral("small.gif")), 50, 50);
 
@@ -266,7 +266,7 @@ void TestBatchWorkers::brokenPicturesAreReported()
     writeBytes(text, "just some words, no picture");
     const QString psd = src.filePath(QStringLiteral("short.psd"));
     // The counts promise 40000 bytes of samples; 500 follow.
-    writeBytes(psd, PsdFixture::composite({255, 0, 0, 255}, 100, 100, 8, 3, 0).left(540));
+    writeBytes(psd, PsdBytes::composite({255, 0, 0, 255}, 100, 100, 8, 3, 0).left(540));
     const QString good2 = writePicture(src.filePath(QStringLiteral("good2.jpg")), 30, 10);
 
     RecordingHost host;

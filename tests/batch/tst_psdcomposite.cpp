@@ -1,11 +1,11 @@
-#include "CPePsdParser.h"
-#include "PsdFixture.h"
+#include "psd/CPePsdParser.h"
+#include "PsdBytes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 
-using namespace PsdFixture;
+using namespace PsdBytes;
 
 // The flattened picture of a layered file, and its refusals of damaged files.
 class TestPsdComposite : public QObject
@@ -49,7 +49,8 @@ void TestPsdComposite::reads()
     QFETCH(bool, alpha);
     CPePsdParser parser;
     QVERIFY(parser.openPsd(write(file)));
-    QVERIFY2(parser.startReadData(false), qPrintable(parser.errorString()));
+    QVERIFY(parser.startReadData(false));
+    QVERIFY2(parser.waitForRead(), qPrintable(parser.errorString()));
     QVERIFY(parser.mergedImage());
     QCOMPARE(parser.mergedImage()->hasAlphaChannel(), alpha);
     QCOMPARE(parser.mergedImage()->pixel(1, 1), pixel);
@@ -67,14 +68,15 @@ void TestPsdComposite::refuses_data()
     QTest::newRow("raw data short") << good.left(good.size() - 1) << true;
     QByteArray section = header(3, 8, 8, 8, 3);
     section.replace(26, 4, be32(0x7FFFFFFF));
-    QTest::newRow("section past the end") << section << true;
+    QTest::newRow("section past the end") << section << false;
     QByteArray packed = composite({1, 2, 3}, 8, 8, 8, 3, 1);
     packed.replace(38, 2, be16(60000));
     QTest::newRow("row count past the end") << packed << true;
     QTest::newRow("row table past the end") << composite({1, 2, 3}, 8, 8, 8, 3, 1).left(60) << true;
     QByteArray overrun = header(1, 4, 1, 8, 1) + be16(1) + be16(3) + QByteArray("\x05\x01\x02\x03", 4);
     QTest::newRow("packed row overruns") << overrun << true;
-    QTest::newRow("cmyk") << composite({1, 2, 3, 4}, 4, 4, 8, 4, 0) << true;
+    QTest::newRow("lab") << composite({1, 2, 3}, 4, 4, 8, 9, 0) << false;
+    QTest::newRow("32 bits") << composite({1, 2, 3}, 4, 4, 32, 3, 0) << false;
     QTest::newRow("zip") << composite({1, 2, 3}, 4, 4, 8, 3, 0).replace(38, 2, be16(2)) << true;
 }
 
@@ -86,8 +88,12 @@ void TestPsdComposite::refuses()
     if (qstrcmp(QTest::currentDataTag(), "huge size") == 0)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^image: refused .*: 100000 x 100000 pixels"));
     QCOMPARE(parser.openPsd(write(file)), opens);
-    if (opens)
-        QVERIFY(!parser.startReadData(false));
+    if (opens) {
+        QVERIFY(parser.startReadData(false));
+        QVERIFY(!parser.waitForRead());
+        QCOMPARE(parser.getReadedPercent(), 100);
+        QVERIFY(parser.errorState != CPePsdParser::NoError);
+    }
     QVERIFY(!parser.mergedImage());
     QVERIFY(!parser.errorString().isEmpty());
 }

@@ -1,10 +1,12 @@
 // The batch page's scaling in the running application, reached as a person reaches it: three
 // pictures in the batch list, the home page's batch tile, Batch Zoom by 50 percent into the
 // source folder, Save; the progress runs to its end and half-size copies lie beside the sources.
+// And Batch Transform of a deep, ZIP-packed CMYK layered document into PNG.
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 
 #include "CVDMainWindow.h"
+#include "psd/PsdCmyk.h"
 
 #include <QDir>
 #include <QPainter>
@@ -18,6 +20,7 @@ namespace {
 const int PercentIndex = 1;
 const int HalfPercent = 50;
 const int SaveTimeoutMs = 20000;
+const int PngIndex = 1;
 
 } // namespace
 
@@ -122,6 +125,76 @@ private slots:
             QCOMPARE(QImage(source.filePath()).size(), pictures.at(i).second);
         }
         window->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        for (const QString &source : sources)
+            window->batchProcessClickImage(source, false);
+    }
+
+    void transformCmykLayeredDocumentToPng()
+    {
+        // Written by another program: 16 bits per channel, CMYK, ZIP-packed channels.
+        const QString fixture = QStringLiteral(INKVANE_PSD_FIXTURES "/cmyk16-zip");
+        const QString source = m_dir.filePath(QStringLiteral("poster.psd"));
+        QVERIFY(QFile::copy(fixture + QStringLiteral(".psd"), source));
+        CVDMainWindow *window = E2E::window();
+        window->batchProcessClickImage(source, true);
+
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeMore")));
+        QVERIFY(E2E::click(QStringLiteral("homeMore")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
+                     QStringLiteral("Selected File 1 "));
+        QVERIFY(E2E::click(QStringLiteral("moreFunc_transform")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("moreBatchTransform")));
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(E2E::click(QStringLiteral("transformFormat")));
+        E2E::key(Qt::Key_Down);
+        E2E::key(Qt::Key_Return);
+        QTRY_COMPARE(E2E::item(QStringLiteral("transformFormat"))->property("currentIndex").toInt(), PngIndex);
+        if (!E2E::item(QStringLiteral("moreSourceDir"))->property("checked").toBool())
+            QVERIFY(E2E::click(QStringLiteral("moreSourceDir")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("moreSourceDir"))->property("checked").toBool());
+        E2E::shot(QStringLiteral("03-transform-settings"));
+
+        QSignalSpy progress(window, &CVDMainWindow::updatePageMoreProgressBar);
+        BoxCloser boxes;
+        QVERIFY(E2E::click(QStringLiteral("moreSaveButton")));
+        QTRY_VERIFY2_WITH_TIMEOUT(boxes.texts().contains(QStringLiteral("Transform file success:")),
+                                  qPrintable(boxes.texts()), SaveTimeoutMs);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(1).toInt(), 1);
+        QCOMPARE(E2E::item(QStringLiteral("moreProgressBar"))->property("value").toReal(), 1.0);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("moreProgress"))->isVisible());
+        E2E::shot(QStringLiteral("04-transform-saved"));
+
+        const QStringList written = QDir(m_dir.path()).entryList({QStringLiteral("poster.png"), QStringLiteral("poster.PNG")}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        const QImage out = QImage(m_dir.filePath(written.first())).convertToFormat(QImage::Format_ARGB32);
+        // The other program's own reading of the composite's ink, through lcms2.
+        QFile raw(fixture + QStringLiteral(".0.cmyk"));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray ink = raw.readAll();
+        const int count = out.width() * out.height();
+        // 16-bit big-endian ink, rounded to 8 bits.
+        QCOMPARE(ink.size(), count * 8);
+        const auto *v = reinterpret_cast<const uchar *>(ink.constData());
+        QByteArray stored(count * 4, Qt::Uninitialized);
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < 4; ++c) {
+                const uint deep = uint(v[2 * (4 * i + c)]) << 8 | v[2 * (4 * i + c) + 1];
+                stored[c * count + i] = char(255 - (deep * 255 + 32767) / 65535);
+            }
+        const auto *p = reinterpret_cast<const uchar *>(stored.constData());
+        const uchar *const planes[4] = {p, p + count, p + 2 * count, p + 3 * count};
+        const QImage expected = PsdCmyk::toRgb(planes, nullptr, out.width(), out.height(), QByteArray());
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                const QRgb a = out.pixel(x, y), b = expected.pixel(x, y);
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 && qAbs(qBlue(a) - qBlue(b)) <= 1,
+                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+            }
+        window->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window->batchProcessClickImage(source, false);
     }
 };
 

@@ -1,9 +1,9 @@
-#include "CPePsdParser.h"
+#include "psd/CPePsdParser.h"
 #include "ImageUtil.h"
 #include "PictureFixtures.h"
 #include "QImageEx.h"
 #include "ZipUtil.h"
-#include "../batch/PsdFixture.h"
+#include "PsdBytes.h"
 
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -346,7 +346,7 @@ void TestEngineImaging::noDecoderLeavesUnwrittenPixels_data()
         {QStringLiteral("bmp"), encoded(picture, "bmp")},
         {QStringLiteral("tif"), encoded(picture, "tiff")},
         {QStringLiteral("webp"), encoded(picture, "webp")},
-        {QStringLiteral("psd"), PsdFixture::composite({220, 20, 20, 200}, 96, 64, 8, 3, 1)},
+        {QStringLiteral("psd"), PsdBytes::composite({220, 20, 20, 200}, 96, 64, 8, 3, 1)},
     };
     for (int i = 0; i < files.size(); ++i) {
         const QString name = files[i].first + (i == 1 ? QStringLiteral(" 16-bit keyed") : QString());
@@ -375,7 +375,7 @@ void TestEngineImaging::noDecoderLeavesUnwrittenPixels()
     PictureFixtures::PoisonedHeap poisoned;
     if (suffix == QLatin1String("psd")) {
         CPePsdParser parser;
-        const bool read = parser.openPsd(path) && parser.startReadData(false) && parser.mergedImage();
+        const bool read = parser.openPsd(path) && parser.startReadData(false) && parser.waitForRead() && parser.mergedImage();
         QVERIFY(read || !valid);
         if (read)
             QVERIFY(!PictureFixtures::holdsPoison(*parser.mergedImage()));

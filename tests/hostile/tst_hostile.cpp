@@ -11,7 +11,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
-#include "CPePsdParser.h"
+#include "psd/CPePsdParser.h"
 #include "GifAnimation.h"
 #include "ImageLimits.h"
 #include "ImageUtil.h"
@@ -149,7 +149,7 @@ bool openBy(const QString &road, const QString &path)
     }
     if (road == QLatin1String("psd")) {
         CPePsdParser parser;
-        return parser.openPsd(path) && parser.startReadData(false) && parser.mergedImage();
+        return parser.openPsd(path) && parser.startReadData(false) && parser.waitForRead() && parser.mergedImage();
     }
     if (road == QLatin1String("gif")) {
         GifAnimation animation;

@@ -1,0 +1,59 @@
+#!/bin/sh
+# Layered documents, read and written, beside ImageMagick and libvips on the same file.
+# Writes once (with ImageMagick) an 8-bit RGB run-length document of about 100 MB: a
+# composite and five named 3000 x 2000 layers of seeded plasma with noise. Then, five
+# times alternated, median taken: our full read (inkvane-psd info) against `convert big.psd null:`
+# and `vips copy big.psd x.v`; our write (inkvane-psd copy minus our read) against ImageMagick's
+# (`convert big.psd out.psd` minus its read). Prints the table rows of tools/bench.sh,
+# then cores, ImageMagick's limits and peak memory.
+#   bench/psd_read_write.sh <inkvane-psd> [work folder]
+set -e
+ENGINE="$1"
+WORK="${2:-${TMPDIR:-/tmp}/inkvane-psd-bench}"
+RUNS="${INKVANE_BENCH_PAIRS:-5}"
+mkdir -p "$WORK"
+BIG="$WORK/big.psd"
+if [ ! -f "$BIG" ]; then
+    layers=""
+    for i in 1 2 3 4 5; do
+        convert -seed "$i" -size 3000x2000 plasma:fractal +noise Gaussian -depth 8 "$WORK/l$i.png"
+        layers="$layers ( $WORK/l$i.png -set label layer$i )"
+    done
+    # shellcheck disable=SC2086
+    convert "$WORK/l1.png" $layers -depth 8 -compress RLE "$BIG"
+fi
+
+now() { date +%s.%N; }
+elapsed() { echo "$2 - $1" | bc; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+
+: >"$WORK/ours_read"; : >"$WORK/im_read"; : >"$WORK/vips_read"; : >"$WORK/ours_write"; : >"$WORK/im_write"
+i=0
+while [ "$i" -lt "$RUNS" ]; do
+    t0=$(now); "$ENGINE" info "$BIG" >/dev/null; t1=$(now)
+    convert "$BIG" null:; t2=$(now)
+    vips copy "$BIG" "$WORK/x.v"; t3=$(now)
+    "$ENGINE" copy "$BIG" "$WORK/ours.psd"; t4=$(now)
+    convert "$BIG" "$WORK/im.psd"; t5=$(now)
+    ours_read=$(elapsed "$t0" "$t1"); im_read=$(elapsed "$t1" "$t2")
+    echo "$ours_read" >>"$WORK/ours_read"
+    echo "$im_read" >>"$WORK/im_read"
+    elapsed "$t2" "$t3" >>"$WORK/vips_read"
+    echo "$(elapsed "$t3" "$t4") - $ours_read" | bc >>"$WORK/ours_write"
+    echo "$(elapsed "$t4" "$t5") - $im_read" | bc >>"$WORK/im_write"
+    i=$((i + 1))
+done
+
+row() {
+    ours=$(median <"$WORK/$2"); peer=$(median <"$WORK/$4")
+    printf '| %-44s | %13.3fs | %-38s | %13.3fs | %9.2f | %2d |\n' "$1" "$ours" "$3" "$peer" \
+        "$(echo "$ours / $peer" | bc -l)" "$RUNS"
+}
+row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "convert big.psd null:" im_read
+row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "vips copy big.psd x.v" vips_read
+row "psd write, 5 layers 3000x2000" ours_write "convert big.psd out.psd minus its read" im_write
+echo "file: $(stat -c %s "$BIG") bytes; cores: $(nproc)"
+echo "ImageMagick limits:"; identify -list resource | sed -n '3,20p'
+echo "peak memory (KB): ours read $(peak "$ENGINE" info "$BIG"), convert read $(peak convert "$BIG" null:)," \
+     "ours copy $(peak "$ENGINE" copy "$BIG" "$WORK/ours.psd"), convert copy $(peak convert "$BIG" "$WORK/im.psd")"

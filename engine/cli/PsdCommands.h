@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+// The layered-document commands of the engine's command line:
+//   psd-info <file> [--composite-only]   the document as a JSON tree, with the read time
+//   psd-copy <in> <out>                  read in full and write again
+namespace PsdCommands {
+
+int info(const QStringList &args);
+int copy(const QStringList &args);
+
+} // namespace PsdCommands

@@ -1,0 +1,943 @@
+#include "CPePsdParser.h"
+
+#include "ImageLimits.h"
+#include "PsdChannelCodec.h"
+#include "PsdCmyk.h"
+#include "PsdStream.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QtConcurrent>
+#include <QtDebug>
+
+#include <climits>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kHeaderSize = 26;
+constexpr int kMaxChannels = 56;
+constexpr int kMaxSidePsd = 30000;
+constexpr int kMaxSidePsb = 300000;
+constexpr int kMaxRecordChannels = 56;
+// Bounds, channel count, signature, blend key, four flag bytes and the extra length.
+constexpr qint64 kMinRecordBytes = 34;
+constexpr int kResolutionResource = 1005;
+constexpr int kGuidesResource = 1032;
+constexpr int kThumbnailResource = 1036;
+constexpr int kProfileResource = 1039;
+constexpr int kThumbnailHeader = 28;
+constexpr double kFixedOne = 65536.0;
+constexpr double kDefaultDpi = 72.0;
+constexpr int kGuideUnits = 32;
+constexpr int kFlagProtected = 0x01;
+constexpr int kFlagHidden = 0x02;
+constexpr int kMaskDisabled = 0x02;
+constexpr int kMaskHasParameters = 0x10;
+constexpr qint16 kAlphaChannel = -1;
+constexpr qint16 kUserMask = -2;
+constexpr qint16 kRealUserMask = -3;
+constexpr int kLastPercent = 99;
+
+bool isSignature(const QByteArray &key)
+{
+    return key == "8BIM" || key == "8B64";
+}
+
+// Blocks whose length takes 8 bytes in the large variant.
+bool hasWideLength(const QByteArray &key)
+{
+    static const QSet<QByteArray> wide = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                          "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+    return wide.contains(key);
+}
+
+psd_layer_type kindOfBlock(const QByteArray &key)
+{
+    static const QHash<QByteArray, psd_layer_type> kinds = {
+        {"SoCo", psd_layer_type_solid_color},      {"GdFl", psd_layer_type_gradient_fill},
+        {"PtFl", psd_layer_type_pattern_fill},     {"brit", psd_layer_type_brightness_contrast},
+        {"CgEd", psd_layer_type_brightness_contrast}, {"levl", psd_layer_type_levels},
+        {"curv", psd_layer_type_curves},           {"expA", psd_layer_type_exposure},
+        {"vibA", psd_layer_type_vibrance},         {"mixr", psd_layer_type_channel_mixer},
+        {"hue2", psd_layer_type_hue_saturation},   {"hue ", psd_layer_type_hue_saturation},
+        {"blnc", psd_layer_type_color_balance},    {"blwh", psd_layer_type_black_white},
+        {"grdm", psd_layer_type_gradient_map},     {"phfl", psd_layer_type_photo_filter},
+        {"nvrt", psd_layer_type_invert},           {"post", psd_layer_type_posterize},
+        {"thrs", psd_layer_type_threshold},        {"selc", psd_layer_type_selective_color},
+    };
+    return kinds.value(key, psd_layer_type_normal);
+}
+
+int colourChannels(psd_color_mode mode)
+{
+    return mode == psd_color_mode_cmyk ? 4 : mode == psd_color_mode_rgb ? 3 : 1;
+}
+
+uchar to8(const uchar *sample, int bytesPerSample)
+{
+    if (bytesPerSample == 1)
+        return sample[0];
+    const uint v = (uint(sample[0]) << 8) | sample[1];
+    return uchar((v * 255 + 32767) / 65535);
+}
+
+// One plane of 8-bit samples from decoded bytes of either depth.
+QByteArray to8Bit(const QByteArray &plane, int bytesPerSample)
+{
+    if (bytesPerSample == 1)
+        return plane;
+    QByteArray out(plane.size() / 2, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const uchar *>(plane.constData());
+    auto *o = reinterpret_cast<uchar *>(out.data());
+    for (int i = 0; i < out.size(); ++i)
+        o[i] = to8(in + 2 * i, 2);
+    return out;
+}
+
+struct ChannelJob {
+    int compression = 0;
+    const uchar *data = nullptr;
+    qint64 length = 0;
+    PsdChannelCodec::Plane plane;
+    // Bytes the decoder reads when they are not the mapped file's.
+    QByteArray input;
+    QByteArray out;
+    QString error;
+    QString what;
+};
+
+} // namespace
+
+struct CPePsdParser::Private {
+    explicit Private(CPePsdParser *parser) : owner(parser) {}
+    CPePsdParser *owner;
+    QFile file;
+    const uchar *map = nullptr;
+    qint64 size = 0;
+    QString path;
+    bool opened = false;
+
+    PSDHeader header;
+    double dpiX = kDefaultDpi;
+    double dpiY = kDefaultDpi;
+    QList<PSDGuideLineInfo> guides;
+    QByteArray icc;
+    QByteArray thumbnail;
+    bool hasText = false;
+
+    std::vector<std::unique_ptr<PSDLayerRecord>> records;
+    PSDLayerMaskSection section;
+    QList<PSDGroupInfo> groups;
+    qint64 compositeOffset = -1;
+
+    std::map<int, std::unique_ptr<QImageEx>> layerImages;
+    std::map<int, std::unique_ptr<QImageEx>> maskImages;
+    std::unique_ptr<QImageEx> composite;
+
+    std::thread thread;
+    std::atomic_bool cancel{false};
+    std::atomic_bool ended{false};
+    std::atomic_int percent{0};
+    std::atomic_int jobsDone{0};
+    int jobsTotal = 1;
+    mutable QMutex errorLock;
+    QString error;
+
+    ~Private() { stop(); }
+    void stop()
+    {
+        cancel = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    void setError(const QString &text)
+    {
+        QMutexLocker lock(&errorLock);
+        if (error.isEmpty())
+            error = text;
+    }
+    QByteArray profile(const QByteArray &chosen) const { return chosen.isEmpty() ? icc : chosen; }
+    bool wide() const { return header.psb; }
+    int bytesPerSample() const { return header.depth / 8; }
+    PSDLayerRecord *record(int layerId) const
+    {
+        return layerId >= 1 && layerId <= int(records.size()) ? records[size_t(layerId - 1)].get() : nullptr;
+    }
+
+    bool readHeader(PsdStream &s, int &code);
+    void readResources(PsdStream &s);
+    void readLayerSection(PsdStream &s);
+    void readLayerInfo(PsdStream &s, qint64 end);
+    bool readRecord(PsdStream &s, PSDLayerRecord &r, int index);
+    void readMask(PsdStream &s, PSDLayerRecord &r, quint32 length);
+    void readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end);
+    void numberRecords();
+
+    void run(bool full, const QByteArray &chosenProfile);
+    bool readLayers(const QByteArray &chosenProfile);
+    bool readComposite(const QByteArray &chosenProfile, QString &failure);
+    bool runJobs(std::vector<ChannelJob> &jobs, QString &failure);
+    void advance()
+    {
+        const int done = ++jobsDone;
+        percent = qMin(kLastPercent, done * kLastPercent / qMax(1, jobsTotal));
+    }
+};
+
+CPePsdParser::CPePsdParser() : d(std::make_unique<Private>(this)) {}
+
+CPePsdParser::~CPePsdParser() = default;
+
+bool CPePsdParser::Private::readHeader(PsdStream &s, int &code)
+{
+    code = FormatError;
+    if (s.size() < kHeaderSize || s.key() != "8BPS")
+        return s.fail(QStringLiteral("Not a layered picture file: no 8BPS signature"));
+    const int version = s.u16();
+    if (version != 1 && version != 2)
+        return s.fail(QStringLiteral("Unsupported version %1").arg(version));
+    header.psb = version == 2;
+    s.skip(6);
+    header.channels = s.u16();
+    const quint32 height = s.u32();
+    const quint32 width = s.u32();
+    header.depth = s.u16();
+    const int mode = s.u16();
+    header.colorMode = psd_color_mode(mode);
+    if (header.channels < 1 || header.channels > kMaxChannels)
+        return s.fail(QStringLiteral("Bad channel count %1").arg(header.channels));
+    code = LimitError;
+    if (!ImageLimits::allowed(width, height)) {
+        const QString refusal = ImageLimits::refusal(path, width, height);
+        qWarning().noquote() << refusal;
+        return s.fail(refusal);
+    }
+    const quint32 side = header.psb ? kMaxSidePsb : kMaxSidePsd;
+    if (width > side || height > side)
+        return s.fail(QStringLiteral("%1 x %2 pixels is past the format's side limit of %3").arg(width).arg(height).arg(side));
+    header.width = int(width);
+    header.height = int(height);
+    code = UnsupportedError;
+    if (header.depth != 8 && header.depth != 16)
+        return s.fail(QStringLiteral("Unsupported depth of %1 bits").arg(header.depth));
+    if (mode != psd_color_mode_grayscale && mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk)
+        return s.fail(QStringLiteral("Unsupported colour mode %1").arg(mode));
+    if (header.channels < colourChannels(header.colorMode))
+        return s.fail(QStringLiteral("Too few channels: %1 for colour mode %2").arg(header.channels).arg(mode));
+    code = NoError;
+    return true;
+}
+
+void CPePsdParser::Private::readResources(PsdStream &s)
+{
+    PsdScope resources(s, s.u32(), QStringLiteral("Image resources"));
+    while (s.ok() && resources.left() >= 12) {
+        const QByteArray signature = s.key();
+        if (signature != "8BIM" && signature != "MeSa" && signature != "AgHg" && signature != "PHUT" && signature != "DCSR") {
+            s.fail(QStringLiteral("Image resource at byte %1 has no signature").arg(s.pos() - 4));
+            return;
+        }
+        const int id = s.u16();
+        s.pascal(2);
+        const quint32 length = s.u32();
+        if (!s.ok())
+            return;
+        // Resource data is padded to an even length; the last one may omit the pad.
+        const quint64 padded = qMin<quint64>(length + (length & 1), quint64(qMax<qint64>(0, resources.left())));
+        PsdScope data(s, padded, QStringLiteral("Image resource %1").arg(id));
+        if (length > padded)
+            s.fail(QStringLiteral("Image resource %1: %2 bytes declared, %3 left").arg(id).arg(length).arg(padded));
+        if (!s.ok())
+            return;
+        if (id == kResolutionResource && length >= 16) {
+            dpiX = s.u32() / kFixedOne;
+            s.skip(4);
+            dpiY = s.u32() / kFixedOne;
+            // Some writers leave the resolution at a raw 1, far below any real one.
+            if (!(dpiX >= 1))
+                dpiX = kDefaultDpi;
+            if (!(dpiY >= 1))
+                dpiY = dpiX;
+        } else if (id == kGuidesResource && length >= 16) {
+            s.skip(12);
+            const quint32 count = s.u32();
+            if (qint64(count) * 5 > data.left()) {
+                s.fail(QStringLiteral("Guides: %1 declared in %2 bytes").arg(count).arg(data.left()));
+                return;
+            }
+            for (quint32 i = 0; i < count; ++i) {
+                PSDGuideLineInfo guide;
+                guide.position = s.i32() / double(kGuideUnits);
+                guide.direction = s.u8();
+                guides << guide;
+            }
+        } else if (id == kProfileResource) {
+            icc = s.bytes(length);
+        } else if (id == kThumbnailResource && length > kThumbnailHeader) {
+            s.skip(kThumbnailHeader);
+            thumbnail = s.bytes(length - kThumbnailHeader);
+        }
+        data.close();
+    }
+    resources.close();
+}
+
+void CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length)
+{
+    PsdScope mask(s, length, QStringLiteral("Mask of layer %1").arg(r.layerId));
+    if (length < 18)
+        return;
+    auto rect = [&]() {
+        const qint64 top = s.i32(), left = s.i32(), bottom = s.i32(), right = s.i32();
+        if (bottom - top < 0 || right - left < 0 || bottom - top > ImageLimits::kMaxSide || right - left > ImageLimits::kMaxSide) {
+            s.fail(QStringLiteral("Layer %1: mask of %2 x %3 pixels").arg(r.layerId).arg(right - left).arg(bottom - top));
+            return QRect();
+        }
+        return QRect(int(left), int(top), int(right - left), int(bottom - top));
+    };
+    r.maskRect = rect();
+    r.maskDefaultColor = s.u8();
+    quint8 flags = s.u8();
+    if (flags & kMaskHasParameters) {
+        r.maskHasParameters = true;
+        r.maskParameterFlags = s.u8();
+        if (r.maskParameterFlags & 0x01)
+            r.maskDensity = s.u8() / 255.0;
+        if (r.maskParameterFlags & 0x02)
+            r.maskFeather = s.f64();
+        if (r.maskParameterFlags & 0x04)
+            s.skip(1);
+        if (r.maskParameterFlags & 0x08)
+            s.skip(8);
+    }
+    // A vector mask beside the raster one: the real raster mask follows.
+    if (mask.left() >= 18) {
+        r.hasVectorMask = true;
+        flags = s.u8();
+        r.maskDefaultColor = s.u8();
+        r.maskRect = rect();
+    }
+    r.maskDisabled = flags & kMaskDisabled;
+    mask.close();
+}
+
+void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end)
+{
+    while (s.ok() && end - s.pos() >= 12) {
+        QByteArray signature = s.key();
+        // Some writers pad blocks to four bytes without counting it.
+        while (s.ok() && !isSignature(signature) && signature.startsWith('\0') && end - s.pos() >= 9)
+            signature = signature.mid(1) + s.bytes(1);
+        if (!isSignature(signature)) {
+            s.fail(QStringLiteral("Layer %1: block at byte %2 has no signature").arg(r.layerId).arg(s.pos() - 4));
+            return;
+        }
+        const QByteArray key = s.key();
+        const quint64 length = s.length(wide() && hasWideLength(key));
+        if (!s.ok() || qint64(length) > end - s.pos() || length > quint64(end)) {
+            s.fail(QStringLiteral("Layer %1: block %2 of %3 bytes; %4 left in the record")
+                       .arg(r.layerId)
+                       .arg(QString::fromLatin1(key))
+                       .arg(length)
+                       .arg(end - s.pos()));
+            return;
+        }
+        PsdScope block(s, length, QStringLiteral("Layer %1 block %2").arg(r.layerId).arg(QString::fromLatin1(key)));
+        if (key == "luni" && length >= 4) {
+            const QString name = s.unicode();
+            if (s.ok())
+                r.name = name;
+        } else if (key == "lyid" && length >= 4) {
+            r.psdLayerId = s.u32();
+        } else if ((key == "lsct" || key == "lsdk") && length >= 4) {
+            const quint32 kind = s.u32();
+            if (kind <= psd_section_divider)
+                r.sectionKind = int(kind);
+            if (kind == psd_section_open || kind == psd_section_closed)
+                r.layerKind = psd_layer_type_folder;
+            if (block.left() >= 8 && s.key() == "8BIM")
+                r.blendKey = QString::fromLatin1(s.key());
+        } else if (key == "lspf" && length >= 4) {
+            r.locked = s.u32() != 0;
+        } else if (key == "iOpa" && length >= 1) {
+            r.fillOpacity = s.u8();
+        } else if (key == "TySh" || key == "tySh") {
+            r.isTextLayer = true;
+            r.layerKind = psd_layer_type_text;
+            hasText = true;
+        } else if (key == "vmsk" || key == "vsms") {
+            r.hasVectorMask = true;
+        } else if (kindOfBlock(key) != psd_layer_type_normal) {
+            r.layerKind = kindOfBlock(key);
+        }
+        block.close();
+    }
+}
+
+bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int index)
+{
+    r.layerId = index + 1;
+    r.top = s.i32();
+    r.left = s.i32();
+    r.bottom = s.i32();
+    r.right = s.i32();
+    if (!s.ok())
+        return false;
+    const qint64 width = qint64(r.right) - r.left;
+    const qint64 height = qint64(r.bottom) - r.top;
+    if (width < 0 || height < 0)
+        return s.fail(QStringLiteral("Layer %1: negative size %2 x %3").arg(r.layerId).arg(width).arg(height));
+    if (width > kMaxSidePsb || height > kMaxSidePsb)
+        return s.fail(QStringLiteral("Layer %1: %2 x %3 pixels is past the format's side limit").arg(r.layerId).arg(width).arg(height));
+    if (width > 0 && height > 0 && !ImageLimits::allowed(width, height))
+        return s.fail(QStringLiteral("Layer %1: %2 x %3 pixels is over the picture limit").arg(r.layerId).arg(width).arg(height));
+    const int channels = s.u16();
+    const qint64 channelBytes = wide() ? 10 : 6;
+    if (channels > kMaxRecordChannels)
+        return s.fail(QStringLiteral("Layer %1: %2 channels").arg(r.layerId).arg(channels));
+    if (!s.need(channels * channelBytes, QStringLiteral("Layer %1 channel list").arg(r.layerId)))
+        return false;
+    for (int c = 0; c < channels; ++c) {
+        PSDChannelInfo info;
+        info.id = s.i16();
+        info.length = s.length(wide());
+        r.channels << info;
+    }
+    if (!isSignature(s.key()))
+        return s.fail(QStringLiteral("Layer %1: no blend signature").arg(r.layerId));
+    r.blendKey = QString::fromLatin1(s.key());
+    r.opacity = s.u8();
+    r.clipping = s.u8();
+    const quint8 flags = s.u8();
+    r.transparencyProtected = flags & kFlagProtected;
+    r.visible = !(flags & kFlagHidden);
+    s.skip(1);
+    PsdScope extra(s, s.u32(), QStringLiteral("Layer %1 extra data").arg(r.layerId));
+    if (!s.ok())
+        return false;
+    const quint32 maskLength = s.u32();
+    if (qint64(maskLength) > extra.left())
+        return s.fail(QStringLiteral("Layer %1 mask: %2 bytes declared, %3 left").arg(r.layerId).arg(maskLength).arg(extra.left()));
+    readMask(s, r, maskLength);
+    const quint32 rangesLength = s.u32();
+    if (qint64(rangesLength) > extra.left())
+        return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
+    s.skip(rangesLength);
+    r.name = QString::fromLatin1(s.pascal(4));
+    if (s.pos() > extra.end())
+        return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
+    readBlocks(s, r, extra.end());
+    return extra.close();
+}
+
+void CPePsdParser::Private::readLayerInfo(PsdStream &s, qint64 end)
+{
+    if (end - s.pos() < 2)
+        return;
+    int count = s.i16();
+    if (count < 0) {
+        count = -count;
+        section.mergedAlphaIsTransparency = true;
+    }
+    if (qint64(count) * kMinRecordBytes > end - s.pos()) {
+        s.fail(QStringLiteral("%1 layers declared in %2 bytes").arg(count).arg(end - s.pos()));
+        return;
+    }
+    records.clear();
+    records.reserve(size_t(count));
+    for (int i = 0; i < count && s.ok(); ++i) {
+        auto r = std::make_unique<PSDLayerRecord>();
+        if (!readRecord(s, *r, i))
+            return;
+        records.push_back(std::move(r));
+    }
+    // Channel data follows all records, layer by layer.
+    for (auto &r : records) {
+        for (PSDChannelInfo &c : r->channels) {
+            if (c.length > quint64(end - s.pos())) {
+                s.fail(QStringLiteral("Layer %1 channel %2: %3 bytes declared, %4 left")
+                           .arg(r->layerId)
+                           .arg(c.id)
+                           .arg(c.length)
+                           .arg(end - s.pos()));
+                return;
+            }
+            c.offset = s.pos();
+            s.skip(qint64(c.length));
+        }
+    }
+    numberRecords();
+}
+
+void CPePsdParser::Private::numberRecords()
+{
+    // Top down: an opening record starts a group, its divider below ends it.
+    QVector<int> open;
+    groups.clear();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        PSDLayerRecord &r = **it;
+        if (r.sectionKind == psd_section_divider) {
+            r.parentId = open.isEmpty() ? 0 : open.takeLast();
+            continue;
+        }
+        r.parentId = open.isEmpty() ? 0 : open.last();
+        if (r.sectionKind == psd_section_open || r.sectionKind == psd_section_closed) {
+            groups << PSDGroupInfo{r.name, r.parentId, r.layerId};
+            open << r.layerId;
+        }
+    }
+    section.layers.clear();
+    for (auto &r : records)
+        section.layers << r.get();
+}
+
+void CPePsdParser::Private::readLayerSection(PsdStream &s)
+{
+    PsdScope layerSection(s, s.length(wide()), QStringLiteral("Layer and mask section"));
+    if (!s.ok() || layerSection.atEnd())
+        return;
+    const quint64 infoLength = s.length(wide());
+    {
+        PsdScope info(s, infoLength, QStringLiteral("Layer info"));
+        if (s.ok() && infoLength > 0)
+            readLayerInfo(s, info.end());
+        info.close();
+    }
+    if (!s.ok() || layerSection.left() < 4)
+        return;
+    PsdScope globalMask(s, s.u32(), QStringLiteral("Global layer mask"));
+    globalMask.close();
+    // Deeper documents keep their layers in a block of their own.
+    while (s.ok() && layerSection.left() >= 12) {
+        QByteArray signature = s.key();
+        while (s.ok() && !isSignature(signature) && signature.startsWith('\0') && layerSection.left() >= 9)
+            signature = signature.mid(1) + s.bytes(1);
+        if (!isSignature(signature))
+            break;
+        const QByteArray key = s.key();
+        const quint64 length = s.length(wide() && hasWideLength(key));
+        PsdScope block(s, length, QStringLiteral("Block %1").arg(QString::fromLatin1(key)));
+        if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty())
+            readLayerInfo(s, block.end());
+        block.close();
+    }
+    layerSection.close();
+}
+
+bool CPePsdParser::openPsd(const QString &path)
+{
+    d->stop();
+    d = std::make_unique<Private>(this);
+    errorState = NoError;
+    d->path = path;
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::ReadOnly)) {
+        d->error = QStringLiteral("Could not open %1: %2").arg(path, d->file.errorString());
+        errorState = IoError;
+        return false;
+    }
+    d->size = d->file.size();
+    d->map = d->size > 0 ? d->file.map(0, d->size) : nullptr;
+    if (!d->map) {
+        d->error = d->size > 0 ? QStringLiteral("Could not map %1: %2").arg(path, d->file.errorString())
+                               : QStringLiteral("%1 is empty").arg(path);
+        errorState = d->size > 0 ? IoError : FormatError;
+        return false;
+    }
+    PsdStream s(d->map, d->size);
+    int code = NoError;
+    if (!d->readHeader(s, code)) {
+        d->error = s.errorString();
+        errorState = code;
+        return false;
+    }
+    PsdScope modeData(s, s.u32(), QStringLiteral("Colour mode data"));
+    modeData.close();
+    if (s.ok() && s.left() > 0)
+        d->readResources(s);
+    if (s.ok() && s.left() > 0)
+        d->readLayerSection(s);
+    if (!s.ok()) {
+        d->error = s.errorString();
+        errorState = FormatError;
+        return false;
+    }
+    d->compositeOffset = s.pos();
+    errorState = NoError;
+    d->opened = true;
+    return true;
+}
+
+bool CPePsdParser::hasTextLayer() const { return d->hasText; }
+
+bool CPePsdParser::startReadData(bool full)
+{
+    if (d->thread.joinable())
+        return false;
+    if (!d->opened) {
+        d->setError(QStringLiteral("No file open"));
+        if (errorState == NoError)
+            errorState = FormatError;
+        d->percent = 100;
+        d->ended = true;
+        return false;
+    }
+    const QByteArray chosen = colorProfile;
+    d->thread = std::thread([this, full, chosen] { d->run(full, chosen); });
+    return true;
+}
+
+void CPePsdParser::Private::run(bool full, const QByteArray &chosenProfile)
+{
+    int code = NoError;
+    QString failure;
+    jobsTotal = header.channels;
+    if (full)
+        for (const auto &r : records)
+            jobsTotal += r->channels.size();
+    if (full && !readLayers(chosenProfile)) {
+        code = cancel ? CancelledError : FormatError;
+    } else if (!readComposite(chosenProfile, failure)) {
+        code = cancel ? CancelledError : FormatError;
+        setError(failure);
+    }
+    if (code != NoError) {
+        if (code == CancelledError) {
+            QMutexLocker lock(&errorLock);
+            error = QStringLiteral("The read was cancelled");
+        }
+        layerImages.clear();
+        maskImages.clear();
+        composite.reset();
+    }
+    owner->errorState = code;
+    percent = 100;
+    ended = true;
+}
+
+bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, QString &failure)
+{
+    QtConcurrent::blockingMap(jobs, [this](ChannelJob &job) {
+        if (cancel) {
+            job.error = QStringLiteral("Cancelled");
+            return;
+        }
+        if (PsdChannelCodec::decode(job.compression, job.data, job.length, job.plane, job.out, &cancel, job.error))
+            job.out = to8Bit(job.out, job.plane.bytesPerSample);
+        else
+            job.error = job.what + QStringLiteral(": ") + job.error;
+        advance();
+    });
+    for (const ChannelJob &job : jobs) {
+        if (!job.error.isEmpty()) {
+            failure = job.error;
+            return false;
+        }
+    }
+    return !cancel;
+}
+
+bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
+{
+    struct Planes {
+        PSDLayerRecord *record = nullptr;
+        std::map<int, size_t> jobOf; // channel id -> job
+    };
+    std::vector<ChannelJob> jobs;
+    std::vector<Planes> layers;
+    for (const auto &r : records) {
+        Planes planes;
+        planes.record = r.get();
+        const bool hasRealMask = std::any_of(r->channels.begin(), r->channels.end(),
+                                             [](const PSDChannelInfo &c) { return c.id == kRealUserMask; });
+        for (const PSDChannelInfo &c : r->channels) {
+            const bool mask = c.id == kUserMask || c.id == kRealUserMask;
+            // Spot channels are skipped; so is the vector-shaped mask when a raster one is there.
+            if ((c.id >= colourChannels(header.colorMode)) || (c.id == kUserMask && hasRealMask) || c.length < 2) {
+                advance();
+                continue;
+            }
+            ChannelJob job;
+            job.plane.width = mask ? r->maskRect.width() : r->width();
+            job.plane.height = mask ? r->maskRect.height() : r->height();
+            if (job.plane.width <= 0 || job.plane.height <= 0) {
+                advance();
+                continue;
+            }
+            if (mask && !ImageLimits::allowed(job.plane.width, job.plane.height)) {
+                setError(QStringLiteral("Layer %1: mask of %2 x %3 pixels is over the picture limit")
+                             .arg(r->layerId)
+                             .arg(job.plane.width)
+                             .arg(job.plane.height));
+                return false;
+            }
+            job.plane.bytesPerSample = bytesPerSample();
+            job.plane.wide = wide();
+            const uchar *at = map + c.offset;
+            job.compression = (at[0] << 8) | at[1];
+            job.data = at + 2;
+            job.length = qint64(c.length) - 2;
+            job.what = QStringLiteral("Layer %1 channel %2").arg(r->layerId).arg(c.id);
+            planes.jobOf[c.id] = jobs.size();
+            jobs.push_back(std::move(job));
+        }
+        layers.push_back(std::move(planes));
+    }
+    QString failure;
+    if (!runJobs(jobs, failure)) {
+        setError(failure.isEmpty() ? QStringLiteral("The read was cancelled") : failure);
+        return false;
+    }
+    const int colours = colourChannels(header.colorMode);
+    const QByteArray profile = this->profile(chosenProfile);
+    for (const Planes &planes : layers) {
+        PSDLayerRecord *r = planes.record;
+        auto plane = [&](int id) -> const uchar * {
+            const auto it = planes.jobOf.find(id);
+            return it == planes.jobOf.end() ? nullptr : reinterpret_cast<const uchar *>(jobs[it->second].out.constData());
+        };
+        const uchar *maskPlane = plane(kRealUserMask) ? plane(kRealUserMask) : plane(kUserMask);
+        if (maskPlane) {
+            auto mask = std::make_unique<QImageEx>(r->maskRect.width(), r->maskRect.height(), QImage::Format_Grayscale8);
+            for (int y = 0; y < mask->height(); ++y)
+                memcpy(mask->scanLine(y), maskPlane + qint64(y) * mask->width(), size_t(mask->width()));
+            maskImages[r->layerId] = std::move(mask);
+        }
+        if (r->width() <= 0 || r->height() <= 0 || r->sectionKind != psd_section_none)
+            continue;
+        const uchar *colour[4] = {plane(0), colours > 1 ? plane(1) : nullptr, colours > 2 ? plane(2) : nullptr,
+                                  colours > 3 ? plane(3) : nullptr};
+        if (!colour[0] || (colours > 1 && (!colour[1] || !colour[2])) || (colours > 3 && !colour[3]))
+            continue;
+        const uchar *alpha = plane(kAlphaChannel);
+        std::unique_ptr<QImageEx> image;
+        if (colours == 4) {
+            image = std::make_unique<QImageEx>(PsdCmyk::toRgb(colour, alpha, r->width(), r->height(), profile));
+            image->setCmyk(true);
+            image->setIccProfile(profile);
+        } else {
+            image = std::make_unique<QImageEx>(r->width(), r->height(), QImage::Format_ARGB32);
+            const int w = r->width();
+            for (int y = 0; y < r->height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image->scanLine(y));
+                const qint64 at = qint64(y) * w;
+                for (int x = 0; x < w; ++x) {
+                    const int a = alpha ? alpha[at + x] : 255;
+                    line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
+                                           : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
+                }
+            }
+        }
+        if (image->isNull()) {
+            setError(QStringLiteral("Layer %1: out of memory").arg(r->layerId));
+            return false;
+        }
+        layerImages[r->layerId] = std::move(image);
+    }
+    return !cancel;
+}
+
+bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QString &failure)
+{
+    PsdStream s(map, size);
+    s.seek(compositeOffset);
+    if (s.left() < 2) {
+        // A document may come without its flattened picture.
+        if (records.empty()) {
+            failure = QStringLiteral("The file holds no flattened picture");
+            return false;
+        }
+        return true;
+    }
+    const int compression = s.u16();
+    const int channels = header.channels;
+    const int colours = colourChannels(header.colorMode);
+    const int used = qMin(channels, colours + 1);
+    PsdChannelCodec::Plane plane;
+    plane.width = header.width;
+    plane.height = header.height;
+    plane.bytesPerSample = bytesPerSample();
+    plane.wide = wide();
+    std::vector<ChannelJob> jobs(static_cast<size_t>(used));
+    for (ChannelJob &job : jobs) {
+        job.compression = compression;
+        job.plane = plane;
+    }
+    const qint64 planeBytes = plane.bytes();
+    if (compression == PsdChannelCodec::Raw) {
+        if (qint64(channels) * planeBytes > s.left()) {
+            failure = QStringLiteral("Flattened picture of %1 bytes; %2 left").arg(qint64(channels) * planeBytes).arg(s.left());
+            return false;
+        }
+        for (int c = 0; c < used; ++c) {
+            jobs[size_t(c)].data = map + s.pos() + c * planeBytes;
+            jobs[size_t(c)].length = planeBytes;
+        }
+    } else if (compression == PsdChannelCodec::Rle) {
+        const int countBytes = wide() ? 4 : 2;
+        const qint64 rows = qint64(channels) * plane.height;
+        if (rows * countBytes > s.left()) {
+            failure = QStringLiteral("Row table of %1 bytes; %2 left").arg(rows * countBytes).arg(s.left());
+            return false;
+        }
+        // Each channel's rows start after the whole table; its own counts lead its block.
+        const uchar *table = map + s.pos();
+        qint64 offset = s.pos() + rows * countBytes;
+        for (int c = 0; c < channels; ++c) {
+            qint64 packed = 0;
+            for (int y = 0; y < plane.height; ++y) {
+                const uchar *p = table + (qint64(c) * plane.height + y) * countBytes;
+                packed += wide() ? qint64(qFromBigEndian<quint32>(p)) : qFromBigEndian<quint16>(p);
+            }
+            if (packed > size - offset || packed > INT_MAX - plane.height * countBytes) {
+                failure = QStringLiteral("Flattened channel %1: packed rows of %2 bytes; %3 left").arg(c).arg(packed).arg(size - offset);
+                return false;
+            }
+            if (c < used) {
+                // The decoder wants the channel's counts right before its rows.
+                QByteArray block(reinterpret_cast<const char *>(table + qint64(c) * plane.height * countBytes),
+                                 int(plane.height * countBytes));
+                block.append(reinterpret_cast<const char *>(map + offset), int(packed));
+                jobs[size_t(c)].input = block;
+                jobs[size_t(c)].length = block.size();
+            }
+            offset += packed;
+        }
+        for (ChannelJob &job : jobs)
+            job.data = reinterpret_cast<const uchar *>(job.input.constData());
+    } else if (compression == PsdChannelCodec::Zip || compression == PsdChannelCodec::ZipPredicted) {
+        // One stream for all channels.
+        ChannelJob all;
+        all.compression = compression;
+        all.plane = plane;
+        all.plane.height = plane.height * channels;
+        all.data = map + s.pos();
+        all.length = s.left();
+        all.what = QStringLiteral("Flattened picture");
+        std::vector<ChannelJob> one(1);
+        one[0] = all;
+        if (!runJobs(one, failure))
+            return false;
+        const QByteArray whole = one[0].out;
+        const qint64 plane8 = qint64(plane.width) * plane.height;
+        for (int c = 0; c < used; ++c) {
+            jobs[size_t(c)].input = whole.mid(int(c * plane8), int(plane8));
+            jobs[size_t(c)].compression = PsdChannelCodec::Raw;
+            jobs[size_t(c)].plane.bytesPerSample = 1;
+        }
+        for (ChannelJob &job : jobs) {
+            job.data = reinterpret_cast<const uchar *>(job.input.constData());
+            job.length = job.input.size();
+        }
+    } else {
+        failure = QStringLiteral("Unsupported compression %1 of the flattened picture").arg(compression);
+        return false;
+    }
+    for (ChannelJob &job : jobs)
+        job.what = QStringLiteral("Flattened picture");
+    if (!runJobs(jobs, failure))
+        return false;
+
+    const uchar *colour[4] = {};
+    for (int c = 0; c < colours; ++c)
+        colour[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
+    const uchar *alpha = used > colours ? reinterpret_cast<const uchar *>(jobs[size_t(colours)].out.constData()) : nullptr;
+    const QByteArray profile = this->profile(chosenProfile);
+    std::unique_ptr<QImageEx> image;
+    if (colours == 4) {
+        image = std::make_unique<QImageEx>(PsdCmyk::toRgb(colour, alpha, plane.width, plane.height, profile));
+        if (!alpha && !image->isNull())
+            *image = image->convertToFormat(QImage::Format_RGB32);
+        image->setCmyk(true);
+        image->setIccProfile(profile);
+    } else {
+        image = std::make_unique<QImageEx>(plane.width, plane.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < plane.height && !image->isNull(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image->scanLine(y));
+            const qint64 at = qint64(y) * plane.width;
+            for (int x = 0; x < plane.width; ++x) {
+                const int a = alpha ? alpha[at + x] : 255;
+                line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
+                                       : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
+            }
+        }
+    }
+    if (image->isNull()) {
+        failure = QStringLiteral("Out of memory for the flattened picture");
+        return false;
+    }
+    composite = std::move(image);
+    return true;
+}
+
+bool CPePsdParser::waitForRead()
+{
+    if (d->thread.joinable())
+        d->thread.join();
+    return d->ended && errorState == NoError;
+}
+
+int CPePsdParser::getReadedPercent() const { return d->percent; }
+
+void CPePsdParser::cancelLoad() { d->cancel = true; }
+
+QString CPePsdParser::errorString() const
+{
+    QMutexLocker lock(&d->errorLock);
+    return d->error;
+}
+
+PSDHeader *CPePsdParser::getPsdHeader() { return d->opened ? &d->header : nullptr; }
+
+QPointF CPePsdParser::getResolution() const { return QPointF(d->dpiX, d->dpiY); }
+
+QList<PSDGuideLineInfo> CPePsdParser::getGuideLineInfo() const { return d->guides; }
+
+QImage CPePsdParser::readThumbnail() const
+{
+    QImage thumbnail;
+    if (!d->thumbnail.isEmpty())
+        thumbnail.loadFromData(d->thumbnail, "JPEG");
+    return thumbnail;
+}
+
+bool CPePsdParser::isCmyk() const { return d->opened && d->header.colorMode == psd_color_mode_cmyk; }
+
+QByteArray CPePsdParser::iccProfile() const { return d->icc; }
+
+PSDLayerMaskSection *CPePsdParser::getLayerInfo() { return d->ended && d->opened ? &d->section : nullptr; }
+
+QList<PSDGroupInfo> CPePsdParser::getGroupInfo() const { return d->ended ? d->groups : QList<PSDGroupInfo>(); }
+
+QImageEx *CPePsdParser::getLayerImage(int layerId)
+{
+    if (!d->ended)
+        return nullptr;
+    const auto it = d->layerImages.find(layerId);
+    return it == d->layerImages.end() ? nullptr : it->second.get();
+}
+
+bool CPePsdParser::hasPixelMask(int layerId) const
+{
+    const PSDLayerRecord *r = d->ended ? d->record(layerId) : nullptr;
+    return r && (d->maskImages.count(layerId) > 0 || !r->maskRect.isEmpty());
+}
+
+QImageEx *CPePsdParser::getLayerMaskImage(int layerId, QRect &rect, quint8 &parameterFlags, double &parameter)
+{
+    const PSDLayerRecord *r = d->ended ? d->record(layerId) : nullptr;
+    const auto it = d->maskImages.find(layerId);
+    if (!r || it == d->maskImages.end())
+        return nullptr;
+    rect = r->maskRect;
+    parameterFlags = r->maskParameterFlags;
+    parameter = (r->maskParameterFlags & 0x02) ? r->maskFeather : r->maskDensity;
+    return it->second.get();
+}
+
+QImageEx *CPePsdParser::mergedImage() const { return d->ended ? d->composite.get() : nullptr; }

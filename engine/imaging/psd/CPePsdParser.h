@@ -1,0 +1,77 @@
+#pragma once
+
+#include "PsdRecords.h"
+#include "QImageEx.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+// Reads a layered document (or its large variant): header and resources on openPsd, then
+// layers, masks and the flattened picture on a thread of its own. Every length, count and
+// size from the file is checked against the bytes that follow before it is used.
+class CPePsdParser
+{
+public:
+    enum ErrorCode {
+        NoError = 0,
+        FormatError = 1,      // damaged or not a layered document
+        UnsupportedError = 2, // a depth, mode or compression this reader does not take
+        LimitError = 3,       // a side or picture over the limits
+        IoError = 4,
+        CancelledError = 5,
+    };
+
+    CPePsdParser();
+    // Stops a running read and waits for it.
+    ~CPePsdParser();
+    CPePsdParser(const CPePsdParser &) = delete;
+    CPePsdParser &operator=(const CPePsdParser &) = delete;
+
+    // The CMYK profile to convert with; set before openPsd. Empty: the file's own, else the default.
+    QByteArray colorProfile;
+    // Non-zero after a failed or cancelled read (an ErrorCode).
+    std::atomic_int errorState{NoError};
+
+    // Header, resources and hasTextLayer are usable when this answers true.
+    bool openPsd(const QString &path);
+    bool hasTextLayer() const;
+    // Starts the read and returns at once; false reads only the flattened picture.
+    bool startReadData(bool full);
+    // Blocks until the read has ended; true when it succeeded.
+    bool waitForRead();
+    // 0..100; 100 once the read has ended, whatever its outcome.
+    int getReadedPercent() const;
+    void cancelLoad();
+    QString errorString() const;
+
+    // Usable after openPsd.
+    PSDHeader *getPsdHeader();
+    // x and y in dots per inch.
+    QPointF getResolution() const;
+    QList<PSDGuideLineInfo> getGuideLineInfo() const;
+    QImage readThumbnail() const;
+    QStringList getTmpPatternFiles() const { return QStringList(); }
+    bool isCmyk() const;
+    // The profile embedded in the file; empty when it has none.
+    QByteArray iccProfile() const;
+
+    // Null until the read has ended. Pictures stay the parser's.
+    PSDLayerMaskSection *getLayerInfo();
+    QList<PSDGroupInfo> getGroupInfo() const;
+    QImageEx *getLayerImage(int layerId);
+    bool hasPixelMask(int layerId) const;
+    // The layer mask with its place on the page, its parameter flags and density (or feather).
+    QImageEx *getLayerMaskImage(int layerId, QRect &rect, quint8 &parameterFlags, double &parameter);
+    QImageEx *mergedImage() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

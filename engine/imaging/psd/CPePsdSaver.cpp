@@ -1,0 +1,578 @@
+#include "CPePsdSaver.h"
+
+#include "PsdChannelCodec.h"
+#include "PsdCmyk.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <QtConcurrent>
+#include <QtEndian>
+
+namespace {
+
+constexpr int kMaxSidePsb = 300000;
+constexpr int kThumbnailSide = 160;
+constexpr int kThumbnailQuality = 80;
+constexpr int kGuideGrid = 576;
+constexpr int kMaxPascalName = 255;
+constexpr double kFixedOne = 65536.0;
+constexpr quint8 kFlagHidden = 0x02;
+constexpr quint8 kFlagBit4Useful = 0x08;
+constexpr quint8 kFlagNoPixels = 0x10;
+constexpr quint8 kMaskDisabled = 0x02;
+
+void put8(QByteArray &b, int v) { b.append(char(v)); }
+void put16(QByteArray &b, int v)
+{
+    char p[2];
+    qToBigEndian<quint16>(quint16(v), p);
+    b.append(p, 2);
+}
+void put32(QByteArray &b, quint32 v)
+{
+    char p[4];
+    qToBigEndian<quint32>(v, p);
+    b.append(p, 4);
+}
+void put64(QByteArray &b, quint64 v)
+{
+    put32(b, quint32(v >> 32));
+    put32(b, quint32(v));
+}
+void putLength(QByteArray &b, quint64 v, bool wide) { wide ? put64(b, v) : put32(b, quint32(v)); }
+void pad(QByteArray &b, int multiple, int from = 0)
+{
+    while ((b.size() - from) % multiple)
+        b.append('\0');
+}
+
+QByteArray pascalName(const QString &name)
+{
+    QByteArray latin;
+    for (const QChar c : name.left(kMaxPascalName))
+        latin.append(c.unicode() < 256 ? char(c.unicode()) : '?');
+    QByteArray b;
+    put8(b, latin.size());
+    b += latin;
+    pad(b, 4);
+    return b;
+}
+
+QByteArray block(const char *key, const QByteArray &data)
+{
+    QByteArray b("8BIM");
+    b += key;
+    QByteArray padded = data;
+    pad(padded, 2);
+    put32(b, quint32(padded.size()));
+    return b + padded;
+}
+
+QByteArray resource(int id, const QByteArray &data)
+{
+    QByteArray b("8BIM");
+    put16(b, id);
+    put16(b, 0); // empty name, padded
+    put32(b, quint32(data.size()));
+    b += data;
+    pad(b, 2);
+    return b;
+}
+
+struct ChannelJob {
+    QByteArray samples;
+    PsdChannelCodec::Plane plane;
+    int compression = 0;
+    QByteArray encoded;
+};
+
+// One plane per channel, in the document's depth.
+QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QByteArray &profile, int depth)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const int w = image.width(), h = image.height();
+    const qint64 count = qint64(w) * h;
+    QVector<QByteArray> planes;
+    if (mode == psd_color_mode_cmyk) {
+        const QByteArray ink = PsdCmyk::fromRgb(image, profile);
+        for (int c = 0; c < 4; ++c)
+            planes << ink.mid(int(c * count), int(count));
+    } else {
+        planes.resize(3);
+        for (QByteArray &p : planes)
+            p.resize(int(count));
+    }
+    QByteArray alpha(int(count), Qt::Uninitialized);
+    const bool rgb = mode != psd_color_mode_cmyk;
+    char *red = rgb ? planes[0].data() : nullptr;
+    char *green = rgb ? planes[1].data() : nullptr;
+    char *blue = rgb ? planes[2].data() : nullptr;
+    char *opacity = alpha.data();
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const qint64 at = qint64(y) * w;
+        for (int x = 0; x < w; ++x) {
+            if (rgb) {
+                red[at + x] = char(qRed(line[x]));
+                green[at + x] = char(qGreen(line[x]));
+                blue[at + x] = char(qBlue(line[x]));
+            }
+            opacity[at + x] = char(qAlpha(line[x]));
+        }
+    }
+    planes << alpha;
+    if (depth == 16) {
+        for (QByteArray &p : planes) {
+            QByteArray wide(p.size() * 2, Qt::Uninitialized);
+            for (int i = 0; i < p.size(); ++i)
+                qToBigEndian<quint16>(quint16(uchar(p[i]) * 257), wide.data() + 2 * i);
+            p = wide;
+        }
+    }
+    return planes;
+}
+
+QByteArray depthPlane(const QImage &grey, int depth)
+{
+    const QImage g = grey.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray plane;
+    plane.reserve(g.width() * g.height() * (depth / 8));
+    for (int y = 0; y < g.height(); ++y) {
+        const auto *line = reinterpret_cast<const char *>(g.constScanLine(y));
+        if (depth == 8) {
+            plane.append(line, g.width());
+        } else {
+            for (int x = 0; x < g.width(); ++x) {
+                char v[2];
+                qToBigEndian<quint16>(quint16(uchar(line[x]) * 257), v);
+                plane.append(v, 2);
+            }
+        }
+    }
+    return plane;
+}
+
+} // namespace
+
+CPePsdSaver::CPePsdSaver(QObject *parent) : QObject(parent) {}
+
+CPePsdSaver::~CPePsdSaver() = default;
+
+bool CPePsdSaver::newPsd(int width, int height, int channels, int depth, psd_color_mode mode)
+{
+    m_layers.clear();
+    m_patterns.clear();
+    m_guides.clear();
+    m_composite = QImage();
+    m_error.clear();
+    if (width <= 0 || height <= 0 || width > kMaxSidePsb || height > kMaxSidePsb || (depth != 8 && depth != 16)
+        || (mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk)) {
+        m_width = m_height = 0;
+        return fail(SaveNoDocument, QStringLiteral("Cannot write a %1 x %2 document at %3 bits in colour mode %4")
+                                        .arg(width)
+                                        .arg(height)
+                                        .arg(depth)
+                                        .arg(int(mode)));
+    }
+    m_width = width;
+    m_height = height;
+    m_mode = mode;
+    m_depth = depth;
+    const int colours = mode == psd_color_mode_cmyk ? 4 : 3;
+    // The composite always carries its transparency.
+    m_channels = qMax(channels, colours + 1);
+    return true;
+}
+
+void CPePsdSaver::setResolution(double dpi)
+{
+    if (dpi > 0)
+        m_dpi = dpi;
+}
+
+void CPePsdSaver::setICCProfile(const QByteArray &profile) { m_profile = profile; }
+
+PSDLayerRecord *CPePsdSaver::addRecord(const QString &name)
+{
+    if (m_width <= 0)
+        return nullptr;
+    Layer layer;
+    layer.record = std::make_unique<PSDLayerRecord>();
+    layer.record->name = name;
+    layer.record->psdLayerId = m_nextLayerId++;
+    m_layers.push_back(std::move(layer));
+    return m_layers.back().record.get();
+}
+
+CPePsdSaver::Layer *CPePsdSaver::layerOf(const PSDLayerRecord *record)
+{
+    for (Layer &layer : m_layers)
+        if (layer.record.get() == record)
+            return &layer;
+    return nullptr;
+}
+
+PSDLayerRecord *CPePsdSaver::addImageLayer(const QString &name, const QPoint &topLeft, const QImage &image, bool isTextLayer)
+{
+    if (image.isNull())
+        return nullptr;
+    PSDLayerRecord *r = addRecord(name);
+    if (!r)
+        return nullptr;
+    r->left = topLeft.x();
+    r->top = topLeft.y();
+    r->right = r->left + image.width();
+    r->bottom = r->top + image.height();
+    r->isTextLayer = isTextLayer;
+    if (isTextLayer)
+        r->layerKind = psd_layer_type_text;
+    m_layers.back().image = image;
+    return r;
+}
+
+PSDLayerRecord *CPePsdSaver::addGroupLayer(const QString &name)
+{
+    PSDLayerRecord *r = addRecord(name);
+    if (r) {
+        r->sectionKind = psd_section_open;
+        r->layerKind = psd_layer_type_folder;
+        r->blendKey = QStringLiteral("pass");
+    }
+    return r;
+}
+
+PSDLayerRecord *CPePsdSaver::addGroupDeliverLayer()
+{
+    PSDLayerRecord *r = addRecord(QStringLiteral("</Layer group>"));
+    if (r)
+        r->sectionKind = psd_section_divider;
+    return r;
+}
+
+PSDLayerRecord *CPePsdSaver::addEffectLayer(const QString &name, psd_layer_type kind)
+{
+    PSDLayerRecord *r = addRecord(name);
+    if (r)
+        r->layerKind = kind;
+    return r;
+}
+
+bool CPePsdSaver::addImageLayerMask(PSDLayerRecord *record, const QImage &mask, const QRectF &rect)
+{
+    Layer *layer = layerOf(record);
+    if (!layer || mask.isNull())
+        return false;
+    const QRect place = rect.toRect();
+    layer->mask = mask.size() == place.size() ? mask : mask.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    record->maskRect = place;
+    return true;
+}
+
+void CPePsdSaver::addPattern(const PE_Pattern &pattern) { m_patterns << pattern; }
+
+void CPePsdSaver::addCompositeLayer(const QImage &image) { m_composite = image; }
+
+void CPePsdSaver::setCompositeData()
+{
+    if (m_width <= 0)
+        return;
+    if (m_composite.size() != QSize(m_width, m_height)) {
+        QImage fitted(m_width, m_height, QImage::Format_ARGB32);
+        fitted.fill(Qt::transparent);
+        if (!m_composite.isNull()) {
+            const QImage source = m_composite.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < qMin(m_height, source.height()); ++y)
+                memcpy(fitted.scanLine(y), source.constScanLine(y), size_t(qMin(m_width, source.width())) * 4);
+        }
+        m_composite = fitted;
+    }
+}
+
+void CPePsdSaver::addGuideLine(const PE_GUIDE &guide) { m_guides << guide; }
+
+bool CPePsdSaver::fail(int, const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+QByteArray CPePsdSaver::resources() const
+{
+    QByteArray out;
+    QByteArray resolution;
+    const quint32 fixed = quint32(qRound(m_dpi * kFixedOne));
+    put32(resolution, fixed);
+    put16(resolution, 1); // pixels per inch
+    put16(resolution, 1); // width shown in inches
+    put32(resolution, fixed);
+    put16(resolution, 1);
+    put16(resolution, 1);
+    out += resource(1005, resolution);
+    if (!m_guides.isEmpty()) {
+        QByteArray guides;
+        put32(guides, 1);
+        put32(guides, kGuideGrid);
+        put32(guides, kGuideGrid);
+        put32(guides, quint32(m_guides.size()));
+        for (const PE_GUIDE &g : m_guides) {
+            put32(guides, quint32(g.location));
+            put8(guides, g.direction);
+        }
+        out += resource(1032, guides);
+    }
+    if (!m_profile.isEmpty())
+        out += resource(1039, m_profile);
+    if (!m_composite.isNull()) {
+        const QImage small =
+            m_composite.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "JPEG", kThumbnailQuality);
+        QByteArray thumb;
+        const int rowBytes = (small.width() * 24 + 31) / 32 * 4;
+        put32(thumb, 1); // JPEG
+        put32(thumb, quint32(small.width()));
+        put32(thumb, quint32(small.height()));
+        put32(thumb, quint32(rowBytes));
+        put32(thumb, quint32(rowBytes * small.height()));
+        put32(thumb, quint32(jpeg.size()));
+        put16(thumb, 24);
+        put16(thumb, 1);
+        out += resource(1036, thumb + jpeg);
+    }
+    return out;
+}
+
+QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
+{
+    const int colours = m_mode == psd_color_mode_cmyk ? 4 : 3;
+    struct Channels {
+        QVector<qint16> ids;
+        QVector<int> jobs;
+    };
+    std::vector<ChannelJob> jobs;
+    std::vector<Channels> channels(m_layers.size());
+    // Records go bottom first; their planes are split in parallel.
+    std::vector<QVector<QByteArray>> layerPlanes(m_layers.size());
+    std::vector<size_t> order(m_layers.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    QtConcurrent::blockingMap(order, [&](size_t i) {
+        const Layer &layer = m_layers[m_layers.size() - 1 - i];
+        if (!layer.image.isNull())
+            layerPlanes[i] = planesOf(layer.image, m_mode, m_profile, m_depth);
+    });
+    for (size_t i = 0; i < m_layers.size(); ++i) {
+        const Layer &layer = m_layers[m_layers.size() - 1 - i];
+        Channels &mine = channels[i];
+        QVector<QByteArray> planes;
+        planes.swap(layerPlanes[i]);
+        PsdChannelCodec::Plane plane;
+        plane.wide = wide;
+        plane.bytesPerSample = m_depth / 8;
+        if (!layer.image.isNull()) {
+            plane.width = layer.image.width();
+            plane.height = layer.image.height();
+        }
+        for (int c = 0; c <= colours; ++c) {
+            mine.ids << qint16(c == colours ? -1 : c);
+            ChannelJob job;
+            job.plane = plane;
+            job.compression = planes.isEmpty() ? PsdChannelCodec::Raw : m_compression;
+            if (!planes.isEmpty())
+                job.samples = planes[c];
+            mine.jobs << int(jobs.size());
+            jobs.push_back(job);
+        }
+        if (!layer.mask.isNull()) {
+            mine.ids << qint16(-2);
+            ChannelJob job;
+            job.plane = plane;
+            job.plane.width = layer.mask.width();
+            job.plane.height = layer.mask.height();
+            job.samples = depthPlane(layer.mask, m_depth);
+            job.compression = m_compression;
+            mine.jobs << int(jobs.size());
+            jobs.push_back(job);
+        }
+    }
+    QtConcurrent::blockingMap(jobs, [](ChannelJob &job) {
+        job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
+        job.samples.clear();
+    });
+
+    QByteArray info;
+    // A negative count: the composite's first extra channel is its transparency.
+    put16(info, -int(m_layers.size()));
+    for (size_t i = 0; i < m_layers.size(); ++i) {
+        const PSDLayerRecord &r = *m_layers[m_layers.size() - 1 - i].record;
+        const Channels &mine = channels[i];
+        put32(info, quint32(r.top));
+        put32(info, quint32(r.left));
+        put32(info, quint32(r.bottom));
+        put32(info, quint32(r.right));
+        put16(info, mine.ids.size());
+        for (int c = 0; c < mine.ids.size(); ++c) {
+            put16(info, mine.ids[c]);
+            putLength(info, 2 + quint64(jobs[size_t(mine.jobs[c])].encoded.size()), wide);
+        }
+        info += "8BIM";
+        info += r.blendKey.toLatin1().leftJustified(4, ' ', true);
+        put8(info, r.opacity);
+        put8(info, r.clipping);
+        quint8 flags = (r.transparencyProtected ? 1 : 0) | kFlagBit4Useful;
+        if (!r.visible)
+            flags |= kFlagHidden;
+        if (r.sectionKind != psd_section_none)
+            flags |= kFlagNoPixels;
+        put8(info, flags);
+        put8(info, 0);
+        QByteArray extra;
+        if (r.maskRect.isValid()) {
+            put32(extra, 20);
+            put32(extra, quint32(r.maskRect.top()));
+            put32(extra, quint32(r.maskRect.left()));
+            put32(extra, quint32(r.maskRect.top() + r.maskRect.height()));
+            put32(extra, quint32(r.maskRect.left() + r.maskRect.width()));
+            put8(extra, r.maskDefaultColor);
+            put8(extra, r.maskDisabled ? kMaskDisabled : 0);
+            put16(extra, 0);
+        } else {
+            put32(extra, 0);
+        }
+        // Blending ranges: everything blends, grey and each colour channel.
+        put32(extra, quint32(8 * (colours + 1)));
+        for (int c = 0; c < 2 * (colours + 1); ++c)
+            put32(extra, 0x0000FFFF);
+        extra += pascalName(r.name);
+        QByteArray unicode;
+        put32(unicode, quint32(r.name.size() + 1));
+        for (const QChar ch : r.name)
+            put16(unicode, ch.unicode());
+        put16(unicode, 0);
+        extra += block("luni", unicode);
+        QByteArray id;
+        put32(id, r.psdLayerId);
+        extra += block("lyid", id);
+        if (r.sectionKind != psd_section_none) {
+            QByteArray section;
+            put32(section, quint32(r.sectionKind));
+            section += "8BIM";
+            section += r.blendKey.toLatin1().leftJustified(4, ' ', true);
+            extra += block("lsct", section);
+        }
+        if (r.locked) {
+            QByteArray locks;
+            put32(locks, 0x80000000u);
+            extra += block("lspf", locks);
+        }
+        if (r.fillOpacity != 255) {
+            QByteArray fill;
+            put8(fill, r.fillOpacity);
+            extra += block("iOpa", fill);
+        }
+        put32(info, quint32(extra.size()));
+        info += extra;
+    }
+    // The channel data goes to the file as it is, without another copy.
+    QVector<QByteArray> data;
+    qint64 infoSize = info.size();
+    for (size_t i = 0; i < m_layers.size(); ++i) {
+        for (int job : channels[i].jobs) {
+            QByteArray compression;
+            put16(compression, jobs[size_t(job)].compression);
+            data << compression << jobs[size_t(job)].encoded;
+            infoSize += 2 + jobs[size_t(job)].encoded.size();
+        }
+    }
+    const int padding = int((wide ? 4 - infoSize % 4 : infoSize % 2) % (wide ? 4 : 2));
+    data << QByteArray(padding, '\0');
+    infoSize += padding;
+    QByteArray head;
+    // The section holds the layer info's length, the info and the empty global mask.
+    putLength(head, quint64(infoSize + (wide ? 8 : 4) + 4), wide);
+    putLength(head, quint64(infoSize), wide);
+    QByteArray globalMask;
+    put32(globalMask, 0);
+    return QVector<QByteArray>{head, info} + data + QVector<QByteArray>{globalMask};
+}
+
+QByteArray CPePsdSaver::compositeData(bool wide) const
+{
+    PsdChannelCodec::Plane plane;
+    plane.width = m_width;
+    plane.height = m_height;
+    plane.bytesPerSample = m_depth / 8;
+    plane.wide = wide;
+    QVector<QByteArray> planes = planesOf(m_composite, m_mode, m_profile, m_depth);
+    while (planes.size() < m_channels)
+        planes << QByteArray(int(plane.bytes()), '\xff');
+    QByteArray out;
+    // Other readers take only raw or run-length composites; ZIP stays with the layers.
+    if (m_compression == PsdChannelCodec::Raw) {
+        put16(out, PsdChannelCodec::Raw);
+        for (const QByteArray &p : planes)
+            out += p;
+        return out;
+    }
+    put16(out, PsdChannelCodec::Rle);
+    std::vector<ChannelJob> jobs(static_cast<size_t>(planes.size()));
+    for (int c = 0; c < planes.size(); ++c) {
+        jobs[size_t(c)].samples = planes[c];
+        jobs[size_t(c)].plane = plane;
+    }
+    planes.clear();
+    QtConcurrent::blockingMap(jobs, [](ChannelJob &job) { job.encoded = PsdChannelCodec::encode(PsdChannelCodec::Rle, job.samples, job.plane); });
+    // All row counts first, then all rows.
+    const int countBytes = wide ? 4 : 2;
+    const int table = m_height * countBytes;
+    for (const ChannelJob &job : jobs)
+        out += job.encoded.left(table);
+    for (const ChannelJob &job : jobs)
+        out += job.encoded.mid(table);
+    return out;
+}
+
+int CPePsdSaver::save(const QString &path)
+{
+    if (m_width <= 0) {
+        m_error = QStringLiteral("No document to save");
+        return SaveNoDocument;
+    }
+    setCompositeData();
+    const bool wide = path.endsWith(QLatin1String(".psb"), Qt::CaseInsensitive) || m_width > kMaxPsdSide || m_height > kMaxPsdSide;
+    QByteArray head("8BPS");
+    put16(head, wide ? 2 : 1);
+    head += QByteArray(6, '\0');
+    put16(head, m_channels);
+    put32(head, quint32(m_height));
+    put32(head, quint32(m_width));
+    put16(head, m_depth);
+    put16(head, m_mode);
+    put32(head, 0); // no colour mode data
+    const QByteArray res = resources();
+    put32(head, quint32(res.size()));
+    head += res;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        return SaveOpenFailed;
+    }
+    auto write = [&](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
+    bool written = write(head);
+    for (const QByteArray &part : layerSection(wide))
+        written = written && write(part);
+    if (!written || !write(compositeData(wide))) {
+        m_error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return SaveWriteFailed;
+    }
+    if (!file.commit()) {
+        m_error = QStringLiteral("Could not save %1: %2").arg(path, file.errorString());
+        return SaveCommitFailed;
+    }
+    m_error.clear();
+    return SaveOk;
+}

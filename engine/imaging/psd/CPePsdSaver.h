@@ -1,0 +1,88 @@
+#pragma once
+
+#include "PsdRecords.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+// Writes a layered document: call newPsd, the resolution and profile, the layers from the
+// top of the page down, then the composite, the guides and save.
+class CPePsdSaver : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum SaveResult {
+        SaveOk = 0,
+        SaveNoDocument = -1,
+        SaveOpenFailed = -2,
+        SaveWriteFailed = -3,
+        SaveCommitFailed = -4,
+    };
+
+    explicit CPePsdSaver(QObject *parent = nullptr);
+    ~CPePsdSaver() override;
+
+    // channels: 4 for RGB with transparency, 5 for CMYK; depth 8 or 16; mode RGB or CMYK.
+    bool newPsd(int width, int height, int channels, int depth, psd_color_mode mode);
+    void setResolution(double dpi);
+    void setICCProfile(const QByteArray &profile);
+
+    PSDLayerRecord *addImageLayer(const QString &name, const QPoint &topLeft, const QImage &image, bool isTextLayer);
+    PSDLayerRecord *addGroupLayer(const QString &name);
+    // The closing divider of the group opened last.
+    PSDLayerRecord *addGroupDeliverLayer();
+    PSDLayerRecord *addEffectLayer(const QString &name, psd_layer_type kind);
+    bool addImageLayerMask(PSDLayerRecord *record, const QImage &mask, const QRectF &rect);
+    void addPattern(const PE_Pattern &pattern);
+    void addCompositeLayer(const QImage &image);
+    // Readies the composite; a document without one gets a transparent picture.
+    void setCompositeData();
+    void addGuideLine(const PE_GUIDE &guide);
+    // 0, or a negative SaveResult with errorString().
+    int save(const QString &path);
+    QString errorString() const { return m_error; }
+
+    // Tests write the other layer-channel compressions with this (run-length by default).
+    void setChannelCompression(int compression) { m_compression = compression; }
+    // Documents wider or taller than this are written in the large variant.
+    static constexpr int kMaxPsdSide = 30000;
+
+private:
+    struct Layer {
+        std::unique_ptr<PSDLayerRecord> record;
+        QImage image;
+        QImage mask;
+    };
+    Layer *layerOf(const PSDLayerRecord *record);
+    PSDLayerRecord *addRecord(const QString &name);
+    QByteArray resources() const;
+    // In parts, written one after the other.
+    QVector<QByteArray> layerSection(bool wide) const;
+    QByteArray compositeData(bool wide) const;
+    bool fail(int code, const QString &error);
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_channels = 0;
+    int m_depth = 8;
+    psd_color_mode m_mode = psd_color_mode_rgb;
+    double m_dpi = 72.0;
+    QByteArray m_profile;
+    // Top first, as added.
+    std::vector<Layer> m_layers;
+    QVector<PE_Pattern> m_patterns;
+    QVector<PE_GUIDE> m_guides;
+    QImage m_composite;
+    int m_compression = 1;
+    quint32 m_nextLayerId = 1;
+    QString m_error;
+};

@@ -1,0 +1,229 @@
+#include "PsdChannelCodec.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <zlib.h>
+
+namespace PsdChannelCodec {
+
+namespace {
+
+constexpr int kLongestRun = 128;
+// Two equal bytes cost as much packed as left in a literal stretch.
+constexpr int kShortestRun = 3;
+
+bool cancelled(const std::atomic_bool *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// Rows stored as differences from the sample to their left.
+void undoPrediction(QByteArray &out, const Plane &plane)
+{
+    uchar *p = reinterpret_cast<uchar *>(out.data());
+    for (int y = 0; y < plane.height; ++y) {
+        uchar *row = p + y * plane.rowBytes();
+        if (plane.bytesPerSample == 2) {
+            quint16 last = 0;
+            for (int x = 0; x < plane.width; ++x) {
+                last = quint16(last + qFromBigEndian<quint16>(row + 2 * x));
+                qToBigEndian<quint16>(last, row + 2 * x);
+            }
+        } else {
+            for (qint64 x = 1; x < plane.rowBytes(); ++x)
+                row[x] = uchar(row[x] + row[x - 1]);
+        }
+    }
+}
+
+void applyPrediction(QByteArray &samples, const Plane &plane)
+{
+    uchar *p = reinterpret_cast<uchar *>(samples.data());
+    for (int y = 0; y < plane.height; ++y) {
+        uchar *row = p + y * plane.rowBytes();
+        if (plane.bytesPerSample == 2) {
+            quint16 last = 0;
+            for (int x = 0; x < plane.width; ++x) {
+                const quint16 v = qFromBigEndian<quint16>(row + 2 * x);
+                qToBigEndian<quint16>(quint16(v - last), row + 2 * x);
+                last = v;
+            }
+        } else {
+            for (qint64 x = plane.rowBytes() - 1; x > 0; --x)
+                row[x] = uchar(row[x] - row[x - 1]);
+        }
+    }
+}
+
+bool inflateAll(const uchar *data, qint64 length, QByteArray &out, QString &error)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        error = QStringLiteral("Could not start the ZIP decoder");
+        return false;
+    }
+    z.next_in = const_cast<Bytef *>(data);
+    z.avail_in = uInt(qMin<qint64>(length, UINT_MAX));
+    // Never more than the plane: a bomb stops at the plane's size.
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int result = inflate(&z, Z_FINISH);
+    const qint64 produced = qint64(z.total_out);
+    inflateEnd(&z);
+    if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z.avail_out == 0)) {
+        error = QStringLiteral("ZIP data damaged after %1 of %2 bytes").arg(produced).arg(out.size());
+        return false;
+    }
+    if (produced != out.size()) {
+        error = QStringLiteral("ZIP data gave %1 of %2 bytes").arg(produced).arg(out.size());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool unpackRow(const uchar *in, qint64 length, uchar *out, qint64 size)
+{
+    qint64 i = 0;
+    qint64 o = 0;
+    while (i < length && o < size) {
+        const int n = static_cast<signed char>(in[i++]);
+        if (n >= 0) {
+            if (i + n + 1 > length || o + n + 1 > size)
+                return false;
+            std::memcpy(out + o, in + i, size_t(n + 1));
+            i += n + 1;
+            o += n + 1;
+        } else if (n != -128) {
+            if (i >= length || o + 1 - n > size)
+                return false;
+            std::memset(out + o, in[i++], size_t(1 - n));
+            o += 1 - n;
+        }
+    }
+    return o == size;
+}
+
+void packRow(const uchar *in, qint64 size, QByteArray &out)
+{
+    // Runs start at three equal bytes, so a row packs to at most one count byte per 128
+    // literals more than itself (plus one for a run that splits a stretch).
+    const int before = out.size();
+    out.resize(int(before + size + size / kLongestRun + 2));
+    auto *o = reinterpret_cast<uchar *>(out.data()) + before;
+    const uchar *const start = o;
+    qint64 i = 0;
+    while (i < size) {
+        qint64 run = 1;
+        while (i + run < size && run < kLongestRun && in[i + run] == in[i])
+            ++run;
+        if (run >= kShortestRun) {
+            *o++ = uchar(1 - run);
+            *o++ = in[i];
+            i += run;
+            continue;
+        }
+        // A literal stretch ends where a run begins.
+        qint64 literal = qMin<qint64>(run, size - i);
+        while (i + literal < size && literal < kLongestRun
+               && !(i + literal + 2 < size && in[i + literal] == in[i + literal + 1] && in[i + literal] == in[i + literal + 2]))
+            ++literal;
+        *o++ = uchar(literal - 1);
+        std::memcpy(o, in + i, size_t(literal));
+        o += literal;
+        i += literal;
+    }
+    out.resize(int(before + (o - start)));
+}
+
+bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
+            const std::atomic_bool *cancel, QString &error)
+{
+    const qint64 total = plane.bytes();
+    out = QByteArray(int(total), Qt::Uninitialized);
+    if (out.size() != total) {
+        error = QStringLiteral("Out of memory for %1 bytes").arg(total);
+        return false;
+    }
+    switch (compression) {
+    case Raw:
+        if (length < total) {
+            error = QStringLiteral("Raw data of %1 bytes; %2 declared").arg(total).arg(length);
+            return false;
+        }
+        std::memcpy(out.data(), data, size_t(total));
+        return true;
+    case Rle: {
+        const int countBytes = plane.wide ? 4 : 2;
+        const qint64 table = qint64(plane.height) * countBytes;
+        if (table > length) {
+            error = QStringLiteral("Row table of %1 bytes; %2 declared").arg(table).arg(length);
+            return false;
+        }
+        qint64 offset = table;
+        uchar *dst = reinterpret_cast<uchar *>(out.data());
+        for (int y = 0; y < plane.height; ++y) {
+            if (cancelled(cancel)) {
+                error = QStringLiteral("Cancelled");
+                return false;
+            }
+            const uchar *count = data + qint64(y) * countBytes;
+            const qint64 rowLength = plane.wide ? qint64(qFromBigEndian<quint32>(count)) : qFromBigEndian<quint16>(count);
+            if (rowLength > length - offset) {
+                error = QStringLiteral("Packed row %1 of %2 bytes; %3 left").arg(y).arg(rowLength).arg(length - offset);
+                return false;
+            }
+            if (!unpackRow(data + offset, rowLength, dst + y * plane.rowBytes(), plane.rowBytes())) {
+                error = QStringLiteral("Packed row %1 does not fill its %2 bytes").arg(y).arg(plane.rowBytes());
+                return false;
+            }
+            offset += rowLength;
+        }
+        return true;
+    }
+    case Zip:
+    case ZipPredicted:
+        if (!inflateAll(data, length, out, error))
+            return false;
+        if (compression == ZipPredicted)
+            undoPrediction(out, plane);
+        return true;
+    default:
+        error = QStringLiteral("Unknown compression %1").arg(compression);
+        return false;
+    }
+}
+
+QByteArray encode(int compression, const QByteArray &samples, const Plane &plane)
+{
+    const auto *in = reinterpret_cast<const uchar *>(samples.constData());
+    if (compression == Rle) {
+        const int countBytes = plane.wide ? 4 : 2;
+        QByteArray table(int(qint64(plane.height) * countBytes), Qt::Uninitialized);
+        QByteArray rows;
+        rows.reserve(int(plane.bytes() / 2));
+        for (int y = 0; y < plane.height; ++y) {
+            const int before = rows.size();
+            packRow(in + y * plane.rowBytes(), plane.rowBytes(), rows);
+            const int written = rows.size() - before;
+            if (plane.wide)
+                qToBigEndian<quint32>(quint32(written), table.data() + y * countBytes);
+            else
+                qToBigEndian<quint16>(quint16(written), table.data() + y * countBytes);
+        }
+        return table + rows;
+    }
+    if (compression == Zip || compression == ZipPredicted) {
+        QByteArray source = samples;
+        if (compression == ZipPredicted)
+            applyPrediction(source, plane);
+        uLongf size = compressBound(uLong(source.size()));
+        QByteArray packed(int(size), Qt::Uninitialized);
+        compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(source.constData()),
+                  uLong(source.size()), Z_DEFAULT_COMPRESSION);
+        packed.resize(int(size));
+        return packed;
+    }
+    return samples;
+}
+
+} // namespace PsdChannelCodec

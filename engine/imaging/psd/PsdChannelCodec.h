@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+
+// The four channel compressions of the layered format, one plane at a time.
+namespace PsdChannelCodec {
+
+enum Compression { Raw = 0, Rle = 1, Zip = 2, ZipPredicted = 3 };
+
+struct Plane {
+    int width = 0;
+    int height = 0;
+    int bytesPerSample = 1;
+    // The large-document variant counts packed rows in 4 bytes.
+    bool wide = false;
+    qint64 rowBytes() const { return qint64(width) * bytesPerSample; }
+    qint64 bytes() const { return rowBytes() * height; }
+};
+
+// Decodes `length` bytes at `data` (after the compression word) into `out`, sized to the
+// plane. Stops between rows when `cancel` is set. On failure `error` says why.
+bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
+            const std::atomic_bool *cancel, QString &error);
+
+// The plane's bytes as written after the compression word.
+QByteArray encode(int compression, const QByteArray &samples, const Plane &plane);
+
+// One PackBits row; false when the row is damaged or does not fill `size` bytes.
+bool unpackRow(const uchar *in, qint64 length, uchar *out, qint64 size);
+void packRow(const uchar *in, qint64 size, QByteArray &out);
+
+} // namespace PsdChannelCodec

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+#include <memory>
+
+// The records of a layered document as the reader delivers them and the writer takes them.
+
+enum psd_color_mode {
+    psd_color_mode_bitmap = 0,
+    psd_color_mode_grayscale = 1,
+    psd_color_mode_indexed = 2,
+    psd_color_mode_rgb = 3,
+    psd_color_mode_cmyk = 4,
+    psd_color_mode_multichannel = 7,
+    psd_color_mode_duotone = 8,
+    psd_color_mode_lab = 9,
+    // Older documents mark 8-bit CMYK so; importers take it for CMYK.
+    psd_color_mode_cmyk8 = 13,
+};
+
+enum psd_layer_type {
+    psd_layer_type_normal = 0,
+    psd_layer_type_solid_color = 1,
+    psd_layer_type_gradient_fill = 2,
+    psd_layer_type_pattern_fill = 3,
+    psd_layer_type_brightness_contrast = 4,
+    psd_layer_type_levels = 5,
+    psd_layer_type_curves = 6,
+    psd_layer_type_exposure = 7,
+    psd_layer_type_vibrance = 8,
+    psd_layer_type_channel_mixer = 9,
+    psd_layer_type_hue_saturation = 10,
+    psd_layer_type_color_balance = 11,
+    psd_layer_type_black_white = 12,
+    psd_layer_type_gradient_map = 13,
+    psd_layer_type_photo_filter = 14,
+    psd_layer_type_folder = 15,
+    psd_layer_type_invert = 16,
+    psd_layer_type_posterize = 17,
+    psd_layer_type_threshold = 18,
+    psd_layer_type_text = 19,
+    psd_layer_type_selective_color = 20,
+};
+
+enum psd_section_kind {
+    psd_section_none = 0,
+    psd_section_open = 1,
+    psd_section_closed = 2,
+    psd_section_divider = 3,
+};
+
+struct PSDHeader {
+    int channels = 0;
+    int height = 0;
+    int width = 0;
+    int depth = 8;
+    psd_color_mode colorMode = psd_color_mode_rgb;
+    // The large-document variant: 8-byte section lengths.
+    bool psb = false;
+};
+
+// Where one channel's bytes sit in the file.
+struct PSDChannelInfo {
+    qint16 id = 0;
+    quint64 length = 0;
+    qint64 offset = -1;
+};
+
+// Filled by the rich-block readers and writers; the basic reader leaves them null.
+struct PSDAdjustmentData;
+struct PSDLayerEffects;
+struct PSDTextData;
+
+struct PSDLayerRecord {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    QString name;
+    QString blendKey = QStringLiteral("norm");
+    quint8 opacity = 255;
+    quint8 fillOpacity = 255;
+    quint8 clipping = 0;
+    // The first flag after the blend key: transparency protected.
+    quint8 transparencyProtected = 0;
+    bool visible = true;
+    bool locked = false;
+
+    QRect maskRect;
+    quint8 maskDefaultColor = 0;
+    bool maskDisabled = false;
+    bool maskHasParameters = false;
+    quint8 maskParameterFlags = 0;
+    double maskDensity = 1.0;
+    double maskFeather = 0.0;
+    bool hasVectorMask = false;
+
+    int sectionKind = psd_section_none;
+    psd_layer_type layerKind = psd_layer_type_normal;
+    bool isTextLayer = false;
+    // 1..n in file order, bottom first; the key of every per-layer call.
+    int layerId = 0;
+    // The id of the enclosing group's opening record; 0 at the top level.
+    int parentId = 0;
+    // The document's own layer id ('lyid'); 0 when absent.
+    quint32 psdLayerId = 0;
+
+    QVector<PSDChannelInfo> channels;
+
+    std::shared_ptr<PSDAdjustmentData> adjustment;
+    std::shared_ptr<PSDLayerEffects> effects;
+    std::shared_ptr<PSDTextData> textData;
+    QVector<QVariantMap> textRuns;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    QRect bounds() const { return QRect(left, top, width(), height()); }
+    // Layer styles are written by the rich-block writer; the basic record keeps none.
+    PSDLayerEffects *addLayerStyle() { return effects.get(); }
+    void deleteLayerStyle() { effects.reset(); }
+};
+
+struct PSDLayerMaskSection {
+    // File order, bottom first; owned by the parser or writer.
+    QVector<PSDLayerRecord *> layers;
+    // A negative layer count: the first alpha channel is the composite's transparency.
+    bool mergedAlphaIsTransparency = false;
+};
+
+struct PSDGroupInfo {
+    QString name;
+    int parentId = 0;
+    int id = 0;
+};
+
+struct PSDGuideLineInfo {
+    // 0 vertical, 1 horizontal.
+    int direction = 0;
+    double position = 0.0;
+};
+
+struct PE_GUIDE {
+    // In 1/32 pixel.
+    int location = 0;
+    quint8 direction = 0;
+};
+
+struct PE_Pattern {
+    QString name;
+    QString identifier;
+    QImage image;
+    int width = 0;
+    int height = 0;
+    int mode = 3;
+    QString filePath;
+    QVector<QByteArray> channels;
+    QVector<QRgb> palette;
+};

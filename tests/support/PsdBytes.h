@@ -1,0 +1,250 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <QVector>
+#include <QtEndian>
+
+// Layered documents built byte by byte in the tests, with encoders of their own so that
+// a fault in the library's codec cannot hide itself.
+namespace PsdBytes {
+
+inline QByteArray be16(int v)
+{
+    QByteArray b(2, 0);
+    qToBigEndian<quint16>(quint16(v), b.data());
+    return b;
+}
+
+inline QByteArray be32(quint32 v)
+{
+    QByteArray b(4, 0);
+    qToBigEndian<quint32>(v, b.data());
+    return b;
+}
+
+inline QByteArray be64(quint64 v) { return be32(quint32(v >> 32)) + be32(quint32(v)); }
+
+inline QByteArray length(quint64 v, bool wide) { return wide ? be64(v) : be32(quint32(v)); }
+
+inline QByteArray header(int channels, int width, int height, int depth, int mode, bool psb = false)
+{
+    return QByteArray("8BPS") + be16(psb ? 2 : 1) + QByteArray(6, 0) + be16(channels) + be32(quint32(height))
+           + be32(quint32(width)) + be16(depth) + be16(mode) + be32(0) + be32(0) + length(0, psb);
+}
+
+// One channel of solid samples, each row PackBits-packed as one run.
+inline QByteArray packedRow(int width, int bytesPerSample, uchar value)
+{
+    QByteArray row;
+    int left = width * bytesPerSample;
+    while (left > 0) {
+        const int run = qMin(left, 128);
+        row += char(1 - run);
+        row += char(value);
+        left -= run;
+    }
+    return row;
+}
+
+// A flattened picture of solid channels, raw (0) or packed (1).
+inline QByteArray composite(const QVector<uchar> &channels, int width, int height, int depth, int mode, int compression)
+{
+    const int bytes = depth / 8;
+    QByteArray psd = header(channels.size(), width, height, depth, mode) + be16(compression);
+    if (compression == 0) {
+        for (uchar v : channels)
+            psd += QByteArray(width * height * bytes, char(v));
+        return psd;
+    }
+    QByteArray counts, data;
+    for (uchar v : channels) {
+        for (int y = 0; y < height; ++y) {
+            const QByteArray row = packedRow(width, bytes, v);
+            counts += be16(row.size());
+            data += row;
+        }
+    }
+    return psd + counts + data;
+}
+
+// Plane samples as stored after the compression word: raw, literal PackBits rows, ZIP, or
+// ZIP over row differences.
+inline QByteArray encodePlane(const QByteArray &samples, int width, int height, int bytesPerSample, int compression,
+                              bool wide = false)
+{
+    const int rowBytes = width * bytesPerSample;
+    if (compression == 1) {
+        QByteArray counts, rows;
+        for (int y = 0; y < height; ++y) {
+            QByteArray row;
+            for (int x = 0; x < rowBytes; x += 128) {
+                const int n = qMin(128, rowBytes - x);
+                row += char(n - 1);
+                row += samples.mid(y * rowBytes + x, n);
+            }
+            counts += wide ? be32(quint32(row.size())) : be16(row.size());
+            rows += row;
+        }
+        return counts + rows;
+    }
+    if (compression == 2 || compression == 3) {
+        QByteArray source = samples;
+        if (compression == 3) {
+            for (int y = 0; y < height; ++y) {
+                char *row = source.data() + y * rowBytes;
+                if (bytesPerSample == 2) {
+                    for (int x = width - 1; x > 0; --x) {
+                        const quint16 v = qFromBigEndian<quint16>(row + 2 * x) - qFromBigEndian<quint16>(row + 2 * x - 2);
+                        qToBigEndian<quint16>(v, row + 2 * x);
+                    }
+                } else {
+                    for (int x = rowBytes - 1; x > 0; --x)
+                        row[x] = char(row[x] - row[x - 1]);
+                }
+            }
+        }
+        return qCompress(source).mid(4); // qCompress leads with the length
+    }
+    return samples;
+}
+
+struct Channel {
+    Channel(qint16 channelId = 0, const QByteArray &planeSamples = QByteArray(), int planeCompression = -1)
+        : id(channelId), samples(planeSamples), compression(planeCompression)
+    {
+    }
+    qint16 id = 0;
+    QByteArray samples;
+    // -1: the document's compression.
+    int compression = -1;
+    // When set: the channel's stored bytes, compression word included, as they are.
+    QByteArray encoded;
+};
+
+struct Layer {
+    QRect bounds;
+    QString name;
+    QByteArray blend = "norm";
+    uchar opacity = 255;
+    uchar clipping = 0;
+    uchar flags = 0;
+    QVector<Channel> channels;
+    // The mask data's bytes, without their length.
+    QByteArray mask;
+    // Further additional-information blocks, whole.
+    QByteArray blocks;
+    QRect maskBounds;
+};
+
+struct Document {
+    int width = 4;
+    int height = 4;
+    int depth = 8;
+    int mode = 3;
+    int channels = 3;
+    bool psb = false;
+    // 16-bit style: the layers in an 'Lr16' block, the layer info empty.
+    bool lr16 = false;
+    bool negativeCount = false;
+    int compression = 0;
+    QVector<Layer> layers;
+    QByteArray resources;
+    // Whole image-data section; a solid grey raw one when empty.
+    QByteArray composite;
+    bool noComposite = false;
+};
+
+inline QByteArray block(const char *key, const QByteArray &data, bool wideLength = false)
+{
+    return QByteArray("8BIM") + key + length(quint64(data.size()), wideLength) + data;
+}
+
+inline QByteArray unicodeBlock(const QString &name)
+{
+    QByteArray data = be32(quint32(name.size()));
+    for (const QChar c : name)
+        data += be16(c.unicode());
+    if (data.size() % 2)
+        data += '\0';
+    return block("luni", data);
+}
+
+inline QByteArray sectionBlock(int kind, const QByteArray &blend = "pass")
+{
+    return block("lsct", be32(quint32(kind)) + "8BIM" + blend);
+}
+
+inline QByteArray resource(int id, const QByteArray &data)
+{
+    QByteArray b = QByteArray("8BIM") + be16(id) + be16(0) + be32(quint32(data.size())) + data;
+    if (b.size() % 2)
+        b += '\0';
+    return b;
+}
+
+inline QByteArray pascal(const QByteArray &text, int pad)
+{
+    QByteArray b = char(text.size()) + text;
+    while (b.size() % pad)
+        b += '\0';
+    return b;
+}
+
+inline QByteArray layerInfoBody(const Document &doc)
+{
+    const int bytes = doc.depth / 8;
+    QByteArray records, data;
+    for (const Layer &l : doc.layers) {
+        records += be32(quint32(l.bounds.top())) + be32(quint32(l.bounds.left())) + be32(quint32(l.bounds.top() + l.bounds.height()))
+                   + be32(quint32(l.bounds.left() + l.bounds.width())) + be16(l.channels.size());
+        QByteArray channelData;
+        for (const Channel &c : l.channels) {
+            const bool mask = c.id == -2 || c.id == -3;
+            const QSize size = mask ? l.maskBounds.size() : l.bounds.size();
+            const int compression = c.compression < 0 ? doc.compression : c.compression;
+            const QByteArray encoded = !c.encoded.isEmpty() ? c.encoded
+                                       : be16(compression) + encodePlane(c.samples, size.width(), size.height(), bytes, compression, doc.psb);
+            records += be16(c.id) + length(quint64(encoded.size()), doc.psb);
+            channelData += encoded;
+        }
+        QByteArray extra = be32(quint32(l.mask.size())) + l.mask + be32(0) + pascal(l.name.toLatin1(), 4) + l.blocks;
+        records += QByteArray("8BIM") + l.blend + char(l.opacity) + char(l.clipping) + char(l.flags) + '\0'
+                   + be32(quint32(extra.size())) + extra;
+        data += channelData;
+    }
+    const int count = doc.negativeCount ? -doc.layers.size() : doc.layers.size();
+    return be16(count) + records + data;
+}
+
+// The mask data of a raster mask: bounds, default colour, flags, padding.
+inline QByteArray maskData(const QRect &r, uchar defaultColor, uchar flags)
+{
+    return be32(quint32(r.top())) + be32(quint32(r.left())) + be32(quint32(r.top() + r.height())) + be32(quint32(r.left() + r.width()))
+           + char(defaultColor) + char(flags) + QByteArray(2, 0);
+}
+
+inline QByteArray document(const Document &doc)
+{
+    QByteArray out = QByteArray("8BPS") + be16(doc.psb ? 2 : 1) + QByteArray(6, 0) + be16(doc.channels) + be32(quint32(doc.height))
+                     + be32(quint32(doc.width)) + be16(doc.depth) + be16(doc.mode) + be32(0);
+    out += be32(quint32(doc.resources.size())) + doc.resources;
+    QByteArray section;
+    if (!doc.layers.isEmpty()) {
+        const QByteArray body = layerInfoBody(doc);
+        if (doc.lr16) {
+            section = length(0, doc.psb) + be32(0) + block("Lr16", body, doc.psb);
+        } else {
+            section = length(quint64(body.size()), doc.psb) + body + be32(0);
+        }
+    }
+    out += length(quint64(section.size()), doc.psb) + section;
+    if (doc.noComposite)
+        return out;
+    if (!doc.composite.isEmpty())
+        return out + doc.composite;
+    return out + be16(0) + QByteArray(doc.width * doc.height * doc.channels * (doc.depth / 8), char(0x80));
+}
+
+} // namespace PsdBytes
