@@ -32,10 +32,15 @@ Rectangle {
         onClicked: appMainWindow.closeDialog(page.pageName)
     }
 
+    VdSetupColor {
+        id: colorSection
+        anchors { left: parent.left; top: title.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
+    }
+
     VdLabel {
         id: section
         objectName: "setupShortcutsTitle"
-        anchors { left: parent.left; top: title.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
+        anchors { left: parent.left; top: colorSection.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
         text: appTranslator.getString("IDS_SETUP_SHORTCUTS", "Keyboard shortcuts")
         sizeKey: "font16"
         colorKey: "dialogTitle"

@@ -2,6 +2,7 @@
 //   inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]
 //   inkvane-engine render <doc.pvd> <out.png>
 //   inkvane-engine stylepreviews <folder>
+//   inkvane-engine srgbprofile <out.icc>
 #include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -12,11 +13,14 @@
 #include "fx/FxStylize.h"
 
 #include <QApplication>
+#include <QSaveFile>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <lcms2.h>
 
 namespace {
 
@@ -24,7 +28,8 @@ int usage()
 {
     QTextStream(stderr) << "usage: inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]\n"
                            "       inkvane-engine render <doc.pvd> <out.png>\n"
-                           "       inkvane-engine stylepreviews <folder>\n";
+                           "       inkvane-engine stylepreviews <folder>\n"
+                           "       inkvane-engine srgbprofile <out.icc>\n";
     return 2;
 }
 
@@ -115,6 +120,32 @@ int writeStylePreviews(const QStringList &args)
     return ok ? 0 : 1;
 }
 
+// The shipped sRGB working space, under the description the lists look for.
+int writeSrgbProfile(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsMLU *description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", "sRGB IEC61966-2.1");
+    const bool described = cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+    cmsMLUfree(description);
+    cmsUInt32Number size = 0;
+    QByteArray bytes;
+    if (described && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        bytes.resize(int(size));
+        if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+            bytes.clear();
+    }
+    cmsCloseProfile(profile);
+    QSaveFile file(args.first());
+    const bool ok = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                    && file.commit();
+    if (!ok)
+        QTextStream(stderr) << "cannot write the sRGB profile " << args.first() << "\n";
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,6 +166,8 @@ int main(int argc, char **argv)
         result = renderDocument(framework, args.mid(1));
     else if (args.first() == QLatin1String("stylepreviews"))
         result = writeStylePreviews(args.mid(1));
+    else if (args.first() == QLatin1String("srgbprofile"))
+        result = writeSrgbProfile(args.mid(1));
     else
         usage();
     ReleaseFramework();
