@@ -50,6 +50,9 @@ Column {
             mode: "RGB"
             ComboBox {
                 id: rgbBox
+                // The working space names no listed profile.
+                displayText: currentIndex < 0 ? appTranslator.getString("IDS_COLORSPACE_UNLISTED", "(not listed)")
+                                              : currentText
                 objectName: "setupRgbSpace"
                 width: Theme.px(300)
                 font.pixelSize: Theme.font("font12")
@@ -60,6 +63,9 @@ Column {
             mode: "CMYK"
             ComboBox {
                 id: cmykBox
+                // The working space names no listed profile.
+                displayText: currentIndex < 0 ? appTranslator.getString("IDS_COLORSPACE_UNLISTED", "(not listed)")
+                                              : currentText
                 objectName: "setupCmykSpace"
                 width: Theme.px(300)
                 font.pixelSize: Theme.font("font12")
@@ -78,11 +84,23 @@ Column {
     // A colour mode's working space and its policy on open.
     component ModeColumn: Column {
         property string mode: ""
+        // The working-space list goes between its caption and the policy.
+        default property alias space: slot.data
         spacing: Theme.px(4)
         VdLabel {
             text: (parent.mode === "RGB" ? appTranslator.getString("IDS_COLORSPACE_RGB_SPACE", "RGB working space")
                                          : appTranslator.getString("IDS_COLORSPACE_CMYK_SPACE", "CMYK working space"))
             colorKey: "dialogText"
+            sizeKey: "font12"
+        }
+        Item {
+            id: slot
+            width: childrenRect.width
+            height: childrenRect.height
+        }
+        VdLabel {
+            text: appTranslator.getString("IDS_COLORSPACE_ON_OPEN", "When a document opens")
+            colorKey: "lightText"
             sizeKey: "font12"
         }
         ComboBox {

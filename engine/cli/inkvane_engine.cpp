@@ -3,6 +3,7 @@
 //   inkvane-engine render <doc.pvd> <out.png>
 //   inkvane-engine stylepreviews <folder>
 //   inkvane-engine srgbprofile <out.icc>
+//   inkvane-engine cmykjpeg <in.jpg> <out.jpg>   (milliseconds to load and to save on stdout)
 #include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -10,11 +11,13 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "QImageEx.h"
 #include "fx/FxStylize.h"
 
 #include <QApplication>
 #include <QSaveFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -29,7 +32,8 @@ int usage()
     QTextStream(stderr) << "usage: inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]\n"
                            "       inkvane-engine render <doc.pvd> <out.png>\n"
                            "       inkvane-engine stylepreviews <folder>\n"
-                           "       inkvane-engine srgbprofile <out.icc>\n";
+                           "       inkvane-engine srgbprofile <out.icc>\n"
+                           "       inkvane-engine cmykjpeg <in.jpg> <out.jpg>\n";
     return 2;
 }
 
@@ -146,6 +150,24 @@ int writeSrgbProfile(const QStringList &args)
     return ok ? 0 : 1;
 }
 
+// A CMYK JPEG to our RGB pixels and back to CMYK, each step timed.
+int convertCmykJpeg(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    QElapsedTimer timer;
+    timer.start();
+    QImageEx picture;
+    if (!picture.load(args.at(0)) || !picture.isCmyk())
+        return 1;
+    const qint64 loaded = timer.restart();
+    picture.setText(QStringLiteral("cmyk"), QStringLiteral("true"));
+    if (!picture.save(args.at(1), "jpeg", 90))
+        return 1;
+    QTextStream(stdout) << loaded << " " << timer.elapsed() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,6 +190,8 @@ int main(int argc, char **argv)
         result = writeStylePreviews(args.mid(1));
     else if (args.first() == QLatin1String("srgbprofile"))
         result = writeSrgbProfile(args.mid(1));
+    else if (args.first() == QLatin1String("cmykjpeg"))
+        result = convertCmykJpeg(args.mid(1));
     else
         usage();
     ReleaseFramework();
