@@ -10,8 +10,8 @@
 #include "IDocument.h"
 #include "IFramework.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
 
@@ -311,12 +311,8 @@ void CVdColorspaceUIControl::saveProfileAs(const QString &mode)
     if (path.isEmpty())
         return;
     const QByteArray bytes = getProfileDataByName(space, mode == kRgb ? kRgb : kCmyk);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        showError(translated(QStringLiteral("IDS_COLORSPACE_DIALOG_TIP12")));
-        return;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         showError(translated(QStringLiteral("IDS_COLORSPACE_DIALOG_TIP12")));
 }
 
