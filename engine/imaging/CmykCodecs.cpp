@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QIODevice>
 #include <QPainter>
+#include <QVector>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtDebug>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -90,7 +93,17 @@ bool readJpegHeader(jpeg_decompress_struct *info, JpegError *error, const QByteA
     return info->output_components == kCmykBytes;
 }
 
-// Converts rows of CMYK to the picture, many rows per call.
+constexpr int kRowsPerBand = 64;
+
+// Runs work(first, last) over bands of rows on the pool's threads; the transforms are shared.
+void inBands(int rows, const std::function<void(int, int)> &work)
+{
+    QVector<int> starts;
+    for (int y = 0; y < rows; y += kRowsPerBand)
+        starts << y;
+    QtConcurrent::blockingMap(starts, [&](int first) { work(first, qMin(rows, first + kRowsPerBand)); });
+}
+
 void cmykRowsToImage(const uchar *cmyk, size_t rowBytes, int rows, QImage &image, const QByteArray &profile,
                      bool inverted)
 {
@@ -98,8 +111,13 @@ void cmykRowsToImage(const uchar *cmyk, size_t rowBytes, int rows, QImage &image
                                                      CPnLcmsManager::usableCmykProfile(profile), inverted);
     if (!transform)
         return;
-    for (int y = 0; y < rows; ++y)
-        transform->run(cmyk + size_t(y) * rowBytes, image.scanLine(y), image.width());
+    uchar *pixels = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width();
+    inBands(rows, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            transform->run(cmyk + size_t(y) * rowBytes, pixels + y * stride, width);
+    });
 }
 
 // ---- TIFF -----------------------------------------------------------------------------
@@ -182,8 +200,11 @@ bool toCmyk(const QImage &rgb, const QByteArray &profile, bool inverted, std::ve
         return false;
     const size_t rowBytes = size_t(rgb.width()) * kCmykBytes;
     out.assign(rowBytes * size_t(rgb.height()), 0);
-    for (int y = 0; y < rgb.height(); ++y)
-        transform->run(rgb.constScanLine(y), out.data() + size_t(y) * rowBytes, rgb.width());
+    uchar *cmyk = out.data();
+    inBands(rgb.height(), [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            transform->run(rgb.constScanLine(y), cmyk + size_t(y) * rowBytes, rgb.width());
+    });
     return true;
 }
 
