@@ -1,6 +1,7 @@
 #include "PlatformPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -29,6 +30,11 @@ void setApplicationDirForTesting(const QString &dir)
 QString roamingAppDataDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QStringList colorProfileDirs()
+{
+    return {QStringLiteral("/usr/share/color/icc"), QDir::homePath() + QStringLiteral("/.local/share/icc")};
 }
 
 QString toFileUrl(const QString &path)

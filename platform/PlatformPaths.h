@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Special folders and the file-URL helper pair.
 namespace PlatformPaths {
@@ -11,6 +12,9 @@ void setApplicationDirForTesting(const QString &dir);
 
 // The user's roaming application-data folder, without a trailing "/"; empty when unknown.
 QString roamingAppDataDir();
+
+// The folders where the system and the user keep ICC colour profiles, system first.
+QStringList colorProfileDirs();
 
 // "file:" URL text of a local path.
 QString toFileUrl(const QString &path);

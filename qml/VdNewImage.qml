@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "theme"
 
 // The new-image dialog: size, resolution, background and colour space of a blank
@@ -14,12 +15,22 @@ Rectangle {
     property string background: info.docBgColor === "transparent" ? "transparent"
                                 : (info.docBgColor && info.docBgColor !== "white" ? "color" : "white")
     property int colorSpace: info.docColorSpace === 1 ? 1 : 0
+    readonly property var colorspace: typeof colorspaceController !== "undefined" ? colorspaceController : null
+    readonly property string colorMode: colorSpace === 1 ? "CMYK" : "RGB"
     readonly property int widthValue: parseInt(widthField.text) || 0
     readonly property int heightValue: parseInt(heightField.text) || 0
     readonly property int resolutionValue: parseInt(resolutionField.text) || 0
     readonly property bool colorOk: background !== "color" || /^#[0-9A-Fa-f]{6}$/.test(colorField.text)
     readonly property bool valid: appMainWindow.isCanvasSizeAllowed(widthValue, heightValue)
                                   && resolutionValue > 0 && colorOk
+
+    // The profiles of a mode, without the settings page's action rows.
+    function profileNames(mode) {
+        if (!colorspace)
+            return []
+        colorspace.getColorspaceModel(mode, pageName)
+        return colorspace.getColorspaceNameList(mode)
+    }
 
     function close() {
         appMainWindow.closeDialog(pageName)
@@ -36,8 +47,12 @@ Rectangle {
             "docBgColor": bg,
             "docColorSpace": colorSpace
         }
+        var mode = colorMode
+        var profile = profileBox.currentIndex
         close()
         appMainWindow.newDocument()
+        if (colorspace && profile >= 0)
+            colorspace.selectColorspace(mode, profile)
     }
 
     Connections {
@@ -115,6 +130,18 @@ Rectangle {
                 label: appTranslator.getString("IDS_LABEL_COLORSPACE", "Colour space")
                 Choice { objectName: "newImageRgb"; text: "RGB"; primary: page.colorSpace === 0; onClicked: page.colorSpace = 0 }
                 Choice { objectName: "newImageCmyk"; text: "CMYK"; primary: page.colorSpace === 1; onClicked: page.colorSpace = 1 }
+            }
+            FormRow {
+                label: appTranslator.getString("IDS_LABEL_PROFILE", "Profile")
+                ComboBox {
+                    id: profileBox
+                    objectName: "newImageProfile"
+                    width: Theme.px(340)
+                    height: Theme.px(30)
+                    font.pixelSize: Theme.font("font12")
+                    model: page.profileNames(page.colorMode)
+                    currentIndex: page.colorspace && model.length > 0 ? page.colorspace.getModelCurrentIndex(page.colorMode) : -1
+                }
             }
 
             VdLabel {

@@ -44,9 +44,15 @@ Rectangle {
         objectName: "setupSectionPage"
         anchors { left: parent.left; right: parent.right; top: sections.bottom; bottom: parent.bottom;
                   margins: Theme.px(20) }
-        active: page.section !== "shortcuts"
+        active: page.section !== "shortcuts" && page.section !== "color"
         source: active ? "pad/settings/VdSettingHomePage.qml" : ""
         onLoaded: item.section = Qt.binding(function() { return page.section })
+    }
+
+    VdSetupColor {
+        id: colorSection
+        visible: page.section === "color"
+        anchors { left: parent.left; top: sections.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
     }
 
     VdLabel {

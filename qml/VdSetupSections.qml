@@ -14,7 +14,8 @@ Row {
             { name: "shortcuts", object: "setupSectionShortcuts", id: "IDS_SETUP_SHORTCUTS", text: "Keyboard shortcuts" },
             { name: "storage", object: "setupSectionStorage", id: "IDS_SETUP_STORAGE", text: "Storage" },
             { name: "permissions", object: "setupSectionPermissions", id: "IDS_SETUP_PERMISSIONS", text: "Permissions" },
-            { name: "files", object: "setupSectionFiles", id: "IDS_SETUP_FILES", text: "Files" }
+            { name: "files", object: "setupSectionFiles", id: "IDS_SETUP_FILES", text: "Files" },
+            { name: "color", object: "setupSectionColor", id: "IDS_SETUP_COLOR", text: "Colour" }
         ]
         delegate: VdTextButton {
             objectName: modelData.object

@@ -14,7 +14,7 @@ if ! command -v vips >/dev/null || ! command -v gm >/dev/null || ! command -v gm
 fi
 BUILD="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" --target benchmarks inkvane-psd -j"${INKVANE_BENCH_JOBS:-4}"
+cmake --build "$BUILD" --target benchmarks inkvane-psd inkvane-engine inkvane_runtime_data -j"${INKVANE_BENCH_JOBS:-4}"
 LOGS="$BUILD/bench-logs"
 mkdir -p "$LOGS"
 export QT_LOGGING_RULES="*.debug=false"
@@ -32,6 +32,11 @@ for name in $BENCHES; do
     fi
 done
 
+echo "running cmyk_convert" >&2
+if ! BUILD_DIR="$BUILD" sh bench/cmyk_convert.sh >"$LOGS/cmyk_convert.txt" 2>"$LOGS/cmyk_convert.err"; then
+    failed="$failed cmyk_convert"
+fi
+
 printf '| %-44s | %15s | %-38s | %15s | %9s | %2s |\n' "row" "ours" "peer" "peer's figure" "ours/peer" "n"
 printf '|%s|%s|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------------" \
     "----------------------------------------" "-----------------" "-----------" "----"
@@ -42,6 +47,7 @@ fi
 for name in $BENCHES psd_read_write; do
     grep '^| ' "$LOGS/$name.txt" || true
 done
+grep '^| ' "$LOGS/cmyk_convert.txt" || true
 if [ -n "$failed" ]; then
     echo "failed:$failed (see $LOGS)" >&2
     exit 1

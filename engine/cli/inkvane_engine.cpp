@@ -4,6 +4,8 @@
 //   inkvane-engine stylepreviews <folder>
 //   inkvane-engine psd-info <file> [--composite-only]
 //   inkvane-engine psd-copy <in> <out>
+//   inkvane-engine srgbprofile <out.icc>
+//   inkvane-engine cmykjpeg <in.jpg> <out.jpg>   (milliseconds to load and to save on stdout)
 #include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -12,15 +14,20 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "PsdCommands.h"
+#include "QImageEx.h"
 #include "fx/FxStylize.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <lcms2.h>
 
 namespace {
 
@@ -30,7 +37,9 @@ int usage()
                            "       inkvane-engine render <doc.pvd> <out.png>\n"
                            "       inkvane-engine stylepreviews <folder>\n"
                            "       inkvane-engine psd-info <file> [--composite-only]\n"
-                           "       inkvane-engine psd-copy <in> <out>\n";
+                           "       inkvane-engine psd-copy <in> <out>\n"
+                           "       inkvane-engine srgbprofile <out.icc>\n"
+                           "       inkvane-engine cmykjpeg <in.jpg> <out.jpg>\n";
     return 2;
 }
 
@@ -121,6 +130,50 @@ int writeStylePreviews(const QStringList &args)
     return ok ? 0 : 1;
 }
 
+// The shipped sRGB working space, under the description the lists look for.
+int writeSrgbProfile(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsMLU *description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", "sRGB IEC61966-2.1");
+    const bool described = cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+    cmsMLUfree(description);
+    cmsUInt32Number size = 0;
+    QByteArray bytes;
+    if (described && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        bytes.resize(int(size));
+        if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+            bytes.clear();
+    }
+    cmsCloseProfile(profile);
+    QSaveFile file(args.first());
+    const bool ok = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                    && file.commit();
+    if (!ok)
+        QTextStream(stderr) << "cannot write the sRGB profile " << args.first() << "\n";
+    return ok ? 0 : 1;
+}
+
+// A CMYK JPEG to our RGB pixels and back to CMYK, each step timed.
+int convertCmykJpeg(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    QElapsedTimer timer;
+    timer.start();
+    QImageEx picture;
+    if (!picture.load(args.at(0)) || !picture.isCmyk())
+        return 1;
+    const qint64 loaded = timer.restart();
+    picture.setText(QStringLiteral("cmyk"), QStringLiteral("true"));
+    if (!picture.save(args.at(1), "jpeg", 90))
+        return 1;
+    QTextStream(stdout) << loaded << " " << timer.elapsed() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,6 +204,10 @@ int main(int argc, char **argv)
         result = renderDocument(framework, args.mid(1));
     else if (args.first() == QLatin1String("stylepreviews"))
         result = writeStylePreviews(args.mid(1));
+    else if (args.first() == QLatin1String("srgbprofile"))
+        result = writeSrgbProfile(args.mid(1));
+    else if (args.first() == QLatin1String("cmykjpeg"))
+        result = convertCmykJpeg(args.mid(1));
     else
         usage();
     ReleaseFramework();

@@ -1,5 +1,6 @@
 #include "PainterEngine.h"
 
+#include "CColorSpaceFactory.h"
 #include "CPainterEngine.h"
 
 IVdControllerApi *create_vdcontroller_ex(const QString &painterPath, const QString &appPath)
@@ -10,5 +11,6 @@ IVdControllerApi *create_vdcontroller_ex(const QString &painterPath, const QStri
 
 IVdColorSpaceFactory *create_colorspace_factory()
 {
-    return nullptr;
+    // Owned by the caller.
+    return new CColorSpaceFactory;
 }

@@ -5,7 +5,6 @@
 class IVdControllerApi;
 class IVdColorSpaceFactory;
 
-// The painter engine and the colour-space factory handed to image loads (null until
-// colour management exists; loads then keep RGB as read).
+// The painter engine and the colour-space factory handed to image loads.
 IVdControllerApi *create_vdcontroller_ex(const QString &painterPath, const QString &appPath);
 IVdColorSpaceFactory *create_colorspace_factory();

@@ -1,5 +1,7 @@
 #include "ImageUtil.h"
 
+#include "fx/FxCmyk.h"
+
 #include "ImageBlur.h"
 #include "ImageLimits.h"
 #include "PictureRead.h"
@@ -190,6 +192,11 @@ void getHistoGramValue(const QImageEx &image, int *luminance, int *red, int *gre
 void getHistoGramValueQImage(const QImage &image, int tables[4][256])
 {
     getHistoGramValue(QImageEx(image), tables[0], tables[1], tables[2], tables[3]);
+}
+
+void getHistoGramValueCMYK(const QImageEx &image, int *const tables[5])
+{
+    Fx::cmykHistogram(image, tables, image.iccProfile());
 }
 
 namespace {

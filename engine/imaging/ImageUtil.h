@@ -47,6 +47,9 @@ void painter_drawImageEx(QPainter &painter, const QRectF &target, const QImageEx
 // Null tables are skipped.
 void getHistoGramValue(const QImageEx &image, int *luminance, int *red, int *green, int *blue);
 void getHistoGramValueQImage(const QImage &image, int tables[4][256]);
+// tables[0] the ink of the grey, then C, M, Y and K, through the picture's CMYK profile
+// (the default CMYK profile when it holds none).
+void getHistoGramValueCMYK(const QImageEx &image, int *const tables[5]);
 // out (kept when it already has that size, else a new ARGB32 picture) filled with bg; tables chStart … chStart+chCount−1 drawn as
 // filled column charts scaled to the largest count drawn (square-root scale when that
 // count is more than 20 times the median), each in colors[table] or in *single.

@@ -1,5 +1,7 @@
 #include "QImageEx.h"
 
+#include "CPnLcmsManager.h"
+#include "CmykCodecs.h"
 #include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "PictureRead.h"
@@ -112,6 +114,24 @@ QImage halved(const QImage &source)
         }
     }
     return out;
+}
+
+enum class CmykKind { None, Jpeg, Tiff };
+
+CmykKind cmykCandidate(const QString &path, const char *format)
+{
+    const QByteArray fmt = QByteArray(format).toLower();
+    if (format && fmt != "jpeg" && fmt != "jpg" && fmt != "tiff" && fmt != "tif")
+        return CmykKind::None;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CmykKind::None;
+    const QByteArray head = file.read(4);
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return CmykKind::Jpeg;
+    if (head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4))
+        return CmykKind::Tiff;
+    return CmykKind::None;
 }
 
 } // namespace
@@ -273,6 +293,33 @@ bool QImageEx::load(const QString &path, const char *format)
     if (!report(0))
         return false;
     QImage image;
+    CmykCodecs::Picture cmyk;
+    CmykCodecs::ReadResult cmykRead = CmykCodecs::ReadResult::NotCmyk;
+    const CmykKind kind = cmykCandidate(path, format);
+    if (kind == CmykKind::Jpeg) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxPictureEntry)
+            cmykRead = CmykCodecs::readJpeg(file.readAll(), cmyk);
+    } else if (kind == CmykKind::Tiff) {
+        cmykRead = CmykCodecs::readTiff(path, cmyk);
+    }
+    if (cmykRead != CmykCodecs::ReadResult::NotCmyk) {
+        if (cmykRead == CmykCodecs::ReadResult::Failed) {
+            m_loadDamage = NothingRead;
+            qWarning() << "image: could not read" << path << cmyk.error;
+            return false;
+        }
+        if (!cmyk.error.isEmpty()) {
+            m_loadDamage = PartlyRead;
+            qWarning() << "image: damaged, read in part" << path << cmyk.error;
+        }
+        if (!report(100))
+            return false;
+        QImage::operator=(cmyk.image);
+        m_cmyk = true;
+        m_icc = CPnLcmsManager::usableCmykProfile(cmyk.profile);
+        return true;
+    }
     if (!format && looksLikeNativeContainer(path)) {
         image = readNativePagePicture(path);
     } else {
@@ -353,6 +400,17 @@ bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) 
         return false;
 
     const QImage pixels = textKeys().isEmpty() ? static_cast<const QImage &>(*this) : withoutTexts(*this);
+    if (textTrue(text(QStringLiteral("cmyk"))) && (writerFormat == "jpeg" || writerFormat == "tiff")) {
+        const bool written = writerFormat == "jpeg"
+            ? CmykCodecs::writeJpeg(device, pixels, m_icc, q, textTrue(text(QStringLiteral("progressive"))),
+                                    textTrue(text(QStringLiteral("optimize"))))
+            : CmykCodecs::writeTiff(device, pixels, m_icc);
+        if (!written) {
+            qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString()) << "CMYK";
+            return false;
+        }
+        return report(100);
+    }
     QImageWriter writer(device, writerFormat);
     writer.setQuality(q);
     if (options || !text(QStringLiteral("progressive")).isEmpty())

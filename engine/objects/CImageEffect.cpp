@@ -1,6 +1,7 @@
 #include "CImageEffect.h"
 
 #include "ImageUtil.h"
+#include "fx/FxCmyk.h"
 #include "fx/FxDistort.h"
 #include "fx/FxFilter.h"
 #include "fx/FxFocusBlur.h"
@@ -12,6 +13,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cmath>
 #include <optional>
 
@@ -116,6 +119,45 @@ Kernel levelsKernel(BlockReader &in)
     return [=](QImage &image, const Fx::StopFlag *stop) {
         return Fx::levels(image, groups[0], groups[1], groups[2], groups[3], stop);
     };
+}
+
+// Ink tables: the channel's own, then the composite's.
+Kernel cmykKernel(const uchar composite[256], const uchar channels[4][256], const CImageEffect &effect)
+{
+    std::array<std::array<uchar, 256>, 4> tables{};
+    for (int c = 0; c < 4; ++c)
+        for (int v = 0; v < 256; ++v)
+            tables[size_t(c)][size_t(v)] = composite[channels[c][v]];
+    const std::shared_ptr<QByteArray> profile = effect.cmykProfile;
+    return [tables, profile](QImage &image, const Fx::StopFlag *stop) {
+        const uchar *const used[4] = {tables[0].data(), tables[1].data(), tables[2].data(), tables[3].data()};
+        return Fx::cmykTables(image, used, profile ? *profile : QByteArray(), stop);
+    };
+}
+
+Kernel cmykLevelsKernel(BlockReader &in, const CImageEffect &effect)
+{
+    uchar composite[256];
+    uchar channels[4][256];
+    Fx::levelsTable(readLevelGroup(in), composite);
+    for (auto &table : channels)
+        Fx::levelsTable(readLevelGroup(in), table);
+    return cmykKernel(composite, channels, effect);
+}
+
+Kernel cmykCurvesKernel(BlockReader &in, const CImageEffect &effect)
+{
+    QByteArray tables[5];
+    for (QByteArray &t : tables)
+        t = in.bytes(256);
+    if (!in.ok())
+        return Kernel();
+    uchar composite[256];
+    uchar channels[4][256];
+    std::copy_n(reinterpret_cast<const uchar *>(tables[0].constData()), 256, composite);
+    for (int c = 0; c < 4; ++c)
+        std::copy_n(reinterpret_cast<const uchar *>(tables[c + 1].constData()), 256, channels[c]);
+    return cmykKernel(composite, channels, effect);
 }
 
 Kernel curvesKernel(BlockReader &in)
@@ -495,11 +537,11 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
             return focusBlurKernel(in, effect);
         if (is("color_scale")) {
             effect.cmyk = in.flag();
-            return levelsKernel(in);
+            return effect.cmyk ? cmykLevelsKernel(in, effect) : levelsKernel(in);
         }
         if (is("image_curve")) {
             effect.cmyk = in.i32() == 1;
-            return curvesKernel(in);
+            return effect.cmyk ? cmykCurvesKernel(in, effect) : curvesKernel(in);
         }
         if (is("brightness_contrast")) {
             const qint32 brightness = in.i32();
@@ -733,7 +775,7 @@ CImageEffect finish(CImageEffect effect, Kernel kernel, const BlockReader &in)
         return effect;
     }
     effect.kernel = std::move(kernel);
-    effect.status = effect.cmyk ? CImageEffect::Status::Staged : CImageEffect::Status::Ok;
+    effect.status = CImageEffect::Status::Ok;
     return effect;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // One image effect read from a command block (code, key, action, parameters) or from a
 // thumbnail block (code, parameters): what it does to a picture, its parameters read
@@ -34,6 +35,8 @@ public:
     QString key;
     QString action;
     bool cmyk = false; // the block names a CMYK document
+    // The document's CMYK profile for a CMYK block, filled in by its caller before it runs.
+    std::shared_ptr<QByteArray> cmykProfile = std::make_shared<QByteArray>();
     // The parameter bytes, so a confirm can reuse the preview of the same parameters.
     QByteArray parameters;
     // False when previews run on a reduced copy, so a confirm must compute anew.

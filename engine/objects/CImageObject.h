@@ -79,6 +79,7 @@ public:
     // pixel size), or null when effects apply everywhere. Worked out on the GUI thread; a
     // worker gets the last one worked out.
     QImage effectRegion();
+    QByteArray effectProfile();
 
     // The G'MIC guide takes presses on its handles (CImageObjectGuides.cpp).
     bool guideMouseEvent(QGraphicsSceneMouseEvent *event) override;
@@ -176,6 +177,8 @@ private:
     // Raised by every commit, cancel and pixel edit; a preview begun before is dropped.
     std::atomic<quint64> m_pixelGeneration{0};
     QImage m_effectRegion;
+    // The document's profile for CMYK blocks, read on the GUI thread for the workers.
+    QByteArray m_effectProfile;
     QImage m_pendingPreview;
     QByteArray m_pendingPreviewKey;
     QByteArray m_previewKey;

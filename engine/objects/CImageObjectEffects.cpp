@@ -8,7 +8,9 @@
 #include "CRenderGeneration.h"
 #include "CUndoRedo.h"
 #include "IVdPage.h"
+#include "IDocument.h"
 #include "ImageUtil.h"
+#include "fx/FxCmyk.h"
 #include "commands/CPixelEditCmd.h"
 #include "fx/FxBlend.h"
 #include "fx/FxMask.h"
@@ -36,8 +38,6 @@ const QSize kHistogramPictureSize(256, 100);
 
 QString stagedKind(const CImageEffect &effect)
 {
-    if (effect.cmyk)
-        return QStringLiteral("CMYK effect block %1").arg(effect.key);
     return QStringLiteral("effect %1 %2").arg(effect.code).arg(effect.key);
 }
 
@@ -121,6 +121,16 @@ QImage CImageObject::effectRegion()
     return region;
 }
 
+QByteArray CImageObject::effectProfile()
+{
+    QMutexLocker lock(&m_pixelsMutex);
+    if (QThread::currentThread() == thread()) {
+        IDocument *document = m_page ? m_page->getDocument() : nullptr;
+        m_effectProfile = document ? document->getIccProfile() : QByteArray();
+    }
+    return m_effectProfile;
+}
+
 bool CImageObject::computeEffect(const CImageEffect &effect, const QImage &source, QImage &out, const QImage &region,
                                  const std::atomic<bool> *stop) const
 {
@@ -144,6 +154,8 @@ bool CImageObject::computeEffect(const CImageEffect &effect, const QImage &sourc
 bool CImageObject::applyEffectBlock(const QByteArray &block)
 {
     const CImageEffect effect = CImageEffect::fromCommand(block);
+    if (effect.cmyk)
+        *effect.cmykProfile = effectProfile();
     const bool known = effect.status == CImageEffect::Status::Ok;
     CEngineCallLog::record("CImageObject", "SetSpecialProperty", 202, effect.code, effect.key, effect.action, known);
     if (effect.status == CImageEffect::Status::Staged)
@@ -291,6 +303,8 @@ QImage CImageObject::effectThumbnail(int w, int h, bool keepAspect, const QByteA
     m_cacheValid = m_cacheValid && m_preview.isNull();
     const double scale = plain.isNull() ? 1.0 : double(plain.width()) / m_image.width();
     const CImageEffect effect = CImageEffect::fromThumbnail(block, scale);
+    if (effect.cmyk)
+        *effect.cmykProfile = effectProfile();
     if (effect.status == CImageEffect::Status::Staged)
         CStagedFeature::warnOnce(QStringLiteral("effect thumbnail %1").arg(effect.code));
     if (effect.status != CImageEffect::Status::Ok)
@@ -317,7 +331,8 @@ QImageEx CImageObject::namedHistogramImage(const QString &name, void *buffer, in
     }
     if (name == QLatin1String("original_histogram_by_colorspace")) {
         if (bufSize == kCmykTables) {
-            CStagedFeature::warnOnce(QStringLiteral("five-table histogram"));
+            int *const *tables = static_cast<int **>(buffer);
+            Fx::cmykHistogram(pixels, tables, effectProfile());
             return QImageEx();
         }
         if (bufSize < 1 || bufSize > kColorspaceTables)

@@ -1,4 +1,6 @@
 #include "CVDMainWindow.h"
+#include "CVdColorspaceUIControl.h"
+#include "IVdColorSpaceFactory.h"
 
 #include "CBaseObject.h"
 #include "CBatchProcess.h"
@@ -280,6 +282,11 @@ CVDMainWindow::~CVDMainWindow()
 {
     releaseQmlViews();
     releaseFileSystemModel();
+    // Its destructor writes the colour settings.
+    delete m_colorspaceControl;
+    m_colorspaceControl = nullptr;
+    delete m_colorSpaceFactory;
+    m_colorSpaceFactory = nullptr;
     CVDWebOrrerySystemDlg::releaseInstance();
     delete m_weChatLogin.data();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));

@@ -624,6 +624,16 @@ public:
     // Announces a zoom change: the label (a percentage or a string id) and the rate.
     void updateCurrentZoomRate(const QString &strRate, float fRate);
 
+    // ---- Colour management: the profile lists and the colour-space controller (documents) --
+    CObjectListModel *rgbProfileModel() const { return m_rgbProfileModel; }
+    CObjectListModel *cmykProfileModel() const { return m_cmykProfileModel; }
+    CVdColorspaceUIControl *colorspaceControl() const { return m_colorspaceControl; }
+    void initColorspaceControl(class QQmlContext *context);
+    // The open policy's profile goes into the document; false when a dialog was cancelled.
+    bool applyOpenedDocumentProfile(IDocument *document, const QString &path);
+    // A document made or switched to CMYK carries the CMYK working space in its files.
+    void applyProfileBeforeWrite(IDocument *document);
+
     // ---- Pages, canvas size, zoom, work area and guides (documents) -----------------------
     Q_INVOKABLE void insertPage(int nIndex);
     Q_INVOKABLE void gotoPage(int nIndex);
@@ -2294,6 +2304,8 @@ protected:
     QPointF m_imgInsertPos;
     bool m_materialDownloaded = false;
     CVdColorspaceUIControl *m_colorspaceControl = nullptr;
+    CObjectListModel *m_rgbProfileModel = nullptr;
+    CObjectListModel *m_cmykProfileModel = nullptr;
     DisplayFileSystemModel *m_fileSystemModel = nullptr;
     // Found by its object name in the main view; the QML tree owns it.
     QPointer<CDrawPanel> m_drawPanel;

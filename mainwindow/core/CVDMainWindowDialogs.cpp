@@ -190,6 +190,8 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     context->setContextProperty(QStringLiteral("rootPathIndex"),
                                 QVariant::fromValue(m_fileSystemModel->index(m_fileSystemModel->rootPath())));
     publishPageModels(qmlName, context);
+    if (m_colorspaceControl)
+        initColorspaceControl(context);
     if (qmlName == DialogPages::ProgressDialog)
         context->setContextProperty(QStringLiteral("ProgressDialogType"), m_progressDialogType);
     if (qmlName == DialogPages::MessageCentre) {

@@ -125,7 +125,7 @@ void CVDMainWindow::initQmlView()
     };
     for (const auto &property : later)
         context->setContextProperty(property.first, objectValue(property.second));
-    // The colour-space controller is created here once the panels exist.
+    initColorspaceControl(context);
 }
 
 void CVDMainWindow::initToolBarDialogs()

@@ -618,8 +618,9 @@ bool CVDMainWindow::openNativeDocument(const QString &path)
     int status = 0;
     QImage preview;
     bool ok = document->loadFile(path, regular, &status, &preview);
-    // The profile question on open comes with colour management; the file keeps its own.
     m_layerListRebuilding = false;
+    if (ok)
+        ok = applyOpenedDocumentProfile(document, path);
     if (ok) {
         const QSize size = document->getDocumentSize();
         m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());

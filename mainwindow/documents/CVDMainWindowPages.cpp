@@ -1,6 +1,7 @@
 // Documents family: the main pages (home and editing), the pages of the current
 // document and the canvas view of each open document.
 #include "CVDMainWindow.h"
+#include "CVdColorspaceUIControl.h"
 
 #include "CDrawPanel.h"
 #include "CLayerController.h"
@@ -270,8 +271,9 @@ void CVDMainWindow::adjustDocColorSpace(int nColorSpace)
     const int wanted = nColorSpace == CmykSpace ? CmykSpace : RgbSpace;
     if (document->getColorSpace() == wanted)
         return;
-    // The working-space profiles are not shipped: the document keeps no profile bytes.
-    const QByteArray profile;
+    const QByteArray profile = m_colorspaceControl
+        ? m_colorspaceControl->getDefaultProfileData(wanted == CmykSpace ? QStringLiteral("CMYK") : QStringLiteral("RGB"))
+        : QByteArray();
     document->setColorSpace(wanted);
     document->setIccProfile(profile);
     const int row = int(m_viewList.indexOf(m_graphicsView));

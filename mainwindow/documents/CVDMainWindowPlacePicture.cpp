@@ -82,6 +82,9 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
         if (image->isCmyk() && m_framework && m_framework->getCurrentDocument()) {
             m_framework->getCurrentDocument()->setColorSpace(1);
             m_framework->getCurrentDocument()->setCmykProfile(true);
+            // CMYK content: the document keeps the file's own profile when it is written.
+            m_framework->getCurrentDocument()->setLoadedColorSpace(1);
+            m_framework->getCurrentDocument()->setIccProfile(image->iccProfile());
             m_docDefaultMap.insert(QStringLiteral("docColorSpace"), 1);
         }
     }

@@ -335,7 +335,7 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
     if (path.isEmpty() || !document)
         return false;
     const bool wasModified = document->isModified();
-    // The colour-space controller attaches the document's profile here once it is built.
+    applyProfileBeforeWrite(document);
     m_framework->setBusy(true);
     bool done = false;
     {

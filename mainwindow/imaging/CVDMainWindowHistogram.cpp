@@ -11,6 +11,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
+#include "fx/FxCmyk.h"
 #include "WatermarkImageProvider.h"
 
 #include <QDataStream>
@@ -47,7 +48,7 @@ void CVDMainWindow::updateAttributeHistogram()
     for (int i = 0; i < Channels; ++i)
         tables[i] = m_histograms[i].data();
     if (cmyk)
-        HistogramLevels::countCmyk(preview, tables);
+        Fx::cmykHistogram(preview, tables, document->getIccProfile());
     else
         ::getHistoGramValue(preview, tables[0], tables[1], tables[2], tables[3]);
 

@@ -109,26 +109,3 @@ std::array<int, 4> percentages(const int* table, int low, int gama, int high)
 
 } // namespace HistogramLevels
 
-namespace HistogramLevels {
-
-void countCmyk(const QImage& picture, int* tables[5])
-{
-    for (int i = 0; i < 5; ++i)
-        std::fill(tables[i], tables[i] + Levels, 0);
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(row[x]) == 0)
-                continue;
-            const QColor cmyk = QColor::fromRgb(row[x]).toCmyk();
-            ++tables[0][255 - qGray(row[x])];
-            ++tables[1][cmyk.cyan()];
-            ++tables[2][cmyk.magenta()];
-            ++tables[3][cmyk.yellow()];
-            ++tables[4][cmyk.black()];
-        }
-    }
-}
-
-} // namespace HistogramLevels

@@ -31,8 +31,3 @@ std::array<int, 4> percentages(const int* table, int low, int gama, int high);
 
 } // namespace HistogramLevels
 
-namespace HistogramLevels {
-// Five tables of a CMYK reading of the picture (non-transparent pixels): ink coverage
-// (255 - grey), then cyan, magenta, yellow and black.
-void countCmyk(const QImage& picture, int* tables[5]);
-} // namespace HistogramLevels

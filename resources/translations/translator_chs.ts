@@ -4,6 +4,50 @@
 <context>
     <name>pelloryn</name>
     <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP12</source>
+        <translation>无法在此处写入配置文件。</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP13</source>
+        <translation>无法读取配置文件。</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP14</source>
+        <translation>这不是</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP15</source>
+        <translation>配置文件，请选择</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP16</source>
+        <translation>配置文件。</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP17</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_FILTER</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_LOAD_RGB</source>
+        <translation>载入 RGB 配置文件…</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_SAVE_RGB</source>
+        <translation>导出 RGB 工作空间…</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_LOAD_CMYK</source>
+        <translation>载入 CMYK 配置文件…</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_SAVE_CMYK</source>
+        <translation>导出 CMYK 工作空间…</translation>
+    </message>
+    <message>
         <source>IDS_EDIT_SELECT_TOOLTIP</source>
         <translation>选择</translation>
     </message>

@@ -256,6 +256,50 @@
         <translation>Clear Canvas?</translation>
     </message>
     <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP12</source>
+        <translation>The profile could not be written there.</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP13</source>
+        <translation>The profile file could not be read.</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP14</source>
+        <translation>This is not a </translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP15</source>
+        <translation> profile. Please choose a </translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP16</source>
+        <translation> profile.</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP17</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_FILTER</source>
+        <translation>profiles </translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_LOAD_RGB</source>
+        <translation>Load RGB profile…</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_SAVE_RGB</source>
+        <translation>Export RGB working space…</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_LOAD_CMYK</source>
+        <translation>Load CMYK profile…</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_SAVE_CMYK</source>
+        <translation>Export CMYK working space…</translation>
+    </message>
+    <message>
         <source>IDS_COLORSPACE_LOAD</source>
         <translation>Load</translation>
     </message>

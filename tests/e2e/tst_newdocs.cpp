@@ -1,13 +1,23 @@
 // New documents from the new-image dialog, the header's document rows, switching between
-// documents and closing them, in the running application.
+// documents and closing them, and the colour settings with the profiles they give
+// documents, in the running application.
+#include "../support/IccFixtures.h"
 #include "E2EDriver.h"
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDTranslator.h"
+#include "CVdColorspaceManager.h"
+#include "CVdColorspaceUIControl.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -59,6 +69,30 @@ QString unnamed()
 QRect canvasRect()
 {
     return E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+}
+
+// The colour channels a JPEG declares in its frame header; 0 when there is none.
+int jpegChannels(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    for (int at = 2; at + 9 < bytes.size();) {
+        if (uchar(bytes[at]) != 0xFF)
+            return 0;
+        const uchar marker = uchar(bytes[at + 1]);
+        if (marker >= 0xC0 && marker <= 0xC2)
+            return uchar(bytes[at + 9]);
+        at += 2 + (uchar(bytes[at + 2]) << 8 | uchar(bytes[at + 3]));
+    }
+    return 0;
+}
+
+QByteArray shippedProfile(const QString &name)
+{
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/share/colorspace/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -138,6 +172,93 @@ private slots:
         QTRY_VERIFY(!E2E::window()->getCurrentCanvasView()->isVisible());
         QVERIFY(!shown(QStringLiteral("homeContinue")));
         E2E::shot(QStringLiteral("05-home"));
+    }
+
+    void newCmykDocumentExportsACmykJpeg()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewImage")));
+        QVERIFY(E2E::click(QStringLiteral("homeNewImage")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePanel")));
+        QVERIFY(E2E::click(QStringLiteral("newImageCmyk")));
+        QQuickItem *profiles = E2E::item(QStringLiteral("newImageProfile"));
+        QVERIFY(profiles);
+        const QString shippedCmyk = CVdColorspaceManager::getProfileDescription(shippedProfile(QStringLiteral("default_cmyk.icc")));
+        QTRY_VERIFY(profiles->property("model").toStringList().contains(shippedCmyk));
+        profiles->setProperty("currentIndex", profiles->property("model").toStringList().indexOf(shippedCmyk));
+        E2E::shot(QStringLiteral("06-new-cmyk"));
+        QVERIFY(E2E::click(QStringLiteral("newImageConfirm")));
+        QTRY_VERIFY(!shown(QStringLiteral("newImagePanel")));
+        CVDMainWindow *window = E2E::window();
+        QTRY_VERIFY(window->getCurrentDocument() && window->getCurrentDocument()->getColorSpace() == 1);
+        QCOMPARE(window->getCurrentDocument()->getIccProfile(), shippedProfile(QStringLiteral("default_cmyk.icc")));
+        QTemporaryDir dir;
+        const QString jpeg = dir.filePath(QStringLiteral("cmyk.jpg"));
+        QVERIFY(window->executeSaveDocument(jpeg, false));
+        QCOMPARE(jpegChannels(jpeg), 4);
+        E2E::shot(QStringLiteral("07-cmyk-document"));
+    }
+
+    void colourSettingsShowTheWorkingSpaces()
+    {
+        QVERIFY(E2E::click(QStringLiteral("headerSettings")));
+        // The settings page may show its sections one at a time.
+        if (E2E::waitForItem(QStringLiteral("setupSectionColor"), 500))
+            QVERIFY(E2E::click(QStringLiteral("setupSectionColor")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("setupRgbSpace")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("setupRgbSpace"))->property("currentText").toString(),
+                     CVdColorspaceManager::defaultRgbName());
+        const QString shippedCmyk = CVdColorspaceManager::getProfileDescription(shippedProfile(QStringLiteral("default_cmyk.icc")));
+        QVERIFY(!shippedCmyk.isEmpty());
+        QVERIFY(E2E::item(QStringLiteral("setupCmykSpace"))->property("model").toStringList().contains(shippedCmyk));
+        QVERIFY(E2E::click(QStringLiteral("setupAskOpen")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("setupAskOpen"))->property("checked").toBool());
+        QVERIFY(E2E::window()->colorspaceControl()->getOpenAskState());
+        E2E::shot(QStringLiteral("08-colour-settings"));
+        QVERIFY(E2E::click(QStringLiteral("setupClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("setupRgbSpace")));
+    }
+
+    void mismatchDialogOnOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("summer_vacation_at_the_lake_2024.pvd"));
+        IFramework *framework = GetFramework();
+        {
+            IDocument *document = framework->createDocument(0, QStringLiteral("generated"), false);
+            QVERIFY(document);
+            document->setDocumentSize(64, 48);
+            document->setIccProfile(IccFixtures::srgb(QStringLiteral("Wide RGB")));
+            QVERIFY(document->saveToFile(path, 0, 0, false, false) > 0);
+            framework->closeDocument(document);
+        }
+        CVDMainWindow *window = E2E::window();
+        // The open waits for the dialog: what answers it is armed first.
+        QStringList texts;
+        bool chosen = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QQuickItem *confirm = E2E::item(QStringLiteral("mismatchConfirm"));
+            if (!confirm || !confirm->isVisible() || itemText(QStringLiteral("mismatchSource")).isEmpty())
+                return;
+            answer.stop();
+            for (const char *name : {"mismatchFileName", "mismatchSource", "mismatchWorking"})
+                texts << itemText(QLatin1String(name));
+            E2E::click(QStringLiteral("mismatchChoice1"));
+            chosen = E2E::item(QStringLiteral("mismatchChoice1"))->property("checked").toBool();
+            E2E::shot(QStringLiteral("09-mismatch"));
+            E2E::click(QStringLiteral("mismatchConfirm"));
+        });
+        answer.start(20);
+        QVERIFY(window->openNativeDocument(path));
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts.at(0).contains(CVdColorspaceUIControl::shortFileName(path)), qPrintable(texts.at(0)));
+        QVERIFY2(texts.at(1).contains(QStringLiteral("Wide RGB")), qPrintable(texts.at(1)));
+        QVERIFY2(texts.at(2).contains(CVdColorspaceManager::defaultRgbName()), qPrintable(texts.at(2)));
+        QVERIFY(chosen);
+        IDocument *document = window->getCurrentDocument();
+        QVERIFY(document);
+        QCOMPARE(document->getIccProfile(), shippedProfile(QStringLiteral("sRGB.icc")));
+        E2E::shot(QStringLiteral("10-opened"));
     }
 };
 

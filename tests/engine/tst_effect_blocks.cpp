@@ -1,4 +1,5 @@
 #include "../engine_files/FilesTestSupport.h"
+#include "../support/IccFixtures.h"
 
 #include "CEngineCallLog.h"
 #include "CImageObject.h"
@@ -73,6 +74,18 @@ QByteArray identityCurve()
         table[i] = char(i);
     for (int c = 0; c < 5; ++c)
         b << table;
+    return b.bytes();
+}
+
+// Curves of a CMYK document: composite, then C, M, Y, K; cyan given by its own table.
+QByteArray cmykCurve(const QByteArray &cyan)
+{
+    Block b(20, QStringLiteral("image_curve"));
+    b << qint32(1);
+    QByteArray table(256, 0);
+    for (int i = 0; i < 256; ++i)
+        table[i] = char(i);
+    b << table << (cyan.isEmpty() ? table : cyan) << table << table << table;
     return b.bytes();
 }
 
@@ -152,7 +165,7 @@ public:
     QList<QPair<CBaseObject *, int>> states;
 };
 
-enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, AllWhite, MidGrey, TowardRed, Refused };
+enum Check { Unchanged, Changed, GreyAlphaKept, Grey110, OnlyTwoColours, AllWhite, MidGrey, TowardRed, Cyan, Refused };
 
 // A one-value effect as the panel sends it by effect id.
 QByteArray byId(int code, const char *id, qint32 value, const QString &action = QString())
@@ -215,6 +228,9 @@ private slots:
     void init()
     {
         m_page = openBlankDocument(m_callback, m_framework, m_document);
+        // CMYK blocks convert with the document's profile.
+        static const QByteArray cmykProfile = IccFixtures::cmyk();
+        m_document->setIccProfile(cmykProfile);
         m_framework->registerNotify(&m_notify);
         m_notify.states.clear();
         m_notify.focusParas.clear();
@@ -239,6 +255,9 @@ private slots:
             << pattern << (Block(0, QStringLiteral("Image_Effect_grey")) << qint32(0)).bytes() << GreyAlphaKept;
         QTest::newRow("identity levels") << pattern << identityLevels() << Unchanged;
         QTest::newRow("identity curve") << pattern << identityCurve() << Unchanged;
+        QTest::newRow("identity CMYK curve") << pattern << cmykCurve(QByteArray()) << Unchanged;
+        QTest::newRow("CMYK curve raising cyan")
+            << solid(8, 8, qRgb(255, 255, 255)) << cmykCurve(QByteArray(256, char(255))) << Cyan;
         QTest::newRow("brightness +10")
             << solid(8, 8, qRgb(100, 100, 100))
             << (Block(20, QStringLiteral("brightness_contrast")) << qint32(10) << 1.0).bytes() << Grey110;
@@ -408,6 +427,9 @@ private slots:
                     QVERIFY(std::abs(qRed(a) - 255) < std::abs(qRed(b) - 255));
                     QVERIFY(qGreen(a) < qGreen(b) && qBlue(a) < qBlue(b));
                     break;
+                case Cyan:
+                    QVERIFY2(qRed(a) + 100 < qGreen(a) && qRed(a) + 100 < qBlue(a), qPrintable(QString::number(a, 16)));
+                    break;
                 case OnlyTwoColours:
                     QVERIFY2(a == 0xff000000u || a == 0xffffffffu, qPrintable(QString::number(a, 16)));
                     break;
@@ -573,10 +595,11 @@ private slots:
                 QCOMPARE(t[c][i], direct[c][i]);
         QVERIFY(std::all_of(t[4], t[4] + 256, [](int v) { return v == -1; }));
 
-        std::fill(t[0], t[0] + 256, -1);
-        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: five-table histogram");
+        // Five tables: the ink of the grey, then C, M, Y and K of every visible pixel.
         QVERIFY(obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), tables, 5).isNull());
-        QVERIFY(std::all_of(t[0], t[0] + 256, [](int v) { return v == -1; }));
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(std::accumulate(t[c], t[c] + 256, 0), 30 * 19);
+        std::fill(t[0], t[0] + 256, -1);
         int *withNull[4] = {nullptr, t[1], nullptr, t[3]};
         obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), withNull, 4);
         QVERIFY(std::all_of(t[0], t[0] + 256, [](int v) { return v == -1; }));

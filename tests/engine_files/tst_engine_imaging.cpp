@@ -1,3 +1,6 @@
+#include "../support/IccFixtures.h"
+#include "CColorSpaceFactory.h"
+#include "CPnLcmsManager.h"
 #include "psd/CPePsdParser.h"
 #include "ImageUtil.h"
 #include "PictureFixtures.h"
@@ -8,6 +11,13 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+#include <jpeglib.h>
+#include <tiffio.h>
 
 namespace {
 
@@ -69,6 +79,69 @@ void compareWithDeepReference(const QImage &decoded, int w, int h)
     QCOMPARE(decoded.size(), QSize(w, h));
     const QString mismatch = PictureFixtures::deepMismatch(decoded);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// What a plain libjpeg or libtiff reader sees in a file: its channels and its profile.
+struct CmykFile {
+    int channels = 0;
+    QByteArray profile;
+};
+
+CmykFile jpegOnDisk(const QString &path)
+{
+    CmykFile seen;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return seen;
+    const QByteArray bytes = file.readAll();
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+        if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+            seen.channels = info.num_components;
+        JOCTET *icc = nullptr;
+        unsigned length = 0;
+        if (jpeg_read_icc_profile(&info, &icc, &length)) {
+            seen.profile = QByteArray(reinterpret_cast<const char *>(icc), int(length));
+            std::free(icc);
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    return seen;
+}
+
+CmykFile tiffOnDisk(const QString &path)
+{
+    CmykFile seen;
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tiff)
+        return seen;
+    uint16_t photometric = 0, samples = 0;
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    if (photometric == PHOTOMETRIC_SEPARATED)
+        seen.channels = samples;
+    uint32_t length = 0;
+    void *icc = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &icc))
+        seen.profile = QByteArray(static_cast<const char *>(icc), int(length));
+    TIFFClose(tiff);
+    return seen;
+}
+
+// White on the left half, a mid-grey patch on the right.
+QImage whiteAndGrey()
+{
+    QImage image(32, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            image.setPixel(x, y, qRgb(128, 128, 128));
+    return image;
 }
 
 } // namespace
@@ -251,6 +324,11 @@ private slots:
         QCOMPARE(outline.pixelColor(64, 0).alpha(), 0);
     }
 
+    void cmykSaveAndReload_data();
+    void cmykSaveAndReload();
+    void cmykJpegWithGarbageProfileUsesTheDefault();
+    void cmykHistogramOfWhite();
+    void colorSpaceFactory();
     void deepColourPngKeysItsTransparency_data();
     void deepColourPngKeysItsTransparency();
     void noDecoderLeavesUnwrittenPixels_data();
@@ -422,6 +500,97 @@ void TestEngineImaging::cutJpegIsReadInPart()
         QCOMPARE(image.loadDamage(), QImageEx::NothingRead);
         QVERIFY(image.isNull());
     }
+}
+
+void TestEngineImaging::cmykSaveAndReload_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("jpeg") << QStringLiteral("jpg");
+    QTest::newRow("tiff") << QStringLiteral("tif");
+}
+
+void TestEngineImaging::cmykSaveAndReload()
+{
+    QFETCH(QString, suffix);
+    const QByteArray profile = IccFixtures::cmyk(QStringLiteral("Round trip CMYK"));
+    QVERIFY(!profile.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.") + suffix);
+    QImageEx picture(whiteAndGrey());
+    picture.setText(QStringLiteral("cmyk"), QStringLiteral("true"));
+    picture.setIccProfile(profile);
+    QVERIFY(picture.save(path));
+
+    const CmykFile onDisk = suffix == QLatin1String("jpg") ? jpegOnDisk(path) : tiffOnDisk(path);
+    QCOMPARE(onDisk.channels, 4);
+    QCOMPARE(onDisk.profile, profile);
+
+    QImageEx reloaded;
+    QVERIFY(reloaded.load(path));
+    QVERIFY(reloaded.isCmyk());
+    QCOMPARE(reloaded.iccProfile(), profile);
+    QCOMPARE(reloaded.size(), QSize(32, 16));
+    const QRgb white = reloaded.pixel(4, 8), grey = reloaded.pixel(24, 8);
+    constexpr int kFew = 6;
+    for (int channel : {qRed(white), qGreen(white), qBlue(white)})
+        QVERIFY2(channel >= 255 - kFew, qPrintable(QString::number(white, 16)));
+    for (int channel : {qRed(grey), qGreen(grey), qBlue(grey)})
+        QVERIFY2(std::abs(channel - 128) <= kFew, qPrintable(QString::number(grey, 16)));
+}
+
+void TestEngineImaging::cmykJpegWithGarbageProfileUsesTheDefault()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("garbage.jpg"));
+    QImageEx picture(whiteAndGrey());
+    picture.setText(QStringLiteral("cmyk"), QStringLiteral("true"));
+    picture.setIccProfile(QByteArray(600, 'x'));
+    CPnLcmsManager::setDefaultCmykIcc(IccFixtures::cmyk(QStringLiteral("Default for the test")));
+    QVERIFY(picture.save(path));
+    // Not a profile: the default went into the file in its place.
+    QCOMPARE(CPnLcmsManager::description(jpegOnDisk(path).profile), QStringLiteral("Default for the test"));
+
+    // A file that carries garbage in its profile markers still opens, through the default.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int marker = bytes.indexOf("ICC_PROFILE");
+    QVERIFY(marker > 0);
+    for (int i = marker + 20; i < marker + 400; ++i)
+        bytes[i] = char(0xA5);
+    QVERIFY(writeBytes(path, bytes));
+    QCOMPARE(CPnLcmsManager::colorMode(jpegOnDisk(path).profile), QString());
+    QImageEx reloaded;
+    QVERIFY(reloaded.load(path));
+    QVERIFY(reloaded.isCmyk());
+    QCOMPARE(reloaded.iccProfile(), CPnLcmsManager::defaultCmykIcc());
+    QVERIFY(qRed(reloaded.pixel(4, 8)) > 240);
+}
+
+void TestEngineImaging::cmykHistogramOfWhite()
+{
+    QImageEx white(QImage(8, 8, QImage::Format_RGB32));
+    white.fill(Qt::white);
+    int t[5][256];
+    int *tables[5] = {t[0], t[1], t[2], t[3], t[4]};
+    getHistoGramValueCMYK(white, tables);
+    for (int c = 1; c < 5; ++c) {
+        QCOMPARE(t[c][0], 64);
+        QCOMPARE(std::accumulate(t[c], t[c] + 256, 0), 64);
+    }
+}
+
+void TestEngineImaging::colorSpaceFactory()
+{
+    CColorSpaceFactory factory;
+    QCOMPARE(CPnLcmsManager::colorMode(factory.defaultProfile(0)), QStringLiteral("RGB"));
+    CPnLcmsManager::setDefaultCmykIcc(IccFixtures::cmyk());
+    QCOMPARE(factory.defaultProfile(1), CPnLcmsManager::defaultCmykIcc());
+    // Bytes lcms cannot open are neither RGB nor CMYK; a grey profile is neither either.
+    QCOMPARE(CPnLcmsManager::colorMode(QByteArray("garbage")), QString());
+    QCOMPARE(CPnLcmsManager::colorMode(IccFixtures::grey()), QString());
+    QCOMPARE(CPnLcmsManager::colorMode(IccFixtures::srgb().left(200)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestEngineImaging)

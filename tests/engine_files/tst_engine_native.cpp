@@ -125,6 +125,31 @@ private slots:
     }
     void cleanup() { ReleaseFramework(); }
 
+    // A CMYK document written as a picture keeps its colour space where the format can.
+    void cmykDocumentWritesCmykPictures_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("colorSpace");
+        QTest::addColumn<bool>("cmyk");
+        QTest::newRow("jpg of CMYK") << "jpg" << 1 << true;
+        QTest::newRow("tif of CMYK") << "tif" << 1 << true;
+        QTest::newRow("png of CMYK") << "png" << 1 << false;
+        QTest::newRow("jpg of RGB") << "jpg" << 0 << false;
+    }
+    void cmykDocumentWritesCmykPictures()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, colorSpace);
+        QFETCH(bool, cmyk);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.") + suffix);
+        m_document->setColorSpace(colorSpace);
+        QVERIFY(m_document->saveToFile(path, 0, 0, false, false) > 0);
+        QImageEx picture;
+        QVERIFY(picture.load(path));
+        QCOMPARE(picture.isCmyk(), cmyk);
+    }
+
     void saveListsEntriesAndReloadsIdentically()
     {
         buildScene();

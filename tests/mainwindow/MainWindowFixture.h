@@ -32,6 +32,7 @@ class InspectableWindow : public CVDMainWindow
 public:
     using CVDMainWindow::forgetObject;
     using CVDMainWindow::m_aiMagicPenObject;
+    using CVDMainWindow::m_colorspaceControl;
     using CVDMainWindow::m_currentObject;
     using CVDMainWindow::m_imageWorker;
     using CVDMainWindow::m_lastSelectedItem;

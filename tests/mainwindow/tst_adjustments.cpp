@@ -528,7 +528,7 @@ private slots:
         for (const QByteArray &t : tables)
             curve << t;
         QTest::newRow("curve on cmyk") << Command([tables](CVDMainWindow *w) { w->doImageCurve(tables, "preview", QString()); })
-                                       << curve.bytes() << false << false << 1 << QString("CMYK effect block image_curve");
+                                       << curve.bytes() << false << false << 1 << QString();
         QVariantMap levels{{"doFlag", "preview"}, {"channel_index", 0}, {"ch0_input_low", 102},
                            {"ch0_input_gama", 1.5},  {"ch0_input_high", 255},   {"ch4_input_low", 51}};
         Expected level(20, "color_scale", "preview");

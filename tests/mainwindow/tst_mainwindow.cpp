@@ -322,7 +322,8 @@ private slots:
             "onlineTextureItemModel", "maskListModel", "maskItemModel", "historyListModel", "AIGCController",
             "AIGCBaseInfo", "AIGCStyleModel", "AIGCStyleModelTurbo", "AIGCStyleModelFlux",
             "AIGCStyleModelImgVideo", "AIGCImageToVideoRecords", "localAlbumInfoManager",
-            "transferFileListModel", "transferFileItemModel"};
+            "transferFileListModel", "transferFileItemModel", "colorspaceController", "rgbProfileModel",
+            "cmykProfileModel"};
         QQmlContext *context = view->rootContext();
         for (const QString &name : names) {
             QQmlExpression expression(context, nullptr, QStringLiteral("typeof ") + name);
@@ -358,6 +359,8 @@ private slots:
         QTest::newRow("localAlbumInfoManager") << "localAlbumInfoManager" << "albumName,albumPath,coverPath,mediaCount";
         QTest::newRow("transferFileListModel") << "transferFileListModel" << "list_name,list";
         QTest::newRow("transferFileItemModel") << "transferFileItemModel" << "user_name,user_pic,pic_path,transfer_state";
+        QTest::newRow("rgbProfileModel") << "rgbProfileModel" << "path,name,type";
+        QTest::newRow("cmykProfileModel") << "cmykProfileModel" << "path,name,type";
     }
 
     void listModelsArePublished()

@@ -20,6 +20,8 @@ constexpr double kMaxPixels = 256.0 * 1024 * 1024;
 // Qt's writer maps a PNG quality q to the zlib level of compression 100 − q.
 constexpr int kPngDefaultQuality = 100 - CResourceStore::kPngCompression;
 
+constexpr int kCmykSpace = 1;
+
 struct PictureKind {
     QByteArray format;
     int sideLimit;
@@ -117,6 +119,11 @@ int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex,
         q = quality <= 0 ? 90 : qMin(quality, 100);
         out.setText(QStringLiteral("optimize"), optimize ? QStringLiteral("true") : QStringLiteral("false"));
         out.setText(QStringLiteral("progressive"), progressive ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    // A CMYK document is written as CMYK where the format can hold it.
+    if (document->getColorSpace() == kCmykSpace && (kind.format == "jpeg" || kind.format == "tiff")) {
+        out.setText(QStringLiteral("cmyk"), QStringLiteral("true"));
+        out.setIccProfile(document->getIccProfile());
     }
     if (!out.save(path, kind.format.constData(), q))
         return 0;
