@@ -2,6 +2,8 @@
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
 
+#include "CAdvanceRawReader.h"
+
 #include "CBatchProcess.h"
 #include "CColorController.h"
 #include "CLayerController.h"
@@ -231,6 +233,8 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
         context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
     if (qmlName == QLatin1String("VdSetup.qml"))
         context->setContextProperty(QStringLiteral("shortcutsModel"), m_shortcutsModel);
+    if (qmlName == QLatin1String("VdRawImageOpen.qml"))
+        context->setContextProperty(QStringLiteral("rawReader"), static_cast<QObject *>(m_rawReader));
     // The top tool bars show the adjust pens.
     if (qmlName.contains(QLatin1String("VdMeTopToolBar")))
         context->setContextProperty(QStringLiteral("adjustPenListModel"), m_adjustPenListModel);
