@@ -181,7 +181,8 @@ Rectangle {
         }
 
         ColumnLayout {
-            Layout.preferredWidth: Theme.px(330)
+            Layout.preferredWidth: Theme.px(420)
+            Layout.maximumWidth: Theme.px(420)
             Layout.fillHeight: true
             spacing: Theme.px(8)
 

@@ -29,11 +29,15 @@ for name in $BENCHES; do
         failed="$failed $name"
     fi
 done
+echo "running open_pdf" >&2
+if ! BUILD_DIR="$BUILD" bench/open_pdf.sh >"$LOGS/open_pdf.txt" 2>"$LOGS/open_pdf.err"; then
+    failed="$failed open_pdf"
+fi
 
 printf '| %-44s | %15s | %-38s | %15s | %9s | %2s |\n' "row" "ours" "peer" "peer's figure" "ours/peer" "n"
 printf '|%s|%s|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------------" \
     "----------------------------------------" "-----------------" "-----------" "----"
-for name in $BENCHES; do
+for name in $BENCHES open_pdf; do
     grep '^| ' "$LOGS/$name.txt" || true
 done
 if [ -n "$failed" ]; then
