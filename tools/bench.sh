@@ -31,6 +31,15 @@ for name in $BENCHES; do
         failed="$failed $name"
     fi
 done
+echo "running open_pdf" >&2
+if ! BUILD_DIR="$BUILD" bench/open_pdf.sh >"$LOGS/open_pdf.txt" 2>"$LOGS/open_pdf.err"; then
+    failed="$failed open_pdf"
+fi
+
+echo "running psd_read_write" >&2
+if ! bench/psd_read_write.sh "$BUILD/bin/inkvane-psd" "$BUILD/psd-bench" >"$LOGS/psd_read_write.txt" 2>"$LOGS/psd_read_write.err"; then
+    failed="$failed psd_read_write"
+fi
 
 echo "running cmyk_convert" >&2
 if ! BUILD_DIR="$BUILD" sh bench/cmyk_convert.sh >"$LOGS/cmyk_convert.txt" 2>"$LOGS/cmyk_convert.err"; then
@@ -40,11 +49,7 @@ fi
 printf '| %-44s | %15s | %-38s | %15s | %9s | %2s |\n' "row" "ours" "peer" "peer's figure" "ours/peer" "n"
 printf '|%s|%s|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------------" \
     "----------------------------------------" "-----------------" "-----------" "----"
-echo "running psd_read_write" >&2
-if ! bench/psd_read_write.sh "$BUILD/bin/inkvane-psd" "$BUILD/psd-bench" >"$LOGS/psd_read_write.txt" 2>"$LOGS/psd_read_write.err"; then
-    failed="$failed psd_read_write"
-fi
-for name in $BENCHES psd_read_write; do
+for name in $BENCHES open_pdf psd_read_write; do
     grep '^| ' "$LOGS/$name.txt" || true
 done
 grep '^| ' "$LOGS/cmyk_convert.txt" || true

@@ -347,11 +347,6 @@ void CVDMainWindow::notifyAddPicForPuzzle(const QString &)
     // The puzzle pages take the picture.
 }
 
-void CVDMainWindow::notifyPickedIccProfile(const QString &, const QString &)
-{
-    // The open formats with colour profiles take the profile.
-}
-
 void CVDMainWindow::notifyMakePicForPic(const QString &)
 {
     // AI painting from a prompt takes the picture.

@@ -2,6 +2,8 @@
 #include "CVdColorspaceUIControl.h"
 #include "IVdColorSpaceFactory.h"
 
+#include "CAdvanceRawReader.h"
+
 #include "CBaseObject.h"
 #include "CBatchProcess.h"
 #include "CHttpApi.h"
@@ -251,6 +253,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyInsertEpsImage, this, &CVDMainWindow::insertEpsImage, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyInsertEpsObject, this, &CVDMainWindow::insertEpsObject,
             Qt::QueuedConnection);
+    m_rawReader = new CAdvanceRawReader(this);
+    connect(m_rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CVDMainWindow::showInformationBox);
     connect(setting, &CVDAppSetting::desktopSizeChanged, this, &CVDMainWindow::slotScreenSizeChanged);
 
     writeLog(QStringLiteral("load_painter_resource path=") + setting->getPainterPath());

@@ -1322,6 +1322,20 @@ public:
     // The message for a damaged picture: read in part, or refused when nothing was read.
     QString damagedFileText(const QString &path, bool partlyRead) const;
     bool getExPreviewImage(const QString &containerPath, QString &folder, QString &fileName);
+    // PDF and .ai pages as image layers, EPS through its options dialog, camera RAW through
+    // its development dialog.
+    QStringList getImagesFromPdf(const QString &pdfPath);
+    QStringList getImagesFromPdfPage(const QString &pdfPath, int pageIndex);
+    bool doLoadPdfFile(const QString &path, bool asObject, const QString &objectType);
+    bool pdfImportCancelled() const;
+    Q_INVOKABLE QString getEpsSize(int option);
+    Q_INVOKABLE bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
+                                    int antiAliasing);
+    bool showEpsOpenOptions(const QString &path);
+    bool openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
+                     int antiAliasing);
+    Q_INVOKABLE bool doOpenRawImageOption(const QString &filePath);
+    CAdvanceRawReader *rawReader() const { return m_rawReader; }
     void insertNewTmpFile(const QString &path);
     Q_INVOKABLE void cancel_load_image();
     Q_INVOKABLE bool checkFileExists(const QString &fullFileName);
@@ -2371,6 +2385,24 @@ protected:
     QSemaphore m_painterLoadDone{0};
     bool m_painterLoadStarted = false;
     std::atomic<int> m_loadHandshake{0};
+    // PDF, EPS and RAW opening: the cancel and the outcome, apart from the hand-shake.
+    std::atomic<bool> m_importCancelled{false};
+    std::atomic<bool> m_importCompleted{false};
+    struct PendingEps {
+        bool pending = false;
+        bool asObject = false;
+        QString objectType;
+        QString path;
+    };
+    PendingEps m_pendingEps;
+    int m_epsFromType = 0;
+    bool waitForPdfHandshake();
+    void finishPdfDoc(const QSizeF &largest);
+    int loadPdfDocument(const QString &path, bool insertAsObject, const QString &objectType);
+    int loadEpsFile(const QString &path, bool insertAsObject, const QString &objectType);
+    int loadRawDocument(const QString &path, const QString &objectType, const QString &baseName);
+    // The reader that EPS pictures are read with; tests point it at a stand-in.
+    virtual QImage readEpsPicture(const QString &path, const QSize &size, int dpi, int model, int antiAliasing);
     CVDRootObject *m_currentObject = nullptr;
     bool m_painter_resouce_loaded = false;
     bool m_switchingTool = false;

@@ -2,6 +2,8 @@
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
 
+#include "CAdvanceRawReader.h"
+
 #include "CBatchProcess.h"
 #include "CColorController.h"
 #include "CLayerController.h"
@@ -238,6 +240,8 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
         context->setContextProperty(QStringLiteral("scratchFilesModel"), pad->getScratchFilesModel());
         context->setContextProperty(QStringLiteral("padUserPermissionListModel"), pad->getKeyPermissionStatusList());
     }
+    if (qmlName == QLatin1String("VdRawImageOpen.qml"))
+        context->setContextProperty(QStringLiteral("rawReader"), static_cast<QObject *>(m_rawReader));
     // The top tool bars show the adjust pens.
     if (qmlName.contains(QLatin1String("VdMeTopToolBar")))
         context->setContextProperty(QStringLiteral("adjustPenListModel"), m_adjustPenListModel);

@@ -148,6 +148,7 @@ void CVDMainWindow::afterProgressDialogClose(const QString &)
     switch (m_progressDialogType) {
     case 0:
     case 2:
+        m_importCancelled = true;
         m_loadHandshake = 0;
         break;
     case DialogPages::ProgressKindVideo:

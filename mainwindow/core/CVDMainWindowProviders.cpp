@@ -2,6 +2,8 @@
 // portraits, a window snapshot), and the same ids, thumbnails and files for native code.
 #include "CVDMainWindow.h"
 
+#include "CAdvanceRawReader.h"
+
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
@@ -29,6 +31,10 @@ constexpr int CodePlainPicture = 0;
 constexpr int CodeThumbnailBlock = 202;
 constexpr qint32 EffectGrey = 0;
 constexpr qint32 EffectThumb = 19;
+
+// The RAW dialog's histogram when it names no size.
+constexpr int RawHistogramWidth = 256;
+constexpr int RawHistogramHeight = 120;
 
 const QString CodeImgScheme = QStringLiteral("image://CodeImg/");
 const QString OriginalThumbnailScheme = QStringLiteral("image://OriginalThumbnail");
@@ -58,10 +64,22 @@ QImage selectedImageRender(CVDRootObject *image, int code, qint32 effect)
 
 QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
 {
-    // The camera RAW kinds come on Qt's image-loading thread. Until the reader exists (and
-    // hands out copies taken under its own lock) they touch nothing of the window.
-    if (id.startsWith(QLatin1String("rawreadpreview")) || id.startsWith(QLatin1String("rawreadhistogram")))
-        return QImage();
+    // The camera RAW kinds come on Qt's image-loading thread: the reader hands out copies
+    // taken under its own lock, and nothing else of the window is touched.
+    if (id.startsWith(QLatin1String("rawreadpreview")) || id.startsWith(QLatin1String("rawreadhistogram"))) {
+        QImage picture;
+        if (!m_rawReader)
+            return picture;
+        if (id.startsWith(QLatin1String("rawreadpreview"))) {
+            m_rawReader->getImage(picture);
+        } else {
+            const QVariantMap query = parseImageProviderQuery(id);
+            m_rawReader->getHistogramImage(
+                picture, {{QStringLiteral("width"), query.value(QStringLiteral("width"), RawHistogramWidth)},
+                          {QStringLiteral("height"), query.value(QStringLiteral("height"), RawHistogramHeight)}});
+        }
+        return picture;
+    }
 
     if (id.startsWith(QLatin1String("objectList"))) {
         CVDRootObject *obj = getObjectById(parseImageProviderQuery(id).value(QStringLiteral("objId")).toString());

@@ -1,15 +1,11 @@
-// Documents, pages and output family: the open roads do nothing until their documents
-// work is built.
+// Documents, pages and output family: the document-count warning and the slots of the open
+// roads still to be built.
 #include "CVDMainWindow.h"
 
 #include "CHttpApi.h"
 #include "CVDTranslator.h"
 
 void CVDMainWindow::refreshInfoLabels()
-{
-}
-
-void CVDMainWindow::insertPdfImage(IVdPage *, QImageEx *, const QString &, bool)
 {
 }
 
@@ -20,18 +16,6 @@ void CVDMainWindow::PdfDocumentCount()
                       translator->getString(QStringLiteral("IDS_DOCMENT_COUNT_WARNING"),
                                             QStringLiteral("Currently only 20 documents are supported!")),
                       QStringLiteral("warning"), true);
-}
-
-void CVDMainWindow::createPdfDoc()
-{
-}
-
-void CVDMainWindow::insertEpsImage(QImageEx *, const QString &, const QString &, const QString &, int)
-{
-}
-
-void CVDMainWindow::insertEpsObject(const QString &, bool, const QString &, QImageEx *)
-{
 }
 
 void CVDMainWindow::insertPsdFile(IVdPage *, QImageEx *, const int, const int, const int, const QString &)

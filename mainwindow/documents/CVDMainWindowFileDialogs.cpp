@@ -84,6 +84,9 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
     } else if (type == QLatin1String("pdf")) {
         filters = QStringLiteral("%1(*.pdf)").arg(translated("IDS_PDF_FILE", "PDF File"));
         path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
+    } else if (type == QLatin1String("icc")) {
+        filters = QStringLiteral("%1(*.icc *.icm)").arg(translated("IDS_ICC_FILE", "ICC Profile"));
+        return FileDialogs::getOpenFileName(this, openTitle, folder, filters, &selected);
     } else if (type == QLatin1String("music")) {
         filters = QStringLiteral("%1(*.mp3)").arg(translated("IDS_MP3_FILE", "MP3 File"));
         path = FileDialogs::getOpenFileName(this, openTitle, folder, filters, &selected);

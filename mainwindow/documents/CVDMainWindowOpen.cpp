@@ -249,11 +249,19 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     if (!checkOpenDocumentCount())
         return ResultNothing;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    // EPS options and the RAW reader come later; both say so and start nothing.
-    if (suffix == QLatin1String("eps") || isRawImageFile(path)) {
-        showFormatNotSupported();
-        return ResultNothing;
+    if (suffix == QLatin1String("eps")) {
+        m_epsFromType = fromType;
+        m_pendingEps.pending = false;
+        if (!showEpsOpenOptions(path))
+            return ResultNothing;
+        if (m_afterOpenPending) {
+            m_afterOpenPending = false;
+            m_afterOpenCallback(true);
+        }
+        return ResultStarted;
     }
+    if (isRawImageFile(path) && !doOpenRawImageOption(path))
+        return ResultNothing;
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
@@ -265,7 +273,8 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     probe.close();
     const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
     const bool imageLike = mime.startsWith(QLatin1String("image/")) || mime == QLatin1String("application/pdf")
-        || mime == QLatin1String("application/illustrator") || suffix == QLatin1String("pvg");
+        || mime == QLatin1String("application/illustrator") || suffix == QLatin1String("pvg")
+        || suffix == QLatin1String("pdf") || suffix == QLatin1String("ai") || isRawImageFile(path);
     if (imageLike) {
         m_loadFinishedCallback = makeDocumentLoadCallback(path, bClear, bUpdateFolder, fromType);
         const int result = doLoadImageEx(path, false, QStringLiteral("image"), nullptr, strBaseName);
@@ -404,9 +413,14 @@ int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const
     const bool pdf = !insertAsObject && (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai"));
     const bool eps = !sourceImage && suffix == QLatin1String("eps");
     const bool raw = !sourceImage && !insertAsObject && isRawImageFile(path);
-    if (psd || pdf || eps || raw) {
-        // Their readers (layered files, PDF pages, EPS, camera RAW) come later; until
-        // then nothing starts.
+    if (pdf)
+        return loadPdfDocument(path, insertAsObject, objectType);
+    if (eps)
+        return loadEpsFile(path, insertAsObject, objectType);
+    if (raw)
+        return loadRawDocument(path, objectType, baseName);
+    if (psd) {
+        // The layered reader comes later; until then nothing starts.
         m_insertingImage = false;
         showFormatNotSupported();
         return ResultNothing;
@@ -500,6 +514,7 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
 
 void CVDMainWindow::cancel_load_image()
 {
+    m_importCancelled = true;
     m_loadHandshake = 0;
 }
 

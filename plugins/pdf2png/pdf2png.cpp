@@ -7,14 +7,20 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QString>
+#include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kMaxPages = 5000;
+constexpr int kMaxWorkers = 4;
 constexpr int kMinDpi = 1;
 constexpr int kMaxDpi = 1200;
 constexpr double kPointsPerInch = 72.0;
@@ -82,11 +88,27 @@ extern "C" Q_DECL_EXPORT int pdf2png(QString pdf, QString base, QString folder, 
     const int pages = document->numPages();
     if (pages <= 0 || pages > kMaxPages)
         return 0;
-    int written = 0;
-    for (int i = 0; i < pages; ++i) {
-        if (renderPage(*document, pdf, i, pageName(folder, base, first + i), dpi))
-            ++written;
+    // Pages render side by side, each worker on a document of its own (one document is not
+    // safe to render from two threads).
+    const int workers = std::max(1, std::min({QThread::idealThreadCount(), kMaxWorkers, pages}));
+    std::atomic<int> next{0};
+    std::atomic<int> written{0};
+    const auto work = [&](Poppler::Document &own) {
+        for (int i = next++; i < pages; i = next++) {
+            if (renderPage(own, pdf, i, pageName(folder, base, first + i), dpi))
+                ++written;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) {
+        threads.emplace_back([&] {
+            if (const std::unique_ptr<Poppler::Document> own = openDocument(pdf))
+                work(*own);
+        });
     }
+    work(*document);
+    for (std::thread &thread : threads)
+        thread.join();
     return written;
 }
 

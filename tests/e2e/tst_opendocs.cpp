@@ -1,7 +1,10 @@
 // Opening pictures through the home page's Open and the file dialog, in the running
 // application: a picture becomes a document; a damaged one says so, and opens only when
-// part of it could be read.
+// part of it could be read. PDF pages become layers, EPS opens through its options and
+// camera RAW through its development dialog.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
+#include "../support/DngFixture.h"
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
@@ -17,13 +20,18 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QImageWriter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -91,6 +99,31 @@ private:
     bool m_seen = false;
     int m_presses = 0;
     QString m_title;
+};
+
+// Runs a step again and again while the application waits in a dialog of its own, until
+// the step says it is done: what answers a modal page is armed before the click opens it.
+class Poller : public QObject
+{
+public:
+    explicit Poller(std::function<bool()> step)
+        : m_step(std::move(step))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            m_poll.stop();
+            if (m_step())
+                m_done = true;
+            else
+                m_poll.start();
+        });
+        m_poll.start(100);
+    }
+    bool done() const { return m_done; }
+
+private:
+    std::function<bool()> m_step;
+    QTimer m_poll;
+    bool m_done = false;
 };
 
 } // namespace
@@ -278,6 +311,144 @@ private slots:
             return;
         QVERIFY2(text.contains(QLatin1String("damaged")) && !text.contains(QLatin1String("only part")), qPrintable(text));
         QCOMPARE(documentList()->rowCount(), documents);
+    }
+
+    // Opens a file through the home page's Open and the file dialog.
+    void openFromHome(const QString &path)
+    {
+        QQuickItem *open = E2E::item(QStringLiteral("homeOpen"));
+        if (!open || !open->isVisible())
+            QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
+        DialogTyper typer(path);
+        QVERIFY(E2E::click(QStringLiteral("homeOpen")));
+        QTRY_VERIFY(typer.seen());
+    }
+
+    void aPdfOpensWithALayerPerPage()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("two-pages.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QSizeF(120, 90), QPageSize::Point));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter(&writer);
+            painter.fillRect(QRectF(0, 0, 120, 90), PictureColour);
+            writer.newPage();
+            painter.fillRect(QRectF(0, 0, 120, 90), Qt::red);
+        }
+        const int documents = documentList()->rowCount();
+        m_progressSeen = false;
+        openFromHome(path);
+        QTRY_VERIFY(m_progressSeen);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QCOMPARE(document->getPage(0)->getObjects().size(), 2);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        QVERIFY2(E2E::waitForPixel(QStringLiteral("07-pdf-opened"), canvas.center(), PictureColour),
+                 "page 1 on top");
+    }
+
+    void anEpsOpensThroughItsOptions()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("drawing.eps"));
+        QFile eps(path);
+        QVERIFY(eps.open(QIODevice::WriteOnly));
+        eps.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 216\n%%EndComments\n"
+                  "0.8 0.2 0.1 setrgbcolor 0 0 144 216 rectfill\nshowpage\n%%EOF\n");
+        eps.close();
+        const int documents = documentList()->rowCount();
+        QString proposed;
+        Poller answer([&proposed] {
+            QQuickItem *confirm = E2E::item(QStringLiteral("epsOptionConfirm"));
+            if (!confirm || !confirm->isVisible())
+                return false;
+            proposed = itemText(QStringLiteral("epsOptionWidth")) + QLatin1Char('x')
+                + itemText(QStringLiteral("epsOptionHeight"));
+            E2E::shot(QStringLiteral("08-eps-options"));
+            E2E::real::click(QStringLiteral("epsOptionConfirm"));
+            return true;
+        });
+        openFromHome(path);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 30000);
+        QCOMPARE(proposed, QStringLiteral("600x900"));
+        QTRY_VERIFY_WITH_TIMEOUT(documentList()->rowCount() == documents + 1, 30000);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QCOMPARE(document->getDocumentSize(), QSizeF(600, 900));
+        E2E::shot(QStringLiteral("09-eps-opened"));
+    }
+
+    void aDngOpensThroughTheDevelopmentDialog()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("camera.dng"));
+        QVERIFY(DngFixture::write(path));
+        const int documents = documentList()->rowCount();
+        QString camera;
+        QString before;
+        bool reloaded = false;
+        int stage = 0;
+        Poller answer([&] {
+            QQuickItem *confirm = E2E::item(QStringLiteral("rawConfirm"));
+            QQuickItem *preview = E2E::item(QStringLiteral("rawPreview"));
+            if (!confirm || !preview || !confirm->isVisible() || !confirm->isEnabled())
+                return false;
+            const QString source = preview->property("source").toString();
+            if (stage == 0) {
+                if (source.isEmpty())
+                    return false;
+                camera = itemText(QStringLiteral("rawCamera"));
+                before = source;
+                E2E::shot(QStringLiteral("10-raw-dialog"));
+                // Another white balance, chosen by keyboard in the opened list.
+                E2E::real::click(QStringLiteral("rawWhiteBalance"));
+                E2E::real::key(Qt::Key_Down);
+                E2E::real::key(Qt::Key_Return);
+                stage = 1;
+                return false;
+            }
+            if (source == before)
+                return false;
+            reloaded = true;
+            E2E::shot(QStringLiteral("11-raw-reloaded"));
+            E2E::real::click(QStringLiteral("rawConfirm"));
+            return true;
+        });
+        openFromHome(path);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 40000);
+        QVERIFY2(camera.contains(QLatin1String(DngFixture::Model)), qPrintable(camera));
+        QVERIFY(reloaded);
+        QTRY_VERIFY_WITH_TIMEOUT(documentList()->rowCount() == documents + 1, 20000);
+        QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getDocumentSize(), QSizeF(64, 48));
+        E2E::shot(QStringLiteral("12-raw-opened"));
+    }
+
+    void aCutDngClosesTheDialogWithTheMessage()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("cut.dng"));
+        QVERIFY(DngFixture::write(path, 1000));
+        const int documents = documentList()->rowCount();
+        // The message box, not the file dialog before it, is answered.
+        QString texts;
+        Poller answer([&texts] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || qobject_cast<QFileDialog *>(box))
+                return false;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                texts += label->text() + QLatin1Char(' ');
+            E2E::shot(QStringLiteral("13-raw-cut-message"));
+            box->close();
+            return true;
+        });
+        openFromHome(path);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 20000);
+        QVERIFY2(texts.contains(QLatin1String("Can't open this file:")) && texts.contains(path), qPrintable(texts));
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(QStringLiteral("VdRawImageOpen.qml")));
+        QCOMPARE(documentList()->rowCount(), documents);
+        E2E::shot(QStringLiteral("14-raw-cut-closed"));
     }
 };
 

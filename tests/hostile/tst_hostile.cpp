@@ -11,6 +11,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
+#include "EpsImageHandler.h"
 #include "psd/CPePsdParser.h"
 #include "GifAnimation.h"
 #include "ImageLimits.h"
@@ -441,6 +442,39 @@ private slots:
     }
 
     // The files hold the flags byte and the deciphered body: a random byte, then the payload.
+    // Ghostscript runs on a private copy in its own folder: nothing is written outside it,
+    // a file that never ends is stopped at the time limit, and a box out of range is refused.
+    void epsFiles_data()
+    {
+        addRows(QStringLiteral("eps"), {{"write-outside.eps", Outcome()},
+                                        {"read-passwd.eps", Outcome()},
+                                        {"endless-loop.eps", Outcome()},
+                                        {"write-own-temp.eps", Outcome()},
+                                        {"huge-box.eps", Outcome()},
+                                        {"nan-box.eps", Outcome()}});
+    }
+    void epsFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, loads);
+        const QString escape = QStringLiteral("/tmp/inkvane-eps-escape");
+        QFile::remove(escape);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QMap<QString, QByteArray> before = snapshot(folder);
+        EpsImageHandler::setTimeoutMs(3000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        EpsImageHandler handler;
+        handler.setDevice(&file);
+        QImage picture;
+        const bool read = handler.read(&picture);
+        EpsImageHandler::setTimeoutMs(60000);
+        QCOMPARE(read, loads);
+        QCOMPARE(picture.isNull(), !loads);
+        QVERIFY(!QFile::exists(escape));
+        QCOMPARE(snapshot(folder), before);
+    }
+
     void cipherFiles_data()
     {
         addRows(QStringLiteral("cipher"), {{"quncompress-size-prefix-2gb-alloc.bin", Outcome()}});

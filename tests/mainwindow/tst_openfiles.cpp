@@ -30,6 +30,7 @@
 namespace {
 
 const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
+constexpr qint64 AlertWaitMs = 5000;
 
 // The warning an opened file brings.
 enum Warning { NoWarning, ReadError, ReadInPart, DamagedRefused };
@@ -119,18 +120,27 @@ class TestOpenFiles : public QObject
         window()->openDocument(path, false, true, true, 0, appType);
     }
 
-    // Answers the next alert box and keeps its text.
+    // Answers the next alert box and keeps its text; it may come after other waits.
     void answerNextAlert(QString *text)
     {
-        QTimer::singleShot(0, window(), [text] {
+        auto *poll = new QTimer(window());
+        auto *clock = new QElapsedTimer;
+        clock->start();
+        connect(poll, &QTimer::destroyed, [clock] { delete clock; });
+        connect(poll, &QTimer::timeout, window(), [text, poll, clock] {
             auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box) {
+                if (clock->elapsed() > AlertWaitMs)
+                    poll->deleteLater();
                 return;
+            }
+            poll->deleteLater();
             const QList<QLabel *> labels = box->findChildren<QLabel *>();
             for (QLabel *label : labels)
                 *text += label->text() + QLatin1Char('\n');
             box->reject();
         });
+        poll->start(0);
     }
 
     // A native document written by the engine, holding one image object.
@@ -359,7 +369,7 @@ private slots:
         bare.close();
         QCOMPARE(window()->doLoadImageEx(bare.fileName(), false, QStringLiteral("image"), nullptr, QString()), 0);
 
-        // EPS in capitals takes the EPS road: not readable yet, and it says so.
+        // EPS in capitals takes the EPS road: without a bounding box it cannot tell its size.
         QFile eps(file(QStringLiteral("X.EPS")));
         QVERIFY(eps.open(QIODevice::WriteOnly));
         eps.write("%!PS-Adobe-3.0 EPSF-3.0\n");
@@ -368,7 +378,8 @@ private slots:
         answerNextAlert(&alert);
         QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
         QCOMPARE(window()->openDocumentByType(eps.fileName(), false, true, 0, QString()), 0);
-        QVERIFY2(alert.contains(QStringLiteral("Target format not supported yet!")), qPrintable(alert));
+        QVERIFY2(alert.contains(QStringLiteral("Can't open this file:")) && alert.contains(eps.fileName()),
+                 qPrintable(alert));
         QCOMPARE(finished.count(), 0);
 
         // A .pvg takes the picture road even though its content is no known picture.

@@ -1,0 +1,325 @@
+// Documents family: an EPS file opens through its options dialog (size, resolution, colour
+// model, anti-aliasing), as a new document or as an image object of the current page.
+#include "CVDMainWindow.h"
+
+#include "CImageCommandBlock.h"
+#include "CLayerController.h"
+#include "CPageBgProp.h"
+#include "CUndoRedo.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "DialogPages.h"
+#include "EngineCodes.h"
+#include "EpsImageHandler.h"
+#include "EpsLoadingThread.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QGraphicsItem>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString EpsOptionsPage = QStringLiteral("VdOpenEPSOption.qml");
+constexpr int SettleDelayMs = 500;
+constexpr int OptionDpi = 300;
+constexpr int PointsPerInch = 72;
+constexpr int MinDpi = 30;
+constexpr int FitZoomIndex = -100;
+constexpr int FromTypeUnnamed = 1;
+constexpr int ScaleTypeOwnSize = 1;
+constexpr int ScaleValueFull = 4;
+constexpr double InchPerMetre = 0.0254;
+
+QString openFailedText(const QString &path)
+{
+    return translated("IDS_OPEN_FILE_FAILED", "Can't open this file:") + QLatin1Char(' ') + path;
+}
+
+// The bounding box in points as the EPS reader reports it; (-1, -1) when it cannot tell.
+QSize epsPoints(const QString &path)
+{
+    if (path.isEmpty())
+        return QSize(-1, -1);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSize(-1, -1);
+    EpsImageHandler handler;
+    handler.setDevice(&file);
+    return handler.option(QImageIOHandler::Size).toSize();
+}
+
+} // namespace
+
+QImage CVDMainWindow::readEpsPicture(const QString &path, const QSize &, int dpi, int model, int antiAliasing)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    EpsImageHandler handler;
+    handler.setDevice(&file);
+    handler.setOption(QImageIOHandler::ScaledSize, QSize(EpsImageHandler::ResolutionCode, dpi));
+    handler.setOption(QImageIOHandler::ScaledSize, QSize(EpsImageHandler::ModelCode, model));
+    handler.setOption(QImageIOHandler::ScaledSize, QSize(EpsImageHandler::AntiAliasingCode, antiAliasing));
+    handler.setOption(QImageIOHandler::ScaledSize, QSize());
+    QImage picture;
+    handler.read(&picture);
+    return picture;
+}
+
+QString CVDMainWindow::getEpsSize(int option)
+{
+    if (option != 1 && option != 2)
+        return QString();
+    const QSize points = epsPoints(m_pendingEps.path);
+    if (points.width() < 0 || points.height() < 0)
+        return QString();
+    const int side = option == 1 ? points.width() : points.height();
+    return QString::number(side * OptionDpi / PointsPerInch);
+}
+
+bool CVDMainWindow::showEpsOpenOptions(const QString &path)
+{
+    QEventLoop settle;
+    QTimer::singleShot(SettleDelayMs, &settle, &QEventLoop::quit);
+    settle.exec();
+    m_pendingEps.path = path;
+    qDebug().noquote() << "epsFilePath:" << path;
+    const QSize points = epsPoints(path);
+    if (points.width() < 0 || points.height() < 0) {
+        m_pendingEps.pending = false;
+        emit notifyShowMessage(openFailedText(path));
+        return false;
+    }
+    showDialog(EpsOptionsPage, QString(), true, 0, 0, width(), height(), true);
+    const QString answer = waitModalResult(EpsOptionsPage);
+    const QVariantMap results = m_modalResults;
+    if (answer != QLatin1String("confirm")) {
+        m_pendingEps.pending = false;
+        return false;
+    }
+    const bool confirmed = confirmOpenEps(results.value(QStringLiteral("width")).toString(),
+                                          results.value(QStringLiteral("height")).toString(),
+                                          results.value(QStringLiteral("resolution")).toString(),
+                                          results.value(QStringLiteral("model")).toInt(),
+                                          results.value(QStringLiteral("antiAliasing")).toInt());
+    m_pendingEps.pending = false;
+    if (!confirmed || !m_epsInserted)
+        return false;
+    updateWorkAreaAfterLoad();
+    return true;
+}
+
+bool CVDMainWindow::confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
+                                   int antiAliasing)
+{
+    m_loadHandshake = 1;
+    m_epsInserted = false;
+    EpsLoadingThread thread(this, width, height, resolution, model, antiAliasing);
+    showProgressDialog(0);
+    thread.start();
+    waitModalResult(DialogPages::ProgressDialog);
+    if (!thread.isFinished()) {
+        QEventLoop loop;
+        connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!thread.isFinished())
+            loop.exec();
+    }
+    return true;
+}
+
+bool CVDMainWindow::openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
+                                int antiAliasing)
+{
+    // Set on the GUI thread before this thread started, and left alone until it ends.
+    const PendingEps pending = m_pendingEps;
+    bool wOk = false;
+    bool hOk = false;
+    bool rOk = false;
+    const int w = width.toInt(&wOk);
+    const int h = height.toInt(&hOk);
+    const int dpi = std::max(resolution.toInt(&rOk), MinDpi);
+    if (!wOk || !hOk || !rOk || w <= 0 || h <= 0) {
+        emit notifyShowMessage(translated("IDS_INVALID_NUMERIC_ENTRY", "Invalid numeric entry."));
+        emit notifyImageProcessFinished();
+        return false;
+    }
+    const QImage picture = readEpsPicture(pending.path, QSize(w, h), dpi, model, antiAliasing);
+    if (picture.isNull()) {
+        emit notifyShowMessage(openFailedText(pending.path));
+        emit notifyImageProcessFinished();
+        return false;
+    }
+    const int dotsPerMetre = int(dpi / InchPerMetre + 0.5);
+    if (pending.pending) {
+        QImage placed = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (model == EpsImageHandler::Grey)
+            placed = placed.convertToFormat(QImage::Format_Grayscale8);
+        auto *image = new QImageEx(placed);
+        image->setDotsPerMeterX(dotsPerMetre);
+        image->setDotsPerMeterY(dotsPerMetre);
+        emit notifyInsertEpsObject(pending.path, pending.asObject, pending.objectType, image);
+        emit notifyImageProcessFinished();
+        return true;
+    }
+    auto *image = new QImageEx(picture);
+    image->setDotsPerMeterX(dotsPerMetre);
+    image->setDotsPerMeterY(dotsPerMetre);
+    image->setCmyk(model == EpsImageHandler::Cmyk);
+    emit notifyInsertEpsImage(image, width, height, resolution, model);
+    return true;
+}
+
+void CVDMainWindow::insertEpsImage(QImageEx *image, const QString &width, const QString &height,
+                                   const QString &resolution, int model)
+{
+    const std::unique_ptr<QImageEx> owned(image);
+    // Every way out closes the progress dialog.
+    struct Finish {
+        CVDMainWindow *window;
+        ~Finish() { emit window->notifyImageProcessFinished(); }
+    } finish{this};
+    const int w = width.toInt();
+    const int h = height.toInt();
+    const int dpi = std::max(resolution.toInt(), MinDpi);
+    if (!m_framework || !owned || !checkOpenDocumentCount())
+        return;
+    const QString path = toLocalFilePath(m_pendingEps.path);
+    for (int i = 0; i < m_viewList.size(); ++i) {
+        IDocument *open = m_viewList.at(i)->getDocument();
+        if (open && open->getFilePath() == path) {
+            switchDocument(i);
+            return;
+        }
+    }
+    IDocument *created = m_framework->createDocument(1, QString(), true);
+    m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
+    setWorkspaceWidget(created, true);
+    setCurrentPageIndex(0);
+    IDocument *document = m_framework->getCurrentDocument();
+    if (!document)
+        return;
+    if (m_epsFromType != FromTypeUnnamed)
+        document->setFilePath(path);
+    CUndoRedo::GetInstance()->clear();
+    document->setModified(false);
+    if (owned->isCmyk()) {
+        document->setColorSpace(1);
+        document->setCmykProfile(true);
+        m_docDefaultMap.insert(QStringLiteral("docColorSpace"), 1);
+    }
+    refreshAfterDocumentChange(true, false);
+    if (m_layerController)
+        m_layerController->clearLayer();
+    sortLayerRowsByZorder(m_layerController);
+    selectFirstUnlockedObject();
+    if (m_pageIndex != 1)
+        emit switchEditPage();
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, owned.get(), -1, true, nullptr);
+    if (!object)
+        return;
+    object->setSize(QSizeF(w, h), false, true);
+    object->setScaleType(ScaleTypeOwnSize);
+    object->setScaleValue(ScaleValueFull);
+    CPageBgProp background;
+    background.setColor(QColor(255, 0, 0, 255));
+    background.setFillType(CPageBgProp::FillNone);
+    background.setFillEnable(false);
+    background.setUseTransparentImage(true);
+    page->setBackground(&background, false);
+    m_framework->applyPageBackground(page, &background, true);
+    m_docDefaultMap.insert(QStringLiteral("docWidth"), w);
+    m_docDefaultMap.insert(QStringLiteral("docHeight"), h);
+    m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
+    document->setValue(QStringLiteral("docDpi"), dpi);
+    document->setDpi(dpi);
+    document->setDocumentSize(QSizeF(w, h));
+    updateSceneSize(w, h, false);
+    page->addObject(object, QPointF(0, 0), true);
+    m_zoomIndex = FitZoomIndex;
+    changeViewZoom(FitZoomIndex, false);
+    if (model == EpsImageHandler::Grey) {
+        // Grey in place: no preview and no undo step.
+        object->doSelected(true, false);
+        const QString grey = QStringLiteral("Image_Effect_grey");
+        CImageCommandBlock block(getEffectType(grey), grey, QString());
+        block << qint32(0);
+        setImageProperty(block.bytes(), QString());
+    }
+    CUndoRedo::GetInstance()->clear();
+    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    doAfterToolChanged(ToolCode::Select);
+    if (m_graphicsView)
+        m_graphicsView->centerScrollBars(false);
+    document->setModified(false);
+    if (m_epsFromType == FromTypeUnnamed) {
+        QString name = translated("IDS_USER_NULL_IMAGENAME", "unnamed");
+        if (!name.isEmpty())
+            name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
+        document->setValue(QStringLiteral("docName"), name);
+        document->setValue(QStringLiteral("isOnline"), true);
+    } else {
+        document->setValue(QStringLiteral("isOnline"), false);
+        saveRecentlyUsedItems(path);
+    }
+    m_epsInserted = true;
+    buildHistoricalData(path);
+}
+
+void CVDMainWindow::insertEpsObject(const QString &strFileName, bool isObject, const QString &strObjectType,
+                                    QImageEx *pImage)
+{
+    const std::unique_ptr<QImageEx> owned(pImage);
+    if (owned)
+        m_epsInserted = loadImageWithProgress(strFileName, isObject, strObjectType, owned.get(), false, QString()) != 0;
+}
+
+int CVDMainWindow::loadEpsFile(const QString &path, bool insertAsObject, const QString &objectType)
+{
+    m_pendingEps.pending = true;
+    m_pendingEps.asObject = insertAsObject;
+    m_pendingEps.objectType = objectType;
+    m_insertingImage = insertAsObject;
+    const bool opened = showEpsOpenOptions(path);
+    m_insertingImage = false;
+    return opened ? 1 : 0;
+}
+
+void CVDMainWindow::selectFirstUnlockedObject()
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IVdPage *page = document ? document->getPage(document->getCurrentPageIndex()) : nullptr;
+    if (!page)
+        return;
+    const QList<CVDRootObject *> objects = page->getObjects();
+    if (objects.isEmpty())
+        return;
+    CVDRootObject *chosen = objects.last();
+    for (CVDRootObject *object : objects) {
+        if (!object->isLocked()) {
+            chosen = object;
+            break;
+        }
+    }
+    updateObjectList(false, false);
+    // The page's selection is what the layer list follows afterwards.
+    page->selectObject(chosen);
+    if (m_layerController)
+        m_layerController->setLayerSelectByObjId(QString::number(quintptr(chosen)));
+    selectInsertedObject(chosen, true);
+    if (chosen->GetType() == ObjectType::Image)
+        emit objectSelectionChanged(QStringLiteral("image"));
+    if (QGraphicsItem *item = chosen->GetGraphicsItemPtr())
+        item->setSelected(true);
+}

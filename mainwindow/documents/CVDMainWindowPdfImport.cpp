@@ -1,0 +1,296 @@
+// Documents family: a PDF or .ai file opens as one document with one image layer per page.
+// The loading thread rasterises and loads pictures only; every engine and window call
+// runs here, in slots queued to the GUI thread.
+#include "CVDMainWindow.h"
+
+#include "CPageBgProp.h"
+#include "CUndoRedo.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "DialogPages.h"
+#include "EngineCodes.h"
+#include "FileUtil.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "ImageUtil.h"
+#include "Log.h"
+#include "PainterEngine.h"
+#include "PdfLoadingThread.h"
+#include "PlatformPaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int PdfDpi = 300;
+constexpr int PdfDotsPerMetre = 11811;
+constexpr int ProgressBeforeEnd = 99;
+constexpr int ProgressDone = 100;
+constexpr unsigned long HandshakePollMs = 10;
+constexpr int FitZoomIndex = -100;
+constexpr int ResultNothing = 0;
+constexpr int ResultLoaded = 2;
+constexpr int MaxOpenDocuments = 20;
+
+using RasteriseFunction = int (*)(QString, QString, QString, int, int);
+
+QString rasterFolder()
+{
+    return CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/pdf2png");
+}
+
+int pageNumberOf(const QFileInfo &file)
+{
+    const QString base = file.completeBaseName();
+    return base.mid(base.lastIndexOf(QLatin1Char('_')) + 1).toInt();
+}
+
+// Renders pages of pdfPath into the emptied output folder with the rasteriser's function
+// and lists them in page order.
+QStringList rasterisePdf(const QString &pdfPath, const char *function, int pageArgument)
+{
+    const QString folder = rasterFolder();
+    QDir dir(folder);
+    if (!dir.exists()) {
+        qDebug() << (QDir().mkpath(folder) ? "Create folder success" : "Create folder fail");
+    } else if (!dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty()) {
+        removeFolderRecursively(folder);
+        qDebug() << (QDir().mkpath(folder) ? "Delete folder success" : "Delete folder fail");
+    }
+    // Only the application's own copy, never one found by a search path.
+    QLibrary library(PlatformPaths::applicationDir() + QStringLiteral("/plugins/libpdf2png.so"));
+    if (!library.load()) {
+        qDebug() << "Load dll failed!";
+        return {};
+    }
+    const auto rasterise = reinterpret_cast<RasteriseFunction>(library.resolve(function));
+    if (!rasterise) {
+        qDebug() << "Resolve function failed!";
+        library.unload();
+        return {};
+    }
+    rasterise(pdfPath, QStringLiteral("1"), folder, pageArgument, PdfDpi);
+    if (!library.unload()) {
+        qDebug() << "Unload dll failed!";
+        writeLog(QStringLiteral("Unload dll failed!"));
+    }
+    QFileInfoList pages = QDir(folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files | QDir::NoSymLinks);
+    // The rasteriser numbers its pages; the number, unlike the write time, cannot tie.
+    std::sort(pages.begin(), pages.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return pageNumberOf(a) < pageNumberOf(b); });
+    QStringList paths;
+    for (const QFileInfo &page : pages)
+        paths << page.absoluteFilePath();
+    return paths;
+}
+
+bool pdfPageProgress(void *window, int)
+{
+    return !static_cast<CVDMainWindow *>(window)->pdfImportCancelled();
+}
+
+} // namespace
+
+QStringList CVDMainWindow::getImagesFromPdf(const QString &pdfPath)
+{
+    return rasterisePdf(pdfPath, "pdf2png", 1);
+}
+
+QStringList CVDMainWindow::getImagesFromPdfPage(const QString &pdfPath, int pageIndex)
+{
+    return rasterisePdf(pdfPath, "getIndexImage", pageIndex);
+}
+
+bool CVDMainWindow::pdfImportCancelled() const
+{
+    return m_importCancelled.load();
+}
+
+bool CVDMainWindow::waitForPdfHandshake()
+{
+    while (m_loadHandshake.load() == 0) {
+        if (m_importCancelled.load() || QThread::currentThread()->isInterruptionRequested())
+            return false;
+        QThread::msleep(HandshakePollMs);
+    }
+    return !m_importCancelled.load();
+}
+
+bool CVDMainWindow::doLoadPdfFile(const QString &path, bool asObject, const QString &)
+{
+    const auto stop = [this](bool withMessage, const QString &shown) {
+        if (withMessage)
+            emit notifyShowMessage(translated("IDS_OPEN_FILE_FAILED", "Can't open this file:") + QLatin1Char(' ') + shown);
+        m_importCompleted = false;
+        emit notifyImageProcessFinished();
+        return false;
+    };
+    const QFileInfo source(path);
+    QString working = path;
+    if (source.suffix().toLower() == QLatin1String("ai")) {
+        working = QStringLiteral("%1/%2.%3")
+                      .arg(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp"),
+                           source.completeBaseName(), QStringLiteral("pdf"));
+        QDir().mkpath(QFileInfo(working).absolutePath());
+        QFile::remove(working);
+        if (!QFile::copy(path, working))
+            return stop(true, path);
+        // A read-only source still gives a copy the next run may replace, and nobody else reads it.
+        QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QStringList pages = getImagesFromPdf(working);
+    if (pages.isEmpty())
+        return stop(true, path);
+    std::reverse(pages.begin(), pages.end());
+
+    const int count = pages.size();
+    QSizeF largest;
+    for (int i = 0; i < count; ++i) {
+        const QString docName = QStringLiteral("%1/%2_%3%4")
+                                    .arg(source.absolutePath(), source.completeBaseName())
+                                    .arg(i + 1)
+                                    .arg(QStringLiteral(".pvd"));
+        if (i == 0) {
+            m_loadHandshake = 0;
+            emit notifyCreatePdfDoc();
+            if (!waitForPdfHandshake())
+                return stop(false, path);
+        }
+        auto image = std::make_unique<QImageEx>();
+        image->progressFunc = &pdfPageProgress;
+        image->progressUser = this;
+        image->setColorSpaceFactory(m_colorSpaceFactory);
+        if (!image->load(pages.at(i)) || m_importCancelled.load())
+            return stop(false, path);
+        image->setDotsPerMeterX(PdfDotsPerMetre);
+        image->setDotsPerMeterY(PdfDotsPerMetre);
+        largest = largest.expandedTo(QSizeF(image->size()));
+        m_loadHandshake = 0;
+        emit notifyInsertPdfImage(nullptr, image.release(), docName, asObject);
+        if (!waitForPdfHandshake())
+            return stop(false, path);
+        // Only the end reports 100, however many pages there are.
+        emit notifyImageProcessProgress(std::min((i + 1) * ProgressDone / count, ProgressBeforeEnd));
+    }
+    // The document's size is the engine's: set on the GUI thread, after the last page.
+    QMetaObject::invokeMethod(this, [this, largest] { finishPdfDoc(largest); }, Qt::QueuedConnection);
+    return true;
+}
+
+void CVDMainWindow::finishPdfDoc(const QSizeF &largest)
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (!document || m_importCancelled) {
+        m_importCompleted = false;
+        emit notifyImageProcessFinished();
+        return;
+    }
+    updateSceneSize(int(largest.width()), int(largest.height()), false);
+    document->setModified(false);
+    m_importCompleted = true;
+    emit notifyImageProcessProgress(ProgressDone);
+    emit notifyImageProcessFinished();
+}
+
+void CVDMainWindow::createPdfDoc()
+{
+    if (!m_importCancelled)
+        handle_for_afterLoadTool();
+    m_loadHandshake = 1;
+}
+
+void CVDMainWindow::insertPdfImage(IVdPage *pPage, QImageEx *image, const QString &docName, bool)
+{
+    const std::unique_ptr<QImageEx> owned(image);
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IVdPage *page = pPage ? pPage : GetCurrentPage();
+    if (!document || !page)
+        m_importCancelled = true;
+    // After a cancel no page goes in, even one already handed over.
+    if (m_importCancelled) {
+        m_loadHandshake = 1;
+        return;
+    }
+    document->setFilePath(docName);
+    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, owned.get(), -1, true, nullptr);
+    if (!object) {
+        m_importCancelled = true;
+        m_loadHandshake = 1;
+        return;
+    }
+    object->setOtherParams(QStringLiteral("isPDFOriginalFile"), true);
+    CPageBgProp background;
+    background.setColor(QColor(255, 0, 0, 255));
+    background.setFillType(CPageBgProp::FillNone);
+    background.setFillEnable(false);
+    background.setUseTransparentImage(true);
+    page->setBackground(&background, false);
+    m_framework->applyPageBackground(page, &background, true);
+
+    const QSize size = object->getImageSize();
+    m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
+    m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
+    m_docDefaultMap.insert(QStringLiteral("docRatio"), PdfDpi);
+    document->setValue(QStringLiteral("docDpi"), PdfDpi);
+    document->setValue(QStringLiteral("isOnline"), false);
+    document->setValue(QStringLiteral("isPDF"), true);
+    document->setDpi(PdfDpi);
+    document->setDocumentSize(QSizeF(size));
+    updateSceneSize(size.width(), size.height(), false);
+    page->addObject(object, QPointF(0, 0), true);
+
+    m_zoomIndex = FitZoomIndex;
+    changeViewZoom(FitZoomIndex, false);
+    CUndoRedo::GetInstance()->clear();
+    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    doAfterToolChanged(ToolCode::Select);
+    if (m_graphicsView)
+        m_graphicsView->centerScrollBars(false);
+    document->setModified(false);
+    refreshAfterDocumentChange(true, false);
+    updateObjectList(true, false);
+    updateWorkAreaAfterLoad();
+    m_loadHandshake = 1;
+    buildHistoricalData(docName);
+}
+
+int CVDMainWindow::loadPdfDocument(const QString &path, bool insertAsObject, const QString &objectType)
+{
+    if (m_viewList.size() >= MaxOpenDocuments) {
+        PdfDocumentCount();
+        return ResultNothing;
+    }
+    if (!m_colorSpaceFactory)
+        m_colorSpaceFactory = create_colorspace_factory();
+    m_importCancelled = false;
+    m_importCompleted = false;
+    m_loadHandshake = 1;
+    PdfLoadingThread thread(this, path, insertAsObject, objectType);
+    showProgressDialog(0);
+    thread.start();
+    waitModalResult(DialogPages::ProgressDialog);
+    // A cancel closes the dialog at once; the thread ends at its next step.
+    if (!thread.isFinished()) {
+        QEventLoop loop;
+        connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!thread.isFinished())
+            loop.exec();
+    }
+    const bool completed = m_importCompleted.load();
+    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+        document->setLoadingImage(false);
+    return completed ? ResultLoaded : ResultNothing;
+}

@@ -1,0 +1,496 @@
+// Opening PDF and .ai pages, EPS through its options and camera RAW through the reader, on a
+// shown window with the engine.
+#include "MainWindowFixture.h"
+
+#include "CAdvanceRawReader.h"
+#include "CLayerController.h"
+#include "CVDMsgBox.h"
+#include "CVdCallback.h"
+#include "CVDRootObject.h"
+#include "../support/DngFixture.h"
+#include "EpsImageHandler.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString EpsPage = QStringLiteral("VdOpenEPSOption.qml");
+
+QString documentDataPath(int)
+{
+    return CVDAppSetting::GetInstance()->getDocDataPath();
+}
+
+struct Peek : CVDMainWindow {
+    static constexpr auto importCancelled = &Peek::m_importCancelled;
+    static constexpr auto docDefaults = &Peek::m_docDefaultMap;
+    static constexpr auto readEps = &Peek::readEpsPicture;
+};
+
+// Pages of the given sizes in points, each filled with its colour.
+bool writePdf(const QString &path, const QList<QPair<QSizeF, QColor>> &pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    QPainter painter;
+    for (int i = 0; i < pages.size(); ++i) {
+        writer.setPageSize(QPageSize(pages.at(i).first, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (i == 0 ? !painter.begin(&writer) : !writer.newPage())
+            return false;
+        painter.fillRect(QRectF(QPointF(0, 0), pages.at(i).first), pages.at(i).second);
+    }
+    return painter.end();
+}
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QByteArray epsOf(int w, int h, const QByteArray &body = "0 0 1 setrgbcolor 0 0 moveto 10 0 rlineto 0 10 rlineto fill\n")
+{
+    return QByteArrayLiteral("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 ") + QByteArray::number(w) + ' '
+        + QByteArray::number(h) + "\n%%EndComments\n" + body + "showpage\n%%EOF\n";
+}
+
+// Answers every alert box while it lives and keeps their texts.
+class AlertCatcher : public QObject
+{
+public:
+    QString text;
+    AlertCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                text += label->text() + QLatin1Char('\n');
+            box->reject();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestOpenFormats : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowSession> m_session;
+    CVdCallback m_callback;
+    QTemporaryDir m_dir;
+    InspectableWindow *window() const { return m_session->window.get(); }
+    IFramework *framework() const { return window()->framework(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    int documentCount() const { return framework()->getDocuments().size(); }
+
+    void openFromHome(const QString &path)
+    {
+        window()->m_pageIndex = 0;
+        window()->openDocument(path, false, true, true, 0, QString());
+    }
+
+    QList<CVDRootObject *> currentObjects() const
+    {
+        IDocument *document = framework()->getCurrentDocument();
+        IVdPage *page = document ? document->getPage(0) : nullptr;
+        return page ? page->getObjects() : QList<CVDRootObject *>();
+    }
+
+    // Confirms the EPS options dialog with these values once it shows.
+    void confirmEpsOptions(const QVariantMap &values)
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, values] {
+            if (!window()->m_dialogMap.contains(EpsPage))
+                return;
+            poll->deleteLater();
+            QVariantMap results = values;
+            results.insert(QStringLiteral("modal_result"), QStringLiteral("confirm"));
+            window()->closeDialog(EpsPage, results);
+        });
+        poll->start(20);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_session = shownWindowSession(QSize(1280, 800));
+        framework()->setCallback(&m_callback);
+        framework()->setPathCallback(documentDataPath);
+    }
+
+    void cleanupTestCase()
+    {
+        EpsImageHandler::setProgram(QStringLiteral("gs"));
+        EpsImageHandler::setTimeoutMs(60000);
+        m_session.reset();
+    }
+
+    // ---- PDF and .ai ------------------------------------------------------------------------
+
+    void pdfPagesBecomeLayersOfOneDocument_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("ai copy") << "ai";
+    }
+    void pdfPagesBecomeLayersOfOneDocument()
+    {
+        QFETCH(QString, suffix);
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        const QString path = file(QStringLiteral("pages.") + suffix);
+        QVERIFY(writePdf(path, {{a4, Qt::red}, {a4.transposed(), Qt::green}}));
+        const int documents = documentCount();
+        openFromHome(path);
+        QCOMPARE(documentCount(), documents + 1);
+        IDocument *document = framework()->getCurrentDocument();
+        QVERIFY(document->getFilePath().endsWith(QStringLiteral("/pages_2.pvd")));
+        QVERIFY(document->getValue(QStringLiteral("isPDF")).toBool());
+        const QList<CVDRootObject *> objects = currentObjects();
+        QCOMPARE(objects.size(), 2);
+        const QSize portrait(2481, 3508);
+        // Page 1 is the top layer; each layer keeps its own size at the top left.
+        const QSize top = objects.last()->getImageSize();
+        const QSize below = objects.first()->getImageSize();
+        QVERIFY2(qAbs(top.width() - portrait.width()) <= 3 && qAbs(top.height() - portrait.height()) <= 3,
+                 qPrintable(QStringLiteral("%1x%2").arg(top.width()).arg(top.height())));
+        QVERIFY(qAbs(below.width() - portrait.height()) <= 3);
+        for (CVDRootObject *object : objects)
+            QCOMPARE(object->getPos(), QPointF(0, 0));
+        const QSizeF page = document->getPage(0)->getPageSize();
+        QCOMPARE(page.width(), qreal(below.width()));
+        QCOMPARE(page.height(), qreal(top.height()));
+        if (suffix == QLatin1String("ai")) {
+            const QString copy = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/pages.pdf");
+            QVERIFY(QFile::exists(copy));
+            const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                | QFile::WriteOther | QFile::ExeOther | QFile::ExeOwner;
+            QCOMPARE(QFile::permissions(copy) & (others | QFile::ReadOwner | QFile::WriteOwner),
+                     QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+
+    void pdfProgressEndsAtOneHundredOnly_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("four") << 4 << QList<int>{25, 50, 75, 99, 100};
+        QTest::newRow("thirty") << 30 << QList<int>();
+    }
+    void pdfProgressEndsAtOneHundredOnly()
+    {
+        QFETCH(int, pages);
+        QFETCH(QList<int>, expected);
+        QList<QPair<QSizeF, QColor>> content;
+        for (int i = 0; i < pages; ++i)
+            content.append({QSizeF(24, 24), QColor(i * 8, 0, 0)});
+        const QString path = file(QStringLiteral("many%1.pdf").arg(pages));
+        QVERIFY(writePdf(path, content));
+        QList<int> reported;
+        const auto connection = connect(window(), &CVDMainWindow::notifyImageProcessProgress, this,
+                                        [&reported](int percent) { reported.append(percent); }, Qt::DirectConnection);
+        openFromHome(path);
+        disconnect(connection);
+        QCOMPARE(currentObjects().size(), pages);
+        if (!expected.isEmpty())
+            QCOMPARE(reported, expected);
+        QCOMPARE(reported.last(), 100);
+        reported.removeLast();
+        QVERIFY(std::all_of(reported.cbegin(), reported.cend(), [](int p) { return p <= 99; }));
+    }
+
+    void aCancelAfterTheFirstPageInsertsNoMore()
+    {
+        const QString path = file(QStringLiteral("cancel.pdf"));
+        QVERIFY(writePdf(path, {{QSizeF(24, 24), Qt::red}, {QSizeF(24, 24), Qt::green}, {QSizeF(24, 24), Qt::blue}}));
+        const auto connection = connect(window(), &CVDMainWindow::notifyImageProcessProgress, window(),
+                                        [this](int) { window()->cancel_load_image(); }, Qt::DirectConnection);
+        openFromHome(path);
+        disconnect(connection);
+        QCOMPARE(currentObjects().size(), 1);
+        window()->*Peek::importCancelled = false;
+    }
+
+    void brokenPdfsSaySoAndOpenNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("this is not a PDF at all");
+        QTest::newRow("truncated") << QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R");
+    }
+    void brokenPdfsSaySoAndOpenNothing()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = file(QStringLiteral("broken.pdf"));
+        QVERIFY(writeText(path, content));
+        const int documents = documentCount();
+        AlertCatcher alerts;
+        openFromHome(path);
+        QTRY_VERIFY(alerts.text.contains(QStringLiteral("Can't open this file:")));
+        QVERIFY(alerts.text.contains(path));
+        QCOMPARE(documentCount(), documents);
+    }
+
+    // ---- EPS --------------------------------------------------------------------------------
+
+    void epsSizeIsProposedAtThreeHundredDpi()
+    {
+        const QString path = file(QStringLiteral("size.eps"));
+        QVERIFY(writeText(path, epsOf(144, 216)));
+        EpsImageHandler handler;
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        handler.setDevice(&in);
+        QCOMPARE(handler.option(QImageIOHandler::Size).toSize(), QSize(144, 216));
+        QCOMPARE(EpsImageHandler::boundingBox("%%BoundingBox: 0 0 nan 5\n"), QSizeF());
+        QCOMPARE(EpsImageHandler::boundingBox("%%BoundingBox: (atend)\n%%BoundingBox: 1 2 73 146\n"), QSizeF(72, 144));
+    }
+
+    void epsOpensAsDocumentByModel_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::newRow("grey") << 0;
+        QTest::newRow("rgb") << 1;
+        QTest::newRow("cmyk") << 2;
+    }
+    void epsOpensAsDocumentByModel()
+    {
+        QFETCH(int, model);
+        const QString path = file(QStringLiteral("doc%1.eps").arg(model));
+        QVERIFY(writeText(path, epsOf(144, 216)));
+        confirmEpsOptions({{QStringLiteral("width"), QStringLiteral("600")},
+                           {QStringLiteral("height"), QStringLiteral("900")},
+                           {QStringLiteral("resolution"), QStringLiteral("300")},
+                           {QStringLiteral("model"), model},
+                           {QStringLiteral("antiAliasing"), 2}});
+        const int documents = documentCount();
+        openFromHome(path);
+        QCOMPARE(documentCount(), documents + 1);
+        IDocument *document = framework()->getCurrentDocument();
+        QCOMPARE(document->getFilePath(), path);
+        QCOMPARE(document->getPage(0)->getPageSize(), QSizeF(600, 900));
+        QCOMPARE(window()->getDocInfo().value(QStringLiteral("docColorSpace")).toInt() == 1, model == 2);
+        QCOMPARE(document->getColorSpace() == 1, model == 2);
+        // Opening it again goes to the open document.
+        confirmEpsOptions({{QStringLiteral("width"), QStringLiteral("600")},
+                           {QStringLiteral("height"), QStringLiteral("900")},
+                           {QStringLiteral("resolution"), QStringLiteral("300")},
+                           {QStringLiteral("model"), model}});
+        window()->m_pageIndex = 0;
+        window()->openDocumentByType(path, true, true, 0, QString());
+        QCOMPARE(documentCount(), documents + 1);
+        (window()->*Peek::docDefaults).remove(QStringLiteral("docColorSpace"));
+    }
+
+    void ghostscriptRunsSafelyWithoutAShell()
+    {
+        const QString log = file(QStringLiteral("gs-calls.log"));
+        const QString standIn = file(QStringLiteral("gs-standin.sh"));
+        QVERIFY(writeText(standIn, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\nexec gs \"$@\"\n")
+                                       .arg(log)
+                                       .toUtf8()));
+        QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EpsImageHandler::setProgram(standIn);
+        const QString marker = file(QStringLiteral("marker"));
+        const QString path = file(QStringLiteral("a b;touch %1.eps").arg(QFileInfo(marker).fileName()));
+        QVERIFY(writeText(path, epsOf(20, 20)));
+        const QImage picture = (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+        EpsImageHandler::setProgram(QStringLiteral("gs"));
+        QCOMPARE(picture.size(), QSize(20, 20));
+        QFile calls(log);
+        QVERIFY(calls.open(QIODevice::ReadOnly));
+        const QStringList arguments = QString::fromUtf8(calls.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(arguments.first(), QStringLiteral("-dSAFER"));
+        QVERIFY(!QFile::exists(marker));
+    }
+
+    void hostileEpsStaysInItsFolder_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("writes outside") << QByteArray("(%1) (w) file dup (x) writestring closefile\n") << true;
+        QTest::newRow("reads passwd") << QByteArray("(/etc/passwd) (r) file 100 string readstring pop pop\n") << false;
+    }
+    void hostileEpsStaysInItsFolder()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, writes);
+        const QString target = file(QStringLiteral("x"));
+        const QString path = file(QStringLiteral("hostile.eps"));
+        QVERIFY(writeText(path, epsOf(20, 20, writes ? QString::fromLatin1(body).arg(target).toLatin1() : body)));
+        (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void aLoopingEpsIsStoppedAtTheTimeLimit()
+    {
+        const QString path = file(QStringLiteral("loop.eps"));
+        QVERIFY(writeText(path, epsOf(20, 20, "{ } loop\n")));
+        EpsImageHandler::setTimeoutMs(1500);
+        QElapsedTimer clock;
+        clock.start();
+        const QImage picture = (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+        EpsImageHandler::setTimeoutMs(60000);
+        QVERIFY(picture.isNull());
+        QVERIFY(clock.elapsed() < 20000);
+    }
+
+    void withEveryObjectLockedTheLastIsSelected()
+    {
+        const QString path = file(QStringLiteral("locked.pdf"));
+        QVERIFY(writePdf(path, {{QSizeF(24, 24), Qt::red}, {QSizeF(24, 24), Qt::green}}));
+        openFromHome(path);
+        const QList<CVDRootObject *> objects = currentObjects();
+        QCOMPARE(objects.size(), 2);
+        const auto selected = [this] { return window()->layerController()->getSelectedList(); };
+        window()->selectFirstUnlockedObject();
+        QCOMPARE(selected(), QStringList{QString::number(quintptr(objects.first()))});
+        for (CVDRootObject *object : objects)
+            object->setLocked(true, false, false);
+        window()->selectFirstUnlockedObject();
+        QCOMPARE(selected(), QStringList{QString::number(quintptr(objects.last()))});
+    }
+
+    // ---- Camera RAW -------------------------------------------------------------------------
+
+    void theReaderFaceIsInItsOrder()
+    {
+        const QMetaObject &meta = CAdvanceRawReader::staticMetaObject;
+        const int offset = meta.methodOffset();
+        const QStringList expected{"readedPercent(int)", "openRawFileFailed()", "notifyFailedMessage(QString)",
+                                   "readWithThread(QString,QVariantMap,bool)", "readWithThread(QString,QVariantMap)",
+                                   "initForNewRawFile()", "getCameraInfoForQml(QString)"};
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(QString::fromLatin1(meta.method(offset + i).methodSignature()), expected.at(i));
+        QCOMPARE(meta.method(offset + 2).methodType(), QMetaMethod::Signal);
+        QCOMPARE(meta.method(offset + 3).methodType(), QMetaMethod::Method);
+        const QMetaProperty info = meta.property(meta.indexOfProperty("cameraInfo"));
+        QVERIFY(info.isReadable());
+        QVERIFY(!info.isWritable());
+    }
+
+    void exposureShiftMapsToTheDecoderScale_data()
+    {
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("-5") << -5.0 << 0.0;
+        QTest::newRow("-1") << -1.0 << 2.4;
+        QTest::newRow("0") << 0.0 << 3.0;
+        QTest::newRow("1") << 1.0 << 22.4;
+        QTest::newRow("5") << 5.0 << 100.0;
+    }
+    void exposureShiftMapsToTheDecoderScale()
+    {
+        QFETCH(double, shift);
+        QFETCH(double, expected);
+        const auto settings = CAdvanceRawReader::settingsFromMap({{QStringLiteral("expoCorrectionShift"), shift}});
+        QVERIFY(qAbs(settings.expoCorrectionShift - expected) < 1e-9);
+    }
+
+    void theFixtureDevelopsWithItsHalves()
+    {
+        const QString path = file(QStringLiteral("fixture.dng"));
+        QVERIFY(DngFixture::write(path));
+        CAdvanceRawReader reader;
+        QVERIFY(reader.getCameraInfoForQml(path));
+        const QVariantMap info = reader.cameraInfo();
+        QCOMPARE(info.value(QStringLiteral("make")).toString(), QString::fromLatin1(DngFixture::Make));
+        QCOMPARE(info.value(QStringLiteral("model")).toString(), QString::fromLatin1(DngFixture::Model));
+        QCOMPARE(info.value(QStringLiteral("fileName")).toString(), QStringLiteral("fixture.dng"));
+        QSignalSpy percent(&reader, &CAdvanceRawReader::readedPercent);
+        QSignalSpy failed(&reader, &CAdvanceRawReader::notifyFailedMessage);
+        // Two quick requests: the first gives way, no failure, and the end matches the second.
+        QVariantMap first{{QStringLiteral("whiteBalance"), 1}};
+        QVariantMap second{{QStringLiteral("whiteBalance"), 0}, {QStringLiteral("outputColorSpace"), 1}};
+        reader.readWithThread(path, first);
+        reader.readWithThread(path, second);
+        QTRY_VERIFY_WITH_TIMEOUT(!percent.isEmpty() && percent.last().first().toInt() == 100 && reader.isFinished(), 20000);
+        QCOMPARE(failed.count(), 0);
+        QImage picture;
+        reader.waitForImage(picture);
+        QVERIFY(qAbs(picture.width() - DngFixture::Width) <= 2 && qAbs(picture.height() - DngFixture::Height) <= 2);
+        const auto average = [&picture](int x0, int x1) {
+            qint64 r = 0, b = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = x0; x < x1; ++x) {
+                    r += qRed(picture.pixel(x, y));
+                    b += qBlue(picture.pixel(x, y));
+                }
+            return qMakePair(r, b);
+        };
+        const auto left = average(0, picture.width() / 2);
+        const auto right = average(picture.width() / 2, picture.width());
+        QVERIFY(left.first > left.second);
+        QVERIFY(right.second > right.first);
+        CAdvanceRawReader alone;
+        QSignalSpy aloneDone(&alone, &CAdvanceRawReader::readedPercent);
+        alone.readWithThread(path, second);
+        QImage reference;
+        alone.waitForImage(reference);
+        QCOMPARE(picture, reference);
+        // Unchanged settings after a new-file reset still decode once.
+        percent.clear();
+        reader.initForNewRawFile();
+        reader.readWithThread(path, second);
+        reader.waitForImage(picture);
+        QVERIFY(!picture.isNull());
+        QTRY_COMPARE(percent.count(), 2);
+        // A histogram of no width leaves the picture as it was.
+        QImage histogram(4, 4, QImage::Format_ARGB32);
+        histogram.fill(Qt::yellow);
+        const QImage before = histogram;
+        reader.getHistogramImage(histogram, {{QStringLiteral("width"), 0}, {QStringLiteral("height"), 50}});
+        QCOMPARE(histogram, before);
+        reader.getHistogramImage(histogram, {{QStringLiteral("width"), 128}, {QStringLiteral("height"), 50}});
+        QCOMPARE(histogram.size(), QSize(128, 50));
+    }
+
+    void brokenRawFilesFailPlainly()
+    {
+        const QString cut = file(QStringLiteral("cut.dng"));
+        QVERIFY(DngFixture::write(cut, 1000));
+        CAdvanceRawReader reader;
+        QSignalSpy message(&reader, &CAdvanceRawReader::notifyFailedMessage);
+        QSignalSpy failed(&reader, &CAdvanceRawReader::openRawFileFailed);
+        reader.readWithThread(cut, {});
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        QCOMPARE(message.count(), 1);
+        QVERIFY(message.first().first().toString().startsWith(QStringLiteral("Can't open this file:")));
+        QVERIFY(message.first().first().toString().contains(cut));
+        const QString text = file(QStringLiteral("text.dng"));
+        QVERIFY(writeText(text, "just some words"));
+        const QVariantMap before = reader.cameraInfo();
+        QVERIFY(!reader.getCameraInfoForQml(text));
+        QCOMPARE(reader.cameraInfo(), before);
+    }
+
+    void aPickedProfileReachesTheRawPage()
+    {
+        QSignalSpy picked(window(), &CVDMainWindow::notifyPickedIccProfilePath);
+        window()->notifyPickedIccProfile(QStringLiteral("/p/cam.icc"), QStringLiteral("IccProfileForCamera"));
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.first().at(1).toString(), QStringLiteral("IccProfileForCamera"));
+    }
+};
+
+QTEST_MAIN(TestOpenFormats)
+#include "tst_openformats.moc"
