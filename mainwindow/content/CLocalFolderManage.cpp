@@ -1,4 +1,5 @@
 #include "CLocalFolderManage.h"
+#include "FileThumbnails.h"
 
 #include "ImageUtil.h"
 #include "Log.h"
@@ -260,6 +261,9 @@ bool CLocalFolderManage::makeThumbnail(QJsonObject &entry)
         if (reader.size().isValid())
             reader.setScaledSize(fitted(reader.size()));
         image = readWhole(reader, path);
+    } else if (suffix == QLatin1String("psd")) {
+        // The small picture the file stores; its layers are not read for a grid cell.
+        image = FileThumbnails::psdThumbnail(path);
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(true);

@@ -1,6 +1,7 @@
 // Local pictures: the folder scanner with its thumbnail cache, the photo list of the
 // current folder, and the picture browser's steps, panel and edit flows.
 #include "MainWindowFixture.h"
+#include "PsdBytes.h"
 
 #include "CLocalFolderManage.h"
 #include "CObjectListModel.h"
@@ -294,6 +295,22 @@ private slots:
         QCOMPARE(made.value("h").toInt(), 3000);
         const QImage thumb = QImage::fromData(QByteArray::fromBase64(made.value("imgdata").toString().toLatin1()));
         QCOMPARE(thumb.size(), QSize(128, 96));
+    }
+
+    void psdShowsItsStoredThumbnail()
+    {
+        QTemporaryDir folder;
+        QFile psd(folder.filePath("layers.psd"));
+        QImage stored(160, 80, QImage::Format_RGB32);
+        stored.fill(Qt::blue);
+        QVERIFY(psd.open(QIODevice::WriteOnly));
+        psd.write(PsdBytes::withThumbnail(stored));
+        psd.close();
+        const Scan scan = runScan(folder.path(), QStringLiteral("all_supported"), dataPath());
+        const QJsonObject made = scan.last(0);
+        const QImage thumb = QImage::fromData(QByteArray::fromBase64(made.value("imgdata").toString().toLatin1()));
+        QCOMPARE(thumb.size(), QSize(128, 64));
+        QVERIFY(qBlue(thumb.pixel(64, 32)) > 200 && qRed(thumb.pixel(64, 32)) < 60);
     }
 
     void positionSteersTheVisits()

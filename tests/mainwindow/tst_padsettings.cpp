@@ -2,6 +2,7 @@
 // text, storage sizes and clearing the cache, the permission rows, documents from the
 // cloud-space page, and the file and stamp thumbnails of the grids.
 #include "MainWindowFixture.h"
+#include "PsdBytes.h"
 
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -73,38 +74,6 @@ QImage solid(int width, int height, QRgb colour)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-// A PSD whose image resources hold a JPEG thumbnail as resource 1036 (after an unrelated
-// resource with an odd-length name and odd-sized data).
-QByteArray psdWithThumbnail(const QImage &thumb)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.writeRawData("8BPS", 4);
-    out << quint16(1);
-    out.writeRawData("\0\0\0\0\0\0", 6);
-    out << quint16(3) << quint32(10) << quint32(10) << quint16(8) << quint16(3);
-    out << quint32(0); // colour mode data
-    const QByteArray jpeg = encoded(thumb, "JPG");
-    QByteArray resources;
-    QDataStream res(&resources, QIODevice::WriteOnly);
-    res.writeRawData("8BIM", 4);
-    res << quint16(1005) << quint8(1);
-    res.writeRawData("a", 1);
-    res << quint32(3);
-    res.writeRawData("xyz\0", 4);
-    res.writeRawData("8BIM", 4);
-    res << quint16(1036) << quint8(0) << quint8(0) << quint32(28 + jpeg.size());
-    res << quint32(1) << quint32(thumb.width()) << quint32(thumb.height()) << quint32(thumb.width() * 3)
-        << quint32(thumb.width() * 3 * thumb.height()) << quint32(jpeg.size()) << quint16(24) << quint16(1);
-    res.writeRawData(jpeg.constData(), jpeg.size());
-    if (jpeg.size() % 2)
-        res << quint8(0);
-    out << quint32(resources.size());
-    out.writeRawData(resources.constData(), resources.size());
-    out << quint32(0) << quint16(0); // no layers, raw composite (cut short: only the resources matter)
-    return bytes;
 }
 
 QByteArray stampFile(const QByteArray &png)
@@ -435,7 +404,7 @@ private slots:
             << "doc.pvd" << pvd << "&width=80&height=80&autoThumbnail=1" << QSize(256, 128) << qRgb(255, 0, 0);
         QTest::newRow("document, given size") << "doc.pvt" << pvd << "&width=60&height=90" << QSize(60, 30)
                                               << qRgb(255, 0, 0);
-        QTest::newRow("PSD") << "layers.psd" << psdWithThumbnail(solid(160, 80, 0xff0000ff)) << "&autoThumbnail=1"
+        QTest::newRow("PSD") << "layers.psd" << PsdBytes::withThumbnail(solid(160, 80, 0xff0000ff)) << "&autoThumbnail=1"
                              << QSize(256, 128) << qRgb(0, 0, 255);
         QTest::newRow("missing file") << QString() << QByteArray() << "&autoThumbnail=1" << QSize() << QRgb(0);
         QTest::newRow("no package") << "notes.pvd" << QByteArray("plain text") << "&autoThumbnail=1" << QSize()

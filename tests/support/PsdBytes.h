@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QDataStream>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -245,6 +248,41 @@ inline QByteArray document(const Document &doc)
     if (!doc.composite.isEmpty())
         return out + doc.composite;
     return out + be16(0) + QByteArray(doc.width * doc.height * doc.channels * (doc.depth / 8), char(0x80));
+}
+
+// A PSD whose image resources hold a JPEG thumbnail as resource 1036 (after an unrelated
+// resource with an odd-length name and odd-sized data).
+inline QByteArray withThumbnail(const QImage &thumb)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData("8BPS", 4);
+    out << quint16(1);
+    out.writeRawData("\0\0\0\0\0\0", 6);
+    out << quint16(3) << quint32(10) << quint32(10) << quint16(8) << quint16(3);
+    out << quint32(0); // colour mode data
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    thumb.save(&buffer, "JPG");
+    QByteArray resources;
+    QDataStream res(&resources, QIODevice::WriteOnly);
+    res.writeRawData("8BIM", 4);
+    res << quint16(1005) << quint8(1);
+    res.writeRawData("a", 1);
+    res << quint32(3);
+    res.writeRawData("xyz\0", 4);
+    res.writeRawData("8BIM", 4);
+    res << quint16(1036) << quint8(0) << quint8(0) << quint32(28 + jpeg.size());
+    res << quint32(1) << quint32(thumb.width()) << quint32(thumb.height()) << quint32(thumb.width() * 3)
+        << quint32(thumb.width() * 3 * thumb.height()) << quint32(jpeg.size()) << quint16(24) << quint16(1);
+    res.writeRawData(jpeg.constData(), jpeg.size());
+    if (jpeg.size() % 2)
+        res << quint8(0);
+    out << quint32(resources.size());
+    out.writeRawData(resources.constData(), resources.size());
+    out << quint32(0) << quint16(0); // no layers, raw composite (cut short: only the resources matter)
+    return bytes;
 }
 
 } // namespace PsdBytes
