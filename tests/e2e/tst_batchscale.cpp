@@ -133,14 +133,21 @@ private slots:
     {
         // Written by another program: 16 bits per channel, CMYK, ZIP-packed channels.
         const QString fixture = QStringLiteral(INKVANE_PSD_FIXTURES "/cmyk16-zip");
-        const QString source = m_dir.filePath(QStringLiteral("poster.psd"));
+        const QString folder = m_dir.filePath(QStringLiteral("layered"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = folder + QStringLiteral("/poster.psd");
         QVERIFY(QFile::copy(fixture + QStringLiteral(".psd"), source));
         CVDMainWindow *window = E2E::window();
-        window->batchProcessClickImage(source, true);
+        window->setCurDirectory(folder);
 
         QVERIFY(E2E::waitForItem(QStringLiteral("homeMore")));
         QVERIFY(E2E::click(QStringLiteral("homeMore")));
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        // The document is picked in the grid, as a person picks it.
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMorePicGrid")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("pageMorePicGrid"))->property("count").toInt(), 1);
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMorePic_0")));
+        QVERIFY(E2E::click(QStringLiteral("pageMorePic_0")));
         QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
                      QStringLiteral("Selected File 1 "));
         QVERIFY(E2E::click(QStringLiteral("moreFunc_transform")));
@@ -167,9 +174,9 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("moreProgress"))->isVisible());
         E2E::shot(QStringLiteral("04-transform-saved"));
 
-        const QStringList written = QDir(m_dir.path()).entryList({QStringLiteral("poster.png"), QStringLiteral("poster.PNG")}, QDir::Files);
+        const QStringList written = QDir(folder).entryList({QStringLiteral("poster.png"), QStringLiteral("poster.PNG")}, QDir::Files);
         QCOMPARE(written.size(), 1);
-        const QImage out = QImage(m_dir.filePath(written.first())).convertToFormat(QImage::Format_ARGB32);
+        const QImage out = QImage(folder + QLatin1Char('/') + written.first()).convertToFormat(QImage::Format_ARGB32);
         // The other program's own reading of the composite's ink, through lcms2.
         QFile raw(fixture + QStringLiteral(".0.cmyk"));
         QVERIFY(raw.open(QIODevice::ReadOnly));
