@@ -397,16 +397,9 @@ void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
 CSelectionObject *CPageInteraction::createSelectionObject()
 {
     IFramework *fw = framework();
-    if (!fw)
-        return nullptr;
-    auto *selection = dynamic_cast<CSelectionObject *>(fw->createObject(ObjectType::Image, CSelectionObject::kSubType,
-                                                                        false, m_page));
+    CSelectionObject *selection = fw ? CSelectionObject::forPage(m_page) : nullptr;
     if (!selection)
         return nullptr;
-    const QRectF rect = m_page->getPageRect();
-    selection->setSize(rect.size(), false, true);
-    selection->setPos(rect.topLeft(), false);
-    m_page->setSelectionObject(selection);
     if (CToolSettings *settings = fw->getToolSettings()) {
         QVariantMap record = settings->imageSelectParams();
         record.insert(QStringLiteral("type"), QStringLiteral("select"));

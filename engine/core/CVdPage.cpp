@@ -5,6 +5,7 @@
 #include "CObjectMerger.h"
 #include "CPageInteraction.h"
 #include "CPictureObjects.h"
+#include "CSelectionObject.h"
 #include "IVdControllerApi.h"
 
 #include "CBaseObject.h"
@@ -617,7 +618,25 @@ void CVdPage::startEditObject(CVDRootObject *obj)
     }
 }
 
-bool CVdPage::beginImageClip(CVDRootObject *, int) { return false; }
+bool CVdPage::beginImageClip(CVDRootObject *obj, int)
+{
+    // Only a picture of this page that the user can see and change.
+    CBaseObject *image = CBaseObject::fromRoot(obj);
+    if (!image || image->GetType() != ObjectType::Image || image->GetSubType() == CSelectionObject::kSubType
+        || image->isLocked() || !image->isVisible() || !getObjects().contains(obj))
+        return false;
+    const QRectF bounds = image->sceneBoundingRect().intersected(getPageRect());
+    CSelectionObject *selection = bounds.isEmpty() ? nullptr : CSelectionObject::forPage(this);
+    if (!selection)
+        return false;
+    selection->beginClipFrame(bounds);
+    IFramework *framework = GetFramework();
+    if (IFrameworkNotify *notify = framework ? framework->getNotify() : nullptr) {
+        CEngineCallLog::record("IFrameworkNotify", "SetPageModeOne", 1);
+        notify->SetPageModeOne(this, 1);
+    }
+    return true;
+}
 
 bool CVdPage::isCutterShown() const
 {
