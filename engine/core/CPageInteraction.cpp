@@ -117,13 +117,15 @@ public:
         painter->setBrush(Qt::NoBrush);
         for (CVDRootObject *obj : m_page->getSelectedObjects()) {
             QGraphicsItem *item = obj->GetGraphicsItemPtr();
-            if (!item)
+            const CBaseObject *base = CBaseObject::fromRoot(obj);
+            if (!item || (base && !base->handlesShown()))
                 continue;
             const QPolygonF frame = item->sceneTransform().map(QPolygonF(obj->getClientRect()));
             painter->drawPolygon(frame);
         }
         const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
-        if (selected.size() == 1 && !selected.first()->isLocked())
+        const CBaseObject *single = selected.size() == 1 ? CBaseObject::fromRoot(selected.first()) : nullptr;
+        if (selected.size() == 1 && !selected.first()->isLocked() && (!single || single->handlesShown()))
             drawHandles(painter, selected.first());
         if (!m_interaction->rubberBand().isEmpty()) {
             pen.setStyle(Qt::DashLine);
