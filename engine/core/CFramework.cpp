@@ -206,11 +206,11 @@ void CFramework::setCurrentTool(int code, bool endEditing, void *)
     if (code != ToolCode::Selection && m_current)
         if (IVdPage *page = m_current->getCurrentPage())
             if (auto *selection = dynamic_cast<CSelectionObject *>(page->getSelectionObject()))
-                if (selection->isClipFrame()) {
-                    selection->endClipFrame();
-                    if (IFrameworkNotify *notify = getNotify())
+                if (selection->leaveClipMode())
+                    if (IFrameworkNotify *notify = getNotify()) {
+                        CEngineCallLog::record("IFrameworkNotify", "ClearPageModes");
                         notify->ClearPageModes();
-                }
+                    }
     m_tool = code;
     if (endEditing && m_current)
         if (IVdPage *page = m_current->getCurrentPage())

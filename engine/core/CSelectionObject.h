@@ -39,6 +39,9 @@ public:
     void beginClipFrame(const QRectF &bounds);
     void endClipFrame();
     bool isClipFrame() const { return !m_clipBounds.isEmpty(); }
+    // The page stays in clip mode from beginClipFrame until the selection tool is left,
+    // even after the frame ended; true once, when leaving it.
+    bool leaveClipMode();
     QRectF clipRect() const { return m_clipRect; }
 
     bool pressAt(QPointF pos);
@@ -93,4 +96,5 @@ private:
     QRectF m_clipRect;
     QRectF m_clipStart;
     int m_clipHandle = -1;
+    bool m_clipMode = false;
 };

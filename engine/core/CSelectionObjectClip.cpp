@@ -41,6 +41,7 @@ void CSelectionObject::beginClipFrame(const QRectF &bounds)
     m_dragging = false;
     m_clipBounds = bounds;
     m_clipRect = bounds;
+    m_clipMode = true;
     m_clipHandle = -1;
     clipRegion();
 }
@@ -53,6 +54,14 @@ void CSelectionObject::endClipFrame()
     m_clipRect = QRectF();
     m_clipHandle = -1;
     update();
+}
+
+bool CSelectionObject::leaveClipMode()
+{
+    const bool was = m_clipMode;
+    m_clipMode = false;
+    endClipFrame();
+    return was;
 }
 
 bool CSelectionObject::clipPress(QPointF pos)

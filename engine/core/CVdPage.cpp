@@ -547,8 +547,11 @@ void CVdPage::setObjectSelected(CVDRootObject *obj, bool select, bool notify)
         m_selection.removeOne(obj);
         m_flagged.remove(obj);
     }
-    if (CBaseObject *base = CBaseObject::fromRoot(obj))
+    if (CBaseObject *base = CBaseObject::fromRoot(obj)) {
         base->setSelectedFlag(select);
+        if (!select)
+            base->setShowHandles(nullptr, true, false); // hidden handles last one selection
+    }
     if (notify)
         CNotifyDispatcher::selectionChanged(m_selection);
 }
@@ -578,6 +581,10 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
             kept.append(obj);
         }
     }
+    for (CVDRootObject *left : qAsConst(m_selection))
+        if (!seen.contains(left) && contains(left))
+            if (CBaseObject *base = CBaseObject::fromRoot(left))
+                base->setShowHandles(nullptr, true, false);
     m_selection = kept;
     notifySelection();
 }

@@ -389,10 +389,16 @@ private slots:
         QVERIFY(!m_selection->isClipFrame());
         QVERIFY(!m_selection->hasSelectionRegion());
 
-        // Leaving the selection tool ends the clip too.
+        // Leaving the selection tool ends the clip too; the page's mode ends then, once,
+        // even when the frame ended before.
         QVERIFY(m_page->beginImageClip(image, 0));
         m_framework->setCurrentTool(ToolCode::Select, false);
         QVERIFY(!m_selection->isClipFrame());
+        QVERIFY(!m_selection->leaveClipMode());
+        m_framework->setCurrentTool(ToolCode::Selection, false);
+        QVERIFY(m_page->beginImageClip(image, 0));
+        QVERIFY(send(select({{"action", "cancel"}})));
+        QVERIFY(m_selection->leaveClipMode());
     }
 };
 

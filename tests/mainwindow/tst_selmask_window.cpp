@@ -443,6 +443,7 @@ private slots:
         drag(page, QPointF(100, 100), QPointF(120, 110));
         drag(page, QPointF(200, 180), QPointF(160, 140));
         w->doImageClip(QStringLiteral("confirm"));
+        QVERIFY(CEngineCallLog::lines().contains(QStringLiteral("IFrameworkNotify.ClearPageModes()")));
         CEngineCallLog::setEnabled(false);
         QVERIFY(!w->isImageClipMode());
         QCOMPARE(picture->getImageSize(), QSize(40, 30));

@@ -40,7 +40,11 @@ Item {
 
     Connections {
         target: appMainWindow
-        function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
+        function onObjectSelectionChanged(objectType) {
+            bar.modeKey = objectType
+            if (objectType !== "transform")
+                bar.liquefyShown = false
+        }
         function onCurrentToolChanged(toolName) {
             bar.currentTool = toolName
             if (toolName !== "transform")
