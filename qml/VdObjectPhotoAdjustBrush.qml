@@ -39,19 +39,13 @@ Item {
             return
         var model = adjustPenListModel
         var key = page.chosenKey
-        var penKey = page.eraseKeys.indexOf(key) >= 0 ? "erase_type" : "pen_type"
-        if (!page.sized) {
-            var record = { "type": model.get(page.chosen, "type") }
-            record[penKey] = key
-            appMainWindow.setParamForImageSelect(record)
-            return
+        var record = { "type": model.get(page.chosen, "type") }
+        record[page.eraseKeys.indexOf(key) >= 0 ? "erase_type" : "pen_type"] = key
+        if (page.sized) {
+            record["pen_width"] = Math.round(size.value)
+            record["erase_pen_intensity"] = Math.round(intensity.value)
         }
-        // Kept as the pen's record, which "[" and "]" step and send again; the last
-        // change sends the whole record.
-        appMainWindow.updateCacheParam(key, "type", model.get(page.chosen, "type"))
-        appMainWindow.updateCacheParam(key, penKey, key)
-        appMainWindow.updateCacheParam(key, "erase_pen_intensity", Math.round(intensity.value))
-        appMainWindow.updateCacheParam(key, "pen_width", Math.round(size.value))
+        appMainWindow.setParamForImageSelect(record)
     }
 
     Connections {

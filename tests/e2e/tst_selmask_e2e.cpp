@@ -3,6 +3,8 @@
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 
+#include "CBaseObject.h"
+#include "CImageObject.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -11,6 +13,8 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -251,7 +255,12 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("adjustPen_erase")));
         QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::AdjustPen));
         QVERIFY(E2E::item(QStringLiteral("adjustPenSizing"))->isVisible());
-        E2E::drag(toWindow(QPointF(20, 100)), toWindow(QPointF(200, 100)));
+        auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(picture()));
+        QVERIFY(image);
+        QTRY_COMPARE(image->pixelTool(), QStringLiteral("erase"));
+        QCOMPARE(E2E::window()->GetCurrentPage()->getEditingObject(), picture());
+        // Clear of the left tool bar, which lies over the page's left edge at this zoom.
+        E2E::drag(toWindow(QPointF(60, 100)), toWindow(QPointF(200, 100)));
         // The picture covers the page: what shows through is the page's own colour.
         QTRY_VERIFY(!near(shown(QPointF(100, 100)), Red));
         QVERIFY(near(shown(QPointF(100, 160)), Red));
@@ -274,22 +283,22 @@ private slots:
         QTRY_VERIFY(E2E::window()->isImageClipMode());
         QVERIFY(E2E::waitForItem(QStringLiteral("imageClipConfirm")));
         E2E::shot(QStringLiteral("16-clip-frame"));
-        // The frame's side handles (in view at this zoom) dragged inwards by 100.
+        // The frame's right handle (in view at this zoom) dragged inwards by 100.
         const QRectF page = E2E::window()->GetCurrentPage()->getPageRect();
-        E2E::drag(toWindow(QPointF(page.left(), page.center().y())), toWindow(QPointF(page.left() + 100, page.center().y())));
-        E2E::drag(toWindow(QPointF(page.right() - 2, page.center().y())), toWindow(QPointF(page.right() - 100, page.center().y())));
+        E2E::drag(toWindow(QPointF(page.right() - 2, page.center().y())),
+                  toWindow(QPointF(page.right() - 102, page.center().y())));
         E2E::shot(QStringLiteral("17-clip-frame-dragged"));
         QVERIFY(E2E::click(QStringLiteral("imageClipConfirm")));
         QTRY_VERIFY(!E2E::window()->isImageClipMode());
-        QTRY_COMPARE(obj->getImageSize(), QSize(int(page.width()) - 200, int(page.height())));
-        QCOMPARE(obj->getPos(), QPointF(page.left() + 100, page.top()));
+        QTRY_COMPARE(obj->getImageSize(), QSize(int(page.width()) - 100, int(page.height())));
+        QCOMPARE(obj->getPos(), page.topLeft());
         // Outside the kept part the page shows.
-        QTRY_VERIFY(!near(shown(QPointF(page.left() + 50, 200)), Red));
-        QVERIFY(near(shown(QPointF(page.left() + 150, 200)), Red));
+        QTRY_VERIFY(!near(shown(QPointF(page.right() - 50, 200)), Blue));
+        QVERIFY(near(shown(QPointF(150, 200)), Red));
         E2E::shot(QStringLiteral("18-clipped"));
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(obj->getImageSize(), whole);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("19-clip-undone"), toWindow(QPointF(page.left() + 50, 200)), Red));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("19-clip-undone"), toWindow(QPointF(page.right() - 50, 200)), Blue));
     }
 };
 
