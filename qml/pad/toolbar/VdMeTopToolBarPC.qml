@@ -286,7 +286,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 active: bar.optionsBar === "adjustPen"
                 source: "../../VdObjectPhotoAdjustBrush.qml"
-                onLoaded: item.columns = 8
+                onLoaded: item.columns = 10
             }
             Row {
                 objectName: "signOptions"
