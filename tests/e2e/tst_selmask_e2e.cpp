@@ -13,8 +13,6 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QWindow>
