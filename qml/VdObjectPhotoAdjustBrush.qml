@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "theme"
 
 // The adjust pens: one button per pen of the window's adjust-pen list. Choosing one
@@ -12,9 +13,14 @@ Item {
     readonly property bool showTips: appMainWindow ? !appMainWindow.isEnglishSystem : false
     // These pens keep their key as an erase type; the others as a pen type.
     readonly property var eraseKeys: ["erase", "clean", "restore"]
+    // The pens that work inside the picture take their size and strength from this bar.
+    readonly property var pixelKeys: ["clone", "select", "erase", "clean", "restore"]
+    property int chosen: -1
+    readonly property string chosenKey: chosen >= 0 ? adjustPenListModel.get(chosen, "erase_type") : ""
+    readonly property bool sized: pixelKeys.indexOf(chosenKey) >= 0
 
-    implicitWidth: grid.implicitWidth
-    implicitHeight: grid.implicitHeight
+    implicitWidth: grid.implicitWidth + (sizing.visible ? sizing.implicitWidth + Theme.px(12) : 0)
+    implicitHeight: Math.max(grid.implicitHeight, sizing.implicitHeight)
 
     function choose(index) {
         var model = adjustPenListModel
@@ -24,13 +30,30 @@ Item {
         appMainWindow.upLeftToolAdjustPenBotton(key, model.get(index, "tooltext"), model.get(index, "icon"))
         if (!appMainWindow.doSelectAdjustPen(key))
             return
-        var record = { "type": model.get(index, "type") }
+        page.chosen = index
+        send()
+    }
+
+    function send() {
+        if (page.chosen < 0)
+            return
+        var model = adjustPenListModel
+        var key = page.chosenKey
+        var record = { "type": model.get(page.chosen, "type") }
         record[page.eraseKeys.indexOf(key) >= 0 ? "erase_type" : "pen_type"] = key
+        if (page.sized) {
+            record["pen_width"] = Math.round(size.value)
+            record["erase_pen_intensity"] = Math.round(intensity.value)
+        }
         appMainWindow.setParamForImageSelect(record)
     }
 
     Connections {
         target: appMainWindow
+        function onNotifyAttributeChanged(key, value) {
+            if (page.sized && key === page.chosenKey)
+                size.value = value
+        }
         function onNotifyAdjustPenToolTypeClicked(pentype) {
             var model = adjustPenListModel
             for (var i = 0; i < model.length(); ++i)
@@ -78,6 +101,53 @@ Item {
                     text: tiptext
                 }
             }
+        }
+    }
+
+    Row {
+        id: sizing
+        objectName: "adjustPenSizing"
+        anchors.left: grid.right
+        anchors.leftMargin: Theme.px(12)
+        anchors.verticalCenter: grid.verticalCenter
+        spacing: Theme.px(6)
+        visible: page.sized
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            text: appTranslator.getString("IDS_LABEL_SIZE", "Size")
+            colorKey: "mainText"
+            sizeKey: "font12"
+        }
+        Slider {
+            id: size
+            objectName: "adjustPenSize"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(96)
+            from: 1; to: 300; stepSize: 1
+            value: 30
+            onMoved: page.send()
+        }
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(26)
+            text: Math.round(size.value)
+            colorKey: "mainText"
+            sizeKey: "font12"
+        }
+        VdLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            text: appTranslator.getString("IDS_LABEL_INTENSITY", "Strength")
+            colorKey: "mainText"
+            sizeKey: "font12"
+        }
+        Slider {
+            id: intensity
+            objectName: "adjustPenIntensity"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.px(80)
+            from: 0; to: 100; stepSize: 1
+            value: 100
+            onMoved: page.send()
         }
     }
 }

@@ -129,6 +129,13 @@ Rectangle {
                 onClicked: panel.showEffects = false
             }
             VdIconButton {
+                objectName: "propertiesClip"
+                iconName: "transform-crop"
+                text: appTranslator.getString("IDS_IMAGE_CLIP", "Clip")
+                tip: appTranslator.getString("IDS_IMAGE_CLIP_TIP", "Crop the picture to a frame drawn on it")
+                onClicked: appMainWindow.imageClip(0, 0)
+            }
+            VdIconButton {
                 objectName: "propertiesReplacePicture"
                 iconName: "document-open"
                 tip: appTranslator.getString("IDS_REPLACE_PICTURE", "Replace picture…")

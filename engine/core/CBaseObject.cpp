@@ -692,7 +692,14 @@ void CBaseObject::doSelected(bool select, bool notify)
         m_selected = select;
 }
 
-void CBaseObject::setShowHandles(QGraphicsItem *, bool, bool) {}
+void CBaseObject::setShowHandles(QGraphicsItem *, bool show, bool)
+{
+    if (m_handlesShown == show)
+        return;
+    m_handlesShown = show;
+    if (scene())
+        scene()->update();
+}
 
 void CBaseObject::setHandlesDisable(int handle, bool disable)
 {

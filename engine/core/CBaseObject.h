@@ -186,6 +186,8 @@ public:
     void setShowHandles(QGraphicsItem *item, bool show, bool flag) override;
     void setHandlesDisable(int handle, bool disable) override;
     bool isHandleDisabled(int handle) const { return m_disabledHandles.contains(handle); }
+    // False while a mode (image clip) draws its own handles over the object.
+    bool handlesShown() const { return m_handlesShown; }
     int HitTestHandle(QPointF itemPt) override;
     QString getCurrentCursor(QPointF pt, Qt::KeyboardModifiers modifiers) override;
     bool hasSelectionRegion() const override;
@@ -319,6 +321,7 @@ protected:
     bool m_loaded = false;
     QSet<int> m_codeList;
     QSet<int> m_disabledHandles;
+    bool m_handlesShown = true;
     CObjectData m_objectData;
     QByteArray m_dataBuffer;
     QVector<QPoint> m_trackingPoints;

@@ -13,12 +13,14 @@
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
 #include "CPageInteraction.h"
+#include "CSelectionObject.h"
 #include "CPenSettings.h"
 #include "CShapeRecognizer.h"
 #include "CToolSettings.h"
 #include "CUndoRedo.h"
 #include "CVDLocalizeManager.h"
 #include "CVdPage.h"
+#include "IFrameworkNotify.h"
 #include "IVdCallback.h"
 #include "IVdControllerApi.h"
 #include "commands/CPageBackgroundCmd.h"
@@ -200,6 +202,15 @@ void CFramework::setCurrentTool(int code, bool endEditing, void *)
     if (code != m_tool && m_current)
         if (CPageInteraction *interaction = CPageInteraction::existing(m_current->getCurrentPage()))
             interaction->endOpenPath();
+    // Leaving the selection tool ends an image clip.
+    if (code != ToolCode::Selection && m_current)
+        if (IVdPage *page = m_current->getCurrentPage())
+            if (auto *selection = dynamic_cast<CSelectionObject *>(page->getSelectionObject()))
+                if (selection->leaveClipMode())
+                    if (IFrameworkNotify *notify = getNotify()) {
+                        CEngineCallLog::record("IFrameworkNotify", "ClearPageModes");
+                        notify->ClearPageModes();
+                    }
     m_tool = code;
     if (endEditing && m_current)
         if (IVdPage *page = m_current->getCurrentPage())

@@ -117,13 +117,15 @@ public:
         painter->setBrush(Qt::NoBrush);
         for (CVDRootObject *obj : m_page->getSelectedObjects()) {
             QGraphicsItem *item = obj->GetGraphicsItemPtr();
-            if (!item)
+            const CBaseObject *base = CBaseObject::fromRoot(obj);
+            if (!item || (base && !base->handlesShown()))
                 continue;
             const QPolygonF frame = item->sceneTransform().map(QPolygonF(obj->getClientRect()));
             painter->drawPolygon(frame);
         }
         const QList<CVDRootObject *> selected = m_page->getSelectedObjects();
-        if (selected.size() == 1 && !selected.first()->isLocked())
+        const CBaseObject *single = selected.size() == 1 ? CBaseObject::fromRoot(selected.first()) : nullptr;
+        if (selected.size() == 1 && !selected.first()->isLocked() && (!single || single->handlesShown()))
             drawHandles(painter, selected.first());
         if (!m_interaction->rubberBand().isEmpty()) {
             pen.setStyle(Qt::DashLine);
@@ -397,16 +399,9 @@ void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
 CSelectionObject *CPageInteraction::createSelectionObject()
 {
     IFramework *fw = framework();
-    if (!fw)
-        return nullptr;
-    auto *selection = dynamic_cast<CSelectionObject *>(fw->createObject(ObjectType::Image, CSelectionObject::kSubType,
-                                                                        false, m_page));
+    CSelectionObject *selection = fw ? CSelectionObject::forPage(m_page) : nullptr;
     if (!selection)
         return nullptr;
-    const QRectF rect = m_page->getPageRect();
-    selection->setSize(rect.size(), false, true);
-    selection->setPos(rect.topLeft(), false);
-    m_page->setSelectionObject(selection);
     if (CToolSettings *settings = fw->getToolSettings()) {
         QVariantMap record = settings->imageSelectParams();
         record.insert(QStringLiteral("type"), QStringLiteral("select"));

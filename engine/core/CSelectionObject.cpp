@@ -105,6 +105,51 @@ CSelectionObject::CSelectionObject(IVdPage *page) : CBaseObject(3, false, nullpt
     ensureOnScene();
 }
 
+CSelectionObject *CSelectionObject::forPage(IVdPage *page)
+{
+    if (!page)
+        return nullptr;
+    if (auto *existing = dynamic_cast<CSelectionObject *>(page->getSelectionObject()))
+        return existing;
+    IFramework *fw = GetFramework();
+    auto *selection = fw ? dynamic_cast<CSelectionObject *>(fw->createObject(ObjectType::Image, kSubType, false, page))
+                         : nullptr;
+    if (!selection)
+        return nullptr;
+    const QRectF rect = page->getPageRect();
+    selection->setSize(rect.size(), false, true);
+    selection->setPos(rect.topLeft(), false);
+    page->setSelectionObject(selection);
+    return selection;
+}
+
+void CSelectionObject::paintStroke(QPointF from, QPointF to, double width)
+{
+    ensureOnScene();
+    if (m_mask.isNull())
+        m_mask = emptyMask();
+    if (m_mask.isNull() || width <= 0)
+        return;
+    const QPointF origin = m_page ? m_page->getPageRect().topLeft() : QPointF();
+    // Grey 8 is painted through an alpha view of the same bytes.
+    QImage alpha(m_mask.bits(), m_mask.width(), m_mask.height(), m_mask.bytesPerLine(), QImage::Format_Alpha8);
+    QPainter p(&alpha);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(0, 0, 0, 255), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (from == to) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 255));
+        p.drawEllipse(from - origin, width / 2, width / 2);
+    } else {
+        p.drawLine(from - origin, to - origin);
+    }
+    p.end();
+    const QRectF changed = QRectF(from, to).normalized().adjusted(-width, -width, width, width);
+    update(mapRectFromScene(changed));
+}
+
+void CSelectionObject::strokeFinished() { regionChanged(); }
+
 QRectF CSelectionObject::boundingRect() const
 {
     const QRectF rect = m_page ? m_page->getPageRect() : QRectF();
@@ -285,6 +330,8 @@ QImage CSelectionObject::floodRegion(QPoint seed, bool contiguous) const
 bool CSelectionObject::pressAt(QPointF pos)
 {
     ensureOnScene();
+    if (isClipFrame())
+        return clipPress(pos);
     const QPoint pixel = (pos - (m_page ? m_page->getPageRect().topLeft() : QPointF())).toPoint();
     if (m_shape == QLatin1String("magic") || m_shape == QLatin1String("color_range")
         || m_shape == QLatin1String("bucket")) {
@@ -340,6 +387,10 @@ bool CSelectionObject::pressAt(QPointF pos)
 
 bool CSelectionObject::moveTo(QPointF pos)
 {
+    if (isClipFrame()) {
+        clipMove(pos);
+        return true;
+    }
     if (!m_dragging)
         return false;
     m_dragNow = pos;
@@ -351,6 +402,12 @@ bool CSelectionObject::moveTo(QPointF pos)
 
 bool CSelectionObject::releaseAt(QPointF pos)
 {
+    if (isClipFrame()) {
+        clipMove(pos);
+        m_clipHandle = -1;
+        clipRegion();
+        return true;
+    }
     if (!m_dragging)
         return false;
     moveTo(pos);
@@ -427,6 +484,7 @@ bool CSelectionObject::runAction(const QString &action, const QVariantMap &recor
     if (action.isEmpty())
         return true;
     if (action == QLatin1String("cancel")) {
+        endClipFrame();
         m_mask = QImage();
         m_points.clear();
         m_dragging = false;
@@ -523,6 +581,10 @@ void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *
 {
     if (!painter)
         return;
+    if (isClipFrame()) {
+        paintClipFrame(painter);
+        return;
+    }
     QPainterPath path = m_outline;
     if (m_dragging && m_shape != QLatin1String("lasso"))
         path.addPath(dragPath(m_dragStart, m_dragNow));

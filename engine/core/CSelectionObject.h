@@ -19,6 +19,8 @@ public:
     static constexpr int kRegionChanged = 100;
 
     explicit CSelectionObject(IVdPage *page);
+    // The page's selection object, made (over the page rectangle) when it has none.
+    static CSelectionObject *forPage(IVdPage *page);
 
     // The mask in page pixels (the page rectangle's size); null when there is no region.
     QImage regionMask() const { return m_mask; }
@@ -26,6 +28,21 @@ public:
     void combineRegion(const QImage &shapeMask);
     int selectedPixelCount() const;
     QString selectionShape() const { return m_shape; }
+
+    // The selection pen: a round-ended stroke of this width (page units) adds to the region;
+    // the region's outline and report follow when the stroke is finished.
+    void paintStroke(QPointF from, QPointF to, double width);
+    void strokeFinished();
+
+    // Image clip (CSelectionObjectClip.cpp): the region is a rectangle inside bounds (page
+    // units) with eight handles; presses move and resize it. "cancel" ends it.
+    void beginClipFrame(const QRectF &bounds);
+    void endClipFrame();
+    bool isClipFrame() const { return !m_clipBounds.isEmpty(); }
+    // The page stays in clip mode from beginClipFrame until the selection tool is left,
+    // even after the frame ended; true once, when leaving it.
+    bool leaveClipMode();
+    QRectF clipRect() const { return m_clipRect; }
 
     bool pressAt(QPointF pos);
     bool moveTo(QPointF pos);
@@ -44,6 +61,10 @@ public:
 
 private:
     bool applyRecord(const QVariantMap &record);
+    bool clipPress(QPointF pos);
+    void clipMove(QPointF pos);
+    void clipRegion();
+    void paintClipFrame(QPainter *painter) const;
     bool runAction(const QString &action, const QVariantMap &record);
     QImage emptyMask() const;
     // What magic, colour range and bucket look at: the first selected image alone, else the page.
@@ -70,4 +91,10 @@ private:
     QPolygonF m_points;
     QPainterPath m_outline; // drawn boundary of the finished region
     QColor m_lastColor;
+    // Image clip
+    QRectF m_clipBounds;
+    QRectF m_clipRect;
+    QRectF m_clipStart;
+    int m_clipHandle = -1;
+    bool m_clipMode = false;
 };

@@ -169,6 +169,11 @@ void CUndoRedo::endUndoGroup()
     if (--m_groupDepth > 0)
         return;
     QUndoStack::endMacro();
+    // A group in which nothing happened is no step of its own.
+    if (index() > 0 && command(index() - 1)->childCount() == 0) {
+        const_cast<QUndoCommand *>(command(index() - 1))->setObsolete(true);
+        QUndoStack::undo();
+    }
     const int code = index() > 0 ? commandCode(command(index() - 1)) : -1;
     markModified();
     report(this, 0, index(), count(), 0, code);

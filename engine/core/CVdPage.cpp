@@ -7,6 +7,7 @@
 #include "CObjectMerger.h"
 #include "CPageInteraction.h"
 #include "CPictureObjects.h"
+#include "CSelectionObject.h"
 #include "IVdControllerApi.h"
 
 #include "CBaseObject.h"
@@ -548,8 +549,11 @@ void CVdPage::setObjectSelected(CVDRootObject *obj, bool select, bool notify)
         m_selection.removeOne(obj);
         m_flagged.remove(obj);
     }
-    if (CBaseObject *base = CBaseObject::fromRoot(obj))
+    if (CBaseObject *base = CBaseObject::fromRoot(obj)) {
         base->setSelectedFlag(select);
+        if (!select)
+            base->setShowHandles(nullptr, true, false); // hidden handles last one selection
+    }
     if (notify)
         CNotifyDispatcher::selectionChanged(m_selection);
 }
@@ -579,6 +583,10 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
             kept.append(obj);
         }
     }
+    for (CVDRootObject *left : qAsConst(m_selection))
+        if (!seen.contains(left) && contains(left))
+            if (CBaseObject *base = CBaseObject::fromRoot(left))
+                base->setShowHandles(nullptr, true, false);
     m_selection = kept;
     notifySelection();
 }
@@ -619,7 +627,25 @@ void CVdPage::startEditObject(CVDRootObject *obj)
     }
 }
 
-bool CVdPage::beginImageClip(CVDRootObject *, int) { return false; }
+bool CVdPage::beginImageClip(CVDRootObject *obj, int)
+{
+    // Only a picture of this page that the user can see and change.
+    CBaseObject *image = CBaseObject::fromRoot(obj);
+    if (!image || image->GetType() != ObjectType::Image || image->GetSubType() == CSelectionObject::kSubType
+        || image->isLocked() || !image->isVisible() || !getObjects().contains(obj))
+        return false;
+    const QRectF bounds = image->sceneBoundingRect().intersected(getPageRect());
+    CSelectionObject *selection = bounds.isEmpty() ? nullptr : CSelectionObject::forPage(this);
+    if (!selection)
+        return false;
+    selection->beginClipFrame(bounds);
+    IFramework *framework = GetFramework();
+    if (IFrameworkNotify *notify = framework ? framework->getNotify() : nullptr) {
+        CEngineCallLog::record("IFrameworkNotify", "SetPageModeOne", 1);
+        notify->SetPageModeOne(this, 1);
+    }
+    return true;
+}
 
 bool CVdPage::isCutterShown() const
 {

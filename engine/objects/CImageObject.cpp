@@ -84,6 +84,7 @@ void CImageObject::setPixels(const QImage &image, bool resize)
     m_previewKey.clear();
     m_cacheValid = false;
     if (resize) {
+        m_original = m_image;
         m_size = QSizeF(m_image.size());
         applyGeometry();
     }
@@ -444,9 +445,10 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         const QString type = record.value(QStringLiteral("type")).toString();
         if (type == QLatin1String("select"))
             return applySelectRecord(record);
-        // Pen, eraser and deform records paint on the pixels: not taken yet.
         if (type == QLatin1String("graffito") || type == QLatin1String("erase") || type == QLatin1String("liquefy")
-            || type == QLatin1String("auto_separate"))
+            || (type.isEmpty() && record.value(QStringLiteral("action")).toString() == QLatin1String("move")))
+            return armPixelTool(type, record);
+        if (type == QLatin1String("auto_separate"))
             return CStagedFeature::warnOnce(QStringLiteral("image record %1").arg(type));
         setOtherParams(record, false);
         return true;
@@ -457,6 +459,7 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
             return CBaseObject::SetSpecialProperty(code, stream, flag);
         if (m_page)
             m_page->setEditingObject(this, false);
+        m_editSnapshot = m_image; // what the clean pen goes back to
         return true;
     default:
         return CBaseObject::SetSpecialProperty(code, stream, flag);

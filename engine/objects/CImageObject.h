@@ -3,7 +3,9 @@
 #include "CBaseObject.h"
 #include "EngineCodes.h"
 #include "CGmicGuide.h"
+#include "PixelTileBackup.h"
 #include "QImageEx.h"
+#include "fx/LiquefyMesh.h"
 
 #include <QMutex>
 
@@ -84,7 +86,18 @@ public:
     // The G'MIC guide takes presses on its handles (CImageObjectGuides.cpp).
     bool guideMouseEvent(QGraphicsSceneMouseEvent *event) override;
 
+    // The brush tools that work inside the pixels (CImageObjectPixelTools.cpp): the erase,
+    // restore and clean pens, clone, the selection pen, liquefy and moving the content in
+    // its frame. A record (code 203) arms one; the page then hands this object, being
+    // edited, the drags of the adjust pen and select tools. Every drag is one undo step.
+    QString pixelTool() const { return m_tool.kind; }
+    void endEditing() override;
+
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
     // Watches the scene for the focus guide's handle while the guide is shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -117,6 +130,28 @@ private:
     bool cropTo(const QImage &masked, const QRect &bounds, const QString &nameId);
     // Object-frame rectangle of a rectangle of pixels.
     QRectF pixelFrame(const QRect &pixels) const;
+    // Pixel tools (CImageObjectPixelTools.cpp).
+    struct PixelTool
+    {
+        QString kind; // "erase", "restore", "clean", "clone", "select", "liquefy", "move"
+        int size = 30;
+        int intensity = 100;
+        bool cloneInterrupt = false;
+        Fx::LiquefyMesh::Kind liquefy = Fx::LiquefyMesh::Push;
+        int amplitude = 50;
+        int spacing = 25;
+        bool reverse = false;
+    };
+    bool armPixelTool(const QString &type, const QVariantMap &record);
+    bool pixelToolTakesInput() const;
+    bool pixelToolPress(QPointF scenePos, Qt::KeyboardModifiers modifiers);
+    void pixelToolMove(QPointF scenePos);
+    void pixelToolRelease(QPointF scenePos);
+    QPointF toPixel(QPointF scenePos) const;
+    double pixelsPerUnit() const;
+    void brushSegment(QPointF from, QPointF to);
+    void liquefySegment(QPointF from, QPointF to);
+    void moveContent(QPointF to);
     QImageEx namedHistogramImage(const QString &name, void *buffer, int bufSize);
     // True when the G'MIC guide is on and this is the object it is for.
     bool guideShown() const;
@@ -186,4 +221,24 @@ private:
     bool m_focusDrag = false;
     QPointF m_focusDragOffset;
     CGmicGuide m_guide;
+
+    PixelTool m_tool;
+    QVariantMap m_toolRecord;
+    PixelTileBackup m_backup;
+    bool m_toolDragging = false;
+    QPointF m_toolPress; // pixels
+    QPointF m_toolLast; // pixels
+    // The clone source (pixels) from the last Alt+click, and the offset the drags copy by.
+    std::optional<QPointF> m_cloneSource;
+    std::optional<QPointF> m_cloneOffset;
+    // The pixels as loaded (the restore pen's source) and when editing began (clean).
+    QImage m_original;
+    QImage m_editSnapshot;
+    // Liquefy works on the pixels its session began with, as long as the pixels are what
+    // its last drag made.
+    Fx::LiquefyMesh m_mesh;
+    QImage m_liquefySource;
+    QImage m_liquefyResult;
+    QPointF m_liquefyDab; // pixels: where the last liquefy dab fell
+    QImage m_moveSource;
 };

@@ -812,6 +812,8 @@ public:
     Q_INVOKABLE void checkShareDir();
     Q_INVOKABLE virtual void addFileTransfer(const QString &name, const QVariantMap &map);
     void continueInkVane();
+    // Pauses the AI task scheduler while a tool works on the canvas (continueInkVane resumes).
+    void stopInkVane();
 
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
@@ -1279,6 +1281,11 @@ public:
     // Ends canvas cutting without a cut: the frame and its bar go, the page is unchanged.
     Q_INVOKABLE void leaveCanvasCutting();
     static QSize calcCutterSize(bool bRatio, const QSizeF &pageSize, int width, int height);
+    // Image clip: the selected picture cropped to a rectangle drawn on it. The clip bar
+    // (Confirm, Cancel) shows under the top tool bar while it runs.
+    Q_INVOKABLE void imageClip(int posX, int posY);
+    Q_INVOKABLE void doImageClip(const QString &action);
+    void showImageClipBar();
 
     // ---- QML methods of the other families with default arguments ----------------------
     // Tools family.
@@ -2091,6 +2098,8 @@ protected:
     bool m_gradientInit = true;
     bool m_gradientRecord = false;
     bool m_imageClipMode = false;
+    // The picture being clipped; gone if it is deleted meanwhile.
+    QPointer<CBaseObject> m_objectBeforeAiMagicPen;
     QPointer<CBaseObject> m_aiMagicPenObject;
     // Selections (selmask): the last doInsertSelection key, the popup's type.
     QString m_selectionShapeKey;

@@ -1,7 +1,8 @@
 // The canvas cutter: the crop frame shown over the page, its size, centre and locks, and
-// the tool state given back when it hides.
+// the tool state given back when it hides; and the start of image clip.
 #include "CVDMainWindow.h"
 
+#include "CBaseObject.h"
 #include "CCutterObj.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
@@ -11,6 +12,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ObjectEditing.h"
 
 #include <QGraphicsScene>
 #include <QMutexLocker>
@@ -30,6 +32,8 @@ constexpr int CuttingBarGap = 8;
 constexpr int CuttingBarWidth = 1040;
 constexpr int CuttingBarHeight = 52;
 const QString CuttingBarPage = QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml");
+const QString ImageClipBarPage = QStringLiteral("./pad/toolbar/VdMeImageClipPC.qml");
+constexpr int ImageClipBarWidth = 300;
 
 const QString kObjScale = QStringLiteral("objscale");
 const QString kObjLockSize = QStringLiteral("objlocksize");
@@ -243,6 +247,44 @@ void CVDMainWindow::doLockCutterScale(bool bLockSize, bool bLockScale)
 
 bool CVDMainWindow::isCutting()
 {
-    return isCurDialogVisible(QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml"))
-        || isCurDialogVisible(QStringLiteral("./pad/toolbar/VdMeImageClipPC.qml"));
+    return isCurDialogVisible(CuttingBarPage) || isCurDialogVisible(ImageClipBarPage);
+}
+
+void CVDMainWindow::imageClip(int, int posY)
+{
+    m_loupeMode = 0;
+    CVDRootObject *object = getSelectedObject();
+    if (!object) {
+        showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                   ObjectEditing::translated("IDS_MSGINFO_SELECTOBJECT_WARNING", ""), ObjectEditing::MsgBoxOk,
+                   ObjectEditing::MsgBoxWarning, false);
+        return;
+    }
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    if (m_framework)
+        m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
+    object->setShowHandles(object->GetGraphicsItemPtr(), false, true);
+    m_objectBeforeAiMagicPen = CBaseObject::fromRoot(object);
+    if (!page->beginImageClip(object, 0))
+        return;
+    m_imageClipMode = true;
+    setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")}, {QStringLiteral("action"), QStringLiteral("move")}});
+    emit notifyImageToolBarChanged(QStringLiteral("clip"));
+    showInkVaneMask(width(), posY);
+    showImageClipBar(); // over the dimming
+
+    emit notifyAIGCStateChanged(false);
+    stopInkVane();
+}
+
+void CVDMainWindow::showImageClipBar()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const float ratio = setting->getObjectWidthRatio();
+    const auto px = [ratio](int design) { return int(design * ratio); };
+    const int top = px(setting->workArea().value(QStringLiteral("top")).toInt());
+    showDialog(ImageClipBarPage, QString(), false, px(CuttingBarLeft), top + px(CuttingBarGap), px(ImageClipBarWidth),
+               px(CuttingBarHeight), true);
 }

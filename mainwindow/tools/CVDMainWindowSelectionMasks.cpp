@@ -31,8 +31,6 @@ constexpr int MaskSide = 1000;
 constexpr int PreviewSide = 100;
 // Masks of fewer pixels are their own preview.
 constexpr int PreviewCopyPixels = 10001;
-constexpr int MsgBoxOk = 1;
-constexpr int MsgBoxWarning = 4;
 const QString kOriginalImage = QStringLiteral("original-image.jpg");
 
 QImage fitMaskSide(const QImage &image)
@@ -147,7 +145,7 @@ void CVDMainWindow::doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStar
 {
     const auto fail = [this] {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_COMMEN_EXCEPTION", "exception"), MsgBoxOk, MsgBoxWarning, false);
+                   ObjectEditing::translated("IDS_COMMEN_EXCEPTION", "exception"), ObjectEditing::MsgBoxOk, ObjectEditing::MsgBoxWarning, false);
     };
     CVDRootObject *obj = getSelectedObject();
     if (m_maskSetupImage.isNull() || !obj) {
@@ -183,7 +181,7 @@ void CVDMainWindow::doMaskSetup()
     CVDRootObject *obj = getSelectedObject();
     if (!obj) {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_BUTTON_MASKSETUP_WARNING", ""), MsgBoxOk, MsgBoxWarning, false);
+                   ObjectEditing::translated("IDS_BUTTON_MASKSETUP_WARNING", ""), ObjectEditing::MsgBoxOk, ObjectEditing::MsgBoxWarning, false);
         return;
     }
     const QSizeF size = obj->getSize();

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int ShapeStepDelayMs = 200;
-constexpr int MsgBoxOk = 1;
-constexpr int MsgBoxWarning = 4;
 
 const QString kSelect = QStringLiteral("select");
 const QString kType = QStringLiteral("type");
@@ -183,8 +181,8 @@ bool CVDMainWindow::showEmptySelection()
     QRect rect;
     if (obj->getObjectSelectionBouding(mask, rect) && mask.isNull() && rect.isEmpty()) {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_TEXT_SELECTION_IS_EMPTY", "selection is empty!"), MsgBoxOk,
-                   MsgBoxWarning, false);
+                   ObjectEditing::translated("IDS_TEXT_SELECTION_IS_EMPTY", "selection is empty!"), ObjectEditing::MsgBoxOk,
+                   ObjectEditing::MsgBoxWarning, false);
         return true;
     }
     return false;

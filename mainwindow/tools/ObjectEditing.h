@@ -11,6 +11,10 @@ namespace ObjectEditing {
 // The argument of getChildObjects that asks for a group's direct members.
 constexpr int DirectMembers = 3;
 
+// showMsgBox's button set and icon.
+constexpr int MsgBoxOk = 1;
+constexpr int MsgBoxWarning = 4;
+
 inline QString translated(const char *id, const char *fallback)
 {
     return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));

@@ -342,7 +342,7 @@ def write_common():
 # ---------------------------------------------------------------- adjust-pen buttons
 
 ADJUST_PEN_ICONS = ["graffiti_shiatsu", "graffiti_brighten", "graffiti_darken", "blur_2x", "sharpen_2x",
-                    "graffiti_eraser", "graffiti_restore", "graffiti_clean"]
+                    "graffiti_eraser", "graffiti_restore", "graffiti_clean", "graffiti_clone", "graffiti_select"]
 
 
 def write_adjust_pen_icons():

@@ -1,10 +1,15 @@
 // Selections, masks, clipping masks and the crop frame in the running application, on an
 // 800 × 400 picture, red left and blue right, opened from the command line.
+#include "BoxCloser.h"
 #include "E2EDriver.h"
 
+#include "CBaseObject.h"
+#include "CImageObject.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -59,6 +64,16 @@ void selectPicture()
 {
     if (CVDRootObject *obj = picture())
         obj->doSelected(true, true);
+}
+
+// Selected as a click selects it, and seen so by the window.
+bool pickPicture()
+{
+    CVDRootObject *obj = picture();
+    if (!obj)
+        return false;
+    E2E::window()->GetCurrentPage()->setSelection({obj});
+    return QTest::qWaitFor([obj] { return E2E::window()->getSelectedObject() == obj; }, 5000);
 }
 
 } // namespace
@@ -203,6 +218,85 @@ private slots:
         QTRY_COMPARE(E2E::window()->GetCurrentPage()->getPageSize(), QSizeF(500, 400));
         QTRY_COMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("500 × 400"));
         E2E::shot(QStringLiteral("11-cut"));
+    }
+
+    void liquefyPushBendsTheEdgeAndUndoStraightensIt()
+    {
+        QVERIFY(pickPicture());
+        BoxCloser boxes;
+        QVERIFY(E2E::window()->doSelectDeformTool(QStringLiteral("liquefy")));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts()));
+        QVERIFY(E2E::waitForItem(QStringLiteral("liquefy_push")));
+        QVERIFY(E2E::click(QStringLiteral("liquefy_push")));
+        QQuickItem *size = E2E::item(QStringLiteral("liquefySize"));
+        QVERIFY(size);
+        size->setProperty("value", 60);
+        QVERIFY(QMetaObject::invokeMethod(E2E::item(QStringLiteral("liquefyBar")), "send"));
+        QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("size")).toInt(), 60);
+        // The red-blue edge pushed to the right on one row.
+        const double edge = picture()->getPos().x() + PictureSize.width() / 2;
+        QVERIFY(near(shown(QPointF(edge + 10, 200)), Blue));
+        E2E::drag(toWindow(QPointF(edge - 30, 200)), toWindow(QPointF(edge + 40, 200)));
+        QTRY_VERIFY(near(shown(QPointF(edge + 10, 200)), Red));
+        QVERIFY(near(shown(QPointF(edge + 10, 350)), Blue)); // far from the brush the edge stays
+        E2E::shot(QStringLiteral("12-liquefy-push"));
+        E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("13-liquefy-undone"), toWindow(QPointF(edge + 10, 200)), Blue));
+        GetFramework()->setCurrentTool(ToolCode::Select, true);
+    }
+
+    void erasePenLeavesAStripeOfThePage()
+    {
+        QVERIFY(pickPicture());
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("adjustPen_erase")));
+        QVERIFY(E2E::click(QStringLiteral("adjustPen_erase")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::AdjustPen));
+        QVERIFY(E2E::item(QStringLiteral("adjustPenSizing"))->isVisible());
+        auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(picture()));
+        QVERIFY(image);
+        QTRY_COMPARE(image->pixelTool(), QStringLiteral("erase"));
+        QCOMPARE(E2E::window()->GetCurrentPage()->getEditingObject(), picture());
+        // Clear of the left tool bar, which lies over the page's left edge at this zoom.
+        E2E::drag(toWindow(QPointF(60, 100)), toWindow(QPointF(200, 100)));
+        // The picture covers the page: what shows through is the page's own colour.
+        QTRY_VERIFY(!near(shown(QPointF(100, 100)), Red));
+        QVERIFY(near(shown(QPointF(100, 160)), Red));
+        E2E::shot(QStringLiteral("14-erase-pen"));
+        E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("15-erase-undone"), toWindow(QPointF(100, 100)), Red));
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
+        GetFramework()->setCurrentTool(ToolCode::Select, true);
+    }
+
+    void clipCropsThePictureInPlace()
+    {
+        CVDRootObject *obj = picture();
+        QVERIFY(obj);
+        const QSize whole = obj->getImageSize();
+        QVERIFY(pickPicture());
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("propertiesClip")));
+        QVERIFY(E2E::click(QStringLiteral("propertiesClip")));
+        QTRY_VERIFY(E2E::window()->isImageClipMode());
+        QVERIFY(E2E::waitForItem(QStringLiteral("imageClipConfirm")));
+        E2E::shot(QStringLiteral("16-clip-frame"));
+        // The frame's right handle (in view at this zoom) dragged inwards by 100.
+        const QRectF page = E2E::window()->GetCurrentPage()->getPageRect();
+        E2E::drag(toWindow(QPointF(page.right() - 2, page.center().y())),
+                  toWindow(QPointF(page.right() - 102, page.center().y())));
+        E2E::shot(QStringLiteral("17-clip-frame-dragged"));
+        QVERIFY(E2E::click(QStringLiteral("imageClipConfirm")));
+        QTRY_VERIFY(!E2E::window()->isImageClipMode());
+        QTRY_COMPARE(obj->getImageSize(), QSize(int(page.width()) - 100, int(page.height())));
+        QCOMPARE(obj->getPos(), page.topLeft());
+        // Outside the kept part the page shows.
+        QTRY_VERIFY(!near(shown(QPointF(page.right() - 50, 200)), Blue));
+        QVERIFY(near(shown(QPointF(150, 200)), Red));
+        E2E::shot(QStringLiteral("18-clipped"));
+        E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(obj->getImageSize(), whole);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("19-clip-undone"), toWindow(QPointF(page.right() - 50, 200)), Blue));
     }
 };
 

@@ -1061,15 +1061,21 @@ private slots:
         QCOMPARE(pixelsOf(obj), fixture);
     }
 
-    void penRecordsAreNotTakenYet()
+    void penRecordsArmAToolNotParameters()
     {
         CImageObject *obj = addImage(argbPattern(4, 4, false));
         QByteArray block;
         QDataStream out(&block, QIODevice::WriteOnly);
         out << QVariantMap{{"type", "graffito"}, {"pen_type", "clone"}};
-        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: image record graffito");
-        QVERIFY(!obj->SetSpecialProperty(203, block, false));
+        QVERIFY(obj->SetSpecialProperty(203, block, false));
+        QCOMPARE(obj->pixelTool(), QStringLiteral("clone"));
         QVERIFY(!obj->getOtherParams().contains(QStringLiteral("pen_type")));
+        // The automatic cut-out is not taken yet.
+        QByteArray cutOut;
+        QDataStream cut(&cutOut, QIODevice::WriteOnly);
+        cut << QVariantMap{{"type", "auto_separate"}};
+        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: image record auto_separate");
+        QVERIFY(!obj->SetSpecialProperty(203, cutOut, false));
     }
 
     void editingSwitch()

@@ -178,6 +178,17 @@ private slots:
         QCOMPARE(notify.undoReports, QStringList{"1 0 1"});
     }
 
+    void emptyGroupLeavesNoStep()
+    {
+        stack()->push(new CountingCmd(1004, &redos, &undos));
+        fw->beginUndoGroup(QStringLiteral("imageClip"));
+        fw->endUndoGroup();
+        QCOMPARE(stack()->count(), 1);
+        QCOMPARE(stack()->index(), 1);
+        fw->undo();
+        QCOMPARE(undos, 1); // the step before the group
+    }
+
     void scratchStackWithoutDocument()
     {
         fw->closeDocument(doc);

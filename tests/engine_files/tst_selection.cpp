@@ -335,6 +335,71 @@ private slots:
         QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "move"}})), false));
         QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "canvs_crop"}})), false));
     }
+
+    void imageClipRefusesAndAccepts_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("visible") << "visible" << true;
+        QTest::newRow("locked") << "locked" << false;
+        QTest::newRow("hidden") << "hidden" << false;
+        QTest::newRow("not on the page") << "off page" << false;
+        QTest::newRow("the selection itself") << "selection" << false;
+    }
+    void imageClipRefusesAndAccepts()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, accepted);
+        CImageObject *image = addImage(twoColours(), QPointF(0, 0));
+        CVDRootObject *target = image;
+        std::unique_ptr<CVDRootObject> stray;
+        if (state == QLatin1String("locked"))
+            image->setLocked(true, false, false);
+        else if (state == QLatin1String("hidden"))
+            image->setVisible(false);
+        else if (state == QLatin1String("off page"))
+            stray.reset(target = m_framework->createObjectFromImage(3, twoColours(), -1, true, m_page));
+        else if (state == QLatin1String("selection"))
+            target = m_selection;
+        QCOMPARE(m_page->beginImageClip(target, 0), accepted);
+        QCOMPARE(m_selection->isClipFrame(), accepted);
+    }
+
+    void imageClipFrameStaysInsideThePicture()
+    {
+        CImageObject *image = addImage(patternImage(100, 80), QPointF(40, 10));
+        const QImage before = image->getImageByName(QStringLiteral("original_no_property"));
+        QVERIFY(m_page->beginImageClip(image, 0));
+        QCOMPARE(m_selection->clipRect(), QRectF(40, 10, 100, 80));
+        QCOMPARE(m_selection->selectedPixelCount(), 100 * 80);
+        // Top-left handle inwards, then the frame dragged past the picture's right edge.
+        drag(QPointF(40, 10), QPointF(60, 30));
+        QCOMPARE(m_selection->clipRect(), QRectF(60, 30, 80, 60));
+        drag(QPointF(100, 60), QPointF(300, 60));
+        QCOMPARE(m_selection->clipRect(), QRectF(60, 30, 80, 60));
+        // Bottom-right handle inwards to 40 × 30, past the other corner it stops.
+        drag(QPointF(140, 90), QPointF(100, 60));
+        QCOMPARE(m_selection->clipRect(), QRectF(60, 30, 40, 30));
+        QCOMPARE(m_selection->selectedPixelCount(), 40 * 30);
+        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "crop"}})), false));
+        QCOMPARE(image->getImageSize(), QSize(40, 30));
+        QCOMPARE(image->getPos(), QPointF(60, 30));
+        QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before.copy(20, 20, 40, 30));
+        QVERIFY(send(select({{"action", "cancel"}})));
+        QVERIFY(!m_selection->isClipFrame());
+        QVERIFY(!m_selection->hasSelectionRegion());
+
+        // Leaving the selection tool ends the clip too; the page's mode ends then, once,
+        // even when the frame ended before.
+        QVERIFY(m_page->beginImageClip(image, 0));
+        m_framework->setCurrentTool(ToolCode::Select, false);
+        QVERIFY(!m_selection->isClipFrame());
+        QVERIFY(!m_selection->leaveClipMode());
+        m_framework->setCurrentTool(ToolCode::Selection, false);
+        QVERIFY(m_page->beginImageClip(image, 0));
+        QVERIFY(send(select({{"action", "cancel"}})));
+        QVERIFY(m_selection->leaveClipMode());
+    }
 };
 
 QTEST_MAIN(tst_selection)

@@ -6,6 +6,8 @@
 #include "CBaseObject.h"
 #include "CCutterObj.h"
 #include "CSelectionObject.h"
+#include "CEngineCallLog.h"
+#include "CPageInteraction.h"
 #include "CUndoRedo.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
@@ -30,6 +32,8 @@ public:
     using CVDMainWindow::m_customMaskImage;
     using CVDMainWindow::m_maskSetupImage;
     using CVDMainWindow::m_toolParams;
+    using CVDMainWindow::m_lastImageSelectParams;
+    using CVDMainWindow::m_maskObject;
 
     void setImageSelectShape(const QString &key) override { shapes << key; }
     void showSelectionPopup(const QString &type, const QPoint &point) override { popups.append({type, point}); }
@@ -54,6 +58,25 @@ QImage solid(int w, int h, QColor color)
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
     return image;
+}
+
+// A 100 × 80 picture of four coloured quarters.
+QImage quarters()
+{
+    QImage image(100, 80, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            image.setPixel(x, y, x < 50 ? (y < 40 ? qRgb(200, 0, 0) : qRgb(0, 200, 0))
+                                        : (y < 40 ? qRgb(0, 0, 200) : qRgb(200, 200, 0)));
+    return image;
+}
+
+void drag(IVdPage *page, QPointF from, QPointF to)
+{
+    CPageInteraction *input = CPageInteraction::forPage(page);
+    input->press(from);
+    input->move((from + to) / 2);
+    input->release(to);
 }
 
 QStringList maskFiles()
@@ -387,6 +410,129 @@ private slots:
         IDocument *document = GetFramework()->getCurrentDocument();
         QCOMPARE(document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toDouble(), 800.0);
         QCOMPARE(document->getValue(QStringLiteral("zoom_CanvasPageHeight")).toDouble(), 600.0);
+    }
+
+    void imageClipConfirmCropsAsOneStep()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        IVdPage *page = s.page();
+        CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
+        QVERIFY(picture);
+        auto *base = CBaseObject::fromRoot(picture);
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        undo->clear();
+        w->m_curAction = CVDMainWindow::SELECT;
+        CEngineCallLog::clear();
+        CEngineCallLog::setEnabled(true);
+        QSignalSpy toolbar(w, &CVDMainWindow::notifyImageToolBarChanged);
+        w->imageClip(0, 60);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Selection));
+        QVERIFY(w->isImageClipMode());
+        QVERIFY(!base->handlesShown());
+        QCOMPARE(w->m_lastImageSelectParams,
+                 (QVariantMap{{"type", "select"}, {"action", "move"}}));
+        QCOMPARE(GetFramework()->getStringValue(QStringLiteral("key_selection")), QStringLiteral("move"));
+        QCOMPARE(toolbar.size(), 1);
+        QCOMPARE(toolbar.first().first().toString(), QStringLiteral("clip"));
+        QVERIFY(CEngineCallLog::lines().contains(QStringLiteral("IFrameworkNotify.SetPageModeOne(1)")));
+        QVERIFY(w->m_dialogMap.contains(QStringLiteral("./pad/toolbar/VdMeImageClipPC.qml")));
+        QVERIFY(w->m_maskObject);
+
+        // The frame drawn to 40 × 30 by its corner handles.
+        drag(page, QPointF(100, 100), QPointF(120, 110));
+        drag(page, QPointF(200, 180), QPointF(160, 140));
+        w->doImageClip(QStringLiteral("confirm"));
+        QVERIFY(CEngineCallLog::lines().contains(QStringLiteral("IFrameworkNotify.ClearPageModes()")));
+        CEngineCallLog::setEnabled(false);
+        QVERIFY(!w->isImageClipMode());
+        QCOMPARE(picture->getImageSize(), QSize(40, 30));
+        QCOMPARE(picture->getPos(), QPointF(120, 110));
+        QCOMPARE(picture->getImageByName(QStringLiteral("original_no_property")),
+                 QImageEx(quarters().copy(20, 10, 40, 30)));
+        QCOMPARE(w->m_lastImageSelectParams, (QVariantMap{{"type", "select"}, {"action", "cancel"}}));
+        QVERIFY(!page->getSelectionObject()->hasSelectionRegion());
+        QCOMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{picture});
+        QVERIFY(base->handlesShown());
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+        QCOMPARE(toolbar.last().first().toString(), QStringLiteral("image"));
+        QVERIFY(!w->m_maskObject);
+        QCOMPARE(undo->count(), 1);
+        QCOMPARE(undo->text(0), QStringLiteral("imageClip"));
+        undo->undo();
+        QCOMPARE(picture->getImageSize(), QSize(100, 80));
+        QCOMPARE(picture->getPos(), QPointF(100, 100));
+
+        // After the end a second call does nothing.
+        GetFramework()->setCurrentTool(ToolCode::Selection, false);
+        w->doImageClip(QStringLiteral("confirm"));
+        QCOMPARE(undo->count(), 1);
+        QCOMPARE(picture->getImageSize(), QSize(100, 80));
+    }
+
+    void imageClipCancelAndOtherEnds()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
+        auto *base = CBaseObject::fromRoot(picture);
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        undo->clear();
+
+        // Another tool than the selection tool: nothing happens, the mode stays.
+        w->imageClip(0, 0);
+        GetFramework()->setCurrentTool(ToolCode::Select, false);
+        w->doImageClip(QStringLiteral("confirm"));
+        QVERIFY(w->isImageClipMode());
+        GetFramework()->setCurrentTool(ToolCode::Selection, false);
+
+        // Cancel sends only "cancel"; the hand tool comes back with its cursor.
+        drag(s.page(), QPointF(100, 100), QPointF(130, 130));
+        w->m_curAction = CVDMainWindow::MOVE;
+        w->m_lastImageSelectParams.clear();
+        w->doImageClip(QStringLiteral("cancel"));
+        QCOMPARE(w->m_lastImageSelectParams, (QVariantMap{{"type", "select"}, {"action", "cancel"}}));
+        QCOMPARE(picture->getImageSize(), QSize(100, 80));
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Hand));
+        QCOMPARE(w->currentCursorName(), QStringLiteral("move"));
+        QVERIFY(base->handlesShown());
+        QCOMPARE(undo->count(), 0);
+
+        // An empty action ends the mode without giving the object back.
+        w->m_curAction = CVDMainWindow::SELECT;
+        w->imageClip(0, 0);
+        w->doImageClip(QString());
+        QVERIFY(!w->isImageClipMode());
+        QVERIFY(!base->handlesShown());
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+
+        // A picture deleted during the clip is not selected again, whether an undo step
+        // keeps it or it is gone.
+        w->imageClip(0, 0);
+        QVERIFY(w->isImageClipMode());
+        QVERIFY(s.page()->deleteObject(picture, true));
+        w->doImageClip(QStringLiteral("cancel"));
+        QVERIFY(s.page()->getSelectedObjects().isEmpty());
+        undo->undo();
+        s.page()->setSelection({picture});
+        w->imageClip(0, 0);
+        QVERIFY(s.page()->deleteObject(picture, false));
+        w->doImageClip(QStringLiteral("cancel"));
+        QVERIFY(!w->isImageClipMode());
+        QVERIFY(s.page()->getSelectedObjects().isEmpty());
+    }
+
+    void imageClipWithoutASelectionWarns()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        w->m_loupeMode = 2;
+        BoxCloser closer;
+        w->imageClip(0, 0);
+        QCOMPARE(closer.shown, 1);
+        QCOMPARE(w->m_loupeMode, 0);
+        QVERIFY(!w->isImageClipMode());
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
     }
 };
 

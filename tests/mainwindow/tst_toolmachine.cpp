@@ -626,13 +626,14 @@ private slots:
 
     // ---- Adjust pens ---------------------------------------------------------------------
 
-    void adjustPenListHoldsEightPens()
+    void adjustPenListHoldsItsPens()
     {
         CObjectListModel *model = window()->m_adjustPenListModel;
-        const QStringList keys{"finger", "bright", "dark", "blur_filter", "sharp_filter", "erase", "restore", "clean"};
+        const QStringList keys{"finger", "bright", "dark",  "blur_filter", "sharp_filter",
+                               "clone",  "select", "erase", "restore",     "clean"};
         model->setProperty(0, QStringLiteral("btnChecked"), false);
         window()->buildAdjustPenModel();
-        QCOMPARE(model->length(), 8);
+        QCOMPARE(model->length(), keys.size());
         for (int i = 0; i < keys.size(); ++i) {
             QCOMPARE(model->get(i, QStringLiteral("erase_type")).toString(), keys.at(i));
             QCOMPARE(model->get(i, QStringLiteral("btnChecked")).toBool(), i == 0);
@@ -640,7 +641,8 @@ private slots:
         QCOMPARE(model->get(0, QStringLiteral("tooltext")).toString(),
                  text("IDS_SELECT_ACUPRESSSUREPEN", "acupressure pen"));
         QCOMPARE(model->get(5, QStringLiteral("type")).toString(), QStringLiteral("graffito"));
-        QCOMPARE(model->get(6, QStringLiteral("type")).toString(), QStringLiteral("erase"));
+        QCOMPARE(model->get(7, QStringLiteral("type")).toString(), QStringLiteral("graffito"));
+        QCOMPARE(model->get(8, QStringLiteral("type")).toString(), QStringLiteral("erase"));
         // The icons are in every colour skin.
         const QString skin = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getFullSkinPath());
         for (int i = 0; i < keys.size(); ++i) {

@@ -15,10 +15,12 @@ Item {
     property bool canRedo: false
     property int currentAction: appMainWindow.getAction()
     property string currentTool: ""
+    // Liquefy's options stay while the deform tool's liquefy is on.
+    property bool liquefyShown: false
     // The same announcement as the status line's readout, so the two always agree.
     property string zoomText: Theme.startZoom
     // One options bar at a time: the active tool's, else the selected object's.
-    readonly property string optionsBar: barFor(currentAction, modeKey, currentTool)
+    readonly property string optionsBar: liquefyShown ? "liquefy" : barFor(currentAction, modeKey, currentTool)
     // The page buttons leave their room to the wider options bars.
     readonly property bool pageButtonsShown: optionsBar === "" || optionsBar === "painter"
 
@@ -38,8 +40,18 @@ Item {
 
     Connections {
         target: appMainWindow
-        function onObjectSelectionChanged(objectType) { bar.modeKey = objectType }
-        function onCurrentToolChanged(toolName) { bar.currentTool = toolName }
+        function onObjectSelectionChanged(objectType) {
+            bar.modeKey = objectType
+            if (objectType !== "transform")
+                bar.liquefyShown = false
+        }
+        function onCurrentToolChanged(toolName) {
+            bar.currentTool = toolName
+            if (toolName !== "transform")
+                bar.liquefyShown = false
+        }
+        function onNotifyTransformClicked(type) { bar.liquefyShown = type === "liquefy" }
+        function onNotifyDeformToolClicked(type) { bar.liquefyShown = type === "liquefy" }
         function onLeftToolBarChanged(action) { bar.currentAction = action }
         function onUpdateViewZoomRate(strRate, fRate) { bar.zoomText = Theme.zoomText(strRate) }
         function onUndoredoStatusChanged(canUndo, canRedo) {
@@ -274,7 +286,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 active: bar.optionsBar === "adjustPen"
                 source: "../../VdObjectPhotoAdjustBrush.qml"
-                onLoaded: item.columns = 8
+                onLoaded: item.columns = 10
             }
             Row {
                 objectName: "signOptions"
@@ -303,6 +315,12 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 active: shapeToolController !== null && bar.optionsBar === "shape"
                 source: "VdMeShapeToolBarPC.qml"
+            }
+            Loader {
+                objectName: "liquefyBarLoader"
+                anchors.verticalCenter: parent.verticalCenter
+                active: bar.optionsBar === "liquefy"
+                source: "../../VdObjectLiquefy.qml"
             }
             Loader {
                 objectName: "painterToolBarLoader"
