@@ -121,8 +121,8 @@ CBaseObject::CBaseObject(int type, bool, QGraphicsItem *parent, IVdPage *page)
       m_page(page),
       m_codeList{2001, 2002, 2003, 2050, 2051, 2100}
 {
-    // Read-only is the text item's default; setting it would build a text control and its
-    // document for every object, which only text objects use.
+    // The text item's own event and shape code expects its text control to exist.
+    setTextInteractionFlags(Qt::NoTextInteraction);
     if (IFramework *framework = GetFramework()) {
         int a = 0, b = 0;
         framework->getSizeInts(a, b);
