@@ -2,6 +2,8 @@
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
 
+#include "CFuncParamManage.h"
+
 #include "CBatchProcess.h"
 #include "CColorController.h"
 #include "CLayerController.h"
@@ -172,7 +174,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
         {QStringLiteral("appInstance"), appInstance},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
-        {QStringLiteral("funcParamController"), nullptr},
+        {QStringLiteral("funcParamController"), m_funcParamManage},
         {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
         {QStringLiteral("packageDownload"), static_cast<QObject *>(appInstance->getPackageDownloadController())},
         {QStringLiteral("AIGCController"), nullptr},
