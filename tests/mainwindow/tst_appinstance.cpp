@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QSettings>
 #include <QtTest>
 
@@ -109,6 +110,32 @@ QString nextBuild()
     parts[3] = QString::number(parts[3].toLongLong() + 1);
     return parts.join('.');
 }
+
+// Keeps every message of its lifetime and passes each on.
+class MessageCapture
+{
+public:
+    MessageCapture() { previous = qInstallMessageHandler(&MessageCapture::handle); }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+    static QString text()
+    {
+        QMutexLocker lock(&mutex);
+        return messages.join('\n');
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            messages << message;
+        }
+        previous(type, context, message);
+    }
+    static inline QtMessageHandler previous = nullptr;
+    static inline QMutex mutex;
+    static inline QStringList messages;
+};
 
 QJsonArray jsonArray(const char *text)
 {
@@ -329,6 +356,7 @@ private slots:
         QFETCH(int, dialogs);
         QFETCH(bool, logon);
         QFETCH(QString, account);
+        MessageCapture capture;
         FakeBackEnd backEnd;
         QVERIFY(backEnd.start());
         backEnd.fake.setReply(LoginRoute, reply);
@@ -360,6 +388,7 @@ private slots:
             QCOMPARE(setting->getUserId(), 42);
             QCOMPARE(setting->getRegisterTime(), QStringLiteral("2026-02-03"));
         }
+        QVERIFY(!MessageCapture::text().contains(UserToken));
         // A refusal forgets the token; other failures keep it for the next start.
         const bool refused = QByteArray(QTest::currentDataTag()) == "refused";
         QCOMPARE(setting->getUserRealToken(), refused ? QString() : token);
@@ -527,6 +556,7 @@ private slots:
 
     void relayCarriesTheTokenOfTheMoment()
     {
+        MessageCapture capture;
         FakeBackEnd backEnd;
         QVERIFY(backEnd.start());
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -558,6 +588,9 @@ private slots:
         QVERIFY(picture.save(dir.filePath("p.png")));
         instance->getPlatformAPI()->uploadPublishedPict("png", dir.filePath("p.png"));
         QVERIFY(backEnd.fake.waitForRequests("/api/v4/album/photo/getuptoken", 1, Wait));
+        QTest::qWait(200);
+        QVERIFY(!MessageCapture::text().contains(UserToken));
+        QVERIFY(!MessageCapture::text().contains("DEVICE-TOKEN-4c"));
     }
 
     void parameterWalk_data()
