@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QQmlEngine>
 
 namespace {
 const QString QueryPath = QStringLiteral("/api/v1/common/queryparambyname");
@@ -70,6 +71,8 @@ void CFuncParamManage::onGetSysFuncParam(int retCode, const QJsonArray &arrParam
         record->setInstruct(instruct);
         record->setValue(value);
         record->setMemo(textOf(entry, "memo"));
+        // QML is handed records by look-up; a later reply may replace them.
+        QQmlEngine::setObjectOwnership(record, QQmlEngine::CppOwnership);
         delete m_records.take(key);
         m_records.insert(key, record);
     }

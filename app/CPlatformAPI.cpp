@@ -42,7 +42,12 @@ CPlatformAPI::CPlatformAPI(QObject *parent)
     m_net->startLookup(networkCheckHost());
 }
 
-CPlatformAPI::~CPlatformAPI() = default;
+CPlatformAPI::~CPlatformAPI()
+{
+    // A check of the settings page must not hold the process at exit.
+    if (m_updateChecking)
+        upgradeBusinessImp::GetInstance()->abortCheck();
+}
 
 QStringList CPlatformAPI::queryAppFolders()
 {

@@ -109,8 +109,11 @@ void CStartUpThread::applyLoginReply(const QByteArray &body)
         emit setting->showLoginDialog();
         return;
     }
+    // An acceptance without its profile is no acceptance.
     const QJsonValue data = reply.value(QLatin1String("data"));
-    if (data.isObject()) {
+    if (!data.isObject())
+        return;
+    {
         const QJsonObject profile = data.toObject();
         auto text = [&profile](const char *key, auto store) {
             const QJsonValue value = profile.value(QLatin1String(key));

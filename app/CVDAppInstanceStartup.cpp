@@ -25,6 +25,7 @@ const QString MessageTimerSystemType = QStringLiteral("5");
 
 void CVDAppInstance::createMainController()
 {
+    releaseMainController(); // a second init() starts afresh
     auto *config = new CMainControllerConfig;
     const QString base = m_setting->getBackEndUrl();
     auto endpoint = [&base](const char *path) { return base + QLatin1String(path); };

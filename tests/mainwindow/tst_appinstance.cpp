@@ -345,6 +345,14 @@ private slots:
         QTest::newRow("not JSON") << "y" << UserToken << FakeReply::bytes("<html>", "text/html") << true << 0 << false
                                   << "";
         QTest::newRow("no answer") << "y" << UserToken << dropped << true << 0 << false << "";
+        FakeReply cut = accepted;
+        cut.delivery = FakeReply::Delivery::CutShort;
+        cut.cutBy = 4;
+        QTest::newRow("cut short") << "y" << UserToken << cut << true << 0 << false << "";
+        QTest::newRow("array") << "y" << UserToken << FakeReply::json("[0]") << true << 0 << false << "";
+        QTest::newRow("no data") << "y" << UserToken << FakeReply::json(R"({"code":0})") << true << 0 << false << "";
+        QTest::newRow("data of wrong type") << "y" << UserToken << FakeReply::json(R"({"code":0,"data":[{"account":"a"}]})")
+                                            << true << 0 << false << "";
     }
 
     void autoLogin()
