@@ -1,5 +1,6 @@
 #include "CPlatformAPI.h"
 
+#include "CMainController.h"
 #include "CVDAppInstance.h"
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
@@ -9,6 +10,7 @@
 #include "PlatformPaths.h"
 #include "PlatformShell.h"
 #include "PlatformSysInfo.h"
+#include "upgradeBusinessImp.h"
 #include "PlatformWindow.h"
 #include "ImageUtil.h"
 
@@ -40,7 +42,12 @@ CPlatformAPI::CPlatformAPI(QObject *parent)
     m_net->startLookup(networkCheckHost());
 }
 
-CPlatformAPI::~CPlatformAPI() = default;
+CPlatformAPI::~CPlatformAPI()
+{
+    // A check of the settings page must not hold the process at exit.
+    if (m_updateChecking)
+        upgradeBusinessImp::GetInstance()->abortCheck();
+}
 
 QStringList CPlatformAPI::queryAppFolders()
 {
@@ -125,7 +132,7 @@ QString CPlatformAPI::getOSVersion() const
 
 QString CPlatformAPI::getOsType() const
 {
-    return PlatformSysInfo::arch64() ? QStringLiteral("win64") : QStringLiteral("win32");
+    return upgradeBusinessImp::getOsType();
 }
 
 bool CPlatformAPI::networkIsOK()
@@ -249,14 +256,8 @@ void CPlatformAPI::showSuccessWithText(const QString &text, const QString &detai
 
 void CPlatformAPI::uploadPublishedPict(const QString &fileSuffix, const QString &filePath)
 {
-    const auto children = CVDAppInstance::GetInstance()->findChildren<QObject *>();
-    for (QObject *child : children) {
-        if (qstrcmp(child->metaObject()->className(), "CMainController") == 0) {
-            QMetaObject::invokeMethod(child, "uploadPublishedPict", Q_ARG(QString, fileSuffix),
-                                      Q_ARG(QString, filePath));
-            return;
-        }
-    }
+    if (CMainController *controller = CVDAppInstance::GetInstance()->getMainController())
+        controller->uploadPublishedPict(fileSuffix, filePath);
 }
 
 void CPlatformAPI::SLOT_PlatformTimeout()

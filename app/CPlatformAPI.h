@@ -21,6 +21,9 @@ class QWidget;
 class CPlatformAPI : public QObject
 {
     Q_OBJECT
+    // What the settings page's update check last found.
+    Q_PROPERTY(QString updateStatus READ updateStatus NOTIFY updateStatusChanged)
+    Q_PROPERTY(bool updateChecking READ updateChecking NOTIFY updateCheckingChanged)
 public:
     explicit CPlatformAPI(QObject *parent = nullptr);
     ~CPlatformAPI() override;
@@ -39,6 +42,12 @@ public:
     bool uploadPending() const { return m_uploadPending; }
     // A platform picker's result, delivered once the main window is in front.
     void setPendingResult(int kind, const QString &path);
+
+    // Runs the update check on a worker thread; a check while one runs does nothing
+    // (CPlatformAPIUpdate.cpp).
+    Q_INVOKABLE void checkForUpdates();
+    QString updateStatus() const { return m_updateStatus; }
+    bool updateChecking() const { return m_updateChecking; }
 
     // Working services.
     Q_INVOKABLE QString getAppName() const;
@@ -207,8 +216,13 @@ signals:
     void storagePermissionGrantedForImagePicker();
     void storagePermissionGrantedForDocumentPicker();
     void storagePermissionDenied();
+    void updateStatusChanged();
+    void updateCheckingChanged();
 
 private:
+    void setUpdateStatus(const QString &status);
+    void setUpdateChecking(bool checking);
+
     // The main window when it exists and is visible: the parent of the file dialogs.
     QWidget *dialogParent() const;
     QString networkCheckHost() const;
@@ -222,4 +236,6 @@ private:
     std::unique_ptr<QMessageBox> m_infoBox;
     std::unique_ptr<QMessageBox> m_questionBox;
     PlatformNet *m_net = nullptr;
+    QString m_updateStatus;
+    bool m_updateChecking = false;
 };

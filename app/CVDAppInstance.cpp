@@ -43,6 +43,7 @@ CVDAppInstance::CVDAppInstance()
 
 CVDAppInstance::~CVDAppInstance()
 {
+    releaseMainController();
     delete m_transferSettings; // writes pending values
     m_transferSettings = nullptr;
     delete m_platformAPI;
@@ -97,12 +98,11 @@ void CVDAppInstance::init()
     m_transferSettings->setValue(QStringLiteral("transfer/autoopen"), m_autoOpen);
 
     collectLocalAddresses();
-    // The reply relay's configuration record (endpoints below the server base, relay host
-    // and port, local address, port 9394, 5 retries) and the QR-code text come with it.
-
+    // The QR-code text comes with the phone transfer.
     m_downloadFolder = m_setting->getDownloadPath();
     if (!QDir(m_downloadFolder).exists())
         QDir().mkpath(m_downloadFolder);
+    createMainController();
 
     m_currentSendType = 0;
     emit currentSendTypeChanged();
@@ -126,6 +126,7 @@ void CVDAppInstance::init()
         m_shapeToolController = new CShapeToolController;
     if (!m_colorController)
         m_colorController = new CColorController;
+    queryMessageTimer();
 }
 
 void CVDAppInstance::openTransferSettings()
@@ -152,14 +153,6 @@ void CVDAppInstance::collectLocalAddresses()
             m_localIPList << text;
     }
     m_localIPIndex = m_localIPList.size() - 1;
-}
-
-void CVDAppInstance::onUserMessageTimeout()
-{
-}
-
-void CVDAppInstance::onMsgboxTimeout()
-{
 }
 
 void CVDAppInstance::setUsername(const QString &name)

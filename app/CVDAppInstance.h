@@ -5,11 +5,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
 #include <qwindowdefs.h>
 
+class CMainController;
+struct CMainControllerConfig;
+class CSendFileItem;
 class CMultiPageController;
 class CPadController;
 class CShapeToolController;
@@ -59,6 +63,8 @@ public:
 
     // Owned services and controllers; null until init() created them.
     CPlatformAPI *getPlatformAPI() const { return m_platformAPI; }
+    CMainController *getMainController() const { return m_mainController; }
+    const CMainControllerConfig *getMainControllerConfig() const { return m_mainControllerConfig; }
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
@@ -71,6 +77,34 @@ public:
     const QTimer &messagePollTimer() const { return m_messagePollTimer; }
 
     Q_INVOKABLE QString getBackEndSource() const { return QStringLiteral("31"); }
+
+    // ---- Cloud requests: the token is read at call time, the reply comes back as the
+    // signal of the same name (CVDAppInstanceCloud.cpp).
+    Q_INVOKABLE void doOnlineImageProcess(int nType, const QString &strJson);
+    Q_INVOKABLE void doRetouchSkin(const QString &imgFile, int retouchDegree, int whiteningDegree);
+    Q_INVOKABLE void doLiquifyFace(const QString &imgFile, int slimDegree);
+    Q_INVOKABLE void doFaceBeauty(const QString &imgFile, int sharp, int smooth, int white);
+    Q_INVOKABLE void doFaceTidyup(const QString &imgFile, const QVariantList &param);
+    Q_INVOKABLE void doFaceMakeup(const QString &imgFile, int resourceType, int strength, int makeupType);
+    Q_INVOKABLE void doGetAIGCStyleList(const QString &modelGroup);
+    Q_INVOKABLE void doGetAIGCStyleList();
+    Q_INVOKABLE void doGetAIGCRandom();
+    Q_INVOKABLE void doAIGCTxtGenerateImg(const QVariantMap &params);
+    Q_INVOKABLE void doAIGCImgGenerateImg(const QVariantMap &params);
+    Q_INVOKABLE void doAIGCImgGenerateImgByTurbo(const QVariantMap &params);
+    Q_INVOKABLE void doAIGCImgGenerateImgByTurboFlux(const QVariantMap &params);
+    Q_INVOKABLE void doAIGCExtrasImg(const QVariantMap &params);
+    Q_INVOKABLE void doAIGCExtrasImgPro(const QVariantMap &params);
+    Q_INVOKABLE void doAIGCImgGenerateImgByPC(const QVariantMap &params);
+    Q_INVOKABLE void doQueryParamByName(const QString &funcname, const QString &systype);
+    Q_INVOKABLE void doGetUserShareUrl(const QVariantMap &params);
+    Q_INVOKABLE void doAIMagicPenEffect(const QVariantMap &params);
+
+    // ---- Self-update (CVDAppInstanceStartup.cpp): installers are never run here; the
+    // user is shown the folder the installer was downloaded to.
+    void StartUpgrade(const QString &strFilePath);
+    // Removes the other files of the installer's folder; subfolders and links' targets stay.
+    void cleanUpgradeFolder(const QString &strFilePath);
 
     QString appVersion() const { return m_appVersion; }
     QString username() const { return m_username; }
@@ -135,10 +169,54 @@ signals:
     void replyAIMagicPenFilling(int retCode, const QJsonObject &jsonObj);
 
 public slots:
-    // Timer slots; the user-message requests fill them in.
+    // ---- Cloud replies (CVDAppInstanceCloud.cpp) ----------------------------------------
+    void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
+    void onImageUserProcessResult(int nType, int nCode, const QJsonObject &arrParam);
+    void onQueryParamByName(int retCode, const QJsonArray &arrParam);
+    void onReplyRetouchSkin(int nCode, const QJsonObject &jsonObj);
+    void onReplyAIGCStyleList(int nCode, const QJsonObject &jsonObj, const QJsonArray &arrStyle);
+    void onReplyAIGCRandom(int nCode, const QJsonObject &jsonObj);
+    void onReplyAIGCTxtGenerateImg(int nCode, const QJsonObject &jsonObj);
+    void onReplyAIGCImgGenerateImg(int nCode, const QJsonObject &jsonObj);
+    void onReplyAIGCImgGenerateImgByTurbo(int nCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByTurboFlux(int nCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByExtras(int nCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByPC(int nCode, const QVariantMap &resultMap);
+    void onReplyGetUserShareUrl(int retCode, const QVariantMap &resultMap);
+    void onReplyAIMagicPenFilling(int nCode, const QJsonObject &jsonObj);
+
+    // ---- Login and user messages (CVDAppInstanceAccount.cpp; the account work fills them)
+    void onUserLogin(bool bSuccess, int nCode, const QString &strMsg, const QString &strLoginName,
+                     const QString &strToken);
+    void onUserInfo(bool bSuccess, int nCode, const QString &strMsg, const QString &strLoginName);
+    void onUpdateUserInfo(const QString &strTag, bool bSuccess, const QString &strFilePath);
+    void onUserMessage(int retCode, const QJsonArray &userMessageObj);
+    void onReplyViewUserMessage(int retCode);
     void onUserMessageTimeout();
     void onMsgboxTimeout();
+    void onIconActivated(QSystemTrayIcon::ActivationReason reason);
+    void onMessageClicked();
     void onBlinkTimeout() {}
+
+    // ---- Phone transfer (CVDAppInstanceTransfer.cpp; the phone-transfer work fills them)
+    void onUserRegister(bool bSuccess, int errNo);
+    void onUserUnregister(bool bSuccess, int errNo);
+    void onFileSendReponse(const QString &strGUID, int nReponse);
+    void onFileSendRequest(const QString &strGUID, const QString &strFrom, const QString &strFilename, int nFileSize,
+                           const QString &strFileDesc, const QString &strUrl, bool bP2P);
+    void onUploadProgress(const QString &strTag, qlonglong bytesSent, qlonglong bytesTotal);
+    void onUploadFinish(const QString &strTag, bool bSuccess, const QString &strUrl);
+    void onDownloadProgress(const QString &strTag, qlonglong bytesReceived, qlonglong bytesTotal);
+    void onDownloadFinish(const QString &strTag, bool bSuccess, const QString &strFilePath);
+    void onP2pConnected(const QString &strGUID, bool bConnected);
+    void onGetStorageFileFinish();
+    void onAddSendFile(const CSendFileItem &item, bool bAppend);
+    void onAddSendFiles(const QList<CSendFileItem> &listItems);
+    void onUpdateSendFile(const CSendFileItem &item);
+    void onRemoveSendFile(const QString &strGUID);
+    void onClearSendFiles();
+    void onUploadRequest(const QString &strGUID, const QString &strFilename, const QString &strFilePath,
+                         const QString &strMD5);
 
 private:
     CVDAppInstance();
@@ -146,6 +224,12 @@ private:
 
     void openTransferSettings();
     void collectLocalAddresses();
+    // The reply relay's record and main controller, and its connections to the slots.
+    void createMainController();
+    void connectMainController();
+    void releaseMainController();
+    // The user-message poll interval, asked of the service at the end of init().
+    void queryMessageTimer();
 
     CVDAppSetting *m_setting = nullptr;
     QPointer<QWidget> m_mainWindow;
@@ -157,9 +241,10 @@ private:
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;
     CColorController *m_colorController = nullptr;
-    // The reply relay's configuration record, main controller and transfer list model,
-    // and the QML-facing controllers of the other subsystems are added here as each is
-    // built (see init() for their order).
+    CMainControllerConfig *m_mainControllerConfig = nullptr;
+    CMainController *m_mainController = nullptr;
+    // The transfer list model and the QML-facing controllers of the other subsystems are
+    // added here as each is built (see init() for their order).
     QString m_appVersion;
     QString m_username;
     QString m_password;

@@ -80,7 +80,7 @@ Rectangle {
 
     Rectangle {
         visible: page.section === "shortcuts"
-        anchors { left: parent.left; right: parent.right; top: hint.bottom; bottom: parent.bottom;
+        anchors { left: parent.left; right: parent.right; top: hint.bottom; bottom: about.top;
                   margins: Theme.px(20) }
         color: "transparent"
         border.color: Theme.color("inputBorderColor")
@@ -90,6 +90,45 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: Theme.px(4)
             shortcuts: typeof shortcutsModel !== "undefined" ? shortcutsModel : null
+        }
+    }
+
+    // About: the running version and the update check.
+    Item {
+        id: about
+        objectName: "setupAbout"
+        visible: page.section === "shortcuts"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: Theme.px(20);
+                  rightMargin: Theme.px(20); bottomMargin: Theme.px(16) }
+        height: Theme.px(36)
+        readonly property bool hasPlatform: typeof platformAPI !== "undefined" && platformAPI !== null
+
+        VdLabel {
+            id: versionLabel
+            objectName: "setupVersion"
+            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+            text: appTranslator.getString("IDS_SETUP_VERSION", "Version") + " "
+                  + (about.hasPlatform ? platformAPI.GetAppVersion() : "")
+            sizeKey: "font14"
+            colorKey: "dialogTitle"
+        }
+
+        VdTextButton {
+            id: checkButton
+            objectName: "setupCheckUpdates"
+            anchors { left: versionLabel.right; leftMargin: Theme.px(16); verticalCenter: parent.verticalCenter }
+            text: appTranslator.getString("IDS_SETUP_CHECK_UPDATES", "Check for updates")
+            opacity: about.hasPlatform && platformAPI.updateChecking ? 0.6 : 1
+            onClicked: if (about.hasPlatform) platformAPI.checkForUpdates()
+        }
+
+        VdLabel {
+            objectName: "setupUpdateStatus"
+            anchors { left: checkButton.right; right: parent.right; leftMargin: Theme.px(16);
+                      verticalCenter: parent.verticalCenter }
+            text: about.hasPlatform ? platformAPI.updateStatus : ""
+            colorKey: "lightText"
+            sizeKey: "font12"
         }
     }
 }

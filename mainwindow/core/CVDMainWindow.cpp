@@ -4,6 +4,10 @@
 
 #include "CAdvanceRawReader.h"
 
+#include "CFuncParamManage.h"
+#include "CStartUpThread.h"
+#include "upgradeBusinessImp.h"
+
 #include "CBaseObject.h"
 #include "CBatchProcess.h"
 #include "CHttpApi.h"
@@ -135,6 +139,17 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
     initLeftPanelParam();
     appInstance->setMainWindowHandle(winId());
+
+    // The update check (when asked for) and the automatic login run off this thread; the
+    // update side is made here so that it belongs to this thread.
+    upgradeBusinessImp::GetInstance();
+    m_startUpThread = new CStartUpThread;
+    m_startUpThread->setMainWindow(this);
+    m_startUpThread->start(QThread::InheritPriority);
+    m_funcParamManage = CFuncParamManage::GetInstance();
+    connect(m_funcParamManage, &CFuncParamManage::loadSysFuncParamFinished, this,
+            &CVDMainWindow::onLoadSysFuncParamFinished);
+    m_funcParamManage->loadSysFuncParam();
 
     m_graphicsView = createGraphicsView(nullptr);
 
@@ -294,6 +309,8 @@ CVDMainWindow::~CVDMainWindow()
     CVDWebOrrerySystemDlg::releaseInstance();
     delete m_weChatLogin.data();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));
+    delete m_startUpThread; // stops it first
+    m_startUpThread = nullptr;
     // A batch run reports to this window until it has ended.
     if (CBatchProcess::GetInstance()->host() == this) {
         CBatchProcess::GetInstance()->stopThread();

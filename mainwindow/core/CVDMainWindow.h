@@ -1605,6 +1605,10 @@ public:
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 public slots:
+    // ---- Online image tools' results, passed on by the application instance (imaging) ----
+    void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
+    void onImageUserProcessResult(int nType, int nCode, const QJsonObject &arrParam);
+
     // Pens: a colour picked for a key, relayed to the pages that wait for it.
     void notifyColorPicker(const QString &opkey, const QColor &c) { emit syncSuckerColor(opkey, c); }
     // The single-instance hand-over message (wParam 2000 or 2001) in place of nativeEvent.

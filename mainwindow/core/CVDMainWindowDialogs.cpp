@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CAdvanceRawReader.h"
+#include "CFuncParamManage.h"
 
 #include "CBatchProcess.h"
 #include "CColorController.h"
@@ -174,7 +175,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
         {QStringLiteral("appInstance"), appInstance},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
-        {QStringLiteral("funcParamController"), nullptr},
+        {QStringLiteral("funcParamController"), m_funcParamManage},
         {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
         {QStringLiteral("packageDownload"), static_cast<QObject *>(appInstance->getPackageDownloadController())},
         {QStringLiteral("AIGCController"), nullptr},

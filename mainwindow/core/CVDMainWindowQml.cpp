@@ -2,6 +2,8 @@
 // interface (property accessors, relays and small state).
 #include "CVDMainWindow.h"
 
+#include "CFuncParamManage.h"
+
 #include "AlbumInfoManager.h"
 #include "CColorController.h"
 #include "CLocalCacheManage.h"
@@ -74,7 +76,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("appInstance"), appInstance},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
         {QStringLiteral("localCache"), CLocalCacheManage::GetInstance()},
-        {QStringLiteral("funcParamController"), nullptr},
+        {QStringLiteral("funcParamController"), m_funcParamManage},
         {QStringLiteral("platformAPI"), appInstance->getPlatformAPI()},
         {QStringLiteral("packageDownload"), appInstance->getPackageDownloadController()},
         {QStringLiteral("appMainWindow"), this},

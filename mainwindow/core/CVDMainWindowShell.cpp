@@ -3,6 +3,8 @@
 // re-fit on screen changes, and the close sequence that saves the documents.
 #include "CVDMainWindow.h"
 
+#include "CStartUpThread.h"
+
 
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -375,7 +377,12 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
         m_framework->close();
         m_framework->registerNotify(nullptr);
     }
-    // The start-up thread comes with its own issue; nothing runs one yet.
+    if (m_startUpThread) {
+        // A login reply that comes after this is dropped.
+        m_startUpThread->stop();
+        delete m_startUpThread;
+        m_startUpThread = nullptr;
+    }
     if (m_userRecordManage)
         m_userRecordManage->saveUserRecord();
     delete m_userRecordManage;

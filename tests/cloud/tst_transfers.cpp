@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 // Uploads, album and share-link posts, material, template, remote and generic
 // downloads, against the fake service.
 class TestTransfers : public QObject
@@ -344,7 +346,11 @@ void TestTransfers::loggedOutSendsNothing()
     m_fx->logOn(UserToken);
     QVERIFY(!api.createShareLink(m_dir->filePath("missing.png"), 1)); // a file that does not open
     QTest::qWait(300);
-    QCOMPARE(m_fx->fake.requests().size(), 0);
+    // The instance's own start-up question for the poll interval aside.
+    const QList<FakeRequest> sent = m_fx->fake.requests();
+    QCOMPARE(int(std::count_if(sent.begin(), sent.end(),
+                               [](const FakeRequest &r) { return r.path() != "/api/v1/common/queryparambyname"; })),
+             0);
     QCOMPARE(ended.size() + activity.size(), 0);
 }
 

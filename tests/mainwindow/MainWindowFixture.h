@@ -54,6 +54,8 @@ public:
     using CVDMainWindow::m_restoreCentered;
     using CVDMainWindow::m_rightPanelCurTabId;
     using CVDMainWindow::m_floatSliderValue;
+    using CVDMainWindow::m_funcParamManage;
+    using CVDMainWindow::m_startUpThread;
 };
 
 // Builds the window the way start-up does and tears it down in start-up's order.

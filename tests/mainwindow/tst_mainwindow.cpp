@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+
+#include "CFuncParamManage.h"
 #include "StartUp.h"
 
 #include "CImageWorker.h"
@@ -334,6 +336,8 @@ private slots:
         for (const char *name : {"appTranslator", "appInstance", "appSetting", "platformAPI", "appMainWindow"})
             QVERIFY2(context->contextProperty(name).value<QObject *>(), name);
         QCOMPARE(context->contextProperty("appMainWindow").value<QObject *>(), static_cast<QObject *>(window()));
+        QCOMPARE(context->contextProperty("funcParamController").value<QObject *>(),
+                 static_cast<QObject *>(CFuncParamManage::GetInstance()));
     }
 
     void listModelsArePublished_data()

@@ -3,6 +3,7 @@
 // the window's own mouse handling.
 #include "MainWindowFixture.h"
 
+#include "CStartUpThread.h"
 #include "CUserRecordManage.h"
 #include "CVDGraphicsView.h"
 #include "CanvasCursor.h"
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <QPointer>
 
 #include <functional>
 
@@ -609,7 +612,12 @@ private slots:
         QFile::remove(recordPath);
         window()->setUserOperRecord({{QStringLiteral("shellTest"), QVariantMap{{QStringLiteral("closed"), 1}}}});
         window()->closeAnswer = [](IDocument *) { return true; };
+        // The start-up thread runs from the window's construction; the close ends it.
+        QPointer<CStartUpThread> startUp = window()->m_startUpThread;
+        QVERIFY(startUp);
         QVERIFY(window()->close());
+        QVERIFY(!startUp);
+        QVERIFY(!window()->m_startUpThread);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window()->quickWidget());
         QVERIFY(!GetFramework()->getNotify());

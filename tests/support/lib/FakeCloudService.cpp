@@ -68,6 +68,9 @@ QMap<QString, FakeReply> standardRoutes()
         {"/api/v1/pc/feedback", FakeReply::json(ok)},
         {"/api/v1/userFavorite/insert", FakeReply::json(ok)},
         {"/loop", FakeReply::redirect("/loop")},
+        // The update check finds nothing newer until a test offers a version.
+        {"/upgradePackage/upgrade", FakeReply::json(R"({"code":0,"data":{"versionNum":"0.0.0.0","update":0}})")},
+        {"/upgrade/inkvane-setup.run", FakeReply::file("#!/bin/sh\necho fake installer\n")},
     };
     routes.insert(FakeCloudEndpoints::routes());
     routes.insert(transferRoutes());
