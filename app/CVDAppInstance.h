@@ -11,6 +11,7 @@
 #include <qwindowdefs.h>
 
 class CMultiPageController;
+class CMaterialController;
 class CPadController;
 class CShapeToolController;
 class CColorController;
@@ -60,6 +61,7 @@ public:
     // Owned services and controllers; null until init() created them.
     CPlatformAPI *getPlatformAPI() const { return m_platformAPI; }
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
+    CMaterialController *getMaterialController() const { return m_materialController; }
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
@@ -153,6 +155,7 @@ private:
     QStringList m_arguments;
     CPlatformAPI *m_platformAPI = nullptr;
     CMultiPageController *m_multiPageController = nullptr;
+    CMaterialController *m_materialController = nullptr;
     CVDPackageDownloadController *m_packageDownloadController = nullptr;
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;

@@ -2,6 +2,8 @@
 // masks made from a selection or a mask conversion, and clipping masks.
 #include "CVDMainWindow.h"
 
+#include "CMaterialController.h"
+#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "FileUtil.h"
 #include "CBaseObject.h"
@@ -319,9 +321,10 @@ void CVDMainWindow::rebuildMaskObject()
     getMaskMaterialItem(QStringLiteral("mask"));
 }
 
-void CVDMainWindow::deleteCustomMaskFile(const QString &, int)
+void CVDMainWindow::deleteCustomMaskFile(const QString &fileName, int itemIndex)
 {
-    // The material controller's list removes the files with its entry.
+    if (CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController())
+        materials->deleteCustomMaskFile(fileName, itemIndex);
 }
 
 void CVDMainWindow::doDeleteCustomMaskFile(const QString &fileName, int itemIndex)
@@ -329,17 +332,24 @@ void CVDMainWindow::doDeleteCustomMaskFile(const QString &fileName, int itemInde
     deleteCustomMaskFile(fileName, itemIndex);
 }
 
-QString CVDMainWindow::readCustomMaskFile(const QString &)
+QString CVDMainWindow::readCustomMaskFile(const QString &folder)
 {
-    return QString();
+    CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController();
+    return materials ? materials->readCustomMaskFile(folder) : QString();
 }
 
-void CVDMainWindow::saveCustomMaskObject(const QString &, const QString &)
+void CVDMainWindow::saveCustomMaskObject(const QString &folder, const QString &listText)
 {
+    CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController();
+    const QJsonDocument list = QJsonDocument::fromJson(listText.toUtf8());
+    if (materials && list.isObject())
+        materials->saveCustomMaskObject(folder, list.object());
 }
 
-void CVDMainWindow::getMaskMaterialItem(const QString &)
+void CVDMainWindow::getMaskMaterialItem(const QString &key)
 {
+    if (CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController())
+        materials->getMaskMaterialItem(key);
 }
 
 // True whenever there is a page, also with nothing selected.
