@@ -9,6 +9,7 @@
 #include "FileUtil.h"
 #include "Log.h"
 #include "PlatformPaths.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -151,6 +152,8 @@ private slots:
     void searchTaskKeysAndExpiry();
     void loadCacheFiles_data();
     void loadCacheFiles();
+    void hostileCacheFiles_data();
+    void hostileCacheFiles();
     void saveForms();
     void versionNumbers_data();
     void versionNumbers();
@@ -418,6 +421,40 @@ void tst_MaterialManager::loadCacheFiles()
         QTest::ignoreMessage(QtWarningMsg, "Invalid version or not a cyphertext.");
     fx.manager->loadMaterialCache(key, version);
     QCOMPARE(fx.manager->document(key), expected);
+}
+
+void tst_MaterialManager::hostileCacheFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(TestHelpers::dataDir() + "/hostile/materials");
+    for (const QString &name : dir.entryList(QDir::Files))
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+void tst_MaterialManager::hostileCacheFiles()
+{
+    QFETCH(QString, path);
+    Fixture fx(false);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char *name : {"texture/texture_v2.json", "text_material/text_material.json",
+                             "picture_material/picture_material.json"})
+        fx.writeFile(name, bytes);
+    fx.manager->loadMaterialCache("texture", "2");
+    fx.manager->loadMaterialCache("text_material", "1");
+    fx.manager->loadPictureMaterialCache("picture_material");
+    fx.manager->publishTopModel("texture");
+    fx.manager->publishClassModel("item", "texture", 8, 0);
+    fx.manager->rebuildItemIndex();
+    fx.manager->updateMaterialItemProperty("texture", "likeCount", "x", 1);
+    fx.manager->checkSmallPhoto("texture", fx.manager->document("texture")
+                                               .value("classlist").toObject().value("catagorylist").toArray()
+                                               .first().toObject().value("itemlist").toArray());
+    fx.manager->stopManage();
+    // Nothing is written outside the cache folder.
+    QVERIFY(!QFileInfo::exists(QFileInfo(fx.root() + "../../escape").absoluteFilePath()));
+    QVERIFY(fx.manager->smallPhotoRequests().isEmpty());
 }
 
 void tst_MaterialManager::saveForms()
