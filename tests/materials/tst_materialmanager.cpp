@@ -152,6 +152,8 @@ private slots:
     void searchTaskKeysAndExpiry();
     void loadCacheFiles_data();
     void loadCacheFiles();
+    void builtinPresets_data();
+    void builtinPresets();
     void hostileCacheFiles_data();
     void hostileCacheFiles();
     void saveForms();
@@ -421,6 +423,34 @@ void tst_MaterialManager::loadCacheFiles()
         QTest::ignoreMessage(QtWarningMsg, "Invalid version or not a cyphertext.");
     fx.manager->loadMaterialCache(key, version);
     QCOMPARE(fx.manager->document(key), expected);
+}
+
+void tst_MaterialManager::builtinPresets_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("firstGroup");
+    QTest::newRow("English") << 0 << QString("Recent");
+    QTest::newRow("other") << 1 << QString::fromUtf8("最近使用");
+}
+
+void tst_MaterialManager::builtinPresets()
+{
+    QFETCH(int, language);
+    QFETCH(QString, firstGroup);
+    Fixture fx(false);
+    CVDAppSetting::GetInstance()->setLanguageIndex(language);
+    fx.manager->loadMaterialCache("new_create", "1");
+    const QJsonArray groups = fx.manager->document("new_create").value("model").toArray();
+    QCOMPARE(groups.first().toObject().value("name").toString(), firstGroup);
+    QCOMPARE(groups.at(0).toObject().value("list").toArray(), QJsonArray()); // recent
+    QCOMPARE(groups.at(1).toObject().value("code").toString(), QString("user_favorite"));
+    QVERIFY(groups.at(1).toObject().value("list").toArray().isEmpty());
+    QVERIFY(fx.manager->hasMaterialCache("new_create"));
+
+    // The class list stands in empty: no class documents, nothing stored.
+    fx.manager->loadPictureMaterialCache("picture_material");
+    QVERIFY(fx.manager->document("picture_material").isEmpty());
+    QVERIFY(!fx.manager->hasMaterialCache("text_material"));
 }
 
 void tst_MaterialManager::hostileCacheFiles_data()
