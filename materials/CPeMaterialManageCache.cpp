@@ -122,9 +122,15 @@ void CPeMaterialManage::loadMaterialCache(const QString &key, const QString &ver
         storeLoadedCache(key, loaded);
         return;
     }
-    // Loaded on the worker: only the GUI thread touches the documents.
+    // Loaded on the worker: only the GUI thread touches the documents, and a document a
+    // reply stored there in the meantime is newer than the file.
     QMetaObject::invokeMethod(
-        this, [this, key, loaded] { storeLoadedCache(key, loaded); }, Qt::QueuedConnection);
+        this,
+        [this, key, loaded] {
+            if (!documents.contains(key))
+                storeLoadedCache(key, loaded);
+        },
+        Qt::QueuedConnection);
 }
 
 void CPeMaterialManage::loadPictureMaterialCache(const QString &key)

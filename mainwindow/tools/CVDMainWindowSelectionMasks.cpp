@@ -283,6 +283,27 @@ void CVDMainWindow::setCustomMaskObject(int maskType, int factor)
         emit setCustomMaskUpdates();
 }
 
+bool CVDMainWindow::getObjectMaskData()
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj)
+        return false;
+    const QSize size = obj->getImageSize();
+    QImageEx picture;
+    if (!obj->getPreviewImage(picture, size.width(), size.height(), true, 0) || picture.isNull())
+        return false;
+    QImage source = picture;
+    if (size.width() > MaskSide || size.height() > MaskSide)
+        source = fitMaskSide(source);
+    // Without the account's mask folder the name would land in the working folder.
+    const QString dir = getCustomMaskObjectPath();
+    if (dir.isEmpty() || !source.save(dir + QStringLiteral("test.png"))) {
+        qDebug().noquote() << "save file error!";
+        return false;
+    }
+    return true;
+}
+
 bool CVDMainWindow::createCustomMaskFromSelection()
 {
     CVDAppSetting *setting = CVDAppSetting::GetInstance();

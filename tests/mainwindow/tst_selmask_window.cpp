@@ -258,6 +258,18 @@ private slots:
         QCOMPARE(updates.size(), 1);
     }
 
+    void objectMaskSource()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        QVERIFY(!w->getObjectMaskData());
+        QVERIFY(addPicture(s, solid(2000, 1000, Qt::red), QPointF(0, 0), true));
+        QVERIFY(w->getObjectMaskData());
+        const QImage saved(w->getCustomMaskObjectPath() + QStringLiteral("test.png"));
+        QCOMPARE(saved.size(), QSize(1000, 500));
+        QCOMPARE(QColor(saved.pixel(500, 250)), QColor(Qt::red));
+    }
+
     void customMaskFromTheSelection()
     {
         Session s;
