@@ -59,7 +59,7 @@ QImage solid(int w, int h, QColor color)
 QStringList maskFiles()
 {
     return QDir(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("custommask/mask/"))
-        .entryList(QDir::Files, QDir::Name);
+        .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); // the pictures, not the list file
 }
 
 } // namespace
