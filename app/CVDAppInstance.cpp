@@ -1,6 +1,7 @@
 #include "CVDAppInstance.h"
 
 #include "CMultiPageController.h"
+#include "CMaterialController.h"
 #include "CColorController.h"
 #include "CPadController.h"
 #include "CShapeToolController.h"
@@ -50,6 +51,8 @@ CVDAppInstance::~CVDAppInstance()
     m_platformAPI = nullptr;
     delete m_multiPageController;
     m_multiPageController = nullptr;
+    delete m_materialController; // stops the material worker and waits for it
+    m_materialController = nullptr;
     delete m_padController;
     m_padController = nullptr;
     delete m_shapeToolController;
@@ -120,6 +123,8 @@ void CVDAppInstance::init()
         m_packageDownloadController = new CVDPackageDownloadController;
     if (!m_multiPageController)
         m_multiPageController = new CMultiPageController;
+    if (!m_materialController)
+        m_materialController = new CMaterialController;
     if (!m_padController)
         m_padController = new CPadController;
     if (!m_shapeToolController)

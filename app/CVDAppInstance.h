@@ -15,6 +15,7 @@ class CMainController;
 struct CMainControllerConfig;
 class CSendFileItem;
 class CMultiPageController;
+class CMaterialController;
 class CPadController;
 class CShapeToolController;
 class CColorController;
@@ -66,6 +67,7 @@ public:
     CMainController *getMainController() const { return m_mainController; }
     const CMainControllerConfig *getMainControllerConfig() const { return m_mainControllerConfig; }
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
+    CMaterialController *getMaterialController() const { return m_materialController; }
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
@@ -237,6 +239,7 @@ private:
     QStringList m_arguments;
     CPlatformAPI *m_platformAPI = nullptr;
     CMultiPageController *m_multiPageController = nullptr;
+    CMaterialController *m_materialController = nullptr;
     CVDPackageDownloadController *m_packageDownloadController = nullptr;
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;

@@ -1,6 +1,7 @@
 #include "EncryptedFileStore.h"
 
 #include "CFileCipher.h"
+#include "DataFileKey.h"
 #include "PlatformPaths.h"
 #include "PlatformSecretStore.h"
 
@@ -10,7 +11,6 @@
 #include <QSettings>
 
 namespace {
-constexpr quint64 DefaultDataFileKey = Q_UINT64_C(0x5A3C96E1B2D4F807);
 constexpr quint64 DefaultAccountFileKey = Q_UINT64_C(0x2F81C7A46D3E95B0);
 constexpr qint64 MaxRecordSize = 64 * 1024;
 const QChar Separator(0x16);

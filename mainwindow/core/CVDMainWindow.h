@@ -1259,6 +1259,8 @@ public:
     Q_INVOKABLE QString getCustomMaskObjectPath();
     void imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor);
     Q_INVOKABLE void emptyMaskObject();
+    // Saves the selected object as the custom-mask source "test.png"; false without one.
+    bool getObjectMaskData();
     // The custom-mask list text with one more entry; false (text untouched) when it does
     // not parse.
     static bool appendCustomMaskEntry(QString &listText, const QString &maskId, const QString &tagName);

@@ -2,6 +2,8 @@
 // posts, the new-features guide, the watermark preview, the language switch and the AI
 // service's messages.
 #include "CVDMainWindow.h"
+#include "CMaterialController.h"
+#include "CVDAppInstance.h"
 
 #include "CHttpApi.h"
 #include "CLocalCacheManage.h"
@@ -129,7 +131,9 @@ void CVDMainWindow::updateLanguage(const QString &qmlName)
 
 void CVDMainWindow::onEndReportSysInfo()
 {
-    // The material controller is not part of this build: no class lists to ask for.
+    // The cloud token is known now.
+    if (CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController())
+        materials->requestMaterialClassLists();
 }
 
 void CVDMainWindow::onNotifyMessage(const QString &strMessage)

@@ -2,6 +2,8 @@
 // masks made from a selection or a mask conversion, and clipping masks.
 #include "CVDMainWindow.h"
 
+#include "CMaterialController.h"
+#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "FileUtil.h"
 #include "CBaseObject.h"
@@ -279,6 +281,27 @@ void CVDMainWindow::setCustomMaskObject(int maskType, int factor)
         emit setCustomMaskUpdates();
 }
 
+bool CVDMainWindow::getObjectMaskData()
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj)
+        return false;
+    const QSize size = obj->getImageSize();
+    QImageEx picture;
+    if (!obj->getPreviewImage(picture, size.width(), size.height(), true, 0) || picture.isNull())
+        return false;
+    QImage source = picture;
+    if (size.width() > MaskSide || size.height() > MaskSide)
+        source = fitMaskSide(source);
+    // Without the account's mask folder the name would land in the working folder.
+    const QString dir = getCustomMaskObjectPath();
+    if (dir.isEmpty() || !source.save(dir + QStringLiteral("test.png"))) {
+        qDebug().noquote() << "save file error!";
+        return false;
+    }
+    return true;
+}
+
 bool CVDMainWindow::createCustomMaskFromSelection()
 {
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -317,9 +340,10 @@ void CVDMainWindow::rebuildMaskObject()
     getMaskMaterialItem(QStringLiteral("mask"));
 }
 
-void CVDMainWindow::deleteCustomMaskFile(const QString &, int)
+void CVDMainWindow::deleteCustomMaskFile(const QString &fileName, int itemIndex)
 {
-    // The material controller's list removes the files with its entry.
+    if (CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController())
+        materials->deleteCustomMaskFile(fileName, itemIndex);
 }
 
 void CVDMainWindow::doDeleteCustomMaskFile(const QString &fileName, int itemIndex)
@@ -327,17 +351,24 @@ void CVDMainWindow::doDeleteCustomMaskFile(const QString &fileName, int itemInde
     deleteCustomMaskFile(fileName, itemIndex);
 }
 
-QString CVDMainWindow::readCustomMaskFile(const QString &)
+QString CVDMainWindow::readCustomMaskFile(const QString &folder)
 {
-    return QString();
+    CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController();
+    return materials ? materials->readCustomMaskFile(folder) : QString();
 }
 
-void CVDMainWindow::saveCustomMaskObject(const QString &, const QString &)
+void CVDMainWindow::saveCustomMaskObject(const QString &folder, const QString &listText)
 {
+    CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController();
+    const QJsonDocument list = QJsonDocument::fromJson(listText.toUtf8());
+    if (materials && list.isObject())
+        materials->saveCustomMaskObject(folder, list.object());
 }
 
-void CVDMainWindow::getMaskMaterialItem(const QString &)
+void CVDMainWindow::getMaskMaterialItem(const QString &key)
 {
+    if (CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController())
+        materials->getMaskMaterialItem(key);
 }
 
 // True whenever there is a page, also with nothing selected.

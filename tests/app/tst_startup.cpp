@@ -109,7 +109,10 @@ void TestStartUp::runHandOverAndTerminate()
     QCOMPARE(first.exitCode(), 0);
     const QStringList lines = logText().trimmed().split('\n');
     QVERIFY(lines.size() >= 2);
-    QVERIFY2(lines.at(lines.size() - 2).endsWith(">>CApplication exit"), qPrintable(logText()));
+    // Between the two, the instance's release stops the material worker.
+    const int exitLine = lines.indexOf(QRegularExpression(".*>>CApplication exit$"));
+    const int stopLine = lines.indexOf(QRegularExpression(".*>>CPeMaterialManage::stopManage\\(\\) leave$"));
+    QVERIFY2(exitLine >= 0 && stopLine > exitLine, qPrintable(logText()));
     QVERIFY(lines.last().endsWith(">>CApplication finish"));
     QVERIFY(!QFileInfo::exists(docData));
 }

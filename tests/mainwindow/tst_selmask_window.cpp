@@ -82,7 +82,7 @@ void drag(IVdPage *page, QPointF from, QPointF to)
 QStringList maskFiles()
 {
     return QDir(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("custommask/mask/"))
-        .entryList(QDir::Files, QDir::Name);
+        .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); // the pictures, not the list file
 }
 
 } // namespace
@@ -279,6 +279,18 @@ private slots:
         w->setCustomMaskObject(7, 0);
         QCOMPARE(maskFiles().size(), 2);
         QCOMPARE(updates.size(), 1);
+    }
+
+    void objectMaskSource()
+    {
+        Session s;
+        SelmaskWindow *w = s.window();
+        QVERIFY(!w->getObjectMaskData());
+        QVERIFY(addPicture(s, solid(2000, 1000, Qt::red), QPointF(0, 0), true));
+        QVERIFY(w->getObjectMaskData());
+        const QImage saved(w->getCustomMaskObjectPath() + QStringLiteral("test.png"));
+        QCOMPARE(saved.size(), QSize(1000, 500));
+        QCOMPARE(QColor(saved.pixel(500, 250)), QColor(Qt::red));
     }
 
     void customMaskFromTheSelection()

@@ -1,5 +1,6 @@
 // Serves the fake cloud service on a chosen port, for running the application by hand
 // or from a driver: inkvane_fake_cloud [port] (default 8610).
+#include "FakeCloudMaterials.h"
 #include "FakeCloudService.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << port << '\n';
         return 1;
     }
+    FakeCloudMaterials::install(service);
     QTextStream(stdout) << "fake cloud service on " << service.baseUrl() << '\n' << Qt::flush;
     return app.exec();
 }

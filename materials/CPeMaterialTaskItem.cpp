@@ -1,0 +1,3 @@
+#include "CPeMaterialTaskItem.h"
+
+CPeMaterialTaskItem::~CPeMaterialTaskItem() = default;

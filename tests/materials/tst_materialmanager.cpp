@@ -1,0 +1,747 @@
+#include "CMaterialController.h"
+#include "CPeMaterialManage.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "EncryptedFileStore.h"
+#include "FakeCloudMaterials.h"
+#include "FakeCloudService.h"
+#include "FileDownloadControllerInterface.h"
+#include "FileUtil.h"
+#include "Log.h"
+#include "PlatformPaths.h"
+#include "TestHelpers.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Token = QStringLiteral("MAT-TOKEN-q7Zx");
+constexpr qint64 HalfHour = 30 * 60 * 1000;
+constexpr int Wait = 8000;
+
+// Stands in for the main window: records the message boxes.
+class BoxWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QStringList texts;
+    Q_INVOKABLE int showMessage(const QString &, const QString &text, const QString &, const QString &, bool)
+    {
+        texts << text;
+        return 0;
+    }
+};
+
+// Records the preview downloads handed to it, in order.
+class RecordingDownloader : public FileDownloadControllerInterface
+{
+public:
+    QStringList files;
+    QStringList urls;
+    QMutex mutex;
+    void addTask(const QString &filePath, const QString &url, const QVariantMap &) override
+    {
+        QMutexLocker lock(&mutex);
+        files << filePath;
+        urls << url;
+    }
+    void stopTask(const QString &) override {}
+    void setRequestHeaders(const std::map<QString, QString> &) override {}
+    bool hasTask(const QString &) override { return false; }
+};
+
+// A data folder, an installation pointed at the fake, online or not, and a manager that
+// is stopped at the end.
+struct Fixture {
+    QTemporaryDir dataHome;
+    QTemporaryDir appDir;
+    FakeCloudService fake;
+    BoxWindow window;
+    qint64 time = 1000000000000;
+    std::unique_ptr<CPeMaterialManage> manager;
+
+    explicit Fixture(bool online, bool withToken = true)
+    {
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        fake.start();
+        FakeCloudMaterials::install(fake);
+        PlatformPaths::setApplicationDirForTesting(appDir.path());
+        QDir().mkpath(appDir.filePath("setting"));
+        QFile ini(appDir.filePath("setting/setting.ini"));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[transfer]\nBackEndUrl=" + fake.baseUrl().toLatin1() + "\n[VDSetting]\nOnlineMode=" +
+                      (online ? "true" : "false") + "\n");
+        ini.close();
+        CVDAppSetting *settings = CVDAppSetting::GetInstance();
+        if (withToken) {
+            settings->setUserLogon(true);
+            settings->setUserToken(Token);
+        }
+        CVDAppInstance::GetInstance()->setMainWindow(&window);
+        manager = std::make_unique<CPeMaterialManage>();
+        manager->setClock([this] { return time; });
+    }
+    ~Fixture()
+    {
+        manager.reset();
+        CVDAppInstance::ReleaseInstance();
+        CVDAppSetting::ReleaseInstance();
+    }
+
+    QString root() const { return manager->cacheFolder(); }
+    void writeFile(const QString &relative, const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(root() + relative).path());
+        QFile file(root() + relative);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void writeEnciphered(const QString &relative, const QByteArray &text) const
+    {
+        QDir().mkpath(QFileInfo(root() + relative).path());
+        EncryptedFileStore().saveEncryptedData(root() + relative, QString::fromUtf8(text));
+    }
+};
+
+QString logPath()
+{
+    return QDir::temp().filePath(QStringLiteral("tst_materialmanager-%1.log").arg(QCoreApplication::applicationPid()));
+}
+
+QString logText()
+{
+    QFile file(logPath());
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+QJsonObject json(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+// A picture class document with one category of the given items.
+QJsonObject classDocument(const QJsonArray &items, const QJsonArray &extraCategories = {})
+{
+    QJsonArray categories{QJsonObject{{"catagoryId", 8}, {"itemlist", items}}};
+    for (const QJsonValue &c : extraCategories)
+        categories.append(c);
+    return {{"classlist", QJsonObject{{"cid", 5}, {"ename", "texture"}, {"catagorylist", categories}}}};
+}
+
+} // namespace
+
+class tst_MaterialManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void workerStartsAndStops();
+    void pagingRequestsNewestOnly_data();
+    void pagingRequestsNewestOnly();
+    void savesAreWrittenInOrderAlsoAtStop();
+    void destroyingDuringStalledReportReturns();
+    void controllerWithoutManager();
+    void switchingSpacesUpdateChecks();
+    void catagoryTaskKeys();
+    void searchTaskKeysAndExpiry();
+    void loadCacheFiles_data();
+    void loadCacheFiles();
+    void builtinPresets_data();
+    void builtinPresets();
+    void hostileCacheFiles_data();
+    void hostileCacheFiles();
+    void saveForms();
+    void versionNumbers_data();
+    void versionNumbers();
+    void deleteCustomMask();
+    void smallPhotoQueue();
+    void classListRequests_data();
+    void classListRequests();
+    void rejectsPagingWithoutClass();
+    void mergesClassList();
+    void failedPageReleasesKeys();
+    void reports_data();
+    void reports();
+    void existingDownloadFinishesAtOnce();
+};
+
+void tst_MaterialManager::initTestCase()
+{
+    QFile::remove(logPath());
+    openLog(logPath());
+}
+
+void tst_MaterialManager::cleanupTestCase()
+{
+    closeLog();
+    QFile::remove(logPath());
+}
+
+void tst_MaterialManager::workerStartsAndStops()
+{
+    Fixture fx(false);
+    const int mark = logText().size();
+    fx.manager->startManage();
+    QTRY_VERIFY_WITH_TIMEOUT(logText().mid(mark).contains("CPeMaterialManage::run() begin"), Wait);
+    fx.manager->stopManage();
+    const QString log = logText().mid(mark);
+    const int enter = log.indexOf("CPeMaterialManage::stopManage() enter");
+    const int wait = log.indexOf("CPeMaterialManage::stopManage() wait");
+    const int end = log.indexOf("CPeMaterialManage::run() end");
+    QVERIFY(enter >= 0 && enter < wait && wait < end);
+    QVERIFY(log.indexOf("CPeMaterialManage::run() end2") > end);
+    QVERIFY(log.indexOf("CPeMaterialManage::stopManage() leave") > wait);
+    QVERIFY(!fx.manager->isRunning());
+
+    // A stop right after the start, before the loop, still ends the worker.
+    fx.manager->startManage();
+    fx.manager->stopManage();
+    QVERIFY(!fx.manager->isRunning());
+}
+
+void tst_MaterialManager::pagingRequestsNewestOnly_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::newRow("online") << true;
+    QTest::newRow("offline") << false;
+}
+
+void tst_MaterialManager::pagingRequestsNewestOnly()
+{
+    QFETCH(bool, online);
+    Fixture fx(online);
+    QSignalSpy sent(fx.manager.get(), &CPeMaterialManage::sendMessageList);
+    // Both are queued before the worker's first pass.
+    fx.manager->requestMoreMaterialItems("0", 77, 88, 1, 0, 20);
+    fx.manager->requestMoreMaterialItems("0", 77, 88, 1, 20, 20);
+    fx.manager->startManage();
+    if (online) {
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, Wait);
+        QCOMPARE(sent.first().first().toMap().value("startSeq").toInt(), 20);
+        // The manager's own class and category, not the caller's.
+        QCOMPARE(sent.first().first().toMap().value("classId").toInt(), 0);
+    }
+    QTest::qWait(3 * CPeMaterialManage::PassIntervalMs);
+    QCOMPARE(sent.size(), online ? 1 : 0);
+}
+
+void tst_MaterialManager::savesAreWrittenInOrderAlsoAtStop()
+{
+    Fixture fx(false);
+    const QString file = fx.root() + "text_material/text_material.json";
+    fx.manager->updateMaterialCache("text_material", {{"classlist", QJsonArray{1}}});
+    fx.manager->updateMaterialCache("text_material", {{"classlist", QJsonArray{2}}});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.manager->document("text_material").value("classlist").toArray().first().toInt(), 2,
+                              Wait);
+    fx.manager->updateMaterialCache("text_material", {{"classlist", QJsonArray{3}}});
+    fx.manager->stopManage();
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(json(written.readAll()).value("classlist").toArray(), QJsonArray{3});
+}
+
+void tst_MaterialManager::destroyingDuringStalledReportReturns()
+{
+    Fixture fx(true);
+    fx.fake.setReply("/api/v1/materials/love",
+                     [] {
+                         FakeReply reply = FakeReply::json(R"({"code":0,"data":1})");
+                         reply.delivery = FakeReply::Delivery::Stall;
+                         reply.stallMs = 20000;
+                         return reply;
+                     }());
+    fx.manager->setReportTimeoutMs(300);
+    auto controller = std::make_unique<CMaterialController>(fx.manager.get());
+    controller->addMessage("texture", "like", "m1", QString(), 1);
+    QVERIFY(fx.fake.waitForRequests("/api/v1/materials/love", 1, Wait));
+    QElapsedTimer timer;
+    timer.start();
+    controller.reset();
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!fx.manager->isRunning());
+}
+
+void tst_MaterialManager::controllerWithoutManager()
+{
+    CMaterialController controller(nullptr);
+    QSignalSpy models(&controller, &CMaterialController::notifyUpdateMaterialModel);
+    controller.requestMaterialClassLists();
+    controller.switchManage("text_material");
+    controller.deleteCustomMaskFile("a_s.png", 0);
+    controller.getMaskMaterialItem("mask");
+    controller.addMessage("texture", "like", "m1", QString(), 1);
+    QCOMPARE(controller.readCustomMaskFile("/tmp/"), QString());
+    QCOMPARE(models.size(), 0);
+}
+
+void tst_MaterialManager::switchingSpacesUpdateChecks()
+{
+    Fixture fx(false);
+    fx.writeFile("text_material/text_material.json", R"({"classlist":[{"cid":9,"catagorylist":[]}]})");
+    fx.manager->loadMaterialCache("text_material", "1");
+    QSignalSpy models(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    QSignalSpy checks(fx.manager.get(), &CPeMaterialManage::notifyCheckUpdate);
+
+    fx.manager->switchManage("text_material");
+    QCOMPARE(models.size(), 1);
+    QCOMPARE(models.first().at(1).toString(), QString("root"));
+    QVERIFY(!models.first().at(4).toJsonArray().first().toObject().contains("catagorylist"));
+    QTRY_COMPARE_WITH_TIMEOUT(checks.size(), 1, Wait);
+    QCoreApplication::processEvents(); // the check itself runs on this thread
+
+    fx.manager->switchManage("text_material"); // already current
+    QCOMPARE(models.size(), 1);
+
+    const int mark = logText().size();
+    fx.manager->switchManage("nothing cached");
+    fx.manager->switchManage("text_material");
+    QVERIFY(logText().mid(mark).contains("CPeMaterialManage::switchManage() text_material not timeout "));
+    QTest::qWait(3 * CPeMaterialManage::PassIntervalMs);
+    QCOMPARE(checks.size(), 1);
+
+    fx.time += HalfHour;
+    fx.manager->switchManage("nothing cached");
+    fx.manager->switchManage("text_material");
+    QTRY_COMPARE_WITH_TIMEOUT(checks.size(), 2, Wait);
+}
+
+void tst_MaterialManager::catagoryTaskKeys()
+{
+    Fixture fx(false);
+    CPeMaterialManage &m = *fx.manager;
+    QVERIFY(!m.registerCatagoryTasks(5, 8, 20, 20));
+    QStringList expected;
+    for (int i = 20; i < 40; ++i)
+        expected << QStringLiteral("5-8-%1").arg(i);
+    QStringList keys = m.pendingTaskKeys();
+    std::sort(keys.begin(), keys.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(keys, expected);
+
+    for (const QString &key : expected)
+        m.markTaskAnswered(key);
+    QVERIFY(m.registerCatagoryTasks(5, 8, 20, 20)); // all answered: nothing to ask
+
+    m.removeTasksContaining("5-8-39");
+    const qint64 before = m.taskRequestTime("5-8-20");
+    fx.time += 1000;
+    QVERIFY(!m.registerCatagoryTasks(5, 8, 20, 20));
+    QCOMPARE(m.taskRequestTime("5-8-39"), fx.time);
+    QCOMPARE(m.taskRequestTime("5-8-20"), before);
+    // An unanswered position is renewed when asked for again.
+    fx.time += 1000;
+    QVERIFY(!m.registerCatagoryTasks(5, 8, 20, 20));
+    QCOMPARE(m.taskRequestTime("5-8-39"), fx.time);
+
+    m.registerCatagoryTasks(50, 8, 0, 1);
+    m.removeClassTasks(5);
+    QCOMPARE(m.pendingTaskKeys(), QStringList{"50-8-0"});
+}
+
+void tst_MaterialManager::searchTaskKeysAndExpiry()
+{
+    Fixture fx(false);
+    CPeMaterialManage &m = *fx.manager;
+    QVERIFY(!m.registerSearchTasks(3, "cat", 0, 20));
+    QVERIFY(!m.registerSearchTasks(3, "cat", 0, 20));
+    QStringList keys = m.pendingTaskKeys();
+    std::sort(keys.begin(), keys.end());
+    QCOMPARE(keys, (QStringList{"3-cat-0", "3-cat-1"}));
+    QVERIFY(!m.registerSearchTasks(3, "dog", 0, 1));
+    QVERIFY(m.registerSearchTasks(3, "dog", 0, 1));
+
+    m.registerCatagoryTasks(3, 12, 0, 1);
+    m.removeExpiredTasks(); // search tasks carry the time 0
+    QCOMPARE(m.pendingTaskKeys(), QStringList{"3-12-0"});
+    fx.time += HalfHour;
+    m.removeExpiredTasks();
+    QCOMPARE(m.pendingTaskKeys(), QStringList{"3-12-0"});
+    fx.time += 1;
+    m.removeExpiredTasks();
+    QVERIFY(m.pendingTaskKeys().isEmpty());
+}
+
+void tst_MaterialManager::loadCacheFiles_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QByteArray>("plain");      // written when not empty or "<empty>"
+    QTest::addColumn<QByteArray>("enciphered"); // written enciphered when not empty
+    QTest::addColumn<QByteArray>("raw");        // written as the enciphered file's bytes
+    QTest::addColumn<QJsonObject>("expected");  // empty: nothing stored
+
+    const QByteArray good = R"({"classlist":[{"cid":1}]})";
+    const QByteArray other = R"({"classlist":[{"cid":2}]})";
+    const QJsonObject goodObject = json(good);
+    QTest::newRow("plain wins") << "text_material" << "1" << good << other << QByteArray() << goodObject;
+    QTest::newRow("empty plain ignored") << "text_material" << "1" << QByteArray("<empty>") << good << QByteArray()
+                                         << goodObject;
+    QTest::newRow("damaged plain blocks") << "text_material" << "1" << QByteArray("{\"classlist\":[") << good
+                                          << QByteArray() << QJsonObject();
+    QTest::newRow("text without classlist") << "text_material" << "1" << QByteArray(R"({"x":1})") << QByteArray()
+                                            << QByteArray() << json(R"({"x":1})");
+    QTest::newRow("class without classlist") << "texture" << "2" << QByteArray(R"({"x":1})") << QByteArray()
+                                             << QByteArray() << QJsonObject();
+    QTest::newRow("class of list kind") << "texture" << "2" << good << QByteArray() << QByteArray() << QJsonObject();
+    QTest::newRow("class enciphered") << "texture" << "2" << QByteArray()
+                                      << QByteArray(R"({"classlist":{"cid":5}})") << QByteArray()
+                                      << json(R"({"classlist":{"cid":5}})");
+    QTest::newRow("foreign enciphered") << "text_material" << "1" << QByteArray() << QByteArray()
+                                        << QByteArray("\x01\x02garbage that no cipher wrote", 30) << QJsonObject();
+    QTest::newRow("truncated enciphered") << "text_material" << "1" << QByteArray() << QByteArray() << QByteArray("T")
+                                          << QJsonObject();
+    QTest::newRow("array document") << "text_material" << "1" << QByteArray("[1,2]") << QByteArray() << QByteArray()
+                                    << QJsonObject();
+    QTest::newRow("new_create other version") << "new_create" << "2" << QByteArray() << QByteArray() << QByteArray()
+                                              << QJsonObject();
+}
+
+void tst_MaterialManager::loadCacheFiles()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, version);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, enciphered);
+    QFETCH(QByteArray, raw);
+    QFETCH(QJsonObject, expected);
+    Fixture fx(false);
+    const QString base = key + "/" + key + (version == "1" ? QString() : QStringLiteral("_v2"));
+    if (!plain.isEmpty())
+        fx.writeFile(base + ".json", plain == "<empty>" ? QByteArray() : plain);
+    if (!enciphered.isEmpty())
+        fx.writeEnciphered(base + ".dat", enciphered);
+    if (!raw.isEmpty())
+        fx.writeFile(base + ".dat", raw);
+    if (raw.size() > 1)
+        QTest::ignoreMessage(QtWarningMsg, "Invalid version or not a cyphertext.");
+    fx.manager->loadMaterialCache(key, version);
+    QCOMPARE(fx.manager->document(key), expected);
+}
+
+void tst_MaterialManager::builtinPresets_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("firstGroup");
+    QTest::newRow("English") << 0 << QString("Recent");
+    QTest::newRow("other") << 1 << QString::fromUtf8("最近使用");
+}
+
+void tst_MaterialManager::builtinPresets()
+{
+    QFETCH(int, language);
+    QFETCH(QString, firstGroup);
+    Fixture fx(false);
+    CVDAppSetting::GetInstance()->setLanguageIndex(language);
+    fx.manager->loadMaterialCache("new_create", "1");
+    const QJsonArray groups = fx.manager->document("new_create").value("model").toArray();
+    QCOMPARE(groups.first().toObject().value("name").toString(), firstGroup);
+    QCOMPARE(groups.at(0).toObject().value("list").toArray(), QJsonArray()); // recent
+    QCOMPARE(groups.at(1).toObject().value("code").toString(), QString("user_favorite"));
+    QVERIFY(groups.at(1).toObject().value("list").toArray().isEmpty());
+    QVERIFY(fx.manager->hasMaterialCache("new_create"));
+
+    // The class list stands in empty: no class documents, nothing stored.
+    fx.manager->loadPictureMaterialCache("picture_material");
+    QVERIFY(fx.manager->document("picture_material").isEmpty());
+    QVERIFY(!fx.manager->hasMaterialCache("text_material"));
+}
+
+void tst_MaterialManager::hostileCacheFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(TestHelpers::dataDir() + "/hostile/materials");
+    for (const QString &name : dir.entryList(QDir::Files))
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+void tst_MaterialManager::hostileCacheFiles()
+{
+    QFETCH(QString, path);
+    Fixture fx(false);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char *name : {"texture/texture_v2.json", "text_material/text_material.json",
+                             "picture_material/picture_material.json"})
+        fx.writeFile(name, bytes);
+    fx.manager->loadMaterialCache("texture", "2");
+    fx.manager->loadMaterialCache("text_material", "1");
+    fx.manager->loadPictureMaterialCache("picture_material");
+    fx.manager->publishTopModel("texture");
+    fx.manager->publishClassModel("item", "texture", 8, 0);
+    fx.manager->rebuildItemIndex();
+    fx.manager->updateMaterialItemProperty("texture", "likeCount", "x", 1);
+    fx.manager->checkSmallPhoto("texture", fx.manager->document("texture")
+                                               .value("classlist").toObject().value("catagorylist").toArray()
+                                               .first().toObject().value("itemlist").toArray());
+    fx.manager->stopManage();
+    // Nothing is written outside the cache folder.
+    QVERIFY(!QFileInfo::exists(QFileInfo(fx.root() + "../../escape").absoluteFilePath()));
+    QVERIFY(fx.manager->smallPhotoRequests().isEmpty());
+}
+
+void tst_MaterialManager::saveForms()
+{
+    {
+        Fixture fx(true);
+        fx.writeFile("texture/texture_v2.json", "{}");
+        fx.writeFile("texture/other.json", "{}");
+        const QJsonObject doc = json(R"({"classlist":{"cid":5,"catagorylist":[]}})");
+        fx.manager->saveMaterialCache("texture", doc);
+        QCOMPARE(QDir(fx.root() + "texture").entryList(QDir::Files), QStringList{"texture_v2.dat"});
+        fx.manager->loadMaterialCache("texture", "2");
+        QCOMPARE(fx.manager->document("texture"), doc);
+    }
+    {
+        Fixture fx(false);
+        fx.writeEnciphered("new_create/new_create.dat", R"({"model":[]})");
+        const QByteArray before = [&] {
+            QFile f(fx.root() + "new_create/new_create.dat");
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        const QJsonObject doc{{"model", QJsonArray{QJsonObject{{"name", QString::fromUtf8("近期")}}}}};
+        fx.manager->saveMaterialCache("new_create", doc);
+        QFile plain(fx.root() + "new_create/new_create.json");
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        const QByteArray bytes = plain.readAll();
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.contains("\n    \"model\""));
+        QCOMPARE(json(bytes), doc);
+        QFile dat(fx.root() + "new_create/new_create.dat");
+        QVERIFY(dat.open(QIODevice::ReadOnly));
+        QCOMPARE(dat.readAll(), before);
+    }
+}
+
+void tst_MaterialManager::versionNumbers_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("text") << QJsonValue("12") << qint64(12);
+    QTest::newRow("leading zero") << QJsonValue("012") << qint64(12);
+    QTest::newRow("number") << QJsonValue(12) << qint64(0);
+    QTest::newRow("not a number") << QJsonValue("v3") << qint64(0);
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << qint64(0);
+}
+
+void tst_MaterialManager::versionNumbers()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(qint64, expected);
+    QJsonObject object;
+    if (!value.isUndefined())
+        object.insert("version", value);
+    QCOMPARE(CPeMaterialManage::getVersionNumber(object, "version"), expected);
+}
+
+void tst_MaterialManager::deleteCustomMask()
+{
+    Fixture fx(false);
+    const QString folder = fx.root() + "custommask/" + safeIdName(QString()) + "/mask/";
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(CVDAppSetting::GetInstance()->getCustomMaskObjectPath(), folder);
+    QJsonArray entries;
+    for (const char *id : {"1001", "1002", "1003"}) {
+        entries.append(QJsonObject{{"file", QString(id) + "_s.png"}, {"id", id}, {"flag", "customMask"}});
+        for (const char *suffix : {"_s.png", "_l.png"}) {
+            QFile file(folder + id + suffix);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    fx.manager->saveCustomMaskObject(folder, {{"type", "custom"}, {"list", entries}});
+    fx.writeFile("mask/mask_v2.json",
+                 R"({"classlist":{"cid":-1,"catagorylist":[{"catagoryId":4,"name":"Shapes"}]}})");
+    fx.manager->loadMaterialCache("mask", "2");
+    const auto customItems = [&] {
+        const QJsonArray categories =
+            fx.manager->document("mask").value("classlist").toObject().value("catagorylist").toArray();
+        return categories.first().toObject();
+    };
+    QCOMPARE(customItems().value("type").toString(), QString("custom"));
+    QCOMPARE(customItems().value("itemlist").toArray().size(), 3);
+
+    QSignalSpy models(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->deleteCustomMaskFile("1002_s.png", 1);
+    QVERIFY(!QFile::exists(folder + "1002_s.png"));
+    QVERIFY(!QFile::exists(folder + "1002_l.png"));
+    QVERIFY(QFile::exists(folder + "1003_l.png"));
+    QCOMPARE(models.size(), 1);
+    QCOMPARE(models.first().at(2).toString(), QString("remove"));
+    QCOMPARE(models.first().at(3).toInt(), 1);
+    const QJsonArray left = customItems().value("itemlist").toArray();
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left.at(1).toObject().value("id").toString(), QString("1003"));
+    QCOMPARE(fx.manager->readCustomMaskList(folder).value("list").toArray().size(), 2);
+
+    fx.manager->deleteCustomMaskFile("9999_s.png", 7);
+    QCOMPARE(models.size(), 1);
+    QCOMPARE(customItems().value("itemlist").toArray().size(), 2);
+    QCOMPARE(fx.manager->readCustomMaskList(folder).value("list").toArray().size(), 2);
+}
+
+void tst_MaterialManager::smallPhotoQueue()
+{
+    Fixture fx(false);
+    RecordingDownloader downloader;
+    fx.manager->setDownloader(&downloader);
+    fx.writeFile("texture/present.png", "x");
+    fx.manager->checkSmallPhoto("texture", QJsonArray());
+    QVERIFY(fx.manager->isRunning()); // woken also with nothing to queue
+    fx.manager->stopManage();
+
+    fx.manager->checkSmallPhoto("texture", {QJsonObject{{"file", ""}, {"url", "u0"}},
+                                            QJsonObject{{"file", "present.png"}, {"url", "u1"}},
+                                            QJsonObject{{"file", "a.png"}, {"url", "old"}},
+                                            QJsonObject{{"file", "b.png"}, {"url", "ub"}},
+                                            QJsonObject{{"file", "../up.png"}, {"url", "uu"}},
+                                            QJsonObject{{"file", "a.png"}, {"url", "new"}}});
+    QTRY_COMPARE_WITH_TIMEOUT(downloader.urls.size(), 2, Wait);
+    QCOMPARE(downloader.urls, (QStringList{"new", "ub"}));
+    QCOMPARE(downloader.files.first(), fx.root() + "texture/a.png");
+}
+
+void tst_MaterialManager::classListRequests_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("online") << true << 2;
+    QTest::newRow("offline") << false << 0;
+}
+
+void tst_MaterialManager::classListRequests()
+{
+    QFETCH(bool, online);
+    QFETCH(int, requests);
+    Fixture fx(online);
+    QSignalSpy stored(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->requestMaterialClassLists();
+    if (requests) {
+        QVERIFY(fx.fake.waitForRequests("/api/v2/material/getclasslist", requests, Wait));
+        const QList<FakeRequest> sent = fx.fake.requestsTo("/api/v2/material/getclasslist");
+        QStringList types{json(sent.at(0).body).value("materialtype").toString(),
+                          json(sent.at(1).body).value("materialtype").toString()};
+        types.sort();
+        QCOMPARE(types, (QStringList{"0", "1"}));
+        QCOMPARE(sent.at(0).queryValue("token"), Token);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.manager->document("picture_material").value("classlist").toArray(),
+                                  FakeCloudMaterials::classes("0"), Wait);
+        fx.manager->stopManage();
+        QVERIFY(QFile::exists(fx.root() + "picture_material/picture_material.dat"));
+        QVERIFY(!logText().contains(Token));
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(fx.fake.requestsTo("/api/v2/material/getclasslist").size(), 0);
+    }
+}
+
+void tst_MaterialManager::rejectsPagingWithoutClass()
+{
+    Fixture fx(true);
+    const int mark = logText().size();
+    fx.manager->onSendMessageList({{"materialType", "0"}, {"classId", 0}, {"catagoryId", 8}, {"startSeq", 0},
+                                   {"reqCount", 20}});
+    QVERIFY(logText().mid(mark).contains("onSendMessageList parameter error."));
+    fx.manager->onSendMessageList({{"materialType", "0"}, {"classId", 5}, {"catagoryId", 8}, {"startSeq", 0},
+                                   {"reqCount", 20}});
+    QVERIFY(fx.fake.waitForRequests("/api/v2/material/getmateriallist", 1, Wait));
+    QCOMPARE(fx.fake.requestsTo("/api/v2/material/getmateriallist").size(), 1);
+}
+
+void tst_MaterialManager::mergesClassList()
+{
+    Fixture fx(false);
+    const QJsonArray categories{QJsonObject{{"catagoryId", 8}}};
+    fx.manager->updateMaterialCache(
+        "picture_material",
+        {{"classlist", QJsonArray{QJsonObject{{"cid", 5}, {"cname", "Old"}, {"catagorylist", categories}},
+                                  QJsonObject{{"cid", 6}, {"catagorylist", categories}}}},
+         {"other", 1}});
+    const QJsonObject before = fx.manager->document("picture_material");
+    fx.manager->updateMaterialClassList("0", QJsonArray());
+    QCOMPARE(fx.manager->document("picture_material"), before);
+
+    fx.manager->updateMaterialClassList("0", {QJsonObject{{"cid", 7}}, QJsonObject{{"cid", 5}, {"cname", "New"}}});
+    const QJsonObject merged = fx.manager->document("picture_material");
+    QCOMPARE(merged.keys(), QStringList{"classlist"});
+    const QJsonArray classes = merged.value("classlist").toArray();
+    QCOMPARE(classes.size(), 2);
+    QVERIFY(!classes.at(0).toObject().contains("catagorylist"));
+    QCOMPARE(classes.at(1).toObject().value("cname").toString(), QString("New"));
+    QCOMPARE(classes.at(1).toObject().value("catagorylist").toArray(), categories);
+}
+
+void tst_MaterialManager::failedPageReleasesKeys()
+{
+    Fixture fx(true);
+    const QJsonObject failed{{"cid", 3}, {"catagoryid", 12}, {"currentpage", 0}, {"pagesize", 20}, {"searchkey", ""}};
+    fx.manager->registerCatagoryTasks(3, 12, 0, 20);
+    fx.manager->onMaterialItemList("1", -1, failed);
+    QCOMPARE(fx.manager->pendingTaskKeys().size(), 20);
+    fx.manager->onMaterialItemList("0", -1, failed);
+    QVERIFY(fx.manager->pendingTaskKeys().isEmpty());
+}
+
+void tst_MaterialManager::reports_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("likeCount");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("counted") << QByteArray(R"({"code":0,"data":17})") << 17 << QString();
+    QTest::newRow("refused") << QByteArray(R"({"code":1,"result":"X"})") << 2 << QString("X");
+    QTest::newRow("mistyped") << QByteArray(R"({"code":0,"data":"17"})") << 2 << QString();
+    QTest::newRow("html") << QByteArray("<html>busy</html>") << 2 << QString();
+    QTest::newRow("cut short") << QByteArray(R"({"code":0,"da)") << 2 << QString();
+}
+
+void tst_MaterialManager::reports()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, likeCount);
+    QFETCH(QString, box);
+    Fixture fx(true);
+    fx.fake.setReply("/api/v1/materials/love", FakeReply::bytes(answer, "application/json"));
+    // The item m1 in one class, and another class holding m1 in the item index.
+    fx.writeFile("texture/texture_v2.json",
+                 QJsonDocument(classDocument({QJsonObject{{"id", "m1"}, {"likeCount", 2}}})).toJson());
+    fx.manager->loadMaterialCache("texture", "2");
+    QSignalSpy property(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModelProperty);
+    const int mark = logText().size();
+    fx.manager->addMessage("texture", "like", "m1", QString(), 1);
+    QVERIFY(fx.fake.waitForRequests("/api/v1/materials/love", 1, Wait));
+    const FakeRequest sent = fx.fake.requestsTo("/api/v1/materials/love").first();
+    QCOMPARE(json(sent.body), (QJsonObject{{"id", "m1"}, {"status", 1}}));
+    if (likeCount != 2)
+        QTRY_COMPARE_WITH_TIMEOUT(property.size(), 1, Wait);
+    if (!box.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(fx.window.texts, QStringList{box}, Wait);
+    fx.manager->stopManage();
+    QCoreApplication::processEvents();
+    QCOMPARE(property.size(), likeCount != 2 ? 1 : 0);
+    const QJsonObject item = fx.manager->document("texture")
+                                 .value("classlist").toObject().value("catagorylist").toArray()
+                                 .first().toObject().value("itemlist").toArray().first().toObject();
+    QCOMPARE(item.value("likeCount").toInt(), likeCount);
+    QVERIFY(!logText().mid(mark).contains(Token));
+}
+
+void tst_MaterialManager::existingDownloadFinishesAtOnce()
+{
+    Fixture fx(true);
+    fx.writeFile("texture/file.png", "x");
+    QSignalSpy finished(fx.manager.get(), &CPeMaterialManage::notifyMaterialDownloadFinished);
+    fx.manager->downloadMaterialImage("texture", "m1", fx.root() + "texture/file.png", "open", "file");
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().last().toBool(), true);
+    QCOMPARE(fx.fake.requestsTo("/api/v2/material/download").size(), 0);
+}
+
+QTEST_MAIN(tst_MaterialManager)
+#include "tst_materialmanager.moc"
