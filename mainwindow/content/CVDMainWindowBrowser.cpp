@@ -35,35 +35,11 @@ constexpr int LoadStarted = 1;
 
 } // namespace
 
-void CVDMainWindow::forwardImage(int nStep)
-{
-    QString picture;
-    int count = 0;
-    if (m_browseSource == LocalSource) {
-        if (!m_photoListModel)
-            return;
-        std::lock_guard<std::mutex> lock(m_photoListMutex);
-        count = m_photoListModel->length();
-        m_browseIndex = PictureBrowseSteps::localForward(m_browseIndex, count, nStep);
-        if (count > 0 && m_browseIndex < count)
-            picture = m_photoListModel->get(m_browseIndex, QStringLiteral("image_url")).toString();
-    } else {
-        if (!CVDAppSetting::GetInstance()->getUserLogon())
-            return;
-        count = m_onlineBrowseList.size();
-        m_browseIndex = PictureBrowseSteps::onlineForward(m_browseIndex, count, nStep);
-        if (count > 0)
-            picture = m_onlineBrowseList.value(QString::number(m_browseIndex)).toString();
-    }
-    if (picture.isEmpty())
-        return;
-    emit setCurBrowserImageFileName(picture);
-    emit browseImageOrder(m_browseSource, m_browseIndex, count);
-    if (m_browseSource != LocalSource)
-        emit browseOnlineImageItem(picture, m_browseIndex);
-}
+void CVDMainWindow::forwardImage(int nStep) { stepBrowsedPicture(nStep, true); }
 
-void CVDMainWindow::backImage(int nStep)
+void CVDMainWindow::backImage(int nStep) { stepBrowsedPicture(nStep, false); }
+
+void CVDMainWindow::stepBrowsedPicture(int nStep, bool forward)
 {
     QString picture;
     int count = 0;
@@ -72,14 +48,16 @@ void CVDMainWindow::backImage(int nStep)
             return;
         std::lock_guard<std::mutex> lock(m_photoListMutex);
         count = m_photoListModel->length();
-        m_browseIndex = PictureBrowseSteps::localBack(m_browseIndex, count, nStep);
+        m_browseIndex = forward ? PictureBrowseSteps::localForward(m_browseIndex, count, nStep)
+                                : PictureBrowseSteps::localBack(m_browseIndex, count, nStep);
         if (count > 0 && m_browseIndex >= 0 && m_browseIndex < count)
             picture = m_photoListModel->get(m_browseIndex, QStringLiteral("image_url")).toString();
     } else {
         if (!CVDAppSetting::GetInstance()->getUserLogon())
             return;
         count = m_onlineBrowseList.size();
-        m_browseIndex = PictureBrowseSteps::onlineBack(m_browseIndex, count, nStep);
+        m_browseIndex = forward ? PictureBrowseSteps::onlineForward(m_browseIndex, count, nStep)
+                                : PictureBrowseSteps::onlineBack(m_browseIndex, count, nStep);
         if (count > 0)
             picture = m_onlineBrowseList.value(QString::number(m_browseIndex)).toString();
     }

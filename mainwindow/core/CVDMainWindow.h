@@ -1447,6 +1447,8 @@ public:
     // Content family: the picture browser docked at the right.
     Q_INVOKABLE void backImage(int nStep = 1);
     Q_INVOKABLE void forwardImage(int nStep = 1);
+    // One step of the browser through the local or the online list.
+    void stepBrowsedPicture(int nStep, bool forward);
     Q_INVOKABLE void setBrowserSize(const QString &rightPanelSize);
     Q_INVOKABLE void setBrowseSource(const QString &strSource) { m_browseSource = strSource; }
     Q_INVOKABLE void setOnlineBrowseList(const QString &jsonList);
