@@ -76,6 +76,15 @@ function(inkvane_add_e2e_test name)
   inkvane_add_e2e_run(${name} ${_target})
 endfunction()
 
+# inkvane_add_e2e_guest(<name> <host>)
+# Compiles tst_<name>.cpp into the end-to-end program of <host> (one link less) and
+# registers e2e_<name>, which runs the class that file registers with INKVANE_E2E_CLASS
+# in a fresh application of its own.
+function(inkvane_add_e2e_guest name host)
+  target_sources(tst_${host} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
+  inkvane_add_e2e_run(${name} tst_${host} ENV INKVANE_E2E_CLASS=${name})
+endfunction()
+
 # inkvane_add_e2e_run(<name> <target> [WINDOW_MANAGER none] [ENV VAR=value...])
 # Registers e2e_<name>: the end-to-end executable <target> under Xvfb (xcb, OpenGL through
 # Mesa as tools/run.sh runs it) with openbox as window manager, or none, with a private

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
 #include <QMutex>
 #include <QPointer>
@@ -165,9 +166,43 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest)
     return run(argc, argv, makeTest, QStringList());
 }
 
-int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &appArguments)
+namespace {
+
+struct RegisteredTest {
+    std::function<QObject *()> makeTest;
+    std::function<QStringList()> appArguments;
+};
+
+// Filled by static initialisers, before main.
+QHash<QString, RegisteredTest> &registeredTests()
+{
+    static QHash<QString, RegisteredTest> tests;
+    return tests;
+}
+
+} // namespace
+
+bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
+                  const std::function<QStringList()> &appArguments)
+{
+    registeredTests().insert(QString::fromLatin1(name), {makeTest, appArguments});
+    return true;
+}
+
+int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &programArguments)
 {
     g_makeTest = makeTest;
+    QStringList appArguments = programArguments;
+    const QString chosen = qEnvironmentVariable("INKVANE_E2E_CLASS");
+    if (!chosen.isEmpty()) {
+        const auto found = registeredTests().constFind(chosen);
+        if (found == registeredTests().constEnd()) {
+            qCritical("end-to-end: no test class is registered as \"%s\"", qPrintable(chosen));
+            return 1;
+        }
+        g_makeTest = found->makeTest;
+        appArguments = found->appArguments ? found->appArguments() : QStringList();
+    }
     // The runner starts the window manager beside us: the window must meet it, as on a desktop.
     if (qEnvironmentVariableIsSet("INKVANE_E2E_WINDOW_MANAGER")
         && !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {

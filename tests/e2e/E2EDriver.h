@@ -24,6 +24,13 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest);
 // The same, with a command line for the application (files to open at start-up).
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &appArguments);
 
+// Several test classes may share one program, so that it is linked once; each run still
+// starts a fresh application. A class registered here (INKVANE_E2E_CLASS below) runs in
+// place of the program's own when the environment variable INKVANE_E2E_CLASS names it;
+// appArguments, when given, makes the application's command line just before start.
+bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
+                  const std::function<QStringList()> &appArguments = {});
+
 CVDMainWindow *window();
 // The item of that objectName in the main view or any hosted view, or null.
 QQuickItem *item(const QString &objectName);
@@ -62,3 +69,8 @@ bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &ex
 QStringList takeQmlWarnings();
 
 } // namespace E2E
+
+// Registers a test class that runs in a program shared with other areas.
+#define INKVANE_E2E_CLASS(name, Class, ...)                                                      \
+    static const bool inkvaneE2ERegistered_##Class =                                             \
+        E2E::registerTest(#name, [] { return static_cast<QObject *>(new Class); }, ##__VA_ARGS__);

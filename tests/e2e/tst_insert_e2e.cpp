@@ -144,9 +144,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    return E2E::run(argc, argv, [] { return new TestInsertE2E; });
-}
+INKVANE_E2E_CLASS(insert_e2e, TestInsertE2E)
 
 #include "tst_insert_e2e.moc"

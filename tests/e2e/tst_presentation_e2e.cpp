@@ -204,9 +204,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    return E2E::run(argc, argv, [] { return new TestPresentationE2E; });
-}
+INKVANE_E2E_CLASS(presentation_e2e, TestPresentationE2E)
 
 #include "tst_presentation_e2e.moc"

@@ -174,9 +174,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    return E2E::run(argc, argv, [] { return new TestPrintShare; });
-}
+INKVANE_E2E_CLASS(printshare_e2e, TestPrintShare)
 
 #include "tst_printshare_e2e.moc"

@@ -6,6 +6,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QScreen>
 #include <QWindow>
@@ -82,6 +83,17 @@ private slots:
     {
         const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // The web engine, the G'MIC interpreter and the video codecs come with their first
+    // use: loading their libraries at start-up made starting several times slower.
+    void startUpLeavesTheHeavyLibrariesAlone()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char *library : {"libQt5WebEngineCore", "libgmic", "libavcodec"})
+            QVERIFY2(!mapped.contains(library), library);
     }
 
     void editingPageFirst()
