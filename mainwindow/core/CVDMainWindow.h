@@ -85,6 +85,7 @@ class QMouseEvent;
 class QQmlEngine;
 class QQuickWidget;
 class QScreen;
+class QThread;
 class QWindow;
 class ToolTip;
 class WatermarkImageProvider;
@@ -2414,6 +2415,12 @@ protected:
     PendingEps m_pendingEps;
     int m_epsFromType = 0;
     bool waitForPdfHandshake();
+    // Steps the PDF and EPS imports share: the loading thread under the progress dialog
+    // (a cancel closes the dialog at once; the thread ends at its next step), the picture
+    // as the only layer of a transparent page of its size, and the settled new document.
+    void runImportThread(QThread &thread);
+    void placeImportedPicture(IDocument *document, IVdPage *page, CVDRootObject *object, const QSize &size, int dpi);
+    void settleImportedDocument(IDocument *document);
     void finishPdfDoc(const QSizeF &largest);
     int loadPdfDocument(const QString &path, bool insertAsObject, const QString &objectType);
     int loadEpsFile(const QString &path, bool insertAsObject, const QString &objectType);

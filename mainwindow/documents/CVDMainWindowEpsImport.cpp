@@ -4,12 +4,10 @@
 
 #include "CImageCommandBlock.h"
 #include "CLayerController.h"
-#include "CPageBgProp.h"
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
-#include "DialogPages.h"
 #include "EngineCodes.h"
 #include "EpsImageHandler.h"
 #include "EpsLoadingThread.h"
@@ -32,7 +30,6 @@ constexpr int SettleDelayMs = 500;
 constexpr int OptionDpi = 300;
 constexpr int PointsPerInch = 72;
 constexpr int MinDpi = 30;
-constexpr int FitZoomIndex = -100;
 constexpr int FromTypeUnnamed = 1;
 constexpr int ScaleTypeOwnSize = 1;
 constexpr int ScaleValueFull = 4;
@@ -123,15 +120,7 @@ bool CVDMainWindow::confirmOpenEps(const QString &width, const QString &height, 
     m_loadHandshake = 1;
     m_epsInserted = false;
     EpsLoadingThread thread(this, width, height, resolution, model, antiAliasing);
-    showProgressDialog(0);
-    thread.start();
-    waitModalResult(DialogPages::ProgressDialog);
-    if (!thread.isFinished()) {
-        QEventLoop loop;
-        connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-        if (!thread.isFinished())
-            loop.exec();
-    }
+    runImportThread(thread);
     return true;
 }
 
@@ -231,23 +220,7 @@ void CVDMainWindow::insertEpsImage(QImageEx *image, const QString &width, const 
     object->setSize(QSizeF(w, h), false, true);
     object->setScaleType(ScaleTypeOwnSize);
     object->setScaleValue(ScaleValueFull);
-    CPageBgProp background;
-    background.setColor(QColor(255, 0, 0, 255));
-    background.setFillType(CPageBgProp::FillNone);
-    background.setFillEnable(false);
-    background.setUseTransparentImage(true);
-    page->setBackground(&background, false);
-    m_framework->applyPageBackground(page, &background, true);
-    m_docDefaultMap.insert(QStringLiteral("docWidth"), w);
-    m_docDefaultMap.insert(QStringLiteral("docHeight"), h);
-    m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
-    document->setValue(QStringLiteral("docDpi"), dpi);
-    document->setDpi(dpi);
-    document->setDocumentSize(QSizeF(w, h));
-    updateSceneSize(w, h, false);
-    page->addObject(object, QPointF(0, 0), true);
-    m_zoomIndex = FitZoomIndex;
-    changeViewZoom(FitZoomIndex, false);
+    placeImportedPicture(document, page, object, QSize(w, h), dpi);
     if (model == EpsImageHandler::Grey) {
         // Grey in place: no preview and no undo step.
         object->doSelected(true, false);
@@ -256,13 +229,7 @@ void CVDMainWindow::insertEpsImage(QImageEx *image, const QString &width, const 
         block << qint32(0);
         setImageProperty(block.bytes(), QString());
     }
-    CUndoRedo::GetInstance()->clear();
-    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
-    m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
-    doAfterToolChanged(ToolCode::Select);
-    if (m_graphicsView)
-        m_graphicsView->centerScrollBars(false);
-    document->setModified(false);
+    settleImportedDocument(document);
     if (m_epsFromType == FromTypeUnnamed) {
         QString name = translated("IDS_USER_NULL_IMAGENAME", "unnamed");
         if (!name.isEmpty())

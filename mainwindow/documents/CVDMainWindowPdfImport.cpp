@@ -3,13 +3,9 @@
 // runs here, in slots queued to the GUI thread.
 #include "CVDMainWindow.h"
 
-#include "CPageBgProp.h"
-#include "CUndoRedo.h"
 #include "CVDAppSetting.h"
-#include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
-#include "DialogPages.h"
 #include "EngineCodes.h"
 #include "FileUtil.h"
 #include "IDocument.h"
@@ -23,7 +19,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -39,7 +34,6 @@ constexpr int PdfDotsPerMetre = 11811;
 constexpr int ProgressBeforeEnd = 99;
 constexpr int ProgressDone = 100;
 constexpr unsigned long HandshakePollMs = 10;
-constexpr int FitZoomIndex = -100;
 constexpr int ResultNothing = 0;
 constexpr int ResultLoaded = 2;
 constexpr int MaxOpenDocuments = 20;
@@ -231,35 +225,10 @@ void CVDMainWindow::insertPdfImage(IVdPage *pPage, QImageEx *image, const QStrin
         return;
     }
     object->setOtherParams(QStringLiteral("isPDFOriginalFile"), true);
-    CPageBgProp background;
-    background.setColor(QColor(255, 0, 0, 255));
-    background.setFillType(CPageBgProp::FillNone);
-    background.setFillEnable(false);
-    background.setUseTransparentImage(true);
-    page->setBackground(&background, false);
-    m_framework->applyPageBackground(page, &background, true);
-
-    const QSize size = object->getImageSize();
-    m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
-    m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
-    m_docDefaultMap.insert(QStringLiteral("docRatio"), PdfDpi);
-    document->setValue(QStringLiteral("docDpi"), PdfDpi);
     document->setValue(QStringLiteral("isOnline"), false);
     document->setValue(QStringLiteral("isPDF"), true);
-    document->setDpi(PdfDpi);
-    document->setDocumentSize(QSizeF(size));
-    updateSceneSize(size.width(), size.height(), false);
-    page->addObject(object, QPointF(0, 0), true);
-
-    m_zoomIndex = FitZoomIndex;
-    changeViewZoom(FitZoomIndex, false);
-    CUndoRedo::GetInstance()->clear();
-    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
-    m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
-    doAfterToolChanged(ToolCode::Select);
-    if (m_graphicsView)
-        m_graphicsView->centerScrollBars(false);
-    document->setModified(false);
+    placeImportedPicture(document, page, object, object->getImageSize(), PdfDpi);
+    settleImportedDocument(document);
     refreshAfterDocumentChange(true, false);
     updateObjectList(true, false);
     updateWorkAreaAfterLoad();
@@ -279,16 +248,7 @@ int CVDMainWindow::loadPdfDocument(const QString &path, bool insertAsObject, con
     m_importCompleted = false;
     m_loadHandshake = 1;
     PdfLoadingThread thread(this, path, insertAsObject, objectType);
-    showProgressDialog(0);
-    thread.start();
-    waitModalResult(DialogPages::ProgressDialog);
-    // A cancel closes the dialog at once; the thread ends at its next step.
-    if (!thread.isFinished()) {
-        QEventLoop loop;
-        connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-        if (!thread.isFinished())
-            loop.exec();
-    }
+    runImportThread(thread);
     const bool completed = m_importCompleted.load();
     if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
         document->setLoadingImage(false);

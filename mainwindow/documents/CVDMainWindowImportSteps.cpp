@@ -1,0 +1,67 @@
+// Documents family: the steps the PDF and EPS imports share.
+#include "CVDMainWindow.h"
+
+#include "CPageBgProp.h"
+#include "CUndoRedo.h"
+#include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
+#include "DialogPages.h"
+#include "EngineCodes.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+namespace {
+
+constexpr int FitZoomIndex = -100;
+
+} // namespace
+
+void CVDMainWindow::runImportThread(QThread &thread)
+{
+    showProgressDialog(0);
+    thread.start();
+    waitModalResult(DialogPages::ProgressDialog);
+    if (!thread.isFinished()) {
+        QEventLoop loop;
+        connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!thread.isFinished())
+            loop.exec();
+    }
+}
+
+void CVDMainWindow::placeImportedPicture(IDocument *document, IVdPage *page, CVDRootObject *object, const QSize &size,
+                                         int dpi)
+{
+    CPageBgProp background;
+    background.setColor(QColor(255, 0, 0, 255));
+    background.setFillType(CPageBgProp::FillNone);
+    background.setFillEnable(false);
+    background.setUseTransparentImage(true);
+    page->setBackground(&background, false);
+    m_framework->applyPageBackground(page, &background, true);
+    m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
+    m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
+    m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
+    document->setValue(QStringLiteral("docDpi"), dpi);
+    document->setDpi(dpi);
+    document->setDocumentSize(QSizeF(size));
+    updateSceneSize(size.width(), size.height(), false);
+    page->addObject(object, QPointF(0, 0), true);
+    m_zoomIndex = FitZoomIndex;
+    changeViewZoom(FitZoomIndex, false);
+}
+
+void CVDMainWindow::settleImportedDocument(IDocument *document)
+{
+    CUndoRedo::GetInstance()->clear();
+    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    doAfterToolChanged(ToolCode::Select);
+    if (m_graphicsView)
+        m_graphicsView->centerScrollBars(false);
+    document->setModified(false);
+}
