@@ -1,21 +1,23 @@
 #include "CVDHomeOrrerySystem.h"
 
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include "WebView.h"
 
-CVDHomeOrrerySystem::CVDHomeOrrerySystem(QWidget *parent) : QWidget(parent), m_view(new QWebEngineView(this))
+CVDHomeOrrerySystem::CVDHomeOrrerySystem(QWidget *parent) : QWidget(parent), m_view(WebView::create(this))
 {
-    connect(m_view, &QWebEngineView::loadFinished, this, &CVDHomeOrrerySystem::onLoadFinished);
+    if (m_view)
+        connect(m_view, &WebView::loadFinished, this, &CVDHomeOrrerySystem::onLoadFinished);
 }
 
 void CVDHomeOrrerySystem::resizeView(int width, int height)
 {
-    m_view->resize(width, height);
+    if (m_view)
+        m_view->resize(width, height);
 }
 
 void CVDHomeOrrerySystem::runJavaScript(const QString &script)
 {
-    m_view->page()->runJavaScript(script);
+    if (m_view)
+        m_view->runJavaScript(script);
 }
 
 void CVDHomeOrrerySystem::onLoadFinished(bool loadDone)

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QWebEngineView;
+class WebView;
 
 // A docked view of the partner web system. The window drives one when it exists; nothing
 // creates it yet.
@@ -24,5 +24,5 @@ public slots:
     void onLoadFinished(bool loadDone);
 
 private:
-    QWebEngineView *m_view = nullptr;
+    WebView *m_view = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "CVDWebDlg.h"
 
+#include "WebView.h"
+
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -37,9 +37,11 @@ void CVDWebDlg::setFactory(Factory factory_)
 void CVDWebDlg::loadUrl(const QString &url, const QString &javaScript)
 {
     m_script = javaScript;
-    QWebEngineView *view = ensureWebView();
+    WebView *view = ensureWebView();
+    if (!view)
+        return;
     if (!m_script.isEmpty())
-        connect(view, &QWebEngineView::loadFinished, this, &CVDWebDlg::onLoadFinished, Qt::UniqueConnection);
+        connect(view, &WebView::loadFinished, this, &CVDWebDlg::onLoadFinished, Qt::UniqueConnection);
     view->load(QUrl(url, QUrl::TolerantMode));
 }
 
@@ -56,7 +58,7 @@ void CVDWebDlg::onButtonClose()
 void CVDWebDlg::onLoadFinished(bool)
 {
     if (!m_script.isEmpty() && webView())
-        webView()->page()->runJavaScript(m_script);
+        webView()->runJavaScript(m_script);
     emit webLoadFinished(businessId());
 }
 

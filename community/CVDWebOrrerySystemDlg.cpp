@@ -1,11 +1,10 @@
 #include "CVDWebOrrerySystemDlg.h"
 
+#include "WebView.h"
+
 #include <QCloseEvent>
 #include <QPointer>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace {
 
@@ -55,19 +54,18 @@ void CVDWebOrrerySystemDlg::setFactory(Factory factory_)
 
 void CVDWebOrrerySystemDlg::loadUrl(const QString &url, const QString &)
 {
-    QWebEngineView *view = ensureWebView();
-    connect(view, &QWebEngineView::loadFinished, this, &CVDWebOrrerySystemDlg::onLoadFinished,
-            Qt::UniqueConnection);
-    view->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    // A failed load shows an empty page, not the engine's error page.
-    view->page()->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    WebView *view = ensureWebView();
+    if (!view)
+        return;
+    connect(view, &WebView::loadFinished, this, &CVDWebOrrerySystemDlg::onLoadFinished, Qt::UniqueConnection);
+    view->setErrorPageEnabled(false);
     view->load(QUrl(url, QUrl::TolerantMode));
 }
 
 void CVDWebOrrerySystemDlg::runJavaScript(const QString &script)
 {
     if (webView())
-        webView()->page()->runJavaScript(script);
+        webView()->runJavaScript(script);
 }
 
 QUrl CVDWebOrrerySystemDlg::url() const

@@ -1,12 +1,13 @@
 #include "WebDialogFrame.h"
 
+#include "WebView.h"
+
 #include "CVDAppSetting.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QWebEngineView>
 
 namespace {
 
@@ -93,11 +94,13 @@ void WebDialogFrame::setParentGeometry(int x, int y, int width, int height)
     m_ownerRect = QRect(x, y, width, height);
 }
 
-QWebEngineView *WebDialogFrame::ensureWebView()
+WebView *WebDialogFrame::ensureWebView()
 {
     if (!m_webView) {
         const double s = uiScale();
-        m_webView = new QWebEngineView(this);
+        m_webView = WebView::create(this);
+        if (!m_webView)
+            return nullptr;
         m_webView->setObjectName(QStringLiteral("webDialogView"));
         m_webView->setGeometry(viewGeometry(int(m_width - kShadowMargin * s), int(m_height - kShadowMargin * s), s));
         m_webView->show();

@@ -5,7 +5,7 @@
 
 class QLabel;
 class QPushButton;
-class QWebEngineView;
+class WebView;
 
 // The frameless frame both web dialogs share: a dark panel, a title across the top, a close
 // button at the right and the web view below. The view is made on the first load so that a
@@ -23,7 +23,7 @@ public:
     void setParentGeometry(int x, int y, int width, int height);
     QRect ownerRect() const { return m_ownerRect; }
     QString businessId() const { return m_businessId; }
-    QWebEngineView *webView() const { return m_webView; }
+    WebView *webView() const { return m_webView; }
 
 public slots:
     virtual void onButtonClose() = 0;
@@ -31,12 +31,13 @@ public slots:
 protected:
     // The view's rectangle in the frame, as each dialog lays it out.
     virtual QRect viewGeometry(int innerWidth, int innerHeight, double scale) const = 0;
-    QWebEngineView *ensureWebView();
+    // Null when the web engine's plug-in is missing.
+    WebView *ensureWebView();
 
 private:
     QLabel *m_title = nullptr;
     QPushButton *m_closeButton = nullptr;
-    QWebEngineView *m_webView = nullptr;
+    WebView *m_webView = nullptr;
     QRect m_ownerRect;
     QString m_businessId;
     bool m_dragEnabled = false;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+// A web page view. The web engine and its forty-odd libraries live in a plug-in that is
+// loaded when the first page is shown, so that start-up neither loads nor links them. Both
+// sides are built from this tree with one compiler, so the plug-in hands out this class.
+class WebView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr char PluginFile[] = "libwebview.so";
+    static constexpr char EntryName[] = "inkvaneCreateWebView";
+    using Entry = WebView *(*)(QWidget *parent);
+
+    using QWidget::QWidget;
+
+    // A view owned by parent, or null (with a warning) when the plug-in is missing.
+    static WebView *create(QWidget *parent);
+
+    virtual void load(const QUrl &url) = 0;
+    virtual QUrl url() const = 0;
+    virtual void runJavaScript(const QString &script) = 0;
+    // Off: a failed load shows an empty page rather than the engine's error page.
+    virtual void setErrorPageEnabled(bool enabled) = 0;
+
+signals:
+    void loadFinished(bool ok);
+};
