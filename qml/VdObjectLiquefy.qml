@@ -30,6 +30,15 @@ Row {
     }
     Component.onCompleted: send()
 
+    Connections {
+        target: appMainWindow
+        // "[" and "]" resize the brush in the window.
+        function onNotifyAttributeChanged(key, value) {
+            if (key === "liquefy")
+                size.value = value
+        }
+    }
+
     Repeater {
         model: bar.subtypes
         delegate: VdIconButton {

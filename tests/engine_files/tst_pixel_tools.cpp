@@ -310,6 +310,19 @@ private slots:
         QVERIFY2(std::abs(pixelsReported - area) <= 0.05 * area, qPrintable(QString::number(pixelsReported)));
         QCOMPARE(selection->regionMask().pixelColor(90, 50).value(), 255);
         QCOMPARE(selection->regionMask().pixelColor(90, 70).value(), 0);
+        // The stroke is one undo step, and undo reports the region again.
+        const QImage painted = selection->regionMask();
+        QCOMPARE(stack()->count(), 1);
+        stack()->undo();
+        QCOMPARE(selection->selectedPixelCount(), 0);
+        QCOMPARE(m_notify.events.last().second.value(QStringLiteral("pixels")).toInt(), 0);
+        stack()->redo();
+        QCOMPARE(selection->regionMask(), painted);
+        // A second stroke adds its own step; undoing it keeps the first.
+        drag(QPointF(90, 10), QPointF(90, 90));
+        QCOMPARE(stack()->count(), 2);
+        stack()->undo();
+        QCOMPARE(selection->regionMask(), painted);
     }
 
     void toolsWaitForTheirTool()
