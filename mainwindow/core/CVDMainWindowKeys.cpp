@@ -137,16 +137,15 @@ QString pixelToolOf(const QVariantMap &record, QString *sizeKey)
     }
     static const QStringList graffito{QStringLiteral("select"), QStringLiteral("clone"), QStringLiteral("erase")};
     static const QStringList erase{QStringLiteral("erase"), QStringLiteral("restore"), QStringLiteral("clean")};
-    const QString pen = record.value(QStringLiteral("pen_type")).toString();
-    if (type == QLatin1String("graffito") && graffito.contains(pen))
-        return pen;
-    const QString erasePen = record.value(QStringLiteral("erase_type")).toString();
-    if (type == QLatin1String("erase") && erase.contains(erasePen)) {
-        if (!record.contains(*sizeKey))
-            *sizeKey = QStringLiteral("erase_pen_size");
-        return erasePen;
-    }
-    return QString();
+    // As the picture reads it: the pen type, else the erase type.
+    QString pen = record.value(QStringLiteral("pen_type")).toString();
+    if (pen.isEmpty())
+        pen = record.value(QStringLiteral("erase_type")).toString();
+    if (type == QLatin1String("graffito") ? !graffito.contains(pen) : type != QLatin1String("erase") || !erase.contains(pen))
+        return QString();
+    if (!record.contains(*sizeKey))
+        *sizeKey = QStringLiteral("erase_pen_size");
+    return pen;
 }
 
 bool isSmallAdjustPen(const QString &pen)

@@ -2,6 +2,7 @@
 // 800 × 400 picture, red left and blue right, opened from the command line.
 #include "BoxCloser.h"
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CBaseObject.h"
 #include "CImageObject.h"
@@ -233,6 +234,14 @@ private slots:
         size->setProperty("value", 60);
         QVERIFY(QMetaObject::invokeMethod(E2E::item(QStringLiteral("liquefyBar")), "send"));
         QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("size")).toInt(), 60);
+        // "]" and "[" typed by a person step the brush and its slider.
+        QVERIFY(E2E::real::click(QStringLiteral("liquefy_push")));
+        E2E::real::key(Qt::Key_BracketRight);
+        QTRY_COMPARE(size->property("value").toInt(), 61);
+        QCOMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("size")).toInt(), 61);
+        E2E::real::key(Qt::Key_BracketLeft);
+        QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("size")).toInt(), 60);
+        QCOMPARE(size->property("value").toInt(), 60);
         // The red-blue edge pushed to the right on one row.
         const double edge = picture()->getPos().x() + PictureSize.width() / 2;
         QVERIFY(near(shown(QPointF(edge + 10, 200)), Blue));
@@ -257,6 +266,17 @@ private slots:
         QVERIFY(image);
         QTRY_COMPARE(image->pixelTool(), QStringLiteral("erase"));
         QCOMPARE(E2E::window()->GetCurrentPage()->getEditingObject(), picture());
+        // "]" and "[" typed by a person resize the armed pen and its slider.
+        QVERIFY(E2E::real::click(QStringLiteral("adjustPen_erase")));
+        QQuickItem *size = E2E::item(QStringLiteral("adjustPenSize"));
+        const int width = size->property("value").toInt();
+        E2E::real::key(Qt::Key_BracketRight);
+        E2E::real::key(Qt::Key_BracketRight);
+        QTRY_COMPARE(size->property("value").toInt(), width + 2);
+        E2E::real::key(Qt::Key_BracketLeft);
+        QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("pen_width")).toInt(), width + 1);
+        QCOMPARE(size->property("value").toInt(), width + 1);
+        QCOMPARE(image->pixelTool(), QStringLiteral("erase"));
         // Clear of the left tool bar, which lies over the page's left edge at this zoom.
         E2E::drag(toWindow(QPointF(60, 100)), toWindow(QPointF(200, 100)));
         // The picture covers the page: what shows through is the page's own colour.

@@ -551,6 +551,9 @@ private slots:
         const int up = Qt::Key_BracketRight, down = Qt::Key_BracketLeft;
         QTest::newRow("erase up") << QVariantMap{{"type", "erase"}, {"erase_type", "erase"}, {"pen_width", 30},
                                                  {"erase_pen_intensity", 100}} << up << "pen_width" << 31;
+        // The pen list sends its erase pen as a graffito pen of erase type.
+        QTest::newRow("list's erase down") << QVariantMap{{"type", "graffito"}, {"erase_type", "erase"},
+                                                          {"pen_width", 30}} << down << "pen_width" << 29;
         QTest::newRow("restore down") << QVariantMap{{"type", "erase"}, {"erase_type", "restore"}, {"pen_width", 30}}
                                       << down << "pen_width" << 29;
         QTest::newRow("clean by its own size") << QVariantMap{{"type", "erase"}, {"erase_type", "clean"},
@@ -578,7 +581,8 @@ private slots:
         auto *image = dynamic_cast<CImageObject *>(picture);
         QVERIFY(image);
         const QString type = record.value("type").toString();
-        const QString pen = type == "liquefy" ? type : record.value(type == "erase" ? "erase_type" : "pen_type").toString();
+        const QString pen = type == "liquefy" ? type
+                                              : record.value(record.contains("pen_type") ? "pen_type" : "erase_type").toString();
         if (type != "liquefy") {
             w->setAction(CVDMainWindow::ADJUSTPEN);
             QVERIFY(w->doSelectAdjustPen(pen));
