@@ -20,7 +20,6 @@ Row {
         { key: "restore", icon: "edit-undo", text: "IDS_LIQUEFY_RESTORE", fallback: "Restore" }
     ]
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
     function send() {
         appMainWindow.setParamForImageSelect({ "type": "liquefy", "subtype": bar.subtype,
                                                "size": Math.round(size.value),
@@ -45,7 +44,7 @@ Row {
             objectName: "liquefy_" + modelData.key
             anchors.verticalCenter: parent.verticalCenter
             iconName: modelData.icon
-            tip: bar.tr(modelData.text, modelData.fallback)
+            tip: Theme.tr(modelData.text, modelData.fallback)
             checked: bar.subtype === modelData.key
             onClicked: {
                 bar.subtype = modelData.key
@@ -56,7 +55,7 @@ Row {
 
     VdLabel {
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LABEL_SIZE", "Size")
+        text: Theme.tr("IDS_LABEL_SIZE", "Size")
         colorKey: "mainText"
         sizeKey: "font12"
     }
@@ -78,7 +77,7 @@ Row {
     }
     VdLabel {
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LIQUEFY_AMPLITUDE", "Strength")
+        text: Theme.tr("IDS_LIQUEFY_AMPLITUDE", "Strength")
         colorKey: "mainText"
         sizeKey: "font12"
     }
@@ -93,7 +92,7 @@ Row {
     }
     VdLabel {
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LIQUEFY_SPACING", "Spacing")
+        text: Theme.tr("IDS_LIQUEFY_SPACING", "Spacing")
         colorKey: "mainText"
         sizeKey: "font12"
     }
@@ -114,7 +113,7 @@ Row {
     }
     VdLabel {
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LIQUEFY_REVERSE", "Reverse")
+        text: Theme.tr("IDS_LIQUEFY_REVERSE", "Reverse")
         colorKey: "mainText"
         sizeKey: "font12"
     }

@@ -12,10 +12,6 @@ Row {
     property var record: appMainWindow.userOperRecord.bucketparam || ({})
     property color bucketColor: record.color !== undefined ? record.color : "red"
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function keep(values) {
         appMainWindow.userOperRecord = { "bucketparam": values }
         appMainWindow.updateUserOperRecord()
@@ -38,7 +34,7 @@ Row {
                                                 false, Theme.px(96), Theme.px(117), Theme.px(300), Theme.px(640), true)
         }
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: bucketBar.tr("IDS_OPACITY", "Opacity") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_OPACITY", "Opacity") }
     Slider {
         id: bucketOpacitySlider
         objectName: "bucketOpacity"
@@ -61,7 +57,7 @@ Row {
         checked: bucketBar.record.fill_type === 0
         onClicked: bucketBar.keep({ "fill_type": 0 })
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: bucketBar.tr("IDS_TOLERANCE", "Tolerance") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_TOLERANCE", "Tolerance") }
     Slider {
         id: tolerance
         objectName: "bucketTolerance"

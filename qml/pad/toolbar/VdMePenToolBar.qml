@@ -16,10 +16,6 @@ Row {
     property int typeIndex: record.pen_type_index !== undefined ? record.pen_type_index : 0
     property color penColor: record.pen_color !== undefined ? record.pen_color : "red"
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function keep(values) {
         appMainWindow.userOperRecord = { "graffitiparam": values }
         appMainWindow.updateUserOperRecord()
@@ -38,18 +34,18 @@ Row {
             appMainWindow.setPenParameter({ "type": penTypes[index] })
     }
 
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_TYPE", "Pen") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_TYPE", "Pen") }
     ComboBox {
         objectName: "penType"
         anchors.verticalCenter: parent.verticalCenter
         width: Theme.px(140)
-        model: [penBar.tr("IDS_PEN_PENCIL", "Pencil"), penBar.tr("IDS_PEN_SMART", "Smart pen"),
-                penBar.tr("IDS_PEN_CHINA", "Chinese brush"), penBar.tr("IDS_PEN_MARKER", "Marker"),
-                penBar.tr("IDS_PEN_IMAGE", "Image pen")]
+        model: [Theme.tr("IDS_PEN_PENCIL", "Pencil"), Theme.tr("IDS_PEN_SMART", "Smart pen"),
+                Theme.tr("IDS_PEN_CHINA", "Chinese brush"), Theme.tr("IDS_PEN_MARKER", "Marker"),
+                Theme.tr("IDS_PEN_IMAGE", "Image pen")]
         currentIndex: penBar.typeIndex
         onActivated: penBar.chooseType(index)
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_WIDTH", "Width") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_WIDTH", "Width") }
     Slider {
         id: penWidthSlider
         objectName: "penWidth"
@@ -63,7 +59,7 @@ Row {
         }
     }
     VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Math.round(penWidthSlider.value) }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_TRANSPARENCY", "Transparency") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_TRANSPARENCY", "Transparency") }
     Slider {
         id: transparency
         objectName: "penTransparency"
@@ -115,18 +111,18 @@ Row {
         }
         VdTextButton {
             objectName: "penStampFile"
-            text: penBar.tr("IDS_PEN_STAMP_FILE", "Picture or stamp file…")
+            text: Theme.tr("IDS_PEN_STAMP_FILE", "Picture or stamp file…")
             onClicked: stampDialog.open()
         }
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_SCALE", "Scale") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_SCALE", "Scale") }
         SpinBox { id: stampScale; objectName: "penStampScale"; from: 10; to: 200; value: 100 }
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_OPACITY", "Opacity") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_OPACITY", "Opacity") }
         SpinBox { id: stampOpacity; objectName: "penStampOpacity"; from: 1; to: 100; value: 100 }
     }
 
     Platform.FileDialog {
         id: stampDialog
-        nameFilters: [penBar.tr("IDS_PEN_STAMP_FILTER", "Pictures and stamps") + " (*.png *.jpg *.jpeg *.bmp *.bie)"]
+        nameFilters: [Theme.tr("IDS_PEN_STAMP_FILTER", "Pictures and stamps") + " (*.png *.jpg *.jpeg *.bmp *.bie)"]
         onAccepted: appMainWindow.selectArtPenImage(file.toString(), stampScale.value / 100, stampOpacity.value)
     }
 }

@@ -30,7 +30,6 @@ Flickable {
         readonly property var alignmentIcons: ["format-justify-left", "format-justify-center",
                                                "format-justify-right", "format-justify-fill"]
 
-        function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
         function refresh() {
             bar.record = appMainWindow.getTextParam()
@@ -170,7 +169,7 @@ Flickable {
             iconName: "format-text-color"
             iconSize: Theme.px(18)
             implicitWidth: Theme.px(32)
-            tip: bar.tr("IDS_TEXT_COLOR", "Text colour")
+            tip: Theme.tr("IDS_TEXT_COLOR", "Text colour")
             onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
                                                 "optype=color&opkey=fontcolor&opColor="
                                                 + encodeURIComponent(bar.record.pen_color || "#FF000000"),
@@ -254,7 +253,7 @@ Flickable {
             iconName: bar.horizontal ? "format-text-direction-horizontal" : "format-text-direction-vertical"
             iconSize: Theme.px(18)
             implicitWidth: Theme.px(32)
-            tip: bar.tr("IDS_TEXT_VERTICAL", "Vertical text")
+            tip: Theme.tr("IDS_TEXT_VERTICAL", "Vertical text")
             checked: !bar.horizontal
             onClicked: bar.apply({ "text_horizontal": !bar.horizontal })
         }
@@ -263,7 +262,7 @@ Flickable {
             iconName: "insert-text-frame"
             iconSize: Theme.px(18)
             implicitWidth: Theme.px(32)
-            tip: bar.tr("IDS_TEXT_BOX", "Text box…")
+            tip: Theme.tr("IDS_TEXT_BOX", "Text box…")
             onClicked: padController.insertTextObject()
         }
     }
