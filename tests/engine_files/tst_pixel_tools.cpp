@@ -22,14 +22,6 @@ public:
     QList<QPair<QString, QVariantMap>> events;
 };
 
-QByteArray record(const QVariantMap &map)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << map;
-    return bytes;
-}
-
 // Ten-pixel vertical stripes of three colours; opaque.
 QImage stripes(int w, int h)
 {
@@ -86,7 +78,7 @@ class tst_pixel_tools : public QObject
     static QImage pixels(CImageObject *image) { return image->getImageByName(QStringLiteral("original_no_property")); }
     static bool arm(CImageObject *image, const QVariantMap &map)
     {
-        return image->SetSpecialProperty(SpecialProperty::ParamBlock, record(map), false);
+        return image->SetSpecialProperty(SpecialProperty::ParamBlock, recordBlock(map), false);
     }
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

@@ -49,10 +49,7 @@ using Session = CanvasSession<SelmaskWindow>;
 // A picture on the page, selected or not.
 CVDRootObject *addPicture(Session &s, const QImage &picture, QPointF pos, bool select)
 {
-    CVDRootObject *obj = GetFramework()->createObjectFromImage(3, picture, 0, true, s.page());
-    if (obj)
-        s.page()->addObject(obj, pos, select, false);
-    return obj;
+    return placePicture(s.page(), picture, pos, select);
 }
 
 QImage solid(int w, int h, QColor color)

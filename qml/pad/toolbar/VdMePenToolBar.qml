@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Qt.labs.platform 1.1 as Platform
 import "../../theme"
+import "../.."
 
 // The pen's options in the top tool bar: pen type, width, transparency and colour; the
 // image pen adds its patterns and a picture or stamp file. Kept in "graffitiparam".
@@ -45,46 +46,37 @@ Row {
         currentIndex: penBar.typeIndex
         onActivated: penBar.chooseType(index)
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_WIDTH", "Width") }
-    Slider {
+    VdToolSlider {
         id: penWidthSlider
-        objectName: "penWidth"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(110)
-        from: 1; to: 100; stepSize: 1
+        label: Theme.tr("IDS_PEN_WIDTH", "Width")
+        sliderName: "penWidth"
+        sliderWidth: Theme.px(110)
+        from: 1; to: 100
         value: penBar.record.pen_width !== undefined ? penBar.record.pen_width : 16
         onMoved: {
             penBar.keep({ "pen_width": Math.round(value) })
             appMainWindow.setPenParameter({ "pen_width": Math.round(value) })
         }
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Math.round(penWidthSlider.value) }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_TRANSPARENCY", "Transparency") }
-    Slider {
+    VdToolSlider {
         id: transparency
-        objectName: "penTransparency"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(90)
-        from: 0; to: 100; stepSize: 1
+        label: Theme.tr("IDS_PEN_TRANSPARENCY", "Transparency")
+        sliderName: "penTransparency"
+        sliderWidth: Theme.px(90)
+        from: 0; to: 100
         value: penBar.record.pen_transparency !== undefined ? penBar.record.pen_transparency : 0
         onMoved: {
             penBar.keep({ "pen_transparency": Math.round(value) })
             appMainWindow.setPenParameter({ "pen_color": penBar.penColor.toString(), "pen_alpha": penBar.penAlpha() })
         }
     }
-    Rectangle {
+    VdColorSwatch {
         objectName: "penColour"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(26); height: width; radius: Theme.px(4)
-        color: penBar.penColor
-        border.color: Theme.color("topToolBarBorderColor")
-        MouseArea {
-            anchors.fill: parent
-            onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
-                                                "optype=color&opkey=pencolor&opColor="
-                                                + encodeURIComponent(penBar.penColor.toString()),
-                                                false, Theme.px(96), Theme.px(117), Theme.px(300), Theme.px(640), true)
-        }
+        colorKey: "pencolor"
+        current: penBar.penColor
     }
     Connections {
         target: appMainWindow

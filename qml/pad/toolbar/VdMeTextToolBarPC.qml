@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../theme"
+import "../.."
 
 // The text tool's options in the top tool bar: font family, style and size, bold, italic,
 // underline, glyph colour, alignment, letter and line spacing, writing direction, and a
@@ -164,16 +165,11 @@ Flickable {
             checked: bar.record.font_underline === true
             onClicked: bar.apply({ "font_underline": !checked })
         }
-        VdIconButton {
+        VdColorSwatch {
             objectName: "textColorSelect"
-            iconName: "format-text-color"
-            iconSize: Theme.px(18)
-            implicitWidth: Theme.px(32)
-            tip: Theme.tr("IDS_TEXT_COLOR", "Text colour")
-            onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
-                                                "optype=color&opkey=fontcolor&opColor="
-                                                + encodeURIComponent(bar.record.pen_color || "#FF000000"),
-                                                false, Theme.px(420), Theme.px(96), Theme.px(300), Theme.px(640), true)
+            anchors.verticalCenter: parent.verticalCenter
+            colorKey: "fontcolor"
+            current: bar.record.pen_color || "#FF000000"
         }
         // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return.
         Rectangle {
