@@ -127,6 +127,7 @@ Item {
             label: Theme.tr("IDS_LABEL_INTENSITY", "Strength")
             sliderName: "adjustPenIntensity"
             sliderWidth: Theme.px(80)
+            showValue: false
             from: 0; to: 100
             value: 100
             onMoved: page.send()
