@@ -65,7 +65,7 @@ function(inkvane_add_e2e_test name)
     # The driver is built once for every end-to-end program.
     file(GLOB _driver CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/E2E*.cpp)
     add_library(inkvane_e2e_driver STATIC ${_driver})
-    target_include_directories(inkvane_e2e_driver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(inkvane_e2e_driver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
     # XTest sends a person's input through the X server; only the end-to-end programs link it.
     target_link_libraries(inkvane_e2e_driver PUBLIC inkvane_app Qt5::Test inkvane_test_flags X11::X11 X11::Xtst)
   endif()

@@ -14,7 +14,6 @@ Rectangle {
     property string source: "local"
     property bool wide: true
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function pictureUrl(path) {
         if (path === "")
@@ -70,7 +69,7 @@ Rectangle {
         VdIconButton {
             objectName: "browseExpand"
             iconName: "go-previous"
-            tip: browser.tr("IDS_EXPAND", "Expand")
+            tip: Theme.tr("IDS_EXPAND", "Expand")
             onClicked: { browser.wide = true; appMainWindow.setBrowserSize("max") }
         }
         VdIconButton {
@@ -96,13 +95,13 @@ Rectangle {
                 width: header.width - Theme.px(88)
                 sizeKey: "font16"
                 colorKey: "rightToolBarTitleColor"
-                text: browser.tr("IDS_BROWSE_PICTURES", "Browse pictures")
+                text: Theme.tr("IDS_BROWSE_PICTURES", "Browse pictures")
             }
             VdIconButton {
                 objectName: "browseCollapse"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "go-next"
-                tip: browser.tr("IDS_COLLAPSE", "Collapse")
+                tip: Theme.tr("IDS_COLLAPSE", "Collapse")
                 onClicked: { browser.wide = false; appMainWindow.setBrowserSize("min") }
             }
             VdIconButton {
@@ -121,13 +120,13 @@ Rectangle {
             VdTextButton {
                 objectName: "browseLocal"
                 primary: browser.source === "local"
-                text: browser.tr("IDS_BROWSE_LOCAL", "This folder")
+                text: Theme.tr("IDS_BROWSE_LOCAL", "This folder")
                 onClicked: browser.setSource("local")
             }
             VdTextButton {
                 objectName: "browseOnline"
                 primary: browser.source === "online"
-                text: browser.tr("IDS_BROWSE_ONLINE", "Online")
+                text: Theme.tr("IDS_BROWSE_ONLINE", "Online")
                 onClicked: browser.setSource("online")
             }
         }
@@ -156,8 +155,8 @@ Rectangle {
                 sizeKey: "font13"
                 colorKey: "rightToolBarTitleColor"
                 text: browser.source === "online" && !appSetting.getUserLogon()
-                      ? browser.tr("IDS_BROWSE_SIGN_IN", "Sign in to browse online pictures")
-                      : browser.tr("IDS_BROWSE_NONE", "No picture")
+                      ? Theme.tr("IDS_BROWSE_SIGN_IN", "Sign in to browse online pictures")
+                      : Theme.tr("IDS_BROWSE_NONE", "No picture")
             }
         }
 
@@ -184,7 +183,7 @@ Rectangle {
             VdIconButton {
                 objectName: "browsePrevious"
                 iconName: "go-previous"
-                tip: browser.tr("IDS_PREVIOUS", "Previous")
+                tip: Theme.tr("IDS_PREVIOUS", "Previous")
                 onClicked: appMainWindow.backImage()
             }
             VdTextButton {
@@ -192,13 +191,13 @@ Rectangle {
                 primary: true
                 enabled: browser.current !== ""
                 opacity: enabled ? 1 : 0.5
-                text: browser.tr("IDS_EDIT", "Edit")
+                text: Theme.tr("IDS_EDIT", "Edit")
                 onClicked: browser.edit()
             }
             VdIconButton {
                 objectName: "browseNext"
                 iconName: "go-next"
-                tip: browser.tr("IDS_NEXT", "Next")
+                tip: Theme.tr("IDS_NEXT", "Next")
                 onClicked: appMainWindow.forwardImage()
             }
         }

@@ -12,7 +12,6 @@ Column {
     property string strokeColor: "#FF000000"
     property string fillColor: "#FFFFFFFF"
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function stroke(action) {
         appMainWindow.setElementStroke({ "stroke_color": strokeColor, "stroke_width": Math.round(strokeWidth.value),
@@ -43,11 +42,11 @@ Column {
     VdLabel {
         colorKey: "rightToolBarTitleColor"
         sizeKey: "font13"
-        text: element.tr("IDS_ELEMENT_STROKE_FILL", "Stroke and fill")
+        text: Theme.tr("IDS_ELEMENT_STROKE_FILL", "Stroke and fill")
     }
     Row {
         spacing: Theme.px(8)
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: element.tr("IDS_SHAPE_STROKE", "Stroke") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_SHAPE_STROKE", "Stroke") }
         VdColorSwatch {
             colorKey: "elementStroke"
             anchors.verticalCenter: parent.verticalCenter
@@ -81,7 +80,7 @@ Column {
     }
     Row {
         spacing: Theme.px(8)
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: element.tr("IDS_SHAPE_FILL", "Fill") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_SHAPE_FILL", "Fill") }
         VdColorSwatch {
             colorKey: "elementFill"
             anchors.verticalCenter: parent.verticalCenter

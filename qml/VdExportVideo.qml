@@ -15,7 +15,7 @@ Rectangle {
     readonly property int answerYes: 0
     property string resolution: resolutions[1]
 
-    color: "#80000000"
+    color: Theme.color("primaryDialogMaskBgColor")
 
     function close() {
         appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})

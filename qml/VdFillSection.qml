@@ -22,7 +22,6 @@ Column {
         { "type": 3, "label": "IDS_FILL_TEXTURE", "fallback": "Texture" }
     ]
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function params(action) {
         var p = { "action": action, "fill_type": fill.fillType }
@@ -72,7 +71,7 @@ Column {
     }
 
     VdLabel {
-        text: fill.tr("IDS_FILL_TITLE", "Fill")
+        text: Theme.tr("IDS_FILL_TITLE", "Fill")
         colorKey: "rightToolBarTitleColor"
         sizeKey: "font13"
     }
@@ -83,7 +82,7 @@ Column {
             model: fill.kinds
             VdIconButton {
                 objectName: fill.objectName + "Kind" + modelData.type
-                text: fill.tr(modelData.label, modelData.fallback)
+                text: Theme.tr(modelData.label, modelData.fallback)
                 implicitHeight: Theme.px(30)
                 checked: fill.fillType === modelData.type
                 onClicked: fill.fillType = modelData.type
@@ -116,8 +115,8 @@ Column {
             width: Theme.px(174)
             height: Theme.px(30)
             font.pixelSize: Theme.font("font12")
-            model: [fill.tr("IDS_GRADIENT_LINEAR", "Linear"), fill.tr("IDS_GRADIENT_RADIAL", "Radial"),
-                    fill.tr("IDS_GRADIENT_CONICAL", "Conical")]
+            model: [Theme.tr("IDS_GRADIENT_LINEAR", "Linear"), Theme.tr("IDS_GRADIENT_RADIAL", "Radial"),
+                    Theme.tr("IDS_GRADIENT_CONICAL", "Conical")]
             onActivated: fill.send("preview")
         }
         Row {
@@ -134,7 +133,7 @@ Column {
         spacing: Theme.px(6)
         VdTextButton {
             objectName: fill.objectName + "ChoosePicture"
-            text: fill.tr("IDS_FILL_CHOOSE", "Choose…")
+            text: Theme.tr("IDS_FILL_CHOOSE", "Choose…")
             onClicked: {
                 var path = appMainWindow.getOpenFileForAddName()
                 if (path === "")
@@ -157,12 +156,12 @@ Column {
         VdTextButton {
             objectName: fill.objectName + "Apply"
             primary: true
-            text: fill.tr("IDS_BTN_APPLY", "Apply")
+            text: Theme.tr("IDS_BTN_APPLY", "Apply")
             onClicked: fill.send("confirm")
         }
         VdTextButton {
             objectName: fill.objectName + "Cancel"
-            text: fill.tr("IDS_BTN_CANCEL", "Cancel")
+            text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
             enabled: fill.previewing
             onClicked: fill.send("cancel")
         }

@@ -18,11 +18,7 @@ Rectangle {
     readonly property bool optimized: optimizeButton.checked
     readonly property bool progressive: serialButton.checked
 
-    color: "#80000000"
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
+    color: Theme.color("primaryDialogMaskBgColor")
 
     function confirm() {
         appMainWindow.saveToJpgFile(page.filePath, page.quality, page.optimized, page.progressive, false)
@@ -84,7 +80,7 @@ Rectangle {
             spacing: Theme.px(12)
 
             VdLabel {
-                text: page.tr("IDS_JPEG_OPTIONS", "JPEG Options")
+                text: Theme.tr("IDS_JPEG_OPTIONS", "JPEG Options")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -92,7 +88,7 @@ Rectangle {
             RowLayout {
                 spacing: Theme.px(8)
                 VdLabel {
-                    text: page.tr("IDS_JPEG_QUALITY", "Quality")
+                    text: Theme.tr("IDS_JPEG_QUALITY", "Quality")
                     colorKey: "dialogText"
                 }
                 Slider {
@@ -119,21 +115,21 @@ Rectangle {
                     objectName: "jpgOptionStandard"
                     checked: true
                     ButtonGroup.group: encoding
-                    text: page.tr("IDS_JPEG_STANDARD", "Standard")
+                    text: Theme.tr("IDS_JPEG_STANDARD", "Standard")
                     font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: optimizeButton
                     objectName: "jpgOptionOptimize"
                     ButtonGroup.group: encoding
-                    text: page.tr("IDS_JPEG_OPTIMIZE", "Optimized")
+                    text: Theme.tr("IDS_JPEG_OPTIMIZE", "Optimized")
                     font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: serialButton
                     objectName: "jpgOptionSerial"
                     ButtonGroup.group: encoding
-                    text: page.tr("IDS_JPEG_SERIAL", "Progressive")
+                    text: Theme.tr("IDS_JPEG_SERIAL", "Progressive")
                     font.pixelSize: Theme.font("font13")
                 }
             }
@@ -143,12 +139,12 @@ Rectangle {
                     id: previewBox
                     objectName: "jpgOptionPreview"
                     checked: true
-                    text: page.tr("IDS_JPEG_PREVIEW", "Preview")
+                    text: Theme.tr("IDS_JPEG_PREVIEW", "Preview")
                     font.pixelSize: Theme.font("font13")
                     onCheckedChanged: page.estimate()
                 }
                 VdLabel {
-                    text: page.tr("IDS_JPEG_FILE_SIZE", "File size:")
+                    text: Theme.tr("IDS_JPEG_FILE_SIZE", "File size:")
                     colorKey: "dialogText"
                     visible: previewBox.checked
                 }
@@ -164,13 +160,13 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "jpgOptionCancel"
-                    text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.cancel()
                 }
                 VdTextButton {
                     objectName: "jpgOptionConfirm"
                     primary: true
-                    text: page.tr("IDS_BTN_CONFIRM", "Confirm")
+                    text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                     onClicked: page.confirm()
                 }
             }

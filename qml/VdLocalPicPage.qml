@@ -19,7 +19,6 @@ Rectangle {
     // A picture chosen in the browser role.
     signal picked(string path)
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     // The window's folder; before any, the one the user record kept from the last run.
     function lastFolder() {
@@ -85,7 +84,7 @@ Rectangle {
             objectName: "localPicFolderButton"
             anchors.verticalCenter: parent.verticalCenter
             iconName: "folder-open"
-            tip: page.tr("IDS_EDIT_BROWSE", "Browse")
+            tip: Theme.tr("IDS_EDIT_BROWSE", "Browse")
             onClicked: appMainWindow.showFolderTree(0, 0, 0, 0, "")
         }
         VdLabel {
@@ -182,7 +181,7 @@ Rectangle {
                     sizeKey: "font12"
                     colorKey: "rightToolBarTitleColor"
                     horizontalAlignment: Text.AlignHCenter
-                    text: cell.addCell ? page.tr("IDS_ADD_PICTURE", "Add picture") : model.name
+                    text: cell.addCell ? Theme.tr("IDS_ADD_PICTURE", "Add picture") : model.name
                 }
                 VdLabel {
                     width: parent.width

@@ -18,7 +18,6 @@ Item {
     // Display pixels per picture pixel.
     readonly property real scale: Math.min(stage.width / imgWidth, stage.height / imgHeight)
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function apply(action) {
         var f = 1 / page.scale
@@ -82,7 +81,7 @@ Item {
         VdLabel {
             id: title
             anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
-            text: page.tr("IDS_BUTTON_MASKSETUP", "Mask set-up")
+            text: Theme.tr("IDS_BUTTON_MASKSETUP", "Mask set-up")
             sizeKey: "font16"
             colorKey: "dialogTitle"
         }
@@ -163,13 +162,13 @@ Item {
                 CheckBox {
                     id: mirror
                     objectName: "maskSetupMirror"
-                    text: page.tr("IDS_MASK_MIRROR", "Mirror")
+                    text: Theme.tr("IDS_MASK_MIRROR", "Mirror")
                     onToggled: page.schedule()
                 }
                 CheckBox {
                     id: negative
                     objectName: "maskSetupNegative"
-                    text: page.tr("IDS_MASK_NEGATIVE", "Negative")
+                    text: Theme.tr("IDS_MASK_NEGATIVE", "Negative")
                     onToggled: page.schedule()
                 }
             }
@@ -179,7 +178,7 @@ Item {
                     id: angle
                     objectName: "maskSetupAngle"
                     width: Theme.px(280)
-                    label: page.tr("IDS_MASK_ANGLE", "Angle")
+                    label: Theme.tr("IDS_MASK_ANGLE", "Angle")
                     from: -180
                     to: 180
                     stepSize: 1
@@ -190,7 +189,7 @@ Item {
                     id: feather
                     objectName: "maskSetupFeather"
                     width: Theme.px(280)
-                    label: page.tr("IDS_MASK_FEATHER", "Feather")
+                    label: Theme.tr("IDS_MASK_FEATHER", "Feather")
                     from: 0
                     to: 50
                     stepSize: 1
@@ -205,13 +204,13 @@ Item {
             spacing: Theme.px(12)
             VdTextButton {
                 objectName: "maskSetupCancel"
-                text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: page.finish("cancel")
             }
             VdTextButton {
                 objectName: "maskSetupOk"
                 primary: true
-                text: page.tr("IDS_BTN_CONFIRM", "OK")
+                text: Theme.tr("IDS_BTN_CONFIRM", "OK")
                 onClicked: page.finish("confirm")
             }
         }

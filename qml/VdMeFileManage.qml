@@ -14,10 +14,6 @@ Rectangle {
     border.color: Theme.color("dialogBd")
     radius: Theme.px(6)
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function countSelected() {
         var n = 0
         for (var i = 1; i < fileRecordsModel.length(); ++i) {
@@ -48,7 +44,7 @@ Rectangle {
         id: title
         objectName: "fileManageTitle"
         anchors { left: parent.left; top: parent.top; margins: Theme.px(20) }
-        text: page.tr("IDS_FILE_MANAGE_TITLE", "Manage recent projects")
+        text: Theme.tr("IDS_FILE_MANAGE_TITLE", "Manage recent projects")
         sizeKey: "font18"
         colorKey: "dialogTitle"
         font.bold: true
@@ -137,14 +133,14 @@ Rectangle {
             objectName: "fileManageDelete"
             enabled: page.selectedCount > 0
             opacity: enabled ? 1.0 : 0.4
-            text: page.tr("IDS_DELETE", "Delete")
+            text: Theme.tr("IDS_DELETE", "Delete")
             onClicked: page.apply("delete")
         }
         VdTextButton {
             objectName: "fileManageCopy"
             enabled: page.selectedCount > 0
             opacity: enabled ? 1.0 : 0.4
-            text: page.tr("IDS_COPY", "Copy")
+            text: Theme.tr("IDS_COPY", "Copy")
             onClicked: page.apply("copy")
         }
         TextField {
@@ -153,7 +149,7 @@ Rectangle {
             width: Theme.px(220)
             height: Theme.px(36)
             selectByMouse: true
-            placeholderText: page.tr("IDS_RENAME_PLACEHOLDER", "New name")
+            placeholderText: Theme.tr("IDS_RENAME_PLACEHOLDER", "New name")
             color: Theme.color("dialogText")
             font.pixelSize: Theme.font("font14")
         }
@@ -162,7 +158,7 @@ Rectangle {
             primary: true
             enabled: page.selectedCount === 1 && renameField.text.trim().length > 0
             opacity: enabled ? 1.0 : 0.4
-            text: page.tr("IDS_RENAME", "Rename")
+            text: Theme.tr("IDS_RENAME", "Rename")
             onClicked: page.apply("reName", renameField.text.trim())
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import com.lumaroo.PageThumbView 1.0
+import "theme"
 
 // One page of the page list: its thumbnail, its number and its buttons.
 Rectangle {
@@ -20,11 +21,8 @@ Rectangle {
     signal dragMoved(point scenePos)
     signal dragDropped(int from, point scenePos)
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
-    readonly property int buttonSize: Math.round(20 * ratio)
-    readonly property int dragThreshold: Math.round(8 * ratio)
+    readonly property int buttonSize: Theme.px(20)
+    readonly property int dragThreshold: Theme.px(8)
     // A missing or zero ratio draws a square page.
     readonly property real safeRatio: aspectRatio > 0 ? aspectRatio : 1
     readonly property var icons: ({
@@ -48,10 +46,10 @@ Rectangle {
         y: item.itemOffset - border.width
         width: thumb.width + 2 * border.width
         height: thumb.height + 2 * border.width
-        radius: Math.round(7 * item.ratio)
-        color: item.colors["objListItemDefaultColor"]
-        border.width: Math.max(1, Math.round(2 * item.ratio))
-        border.color: item.current ? item.colors["itemHighlightColor"] : item.colors["objListBorderColor"]
+        radius: Theme.px(7)
+        color: Theme.color("objListItemDefaultColor")
+        border.width: Math.max(1, Theme.px(2))
+        border.color: item.current ? Theme.color("itemHighlightColor") : Theme.color("objListBorderColor")
     }
 
     PageThumbView {
@@ -99,18 +97,18 @@ Rectangle {
     Rectangle {
         anchors.left: frame.left
         anchors.bottom: frame.bottom
-        anchors.margins: Math.round(6 * item.ratio)
-        width: pageLabel.width + Math.round(10 * item.ratio)
-        height: pageLabel.height + Math.round(4 * item.ratio)
+        anchors.margins: Theme.px(6)
+        width: pageLabel.width + Theme.px(10)
+        height: pageLabel.height + Theme.px(4)
         radius: height / 2
-        color: item.current ? item.colors["itemHighlightColor"] : item.colors["objListSliderBgColor"]
+        color: item.current ? Theme.color("itemHighlightColor") : Theme.color("objListSliderBgColor")
         Text {
             id: pageLabel
             objectName: "multiPageNumber_" + item.rowIndex
             anchors.centerIn: parent
             text: item.pageNo + 1
-            color: item.colors["whiteText"]
-            font.pixelSize: item.fonts["font12"] || 12
+            color: Theme.color("whiteText")
+            font.pixelSize: Theme.font("font12")
         }
     }
 
@@ -120,8 +118,8 @@ Rectangle {
         visible: item.current || area.containsMouse
         anchors.right: frame.right
         anchors.top: frame.top
-        anchors.margins: Math.round(6 * item.ratio)
-        spacing: Math.round(4 * item.ratio)
+        anchors.margins: Theme.px(6)
+        spacing: Theme.px(4)
 
         Repeater {
             model: [
@@ -133,10 +131,10 @@ Rectangle {
             ]
             delegate: Rectangle {
                 objectName: "multiPage" + modelData.name + "_" + item.rowIndex
-                width: item.buttonSize + Math.round(6 * item.ratio)
+                width: item.buttonSize + Theme.px(6)
                 height: width
                 radius: width / 2
-                color: item.colors["objListSliderBgColor"]
+                color: Theme.color("objListSliderBgColor")
                 opacity: modelData.enabled ? 1 : 0.4
                 Image {
                     anchors.centerIn: parent

@@ -8,16 +8,13 @@ Rectangle {
     id: root
     objectName: "multiPageList"
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
-    readonly property int itemOffset: Math.round(10 * ratio)
+    readonly property int itemOffset: Theme.px(10)
 
     property int currentPage: -1
     property int dragFrom: -1
     property int dropSlot: -1
 
-    color: colors["objListDefaultBgColor"]
+    color: Theme.color("objListDefaultBgColor")
 
     // The selected-page model's count is constant for bindings: follow its signals.
     function refreshCurrent() {
@@ -111,8 +108,8 @@ Rectangle {
             objectName: "multiPageDropLine"
             visible: root.dragFrom >= 0 && root.dropSlot >= 0
             width: list.width
-            height: Math.max(2, Math.round(2 * root.ratio))
-            color: root.colors["itemHighlightColor"]
+            height: Math.max(2, Theme.px(2))
+            color: Theme.color("itemHighlightColor")
             y: {
                 if (root.dropSlot < 0 || list.count === 0)
                     return 0

@@ -33,7 +33,6 @@ Item {
         "1008": ["IDS_ART_TEXT_PATTERNS", "Pattern fill"]
     })
 
-    function tr(id, text) { return appTranslator.getString(id, text) }
 
     function reload(opening) {
         if (opening)
@@ -189,9 +188,9 @@ Item {
                 sizeKey: "font16"
                 colorKey: "rightToolBarTitleColor"
                 text: panel.layerType === -1
-                      ? panel.tr("IDS_LAYERLIST_MULTI_ADJUST", "Several adjustment layers")
+                      ? Theme.tr("IDS_LAYERLIST_MULTI_ADJUST", "Several adjustment layers")
                       : (panel.kindNames[String(panel.layerType)]
-                         ? panel.tr(panel.kindNames[String(panel.layerType)][0], panel.kindNames[String(panel.layerType)][1]) : "")
+                         ? Theme.tr(panel.kindNames[String(panel.layerType)][0], panel.kindNames[String(panel.layerType)][1]) : "")
             }
             VdLabel {
                 objectName: "adjustLayerNote"
@@ -201,8 +200,8 @@ Item {
                 colorKey: "rightToolBarTitleColor"
                 visible: panel.layerType === -1 || panel.layerType === 1007
                 text: panel.layerType === -1
-                      ? panel.tr("IDS_LAYERLIST_MULTI_ADJUST_NOTE", "Select one adjustment layer to edit its settings.")
-                      : panel.tr("IDS_LAYERLIST_NO_SETTINGS", "This adjustment has no settings.")
+                      ? Theme.tr("IDS_LAYERLIST_MULTI_ADJUST_NOTE", "Select one adjustment layer to edit its settings.")
+                      : Theme.tr("IDS_LAYERLIST_NO_SETTINGS", "This adjustment has no settings.")
             }
 
             ComboBox {
@@ -210,10 +209,10 @@ Item {
                 width: parent.width
                 visible: panel.layerType === 1000 || panel.layerType === 1002
                 model: panel.layerType === 1002
-                       ? [panel.tr("IDS_COLOR_BALANCE_SHADOWS", "Shadows"), panel.tr("IDS_COLOR_BALANCE_MIDTONES", "Midtones"),
-                          panel.tr("IDS_COLOR_BALANCE_HIGHLIGHTS", "Highlights")]
-                       : [panel.tr("IDS_LABEL_RGB", "RGB"), panel.tr("IDS_MODEL_COLOR_RED", "R"),
-                          panel.tr("IDS_MODEL_COLOR_GREEN", "G"), panel.tr("IDS_MODEL_COLOR_BLUE", "B")]
+                       ? [Theme.tr("IDS_COLOR_BALANCE_SHADOWS", "Shadows"), Theme.tr("IDS_COLOR_BALANCE_MIDTONES", "Midtones"),
+                          Theme.tr("IDS_COLOR_BALANCE_HIGHLIGHTS", "Highlights")]
+                       : [Theme.tr("IDS_LABEL_RGB", "RGB"), Theme.tr("IDS_MODEL_COLOR_RED", "R"),
+                          Theme.tr("IDS_MODEL_COLOR_GREEN", "G"), Theme.tr("IDS_MODEL_COLOR_BLUE", "B")]
                 currentIndex: panel.channel
                 onActivated: {
                     panel.channel = index
@@ -235,7 +234,7 @@ Item {
             CheckBox {
                 objectName: "adjustLayerColorize"
                 visible: panel.layerType === 1006
-                text: panel.tr("IDS_IMAGE_COLORIZE", "Colorize")
+                text: Theme.tr("IDS_IMAGE_COLORIZE", "Colorize")
                 checked: panel.params.colorize === true
                 onToggled: {
                     panel.setValue("colorize", -1, checked)
@@ -249,7 +248,7 @@ Item {
                     objectName: "adjustLayer_" + modelData.key + (modelData.index >= 0 ? "_" + modelData.index : "")
                     width: page.width
                     colorKey: "rightToolBarTitleColor"
-                    label: panel.tr(modelData.id, modelData.text)
+                    label: Theme.tr(modelData.id, modelData.text)
                     from: modelData.from
                     to: modelData.to
                     stepSize: modelData.step
@@ -265,7 +264,7 @@ Item {
             CheckBox {
                 objectName: "adjustLayerPreserveLuminosity"
                 visible: panel.layerType === 1002
-                text: panel.tr("IDS_COLOR_BALANCE_PRESERVE_LUMINOSITY", "Preserve luminosity")
+                text: Theme.tr("IDS_COLOR_BALANCE_PRESERVE_LUMINOSITY", "Preserve luminosity")
                 checked: panel.params.preserve_luminosity === true
                 onToggled: {
                     panel.setValue("preserve_luminosity", -1, checked)
@@ -279,7 +278,7 @@ Item {
                 VdLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     colorKey: "rightToolBarTitleColor"
-                    text: panel.tr("IDS_LAYERLIST_COLOR_FILL", "Color fill")
+                    text: Theme.tr("IDS_LAYERLIST_COLOR_FILL", "Color fill")
                 }
                 VdColorSwatch {
                     objectName: "adjustLayerFillColor"
@@ -306,7 +305,7 @@ Item {
                         VdLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             colorKey: "rightToolBarTitleColor"
-                            text: panel.tr(modelData.id, modelData.text)
+                            text: Theme.tr(modelData.id, modelData.text)
                         }
                         VdColorSwatch {
                             objectName: "adjustLayerGradientStop" + modelData.index

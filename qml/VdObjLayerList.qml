@@ -9,9 +9,6 @@ Rectangle {
     id: root
     objectName: "objLayerList"
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
     readonly property var icons: ({ group: "object-group", ungroup: "object-ungroup", merge: "merge",
                                     remove: "edit-delete" })
 
@@ -19,11 +16,7 @@ Rectangle {
     property int dragFrom: -1
     property int dropLine: -1
 
-    color: colors["objListDefaultBgColor"]
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
+    color: Theme.color("objListDefaultBgColor")
 
     function rowAt(index) {
         return objectListModel ? objectListModel.get(index) : ({})
@@ -223,8 +216,8 @@ Rectangle {
             objectName: "objLayerDropLine"
             visible: root.dragFrom >= 0 && root.dropLine >= 0
             width: list.width
-            height: Math.max(2, Math.round(2 * root.ratio))
-            color: root.colors["itemHighlightColor"]
+            height: Math.max(2, Theme.px(2))
+            color: Theme.color("itemHighlightColor")
             y: {
                 if (root.dropLine < 0)
                     return 0
@@ -245,8 +238,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: toolBar.top
-        height: historyHeader.height + (open ? Math.round(180 * root.ratio) : 0)
-        color: root.colors["objListDefaultBgColor"]
+        height: historyHeader.height + (open ? Theme.px(180) : 0)
+        color: Theme.color("objListDefaultBgColor")
         clip: true
 
         Rectangle {
@@ -255,22 +248,22 @@ Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: Math.round(32 * root.ratio)
-            color: root.colors["objListBottomToolBarColor"]
+            height: Theme.px(32)
+            color: Theme.color("objListBottomToolBarColor")
 
             Text {
                 anchors.left: parent.left
-                anchors.leftMargin: Math.round(12 * root.ratio)
+                anchors.leftMargin: Theme.px(12)
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.tr("IDS_HISTORY_TITLE", "History")
-                color: root.colors["mainText"]
-                font.pixelSize: root.fonts["font13"] || 13
+                text: Theme.tr("IDS_HISTORY_TITLE", "History")
+                color: Theme.color("mainText")
+                font.pixelSize: Theme.font("font13")
             }
             Image {
                 anchors.right: parent.right
-                anchors.rightMargin: Math.round(8 * root.ratio)
+                anchors.rightMargin: Theme.px(8)
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.round(16 * root.ratio)
+                width: Theme.px(16)
                 height: width
                 sourceSize: Qt.size(width, height)
                 source: "image://icon/" + (historyPanel.open ? "arrow-down" : "arrow-right")
@@ -296,22 +289,22 @@ Rectangle {
             delegate: Rectangle {
                 objectName: "historyItem_" + index
                 width: historyList.width
-                height: Math.round(28 * root.ratio)
-                color: ListView.isCurrentItem ? root.colors["layerselectedBg"] : "transparent"
+                height: Theme.px(28)
+                color: ListView.isCurrentItem ? Theme.color("layerselectedBg") : "transparent"
                 // Undone commands stay listed until a new command replaces them.
                 opacity: model.action_done ? 1 : 0.4
 
                 Text {
                     anchors.left: parent.left
-                    anchors.leftMargin: Math.round(16 * root.ratio)
+                    anchors.leftMargin: Theme.px(16)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     elide: Text.ElideRight
                     text: model.action_name
                           ? model.action_name
-                          : root.tr("IDS_HISTORY_STEP", "Step") + " " + model.action_index
-                    color: root.colors["mainText"]
-                    font.pixelSize: root.fonts["font12"] || 12
+                          : Theme.tr("IDS_HISTORY_STEP", "Step") + " " + model.action_index
+                    color: Theme.color("mainText")
+                    font.pixelSize: Theme.font("font12")
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -337,20 +330,20 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: Math.round(40 * root.ratio)
-        color: root.colors["objListBottomToolBarColor"]
+        height: Theme.px(40)
+        color: Theme.color("objListBottomToolBarColor")
 
         Row {
             anchors.right: parent.right
-            anchors.rightMargin: Math.round(8 * root.ratio)
+            anchors.rightMargin: Theme.px(8)
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Math.round(12 * root.ratio)
+            spacing: Theme.px(12)
 
             // Opens the menu of adjustment layers.
             Image {
                 id: adjustButton
                 objectName: "objLayerAdjustButton"
-                width: Math.round(22 * root.ratio)
+                width: Theme.px(22)
                 height: width
                 sourceSize: Qt.size(width, height)
                 source: "image://icon/adjustrgb"
@@ -367,7 +360,7 @@ Rectangle {
             // The layer-style dialog for the selected layer.
             Text {
                 objectName: "objLayerStyleButton"
-                width: Math.round(22 * root.ratio)
+                width: Theme.px(22)
                 height: width
                 text: "fx"
                 font.pixelSize: Theme.font("font14")
@@ -387,7 +380,7 @@ Rectangle {
             Image {
                 objectName: "objLayerClipButton"
                 readonly property bool usable: root.canClip || root.selectedClipped
-                width: Math.round(22 * root.ratio)
+                width: Theme.px(22)
                 height: width
                 sourceSize: Qt.size(width, height)
                 source: "image://icon/insert-link"
@@ -407,7 +400,7 @@ Rectangle {
                 ]
                 delegate: Image {
                     objectName: modelData.name
-                    width: Math.round(22 * root.ratio)
+                    width: Theme.px(22)
                     height: width
                     sourceSize: Qt.size(width, height)
                     source: "image://icon/" + modelData.icon

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "theme"
 
 // One row of the layer panel. The row's values come from the list's delegate model;
 // every action goes to the main window, which changes the objects and then the rows.
@@ -18,13 +19,10 @@ Rectangle {
     signal dragMoved(point scenePos)
     signal dragDropped(int from, point scenePos)
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
-    readonly property int rowHeight: Math.round(48 * ratio)
-    readonly property int indentStep: Math.round(16 * ratio)
-    readonly property int iconSize: Math.round(20 * ratio)
-    readonly property int dragThreshold: Math.round(8 * ratio)
+    readonly property int rowHeight: Theme.px(48)
+    readonly property int indentStep: Theme.px(16)
+    readonly property int iconSize: Theme.px(20)
+    readonly property int dragThreshold: Theme.px(8)
 
     readonly property string objId: row && row.objId !== undefined ? String(row.objId) : ""
     readonly property bool isGroup: !!row && row.obj_type === 1
@@ -49,11 +47,7 @@ Rectangle {
     visible: height > 0
     clip: true
     opacity: dragged ? 0.5 : 1
-    color: selected ? colors["layerselectedBg"] : colors["objListItemDefaultColor"]
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
+    color: selected ? Theme.color("layerselectedBg") : Theme.color("objListItemDefaultColor")
 
     function act(action, value) {
         appMainWindow.adjustObjectByObjId(objId, action, value)
@@ -87,9 +81,9 @@ Rectangle {
     Rectangle {
         objectName: "objListMainMark_" + item.rowIndex
         visible: item.selected && item.isMain
-        width: Math.round(3 * item.ratio)
+        width: Theme.px(3)
         height: parent.height
-        color: item.colors["itemHighlightColor"]
+        color: Theme.color("itemHighlightColor")
     }
 
     // Selection, rename and drag: below the icons, which take their own clicks.
@@ -127,10 +121,10 @@ Rectangle {
     Row {
         id: content
         anchors.left: parent.left
-        anchors.leftMargin: Math.round(8 * item.ratio) + item.level * item.indentStep
+        anchors.leftMargin: Theme.px(8) + item.level * item.indentStep
         anchors.right: marks.left
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Math.round(6 * item.ratio)
+        spacing: Theme.px(6)
 
         // Eye: shows or hides the object; dimmed while an enclosing group is hidden.
         Image {
@@ -186,11 +180,11 @@ Rectangle {
         Rectangle {
             id: layerIconBox
             objectName: "objListLayerIcon_" + item.rowIndex
-            width: Math.round(36 * item.ratio)
-            height: Math.round(36 * item.ratio)
+            width: Theme.px(36)
+            height: Theme.px(36)
             anchors.verticalCenter: parent.verticalCenter
-            color: item.colors["objListSliderBgColor"]
-            border.color: item.colors["objListBorderColor"]
+            color: Theme.color("objListSliderBgColor")
+            border.color: Theme.color("objListBorderColor")
             border.width: 1
             Image {
                 objectName: "objListPreview_" + item.rowIndex
@@ -221,8 +215,8 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 text: item.row && item.row.name !== undefined ? item.row.name : ""
-                color: item.selected ? item.colors["objListItemTitleSelectedColor"] : item.colors["objListItemTitleDefaultColor"]
-                font.pixelSize: item.fonts["font14"] || 14
+                color: item.selected ? Theme.color("objListItemTitleSelectedColor") : Theme.color("objListItemTitleDefaultColor")
+                font.pixelSize: Theme.font("font14")
             }
             TextInput {
                 id: nameEditor
@@ -233,9 +227,9 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 clip: true
                 selectByMouse: true
-                color: item.colors["objListItemTitleDefaultColor"]
-                selectionColor: item.colors["itemHighlightColor"]
-                font.pixelSize: item.fonts["font14"] || 14
+                color: Theme.color("objListItemTitleDefaultColor")
+                selectionColor: Theme.color("itemHighlightColor")
+                font.pixelSize: Theme.font("font14")
                 onAccepted: item.finishRename(true)
                 onActiveFocusChanged: if (!activeFocus) item.finishRename(true)
                 Keys.onEscapePressed: item.finishRename(false)
@@ -247,9 +241,9 @@ Rectangle {
     Row {
         id: marks
         anchors.right: parent.right
-        anchors.rightMargin: Math.round(8 * item.ratio)
+        anchors.rightMargin: Theme.px(8)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Math.round(4 * item.ratio)
+        spacing: Theme.px(4)
         Image {
             objectName: "objListStyleMark_" + item.rowIndex
             visible: !!item.row && !!item.row.obj_style
@@ -280,6 +274,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: item.colors["objListDividerColor"]
+        color: Theme.color("objListDividerColor")
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
 import "theme"
 
 // Liquefy's options in the top tool bar: how the brush bends the picture (push, twirl
@@ -20,7 +19,6 @@ Row {
         { key: "restore", icon: "edit-undo", text: "IDS_LIQUEFY_RESTORE", fallback: "Restore" }
     ]
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
     function send() {
         appMainWindow.setParamForImageSelect({ "type": "liquefy", "subtype": bar.subtype,
                                                "size": Math.round(size.value),
@@ -30,13 +28,22 @@ Row {
     }
     Component.onCompleted: send()
 
+    Connections {
+        target: appMainWindow
+        // "[" and "]" resize the brush in the window.
+        function onNotifyAttributeChanged(key, value) {
+            if (key === "liquefy")
+                size.value = value
+        }
+    }
+
     Repeater {
         model: bar.subtypes
         delegate: VdIconButton {
             objectName: "liquefy_" + modelData.key
             anchors.verticalCenter: parent.verticalCenter
             iconName: modelData.icon
-            tip: bar.tr(modelData.text, modelData.fallback)
+            tip: Theme.tr(modelData.text, modelData.fallback)
             checked: bar.subtype === modelData.key
             onClicked: {
                 bar.subtype = modelData.key
@@ -45,68 +52,48 @@ Row {
         }
     }
 
-    VdLabel {
-        anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LABEL_SIZE", "Size")
-        colorKey: "mainText"
-        sizeKey: "font12"
-    }
-    Slider {
+    VdToolSlider {
         id: size
-        objectName: "liquefySize"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(96)
-        from: 1; to: 500; stepSize: 1
+        label: Theme.tr("IDS_LABEL_SIZE", "Size")
+        sliderName: "liquefySize"
+        sliderWidth: Theme.px(80)
+        from: 1; to: 500
         value: 60
         onMoved: bar.send()
     }
-    VdLabel {
-        anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(26)
-        text: Math.round(size.value)
-        colorKey: "mainText"
-        sizeKey: "font12"
-    }
-    VdLabel {
-        anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LIQUEFY_AMPLITUDE", "Strength")
-        colorKey: "mainText"
-        sizeKey: "font12"
-    }
-    Slider {
+    VdToolSlider {
         id: amplitude
-        objectName: "liquefyAmplitude"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(80)
-        from: 0; to: 100; stepSize: 1
+        label: Theme.tr("IDS_LIQUEFY_AMPLITUDE", "Strength")
+        sliderName: "liquefyAmplitude"
+        sliderWidth: Theme.px(64)
+        showValue: false
+        from: 0; to: 100
         value: 50
         onMoved: bar.send()
     }
-    VdLabel {
-        anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LIQUEFY_SPACING", "Spacing")
-        colorKey: "mainText"
-        sizeKey: "font12"
-    }
-    Slider {
+    VdToolSlider {
         id: spacing
-        objectName: "liquefySpacing"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(80)
-        from: 0; to: 100; stepSize: 1
+        label: Theme.tr("IDS_LIQUEFY_SPACING", "Spacing")
+        sliderName: "liquefySpacing"
+        sliderWidth: Theme.px(64)
+        showValue: false
+        from: 0; to: 100
         value: 10
         onMoved: bar.send()
     }
-    CheckBox {
+    // An icon rather than a labelled box: the bar holds every option at the window's size.
+    VdIconButton {
         id: reverse
         objectName: "liquefyReverse"
         anchors.verticalCenter: parent.verticalCenter
-        onToggled: bar.send()
-    }
-    VdLabel {
-        anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_LIQUEFY_REVERSE", "Reverse")
-        colorKey: "mainText"
-        sizeKey: "font12"
+        iconName: "object-flip-horizontal"
+        tip: Theme.tr("IDS_LIQUEFY_REVERSE", "Reverse")
+        onClicked: {
+            checked = !checked
+            bar.send()
+        }
     }
 }

@@ -112,40 +112,23 @@ Item {
         anchors.verticalCenter: grid.verticalCenter
         spacing: Theme.px(6)
         visible: page.sized
-        VdLabel {
-            anchors.verticalCenter: parent.verticalCenter
-            text: appTranslator.getString("IDS_LABEL_SIZE", "Size")
-            colorKey: "mainText"
-            sizeKey: "font12"
-        }
-        Slider {
+        VdToolSlider {
             id: size
-            objectName: "adjustPenSize"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(96)
-            from: 1; to: 300; stepSize: 1
+            label: Theme.tr("IDS_LABEL_SIZE", "Size")
+            sliderName: "adjustPenSize"
+            from: 1; to: 300
             value: 30
             onMoved: page.send()
         }
-        VdLabel {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(26)
-            text: Math.round(size.value)
-            colorKey: "mainText"
-            sizeKey: "font12"
-        }
-        VdLabel {
-            anchors.verticalCenter: parent.verticalCenter
-            text: appTranslator.getString("IDS_LABEL_INTENSITY", "Strength")
-            colorKey: "mainText"
-            sizeKey: "font12"
-        }
-        Slider {
+        VdToolSlider {
             id: intensity
-            objectName: "adjustPenIntensity"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(80)
-            from: 0; to: 100; stepSize: 1
+            label: Theme.tr("IDS_LABEL_INTENSITY", "Strength")
+            sliderName: "adjustPenIntensity"
+            sliderWidth: Theme.px(80)
+            showValue: false
+            from: 0; to: 100
             value: 100
             onMoved: page.send()
         }

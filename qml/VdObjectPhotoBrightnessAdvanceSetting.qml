@@ -14,7 +14,7 @@ Item {
         anchors { left: parent.left; top: parent.top; leftMargin: Theme.px(16) }
         width: Theme.px(284)
         height: width
-        color: "#232323"
+        color: Theme.color("moreDarkBg")
         Grid {
             anchors.fill: parent
             columns: 4
@@ -24,7 +24,7 @@ Item {
                     width: plot.width / 4
                     height: plot.height / 4
                     color: "transparent"
-                    border.color: "#3a3a3a"
+                    border.color: Theme.color("darkBd")
                     border.width: 1
                 }
             }

@@ -25,7 +25,6 @@ Row {
         { key: "difference", icon: "edit-select-invert" }
     ]
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
     function send(extra) {
         var params = { "type": "select" }
         for (var key in extra)
@@ -73,28 +72,28 @@ Row {
         objectName: "selectionOptions"
         anchors.verticalCenter: parent.verticalCenter
         iconName: "configure"
-        tip: bar.tr("IDS_SELECTION_OPTIONS", "Options")
+        tip: Theme.tr("IDS_SELECTION_OPTIONS", "Options")
         checked: bar.showOptions
         onClicked: bar.showOptions = !bar.showOptions
     }
     Setting {
         visible: bar.showOptions
         spinName: "selectionAllowance"
-        label: bar.tr("IDS_SELECTION_ALLOWANCE", "Allowance")
+        label: Theme.tr("IDS_SELECTION_ALLOWANCE", "Allowance")
         from: 0; to: 100; value: bar.allowance
         onChanged: { bar.allowance = value; bar.send({ "allowance": value }) }
     }
     Setting {
         visible: bar.showOptions
         spinName: "selectionSoft"
-        label: bar.tr("IDS_SELECTION_SOFT", "Soft")
+        label: Theme.tr("IDS_SELECTION_SOFT", "Soft")
         from: 0; to: 100; value: bar.soft
         onChanged: { bar.soft = value; bar.send({ "soft": value }) }
     }
     Setting {
         visible: bar.showOptions
         spinName: "selectionRadius"
-        label: bar.tr("IDS_SELECTION_RADIUS", "Radius")
+        label: Theme.tr("IDS_SELECTION_RADIUS", "Radius")
         from: 1; to: 250; value: bar.radius
         onChanged: bar.radius = value
     }
@@ -102,14 +101,14 @@ Row {
         objectName: "selectionGrow"
         visible: bar.showOptions
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_SELECTION_GROW", "Grow")
+        text: Theme.tr("IDS_SELECTION_GROW", "Grow")
         onClicked: bar.send({ "action": "inflate_selection", "radius": bar.radius })
     }
     VdTextButton {
         objectName: "selectionFeather"
         visible: bar.showOptions
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.tr("IDS_SELECTION_FEATHER", "Feather")
+        text: Theme.tr("IDS_SELECTION_FEATHER", "Feather")
         onClicked: bar.send({ "action": "feather_selection", "radius": bar.radius })
     }
     Repeater {
@@ -126,7 +125,7 @@ Row {
             visible: !bar.showOptions
             anchors.verticalCenter: parent.verticalCenter
             iconName: modelData.icon
-            tip: bar.tr(modelData.id, modelData.text)
+            tip: Theme.tr(modelData.id, modelData.text)
             onClicked: bar.act(modelData.action)
         }
     }
@@ -136,7 +135,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         // Custom masks belong to an account.
         enabled: appSetting ? appSetting.getUserLogon() : false
-        text: bar.tr("IDS_SELECTION_CREATE_MASK", "Create mask")
+        text: Theme.tr("IDS_SELECTION_CREATE_MASK", "Create mask")
         onClicked: bar.send({ "action": "create_mask" })
     }
 }

@@ -12,11 +12,8 @@ Rectangle {
     readonly property int defaultModel: 1
     readonly property int checkedState: 2
 
-    color: "#80000000"
+    color: Theme.color("primaryDialogMaskBgColor")
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
     function confirm() {
         appMainWindow.closeDialog(page.pageName, {
             "modal_result": "confirm",
@@ -52,7 +49,7 @@ Rectangle {
             spacing: Theme.px(12)
 
             VdLabel {
-                text: page.tr("IDS_EPS_OPTIONS", "Open EPS")
+                text: Theme.tr("IDS_EPS_OPTIONS", "Open EPS")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -62,7 +59,7 @@ Rectangle {
                 columnSpacing: Theme.px(10)
                 rowSpacing: Theme.px(8)
 
-                VdLabel { text: page.tr("IDS_LABEL_WIDTH", "Width"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_LABEL_WIDTH", "Width"); colorKey: "dialogText" }
                 TextField {
                     id: widthField
                     objectName: "epsOptionWidth"
@@ -74,7 +71,7 @@ Rectangle {
                 }
                 VdLabel { text: "px"; colorKey: "dialogText" }
 
-                VdLabel { text: page.tr("IDS_LABEL_HEIGHT", "Height"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_LABEL_HEIGHT", "Height"); colorKey: "dialogText" }
                 TextField {
                     id: heightField
                     objectName: "epsOptionHeight"
@@ -86,7 +83,7 @@ Rectangle {
                 }
                 VdLabel { text: "px"; colorKey: "dialogText" }
 
-                VdLabel { text: page.tr("IDS_LABEL_RESOLUTION", "Resolution"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_LABEL_RESOLUTION", "Resolution"); colorKey: "dialogText" }
                 TextField {
                     id: resolutionField
                     objectName: "epsOptionResolution"
@@ -98,14 +95,14 @@ Rectangle {
                 }
                 VdLabel { text: "dpi"; colorKey: "dialogText" }
 
-                VdLabel { text: page.tr("IDS_COLOR_MODEL", "Colour model"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_COLOR_MODEL", "Colour model"); colorKey: "dialogText" }
                 ComboBox {
                     id: modelBox
                     objectName: "epsOptionModel"
                     Layout.fillWidth: true
                     Layout.columnSpan: 2
-                    model: [page.tr("IDS_COLOR_GRAY", "Grayscale"), page.tr("IDS_COLOR_RGB", "RGB colour"),
-                            page.tr("IDS_COLOR_CMYK", "CMYK colour")]
+                    model: [Theme.tr("IDS_COLOR_GRAY", "Grayscale"), Theme.tr("IDS_COLOR_RGB", "RGB colour"),
+                            Theme.tr("IDS_COLOR_CMYK", "CMYK colour")]
                     currentIndex: page.defaultModel
                     font.pixelSize: Theme.font("font13")
                 }
@@ -114,7 +111,7 @@ Rectangle {
                 id: antiAliasBox
                 objectName: "epsOptionAntiAliasing"
                 checked: true
-                text: page.tr("IDS_ANTI_ALIASING", "Anti-aliasing")
+                text: Theme.tr("IDS_ANTI_ALIASING", "Anti-aliasing")
                 font.pixelSize: Theme.font("font13")
             }
             RowLayout {
@@ -122,7 +119,7 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "epsOptionCancel"
-                    text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.cancel()
                 }
                 VdTextButton {
@@ -130,7 +127,7 @@ Rectangle {
                     primary: true
                     enabled: widthField.acceptableInput && heightField.acceptableInput
                              && resolutionField.acceptableInput
-                    text: page.tr("IDS_BTN_CONFIRM", "Confirm")
+                    text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                     onClicked: page.confirm()
                 }
             }

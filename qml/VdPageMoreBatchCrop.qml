@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // Cuts the same rectangle out of every picture: a fixed rectangle, centred or placed, or
 // margins cut off each side. The preview shows the current picture with the frame on it.
@@ -8,10 +9,7 @@ RowLayout {
     id: root
     objectName: "moreBatchCrop"
 
-    readonly property string title: tr("IDS_BATCH_CROP", "Batch Crop")
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property string title: Theme.tr("IDS_BATCH_CROP", "Batch Crop")
     // Inch and millimetre entries are sent in pixels.
     readonly property real pixelsPerInch: 100
     readonly property real millimetresPerInch: 25.4
@@ -21,10 +19,6 @@ RowLayout {
     property int previewSerial: 0
     property int lastUnit: 0
     property bool applyingPreset: false
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function toPixels(v, unit) {
         if (unit === 1)
@@ -123,7 +117,7 @@ RowLayout {
         applyingPreset = false
     }
 
-    spacing: 12 * ratio
+    spacing: Theme.px(12)
     Component.onCompleted: {
         appMainWindow.getMorePageSelectImage()
         updatePreview()
@@ -149,13 +143,13 @@ RowLayout {
 
     ColumnLayout {
         Layout.fillHeight: true
-        Layout.preferredWidth: 360 * ratio
-        spacing: 6 * ratio
+        Layout.preferredWidth: Theme.px(360)
+        spacing: Theme.px(6)
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: colors["canvasBg"] || "#2b2b2b"
-            border.color: colors["inputBorderColor"]
+            color: Theme.color("darkBg")
+            border.color: Theme.color("inputBorderColor")
             Image {
                 id: preview
                 objectName: "cropPreview"
@@ -178,13 +172,13 @@ RowLayout {
                 height: area.height * scale
                 // Light over dark, so the frame shows on any picture.
                 color: "transparent"
-                border.color: colors["whiteText"] || "white"
+                border.color: Theme.color("whiteText")
                 border.width: 2
                 Rectangle {
                     anchors.fill: parent
                     anchors.margins: 2
                     color: "transparent"
-                    border.color: colors["blackText"] || "black"
+                    border.color: Theme.color("blackText")
                     border.width: 1
                 }
             }
@@ -199,8 +193,8 @@ RowLayout {
             }
             Label {
                 text: Math.max(root.position, root.pictureCount > 0 ? 1 : 0) + " / " + root.pictureCount
-                color: colors["dialogText"]
-                font.pixelSize: fonts["font13"] || 13
+                color: Theme.color("dialogText")
+                font.pixelSize: Theme.font("font13")
             }
             ToolButton {
                 objectName: "cropNextImage"
@@ -212,7 +206,7 @@ RowLayout {
                 objectName: "cropLargePreview"
                 icon.source: "image://icon/zoom-fit-best"
                 ToolTip.visible: hovered
-                ToolTip.text: root.tr("IDS_PREVIEW", "Preview")
+                ToolTip.text: Theme.tr("IDS_PREVIEW", "Preview")
                 // The kept rectangle of the shown picture, whatever the mode.
                 onClicked: {
                     var r = root.cropRect(preview.implicitWidth, preview.implicitHeight)
@@ -225,7 +219,7 @@ RowLayout {
     ScrollView {
         id: scroller
         // A fixed preferred width: the content's width follows the view's, never the reverse.
-        Layout.preferredWidth: 420 * ratio
+        Layout.preferredWidth: Theme.px(420)
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
@@ -233,7 +227,7 @@ RowLayout {
 
         ColumnLayout {
             width: scroller.availableWidth
-            spacing: 8 * ratio
+            spacing: Theme.px(8)
 
             VdPageMorePresetBar {
                 Layout.fillWidth: true
@@ -252,41 +246,41 @@ RowLayout {
                     id: fixButton
                     objectName: "cropFixMode"
                     checked: true
-                    text: root.tr("IDS_CROP_FIXED", "Fixed size")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_CROP_FIXED", "Fixed size")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: marginButton
                     objectName: "cropMarginMode"
-                    text: root.tr("IDS_CROP_MARGIN", "Margins")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_CROP_MARGIN", "Margins")
+                    font.pixelSize: Theme.font("font13")
                 }
             }
 
             GridLayout {
                 visible: fixButton.checked
                 columns: 4
-                columnSpacing: 8 * ratio
-                rowSpacing: 4 * ratio
+                columnSpacing: Theme.px(8)
+                rowSpacing: Theme.px(4)
                 RadioButton {
                     id: centerButton
                     objectName: "cropCenter"
                     checked: true
                     Layout.columnSpan: 2
-                    text: root.tr("IDS_CROP_CENTER", "Center")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_CROP_CENTER", "Center")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
                     id: customizeButton
                     objectName: "cropCustomize"
                     Layout.columnSpan: 2
-                    text: root.tr("IDS_CROP_CUSTOMIZE", "Customize")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_CROP_CUSTOMIZE", "Customize")
+                    font.pixelSize: Theme.font("font13")
                 }
                 Label {
                     text: "X"
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: xBox
@@ -295,12 +289,12 @@ RowLayout {
                     from: 0
                     to: 100000
                     editable: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                 }
                 Label {
                     text: "Y"
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: yBox
@@ -309,12 +303,12 @@ RowLayout {
                     from: 0
                     to: 100000
                     editable: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                 }
                 Label {
-                    text: root.tr("IDS_LABEL_WIDTH", "Width")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_WIDTH", "Width")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 TextField {
                     id: widthField
@@ -322,16 +316,16 @@ RowLayout {
                     text: "800"
                     validator: DoubleValidator { bottom: 0; decimals: 3 }
                     selectByMouse: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onTextEdited: {
                         if (lockBox.checked && lockBox.aspect > 0)
                             heightField.text = Number((Number(text) / lockBox.aspect).toFixed(3)).toString()
                     }
                 }
                 Label {
-                    text: root.tr("IDS_LABEL_HEIGHT", "Height")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_HEIGHT", "Height")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 TextField {
                     id: heightField
@@ -339,7 +333,7 @@ RowLayout {
                     text: "600"
                     validator: DoubleValidator { bottom: 0; decimals: 3 }
                     selectByMouse: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onTextEdited: {
                         if (lockBox.checked && lockBox.aspect > 0)
                             widthField.text = Number((Number(text) * lockBox.aspect).toFixed(3)).toString()
@@ -350,17 +344,17 @@ RowLayout {
                     objectName: "cropLockScale"
                     property real aspect: 0
                     Layout.columnSpan: 2
-                    text: root.tr("IDS_LOCK_SCALE", "Lock ratio")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LOCK_SCALE", "Lock ratio")
+                    font.pixelSize: Theme.font("font13")
                     onToggled: aspect = Number(heightField.text) > 0 ? Number(widthField.text) / Number(heightField.text) : 0
                 }
                 ComboBox {
                     id: unitBox
                     objectName: "cropUnit"
                     Layout.columnSpan: 2
-                    model: [root.tr("IDS_LABEL_PIXEL", "Pixel"), root.tr("IDS_LABEL_INCH", "Inch"),
-                        root.tr("IDS_LABEL_MILLIMETER", "Millimeter")]
-                    font.pixelSize: fonts["font13"] || 13
+                    model: [Theme.tr("IDS_LABEL_PIXEL", "Pixel"), Theme.tr("IDS_LABEL_INCH", "Inch"),
+                        Theme.tr("IDS_LABEL_MILLIMETER", "Millimeter")]
+                    font.pixelSize: Theme.font("font13")
                     onActivated: {
                         var w = root.toPixels(Number(widthField.text) || 0, root.lastUnit)
                         var h = root.toPixels(Number(heightField.text) || 0, root.lastUnit)
@@ -374,16 +368,16 @@ RowLayout {
             GridLayout {
                 visible: marginButton.checked
                 columns: 4
-                columnSpacing: 8 * ratio
-                rowSpacing: 4 * ratio
-                Label { text: root.tr("IDS_LABEL_LEFT", "Left"); color: colors["dialogText"]; font.pixelSize: fonts["font13"] || 13 }
-                SpinBox { id: leftBox; objectName: "cropLeft"; from: 0; to: 100000; editable: true; font.pixelSize: fonts["font13"] || 13 }
-                Label { text: root.tr("IDS_LABEL_RIGHT", "Right"); color: colors["dialogText"]; font.pixelSize: fonts["font13"] || 13 }
-                SpinBox { id: rightBox; objectName: "cropRight"; from: 0; to: 100000; editable: true; font.pixelSize: fonts["font13"] || 13 }
-                Label { text: root.tr("IDS_LABEL_TOP", "Top"); color: colors["dialogText"]; font.pixelSize: fonts["font13"] || 13 }
-                SpinBox { id: topBox; objectName: "cropTop"; from: 0; to: 100000; editable: true; font.pixelSize: fonts["font13"] || 13 }
-                Label { text: root.tr("IDS_LABEL_BOTTOM", "Bottom"); color: colors["dialogText"]; font.pixelSize: fonts["font13"] || 13 }
-                SpinBox { id: bottomBox; objectName: "cropBottom"; from: 0; to: 100000; editable: true; font.pixelSize: fonts["font13"] || 13 }
+                columnSpacing: Theme.px(8)
+                rowSpacing: Theme.px(4)
+                Label { text: Theme.tr("IDS_LABEL_LEFT", "Left"); color: Theme.color("dialogText"); font.pixelSize: Theme.font("font13") }
+                SpinBox { id: leftBox; objectName: "cropLeft"; from: 0; to: 100000; editable: true; font.pixelSize: Theme.font("font13") }
+                Label { text: Theme.tr("IDS_LABEL_RIGHT", "Right"); color: Theme.color("dialogText"); font.pixelSize: Theme.font("font13") }
+                SpinBox { id: rightBox; objectName: "cropRight"; from: 0; to: 100000; editable: true; font.pixelSize: Theme.font("font13") }
+                Label { text: Theme.tr("IDS_LABEL_TOP", "Top"); color: Theme.color("dialogText"); font.pixelSize: Theme.font("font13") }
+                SpinBox { id: topBox; objectName: "cropTop"; from: 0; to: 100000; editable: true; font.pixelSize: Theme.font("font13") }
+                Label { text: Theme.tr("IDS_LABEL_BOTTOM", "Bottom"); color: Theme.color("dialogText"); font.pixelSize: Theme.font("font13") }
+                SpinBox { id: bottomBox; objectName: "cropBottom"; from: 0; to: 100000; editable: true; font.pixelSize: Theme.font("font13") }
             }
 
             VdPageMoreDestOption {

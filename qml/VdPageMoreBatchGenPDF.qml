@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // Lays the pictures, or the pages of PDF files, out into one PDF: each page as large as
 // its picture, A4 centred or stretched, or a customized size.
@@ -8,17 +9,10 @@ ColumnLayout {
     id: root
     objectName: "moreBatchGenPDF"
 
-    readonly property string title: tr("IDS_BATCH_GEN_PDF", "Output PDF")
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property string title: Theme.tr("IDS_BATCH_GEN_PDF", "Output PDF")
     readonly property real pixelsPerInch: 100
     readonly property real millimetresPerInch: 25.4
     property int lastUnit: 0
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function defaultName() {
         if (appMainWindow && typeof appMainWindow.getDefaultFileName === "function")
@@ -60,7 +54,7 @@ ColumnLayout {
         return Number(out.toFixed(3)).toString()
     }
 
-    spacing: 8 * ratio
+    spacing: Theme.px(8)
     Component.onCompleted: {
         nameField.text = defaultName()
         if (appMainWindow && typeof appMainWindow.getCurFolderOfPictures === "function")
@@ -68,24 +62,24 @@ ColumnLayout {
     }
 
     Label {
-        text: root.tr("IDS_BATCH_FILE_PARA", "File Paras")
-        color: colors["dialogTitle"]
-        font.pixelSize: fonts["font14"] || 14
+        text: Theme.tr("IDS_BATCH_FILE_PARA", "File Paras")
+        color: Theme.color("dialogTitle")
+        font.pixelSize: Theme.font("font14")
         font.bold: true
     }
     RowLayout {
-        spacing: 6 * ratio
+        spacing: Theme.px(6)
         Label {
-            text: root.tr("IDS_FILE_NAME", "File Name")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_FILE_NAME", "File Name")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         TextField {
             id: nameField
             objectName: "pdfFileName"
             Layout.fillWidth: true
             selectByMouse: true
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
     }
     ButtonGroup { id: typeGroup }
@@ -94,23 +88,23 @@ ColumnLayout {
         objectName: "pdfOriginal"
         checked: true
         ButtonGroup.group: typeGroup
-        text: root.tr("IDS_LABEL_ORIGINAL_CANVAS_SIZE", "Original Size")
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_LABEL_ORIGINAL_CANVAS_SIZE", "Original Size")
+        font.pixelSize: Theme.font("font13")
     }
     RowLayout {
         RadioButton {
             id: a4CenterButton
             objectName: "pdfA4Center"
             ButtonGroup.group: typeGroup
-            text: root.tr("IDS_BATCH_BG_A4", "A4 Center")
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_BATCH_BG_A4", "A4 Center")
+            font.pixelSize: Theme.font("font13")
         }
         ComboBox {
             id: centerOrientation
             objectName: "pdfA4CenterOrientation"
             enabled: a4CenterButton.checked
-            model: [root.tr("IDS_BATCH_A4_HORIZONTAL", "Horizontal"), root.tr("IDS_BATCH_A4_VERTICAL", "Vertical")]
-            font.pixelSize: fonts["font13"] || 13
+            model: [Theme.tr("IDS_BATCH_A4_HORIZONTAL", "Horizontal"), Theme.tr("IDS_BATCH_A4_VERTICAL", "Vertical")]
+            font.pixelSize: Theme.font("font13")
         }
     }
     RowLayout {
@@ -118,59 +112,59 @@ ColumnLayout {
             id: a4StretchButton
             objectName: "pdfA4Stretch"
             ButtonGroup.group: typeGroup
-            text: root.tr("IDS_BATCH_A4_ADAPTIVE", "A4 Stretch")
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_BATCH_A4_ADAPTIVE", "A4 Stretch")
+            font.pixelSize: Theme.font("font13")
         }
         ComboBox {
             id: stretchOrientation
             objectName: "pdfA4StretchOrientation"
             enabled: a4StretchButton.checked
-            model: [root.tr("IDS_BATCH_A4_HORIZONTAL", "Horizontal"), root.tr("IDS_BATCH_A4_VERTICAL", "Vertical")]
-            font.pixelSize: fonts["font13"] || 13
+            model: [Theme.tr("IDS_BATCH_A4_HORIZONTAL", "Horizontal"), Theme.tr("IDS_BATCH_A4_VERTICAL", "Vertical")]
+            font.pixelSize: Theme.font("font13")
         }
     }
     RadioButton {
         id: customButton
         objectName: "pdfCustom"
         ButtonGroup.group: typeGroup
-        text: root.tr("IDS_BATCH_CUSTOMIZED_SIZE", "Customized")
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_BATCH_CUSTOMIZED_SIZE", "Customized")
+        font.pixelSize: Theme.font("font13")
     }
     RowLayout {
         enabled: customButton.checked
-        spacing: 6 * ratio
+        spacing: Theme.px(6)
         Label {
-            text: root.tr("IDS_LABEL_WIDTH", "Width")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_LABEL_WIDTH", "Width")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         TextField {
             id: widthField
             objectName: "pdfWidth"
-            implicitWidth: 80 * ratio
+            implicitWidth: Theme.px(80)
             text: "1280"
             validator: DoubleValidator { bottom: 0; decimals: 3 }
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         Label {
-            text: root.tr("IDS_LABEL_HEIGHT", "Height")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_LABEL_HEIGHT", "Height")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         TextField {
             id: heightField
             objectName: "pdfHeight"
-            implicitWidth: 80 * ratio
+            implicitWidth: Theme.px(80)
             text: "720"
             validator: DoubleValidator { bottom: 0; decimals: 3 }
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         ComboBox {
             id: unitBox
             objectName: "pdfUnit"
-            model: [root.tr("IDS_LABEL_PIXEL", "Pixel"), root.tr("IDS_LABEL_INCH", "Inch"),
-                root.tr("IDS_LABEL_MILLIMETER", "Millimeter")]
-            font.pixelSize: fonts["font13"] || 13
+            model: [Theme.tr("IDS_LABEL_PIXEL", "Pixel"), Theme.tr("IDS_LABEL_INCH", "Inch"),
+                Theme.tr("IDS_LABEL_MILLIMETER", "Millimeter")]
+            font.pixelSize: Theme.font("font13")
             onActivated: {
                 widthField.text = root.convert(widthField.text, root.lastUnit, index)
                 heightField.text = root.convert(heightField.text, root.lastUnit, index)

@@ -1,22 +1,16 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // Numbered copies: name, connector and first number; the map goes out on Save.
 ColumnLayout {
     id: root
     objectName: "moreBatchRename"
 
-    readonly property string title: tr("IDS_BATCH_NAME_FILE", "Batch Rename")
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property string title: Theme.tr("IDS_BATCH_NAME_FILE", "Batch Rename")
     // No blanks and none of \ / : * ? " < > # |
     readonly property var nameRule: /[^\s\\\/:*?"<>#|]*/
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function params() {
         return {
@@ -30,41 +24,41 @@ ColumnLayout {
         }
     }
 
-    spacing: 8 * ratio
+    spacing: Theme.px(8)
 
     Label {
-        text: tr("IDS_EXPORT_NAME_HINT", "File Rename")
-        color: colors["dialogTitle"]
-        font.pixelSize: fonts["font14"] || 14
+        text: Theme.tr("IDS_EXPORT_NAME_HINT", "File Rename")
+        color: Theme.color("dialogTitle")
+        font.pixelSize: Theme.font("font14")
         font.bold: true
     }
     CheckBox {
         id: keepBox
         objectName: "renameKeepName"
-        text: tr("IDS_BATCH_KEEP_SOURCE_FILE_NAME", "Keep source file name")
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_BATCH_KEEP_SOURCE_FILE_NAME", "Keep source file name")
+        font.pixelSize: Theme.font("font13")
     }
     GridLayout {
         columns: 2
-        columnSpacing: 8 * ratio
+        columnSpacing: Theme.px(8)
         Label {
-            text: tr("IDS_BATCH_FILENAME_SUFFIX", "Filename suffix")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_BATCH_FILENAME_SUFFIX", "Filename suffix")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         TextField {
             id: nameField
             objectName: "renameFileName"
             Layout.fillWidth: true
             enabled: !keepBox.checked
-            placeholderText: tr("IDS_BATCH_PLEASE_INPUT_FILE_NAME", "Keep source file name")
+            placeholderText: Theme.tr("IDS_BATCH_PLEASE_INPUT_FILE_NAME", "Keep source file name")
             validator: RegularExpressionValidator { regularExpression: root.nameRule }
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         Label {
-            text: tr("IDS_BATCH_CONNECTOR", "Connector")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_BATCH_CONNECTOR", "Connector")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         TextField {
             id: connectorField
@@ -72,12 +66,12 @@ ColumnLayout {
             Layout.fillWidth: true
             text: "_"
             validator: RegularExpressionValidator { regularExpression: root.nameRule }
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         Label {
-            text: tr("IDS_BATCH_START_NUMBER", "Starting number")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_BATCH_START_NUMBER", "Starting number")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         TextField {
             id: numberField
@@ -86,14 +80,14 @@ ColumnLayout {
             text: "001"
             maximumLength: 6
             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
     }
     Label {
         objectName: "renameExample"
-        text: tr("IDS_BATCH_EXAMPLE", "Example") + ": " + tr("IDS_BATCH_EXAMPLE_TIP", "Example name") + "_001"
-        color: colors["lightText"]
-        font.pixelSize: fonts["font12"] || 12
+        text: Theme.tr("IDS_BATCH_EXAMPLE", "Example") + ": " + Theme.tr("IDS_BATCH_EXAMPLE_TIP", "Example name") + "_001"
+        color: Theme.color("lightText")
+        font.pixelSize: Theme.font("font12")
     }
     VdPageMoreDestOption {
         id: dest

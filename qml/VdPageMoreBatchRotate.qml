@@ -1,23 +1,17 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // Turns every picture: to landscape, to portrait, or by a chosen angle.
 ColumnLayout {
     id: root
     objectName: "moreBatchRotate"
 
-    readonly property string title: tr("IDS_BATCH_FILE_ROTATE", "Batch Rotate")
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property string title: Theme.tr("IDS_BATCH_FILE_ROTATE", "Batch Rotate")
     // The modes the workers know: landscape and portrait.
     readonly property int horizontalMode: -180
     readonly property int verticalMode: -90
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function angle() {
         if (horizontalButton.checked)
@@ -37,39 +31,39 @@ ColumnLayout {
         }
     }
 
-    spacing: 8 * ratio
+    spacing: Theme.px(8)
 
     Label {
-        text: tr("IDS_BATCH_FILE_PARA", "File Paras")
-        color: colors["dialogTitle"]
-        font.pixelSize: fonts["font14"] || 14
+        text: Theme.tr("IDS_BATCH_FILE_PARA", "File Paras")
+        color: Theme.color("dialogTitle")
+        font.pixelSize: Theme.font("font14")
         font.bold: true
     }
     RadioButton {
         id: horizontalButton
         objectName: "rotateHorizontal"
         checked: true
-        text: tr("IDS_BATCH_PIC_HORIZONTAL", "Horizontal")
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_BATCH_PIC_HORIZONTAL", "Horizontal")
+        font.pixelSize: Theme.font("font13")
     }
     RadioButton {
         id: verticalButton
         objectName: "rotateVertical"
-        text: tr("IDS_BATCH_PIC_VERTICAL", "Vertical")
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_BATCH_PIC_VERTICAL", "Vertical")
+        font.pixelSize: Theme.font("font13")
     }
     RowLayout {
-        spacing: 6 * ratio
+        spacing: Theme.px(6)
         RadioButton {
             id: freeButton
             objectName: "rotateFree"
-            text: tr("IDS_BATCH_ANGLE_ANY", "Angle Freely")
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_BATCH_ANGLE_ANY", "Angle Freely")
+            font.pixelSize: Theme.font("font13")
         }
         Label {
-            text: tr("IDS_LABEL_ANGLE", "Angle")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_LABEL_ANGLE", "Angle")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         SpinBox {
             id: angleBox
@@ -77,7 +71,7 @@ ColumnLayout {
             from: 0
             to: 359
             editable: true
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
             onValueModified: freeButton.checked = true
         }
     }

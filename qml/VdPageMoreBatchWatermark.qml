@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Qt.labs.platform 1.1 as Platform
+import "theme"
 
 // Stamps a text or a picture on every picture, in one of nine cells or tiled, with a live
 // preview of the current picture and named presets.
@@ -9,10 +10,7 @@ RowLayout {
     id: root
     objectName: "moreBatchWatermark"
 
-    readonly property string title: tr("IDS_BATCH_WATERMARK", "Batch Watermark")
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property string title: Theme.tr("IDS_BATCH_WATERMARK", "Batch Watermark")
     readonly property var families: Qt.fontFamilies()
 
     // 1-based position of the previewed picture; 0 stands for the first.
@@ -20,10 +18,6 @@ RowLayout {
     property int pictureCount: appMainWindow ? appMainWindow.getTotalImages() : 0
     property int previewSerial: 0
     property bool applyingPreset: false
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function isPicture() {
         return pictureButton.checked
@@ -99,7 +93,7 @@ RowLayout {
         requestPreview()
     }
 
-    spacing: 12 * ratio
+    spacing: Theme.px(12)
     Component.onCompleted: {
         appMainWindow.getMorePageSelectImage()
         requestPreview()
@@ -134,13 +128,13 @@ RowLayout {
     // The preview of the current picture with its mark.
     ColumnLayout {
         Layout.fillHeight: true
-        Layout.preferredWidth: 360 * ratio
-        spacing: 6 * ratio
+        Layout.preferredWidth: Theme.px(360)
+        spacing: Theme.px(6)
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: colors["canvasBg"] || "#2b2b2b"
-            border.color: colors["inputBorderColor"]
+            color: Theme.color("darkBg")
+            border.color: Theme.color("inputBorderColor")
             Image {
                 id: preview
                 objectName: "watermarkPreview"
@@ -164,8 +158,8 @@ RowLayout {
             Label {
                 objectName: "watermarkPosition"
                 text: Math.max(root.position, root.pictureCount > 0 ? 1 : 0) + " / " + root.pictureCount
-                color: colors["dialogText"]
-                font.pixelSize: fonts["font13"] || 13
+                color: Theme.color("dialogText")
+                font.pixelSize: Theme.font("font13")
             }
             ToolButton {
                 objectName: "watermarkNextImage"
@@ -177,7 +171,7 @@ RowLayout {
                 objectName: "watermarkLargePreview"
                 icon.source: "image://icon/zoom-fit-best"
                 ToolTip.visible: hovered
-                ToolTip.text: root.tr("IDS_PREVIEW", "Preview")
+                ToolTip.text: Theme.tr("IDS_PREVIEW", "Preview")
                 onClicked: {
                     appMainWindow.showDialog("VdPageMoreWaterMarkPreview.qml", "", true, 0, 0, appMainWindow.width,
                                               appMainWindow.height)
@@ -190,7 +184,7 @@ RowLayout {
     ScrollView {
         id: scroller
         // A fixed preferred width: the content's width follows the view's, never the reverse.
-        Layout.preferredWidth: 420 * ratio
+        Layout.preferredWidth: Theme.px(420)
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
@@ -198,7 +192,7 @@ RowLayout {
 
         ColumnLayout {
             width: scroller.availableWidth
-            spacing: 8 * ratio
+            spacing: Theme.px(8)
 
             VdPageMorePresetBar {
                 Layout.fillWidth: true
@@ -213,38 +207,38 @@ RowLayout {
             }
 
             RowLayout {
-                spacing: 6 * ratio
+                spacing: Theme.px(6)
                 RadioButton {
                     id: textButton
                     objectName: "watermarkTypeText"
                     checked: true
-                    text: root.tr("IDS_WATERMARK_TEXT", "Text")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_WATERMARK_TEXT", "Text")
+                    font.pixelSize: Theme.font("font13")
                     onToggled: root.requestPreview()
                 }
                 RadioButton {
                     id: pictureButton
                     objectName: "watermarkTypePicture"
-                    text: root.tr("IDS_WATERMARK_PIC", "Picture")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_WATERMARK_PIC", "Picture")
+                    font.pixelSize: Theme.font("font13")
                     onToggled: root.requestPreview()
                 }
             }
 
             ScrollView {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 60 * ratio
+                Layout.preferredHeight: Theme.px(60)
                 visible: textButton.checked
                 TextArea {
                     id: textArea
                     objectName: "watermarkText"
-                    placeholderText: root.tr("IDS_WATERMARK_INPUT", "Enter the watermark text")
+                    placeholderText: Theme.tr("IDS_WATERMARK_INPUT", "Enter the watermark text")
                     selectByMouse: true
                     wrapMode: TextEdit.NoWrap
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     background: Rectangle {
-                        color: colors["whiteBg"]
-                        border.color: colors["inputBorderColor"]
+                        color: Theme.color("whiteBg")
+                        border.color: Theme.color("inputBorderColor")
                     }
                     onTextChanged: root.requestPreview()
                 }
@@ -252,32 +246,32 @@ RowLayout {
 
             RowLayout {
                 visible: pictureButton.checked
-                spacing: 6 * ratio
+                spacing: Theme.px(6)
                 TextField {
                     id: picField
                     objectName: "watermarkPicPath"
                     Layout.fillWidth: true
                     readOnly: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onTextChanged: root.requestPreview()
                 }
                 Button {
                     objectName: "watermarkPicSelect"
-                    text: root.tr("IDS_EDIT_SELECT", "Select")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_EDIT_SELECT", "Select")
+                    font.pixelSize: Theme.font("font13")
                     onClicked: picDialog.open()
                 }
             }
 
             GridLayout {
                 columns: 4
-                columnSpacing: 8 * ratio
-                rowSpacing: 4 * ratio
+                columnSpacing: Theme.px(8)
+                rowSpacing: Theme.px(4)
                 visible: textButton.checked
                 Label {
-                    text: root.tr("IDS_LABEL_FONT", "Font")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_FONT", "Font")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 ComboBox {
                     id: familyBox
@@ -286,13 +280,13 @@ RowLayout {
                     Layout.fillWidth: true
                     model: root.families
                     currentIndex: Math.max(0, root.families.indexOf(appSetting ? appSetting.getFontFamily() : ""))
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onActivated: root.requestPreview()
                 }
                 Label {
-                    text: root.tr("IDS_LABEL_FONT_SIZE", "Size")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_FONT_SIZE", "Size")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: fontSizeBox
@@ -301,20 +295,20 @@ RowLayout {
                     to: 72
                     value: 24
                     editable: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onValueChanged: root.requestPreview()
                 }
                 Label {
-                    text: root.tr("IDS_LABEL_COLOR", "Color")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_COLOR", "Color")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RowLayout {
                     Rectangle {
-                        implicitWidth: 22 * ratio
-                        implicitHeight: 22 * ratio
+                        implicitWidth: Theme.px(22)
+                        implicitHeight: Theme.px(22)
                         color: colorField.text
-                        border.color: colors["inputBorderColor"]
+                        border.color: Theme.color("inputBorderColor")
                         MouseArea {
                             anchors.fill: parent
                             onClicked: colorDialog.open()
@@ -323,17 +317,17 @@ RowLayout {
                     TextField {
                         id: colorField
                         objectName: "watermarkColor"
-                        implicitWidth: 80 * ratio
+                        implicitWidth: Theme.px(80)
                         text: "#9E9E9E"
                         validator: RegularExpressionValidator { regularExpression: /#[0-9A-Fa-f]{6}/ }
-                        font.pixelSize: fonts["font13"] || 13
+                        font.pixelSize: Theme.font("font13")
                         onTextChanged: root.requestPreview()
                     }
                 }
                 Label {
-                    text: root.tr("IDS_LABEL_STYLE", "Style")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_STYLE", "Style")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 RowLayout {
                     Layout.columnSpan: 3
@@ -363,12 +357,12 @@ RowLayout {
 
             GridLayout {
                 columns: 4
-                columnSpacing: 8 * ratio
-                rowSpacing: 4 * ratio
+                columnSpacing: Theme.px(8)
+                rowSpacing: Theme.px(4)
                 Label {
-                    text: root.tr("IDS_LABEL_ANGLE", "Angle")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_ANGLE", "Angle")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: angleBox
@@ -376,14 +370,14 @@ RowLayout {
                     from: 0
                     to: 360
                     editable: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onValueChanged: root.requestPreview()
                 }
                 Label {
-                    text: root.tr("IDS_LABEL_PIC_SIZE", "Picture size")
+                    text: Theme.tr("IDS_LABEL_PIC_SIZE", "Picture size")
                     visible: pictureButton.checked
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: picSizeBox
@@ -392,13 +386,13 @@ RowLayout {
                     from: 1
                     to: 3
                     value: 2
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onValueChanged: root.requestPreview()
                 }
                 Label {
-                    text: root.tr("IDS_LABEL_TRANSPARENCY", "Transparency")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_LABEL_TRANSPARENCY", "Transparency")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 Slider {
                     id: transparencySlider
@@ -417,33 +411,33 @@ RowLayout {
                     from: 0
                     to: 100
                     editable: true
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onValueChanged: root.requestPreview()
                 }
             }
 
             RowLayout {
-                spacing: 6 * ratio
+                spacing: Theme.px(6)
                 RadioButton {
                     id: sudokuButton
                     objectName: "watermarkPosSudoku"
                     checked: true
-                    text: root.tr("IDS_WATERMARK_SUDOKU", "Position")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_WATERMARK_SUDOKU", "Position")
+                    font.pixelSize: Theme.font("font13")
                     onToggled: root.requestPreview()
                 }
                 RadioButton {
                     id: tileButton
                     objectName: "watermarkPosTile"
-                    text: root.tr("IDS_WATERMARK_TILE", "Tile")
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_WATERMARK_TILE", "Tile")
+                    font.pixelSize: Theme.font("font13")
                     onToggled: root.requestPreview()
                 }
                 Label {
                     visible: tileButton.checked && textButton.checked
-                    text: root.tr("IDS_WATERMARK_DENSITY", "Density")
-                    color: colors["dialogText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    text: Theme.tr("IDS_WATERMARK_DENSITY", "Density")
+                    color: Theme.color("dialogText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
                     id: densityBox
@@ -452,7 +446,7 @@ RowLayout {
                     from: 2
                     to: 5
                     value: 3
-                    font.pixelSize: fonts["font13"] || 13
+                    font.pixelSize: Theme.font("font13")
                     onValueChanged: root.requestPreview()
                 }
             }
@@ -470,8 +464,8 @@ RowLayout {
                     model: 9
                     delegate: Button {
                         objectName: "watermarkCell_" + index
-                        width: 34 * ratio
-                        height: 26 * ratio
+                        width: Theme.px(34)
+                        height: Theme.px(26)
                         highlighted: cells.current === index
                         onClicked: cells.current = index
                     }

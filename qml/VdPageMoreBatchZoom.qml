@@ -1,23 +1,17 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // Scales every picture to a pixel size or by percentages; GIFs stay animated.
 ColumnLayout {
     id: root
     objectName: "moreBatchZoom"
 
-    readonly property string title: tr("IDS_BATCH_PIC_ZOOM", "Batch Zoom")
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property string title: Theme.tr("IDS_BATCH_PIC_ZOOM", "Batch Zoom")
     readonly property bool percent: unitBox.currentIndex === 1
     readonly property int maxPixels: 8192
     readonly property int maxPercent: 500
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function resetSizes() {
         widthBox.value = percent ? 100 : 1920
@@ -40,36 +34,36 @@ ColumnLayout {
         return map
     }
 
-    spacing: 8 * ratio
+    spacing: Theme.px(8)
 
     Label {
-        text: tr("IDS_BATCH_FILE_PARA", "File Paras")
-        color: colors["dialogTitle"]
-        font.pixelSize: fonts["font14"] || 14
+        text: Theme.tr("IDS_BATCH_FILE_PARA", "File Paras")
+        color: Theme.color("dialogTitle")
+        font.pixelSize: Theme.font("font14")
         font.bold: true
     }
     RowLayout {
-        spacing: 6 * ratio
+        spacing: Theme.px(6)
         Label {
-            text: tr("IDS_SETUP_TEXT_UNIT", "Unit:")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_SETUP_TEXT_UNIT", "Unit:")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         ComboBox {
             id: unitBox
             objectName: "zoomUnit"
-            model: [tr("IDS_LABEL_PIXEL", "Pixel"), tr("IDS_BATCH_PERCENTAGE", "Percent")]
-            font.pixelSize: fonts["font13"] || 13
+            model: [Theme.tr("IDS_LABEL_PIXEL", "Pixel"), Theme.tr("IDS_BATCH_PERCENTAGE", "Percent")]
+            font.pixelSize: Theme.font("font13")
             onActivated: root.resetSizes()
         }
     }
     GridLayout {
         columns: 3
-        columnSpacing: 6 * ratio
+        columnSpacing: Theme.px(6)
         Label {
-            text: tr("IDS_LABEL_WIDTH", "Width:")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_LABEL_WIDTH", "Width:")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         SpinBox {
             id: widthBox
@@ -78,17 +72,17 @@ ColumnLayout {
             to: root.percent ? root.maxPercent : root.maxPixels
             value: 1920
             editable: true
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         Label {
             text: root.percent ? "%" : ""
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         Label {
-            text: tr("IDS_LABEL_HEIGHT", "Height:")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_LABEL_HEIGHT", "Height:")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         SpinBox {
             id: heightBox
@@ -97,27 +91,27 @@ ColumnLayout {
             to: root.percent ? root.maxPercent : root.maxPixels
             value: 1080
             editable: true
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         Label {
             text: root.percent ? "%" : ""
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
     }
     CheckBox {
         id: keepBox
         objectName: "zoomKeepRatio"
         visible: !root.percent
-        text: tr("IDS_BATCH_KEEP_ASPECT", "Keep AspectRatio")
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_BATCH_KEEP_ASPECT", "Keep AspectRatio")
+        font.pixelSize: Theme.font("font13")
     }
     CheckBox {
         id: forceBox
         objectName: "zoomForceAmplify"
         visible: !root.percent
-        text: tr("IDS_BATCH_FORCE_AMPLIFY", "Force Amplify")
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_BATCH_FORCE_AMPLIFY", "Force Amplify")
+        font.pixelSize: Theme.font("font13")
     }
     VdPageMoreDestOption {
         id: dest

@@ -1,19 +1,18 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // The current batch picture at the window's size, with the crop frame on it.
 Rectangle {
     id: root
-    objectName: "cropLargePreview"
+    objectName: "cropLargePreviewPage"
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
     property int serial: 0
     // The kept rectangle in the picture's pixels.
     property rect area: Qt.rect(0, 0, 0, 0)
 
-    color: colors["primaryDialogMaskBgColor"] || "#99000000"
+    color: Theme.color("primaryDialogMaskBgColor")
 
     Connections {
         target: appMainWindow
@@ -32,7 +31,7 @@ Rectangle {
         id: picture
         objectName: "cropLargeImage"
         anchors.fill: parent
-        anchors.margins: 40 * ratio
+        anchors.margins: Theme.px(40)
         fillMode: Image.PreserveAspectFit
         cache: false
         source: root.serial > 0 ? "image://CropPreviewImage/" + root.serial : ""
@@ -47,13 +46,13 @@ Rectangle {
         height: root.area.height * scale
         // Light over dark, so the frame shows on any picture.
         color: "transparent"
-        border.color: colors["whiteText"] || "white"
+        border.color: Theme.color("whiteText")
         border.width: 2
         Rectangle {
             anchors.fill: parent
             anchors.margins: 2
             color: "transparent"
-            border.color: colors["blackText"] || "black"
+            border.color: Theme.color("blackText")
             border.width: 1
         }
     }
@@ -61,7 +60,7 @@ Rectangle {
         objectName: "cropLargeClose"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 8 * ratio
+        anchors.margins: Theme.px(8)
         icon.source: "image://icon/window-close"
         onClicked: appMainWindow.closeDialog("VdPageMoreCropPreview.qml")
     }

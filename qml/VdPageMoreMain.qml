@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // The batch page behind "more": the functions on the left, the folder's picture grid, the
 // chosen function's settings, Save, and the progress of the running batch with its Cancel button.
@@ -8,9 +9,6 @@ Pane {
     id: root
     objectName: "pageMoreMain"
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
     readonly property var functions: [
         { key: "rename", icon: "edit-rename", page: "VdPageMoreBatchRename.qml", id: "IDS_BATCH_NAME_FILE", text: "Batch Rename" },
         { key: "rotate", icon: "object-rotate-right", page: "VdPageMoreBatchRotate.qml", id: "IDS_BATCH_FILE_ROTATE", text: "Batch Rotate" },
@@ -28,32 +26,28 @@ Pane {
     property int progressTotal: 0
     readonly property bool progressShown: progressTotal > 0 && progressTotal > progressValue
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function save() {
         if (!functionPage.item)
             return false
         return appMainWindow.batchProcess(functionPage.item.params())
     }
 
-    palette.window: colors["dialogBg"]
-    palette.windowText: colors["dialogText"]
-    palette.base: colors["whiteBg"]
+    palette.window: Theme.color("dialogBg")
+    palette.windowText: Theme.color("dialogText")
+    palette.base: Theme.color("whiteBg")
     // Inputs are light in both skins: their text is the dialog's dark text.
-    palette.text: colors["dialogText"]
-    palette.button: colors["btnDefaultNormal"]
-    palette.buttonText: colors["btnDefaultText"]
-    palette.highlight: colors["btnPrimaryNormal"]
-    palette.highlightedText: colors["btnPrimaryText"]
-    palette.mid: colors["inputBorderColor"]
-    palette.dark: colors["moreLightBd"]
+    palette.text: Theme.color("dialogText")
+    palette.button: Theme.color("btnDefaultNormal")
+    palette.buttonText: Theme.color("btnDefaultText")
+    palette.highlight: Theme.color("btnPrimaryNormal")
+    palette.highlightedText: Theme.color("btnPrimaryText")
+    palette.mid: Theme.color("inputBorderColor")
+    palette.dark: Theme.color("moreLightBd")
     background: Rectangle {
-        color: colors["dialogBg"]
-        border.color: colors["dialogBd"]
+        color: Theme.color("dialogBg")
+        border.color: Theme.color("dialogBd")
     }
-    padding: 12 * ratio
+    padding: Theme.px(12)
 
     Connections {
         target: appMainWindow
@@ -70,16 +64,16 @@ Pane {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 10 * ratio
+        spacing: Theme.px(10)
 
         RowLayout {
             Layout.fillWidth: true
             Label {
                 objectName: "moreTitle"
                 Layout.fillWidth: true
-                text: root.tr(root.functions[root.currentFunction].id, root.functions[root.currentFunction].text)
-                color: colors["dialogTitle"]
-                font.pixelSize: fonts["font16"] || 16
+                text: Theme.tr(root.functions[root.currentFunction].id, root.functions[root.currentFunction].text)
+                color: Theme.color("dialogTitle")
+                font.pixelSize: Theme.font("font16")
                 font.bold: true
             }
             ToolButton {
@@ -92,13 +86,13 @@ Pane {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12 * ratio
+            spacing: Theme.px(12)
 
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop
                 // The function list keeps its own width; the page takes the rest.
                 Layout.fillWidth: false
-                spacing: 4 * ratio
+                spacing: Theme.px(4)
                 Repeater {
                     model: root.functions
                     delegate: Button {
@@ -106,9 +100,9 @@ Pane {
                         Layout.fillWidth: true
                         checkable: true
                         checked: index === root.currentFunction
-                        text: root.tr(modelData.id, modelData.text)
+                        text: Theme.tr(modelData.id, modelData.text)
                         icon.source: "image://icon/" + modelData.icon
-                        font.pixelSize: fonts["font13"] || 13
+                        font.pixelSize: Theme.font("font13")
                         onClicked: root.currentFunction = index
                     }
                 }
@@ -117,15 +111,15 @@ Pane {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 8 * ratio
+                spacing: Theme.px(8)
                 RowLayout {
-                    spacing: 8 * ratio
+                    spacing: Theme.px(8)
                     // The pictures the batch works on, chosen in the file dialog.
                     Button {
                         objectName: "moreAddPictures"
-                        text: root.tr("IDS_BATCH_ADD_PICTURES", "Add pictures…")
+                        text: Theme.tr("IDS_BATCH_ADD_PICTURES", "Add pictures…")
                         icon.source: "image://icon/list-add"
-                        font.pixelSize: fonts["font13"] || 13
+                        font.pixelSize: Theme.font("font13")
                         onClicked: {
                             var paths = platformAPI.getAlbumImages(0)
                             for (var i = 0; i < paths.length; ++i)
@@ -134,18 +128,18 @@ Pane {
                     }
                     Label {
                         objectName: "moreSelectedCount"
-                        text: root.tr("IDS_SELECTED_FILE", "Selected File") + " " + root.selectedCount
-                              + root.tr("IDS_UNIT", " ")
-                        color: colors["dialogText"]
-                        font.pixelSize: fonts["font13"] || 13
+                        text: Theme.tr("IDS_SELECTED_FILE", "Selected File") + " " + root.selectedCount
+                              + Theme.tr("IDS_UNIT", " ")
+                        color: Theme.color("dialogText")
+                        font.pixelSize: Theme.font("font13")
                     }
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    spacing: 8 * ratio
+                    spacing: Theme.px(8)
                     VdPageMorePicView {
-                        Layout.preferredWidth: 280 * ratio
+                        Layout.preferredWidth: Theme.px(280)
                         Layout.fillHeight: true
                         functionKey: root.functions[root.currentFunction].key
                     }
@@ -162,8 +156,8 @@ Pane {
                     Layout.alignment: Qt.AlignRight
                     enabled: !root.progressShown
                     highlighted: true
-                    text: root.tr("IDS_SAVE", "Save")
-                    font.pixelSize: fonts["font14"] || 14
+                    text: Theme.tr("IDS_SAVE", "Save")
+                    font.pixelSize: Theme.font("font14")
                     onClicked: root.save()
                 }
             }
@@ -175,7 +169,7 @@ Pane {
         objectName: "moreProgress"
         anchors.fill: parent
         visible: root.progressShown
-        color: colors["primaryDialogMaskBgColor"]
+        color: Theme.color("primaryDialogMaskBgColor")
 
         MouseArea {
             anchors.fill: parent
@@ -183,7 +177,7 @@ Pane {
         ColumnLayout {
             anchors.centerIn: parent
             width: parent.width * 0.6
-            spacing: 8 * ratio
+            spacing: Theme.px(8)
             ProgressBar {
                 objectName: "moreProgressBar"
                 Layout.fillWidth: true
@@ -195,15 +189,15 @@ Pane {
                 objectName: "moreProgressText"
                 Layout.alignment: Qt.AlignHCenter
                 text: Math.floor(root.progressValue) + " / " + root.progressTotal
-                color: colors["dialogText"]
-                font.pixelSize: fonts["font13"] || 13
+                color: Theme.color("dialogText")
+                font.pixelSize: Theme.font("font13")
             }
             Button {
                 objectName: "moreProgressCancel"
                 Layout.alignment: Qt.AlignHCenter
-                text: root.tr("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 icon.source: "image://icon/process-stop"
-                font.pixelSize: fonts["font13"] || 13
+                font.pixelSize: Theme.font("font13")
                 onClicked: appMainWindow.batchProcessForceThreadEnd()
             }
         }

@@ -17,7 +17,6 @@ Rectangle {
     property int anchorRow: -1
     readonly property var formats: ["all_supported", "jpg", "png", "bmp", "gif", "tif", "webp"]
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     Component.onCompleted: {
         appMainWindow.notifyFolderChanged(appMainWindow.curDirectory, true)
@@ -93,7 +92,7 @@ Rectangle {
                 objectName: "pageMoreFolder"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "folder-open"
-                tip: view.tr("IDS_EDIT_BROWSE", "Browse")
+                tip: Theme.tr("IDS_EDIT_BROWSE", "Browse")
                 onClicked: appMainWindow.showFolderTree(0, 0, 0, 0, "")
             }
             VdLabel {
@@ -114,7 +113,7 @@ Rectangle {
                 objectName: "pageMoreFilter"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Theme.px(170)
-                model: [view.tr("IDS_ALL_SUPPORTED", "All pictures"), "JPG", "PNG", "BMP", "GIF", "TIF", "WEBP"]
+                model: [Theme.tr("IDS_ALL_SUPPORTED", "All pictures"), "JPG", "PNG", "BMP", "GIF", "TIF", "WEBP"]
                 onActivated: {
                     view.selectCount = 0
                     appMainWindow.batchProcessChangeFilter(view.formats[index])
@@ -124,7 +123,7 @@ Rectangle {
                 objectName: "pageMoreSelectAll"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "edit-select-all"
-                tip: view.tr("IDS_SELECT_ALL", "Select all")
+                tip: Theme.tr("IDS_SELECT_ALL", "Select all")
                 onClicked: {
                     appMainWindow.batchProcessSelectAll()
                     view.selectCount = appMainWindow.getTotalImages()

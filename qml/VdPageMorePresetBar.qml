@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Qt.labs.platform 1.1 as Platform
+import "theme"
 
 // The preset row of the watermark and crop pages: pick, delete, import and save named
 // presets of type presetType. Saving asks for a name, then the page writes its settings
@@ -13,13 +14,6 @@ RowLayout {
     property var names: []
     signal saveRequested(string filePath)
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function request(code, extra) {
         var map = { "presetType": code, "type": presetType }
@@ -32,7 +26,7 @@ RowLayout {
         request(5, {})
     }
 
-    spacing: 6 * ratio
+    spacing: Theme.px(6)
     Component.onCompleted: reload()
 
     Connections {
@@ -52,16 +46,16 @@ RowLayout {
     }
 
     Label {
-        text: root.tr("IDS_PRESET", "Preset")
-        color: colors["dialogText"]
-        font.pixelSize: fonts["font13"] || 13
+        text: Theme.tr("IDS_PRESET", "Preset")
+        color: Theme.color("dialogText")
+        font.pixelSize: Theme.font("font13")
     }
     ComboBox {
         id: presetBox
         objectName: root.presetType + "PresetBox"
         Layout.fillWidth: true
         model: root.names
-        font.pixelSize: fonts["font13"] || 13
+        font.pixelSize: Theme.font("font13")
         onActivated: {
             if (index > 0)
                 root.request(4, { "fileName": root.names[index] })
@@ -74,8 +68,8 @@ RowLayout {
                     Layout.fillWidth: true
                     text: modelData
                     elide: Text.ElideRight
-                    color: colors["mainText"]
-                    font.pixelSize: fonts["font13"] || 13
+                    color: Theme.color("mainText")
+                    font.pixelSize: Theme.font("font13")
                 }
                 ToolButton {
                     objectName: "presetDelete_" + index
@@ -93,14 +87,14 @@ RowLayout {
         objectName: root.presetType + "PresetImport"
         icon.source: "image://icon/document-open"
         ToolTip.visible: hovered
-        ToolTip.text: root.tr("IDS_IMPORT_PRESET", "Import preset")
+        ToolTip.text: Theme.tr("IDS_IMPORT_PRESET", "Import preset")
         onClicked: importDialog.open()
     }
     ToolButton {
         objectName: root.presetType + "PresetSave"
         icon.source: "image://icon/document-save"
         ToolTip.visible: hovered
-        ToolTip.text: root.tr("IDS_SAVE_PRESET", "Save Preset")
+        ToolTip.text: Theme.tr("IDS_SAVE_PRESET", "Save Preset")
         onClicked: savePopup.open()
     }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // The watermark preview at the window's size; the batch page keeps drawing into it while
 // it is open.
@@ -8,12 +9,9 @@ Rectangle {
     id: root
     objectName: "waterMarkLargePreview"
 
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
     property int serial: 0
 
-    color: colors["primaryDialogMaskBgColor"] || "#99000000"
+    color: Theme.color("primaryDialogMaskBgColor")
 
     Connections {
         target: appMainWindow
@@ -28,7 +26,7 @@ Rectangle {
     Image {
         objectName: "waterMarkLargeImage"
         anchors.fill: parent
-        anchors.margins: 40 * ratio
+        anchors.margins: Theme.px(40)
         fillMode: Image.PreserveAspectFit
         cache: false
         source: root.serial > 0 ? "image://WatermarkPreviewImage/" + root.serial : ""
@@ -37,7 +35,7 @@ Rectangle {
         objectName: "waterMarkLargeClose"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 8 * ratio
+        anchors.margins: Theme.px(8)
         icon.source: "image://icon/window-close"
         onClicked: appMainWindow.closeDialog("VdPageMoreWaterMarkPreview.qml")
     }

@@ -1,22 +1,16 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "theme"
 
 // Renders every page of the listed PDF files as numbered PNG files.
 ColumnLayout {
     id: root
     objectName: "moreBatchPdf2Png"
 
-    readonly property string title: tr("IDS_BATCH_PDF_PNG", "PdfToPng")
-    readonly property var colors: appSetting ? appSetting.themeColor : ({})
-    readonly property var fonts: appSetting ? appSetting.fontSizes : ({})
-    readonly property real ratio: appSetting ? appSetting.widthRatio : 1
+    readonly property string title: Theme.tr("IDS_BATCH_PDF_PNG", "PdfToPng")
     readonly property int minResolution: 72
     readonly property int maxResolution: 300
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function defaultName() {
         if (appMainWindow && typeof appMainWindow.getDefaultFileName === "function")
@@ -35,23 +29,23 @@ ColumnLayout {
         }
     }
 
-    spacing: 8 * ratio
+    spacing: Theme.px(8)
     Component.onCompleted: nameField.text = defaultName()
 
     Label {
-        text: root.tr("IDS_BATCH_FILE_PARA", "File Paras")
-        color: colors["dialogTitle"]
-        font.pixelSize: fonts["font14"] || 14
+        text: Theme.tr("IDS_BATCH_FILE_PARA", "File Paras")
+        color: Theme.color("dialogTitle")
+        font.pixelSize: Theme.font("font14")
         font.bold: true
     }
     GridLayout {
         columns: 2
-        columnSpacing: 8 * ratio
-        rowSpacing: 4 * ratio
+        columnSpacing: Theme.px(8)
+        rowSpacing: Theme.px(4)
         Label {
-            text: root.tr("IDS_FILE_NAME", "File Name")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_FILE_NAME", "File Name")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         TextField {
             id: nameField
@@ -59,12 +53,12 @@ ColumnLayout {
             Layout.fillWidth: true
             selectByMouse: true
             validator: RegularExpressionValidator { regularExpression: /\w*/ }
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         Label {
-            text: root.tr("IDS_LABEL_RATION", "Resolution:")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_LABEL_RATION", "Resolution:")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         SpinBox {
             id: resolutionBox
@@ -73,12 +67,12 @@ ColumnLayout {
             to: root.maxResolution
             value: 100
             editable: true
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
         Label {
-            text: root.tr("IDS_FILE_NO", "File NO")
-            color: colors["dialogText"]
-            font.pixelSize: fonts["font13"] || 13
+            text: Theme.tr("IDS_FILE_NO", "File NO")
+            color: Theme.color("dialogText")
+            font.pixelSize: Theme.font("font13")
         }
         SpinBox {
             id: numberBox
@@ -86,7 +80,7 @@ ColumnLayout {
             from: 0
             to: 200
             editable: true
-            font.pixelSize: fonts["font13"] || 13
+            font.pixelSize: Theme.font("font13")
         }
     }
     VdPageMoreDestOption {

@@ -14,7 +14,7 @@ Rectangle {
     readonly property int customInterval: 2
     readonly property int longestCustomSeconds: 3600
 
-    color: "#80000000"
+    color: Theme.color("primaryDialogMaskBgColor")
 
     function close() {
         appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})

@@ -23,10 +23,6 @@ Rectangle {
 
     color: Theme.color("dialogBg")
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function defaults() {
         return {
             "autoBrightness": true, "sixteenBitsImage": false, "brightness": 1.0, "RAWQuality": 0,
@@ -152,7 +148,7 @@ Rectangle {
             Layout.fillHeight: true
             spacing: Theme.px(10)
             VdLabel {
-                text: page.tr("IDS_RAW_OPEN_TITLE", "Camera RAW")
+                text: Theme.tr("IDS_RAW_OPEN_TITLE", "Camera RAW")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -203,7 +199,7 @@ Rectangle {
                 id: liveSwitch
                 objectName: "rawLivePreview"
                 checked: true
-                text: page.tr("IDS_RAW_LIVE_PREVIEW", "Live preview")
+                text: Theme.tr("IDS_RAW_LIVE_PREVIEW", "Live preview")
                 font.pixelSize: Theme.font("font13")
                 onToggled: page.request()
             }
@@ -220,17 +216,17 @@ Rectangle {
                     columnSpacing: Theme.px(8)
                     rowSpacing: Theme.px(4)
 
-                    VdLabel { text: page.tr("IDS_RAW_EXPOSURE", "Exposure"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_EXPOSURE", "Exposure"); colorKey: "dialogText" }
                     ComboBox {
                         id: exposureMode
                         objectName: "rawExposureMode"
                         Layout.fillWidth: true
-                        model: [page.tr("IDS_RAW_MANUAL", "Manual"), page.tr("IDS_RAW_AUTO_BRIGHTNESS", "Auto brightness"),
-                                page.tr("IDS_RAW_EXPOSURE_CORRECTION", "Exposure correction")]
+                        model: [Theme.tr("IDS_RAW_MANUAL", "Manual"), Theme.tr("IDS_RAW_AUTO_BRIGHTNESS", "Auto brightness"),
+                                Theme.tr("IDS_RAW_EXPOSURE_CORRECTION", "Exposure correction")]
                         currentIndex: 1
                         onActivated: page.changed()
                     }
-                    VdLabel { text: page.tr("IDS_RAW_SHIFT", "Shift"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_SHIFT", "Shift"); colorKey: "dialogText" }
                     Slider {
                         id: exposureShift
                         Layout.fillWidth: true
@@ -238,7 +234,7 @@ Rectangle {
                         from: -5; to: 5; value: 0; stepSize: 0.1
                         onMoved: page.changed()
                     }
-                    VdLabel { text: page.tr("IDS_RAW_HIGHLIGHT_KEEP", "Highlight"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_HIGHLIGHT_KEEP", "Highlight"); colorKey: "dialogText" }
                     Slider {
                         id: exposureHighlight
                         Layout.fillWidth: true
@@ -247,16 +243,16 @@ Rectangle {
                         onMoved: page.changed()
                     }
 
-                    VdLabel { text: page.tr("IDS_RAW_WHITE_BALANCE", "White balance"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_WHITE_BALANCE", "White balance"); colorKey: "dialogText" }
                     ComboBox {
                         id: whiteBalanceMode
                         objectName: "rawWhiteBalance"
                         Layout.fillWidth: true
                         readonly property var presets: [0, 0, 0, 0, 5500, 6500, 3200, 4000]
-                        model: [page.tr("IDS_RAW_WB_NONE", "None"), page.tr("IDS_RAW_WB_CAMERA", "As shot"),
-                                page.tr("IDS_RAW_WB_AUTO", "Automatic"), page.tr("IDS_RAW_WB_CUSTOM", "Custom"),
-                                page.tr("IDS_RAW_WB_DAYLIGHT", "Daylight"), page.tr("IDS_RAW_WB_CLOUDY", "Cloudy"),
-                                page.tr("IDS_RAW_WB_TUNGSTEN", "Tungsten"), page.tr("IDS_RAW_WB_FLUORESCENT", "Fluorescent")]
+                        model: [Theme.tr("IDS_RAW_WB_NONE", "None"), Theme.tr("IDS_RAW_WB_CAMERA", "As shot"),
+                                Theme.tr("IDS_RAW_WB_AUTO", "Automatic"), Theme.tr("IDS_RAW_WB_CUSTOM", "Custom"),
+                                Theme.tr("IDS_RAW_WB_DAYLIGHT", "Daylight"), Theme.tr("IDS_RAW_WB_CLOUDY", "Cloudy"),
+                                Theme.tr("IDS_RAW_WB_TUNGSTEN", "Tungsten"), Theme.tr("IDS_RAW_WB_FLUORESCENT", "Fluorescent")]
                         currentIndex: 1
                         onActivated: {
                             if (presets[currentIndex] > 0)
@@ -264,7 +260,7 @@ Rectangle {
                             page.changed()
                         }
                     }
-                    VdLabel { text: page.tr("IDS_RAW_TEMPERATURE", "Temperature"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_TEMPERATURE", "Temperature"); colorKey: "dialogText" }
                     Slider {
                         id: temperature
                         objectName: "rawTemperature"
@@ -273,7 +269,7 @@ Rectangle {
                         from: 2000; to: 12000; value: 6500; stepSize: 100
                         onMoved: page.changed()
                     }
-                    VdLabel { text: page.tr("IDS_RAW_GREEN", "Green"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_GREEN", "Green"); colorKey: "dialogText" }
                     Slider {
                         id: green
                         Layout.fillWidth: true
@@ -282,15 +278,15 @@ Rectangle {
                         onMoved: page.changed()
                     }
 
-                    VdLabel { text: page.tr("IDS_RAW_HIGHLIGHTS", "Highlights"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_HIGHLIGHTS", "Highlights"); colorKey: "dialogText" }
                     ComboBox {
                         id: highlightMode
                         Layout.fillWidth: true
-                        model: [page.tr("IDS_RAW_HL_CLIP", "Clip"), page.tr("IDS_RAW_HL_UNCLIP", "Unclip"),
-                                page.tr("IDS_RAW_HL_BLEND", "Blend"), page.tr("IDS_RAW_HL_REBUILD", "Rebuild")]
+                        model: [Theme.tr("IDS_RAW_HL_CLIP", "Clip"), Theme.tr("IDS_RAW_HL_UNCLIP", "Unclip"),
+                                Theme.tr("IDS_RAW_HL_BLEND", "Blend"), Theme.tr("IDS_RAW_HL_REBUILD", "Rebuild")]
                         onActivated: page.changed()
                     }
-                    VdLabel { text: page.tr("IDS_RAW_LEVEL", "Level"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_LEVEL", "Level"); colorKey: "dialogText" }
                     Slider {
                         id: highlightLevel
                         Layout.fillWidth: true
@@ -299,17 +295,17 @@ Rectangle {
                         onMoved: page.changed()
                     }
 
-                    VdLabel { text: page.tr("IDS_RAW_NOISE", "Noise reduction"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_NOISE", "Noise reduction"); colorKey: "dialogText" }
                     ComboBox {
                         id: noiseType
                         Layout.fillWidth: true
-                        model: [page.tr("IDS_RAW_NR_NONE", "None"), page.tr("IDS_RAW_NR_WAVELETS", "Wavelets"),
-                                page.tr("IDS_RAW_NR_FBDD", "FBDD"), page.tr("IDS_RAW_NR_LINE", "Line"),
-                                page.tr("IDS_RAW_NR_IMPULSE", "Impulse")]
+                        model: [Theme.tr("IDS_RAW_NR_NONE", "None"), Theme.tr("IDS_RAW_NR_WAVELETS", "Wavelets"),
+                                Theme.tr("IDS_RAW_NR_FBDD", "FBDD"), Theme.tr("IDS_RAW_NR_LINE", "Line"),
+                                Theme.tr("IDS_RAW_NR_IMPULSE", "Impulse")]
                         onActivated: page.changed()
                     }
                     VdLabel {
-                        text: page.tr("IDS_RAW_THRESHOLD", "Threshold"); colorKey: "dialogText"
+                        text: Theme.tr("IDS_RAW_THRESHOLD", "Threshold"); colorKey: "dialogText"
                         visible: noiseType.currentIndex !== page.separateNoiseThresholds
                     }
                     Slider {
@@ -321,7 +317,7 @@ Rectangle {
                         onMoved: page.changed()
                     }
                     VdLabel {
-                        text: page.tr("IDS_RAW_LUMINANCE", "Luminance"); colorKey: "dialogText"
+                        text: Theme.tr("IDS_RAW_LUMINANCE", "Luminance"); colorKey: "dialogText"
                         visible: noiseType.currentIndex === page.separateNoiseThresholds
                     }
                     Slider {
@@ -332,7 +328,7 @@ Rectangle {
                         onMoved: page.changed()
                     }
                     VdLabel {
-                        text: page.tr("IDS_RAW_CHROMA", "Chroma"); colorKey: "dialogText"
+                        text: Theme.tr("IDS_RAW_CHROMA", "Chroma"); colorKey: "dialogText"
                         visible: noiseType.currentIndex === page.separateNoiseThresholds
                     }
                     Slider {
@@ -343,15 +339,15 @@ Rectangle {
                         onMoved: page.changed()
                     }
 
-                    VdLabel { text: page.tr("IDS_RAW_ABERRATION", "Aberration"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_ABERRATION", "Aberration"); colorKey: "dialogText" }
                     ComboBox {
                         id: aberrationMode
                         Layout.fillWidth: true
-                        model: [page.tr("IDS_RAW_CA_OFF", "Off"), page.tr("IDS_RAW_CA_AUTO", "Automatic"),
-                                page.tr("IDS_RAW_CA_MANUAL", "Manual")]
+                        model: [Theme.tr("IDS_RAW_CA_OFF", "Off"), Theme.tr("IDS_RAW_CA_AUTO", "Automatic"),
+                                Theme.tr("IDS_RAW_CA_MANUAL", "Manual")]
                         onActivated: page.changed()
                     }
-                    VdLabel { text: page.tr("IDS_RAW_RED_GREEN", "Red-green"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_RED_GREEN", "Red-green"); colorKey: "dialogText" }
                     Slider {
                         id: redGreen
                         Layout.fillWidth: true
@@ -359,7 +355,7 @@ Rectangle {
                         from: -4; to: 4; value: 0; stepSize: 0.01
                         onMoved: page.changed()
                     }
-                    VdLabel { text: page.tr("IDS_RAW_YELLOW_BLUE", "Yellow-blue"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_YELLOW_BLUE", "Yellow-blue"); colorKey: "dialogText" }
                     Slider {
                         id: yellowBlue
                         Layout.fillWidth: true
@@ -368,7 +364,7 @@ Rectangle {
                         onMoved: page.changed()
                     }
 
-                    VdLabel { text: page.tr("IDS_RAW_QUALITY", "Quality"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_QUALITY", "Quality"); colorKey: "dialogText" }
                     ComboBox {
                         id: quality
                         Layout.fillWidth: true
@@ -376,34 +372,34 @@ Rectangle {
                         onActivated: page.changed()
                     }
 
-                    VdLabel { text: page.tr("IDS_RAW_INPUT_SPACE", "Camera profile"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_INPUT_SPACE", "Camera profile"); colorKey: "dialogText" }
                     ComboBox {
                         id: inputSpace
                         Layout.fillWidth: true
-                        model: [page.tr("IDS_RAW_NONE", "None"), page.tr("IDS_RAW_EMBEDDED", "Embedded"),
-                                page.tr("IDS_RAW_CUSTOM", "Custom")]
+                        model: [Theme.tr("IDS_RAW_NONE", "None"), Theme.tr("IDS_RAW_EMBEDDED", "Embedded"),
+                                Theme.tr("IDS_RAW_CUSTOM", "Custom")]
                         onActivated: page.changed()
                     }
                     VdLabel { id: cameraProfile; objectName: "rawCameraProfile"; colorKey: "dialogText"; elide: Text.ElideMiddle; Layout.fillWidth: true }
                     VdTextButton {
                         objectName: "rawCameraProfileButton"
-                        text: page.tr("IDS_RAW_PROFILE", "Profile…")
+                        text: Theme.tr("IDS_RAW_PROFILE", "Profile…")
                         onClicked: page.pickProfile("IccProfileForCamera")
                     }
 
-                    VdLabel { text: page.tr("IDS_RAW_OUTPUT_SPACE", "Colour space"); colorKey: "dialogText" }
+                    VdLabel { text: Theme.tr("IDS_RAW_OUTPUT_SPACE", "Colour space"); colorKey: "dialogText" }
                     ComboBox {
                         id: outputSpace
                         Layout.fillWidth: true
-                        model: [page.tr("IDS_RAW_RAWCOLOR", "Camera colours"), "sRGB", "Adobe RGB",
-                                page.tr("IDS_RAW_WIDE_GAMUT", "Wide gamut"), "ProPhoto", page.tr("IDS_RAW_CUSTOM", "Custom")]
+                        model: [Theme.tr("IDS_RAW_RAWCOLOR", "Camera colours"), "sRGB", "Adobe RGB",
+                                Theme.tr("IDS_RAW_WIDE_GAMUT", "Wide gamut"), "ProPhoto", Theme.tr("IDS_RAW_CUSTOM", "Custom")]
                         currentIndex: 1
                         onActivated: page.changed()
                     }
                     VdLabel { id: spaceProfile; objectName: "rawSpaceProfile"; colorKey: "dialogText"; elide: Text.ElideMiddle; Layout.fillWidth: true }
                     VdTextButton {
                         objectName: "rawSpaceProfileButton"
-                        text: page.tr("IDS_RAW_PROFILE", "Profile…")
+                        text: Theme.tr("IDS_RAW_PROFILE", "Profile…")
                         onClicked: page.pickProfile("IccProfileForColorSpace")
                     }
                 }
@@ -414,14 +410,14 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "rawCancel"
-                    text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.cancel()
                 }
                 VdTextButton {
                     objectName: "rawConfirm"
                     primary: true
                     enabled: !page.busy
-                    text: page.tr("IDS_BTN_CONFIRM", "Confirm")
+                    text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                     onClicked: page.confirm()
                 }
             }

@@ -25,10 +25,6 @@ Flickable {
         mirror: "object-flip-horizontal", flip: "object-flip-vertical"
     })
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function refreshSelection() {
         var selected = false
         if (objectListModel) {
@@ -130,7 +126,7 @@ Flickable {
             anchors.verticalCenter: parent.verticalCenter
             colorKey: "rightToolBarTitleColor"
             sizeKey: "font13"
-            text: attributes.tr("IDS_PAGE_COLOR", "Page colour")
+            text: Theme.tr("IDS_PAGE_COLOR", "Page colour")
         }
         VdIconButton {
             objectName: "attrPageColour"
@@ -159,28 +155,28 @@ Flickable {
             visible: attributes.modeKey === "text" || attributes.modeKey === "arttext"
             artText: attributes.modeKey === "arttext"
         }
-        SectionTitle { text: attributes.tr("IDS_ATTR_MASK", "Mask") }
+        SectionTitle { text: Theme.tr("IDS_ATTR_MASK", "Mask") }
         Flow {
             width: column.width
             spacing: Theme.px(6)
             VdTextButton {
                 objectName: "attrMaskSetup"
-                text: attributes.tr("IDS_BUTTON_MASKSETUP", "Mask set-up…")
+                text: Theme.tr("IDS_BUTTON_MASKSETUP", "Mask set-up…")
                 onClicked: appMainWindow.doMaskSetup()
             }
             VdTextButton {
                 objectName: "attrCustomMask"
-                text: attributes.tr("IDS_BUTTON_CUSTOM_MASK", "Custom mask…")
+                text: Theme.tr("IDS_BUTTON_CUSTOM_MASK", "Custom mask…")
                 onClicked: appMainWindow.showCustomMaskDialog()
             }
             VdTextButton {
                 objectName: "attrRemoveMask"
-                text: attributes.tr("IDS_BUTTON_REMOVE_MASK", "Remove mask")
+                text: Theme.tr("IDS_BUTTON_REMOVE_MASK", "Remove mask")
                 onClicked: appMainWindow.applyMaskToObject("original-image.jpg")
             }
         }
 
-        SectionTitle { text: attributes.tr("IDS_ATTR_POSITION_SIZE", "Position and size") }
+        SectionTitle { text: Theme.tr("IDS_ATTR_POSITION_SIZE", "Position and size") }
         Grid {
             columns: 2
             columnSpacing: Theme.px(12)
@@ -213,7 +209,7 @@ Flickable {
             }
         }
 
-        SectionTitle { text: attributes.tr("IDS_ATTR_ROTATE", "Rotate") }
+        SectionTitle { text: Theme.tr("IDS_ATTR_ROTATE", "Rotate") }
         Row {
             spacing: Theme.px(6)
             NumberField {
@@ -246,7 +242,7 @@ Flickable {
             }
         }
 
-        SectionTitle { text: attributes.tr("IDS_ATTR_ALIGN", "Align on the page") }
+        SectionTitle { text: Theme.tr("IDS_ATTR_ALIGN", "Align on the page") }
         // Row by row from the top-left, as alignObject numbers them.
         Grid {
             objectName: "attrAlignGrid"
@@ -279,7 +275,7 @@ Flickable {
             }
         }
 
-        SectionTitle { text: attributes.tr("IDS_ATTR_SIZE", "Size") }
+        SectionTitle { text: Theme.tr("IDS_ATTR_SIZE", "Size") }
         Flow {
             width: column.width
             spacing: Theme.px(6)
@@ -291,7 +287,7 @@ Flickable {
                 ]
                 delegate: VdTextButton {
                     objectName: "attrSizeMode_" + modelData.mode
-                    text: attributes.tr(modelData.id, modelData.text)
+                    text: Theme.tr(modelData.id, modelData.text)
                     onClicked: appMainWindow.scaleObject(modelData.mode, 0)
                 }
             }
@@ -309,7 +305,7 @@ Flickable {
             }
         }
 
-        SectionTitle { text: attributes.tr("IDS_ATTR_OPACITY", "Opacity") }
+        SectionTitle { text: Theme.tr("IDS_ATTR_OPACITY", "Opacity") }
         Row {
             spacing: Theme.px(8)
             Slider {
@@ -336,7 +332,7 @@ Flickable {
             }
         }
 
-        SectionTitle { text: attributes.tr("IDS_ATTR_ORDER", "Order") }
+        SectionTitle { text: Theme.tr("IDS_ATTR_ORDER", "Order") }
         VdObjectPhotoAdjustOrder {}
 
     }

@@ -22,7 +22,6 @@ Item {
         { type: 5, id: "IDS_CUSTOM_MASK_CURRENT", text: "current mask" }
     ]
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
     function close(save) {
         if (save)
             appMainWindow.setCustomMaskObject(page.maskType, Math.round(brightness.value))
@@ -58,7 +57,7 @@ Item {
         VdLabel {
             id: title
             anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
-            text: page.tr("IDS_CUSTOM_MASK", "Custom mask")
+            text: Theme.tr("IDS_CUSTOM_MASK", "Custom mask")
             sizeKey: "font16"
             colorKey: "dialogTitle"
         }
@@ -81,7 +80,7 @@ Item {
                 model: page.types
                 delegate: VdIconButton {
                     objectName: "customMaskType_" + modelData.type
-                    text: page.tr(modelData.id, modelData.text)
+                    text: Theme.tr(modelData.id, modelData.text)
                     checked: page.maskType === modelData.type
                     onClicked: page.maskType = modelData.type
                 }
@@ -91,7 +90,7 @@ Item {
             id: brightness
             objectName: "customMaskBrightness"
             anchors { left: parent.left; right: parent.right; top: typeRow.bottom; margins: Theme.px(16) }
-            label: page.tr("IDS_CUSTOM_MASK_BRIGHTNESS", "Brightness")
+            label: Theme.tr("IDS_CUSTOM_MASK_BRIGHTNESS", "Brightness")
             from: -127
             to: 127
             stepSize: 1
@@ -102,13 +101,13 @@ Item {
             spacing: Theme.px(12)
             VdTextButton {
                 objectName: "customMaskCancel"
-                text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: page.close(false)
             }
             VdTextButton {
                 objectName: "customMaskOk"
                 primary: true
-                text: page.tr("IDS_BTN_CONFIRM", "OK")
+                text: Theme.tr("IDS_BTN_CONFIRM", "OK")
                 onClicked: page.close(true)
             }
         }

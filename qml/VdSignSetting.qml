@@ -18,7 +18,6 @@ Row {
         function onUpdateShapeAttribute() { setting.record = appMainWindow.shapeAttribute }
     }
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function apply(params) {
         appMainWindow.setShapeParam(params)
@@ -29,7 +28,7 @@ Row {
         return value === undefined || value === null ? "transparent" : String(value)
     }
 
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: setting.tr("IDS_SIGN_WIDTH", "Width") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_SIGN_WIDTH", "Width") }
     SpinBox {
         objectName: "signPenWidth"
         anchors.verticalCenter: parent.verticalCenter
@@ -71,14 +70,14 @@ Row {
             onValueModified: setting.apply({ "symbolbegin": symbolBegin.value, "symbolend": value })
         }
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: setting.tr("IDS_SIGN_COLOR", "Colour") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_SIGN_COLOR", "Colour") }
     VdColorSwatch {
         colorKey: "sign_color"
         anchors.verticalCenter: parent.verticalCenter
         current: setting.colorText(setting.record ? setting.record.pen_color : undefined)
         onPicked: if (action === "confirm") setting.apply({ "pen_color": color })
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: setting.tr("IDS_SIGN_FILL", "Fill") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_SIGN_FILL", "Fill") }
     CheckBox {
         objectName: "signFillOn"
         anchors.verticalCenter: parent.verticalCenter

@@ -12,7 +12,6 @@ Column {
     property bool artText: false
     property var record: ({})
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function apply(params) {
         if (border.artText) {
@@ -26,7 +25,7 @@ Column {
     }
 
     VdLabel {
-        text: border.tr("IDS_TEXT_BORDER", "Outline")
+        text: Theme.tr("IDS_TEXT_BORDER", "Outline")
         colorKey: "rightToolBarTitleColor"
         sizeKey: "font13"
     }

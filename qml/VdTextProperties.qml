@@ -13,7 +13,6 @@ Column {
     property bool artText: false
     property var record: ({})
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function refresh() {
         props.record = props.artText ? appMainWindow.getArttextParam() : appMainWindow.getTextParam()
@@ -34,7 +33,7 @@ Column {
         visible: props.artText
         spacing: Theme.px(6)
         VdLabel {
-            text: props.tr("IDS_ART_TEXT", "Art text")
+            text: Theme.tr("IDS_ART_TEXT", "Art text")
             colorKey: "rightToolBarTitleColor"
             sizeKey: "font13"
         }

@@ -10,7 +10,6 @@ Column {
 
     property var record: appMainWindow.shadowAttribute
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     function apply(params) {
         appMainWindow.setOtherParam({ "action": "startview" }, false)
@@ -32,7 +31,7 @@ Column {
         }
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
-            text: shadow.tr("IDS_TEXT_SHADOW", "Shadow")
+            text: Theme.tr("IDS_TEXT_SHADOW", "Shadow")
             colorKey: "rightToolBarTitleColor"
             sizeKey: "font13"
         }

@@ -5,12 +5,14 @@
 #include "CPageBgProp.h"
 #include "CStagedFeature.h"
 #include "CToolSettings.h"
+#include "CUndoRedo.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageBlur.h"
 #include "QImageEx.h"
+#include "commands/CSelectionRegionCmd.h"
 #include "fx/FxMask.h"
 
 #include <QBitmap>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -131,6 +134,12 @@ void CSelectionObject::paintStroke(QPointF from, QPointF to, double width)
     if (m_mask.isNull() || width <= 0)
         return;
     const QPointF origin = m_page ? m_page->getPageRect().topLeft() : QPointF();
+    if (!m_stroking) {
+        m_strokeBackup.begin(&m_mask);
+        m_stroking = true;
+    }
+    m_strokeBackup.save(QRectF(from - origin, to - origin).normalized().adjusted(-width, -width, width, width)
+                            .toAlignedRect());
     // Grey 8 is painted through an alpha view of the same bytes.
     QImage alpha(m_mask.bits(), m_mask.width(), m_mask.height(), m_mask.bytesPerLine(), QImage::Format_Alpha8);
     QPainter p(&alpha);
@@ -148,7 +157,31 @@ void CSelectionObject::paintStroke(QPointF from, QPointF to, double width)
     update(mapRectFromScene(changed));
 }
 
-void CSelectionObject::strokeFinished() { regionChanged(); }
+void CSelectionObject::strokeFinished()
+{
+    if (m_stroking) {
+        m_stroking = false;
+        const QRect rect = m_strokeBackup.touched();
+        const QImage before = rect.isEmpty() ? QImage() : m_strokeBackup.before(rect);
+        m_strokeBackup.clear();
+        const QImage after = rect.isEmpty() ? QImage() : m_mask.copy(rect);
+        if (before != after)
+            undoStack()->push(new CSelectionRegionCmd(this, rect, before, after));
+    }
+    regionChanged();
+}
+
+void CSelectionObject::writeRegion(const QRect &rect, const QImage &part)
+{
+    if (m_mask.isNull())
+        m_mask = emptyMask();
+    if (m_mask.isNull() || !m_mask.rect().contains(rect) || part.size() != rect.size()
+        || part.format() != m_mask.format())
+        return;
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(m_mask.scanLine(rect.y() + y) + rect.x(), part.constScanLine(y), size_t(rect.width()));
+    regionChanged();
+}
 
 QRectF CSelectionObject::boundingRect() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBaseObject.h"
+#include "PixelTileBackup.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -30,9 +31,12 @@ public:
     QString selectionShape() const { return m_shape; }
 
     // The selection pen: a round-ended stroke of this width (page units) adds to the region;
-    // the region's outline and report follow when the stroke is finished.
+    // the region's outline and report follow when the stroke is finished, which makes the
+    // stroke one undo step.
     void paintStroke(QPointF from, QPointF to, double width);
     void strokeFinished();
+    // Puts back part of the region (page pixels) as an undo step kept it.
+    void writeRegion(const QRect &rect, const QImage &part);
 
     // Image clip (CSelectionObjectClip.cpp): the region is a rectangle inside bounds (page
     // units) with eight handles; presses move and resize it. "cancel" ends it.
@@ -90,6 +94,8 @@ private:
     QPointF m_dragNow;
     QPolygonF m_points;
     QPainterPath m_outline; // drawn boundary of the finished region
+    PixelTileBackup m_strokeBackup; // the region under a selection-pen stroke before it
+    bool m_stroking = false;
     QColor m_lastColor;
     // Image clip
     QRectF m_clipBounds;

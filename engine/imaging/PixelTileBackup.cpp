@@ -1,6 +1,6 @@
 #include "PixelTileBackup.h"
 
-#include <QPainter>
+#include <cstring>
 
 void PixelTileBackup::begin(const QImage *pixels)
 {
@@ -50,12 +50,15 @@ QImage PixelTileBackup::before(const QRect &rect) const
         return QImage();
     const QRect area = rect.intersected(m_pixels->rect());
     QImage out = m_pixels->copy(area);
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // Row copies rather than a painter: masks (8-bit grey) are kept here too.
+    const int bytesPerPixel = m_pixels->depth() / 8;
     for (auto it = m_tiles.constBegin(); it != m_tiles.constEnd(); ++it) {
         const QPoint at(int(it.key() & 0xffffffffu) * kTile, int(it.key() >> 32) * kTile);
-        if (QRect(at, it->size()).intersects(area))
-            p.drawImage(at - area.topLeft(), *it);
+        const QRect part = QRect(at, it->size()).intersected(area);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(out.scanLine(y - area.top()) + (part.left() - area.left()) * bytesPerPixel,
+                        it->constScanLine(y - at.y()) + (part.left() - at.x()) * bytesPerPixel,
+                        size_t(part.width() * bytesPerPixel));
     }
     return out;
 }

@@ -13,6 +13,10 @@
 
 namespace {
 
+// The object-state codes the window follows: its frame moved, its pixels changed.
+constexpr int kStateMoved = 100;
+constexpr int kStatePixels = 1002;
+
 QImage composed(const QImage &base, const QImage &layer, QPainter::CompositionMode mode)
 {
     QImage out = base.copy();
@@ -52,7 +56,9 @@ void CImageObject::replacePixels(const QImage &pixels, QPointF pos, QSizeF size,
     m_size = size;
     m_rotate = rotate;
     applyGeometry();
-    notifyState(1002);
+    // The Properties panel shows the new frame at once, after a crop and after its undo.
+    notifyState(kStateMoved);
+    notifyState(kStatePixels);
 }
 
 bool CImageObject::confirmRotation()

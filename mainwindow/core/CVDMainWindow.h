@@ -2035,6 +2035,8 @@ protected:
     void reselectRecordedTool();
     void startCanvasCutting(IVdPage *page);
     void stepPenSize(bool up);
+    // "[" and "]" for a pen armed inside the edited picture: its last record again, resized.
+    bool stepPixelToolSize(bool up);
     // The web API client for feedback posts, made on first use.
     CHttpApi *postClient();
 

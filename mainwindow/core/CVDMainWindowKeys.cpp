@@ -36,6 +36,8 @@ constexpr int PreviewExemptSubtype = 100;
 constexpr int AiMagicPenCursorSize = 50;
 constexpr int BrushRadiusMax = 1000;
 constexpr int AdjustPenSmallMax = 255;
+// The largest pen the picture's pixel tools take.
+constexpr int PixelToolSizeMax = 1000;
 
 const QString CutoutAnimationPage = QStringLiteral("VdOnlineCutoutAnimation.qml");
 
@@ -123,6 +125,29 @@ int stepBrushRadius(int r, bool up)
     return qMin(r + 100, BrushRadiusMax);
 }
 
+// The pen a record arms inside a picture (a pixel pen or liquefy), with the key of its
+// size; empty for every other record.
+QString pixelToolOf(const QVariantMap &record, QString *sizeKey)
+{
+    const QString type = record.value(QStringLiteral("type")).toString();
+    *sizeKey = QStringLiteral("pen_width");
+    if (type == QLatin1String("liquefy")) {
+        *sizeKey = QStringLiteral("size");
+        return type;
+    }
+    static const QStringList graffito{QStringLiteral("select"), QStringLiteral("clone"), QStringLiteral("erase")};
+    static const QStringList erase{QStringLiteral("erase"), QStringLiteral("restore"), QStringLiteral("clean")};
+    // As the picture reads it: the pen type, else the erase type.
+    QString pen = record.value(QStringLiteral("pen_type")).toString();
+    if (pen.isEmpty())
+        pen = record.value(QStringLiteral("erase_type")).toString();
+    if (type == QLatin1String("graffito") ? !graffito.contains(pen) : type != QLatin1String("erase") || !erase.contains(pen))
+        return QString();
+    if (!record.contains(*sizeKey))
+        *sizeKey = QStringLiteral("erase_pen_size");
+    return pen;
+}
+
 bool isSmallAdjustPen(const QString &pen)
 {
     static const QStringList small{QStringLiteral("finger"), QStringLiteral("clone"), QStringLiteral("erase"),
@@ -148,6 +173,29 @@ void CVDMainWindow::keyPressEvent(int key, int modifiers, bool isAutoRepeat)
 {
     QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), isAutoRepeat, 1);
     keyPressEvent(&event);
+}
+
+bool CVDMainWindow::stepPixelToolSize(bool up)
+{
+    // The pixel pens and liquefy work on the picture being edited; their record is the
+    // one the bar sent last, so a step sends it whole and the pen stays armed.
+    QString sizeKey;
+    const QString pen = pixelToolOf(m_lastImageSelectParams, &sizeKey);
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *image = getSelectedObject();
+    if (pen.isEmpty() || !page || !image || page->getEditingObject() != image
+        || !m_lastImageSelectParams.contains(sizeKey))
+        return false;
+    const int size = m_lastImageSelectParams.value(sizeKey).toInt();
+    const int stepped = up ? qMin(size + 1, isSmallAdjustPen(pen) ? AdjustPenSmallMax : PixelToolSizeMax)
+                           : qMax(size - 1, 1);
+    QVariantMap record = m_lastImageSelectParams;
+    record.insert(sizeKey, stepped);
+    m_penSizePreview = true;
+    setParamForImageSelect(record);
+    emit notifyAttributeChanged(pen, stepped);
+    m_penSizePreview = false;
+    return true;
 }
 
 void CVDMainWindow::keyReleaseEvent(int key, int modifiers, bool isAutoRepeat)
@@ -615,6 +663,8 @@ void CVDMainWindow::stepPenSize(bool up)
         m_painterParam = radius;
         setParamForPainter(QStringLiteral("radius"), m_painterParam);
         emit notifyAttributeChanged(QStringLiteral("brush"), radius);
+    } else if (stepPixelToolSize(up)) {
+        return;
     } else if (m_curAction == ADJUSTPEN) {
         int width = m_cacheParam.toInt();
         if (!up) {

@@ -25,6 +25,10 @@ QtObject {
         var value = workArea[key]
         return value !== undefined ? Math.floor(value * ratio) : 0
     }
+    // Every page's translation: the text of id, else the fallback.
+    function tr(id, fallback) {
+        return appTranslator && id !== "" ? appTranslator.getString(id, fallback) : fallback
+    }
     function icon(name) {
         return "image://icon/" + name
     }

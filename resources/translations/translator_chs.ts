@@ -380,6 +380,34 @@
         <translation>调整大小</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_select</source>
+        <translation>选区笔</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_erase</source>
+        <translation>擦除笔</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_restore</source>
+        <translation>恢复笔</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_clean</source>
+        <translation>清除笔</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_clone</source>
+        <translation>仿制笔</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_liquefy</source>
+        <translation>液化</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_move</source>
+        <translation>移动内容</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_ROTATE</source>
         <translation>旋转</translation>
     </message>

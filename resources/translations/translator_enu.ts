@@ -1392,6 +1392,34 @@
         <translation>Resize</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_select</source>
+        <translation>Selection pen</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_erase</source>
+        <translation>Erase pen</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_restore</source>
+        <translation>Restore pen</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_clean</source>
+        <translation>Clean pen</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_clone</source>
+        <translation>Clone pen</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_liquefy</source>
+        <translation>Liquefy</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_move</source>
+        <translation>Move content</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_ROTATE</source>
         <translation>Rotate</translation>
     </message>

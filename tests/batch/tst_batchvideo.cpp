@@ -1,4 +1,5 @@
 #include "BatchTestSupport.h"
+#include "TestHelpers.h"
 #include "PsdBytes.h"
 #include "VideoProbe.h"
 
@@ -8,13 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A second of 16-bit mono PCM at 8 kHz.
 QByteArray wave()
@@ -66,7 +60,7 @@ void TestBatchVideo::framesFromSources()
     QTemporaryDir src, frames;
     const QString a = writePicture(src.filePath(QStringLiteral("a.jpg")), 40, 30);
     const QString psd = src.filePath(QStringLiteral("b.psd"));
-    writeBytes(psd, PsdBytes::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
+    TestHelpers::writeBytes(psd, PsdBytes::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
     const QString c = writePicture(src.filePath(QStringLiteral("c.png")), 40, 30);
     bool failed = true;
     const QString folder = frames.path() + QLatin1Char('/');
@@ -92,7 +86,7 @@ void TestBatchVideo::encodes()
         host.images << writePicture(src.filePath(QLatin1String(name)), 120, 90);
     QVariantMap more{{QStringLiteral("specialEffect"), 1}};
     if (music) {
-        writeBytes(src.filePath(QStringLiteral("tune.wav")), wave());
+        TestHelpers::writeBytes(src.filePath(QStringLiteral("tune.wav")), wave());
         more.insert(QStringLiteral("musicPath"), src.filePath(QStringLiteral("tune.wav")));
     }
     QVERIFY(host.run(videoRequest(dest.path(), more)));

@@ -1,4 +1,5 @@
 #include "BatchTestSupport.h"
+#include "TestHelpers.h"
 #include "PsdBytes.h"
 
 #include <QCryptographicHash>
@@ -7,13 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray digest(const QString &path)
 {
@@ -89,7 +83,7 @@ void TestBatchWorkers::rename()
     for (const QString &name : sources) {
         host.images << src.filePath(name);
         if (!name.startsWith(QLatin1String("gone")))
-            writeBytes(src.filePath(name), name.toUtf8());
+            TestHelpers::writeBytes(src.filePath(name), name.toUtf8());
     }
     QVariantMap map = request(QStringLiteral("BatchRename"), dest.path(), options);
     map.insert(QStringLiteral("fileName"), QStringLiteral("trip"));
@@ -105,8 +99,8 @@ void TestBatchWorkers::renameNeverReplacesALaterSource()
     QTemporaryDir src;
     RecordingHost host;
     host.images = QStringList{src.filePath(QStringLiteral("x.png")), src.filePath(QStringLiteral("trip_1.png"))};
-    writeBytes(host.images[0], "x");
-    writeBytes(host.images[1], "later source");
+    TestHelpers::writeBytes(host.images[0], "x");
+    TestHelpers::writeBytes(host.images[1], "later source");
     QVERIFY(host.run(request(QStringLiteral("BatchRename"), QString(),
                              {{QStringLiteral("fileName"), QStringLiteral("trip")},
                               {QStringLiteral("connector"), QStringLiteral("_")},
@@ -171,7 +165,7 @@ void TestBatchWorkers::failedOverwriteKeepsTheSource()
     // No writer exists for SVG, so saving over the source fails.
     QTemporaryDir src;
     const QString svg = src.filePath(QStringLiteral("shape.svg"));
-    writeBytes(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'><rect width='10' height='6' fill='red'/></svg>");
+    TestHelpers::writeBytes(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'><rect width='10' height='6' fill='red'/></svg>");
     const QByteArray before = digest(svg);
     RecordingHost host;
     host.images = QStringList{svg};
@@ -221,7 +215,7 @@ void TestBatchWorkers::scaleAnimations()
     QTemporaryDir src;
     const QString huge = writePicture(src.filePath(QStringLiteral("huge.jpg")), 10000, 10000, Qt::gray, QImage::Format_Grayscale8);
     const QString psd = src.filePath(QStringLiteral("layered.psd"));
-    writeBytes(psd, PsdBytes::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
+    TestHelpers::writeBytes(psd, PsdBytes::composite({0, 0, 255, 255}, 40, 20, 8, 3, 0));
     writeAnimation(src.filePath(QStringLiteral("wide.gif")), 400, 100);
     writeAnimation(src.filePath(QStringLiteral("small.gif")), 50, 50);
 
@@ -259,14 +253,14 @@ void TestBatchWorkers::brokenPicturesAreReported()
         QImage(64, 64, QImage::Format_RGB32).save(&buffer, "jpeg");
     }
     const QString truncated = src.filePath(QStringLiteral("truncated.jpg"));
-    writeBytes(truncated, jpeg.left(100));
+    TestHelpers::writeBytes(truncated, jpeg.left(100));
     const QString empty = src.filePath(QStringLiteral("empty.jpg"));
-    writeBytes(empty, QByteArray());
+    TestHelpers::writeBytes(empty, QByteArray());
     const QString text = src.filePath(QStringLiteral("text.png"));
-    writeBytes(text, "just some words, no picture");
+    TestHelpers::writeBytes(text, "just some words, no picture");
     const QString psd = src.filePath(QStringLiteral("short.psd"));
     // The counts promise 40000 bytes of samples; 500 follow.
-    writeBytes(psd, PsdBytes::composite({255, 0, 0, 255}, 100, 100, 8, 3, 0).left(540));
+    TestHelpers::writeBytes(psd, PsdBytes::composite({255, 0, 0, 255}, 100, 100, 8, 3, 0).left(540));
     const QString good2 = writePicture(src.filePath(QStringLiteral("good2.jpg")), 30, 10);
 
     RecordingHost host;

@@ -1,5 +1,6 @@
 #include "E2EDriver.h"
 
+#include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "E2ERealInput.h"
 #include "StartUp.h"
@@ -225,6 +226,18 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
 CVDMainWindow *window()
 {
     return g_mainWindow;
+}
+
+QString itemText(const QString &objectName)
+{
+    QQuickItem *found = item(objectName);
+    return found ? found->property("text").toString() : QString();
+}
+
+QPoint toWindow(QPointF scenePos)
+{
+    CVDGraphicsView *view = window()->getCurrentCanvasView();
+    return view->viewport()->mapTo(window(), view->mapFromScene(scenePos));
 }
 
 QQuickItem *item(const QString &objectName)

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,10 @@ QQuickItem *item(const QString &objectName);
 QQuickWidget *viewOf(QQuickItem *item);
 // The item's rectangle in window coordinates.
 QRect windowRect(QQuickItem *item);
+// The "text" of the item of that objectName; empty when there is no such item.
+QString itemText(const QString &objectName);
+// A point of the canvas's scene (page units) in window coordinates.
+QPoint toWindow(QPointF scenePos);
 
 // Waits (polling, up to timeoutMs) until the item exists and is visible.
 QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 10000);

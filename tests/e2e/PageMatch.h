@@ -134,12 +134,6 @@ inline IVdPage *currentPage()
     return document ? document->getCurrentPage() : nullptr;
 }
 
-inline QString itemText(const QString &objectName)
-{
-    QQuickItem *item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 // Waits until the canvas shows the document of that path with its objects, at 100 % and
 // with nothing selected (handles would cover the picture).
 inline bool showsAtActualSize(const QString &path, int objects)
@@ -152,7 +146,7 @@ inline bool showsAtActualSize(const QString &path, int objects)
     });
     if (!shown || !E2E::click(QStringLiteral("topZoomNormal")))
         return false;
-    if (!QTest::qWaitFor([] { return itemText(QStringLiteral("statusZoom")) == QLatin1String("100.0%"); }))
+    if (!QTest::qWaitFor([] { return E2E::itemText(QStringLiteral("statusZoom")) == QLatin1String("100.0%"); }))
         return false;
     currentPage()->clearSelection();
     return QTest::qWaitFor([] { return currentPage()->getSelectedObjects().isEmpty(); });

@@ -27,12 +27,6 @@ bool hostedVisible(const QString &page)
     return container && container->isVisible();
 }
 
-QString itemText(const QString &objectName)
-{
-    QQuickItem *item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 QColor themeColour(const char *key)
 {
     return QColor(CVDAppSetting::GetInstance()->themeColor().value(QLatin1String(key)).toString());
@@ -69,8 +63,8 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("topToolBarPanel")));
         QVERIFY(E2E::waitForItem(QStringLiteral("pageList")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
-        QCOMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("1280 × 720"));
-        QCOMPARE(itemText(QStringLiteral("statusDpi")), QStringLiteral("300 dpi"));
+        QCOMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("1280 × 720"));
+        QCOMPARE(E2E::itemText(QStringLiteral("statusDpi")), QStringLiteral("300 dpi"));
 
         const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("02-editing"), canvas.center(), Qt::white), "page centre");
@@ -93,8 +87,8 @@ private slots:
         QCOMPARE(layers->rowCount(), 0);
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
         QVERIFY(E2E::waitForItem(QStringLiteral("propertyWidth")));
-        QVERIFY(itemText(QStringLiteral("propertyWidth")).endsWith(QLatin1String(": 1280 px")));
-        QVERIFY(itemText(QStringLiteral("propertyResolution")).endsWith(QLatin1String(": 300 dpi")));
+        QVERIFY(E2E::itemText(QStringLiteral("propertyWidth")).endsWith(QLatin1String(": 1280 px")));
+        QVERIFY(E2E::itemText(QStringLiteral("propertyResolution")).endsWith(QLatin1String(": 300 dpi")));
         E2E::shot(QStringLiteral("02-properties"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("propertyWidth"))->isVisible());
@@ -194,8 +188,8 @@ private slots:
         QTRY_COMPARE(documents->rowCount(), 2);
         const QString unnamed = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"),
                                                                         QStringLiteral("unnamed"));
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), unnamed);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption1")), unnamed + QStringLiteral(" 1"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), unnamed);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), unnamed + QStringLiteral(" 1"));
         E2E::shot(QStringLiteral("05-second-canvas"));
     }
 

@@ -91,12 +91,6 @@ QPoint windowPosOf(CVDGraphicsView *view, const QPointF &scenePos)
     return view->viewport()->mapTo(E2E::window(), view->mapFromScene(scenePos));
 }
 
-QString itemText(const QString &objectName)
-{
-    QQuickItem *item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 } // namespace
 
 class TestEngineFiles : public QObject
@@ -122,7 +116,7 @@ private slots:
         QVERIFY2(shown, "the document on the canvas");
         QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getCurrentPage()->getObjects().size(), 3);
         QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
-        QTRY_COMPARE(itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
         CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
         QCOMPARE(view->transform().m11(), 1.0);
 

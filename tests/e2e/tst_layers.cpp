@@ -34,13 +34,6 @@ QVariant rowValue(int row, const char *key)
     return E2E::window()->layerController()->getModel()->get(row, QLatin1String(key));
 }
 
-QPoint toWindow(QPointF scenePos)
-{
-    CVDMainWindow *window = E2E::window();
-    CVDGraphicsView *view = window->getCurrentCanvasView();
-    return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
-}
-
 } // namespace
 
 class TestLayers : public QObject
@@ -84,7 +77,7 @@ private slots:
         window->updateObjectList(true, true);
         QTRY_VERIFY(E2E::waitForItem(QStringLiteral("objListItem_2")));
         QCOMPARE(rowId(0), CLayerController::objectId(m_pictures.at(2)));
-        QVERIFY(E2E::waitForPixel(QStringLiteral("00-three-pictures"), toWindow(Overlap), Colours[2]));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("00-three-pictures"), E2E::toWindow(Overlap), Colours[2]));
     }
 
     void draggingTheBottomRowToTheTopBringsItsPictureToTheFront()
@@ -95,7 +88,7 @@ private slots:
         E2E::drag(bottom.center(), QPoint(top.center().x(), top.top() + top.height() / 4));
         QTRY_COMPARE(rowId(0), CLayerController::objectId(m_pictures.at(0)));
         QCOMPARE(E2E::window()->GetCurrentPage()->getObjects().last(), m_pictures.at(0));
-        QVERIFY(E2E::waitForPixel(QStringLiteral("01-bottom-row-to-front"), toWindow(Overlap), Colours[0]));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("01-bottom-row-to-front"), E2E::toWindow(Overlap), Colours[0]));
     }
 
     void ctrlZPutsItBack()
@@ -103,7 +96,7 @@ private slots:
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
         if (!QTest::qWaitFor([this] { return rowId(0) == CLayerController::objectId(m_pictures.at(2)); }, 3000))
             QSKIP("Ctrl+Z reaches the undo stack once the key dispatch and the window's undo are in");
-        QVERIFY(E2E::waitForPixel(QStringLiteral("02-undone"), toWindow(Overlap), Colours[2]));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("02-undone"), E2E::toWindow(Overlap), Colours[2]));
     }
 
     void twoSelectedRowsBecomeOneCollapsedGroup()
@@ -158,7 +151,7 @@ private slots:
         const QPointF corner(page.width() - PictureSize.width(), page.height() - PictureSize.height());
         QTRY_COMPARE(picture->getPos(), corner);
         QVERIFY(E2E::waitForPixel(QStringLiteral("04-aligned-bottom-right"),
-                                  toWindow(QPointF(page.width() - 10, page.height() - 10)), picture == m_pictures.at(0)
+                                  E2E::toWindow(QPointF(page.width() - 10, page.height() - 10)), picture == m_pictures.at(0)
                                       ? Colours[0] : picture == m_pictures.at(1) ? Colours[1] : Colours[2]));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
     }

@@ -42,13 +42,7 @@ QImage generatedPicture()
     return picture;
 }
 
-QPoint toWindow(QPointF scenePos)
-{
-    CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
-    return view->viewport()->mapTo(E2E::window(), view->mapFromScene(scenePos));
-}
-
-QColor canvasAt(QPointF scenePos) { return E2E::pixelAt(E2E::grabScreen(), toWindow(scenePos)); }
+QColor canvasAt(QPointF scenePos) { return E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(scenePos)); }
 
 // The canvas around the picture, sampled every few pixels.
 QList<QColor> canvasSamples()
@@ -57,7 +51,7 @@ QList<QColor> canvasSamples()
     QList<QColor> samples;
     for (int y = -20; y < PictureSize.height() + 40; y += 6)
         for (int x = -20; x < PictureSize.width() + 40; x += 6)
-            samples << E2E::pixelAt(screen, toWindow(PicturePos + QPointF(x, y)));
+            samples << E2E::pixelAt(screen, E2E::toWindow(PicturePos + QPointF(x, y)));
     return samples;
 }
 

@@ -25,12 +25,6 @@ namespace {
 const QColor OffPage(47, 47, 47);
 const QColor SecondColour(0x33, 0x66, 0xCC);
 
-QString itemText(const QString &objectName)
-{
-    QQuickItem *item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 // Replaces a dialog field's text the way a user does: click, select all, type.
 void typeInto(const QString &objectName, const QString &text)
 {
@@ -135,7 +129,7 @@ private slots:
         QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
         QCOMPARE(window->getDocInfo().value(QStringLiteral("docWidth")).toInt(), 800);
         QCOMPARE(window->getDocInfo().value(QStringLiteral("docHeight")).toInt(), 600);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), unnamed());
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), unnamed());
         const QRect canvas = canvasRect();
         QVERIFY2(E2E::waitForPixel(QStringLiteral("01-first"), canvas.center(), Qt::white), "page centre");
         QVERIFY2(E2E::waitForPixel(QStringLiteral("01-first"), canvas.bottomRight() - QPoint(24, 24), OffPage),
@@ -147,7 +141,7 @@ private slots:
     {
         QVERIFY(E2E::click(QStringLiteral("headerHome")));
         newImage(QStringLiteral("02-dialog"), QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("#3366CC"));
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption1")), unnamed() + QStringLiteral(" 1"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), unnamed() + QStringLiteral(" 1"));
         QCOMPARE(openViews(), 2);
         QVERIFY2(E2E::waitForPixel(QStringLiteral("02-second"), canvasRect().center(), SecondColour), "second page");
         E2E::shot(QStringLiteral("02-second"));
@@ -165,7 +159,7 @@ private slots:
     {
         QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
         QTRY_COMPARE(openViews(), 1);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), unnamed() + QStringLiteral(" 1"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), unnamed() + QStringLiteral(" 1"));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("04-one-left"), canvasRect().center(), SecondColour), "second page");
         QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewImage")));
@@ -238,11 +232,11 @@ private slots:
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
             QQuickItem *confirm = E2E::item(QStringLiteral("mismatchConfirm"));
-            if (!confirm || !confirm->isVisible() || itemText(QStringLiteral("mismatchSource")).isEmpty())
+            if (!confirm || !confirm->isVisible() || E2E::itemText(QStringLiteral("mismatchSource")).isEmpty())
                 return;
             answer.stop();
             for (const char *name : {"mismatchFileName", "mismatchSource", "mismatchWorking"})
-                texts << itemText(QLatin1String(name));
+                texts << E2E::itemText(QLatin1String(name));
             E2E::click(QStringLiteral("mismatchChoice1"));
             chosen = E2E::item(QStringLiteral("mismatchChoice1"))->property("checked").toBool();
             E2E::shot(QStringLiteral("09-mismatch"));

@@ -46,12 +46,6 @@ QAbstractItemModel *documentList()
         E2E::window()->quickWidget()->rootContext()->contextProperty("documentListModel").value<QObject *>());
 }
 
-QString itemText(const QString &objectName)
-{
-    QQuickItem *item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 // Types the path into the next file dialog, as a user does, and presses Enter. When the
 // name completer took that Enter, the next one accepts the dialog; a dialog still open
 // after a while is cancelled, so that a failure never hangs the run.
@@ -154,7 +148,7 @@ private slots:
     void aFileNamedOnTheCommandLineOpens()
     {
         QTRY_COMPARE(documentList()->rowCount(), 1);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("start.png"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("start.png"));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("00-command-line"), canvas.center(), StartColour),
@@ -186,7 +180,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("headerBar")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("harbour.webp"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("harbour.webp"));
         const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("01-picture-opened"), canvas.center(), PictureColour),
                  "the picture on the canvas");
@@ -233,10 +227,10 @@ private slots:
         QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), path);
         // Opened over the editing page: the first document gave way, as the open road does there.
         QCOMPARE(documentList()->rowCount(), documents);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
                      QStringLiteral("handed.png"));
         // It keeps its unsaved mark: it holds the picture inserted from the top bar.
-        QCOMPARE(itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp*"));
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp*"));
         E2E::shot(QStringLiteral("03-handed-over"));
     }
 
@@ -249,10 +243,10 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeOpen")));
         QTRY_VERIFY(typer.seen());
         QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogText")));
-        QTRY_VERIFY(itemText(QStringLiteral("messageDialogText")).contains(path));
-        *text = itemText(QStringLiteral("messageDialogText"));
+        QTRY_VERIFY(E2E::itemText(QStringLiteral("messageDialogText")).contains(path));
+        *text = E2E::itemText(QStringLiteral("messageDialogText"));
         E2E::shot(shot);
-        QTRY_COMPARE(itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
         QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
         QTRY_VERIFY(!E2E::window()->getDialogVisible(MessagePage));
     }
@@ -283,7 +277,7 @@ private slots:
             return;
         QVERIFY2(text.contains(QLatin1String("damaged")) && text.contains(QLatin1String("only part")), qPrintable(text));
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
-        QTRY_COMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("broken.jpg"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("broken.jpg"));
         QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getDocumentSize(), QSizeF(400, 300));
         E2E::shot(QStringLiteral("05-damaged-opened"));
     }
@@ -366,8 +360,8 @@ private slots:
             QQuickItem *confirm = E2E::item(QStringLiteral("epsOptionConfirm"));
             if (!confirm || !confirm->isVisible())
                 return false;
-            proposed = itemText(QStringLiteral("epsOptionWidth")) + QLatin1Char('x')
-                + itemText(QStringLiteral("epsOptionHeight"));
+            proposed = E2E::itemText(QStringLiteral("epsOptionWidth")) + QLatin1Char('x')
+                + E2E::itemText(QStringLiteral("epsOptionHeight"));
             E2E::shot(QStringLiteral("08-eps-options"));
             E2E::real::click(QStringLiteral("epsOptionConfirm"));
             return true;
@@ -400,7 +394,7 @@ private slots:
             if (stage == 0) {
                 if (source.isEmpty())
                     return false;
-                camera = itemText(QStringLiteral("rawCamera"));
+                camera = E2E::itemText(QStringLiteral("rawCamera"));
                 before = source;
                 E2E::shot(QStringLiteral("10-raw-dialog"));
                 // Another white balance, chosen by keyboard in the opened list.

@@ -30,12 +30,6 @@
 
 namespace {
 
-QString itemText(const QString &objectName)
-{
-    QQuickItem *item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 // Keys for the QML field that has the focus, delivered to the view that shows it.
 void typeInto(const QString &objectName, const QString &digits)
 {
@@ -93,7 +87,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
-        QTRY_COMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("1280 × 720"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("1280 × 720"));
         QVERIFY(E2E::waitForItem(QStringLiteral("topCanvas")));
         QVERIFY(E2E::click(QStringLiteral("topCanvas")));
         QTRY_VERIFY(E2E::item(QStringLiteral("canvasWidthField"))->isVisible());
@@ -103,9 +97,9 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("canvasWidthField")));
         QTRY_VERIFY(E2E::item(QStringLiteral("canvasWidthField"))->childItems().value(0)->hasActiveFocus());
         typeInto(QStringLiteral("canvasWidthField"), QStringLiteral("1000"));
-        QTRY_COMPARE(itemText(QStringLiteral("canvasWidthField")), QStringLiteral("1000"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("canvasWidthField")), QStringLiteral("1000"));
         QTest::keyClick(E2E::viewOf(E2E::item(QStringLiteral("canvasWidthField"))), Qt::Key_Return);
-        QTRY_COMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("1000 × 720"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("1000 × 720"));
         QCOMPARE(E2E::window()->GetCurrentPage()->getPageSize(), QSizeF(1000, 720));
         E2E::shot(QStringLiteral("01-canvas-width"));
     }
@@ -114,14 +108,14 @@ private slots:
     {
         CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
         QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
-        QTRY_COMPARE(itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
         QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
-        QTRY_COMPARE(itemText(QStringLiteral("statusZoom")), QStringLiteral("Overall display"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("Overall display"));
         const QRect page = view->mapFromScene(E2E::window()->GetCurrentPage()->getPageRect()).boundingRect();
         QVERIFY(view->viewport()->rect().contains(page));
         E2E::shot(QStringLiteral("02-fit"));
         QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
-        QTRY_COMPARE(itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
         QCOMPARE(view->transform().m11(), 1.0);
         QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
     }

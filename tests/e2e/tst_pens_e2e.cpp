@@ -31,13 +31,6 @@ const QColor BucketColour(255, 0, 0);
 const int PencilIndex = 0;
 const int ImagePenIndex = 4;
 
-QPoint toWindow(QPointF scenePos)
-{
-    CVDMainWindow *window = E2E::window();
-    CVDGraphicsView *view = window->getCurrentCanvasView();
-    return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
-}
-
 // Types a value into a text field: focus, select all, type, Return.
 void typeInto(const QString &objectName, const QString &text)
 {
@@ -151,7 +144,7 @@ private slots:
         typeInto(QStringLiteral("colorSelectorHex"), QStringLiteral("add8e6"));
         QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
         const QRectF page = E2E::window()->GetCurrentPage()->getPageRect();
-        QVERIFY(E2E::waitForPixel(QStringLiteral("01-light-blue-page"), toWindow(page.center()), LightBlue));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("01-light-blue-page"), E2E::toWindow(page.center()), LightBlue));
     }
 
     void penDrawsAStrokeOnANewLayer()
@@ -176,9 +169,9 @@ private slots:
         const int rows = window->layerController()->getCount();
         const QRectF page = window->GetCurrentPage()->getPageRect();
         const QPointF from = page.center() + QPointF(-150, 100);
-        E2E::drag(toWindow(from), toWindow(from + QPointF(300, 0)));
+        E2E::drag(E2E::toWindow(from), E2E::toWindow(from + QPointF(300, 0)));
         QTRY_COMPARE(window->layerController()->getCount(), rows + 1);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("02-pen-stroke"), toWindow(from + QPointF(150, 0)), PenColour));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("02-pen-stroke"), E2E::toWindow(from + QPointF(150, 0)), PenColour));
     }
 
     void imagePenDrawsMusicStamps()
@@ -193,7 +186,7 @@ private slots:
         const int rows = window->layerController()->getCount();
         const QRectF page = window->GetCurrentPage()->getPageRect();
         const QPointF from = page.center() + QPointF(-200, -150);
-        E2E::drag(toWindow(from), toWindow(from + QPointF(400, 60)));
+        E2E::drag(E2E::toWindow(from), E2E::toWindow(from + QPointF(400, 60)));
         QTRY_COMPARE(window->layerController()->getCount(), rows + 1);
         E2E::shot(QStringLiteral("03-music-stamps"));
         // Back to the pencil for what follows; the stamps' selection replaced the pen's bar.
@@ -214,7 +207,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("colorSelectorEyedropper")));
         QVERIFY(E2E::click(QStringLiteral("colorSelectorEyedropper")));
         QVERIFY(E2E::waitForItem(QStringLiteral("eyedropperArea")));
-        E2E::clickAt(toWindow(page.center() + QPointF(0, 100)));
+        E2E::clickAt(E2E::toWindow(page.center() + QPointF(0, 100)));
         QQuickItem *hex = E2E::waitForItem(QStringLiteral("colorSelectorHex"));
         QTRY_COMPARE(hex->property("text").toString(), PenColour.name().mid(1));
         E2E::shot(QStringLiteral("04-eyedropper-hex"));
@@ -266,12 +259,12 @@ private slots:
         QQuickItem *history = E2E::waitForItem(QStringLiteral("historyListView"));
         QVERIFY(history);
         const int steps = history->property("count").toInt();
-        E2E::clickAt(toWindow(leftHalf));
-        QVERIFY(E2E::waitForPixel(QStringLiteral("05-bucket-left-half"), toWindow(leftHalf), BucketColour));
-        QCOMPARE(E2E::pixelAt(E2E::grabScreen(), toWindow(rightHalf)), Right);
+        E2E::clickAt(E2E::toWindow(leftHalf));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05-bucket-left-half"), E2E::toWindow(leftHalf), BucketColour));
+        QCOMPARE(E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(rightHalf)), Right);
         QTRY_COMPARE(historyRowText(steps), QStringLiteral("Fill"));
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
-        QVERIFY(E2E::waitForPixel(QStringLiteral("06-undone"), toWindow(leftHalf), Left));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("06-undone"), E2E::toWindow(leftHalf), Left));
     }
 };
 

@@ -57,12 +57,6 @@ bool closeTo(const QColor& shown, const QColor& expected)
         && qAbs(shown.blue() - expected.blue()) <= Tolerance;
 }
 
-QString itemText(const QString& objectName)
-{
-    QQuickItem* item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 // Keys for the QML field that has the focus, delivered to the view that shows it.
 void typeInto(const QString& objectName, const QString& text)
 {
@@ -210,12 +204,12 @@ private slots:
     void aFreshStartShowsTheNewCanvasTileAndTheSamples()
     {
         QVERIFY(E2E::waitForItem(QStringLiteral("homeRecent_3")));
-        QCOMPARE(itemText(QStringLiteral("homeRecentName_0")), QStringLiteral("New canvas"));
-        QCOMPARE(itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
-        QCOMPARE(itemText(QStringLiteral("homeRecentName_2")), QString::fromUtf8("蝴蝶兰.pvt"));
-        QCOMPARE(itemText(QStringLiteral("homeRecentName_3")), QString::fromUtf8("绘画.pvt"));
-        QCOMPARE(itemText(QStringLiteral("homeRecentSize_1")), QStringLiteral("696*1058"));
-        QCOMPARE(itemText(QStringLiteral("homeRecentSize_3")), QStringLiteral("1244*1240"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_0")), QStringLiteral("New canvas"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_2")), QString::fromUtf8("蝴蝶兰.pvt"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_3")), QString::fromUtf8("绘画.pvt"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentSize_1")), QStringLiteral("696*1058"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentSize_3")), QStringLiteral("1244*1240"));
         E2E::shot(QStringLiteral("01-fresh-start"));
     }
 
@@ -230,22 +224,22 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeOpen")));
         QTRY_VERIFY_WITH_TIMEOUT(opener.done(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(
-            itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("sunset.png"), LoadTimeoutMs);
+            E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("sunset.png"), LoadTimeoutMs);
 
         DialogTyper saver(art());
         QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
         QTRY_VERIFY_WITH_TIMEOUT(saver.done(), 20000);
         QTRY_VERIFY(QFileInfo(art()).size() > 0);
         QTRY_COMPARE_WITH_TIMEOUT(
-            itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"), LoadTimeoutMs);
+            E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"), LoadTimeoutMs);
 
         closeAllDocuments();
         backHome();
-        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("art.pvd"));
-        QCOMPARE(itemText(QStringLiteral("homeRecentSize_1")), QStringLiteral("400*300"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("art.pvd"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentSize_1")), QStringLiteral("400*300"));
         const QString thumb = recordValue(1, "thumbFileName");
         QCOMPARE(QImageReader(thumb).size(), QSize(256, 192));
-        QCOMPARE(itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
         // The thumbnail is a JPEG: its colour comes back close, not equal.
         const QRect tile = E2E::windowRect(E2E::item(QStringLiteral("homeRecent_1")));
         QTRY_VERIFY2(closeTo(E2E::pixelAt(E2E::grabScreen(), tile.center()), PictureColour),
@@ -257,7 +251,7 @@ private slots:
     {
         QVERIFY(E2E::click(QStringLiteral("homeRecent_1")));
         QTRY_COMPARE_WITH_TIMEOUT(
-            itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"), LoadTimeoutMs);
+            E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("art.pvd"), LoadTimeoutMs);
         QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), art());
         E2E::shot(QStringLiteral("03-art-opened"));
         closeAllDocuments();
@@ -266,7 +260,7 @@ private slots:
 
     void aProjectWhoseFileIsGoneSaysSoAndLeaves()
     {
-        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("art.pvd"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("art.pvd"));
         QVERIFY(QFile::remove(art()));
         m_boxes.shootNext(QStringLiteral("04-not-found"));
         const int shown = m_boxes.texts().size();
@@ -275,7 +269,7 @@ private slots:
         QVERIFY2(m_boxes.texts().last().contains(
                      QStringLiteral("Cannot open the selected project because the file cannot be found.")),
             qPrintable(m_boxes.texts().last()));
-        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("sunset.png"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("sunset.png"));
         QCOMPARE(modelNamed("documentListModel")->rowCount(), 0);
         E2E::shot(QStringLiteral("05-project-gone"));
     }
@@ -300,7 +294,7 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("fileManageRenameField")));
         QTRY_VERIFY(E2E::item(QStringLiteral("fileManageRenameField"))->hasActiveFocus());
         typeInto(QStringLiteral("fileManageRenameField"), QStringLiteral("holiday"));
-        QTRY_COMPARE(itemText(QStringLiteral("fileManageRenameField")), QStringLiteral("holiday"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("fileManageRenameField")), QStringLiteral("holiday"));
         E2E::shot(QStringLiteral("06-manage-rename"));
         QVERIFY(E2E::click(QStringLiteral("fileManageRename")));
         QTRY_COMPARE(recordValue(1, "path"), works + QStringLiteral("holiday.png"));
@@ -309,21 +303,21 @@ private slots:
         QVERIFY(QFileInfo::exists(works + QStringLiteral("holiday_thumb.jpg")));
 
         QVERIFY(E2E::click(QStringLiteral("fileManageClose")));
-        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("holiday.png"));
-        QCOMPARE(itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("holiday.png"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
         E2E::shot(QStringLiteral("07-renamed-copy"));
     }
 
     void aSampleTemplateOpensAtItsSize()
     {
-        QCOMPARE(itemText(QStringLiteral("homeRecentName_3")), QString::fromUtf8("古风.pvt"));
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_3")), QString::fromUtf8("古风.pvt"));
         QVERIFY(E2E::click(QStringLiteral("homeRecent_3")));
         QTRY_COMPARE_WITH_TIMEOUT(
-            itemText(QStringLiteral("headerDocumentCaption0")), QString::fromUtf8("古风.pvt"), LoadTimeoutMs);
+            E2E::itemText(QStringLiteral("headerDocumentCaption0")), QString::fromUtf8("古风.pvt"), LoadTimeoutMs);
         QCOMPARE(E2E::window()->GetCurrentPage()->getPageSize().toSize(), QSize(696, 1058));
         closeAllDocuments();
         backHome();
-        QTRY_COMPARE(itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
     }
 
     void settingsShowAndClearTheCache()
@@ -345,14 +339,14 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("setupSectionStorage")));
         QVERIFY(E2E::real::click(QStringLiteral("setupSectionStorage")));
         QVERIFY(E2E::waitForItem(QStringLiteral("storageCacheSize")));
-        QTRY_COMPARE(itemText(QStringLiteral("storageCacheSize")), pad->formattedDataSizeString(before));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("storageCacheSize")), pad->formattedDataSizeString(before));
         E2E::shot(QStringLiteral("08-settings-storage"));
 
         QVERIFY(E2E::real::click(QStringLiteral("storageClearCache")));
         QTRY_VERIFY(!QFileInfo::exists(cacheFile));
         const qlonglong after = pad->calculateCacheDataSize();
         QVERIFY(after < before);
-        QTRY_COMPARE(itemText(QStringLiteral("storageCacheSize")), pad->formattedDataSizeString(after));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("storageCacheSize")), pad->formattedDataSizeString(after));
         E2E::shot(QStringLiteral("09-cache-cleared"));
 
         QVERIFY(E2E::real::click(QStringLiteral("setupSectionPermissions")));
@@ -395,7 +389,7 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("scratchFileRenameField")));
         QTRY_VERIFY(E2E::item(QStringLiteral("scratchFileRenameField"))->hasActiveFocus());
         E2E::real::type(QStringLiteral("meadow"));
-        QTRY_COMPARE(itemText(QStringLiteral("scratchFileRenameField")), QStringLiteral("meadow"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("scratchFileRenameField")), QStringLiteral("meadow"));
         QVERIFY(E2E::real::click(QStringLiteral("scratchFileRename")));
         QTRY_VERIFY(QFileInfo::exists(works + QStringLiteral("meadow.pvd")));
         QVERIFY(!QFileInfo::exists(garden));

@@ -2,6 +2,7 @@
 // 800 × 400 picture, red left and blue right, opened from the command line.
 #include "BoxCloser.h"
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CBaseObject.h"
 #include "CImageObject.h"
@@ -30,13 +31,6 @@ constexpr int HalfPixels = 400 * 400;
 
 QString g_picture;
 
-QPoint toWindow(QPointF scenePos)
-{
-    CVDMainWindow *window = E2E::window();
-    CVDGraphicsView *view = window->getCurrentCanvasView();
-    return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
-}
-
 bool near(const QColor &a, const QColor &b)
 {
     return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
@@ -45,13 +39,7 @@ bool near(const QColor &a, const QColor &b)
 // What the canvas shows at a page point.
 QColor shown(QPointF pagePos)
 {
-    return E2E::pixelAt(E2E::grabScreen(), toWindow(pagePos));
-}
-
-QString itemText(const QString &objectName)
-{
-    QQuickItem *item = E2E::item(objectName);
-    return item ? item->property("text").toString() : QString();
+    return E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(pagePos));
 }
 
 CVDRootObject *picture()
@@ -101,7 +89,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible()
                                      && picture(),
                                  20000);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("00-opened"), toWindow(QPointF(200, 200)), Red));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("00-opened"), E2E::toWindow(QPointF(200, 200)), Red));
         QVERIFY(near(shown(QPointF(600, 200)), Blue));
     }
 
@@ -109,9 +97,9 @@ private slots:
     {
         QVERIFY(E2E::click(QStringLiteral("tool_lasso")));
         QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("magic"));
-        E2E::clickAt(toWindow(QPointF(200, 200)));
+        E2E::clickAt(E2E::toWindow(QPointF(200, 200)));
         // At once: the press follows the chosen shape even before its record arrives.
-        QTRY_COMPARE(itemText(QStringLiteral("statusSelection")), QStringLiteral("160000 px"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), QStringLiteral("160000 px"));
         E2E::shot(QStringLiteral("01-magic-wand"));
         QCOMPARE(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt(), HalfPixels);
 
@@ -119,7 +107,7 @@ private slots:
         QTRY_VERIFY(!near(shown(QPointF(200, 200)), Red));
         E2E::shot(QStringLiteral("02-deleted"));
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("03-undone"), toWindow(QPointF(200, 200)), Red));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("03-undone"), E2E::toWindow(QPointF(200, 200)), Red));
 
         // The bar fits the top tool bar with its actions and with its settings.
         QQuickItem *bar = E2E::item(QStringLiteral("selectionBar"));
@@ -157,7 +145,7 @@ private slots:
         E2E::shot(QStringLiteral("04-mask-frame"));
         QVERIFY(E2E::click(QStringLiteral("maskSetupOk")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("maskSetupDialog")) || !E2E::item(QStringLiteral("maskSetupDialog"))->isVisible());
-        QVERIFY(E2E::waitForPixel(QStringLiteral("05-masked"), toWindow(QPointF(100, 50)), Red));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05-masked"), E2E::toWindow(QPointF(100, 50)), Red));
         QVERIFY(!near(shown(QPointF(600, 300)), Blue));
         QVERIFY(!near(shown(QPointF(300, 300)), Red));
     }
@@ -171,7 +159,7 @@ private slots:
         CVDRootObject *top = window->framework()->createObjectFromImage(3, green, 0, true, page);
         QVERIFY(top && page->addObject(top, QPointF(0, 0), false, false));
         window->updateObjectList(true, true);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("06-green-above"), toWindow(QPointF(600, 300)), Green));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("06-green-above"), E2E::toWindow(QPointF(600, 300)), Green));
         // The top row alone selected in the layer panel.
         page->clearSelection();
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
@@ -181,7 +169,7 @@ private slots:
         E2E::shot(QStringLiteral("07-layer-panel"));
         QVERIFY(E2E::click(QStringLiteral("objLayerClipButton")));
         QTRY_VERIFY(top->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
-        QVERIFY(E2E::waitForPixel(QStringLiteral("08-clipped"), toWindow(QPointF(100, 50)), Green));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("08-clipped"), E2E::toWindow(QPointF(100, 50)), Green));
         QVERIFY(!near(shown(QPointF(600, 300)), Green));
         // Released again, and the picture below shows whole once its mask is removed.
         QVERIFY(window->unsetObjToClipMask());
@@ -198,7 +186,7 @@ private slots:
             QVERIFY(E2E::click(QStringLiteral("propertiesShowAttributes")));
         QVERIFY(E2E::waitForItem(QStringLiteral("attrRemoveMask")));
         QVERIFY(E2E::click(QStringLiteral("attrRemoveMask")));
-        QVERIFY(E2E::waitForPixel(QStringLiteral("09-mask-removed"), toWindow(QPointF(600, 300)), Blue));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("09-mask-removed"), E2E::toWindow(QPointF(600, 300)), Blue));
     }
 
     void cropToWidth500()
@@ -216,7 +204,7 @@ private slots:
         E2E::shot(QStringLiteral("10-crop-frame"));
         QVERIFY(E2E::click(QStringLiteral("cuttingCut")));
         QTRY_COMPARE(E2E::window()->GetCurrentPage()->getPageSize(), QSizeF(500, 400));
-        QTRY_COMPARE(itemText(QStringLiteral("statusSize")), QStringLiteral("500 × 400"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("500 × 400"));
         E2E::shot(QStringLiteral("11-cut"));
     }
 
@@ -233,15 +221,23 @@ private slots:
         size->setProperty("value", 60);
         QVERIFY(QMetaObject::invokeMethod(E2E::item(QStringLiteral("liquefyBar")), "send"));
         QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("size")).toInt(), 60);
+        // "]" and "[" typed by a person step the brush and its slider.
+        QVERIFY(E2E::real::click(QStringLiteral("liquefy_push")));
+        E2E::real::key(Qt::Key_BracketRight);
+        QTRY_COMPARE(size->property("value").toInt(), 61);
+        QCOMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("size")).toInt(), 61);
+        E2E::real::key(Qt::Key_BracketLeft);
+        QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("size")).toInt(), 60);
+        QCOMPARE(size->property("value").toInt(), 60);
         // The red-blue edge pushed to the right on one row.
         const double edge = picture()->getPos().x() + PictureSize.width() / 2;
         QVERIFY(near(shown(QPointF(edge + 10, 200)), Blue));
-        E2E::drag(toWindow(QPointF(edge - 30, 200)), toWindow(QPointF(edge + 40, 200)));
+        E2E::drag(E2E::toWindow(QPointF(edge - 30, 200)), E2E::toWindow(QPointF(edge + 40, 200)));
         QTRY_VERIFY(near(shown(QPointF(edge + 10, 200)), Red));
         QVERIFY(near(shown(QPointF(edge + 10, 350)), Blue)); // far from the brush the edge stays
         E2E::shot(QStringLiteral("12-liquefy-push"));
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("13-liquefy-undone"), toWindow(QPointF(edge + 10, 200)), Blue));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("13-liquefy-undone"), E2E::toWindow(QPointF(edge + 10, 200)), Blue));
         GetFramework()->setCurrentTool(ToolCode::Select, true);
     }
 
@@ -257,14 +253,25 @@ private slots:
         QVERIFY(image);
         QTRY_COMPARE(image->pixelTool(), QStringLiteral("erase"));
         QCOMPARE(E2E::window()->GetCurrentPage()->getEditingObject(), picture());
+        // "]" and "[" typed by a person resize the armed pen and its slider.
+        QVERIFY(E2E::real::click(QStringLiteral("adjustPen_erase")));
+        QQuickItem *size = E2E::item(QStringLiteral("adjustPenSize"));
+        const int width = size->property("value").toInt();
+        E2E::real::key(Qt::Key_BracketRight);
+        E2E::real::key(Qt::Key_BracketRight);
+        QTRY_COMPARE(size->property("value").toInt(), width + 2);
+        E2E::real::key(Qt::Key_BracketLeft);
+        QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("pen_width")).toInt(), width + 1);
+        QCOMPARE(size->property("value").toInt(), width + 1);
+        QCOMPARE(image->pixelTool(), QStringLiteral("erase"));
         // Clear of the left tool bar, which lies over the page's left edge at this zoom.
-        E2E::drag(toWindow(QPointF(60, 100)), toWindow(QPointF(200, 100)));
+        E2E::drag(E2E::toWindow(QPointF(60, 100)), E2E::toWindow(QPointF(200, 100)));
         // The picture covers the page: what shows through is the page's own colour.
         QTRY_VERIFY(!near(shown(QPointF(100, 100)), Red));
         QVERIFY(near(shown(QPointF(100, 160)), Red));
         E2E::shot(QStringLiteral("14-erase-pen"));
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("15-erase-undone"), toWindow(QPointF(100, 100)), Red));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("15-erase-undone"), E2E::toWindow(QPointF(100, 100)), Red));
         emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
         GetFramework()->setCurrentTool(ToolCode::Select, true);
     }
@@ -283,8 +290,8 @@ private slots:
         E2E::shot(QStringLiteral("16-clip-frame"));
         // The frame's right handle (in view at this zoom) dragged inwards by 100.
         const QRectF page = E2E::window()->GetCurrentPage()->getPageRect();
-        E2E::drag(toWindow(QPointF(page.right() - 2, page.center().y())),
-                  toWindow(QPointF(page.right() - 102, page.center().y())));
+        E2E::drag(E2E::toWindow(QPointF(page.right() - 2, page.center().y())),
+                  E2E::toWindow(QPointF(page.right() - 102, page.center().y())));
         E2E::shot(QStringLiteral("17-clip-frame-dragged"));
         QVERIFY(E2E::click(QStringLiteral("imageClipConfirm")));
         QTRY_VERIFY(!E2E::window()->isImageClipMode());
@@ -296,7 +303,7 @@ private slots:
         E2E::shot(QStringLiteral("18-clipped"));
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(obj->getImageSize(), whole);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("19-clip-undone"), toWindow(QPointF(page.right() - 50, 200)), Blue));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("19-clip-undone"), E2E::toWindow(QPointF(page.right() - 50, 200)), Blue));
     }
 };
 

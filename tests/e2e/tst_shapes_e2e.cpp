@@ -23,13 +23,6 @@
 
 namespace {
 
-QPoint toWindow(QPointF scenePos)
-{
-    CVDMainWindow *window = E2E::window();
-    CVDGraphicsView *view = window->getCurrentCanvasView();
-    return view->viewport()->mapTo(window, view->mapFromScene(scenePos));
-}
-
 // Pages lie at the scene's origin.
 QPointF pageOrigin() { return QPointF(0, 0); }
 
@@ -116,7 +109,7 @@ private slots:
         QCOMPARE(tool()->getCurrShapeType(), 0);
 
         const QPointF origin = pageOrigin();
-        E2E::drag(toWindow(origin + QPointF(120, 120)), toWindow(origin + QPointF(420, 320)));
+        E2E::drag(E2E::toWindow(origin + QPointF(120, 120)), E2E::toWindow(origin + QPointF(420, 320)));
         QTRY_COMPARE(objectsOf(int(ObjectType::SvgObject)).size(), 1);
         m_rectangle = objectsOf(ObjectType::SvgObject).first();
         QCOMPARE(m_rectangle->GetSubType(), int(ObjectType::Shape));
@@ -166,7 +159,7 @@ private slots:
         QCOMPARE(QColor(fill), QColor(Qt::blue));
         page->clearSelection();
         const QRectF frame = m_rectangle->GetGraphicsItemPtr()->sceneBoundingRect();
-        QVERIFY(E2E::waitForPixel(QStringLiteral("02-restyled"), toWindow(frame.center()), QColor(Qt::blue)));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("02-restyled"), E2E::toWindow(frame.center()), QColor(Qt::blue)));
 
         // The width field keeps the keyboard until the layer row is clicked.
         QVERIFY(E2E::click(QStringLiteral("objListItem_0")));
@@ -180,7 +173,7 @@ private slots:
     void nextRectangleKeepsTheWidth()
     {
         const QPointF origin = pageOrigin();
-        E2E::drag(toWindow(origin + QPointF(520, 160)), toWindow(origin + QPointF(760, 330)));
+        E2E::drag(E2E::toWindow(origin + QPointF(520, 160)), E2E::toWindow(origin + QPointF(760, 330)));
         QTRY_COMPARE(objectsOf(int(ObjectType::SvgObject)).size(), 2);
         CVDRootObject *second = objectsOf(ObjectType::SvgObject).last();
         QVERIFY(second != m_rectangle);
@@ -198,13 +191,13 @@ private slots:
         QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Sign));
         const int shapesBefore = objectsOf(ObjectType::MathObject).size();
         const QPointF origin = pageOrigin();
-        E2E::drag(toWindow(origin + QPointF(120, 400)), toWindow(origin + QPointF(330, 540)));
+        E2E::drag(E2E::toWindow(origin + QPointF(120, 400)), E2E::toWindow(origin + QPointF(330, 540)));
         QTRY_COMPARE(objectsOf(int(ObjectType::MathObject)).size(), shapesBefore + 1);
 
         QVERIFY(E2E::click(QStringLiteral("signShapeButton")));
         QVERIFY(clickSettled(QStringLiteral("signShape_2")));
         QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::ArrowLine));
-        E2E::drag(toWindow(origin + QPointF(400, 420)), toWindow(origin + QPointF(620, 520)));
+        E2E::drag(E2E::toWindow(origin + QPointF(400, 420)), E2E::toWindow(origin + QPointF(620, 520)));
         QTRY_COMPARE(objectsOf(int(ObjectType::ArrowLine)).size(), 1);
         E2E::shot(QStringLiteral("05-ellipse-and-arrow-line"));
 
@@ -223,11 +216,11 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("toolBezierPen")));
         QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::BezierPen));
         const QPointF origin = pageOrigin();
-        const QPoint first = toWindow(origin + QPointF(820, 400));
+        const QPoint first = E2E::toWindow(origin + QPointF(820, 400));
         E2E::clickAt(first);
-        E2E::clickAt(toWindow(origin + QPointF(980, 420)));
-        E2E::clickAt(toWindow(origin + QPointF(1000, 560)));
-        E2E::drag(toWindow(origin + QPointF(860, 600)), toWindow(origin + QPointF(800, 640)));
+        E2E::clickAt(E2E::toWindow(origin + QPointF(980, 420)));
+        E2E::clickAt(E2E::toWindow(origin + QPointF(1000, 560)));
+        E2E::drag(E2E::toWindow(origin + QPointF(860, 600)), E2E::toWindow(origin + QPointF(800, 640)));
         E2E::clickAt(first);
         CBezierPathObject *path = nullptr;
         QTRY_VERIFY((path = [] () -> CBezierPathObject * {

@@ -78,6 +78,15 @@ public:
     QList<bool> historyFrozen; // isHistoryFrozen() seen by each JSON creation
 };
 
+// A record map as the objects' record property (code 203) reads it.
+inline QByteArray recordBlock(const QVariantMap &map)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << map;
+    return bytes;
+}
+
 inline QImage solidImage(int w, int h, QColor color)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);

@@ -22,14 +22,6 @@ public:
     QList<QPair<QString, QVariantMap>> events;
 };
 
-QByteArray record(const QVariantMap &map)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << map;
-    return bytes;
-}
-
 // Ten-pixel vertical stripes of three colours; opaque.
 QImage stripes(int w, int h)
 {
@@ -86,7 +78,7 @@ class tst_pixel_tools : public QObject
     static QImage pixels(CImageObject *image) { return image->getImageByName(QStringLiteral("original_no_property")); }
     static bool arm(CImageObject *image, const QVariantMap &map)
     {
-        return image->SetSpecialProperty(SpecialProperty::ParamBlock, record(map), false);
+        return image->SetSpecialProperty(SpecialProperty::ParamBlock, recordBlock(map), false);
     }
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -310,6 +302,19 @@ private slots:
         QVERIFY2(std::abs(pixelsReported - area) <= 0.05 * area, qPrintable(QString::number(pixelsReported)));
         QCOMPARE(selection->regionMask().pixelColor(90, 50).value(), 255);
         QCOMPARE(selection->regionMask().pixelColor(90, 70).value(), 0);
+        // The stroke is one undo step, and undo reports the region again.
+        const QImage painted = selection->regionMask();
+        QCOMPARE(stack()->count(), 1);
+        stack()->undo();
+        QCOMPARE(selection->selectedPixelCount(), 0);
+        QCOMPARE(m_notify.events.last().second.value(QStringLiteral("pixels")).toInt(), 0);
+        stack()->redo();
+        QCOMPARE(selection->regionMask(), painted);
+        // A second stroke adds its own step; undoing it keeps the first.
+        drag(QPointF(90, 10), QPointF(90, 90));
+        QCOMPARE(stack()->count(), 2);
+        stack()->undo();
+        QCOMPARE(selection->regionMask(), painted);
     }
 
     void toolsWaitForTheirTool()

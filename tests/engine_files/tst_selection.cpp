@@ -28,14 +28,6 @@ public:
     int created = 0;
 };
 
-QByteArray record(const QVariantMap &map)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << map;
-    return bytes;
-}
-
 QVariantMap select(const QVariantMap &extra)
 {
     QVariantMap map{{QStringLiteral("type"), QStringLiteral("select")}};
@@ -72,7 +64,7 @@ class tst_selection : public QObject
         return dynamic_cast<CImageObject *>(addImageObject(m_framework, m_page, image, pos, true));
     }
 
-    bool send(const QVariantMap &map) { return m_selection->SetSpecialProperty(203, record(map), false); }
+    bool send(const QVariantMap &map) { return m_selection->SetSpecialProperty(203, recordBlock(map), false); }
 
     void drag(QPointF from, QPointF to)
     {
@@ -259,7 +251,7 @@ private slots:
 
         QVERIFY(m_selection->SetSpecialProperty(
             203,
-            record({{"type", "create_selection"},
+            recordBlock({{"type", "create_selection"},
                     {"points", QVariantList{QPointF(10, 10), QPointF(50, 10), QPointF(50, 30), QPointF(10, 30)}}}),
             false));
         QCOMPARE(m_selection->selectedPixelCount(), 40 * 20);
@@ -293,7 +285,7 @@ private slots:
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before);
 
-        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "delete"}})), false));
+        QVERIFY(image->SetSpecialProperty(203, recordBlock(select({{"action", "delete"}})), false));
         const QImage deleted = image->getImageByName(QStringLiteral("original_no_property"));
         QCOMPARE(qAlpha(deleted.pixel(50, 50)), 0);
         QCOMPARE(deleted.pixel(150, 50), before.pixel(150, 50));
@@ -305,7 +297,7 @@ private slots:
         m_notify.events.clear();
         m_notify.created = 0;
         const int objects = m_page->getObjects().size();
-        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "duplicate"}})), false));
+        QVERIFY(image->SetSpecialProperty(203, recordBlock(select({{"action", "duplicate"}})), false));
         QCOMPARE(m_page->getObjects().size(), objects + 1);
         QCOMPARE(m_notify.created, 0);
         QCOMPARE(m_notify.events.size(), 1);
@@ -318,7 +310,7 @@ private slots:
         QVERIFY(send(select({{"action", "cancel"}})));
         drag(QPointF(20, 10), QPointF(70, 60));
         CUndoRedo *stack = CUndoRedo::GetInstance();
-        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "crop"}})), false));
+        QVERIFY(image->SetSpecialProperty(203, recordBlock(select({{"action", "crop"}})), false));
         QCOMPARE(stack->text(stack->index() - 1), QStringLiteral("IDS_IMAGE_crop"));
         QCOMPARE(image->getImageSize(), QSize(50, 50));
         QCOMPARE(image->getPos(), QPointF(20, 10));
@@ -332,8 +324,8 @@ private slots:
         QCOMPARE(image->getImageSize(), QSize(50, 50));
         QCOMPARE(image->getPos(), QPointF(20, 10));
 
-        QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "move"}})), false));
-        QVERIFY(!image->SetSpecialProperty(203, record(select({{"action", "canvs_crop"}})), false));
+        QVERIFY(!image->SetSpecialProperty(203, recordBlock(select({{"action", "move"}})), false));
+        QVERIFY(!image->SetSpecialProperty(203, recordBlock(select({{"action", "canvs_crop"}})), false));
     }
 
     void imageClipRefusesAndAccepts_data()
@@ -381,7 +373,7 @@ private slots:
         drag(QPointF(140, 90), QPointF(100, 60));
         QCOMPARE(m_selection->clipRect(), QRectF(60, 30, 40, 30));
         QCOMPARE(m_selection->selectedPixelCount(), 40 * 30);
-        QVERIFY(image->SetSpecialProperty(203, record(select({{"action", "crop"}})), false));
+        QVERIFY(image->SetSpecialProperty(203, recordBlock(select({{"action", "crop"}})), false));
         QCOMPARE(image->getImageSize(), QSize(40, 30));
         QCOMPARE(image->getPos(), QPointF(60, 30));
         QCOMPARE(image->getImageByName(QStringLiteral("original_no_property")), before.copy(20, 20, 40, 30));

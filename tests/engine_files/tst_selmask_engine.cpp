@@ -62,14 +62,6 @@ QByteArray removeMaskBlock()
     return bytes;
 }
 
-QByteArray record(const QVariantMap &map)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << map;
-    return bytes;
-}
-
 bool red(const QImage &image, int x, int y)
 {
     const QColor c = image.pixelColor(x, y);
@@ -274,7 +266,7 @@ private slots:
         m_framework->setCurrentTool(ToolCode::Selection, true);
         m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("polygon"));
         QVERIFY(selection->SetSpecialProperty(
-            203, record({{"type", "select"}, {"shape", "polygon"}}), false));
+            203, recordBlock({{"type", "select"}, {"shape", "polygon"}}), false));
         CPageInteraction *input = CPageInteraction::forPage(m_page);
         const QList<QPointF> corners{{10, 10}, {60, 10}, {60, 40}, {10, 40}, {11, 11}};
         for (QPointF corner : corners) {

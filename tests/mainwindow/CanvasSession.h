@@ -36,11 +36,6 @@ struct CanvasSession {
     // A 40 × 30 image object on the page, or null.
     CVDRootObject *addImage(const QPointF &pos, bool select = false)
     {
-        QImage picture(40, 30, QImage::Format_ARGB32);
-        picture.fill(Qt::darkCyan);
-        CVDRootObject *object = GetFramework()->createObjectFromImage(3, picture, 0, true, page());
-        if (object && !page()->addObject(object, pos, select, false))
-            return nullptr;
-        return object;
+        return placePicture(page(), solidPicture(QSize(40, 30), Qt::darkCyan), pos, select);
     }
 };

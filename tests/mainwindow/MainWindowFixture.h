@@ -4,6 +4,8 @@
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
 #include "Framework.h"
+#include "IFramework.h"
+#include "IVdPage.h"
 #include "PlatformPaths.h"
 #include "StartUp.h"
 #include "TestHelpers.h"
@@ -19,6 +21,23 @@ inline void prepareApplicationFolders()
 {
     QStandardPaths::setTestModeEnabled(true);
     PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir());
+}
+
+// A picture of one colour as an image object on the page at pos, or null.
+inline CVDRootObject *placePicture(IVdPage *page, const QImage &picture, QPointF pos, bool select = false,
+                                   int subtype = 0)
+{
+    CVDRootObject *object = GetFramework()->createObjectFromImage(3, picture, subtype, true, page);
+    if (object && !page->addObject(object, pos, select, false))
+        return nullptr;
+    return object;
+}
+
+inline QImage solidPicture(const QSize &size, const QColor &colour)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture;
 }
 
 inline QString userDataPath()

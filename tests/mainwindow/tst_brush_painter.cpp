@@ -102,11 +102,7 @@ class TestBrushPainter : public QObject {
 
     CVDRootObject *addPicture(int subtype = -1)
     {
-        QImage image(40, 30, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        CVDRootObject *object = framework()->createObjectFromImage(3, image, subtype, true, page());
-        page()->addObject(object, QPointF(10, 10), false, false);
-        return object;
+        return placePicture(page(), solidPicture(QSize(40, 30), Qt::red), QPointF(10, 10), false, subtype);
     }
 
     // The object as the selected main row of the layer list, and as the page's selection.

@@ -1,6 +1,7 @@
 // Local pictures: the folder scanner with its thumbnail cache, the photo list of the
 // current folder, and the picture browser's steps, panel and edit flows.
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "PsdBytes.h"
 
 #include "CLocalFolderManage.h"
@@ -74,13 +75,6 @@ QString writePicture(const QString &path, int w, int h, const QColor &colour = Q
     image.fill(colour);
     image.save(path);
     return path;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QStringList names(const QJsonArray &list)
@@ -208,7 +202,7 @@ private slots:
         QVERIFY(changed.last(5).value("imgdata") != first.last(5).value("imgdata"));
 
         // A cache that is not ours reads as empty.
-        writeBytes(cache, QByteArray("not a cache"));
+        TestHelpers::writeBytes(cache, QByteArray("not a cache"));
         QCOMPARE(runScan(folder.path(), QString(), dataPath()).decoded, 40);
     }
 
@@ -229,7 +223,7 @@ private slots:
         QTemporaryDir folder;
         for (const char *name : {"a.jpg", "b.JPEG", "c.png", "d.tiff"})
             writePicture(folder.filePath(name), 4, 4);
-        writeBytes(folder.filePath("notes.txt"), "hello");
+        TestHelpers::writeBytes(folder.filePath("notes.txt"), "hello");
         QDir().mkpath(folder.filePath("sub.png"));
         openLog(m_data.filePath("scan.log"));
         const Scan scan = runScan(folder.path(), format, dataPath());
@@ -331,7 +325,7 @@ private slots:
         QDir(folder.path()).mkpath("a/b");
         writePicture(folder.filePath("top.png"), 4, 4);
         writePicture(folder.filePath("a/b/deep.jpg"), 4, 4);
-        writeBytes(folder.filePath("a/skip.txt"), "x");
+        TestHelpers::writeBytes(folder.filePath("a/skip.txt"), "x");
         CLocalFolderManage::ScanContext context;
         context.recursive = true;
         context.dropImageName = folder.filePath("a/b/deep.jpg");
@@ -383,15 +377,15 @@ private slots:
             image.fill(Qt::blue);
             image.save(&buffer, "JPG");
         }
-        writeBytes(folder.filePath("cut.jpg"), jpeg.left(jpeg.size() / 2));
-        writeBytes(folder.filePath("empty.png"), QByteArray());
-        writeBytes(folder.filePath("text.png"), "just some words");
+        TestHelpers::writeBytes(folder.filePath("cut.jpg"), jpeg.left(jpeg.size() / 2));
+        TestHelpers::writeBytes(folder.filePath("empty.png"), QByteArray());
+        TestHelpers::writeBytes(folder.filePath("text.png"), "just some words");
         // A PNG header that declares 40000 x 40000 pixels and holds nothing more.
         QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
         huge += QByteArray::fromHex("00009c4000009c400806000000");
         huge += QByteArray::fromHex("510c0e05");
         huge += QByteArray::fromHex("0000000949444154789c630000000100015eff7df90000000049454e44ae426082");
-        writeBytes(folder.filePath("huge.png"), huge);
+        TestHelpers::writeBytes(folder.filePath("huge.png"), huge);
         openLog(m_data.filePath("bad.log"));
         // The decoders' own complaints differ by library version; the refusal is ours.
         static QStringList warnings;

@@ -2,6 +2,7 @@
 // text, storage sizes and clearing the cache, the permission rows, documents from the
 // cloud-space page, and the file and stamp thumbnails of the grids.
 #include "MainWindowFixture.h"
+#include "TestHelpers.h"
 #include "PsdBytes.h"
 
 #include "CObjectListModel.h"
@@ -50,14 +51,6 @@ public:
 QString dataFolder()
 {
     return CVDAppSetting::GetInstance()->getAppDataPath(false);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 QByteArray encoded(const QImage &image, const char *format)
@@ -223,20 +216,20 @@ private slots:
     {
         const QString data = dataFolder();
         const QString outside = m_files.filePath("outside");
-        writeBytes(outside + "/big.bin", QByteArray(1000, 'o'));
-        writeBytes(data + "tmp/a.bin", QByteArray(100, 'a'));
-        writeBytes(data + "tmp/poster.png", QByteArray(50, 'p'));
-        writeBytes(data + "tmp/sub/tmp/b.bin", QByteArray(10, 'b'));
-        writeBytes(data + "deep/TMP/c.bin", QByteArray(5, 'c'));
-        writeBytes(data + ".hidden/tmp/d.bin", QByteArray(7, 'd'));
+        TestHelpers::writeBytes(outside + "/big.bin", QByteArray(1000, 'o'));
+        TestHelpers::writeBytes(data + "tmp/a.bin", QByteArray(100, 'a'));
+        TestHelpers::writeBytes(data + "tmp/poster.png", QByteArray(50, 'p'));
+        TestHelpers::writeBytes(data + "tmp/sub/tmp/b.bin", QByteArray(10, 'b'));
+        TestHelpers::writeBytes(data + "deep/TMP/c.bin", QByteArray(5, 'c'));
+        TestHelpers::writeBytes(data + ".hidden/tmp/d.bin", QByteArray(7, 'd'));
         QVERIFY(QFile::link(outside, data + "deep/tmp"));
         QVERIFY(QFile::link(outside, data + "tmp/linked"));
         // tmp (160, its nested tmp again 10), deep/TMP 5, the poster once more 50.
         QCOMPARE(pad()->calculateCacheDataSize(), 225LL);
 
-        writeBytes(data + "production/0/a.pvd", QByteArray(30, 'x'));
-        writeBytes(data + "production/0/sub/0/b.pvd", QByteArray(3, 'y'));
-        writeBytes(data + "production/7/c.pvd", QByteArray(11, 'z'));
+        TestHelpers::writeBytes(data + "production/0/a.pvd", QByteArray(30, 'x'));
+        TestHelpers::writeBytes(data + "production/0/sub/0/b.pvd", QByteArray(3, 'y'));
+        TestHelpers::writeBytes(data + "production/7/c.pvd", QByteArray(11, 'z'));
         CVDAppSetting::GetInstance()->setUserId(0);
         QCOMPARE(pad()->calculateDraftDataSize(), 36LL);
         QCOMPARE(pad()->calculateDataSizeInDirectories(data + "nowhere", {"tmp"}), 0LL);
@@ -420,7 +413,7 @@ private slots:
         QFETCH(QRgb, centre);
         const QString path = m_files.filePath(name.isEmpty() ? QStringLiteral("gone.pvd") : name);
         if (!name.isEmpty())
-            writeBytes(path, bytes);
+            TestHelpers::writeBytes(path, bytes);
         const QImage thumb = window()->processFileThumbnail("vdtstamp?url=" + PlatformPaths::toFileUrl(path) + query);
         QCOMPARE(thumb.isNull(), size.isEmpty());
         if (!size.isEmpty()) {
@@ -466,7 +459,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, shown);
         const QString path = m_files.filePath("brush.bie");
-        writeBytes(path, bytes);
+        TestHelpers::writeBytes(path, bytes);
         const QImage preview = window()->processBiestampImage("biestamp?url=" + PlatformPaths::toFileUrl(path));
         QCOMPARE(preview.isNull(), !shown);
         if (shown)

@@ -168,12 +168,7 @@ class TestSaving : public QObject
 
     CVDRootObject *addPicture(const QSize &size = QSize(200, 100), const QColor &colour = Qt::darkCyan)
     {
-        IVdPage *page = window()->GetCurrentPage();
-        QImage picture(size, QImage::Format_ARGB32);
-        picture.fill(colour);
-        CVDRootObject *object = GetFramework()->createObjectFromImage(3, picture, 0, true, page);
-        page->addObject(object, QPointF(40, 40), false, false);
-        return object;
+        return placePicture(window()->GetCurrentPage(), solidPicture(size, colour), QPointF(40, 40));
     }
 
     void setLayerRows(int count)

@@ -7,12 +7,14 @@
 #include "CCutterObj.h"
 #include "CSelectionObject.h"
 #include "CEngineCallLog.h"
+#include "CImageObject.h"
 #include "CPageInteraction.h"
 #include "CUndoRedo.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,10 +49,7 @@ using Session = CanvasSession<SelmaskWindow>;
 // A picture on the page, selected or not.
 CVDRootObject *addPicture(Session &s, const QImage &picture, QPointF pos, bool select)
 {
-    CVDRootObject *obj = GetFramework()->createObjectFromImage(3, picture, 0, true, s.page());
-    if (obj)
-        s.page()->addObject(obj, pos, select, false);
-    return obj;
+    return placePicture(s.page(), picture, pos, select);
 }
 
 QImage solid(int w, int h, QColor color)
@@ -438,6 +437,7 @@ private slots:
         CEngineCallLog::clear();
         CEngineCallLog::setEnabled(true);
         QSignalSpy toolbar(w, &CVDMainWindow::notifyImageToolBarChanged);
+        QSignalSpy geometry(w, &CVDMainWindow::objectPositionChanged);
         w->imageClip(0, 60);
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Selection));
         QVERIFY(w->isImageClipMode());
@@ -471,9 +471,13 @@ private slots:
         QVERIFY(!w->m_maskObject);
         QCOMPARE(undo->count(), 1);
         QCOMPARE(undo->text(0), QStringLiteral("imageClip"));
+        // The Properties panel shows the new frame at once, and the old one after undo.
+        QVERIFY(!geometry.isEmpty());
+        QCOMPARE(geometry.last(), (QVariantList{0, 120, 110, 40, 30}));
         undo->undo();
         QCOMPARE(picture->getImageSize(), QSize(100, 80));
         QCOMPARE(picture->getPos(), QPointF(100, 100));
+        QCOMPARE(geometry.last(), (QVariantList{0, 100, 100, 100, 80}));
 
         // After the end a second call does nothing.
         GetFramework()->setCurrentTool(ToolCode::Selection, false);
@@ -532,6 +536,67 @@ private slots:
         w->doImageClip(QStringLiteral("cancel"));
         QVERIFY(!w->isImageClipMode());
         QVERIFY(s.page()->getSelectedObjects().isEmpty());
+    }
+
+    // "[" and "]" send the armed pixel pen's whole record again, resized, as the bar would.
+    void bracketsResizeThePixelPens_data()
+    {
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("sizeKey");
+        QTest::addColumn<int>("expected");
+        const int up = Qt::Key_BracketRight, down = Qt::Key_BracketLeft;
+        QTest::newRow("erase up") << QVariantMap{{"type", "erase"}, {"erase_type", "erase"}, {"pen_width", 30},
+                                                 {"erase_pen_intensity", 100}} << up << "pen_width" << 31;
+        // The pen list sends its erase pen as a graffito pen of erase type.
+        QTest::newRow("list's erase down") << QVariantMap{{"type", "graffito"}, {"erase_type", "erase"},
+                                                          {"pen_width", 30}} << down << "pen_width" << 29;
+        QTest::newRow("restore down") << QVariantMap{{"type", "erase"}, {"erase_type", "restore"}, {"pen_width", 30}}
+                                      << down << "pen_width" << 29;
+        QTest::newRow("clean by its own size") << QVariantMap{{"type", "erase"}, {"erase_type", "clean"},
+                                                              {"erase_pen_size", 12}} << up << "erase_pen_size" << 13;
+        QTest::newRow("clone stops at 255") << QVariantMap{{"type", "graffito"}, {"pen_type", "clone"},
+                                                           {"pen_width", 255}} << up << "pen_width" << 255;
+        QTest::newRow("selection pen at 1") << QVariantMap{{"type", "graffito"}, {"pen_type", "select"},
+                                                           {"pen_width", 1}} << down << "pen_width" << 1;
+        QTest::newRow("selection pen up") << QVariantMap{{"type", "graffito"}, {"pen_type", "select"},
+                                                         {"pen_width", 300}} << up << "pen_width" << 301;
+        QTest::newRow("liquefy up") << QVariantMap{{"type", "liquefy"}, {"subtype", "push"}, {"size", 60},
+                                                   {"amplitude", 50}} << up << "size" << 61;
+    }
+
+    void bracketsResizeThePixelPens()
+    {
+        QFETCH(QVariantMap, record);
+        QFETCH(int, key);
+        QFETCH(QString, sizeKey);
+        QFETCH(int, expected);
+        Session s;
+        SelmaskWindow *w = s.window();
+        w->m_pageIndex = 1; // the editing page
+        CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
+        auto *image = dynamic_cast<CImageObject *>(picture);
+        QVERIFY(image);
+        const QString type = record.value("type").toString();
+        const QString pen = type == "liquefy" ? type
+                                              : record.value(record.contains("pen_type") ? "pen_type" : "erase_type").toString();
+        if (type != "liquefy") {
+            w->setAction(CVDMainWindow::ADJUSTPEN);
+            QVERIFY(w->doSelectAdjustPen(pen));
+        }
+        QVERIFY(w->setParamForImageSelect(record));
+        QCOMPARE(image->pixelTool(), pen);
+        QSignalSpy announced(w, &CVDMainWindow::notifyAttributeChanged);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+        QVariantMap stepped = record;
+        stepped.insert(sizeKey, expected);
+        QCOMPARE(w->m_lastImageSelectParams, stepped);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.first(), (QVariantList{pen, expected}));
+        // Still armed: the engine took the whole record.
+        QCOMPARE(image->pixelTool(), pen);
+        QCOMPARE(GetFramework()->getValue(QStringLiteral("select_tool")).toMap().value(sizeKey).toInt(), expected);
     }
 
     void imageClipWithoutASelectionWarns()

@@ -1,4 +1,5 @@
 #include "CObjectListModel.h"
+#include "TestHelpers.h"
 #include "ShortcutKeyTable.h"
 
 #include <QFile>
@@ -22,13 +23,6 @@ QJsonObject readJson(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QString keyOf(const QJsonObject &root, const QString &function)
@@ -147,7 +141,7 @@ void TestShortcutTable::firstAndSecondStart()
 void TestShortcutTable::olderVersionKeepsUserKeys()
 {
     const QString user = m_dir.filePath(QStringLiteral("old.json"));
-    writeBytes(user, R"({"version":"1","list":[{"function":"FUNC_COPY","key":"Ctrl+K","name":"COPY"}]})");
+    TestHelpers::writeBytes(user, R"({"version":"1","list":[{"function":"FUNC_COPY","key":"Ctrl+K","name":"COPY"}]})");
     CObjectListModel model;
     ShortcutKeyTable table;
     table.loadShortcutKeyFile(&model, user);
@@ -164,7 +158,7 @@ void TestShortcutTable::olderVersionKeepsUserKeys()
 void TestShortcutTable::unknownFunctionBindsNothing()
 {
     const QString user = m_dir.filePath(QStringLiteral("unknown.json"));
-    writeBytes(user, R"({"version":"230413","list":[
+    TestHelpers::writeBytes(user, R"({"version":"230413","list":[
         {"function":"FUNC_ZOOM_PAGE_FULL","key":"Ctrl+0","name":"ZOOM"},
         {"function":"FUNC_NOT_THERE","key":"Ctrl+K","name":"X"}]})");
     CObjectListModel model;
@@ -195,7 +189,7 @@ void TestShortcutTable::badUserFileStartsFresh()
 {
     QFETCH(QByteArray, bytes);
     const QString user = m_dir.filePath(QStringLiteral("bad.json"));
-    writeBytes(user, bytes);
+    TestHelpers::writeBytes(user, bytes);
     CObjectListModel model;
     ShortcutKeyTable table;
     table.loadShortcutKeyFile(&model, user);
@@ -221,7 +215,7 @@ void TestShortcutTable::unwritableFileStaysUnchanged()
     QVERIFY(QDir().mkpath(folder));
     const QString user = folder + QStringLiteral("/shortcutkey-v2.json");
     const QByteArray old(R"({"version":"1","list":[]})");
-    writeBytes(user, old);
+    TestHelpers::writeBytes(user, old);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(user, QFileDevice::ReadOwner);
     QTest::ignoreMessage(QtWarningMsg, "Couldn't open save file.");

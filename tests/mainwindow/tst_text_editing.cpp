@@ -70,10 +70,7 @@ class TestTextEditing : public QObject
 
     CVDRootObject *addImage()
     {
-        QImage image(40, 30, QImage::Format_ARGB32);
-        image.fill(Qt::darkCyan);
-        CVDRootObject *obj = GetFramework()->createObjectFromImage(3, image, 0, true, page());
-        page()->addObject(obj, QPointF(10, 10), false, false);
+        CVDRootObject *obj = placePicture(page(), solidPicture(QSize(40, 30), Qt::darkCyan), QPointF(10, 10));
         page()->setSelection({obj});
         return obj;
     }

@@ -110,10 +110,7 @@ class TestToolModes : public QObject
     // A picture on the current page, optionally with its layer row.
     CVDRootObject *addPicture(bool withRow = true, const QColor &colour = Qt::red)
     {
-        QImage image(40, 30, QImage::Format_ARGB32);
-        image.fill(colour);
-        CVDRootObject *object = GetFramework()->createObjectFromImage(3, image, -1, true, page());
-        page()->addObject(object, QPointF(10, 10), false, false);
+        CVDRootObject *object = placePicture(page(), solidPicture(QSize(40, 30), colour), QPointF(10, 10), false, -1);
         if (withRow)
             addRow(object);
         return object;

@@ -26,10 +26,6 @@ Rectangle {
     border.color: Theme.color("topToolBarBorderColor")
     radius: Theme.px(8)
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function hexOf(c, a) {
         var argb = Qt.rgba(c.r, c.g, c.b, a / 255)
         return argb.toString()
@@ -191,7 +187,7 @@ Rectangle {
         anchors.margins: Theme.px(12)
         spacing: Theme.px(6)
 
-        VdLabel { text: page.tr("IDS_COLOR_SELECT", "Colour") }
+        VdLabel { text: Theme.tr("IDS_COLOR_SELECT", "Colour") }
 
         // HSV picker: saturation to the right, value upwards, at the slider's hue.
         Rectangle {
@@ -294,7 +290,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            VdLabel { text: page.tr("IDS_OPACITY", "Opacity") }
+            VdLabel { text: Theme.tr("IDS_OPACITY", "Opacity") }
             Slider {
                 id: opacitySlider
                 objectName: "colorSelectorOpacity"
@@ -309,12 +305,12 @@ Rectangle {
             Layout.alignment: Qt.AlignRight
             VdTextButton {
                 objectName: "colorSelectorCancel"
-                text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: page.close("cancel")
             }
             VdTextButton {
                 objectName: "colorSelectorConfirm"
-                text: page.tr("IDS_BTN_CONFIRM", "OK")
+                text: Theme.tr("IDS_BTN_CONFIRM", "OK")
                 onClicked: page.close("confirm")
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../theme"
+import "../.."
 
 // The paint bucket's options in the top tool bar: colour, opacity, fill or clear and the
 // tolerance. Kept in "bucketparam"; the bar confirms them into the bucket when it opens.
@@ -12,10 +13,6 @@ Row {
     property var record: appMainWindow.userOperRecord.bucketparam || ({})
     property color bucketColor: record.color !== undefined ? record.color : "red"
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function keep(values) {
         appMainWindow.userOperRecord = { "bucketparam": values }
         appMainWindow.updateUserOperRecord()
@@ -24,31 +21,24 @@ Row {
 
     Component.onCompleted: appMainWindow.doUpdateSingleAlpha(Math.round(bucketOpacitySlider.value * 255 / 100))
 
-    Rectangle {
+    VdColorSwatch {
         objectName: "bucketColour"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(26); height: width; radius: Theme.px(4)
-        color: bucketBar.bucketColor
-        border.color: Theme.color("topToolBarBorderColor")
-        MouseArea {
-            anchors.fill: parent
-            onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
-                                                "optype=color&opkey=bucketcolor&opColor="
-                                                + encodeURIComponent(bucketBar.bucketColor.toString()),
-                                                false, Theme.px(96), Theme.px(117), Theme.px(300), Theme.px(640), true)
-        }
+        colorKey: "bucketcolor"
+        current: bucketBar.bucketColor
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: bucketBar.tr("IDS_OPACITY", "Opacity") }
-    Slider {
+    VdToolSlider {
         id: bucketOpacitySlider
-        objectName: "bucketOpacity"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(110)
-        from: 0; to: 100; stepSize: 1
+        label: Theme.tr("IDS_OPACITY", "Opacity")
+        sliderName: "bucketOpacity"
+        sliderWidth: Theme.px(110)
+        valueWidth: Theme.px(36)
+        suffix: "%"
+        from: 0; to: 100
         value: bucketBar.record.alpha !== undefined ? Math.round(bucketBar.record.alpha * 100 / 255) : 100
         onMoved: bucketBar.keep({ "alpha": Math.round(value * 255 / 100) })
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Math.round(bucketOpacitySlider.value) + "%" }
     VdIconButton {
         objectName: "bucketFill"
         iconName: "fill-color"
@@ -61,13 +51,13 @@ Row {
         checked: bucketBar.record.fill_type === 0
         onClicked: bucketBar.keep({ "fill_type": 0 })
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: bucketBar.tr("IDS_TOLERANCE", "Tolerance") }
-    Slider {
+    VdToolSlider {
         id: tolerance
-        objectName: "bucketTolerance"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(110)
-        from: 0; to: 100; stepSize: 1
+        label: Theme.tr("IDS_TOLERANCE", "Tolerance")
+        sliderName: "bucketTolerance"
+        sliderWidth: Theme.px(110)
+        from: 0; to: 100
         value: bucketBar.record.allowance !== undefined ? bucketBar.record.allowance : 30
         onMoved: {
             appMainWindow.userOperRecord = { "bucketparam": { "allowance": Math.round(value) } }
@@ -75,5 +65,4 @@ Row {
             appMainWindow.setParamForImageSelect({ "type": "select", "allowance": Math.round(value) })
         }
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Math.round(tolerance.value) }
 }

@@ -23,7 +23,6 @@ Rectangle {
         { w: 16, h: 9, text: "", fallback: "16:9" }
     ]
 
-    function tr(id, fallback) { return appTranslator && id !== "" ? appTranslator.getString(id, fallback) : fallback }
     function resize() {
         if (bar.ratioW > 0)
             appMainWindow.doUpdateCutterSize(true, true, bar.ratioW, bar.ratioH)
@@ -55,7 +54,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.px(8)
 
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; sizeKey: "font12"; text: bar.tr("IDS_WIDTH", "Width") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; sizeKey: "font12"; text: Theme.tr("IDS_WIDTH", "Width") }
         SpinBox {
             id: widthBox
             objectName: "cuttingWidth"
@@ -66,7 +65,7 @@ Rectangle {
             editable: true
             onValueModified: { bar.ratioW = 0; bar.resize() }
         }
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; sizeKey: "font12"; text: bar.tr("IDS_HEIGHT", "Height") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; sizeKey: "font12"; text: Theme.tr("IDS_HEIGHT", "Height") }
         SpinBox {
             id: heightBox
             objectName: "cuttingHeight"
@@ -82,7 +81,7 @@ Rectangle {
             delegate: VdIconButton {
                 objectName: "cuttingRatio_" + modelData.w + "_" + modelData.h
                 anchors.verticalCenter: parent.verticalCenter
-                text: bar.tr(modelData.text, modelData.fallback)
+                text: Theme.tr(modelData.text, modelData.fallback)
                 checked: bar.ratioW === modelData.w && bar.ratioH === modelData.h
                 onClicked: {
                     bar.ratioW = modelData.w
@@ -100,7 +99,7 @@ Rectangle {
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
             sizeKey: "font12"
-            text: bar.tr("IDS_CUT_LOCK_RATIO", "Lock ratio")
+            text: Theme.tr("IDS_CUT_LOCK_RATIO", "Lock ratio")
         }
         VdIconButton {
             objectName: "cuttingCentre"
@@ -111,14 +110,14 @@ Rectangle {
         VdTextButton {
             objectName: "cuttingCancel"
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.tr("IDS_BTN_CANCEL", "Cancel")
+            text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
             onClicked: bar.cancel()
         }
         VdTextButton {
             objectName: "cuttingCut"
             anchors.verticalCenter: parent.verticalCenter
             primary: true
-            text: bar.tr("IDS_CUT", "Cut")
+            text: Theme.tr("IDS_CUT", "Cut")
             onClicked: bar.cut()
         }
     }

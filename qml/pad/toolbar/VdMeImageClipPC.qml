@@ -12,7 +12,6 @@ Rectangle {
     color: Theme.color("topToolBarBackgroundColor")
     border.color: Theme.color("topToolBarBorderColor")
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
     function finish(action) {
         appMainWindow.doImageClip(action)
         appMainWindow.closeDialog(bar.pageName)
@@ -35,19 +34,19 @@ Rectangle {
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
             sizeKey: "font12"
-            text: bar.tr("IDS_IMAGE_CLIP", "Clip")
+            text: Theme.tr("IDS_IMAGE_CLIP", "Clip")
         }
         VdTextButton {
             objectName: "imageClipCancel"
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.tr("IDS_BTN_CANCEL", "Cancel")
+            text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
             onClicked: bar.finish("cancel")
         }
         VdTextButton {
             objectName: "imageClipConfirm"
             anchors.verticalCenter: parent.verticalCenter
             primary: true
-            text: bar.tr("IDS_BTN_CONFIRM", "Confirm")
+            text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
             onClicked: bar.finish("confirm")
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../theme"
+import "../.."
 
 // The brush and eraser options of the top tool bar: the preset, size with its preview
 // beside the canvas, opacity, colour, pressure and the advanced settings.
@@ -92,18 +93,12 @@ Row {
         }
     }
 
-    VdLabel {
-        anchors.verticalCenter: parent.verticalCenter
-        text: appTranslator.getString("IDS_LABEL_SIZE", "Size")
-        colorKey: "mainText"
-        sizeKey: "font12"
-    }
-    Slider {
+    VdToolSlider {
         id: size
-        objectName: "painterSize"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(96)
-        from: 1; to: 1000; stepSize: 1
+        label: Theme.tr("IDS_LABEL_SIZE", "Size")
+        sliderName: "painterSize"
+        from: 1; to: 1000
         value: bar.erase ? appMainWindow.eraserSize : appMainWindow.painterBrushSize
         onMoved: {
             bar.setSize(Math.round(value))
@@ -111,27 +106,15 @@ Row {
         }
         onPressedChanged: if (!pressed) appMainWindow.doHidePenSize()
     }
-    VdLabel {
-        objectName: "painterSizeValue"
-        anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(26)
-        text: Math.round(size.value)
-        colorKey: "mainText"
-        sizeKey: "font12"
-    }
 
-    VdLabel {
-        anchors.verticalCenter: parent.verticalCenter
-        text: appTranslator.getString("IDS_LABEL_OPACITY", "Opacity")
-        colorKey: "mainText"
-        sizeKey: "font12"
-    }
-    Slider {
+    VdToolSlider {
         id: opacity
-        objectName: "painterOpacity"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(64)
-        from: 1; to: 100; stepSize: 1
+        label: Theme.tr("IDS_LABEL_OPACITY", "Opacity")
+        sliderName: "painterOpacity"
+        sliderWidth: Theme.px(64)
+        showValue: false
+        from: 1; to: 100
         value: bar.erase ? appMainWindow.eraserOpacity : appMainWindow.painterBrushOpacity
         onMoved: {
             var v = Math.round(value)

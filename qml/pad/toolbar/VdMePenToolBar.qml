@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Qt.labs.platform 1.1 as Platform
 import "../../theme"
+import "../.."
 
 // The pen's options in the top tool bar: pen type, width, transparency and colour; the
 // image pen adds its patterns and a picture or stamp file. Kept in "graffitiparam".
@@ -15,10 +16,6 @@ Row {
     property var record: appMainWindow.userOperRecord.graffitiparam || ({})
     property int typeIndex: record.pen_type_index !== undefined ? record.pen_type_index : 0
     property color penColor: record.pen_color !== undefined ? record.pen_color : "red"
-
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
 
     function keep(values) {
         appMainWindow.userOperRecord = { "graffitiparam": values }
@@ -38,57 +35,48 @@ Row {
             appMainWindow.setPenParameter({ "type": penTypes[index] })
     }
 
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_TYPE", "Pen") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_TYPE", "Pen") }
     ComboBox {
         objectName: "penType"
         anchors.verticalCenter: parent.verticalCenter
         width: Theme.px(140)
-        model: [penBar.tr("IDS_PEN_PENCIL", "Pencil"), penBar.tr("IDS_PEN_SMART", "Smart pen"),
-                penBar.tr("IDS_PEN_CHINA", "Chinese brush"), penBar.tr("IDS_PEN_MARKER", "Marker"),
-                penBar.tr("IDS_PEN_IMAGE", "Image pen")]
+        model: [Theme.tr("IDS_PEN_PENCIL", "Pencil"), Theme.tr("IDS_PEN_SMART", "Smart pen"),
+                Theme.tr("IDS_PEN_CHINA", "Chinese brush"), Theme.tr("IDS_PEN_MARKER", "Marker"),
+                Theme.tr("IDS_PEN_IMAGE", "Image pen")]
         currentIndex: penBar.typeIndex
         onActivated: penBar.chooseType(index)
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_WIDTH", "Width") }
-    Slider {
+    VdToolSlider {
         id: penWidthSlider
-        objectName: "penWidth"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(110)
-        from: 1; to: 100; stepSize: 1
+        label: Theme.tr("IDS_PEN_WIDTH", "Width")
+        sliderName: "penWidth"
+        sliderWidth: Theme.px(110)
+        from: 1; to: 100
         value: penBar.record.pen_width !== undefined ? penBar.record.pen_width : 16
         onMoved: {
             penBar.keep({ "pen_width": Math.round(value) })
             appMainWindow.setPenParameter({ "pen_width": Math.round(value) })
         }
     }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Math.round(penWidthSlider.value) }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_TRANSPARENCY", "Transparency") }
-    Slider {
+    VdToolSlider {
         id: transparency
-        objectName: "penTransparency"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(90)
-        from: 0; to: 100; stepSize: 1
+        label: Theme.tr("IDS_PEN_TRANSPARENCY", "Transparency")
+        sliderName: "penTransparency"
+        sliderWidth: Theme.px(90)
+        from: 0; to: 100
         value: penBar.record.pen_transparency !== undefined ? penBar.record.pen_transparency : 0
         onMoved: {
             penBar.keep({ "pen_transparency": Math.round(value) })
             appMainWindow.setPenParameter({ "pen_color": penBar.penColor.toString(), "pen_alpha": penBar.penAlpha() })
         }
     }
-    Rectangle {
+    VdColorSwatch {
         objectName: "penColour"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(26); height: width; radius: Theme.px(4)
-        color: penBar.penColor
-        border.color: Theme.color("topToolBarBorderColor")
-        MouseArea {
-            anchors.fill: parent
-            onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
-                                                "optype=color&opkey=pencolor&opColor="
-                                                + encodeURIComponent(penBar.penColor.toString()),
-                                                false, Theme.px(96), Theme.px(117), Theme.px(300), Theme.px(640), true)
-        }
+        colorKey: "pencolor"
+        current: penBar.penColor
     }
     Connections {
         target: appMainWindow
@@ -115,18 +103,18 @@ Row {
         }
         VdTextButton {
             objectName: "penStampFile"
-            text: penBar.tr("IDS_PEN_STAMP_FILE", "Picture or stamp file…")
+            text: Theme.tr("IDS_PEN_STAMP_FILE", "Picture or stamp file…")
             onClicked: stampDialog.open()
         }
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_PEN_SCALE", "Scale") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_PEN_SCALE", "Scale") }
         SpinBox { id: stampScale; objectName: "penStampScale"; from: 10; to: 200; value: 100 }
-        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: penBar.tr("IDS_OPACITY", "Opacity") }
+        VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_OPACITY", "Opacity") }
         SpinBox { id: stampOpacity; objectName: "penStampOpacity"; from: 1; to: 100; value: 100 }
     }
 
     Platform.FileDialog {
         id: stampDialog
-        nameFilters: [penBar.tr("IDS_PEN_STAMP_FILTER", "Pictures and stamps") + " (*.png *.jpg *.jpeg *.bmp *.bie)"]
+        nameFilters: [Theme.tr("IDS_PEN_STAMP_FILTER", "Pictures and stamps") + " (*.png *.jpg *.jpeg *.bmp *.bie)"]
         onAccepted: appMainWindow.selectArtPenImage(file.toString(), stampScale.value / 100, stampOpacity.value)
     }
 }

@@ -18,7 +18,6 @@ Row {
                                       CShapeToolController.Arrow, CShapeToolController.ArrowEx,
                                       CShapeToolController.Angle]
 
-    function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
     // Where a selector opens, relative to the window: the bar's view lies at the top tool
     // bar's place in the window.
@@ -74,11 +73,11 @@ Row {
         }
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.tr("IDS_SHAPE_STANDARDIZATION", "Standardization")
+            text: Theme.tr("IDS_SHAPE_STANDARDIZATION", "Standardization")
         }
     }
     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Theme.px(1); height: Theme.px(24); color: Theme.color("topToolBarDividerColor") }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: bar.tr("IDS_SHAPE_STROKE", "Stroke") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_SHAPE_STROKE", "Stroke") }
     CheckBox {
         objectName: "shapeStrokeOn"
         anchors.verticalCenter: parent.verticalCenter
@@ -152,7 +151,7 @@ Row {
         }
     }
     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Theme.px(1); height: Theme.px(24); color: Theme.color("topToolBarDividerColor") }
-    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: bar.tr("IDS_SHAPE_FILL", "Fill") }
+    VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_SHAPE_FILL", "Fill") }
     CheckBox {
         objectName: "shapeFillOn"
         anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../theme"
+import "../.."
 
 // The text tool's options in the top tool bar: font family, style and size, bold, italic,
 // underline, glyph colour, alignment, letter and line spacing, writing direction, and a
@@ -30,7 +31,6 @@ Flickable {
         readonly property var alignmentIcons: ["format-justify-left", "format-justify-center",
                                                "format-justify-right", "format-justify-fill"]
 
-        function tr(id, fallback) { return appTranslator ? appTranslator.getString(id, fallback) : fallback }
 
         function refresh() {
             bar.record = appMainWindow.getTextParam()
@@ -165,16 +165,11 @@ Flickable {
             checked: bar.record.font_underline === true
             onClicked: bar.apply({ "font_underline": !checked })
         }
-        VdIconButton {
+        VdColorSwatch {
             objectName: "textColorSelect"
-            iconName: "format-text-color"
-            iconSize: Theme.px(18)
-            implicitWidth: Theme.px(32)
-            tip: bar.tr("IDS_TEXT_COLOR", "Text colour")
-            onClicked: appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
-                                                "optype=color&opkey=fontcolor&opColor="
-                                                + encodeURIComponent(bar.record.pen_color || "#FF000000"),
-                                                false, Theme.px(420), Theme.px(96), Theme.px(300), Theme.px(640), true)
+            anchors.verticalCenter: parent.verticalCenter
+            colorKey: "fontcolor"
+            current: bar.record.pen_color || "#FF000000"
         }
         // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return.
         Rectangle {
@@ -254,7 +249,7 @@ Flickable {
             iconName: bar.horizontal ? "format-text-direction-horizontal" : "format-text-direction-vertical"
             iconSize: Theme.px(18)
             implicitWidth: Theme.px(32)
-            tip: bar.tr("IDS_TEXT_VERTICAL", "Vertical text")
+            tip: Theme.tr("IDS_TEXT_VERTICAL", "Vertical text")
             checked: !bar.horizontal
             onClicked: bar.apply({ "text_horizontal": !bar.horizontal })
         }
@@ -263,7 +258,7 @@ Flickable {
             iconName: "insert-text-frame"
             iconSize: Theme.px(18)
             implicitWidth: Theme.px(32)
-            tip: bar.tr("IDS_TEXT_BOX", "Text box…")
+            tip: Theme.tr("IDS_TEXT_BOX", "Text box…")
             onClicked: padController.insertTextObject()
         }
     }

@@ -1,7 +1,11 @@
 #include "TestHelpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTest>
 
 namespace TestHelpers {
 
@@ -14,6 +18,14 @@ QString runtimeDir()
 QString dataDir()
 {
     return qEnvironmentVariable("INKVANE_TEST_DATA");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 } // namespace TestHelpers

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QByteArray;
 class QImage;
 
 namespace TestHelpers {
@@ -16,5 +17,8 @@ QString dataDir();
 // size, compared as ARGB32; -1 when the sizes differ. Renders that go through Qt's
 // raster engine may round one step apart on another processor's vector unit.
 int maxChannelDifference(const QImage &a, const QImage &b);
+
+// Writes bytes to path (its folder made first); a failure to open fails the test.
+void writeBytes(const QString &path, const QByteArray &bytes);
 
 } // namespace TestHelpers
