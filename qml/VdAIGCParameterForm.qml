@@ -99,8 +99,8 @@ ColumnLayout {
         selectByMouse: true
         placeholderText: form.tr("IDS_LABEL_PROMPT_HINT", "Describe the picture")
         font.pixelSize: Theme.font("font13")
-        background: Rectangle { color: Theme.color("rightToolBarHeadBgColor"); radius: Theme.px(4) }
-        color: Theme.color("rightToolBarTitleColor")
+        background: Rectangle { color: Theme.color("settingAIGCInputBgColor"); border.color: Theme.color("inputBorderColor"); radius: Theme.px(4) }
+        color: Theme.color("mainText")
     }
     VdLabel { text: form.tr("IDS_LABEL_NEGATIVE_PROMPT", "Negative prompt"); colorKey: "rightToolBarTitleColor" }
     TextField {
@@ -109,6 +109,8 @@ ColumnLayout {
         Layout.fillWidth: true
         selectByMouse: true
         font.pixelSize: Theme.font("font13")
+        color: Theme.color("mainText")
+        background: Rectangle { color: Theme.color("settingAIGCInputBgColor"); border.color: Theme.color("inputBorderColor"); radius: Theme.px(4) }
     }
 
     VdLabel { text: form.tr("IDS_LABEL_STYLE", "Style"); colorKey: "rightToolBarTitleColor" }
@@ -132,7 +134,7 @@ ColumnLayout {
                     height: Theme.px(28)
                     radius: Theme.px(4)
                     color: form.style === modelData.ename ? Theme.color("primarySelectedColor")
-                                                          : Theme.color("rightToolBarHeadBgColor")
+                                                          : Theme.color("btnDefaultNormal")
                     VdLabel {
                         anchors.centerIn: parent
                         width: parent.width - Theme.px(6)
@@ -155,11 +157,13 @@ ColumnLayout {
         columns: 2
         columnSpacing: Theme.px(8)
         rowSpacing: Theme.px(4)
-        VdLabel { text: form.tr("IDS_LABEL_SAMPLER", "Sampler") }
+        // The service names its samplers; until it has, there is nothing to choose.
+        VdLabel { text: form.tr("IDS_LABEL_SAMPLER", "Sampler"); visible: samplerBox.visible }
         ComboBox {
             id: samplerBox
             objectName: form.namePrefix + "Sampler"
             Layout.fillWidth: true
+            visible: count > 0
             model: form.hasController ? AIGCController.aiModeList : []
             font.pixelSize: Theme.font("font13")
         }

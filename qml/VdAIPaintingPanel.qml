@@ -30,43 +30,45 @@ Item {
         }
     }
 
-    Row {
+    Flow {
         id: kinds
         anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.topMargin: Theme.px(6)
-        spacing: Theme.px(6)
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Theme.px(6)
+        spacing: Theme.px(4)
         VdIconButton {
             objectName: "aiKindText"
             iconName: "draw-brush"
-            text: panel.tr("IDS_AI_TEXT_TO_PICTURE", "From text")
+            text: panel.tr("IDS_AI_TEXT_TO_PICTURE", "Text")
             checked: panel.aiType !== "PicMakePicKey"
             onClicked: appMainWindow.toAddObjctAigcPage("TxtMakePicKey")
         }
         VdIconButton {
             objectName: "aiKindPicture"
             iconName: "insert-image"
-            text: panel.tr("IDS_AI_PICTURE_TO_PICTURE", "From picture")
+            text: panel.tr("IDS_AI_PICTURE_TO_PICTURE", "Picture")
             checked: panel.aiType === "PicMakePicKey"
             onClicked: appMainWindow.toAddObjctAigcPage("PicMakePicKey")
         }
         VdIconButton {
             objectName: "aiKindVideo"
             iconName: "media-record"
-            text: panel.tr("IDS_AI_IMAGE_TO_VIDEO", "Image to video")
+            text: panel.tr("IDS_AI_TO_VIDEO", "Video")
+            tip: panel.tr("IDS_AI_IMAGE_TO_VIDEO", "Image to video")
             onClicked: panel.openVideoPage()
         }
     }
 
     VdAddTxtMakePicParameter {
         anchors.fill: parent
-        anchors.topMargin: kinds.height + Theme.px(12)
+        anchors.topMargin: kinds.height + Theme.px(8)
         visible: panel.aiType !== "PicMakePicKey"
     }
     VdAddPicMakePicParameter {
         id: picPage
         anchors.fill: parent
-        anchors.topMargin: kinds.height + Theme.px(12)
+        anchors.topMargin: kinds.height + Theme.px(8)
         visible: panel.aiType === "PicMakePicKey"
     }
 }

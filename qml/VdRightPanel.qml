@@ -76,6 +76,8 @@ Rectangle {
                     }
                     VdLabel {
                         anchors.verticalCenter: parent.verticalCenter
+                        // Four tabs share the column: a long name is shortened, not cut.
+                        width: Math.min(implicitWidth, tabs.width / 4 - Theme.px(30))
                         colorKey: "rightToolBarTitleColor"
                         text: appTranslator.getString(modelData.id, modelData.text)
                     }

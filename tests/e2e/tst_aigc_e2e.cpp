@@ -116,7 +116,12 @@ private slots:
             const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
             QVERIFY2(qAbs(centre.hue() - colour.hue()) <= 2, qPrintable(centre.name() + " " + colour.name()));
         }
-        E2E::shot(QStringLiteral("02-two-pictures-as-layers"));
+        E2E::shot(QStringLiteral("02-two-pictures-made"));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        E2E::shot(QStringLiteral("03-two-new-layer-rows"));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabAIPainting")));
+        // The prompt written before survives the look at the layers.
+        QTRY_COMPARE(E2E::item(QStringLiteral("aiTxtPrompt"))->property("text").toString(), Prompt);
     }
 
     void aRefusalIsShownAndAddsNothing()
@@ -161,13 +166,13 @@ private slots:
         const double earlier = bar->property("value").toDouble();
         QTRY_VERIFY_WITH_TIMEOUT(bar->property("value").toDouble() > earlier, Wait);
         QVERIFY(!enabled(QStringLiteral("aigcVideoSave_0")));
-        E2E::shot(QStringLiteral("03-video-being-made"));
+        E2E::shot(QStringLiteral("04-video-being-made"));
 
         m_fake.finishSequence(DetailsRoute);
         QTRY_VERIFY_WITH_TIMEOUT(enabled(QStringLiteral("aigcVideoSave_0")), Wait);
         // The page is open: no toast over it.
         QVERIFY(!E2E::window()->getDialogVisible(QStringLiteral("./pad/aigc/VdAIGCImageToVideoToasts.qml")));
-        E2E::shot(QStringLiteral("04-video-ready"));
+        E2E::shot(QStringLiteral("05-video-ready"));
 
         const QString target = m_dir.filePath(QStringLiteral("clip.mp4"));
         QStringList proposed;
@@ -185,7 +190,7 @@ private slots:
         QVERIFY(proposed.first().endsWith(QStringLiteral("tmp/clip.mp4")));
         QTRY_VERIFY_WITH_TIMEOUT(!closer.texts().isEmpty(), Wait);
         FileDialogs::setAnswerer({});
-        E2E::shot(QStringLiteral("05-video-saved"));
+        E2E::shot(QStringLiteral("06-video-saved"));
         QVERIFY(E2E::click(QStringLiteral("aigcVideoClose")));
     }
 };

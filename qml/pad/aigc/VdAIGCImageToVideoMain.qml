@@ -19,8 +19,8 @@ Rectangle {
     property string styleName: ""
     property bool starting: false
 
-    color: Theme.color("dialogBg")
-    border.color: Theme.color("dialogBd")
+    color: Theme.color("rightToolBarItemBgColor")
+    border.color: Theme.color("inputBorderColor")
     radius: Theme.px(8)
 
     function tr(id, fallback) { return appTranslator.getString(id, fallback) }
@@ -99,7 +99,7 @@ Rectangle {
         id: title
         anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
         sizeKey: "font16"
-        colorKey: "dialogTitle"
+        colorKey: "mainText"
         font.bold: true
         text: page.tr("IDS_AI_IMAGE_TO_VIDEO", "Image to video")
     }
@@ -116,11 +116,11 @@ Rectangle {
         width: Theme.px(340)
         spacing: Theme.px(8)
 
-        VdLabel { text: page.tr("IDS_AIGC_REFERENCE_PICTURE", "Reference picture"); colorKey: "dialogText" }
+        VdLabel { text: page.tr("IDS_AIGC_REFERENCE_PICTURE", "Reference picture"); colorKey: "mainText" }
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.px(150)
-            color: Theme.color("rightToolBarHeadBgColor")
+            color: Theme.color("btnDefaultNormal")
             radius: Theme.px(4)
             Image {
                 objectName: "aigcVideoPicturePreview"
@@ -145,7 +145,7 @@ Rectangle {
             }
         }
 
-        VdLabel { text: page.tr("IDS_LABEL_STYLE", "Style") + (page.styleName !== "" ? ": " + page.styleName : ""); colorKey: "dialogText" }
+        VdLabel { text: page.tr("IDS_LABEL_STYLE", "Style") + (page.styleName !== "" ? ": " + page.styleName : ""); colorKey: "mainText" }
         Flickable {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.px(110)
@@ -166,7 +166,7 @@ Rectangle {
                             height: Theme.px(48)
                             radius: Theme.px(4)
                             color: page.styleEname === modelData.ename ? Theme.color("primarySelectedColor")
-                                                                       : Theme.color("rightToolBarHeadBgColor")
+                                                                       : Theme.color("btnDefaultNormal")
                             Image {
                                 anchors.fill: parent
                                 anchors.margins: Theme.px(3)
@@ -180,7 +180,7 @@ Rectangle {
                                 width: parent.width - Theme.px(6)
                                 horizontalAlignment: Text.AlignHCenter
                                 sizeKey: "font12"
-                                colorKey: "dialogText"
+                                colorKey: "mainText"
                                 text: modelData.name || modelData.ename || ""
                             }
                             MouseArea {
@@ -194,7 +194,7 @@ Rectangle {
             }
         }
 
-        VdLabel { text: page.tr("IDS_LABEL_PROMPT", "Prompt"); colorKey: "dialogText" }
+        VdLabel { text: page.tr("IDS_LABEL_PROMPT", "Prompt"); colorKey: "mainText" }
         TextArea {
             id: promptField
             objectName: "aigcVideoPrompt"
@@ -204,8 +204,8 @@ Rectangle {
             selectByMouse: true
             placeholderText: page.tr("IDS_AIGC_VIDEO_PROMPT_HINT", "What happens in the video")
             font.pixelSize: Theme.font("font13")
-            color: Theme.color("dialogText")
-            background: Rectangle { color: Theme.color("rightToolBarHeadBgColor"); radius: Theme.px(4) }
+            color: Theme.color("mainText")
+            background: Rectangle { color: Theme.color("btnDefaultNormal"); radius: Theme.px(4) }
         }
         VdTextButton {
             objectName: "aigcVideoStart"

@@ -89,7 +89,7 @@ GridView {
         width: grid.cellWidth - Theme.px(10)
         height: grid.cellHeight - Theme.px(10)
         radius: Theme.px(6)
-        color: Theme.color("rightToolBarHeadBgColor")
+        color: Theme.color("btnDefaultNormal")
         readonly property bool running: model.status === 0
         readonly property bool ready: model.status === 2
 
