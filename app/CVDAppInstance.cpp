@@ -44,6 +44,7 @@ CVDAppInstance::CVDAppInstance()
 
 CVDAppInstance::~CVDAppInstance()
 {
+    releaseAigcController();
     releaseMainController();
     delete m_transferSettings; // writes pending values
     m_transferSettings = nullptr;
@@ -121,6 +122,7 @@ void CVDAppInstance::init()
     // model. Then the "messagetimer" parameter query through the main controller.
     if (!m_packageDownloadController)
         m_packageDownloadController = new CVDPackageDownloadController;
+    createAigcController();
     if (!m_multiPageController)
         m_multiPageController = new CMultiPageController;
     if (!m_materialController)

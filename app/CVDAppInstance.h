@@ -20,6 +20,7 @@ class CPadController;
 class CShapeToolController;
 class CColorController;
 class CVDPackageDownloadController;
+class CAIGCController;
 class CPlatformAPI;
 class CVDAppSetting;
 class QSettings;
@@ -72,6 +73,8 @@ public:
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
     CColorController *getColorController() const { return m_colorController; }
+    // The AI generation controller (CVDAppInstanceAigc.cpp).
+    CAIGCController *getAIGCController() const { return m_aigcController; }
     QSettings *transferSettings() const { return m_transferSettings; }
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
@@ -232,6 +235,9 @@ private:
     void releaseMainController();
     // The user-message poll interval, asked of the service at the end of init().
     void queryMessageTimer();
+    // The AI generation controller, made once after the package downloads (CVDAppInstanceAigc.cpp).
+    void createAigcController();
+    void releaseAigcController();
 
     CVDAppSetting *m_setting = nullptr;
     QPointer<QWidget> m_mainWindow;
@@ -244,6 +250,7 @@ private:
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;
     CColorController *m_colorController = nullptr;
+    CAIGCController *m_aigcController = nullptr;
     CMainControllerConfig *m_mainControllerConfig = nullptr;
     CMainController *m_mainController = nullptr;
     // The transfer list model and the QML-facing controllers of the other subsystems are

@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import "theme"
 
-// The right column of the editing page: the Layers, Properties and Pictures tabs, the page
+// The right column of the editing page: the Layers, Properties, Pictures and AI painting tabs, the page
 // list and the status line.
 Rectangle {
     id: panel
@@ -9,6 +9,8 @@ Rectangle {
     color: Theme.color("rightToolBarItemBgColor")
 
     property string tab: "layers"
+    property bool aiOpened: false
+    onTabChanged: if (tab === "ai") aiOpened = true
     property string zoomText: Theme.startZoom
     property var objectGeometry: null
     // The canvas panel replaces the document properties while the canvas is adjusted.
@@ -46,10 +48,11 @@ Rectangle {
         Repeater {
             model: [{"key": "layers", "id": "IDS_TAB_LAYERS", "text": "Layers", "icon": "view-list-details", "name": "rightTabLayers"},
                     {"key": "properties", "id": "IDS_TAB_PROPERTIES", "text": "Properties", "icon": "document-properties", "name": "rightTabProperties"},
-                    {"key": "pictures", "id": "IDS_TAB_PICTURES", "text": "Pictures", "icon": "folder-pictures", "name": "rightTabPictures"}]
+                    {"key": "pictures", "id": "IDS_TAB_PICTURES", "text": "Pictures", "icon": "folder-pictures", "name": "rightTabPictures"},
+                    {"key": "ai", "id": "IDS_TAB_AI_PAINTING", "text": "AI painting", "icon": "tools-wizard", "name": "rightTabAIPainting"}]
             delegate: Rectangle {
                 objectName: modelData.name
-                width: tabs.width / 3
+                width: tabs.width / 4
                 height: tabs.height
                 color: panel.tab === modelData.key ? Theme.color("rightToolBarItemBgColor")
                                                    : Theme.color("rightToolBarHeadBgColor")
@@ -73,6 +76,8 @@ Rectangle {
                     }
                     VdLabel {
                         anchors.verticalCenter: parent.verticalCenter
+                        // Four tabs share the column: a long name is shortened, not cut.
+                        width: Math.min(implicitWidth, tabs.width / 4 - Theme.px(30))
                         colorKey: "rightToolBarTitleColor"
                         text: appTranslator.getString(modelData.id, modelData.text)
                     }
@@ -95,6 +100,15 @@ Rectangle {
         VdObjLayerList {
             anchors.fill: parent
             visible: panel.tab === "layers"
+        }
+
+        // Created when first shown: the style list is asked for then, not with the window.
+        // Kept once made, so a prompt being written survives a look at the layers.
+        Loader {
+            anchors.fill: parent
+            active: panel.aiOpened
+            visible: panel.tab === "ai"
+            source: "VdAIPaintingPanel.qml"
         }
 
         // Created when first shown: the folder scan starts then, not with the window.

@@ -347,8 +347,3 @@ void CVDMainWindow::notifyAddPicForPuzzle(const QString &)
     // The puzzle pages take the picture.
 }
 
-void CVDMainWindow::notifyMakePicForPic(const QString &)
-{
-    // AI painting from a prompt takes the picture.
-}
-

@@ -1,4 +1,6 @@
 #include "CVDMainWindow.h"
+
+#include "CAIGCController.h"
 #include "CVdColorspaceUIControl.h"
 #include "IVdColorSpaceFactory.h"
 
@@ -286,6 +288,12 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(appInstance, &CVDAppInstance::replyRetouchSkin, this, &CVDMainWindow::onReplyRetouchSkin);
     connect(appInstance, &CVDAppInstance::replyAIMagicPenFilling, this, &CVDMainWindow::onReplyAIMagicPenFilling);
     connect(this, &CVDMainWindow::notitfySaveContent, this, &CVDMainWindow::onNotitfySaveContent);
+    // The series' pictures come through the AI controller, so a series and its stop notice
+    // arrive in one order.
+    if (CAIGCController *aigc = appInstance->getAIGCController()) {
+        connect(aigc, &CAIGCController::replyAIGCTxtGenerateImg, this, &CVDMainWindow::onReplyGenerateImg);
+        connect(aigc, &CAIGCController::replyAIGCImgGenerateImg, this, &CVDMainWindow::onReplyGenerateImg);
+    }
 
     initCustomResIcons();
 

@@ -933,6 +933,13 @@ public:
     // The layer-style preview 300 ms after a change, applied to the object it was made for.
     void scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params);
 
+    // ---- AI generation results: pictures, save-as, snapshots, AI pages (imaging) ----------
+    Q_INVOKABLE QString saveFileForAIText();
+    Q_INVOKABLE void toAddObjctAigcPage(const QString &strAiType);
+    Q_INVOKABLE QVariantMap imageScalingSave(const QString &filePath);
+    // The save-as dialog of an AI picture: the chosen path with its suffix enforced, or "".
+    QString getAigcSaveFileName(const QString &defaultName);
+
     // ---- Methods of the other families that the core calls --------------------------------
     // Dialog host, message boxes and tooltips (core; their own step replaces the bodies).
     Q_INVOKABLE bool showDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y,

@@ -2,6 +2,7 @@
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
 
+#include "CAIGCController.h"
 #include "CAdvanceRawReader.h"
 #include "CFuncParamManage.h"
 
@@ -170,6 +171,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     }
     if (m_qmlToolTip)
         m_qmlToolTip->setToolTipFont(CVDAppSetting::GetInstance()->getFontFamily());
+    CAIGCController *aigc = appInstance->getAIGCController();
     // Controllers of features not built yet are published as null.
     const QList<QPair<QString, QObject *>> properties{
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
@@ -178,7 +180,12 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("funcParamController"), m_funcParamManage},
         {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
         {QStringLiteral("packageDownload"), static_cast<QObject *>(appInstance->getPackageDownloadController())},
-        {QStringLiteral("AIGCController"), nullptr},
+        {QStringLiteral("AIGCController"), aigc},
+        {QStringLiteral("AIGCStyleModel"), aigc ? aigc->getAIGCStyleModel() : nullptr},
+        {QStringLiteral("AIGCStyleModelTurbo"), aigc ? aigc->getAIGCStyleModelTurbo() : nullptr},
+        {QStringLiteral("AIGCStyleModelFlux"), aigc ? aigc->getAIGCStyleModelFlux() : nullptr},
+        {QStringLiteral("AIGCStyleModelImgVideo"), aigc ? aigc->getAIGCStyleModelImgVideo() : nullptr},
+        {QStringLiteral("AIGCImageToVideoRecords"), aigc ? aigc->getAIGCImageToVideoRecords() : nullptr},
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
         {QStringLiteral("padController"), appInstance->getPadController()},

@@ -3,6 +3,8 @@
 #include "CVDMainWindow.h"
 
 #include "CFuncParamManage.h"
+#include "CAIGCBaseInfo.h"
+#include "CAIGCController.h"
 
 #include "AlbumInfoManager.h"
 #include "CColorController.h"
@@ -111,16 +113,17 @@ void CVDMainWindow::initQmlView()
 
     initContentModels(context);
 
+    CAIGCController *aigc = appInstance->getAIGCController();
     const QList<QPair<QString, QObject *>> later{
         {QStringLiteral("historyListModel"), m_historyListModel},
         {QStringLiteral("adjustPenListModel"), m_adjustPenListModel},
-        {QStringLiteral("AIGCController"), nullptr},
-        {QStringLiteral("AIGCBaseInfo"), nullptr},
-        {QStringLiteral("AIGCStyleModel"), nullptr},
-        {QStringLiteral("AIGCStyleModelTurbo"), nullptr},
-        {QStringLiteral("AIGCStyleModelFlux"), nullptr},
-        {QStringLiteral("AIGCStyleModelImgVideo"), nullptr},
-        {QStringLiteral("AIGCImageToVideoRecords"), nullptr},
+        {QStringLiteral("AIGCController"), aigc},
+        {QStringLiteral("AIGCBaseInfo"), aigc ? aigc->getAIGCRandom() : nullptr},
+        {QStringLiteral("AIGCStyleModel"), aigc ? aigc->getAIGCStyleModel() : nullptr},
+        {QStringLiteral("AIGCStyleModelTurbo"), aigc ? aigc->getAIGCStyleModelTurbo() : nullptr},
+        {QStringLiteral("AIGCStyleModelFlux"), aigc ? aigc->getAIGCStyleModelFlux() : nullptr},
+        {QStringLiteral("AIGCStyleModelImgVideo"), aigc ? aigc->getAIGCStyleModelImgVideo() : nullptr},
+        {QStringLiteral("AIGCImageToVideoRecords"), aigc ? aigc->getAIGCImageToVideoRecords() : nullptr},
         {QStringLiteral("localAlbumInfoManager"), m_localAlbumInfoManager},
         {QStringLiteral("transferFileListModel"), m_transferFileListModel},
         {QStringLiteral("transferFileItemModel"), m_transferFileItemModel},

@@ -30,10 +30,6 @@ void CVDMainWindow::insertPsdLayerCanceled()
 {
 }
 
-void CVDMainWindow::onNotitfySaveContent(const QString &)
-{
-}
-
 void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)
 {
     if (!m_httpApi)

@@ -8,10 +8,6 @@ void CVDMainWindow::onReplyRetouchSkin(int, const QJsonObject &)
 {
 }
 
-void CVDMainWindow::onReplyGenerateImg(int, const QJsonObject &)
-{
-}
-
 void CVDMainWindow::onReplyAIMagicPenFilling(int, const QJsonObject &)
 {
 }

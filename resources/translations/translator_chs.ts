@@ -595,5 +595,17 @@
         <source>IDS_ZOOM_PAGEWIDE</source>
         <translation>适应宽度</translation>
     </message>
+    <message>
+        <source>IDS_SAVE_MP4_SUCCESS</source>
+        <translation>视频已保存。</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_MP4_FAILED</source>
+        <translation>视频保存失败，请换一个位置后重试。</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PIC_MAKE_PIC_LOSE</source>
+        <translation>找不到该图片，请重新选择。</translation>
+    </message>
 </context>
 </TS>

@@ -1723,5 +1723,17 @@
         <source>IDS_SELECT_SHAPE_SMART</source>
         <translation>smart_sharp</translation>
     </message>
+    <message>
+        <source>IDS_SAVE_MP4_SUCCESS</source>
+        <translation>The video has been saved.</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_MP4_FAILED</source>
+        <translation>The video could not be saved. Please choose another place and try again.</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PIC_MAKE_PIC_LOSE</source>
+        <translation>The picture could not be found. Please choose it again.</translation>
+    </message>
 </context>
 </TS>

@@ -585,10 +585,18 @@ private slots:
         QVERIFY(backEnd.fake.waitForRequests(styles, 2, Wait));
         QCOMPARE(backEnd.fake.requestsTo(styles).at(1).queryValue("token"), UserToken);
         QVERIFY(backEnd.fake.requestsTo(styles).at(1).raw().contains("other"));
-        // The instance's own parameter query at start.
-        QVERIFY(backEnd.fake.waitForRequests(ParamRoute, 1, Wait));
-        QCOMPARE(backEnd.fake.requestsTo(ParamRoute).first().queryValue("name"), QStringLiteral("messagetimer"));
-        QCOMPARE(backEnd.fake.requestsTo(ParamRoute).first().queryValue("systype"), QStringLiteral("5"));
+        // The instance's own parameter query at start, after the AI controller's two.
+        QVERIFY(backEnd.fake.waitForRequests(ParamRoute, 3, Wait));
+        QStringList names;
+        QString timerSystype;
+        for (const FakeRequest &request : backEnd.fake.requestsTo(ParamRoute)) {
+            names << request.queryValue("name");
+            if (names.last() == QLatin1String("messagetimer"))
+                timerSystype = request.queryValue("systype");
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"ai_model", "aiparam", "messagetimer"}));
+        QCOMPARE(timerSystype, QStringLiteral("5"));
         // The platform bridge's upload reaches the service through the instance.
         QTemporaryDir dir;
         QImage picture(4, 4, QImage::Format_RGB32);

@@ -2,6 +2,8 @@
 // options road, picture export, the editing page's save roads and the save on closing.
 #include "MainWindowFixture.h"
 
+#include "BoxCloser.h"
+
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -26,6 +28,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QImageReader>
+#include <QJsonObject>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQmlContext>
@@ -810,6 +813,139 @@ private slots:
         document->setModified(true);
         QVERIFY(window()->saveDocumentBeforeClose(document));
         QCOMPARE(productionFiles(QStringLiteral("pvd")).size(), 1);
+    }
+
+    // ---- AI pictures: results as layers, their save-as, the snapshot and the upload copy ----
+
+    void aiPictureSaveAs_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("bare name under BMP") << "art" << "*.bmp" << "art.bmp" << QByteArray("bmp");
+        QTest::newRow("jpeg under JPEG stays") << "art.jpeg" << "*.jpg" << "art.jpeg" << QByteArray("jpeg");
+        QTest::newRow("tif under PNG") << "art.tif" << "*.png" << "art.png" << QByteArray("png");
+        QTest::newRow("upper-case PNG kept") << "art.PNG" << "*.png" << "art.PNG" << QByteArray("png");
+        QTest::newRow("dot in the folder") << "v1.2/art" << "*.jpg" << "v1.2/art.jpg" << QByteArray("jpeg");
+    }
+
+    void aiPictureSaveAs()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, format);
+        QDir(m_dir->path()).mkpath(QStringLiteral("v1.2"));
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        const QString source = tmp(QStringLiteral("result.png"));
+        QVERIFY(picture.save(source));
+        window()->setAppSaveDir(m_home.path() + QStringLiteral("/Pictures/x.png"));
+        answer(tmp(typed), filter);
+        window()->onNotitfySaveContent(source);
+        QCOMPARE(m_requests.size(), 1);
+        // The remembered folder and the proposed name, joined as a path.
+        QCOMPARE(m_requests.first().folder, m_home.path() + QStringLiteral("/Pictures/Aigc"));
+        QCOMPARE(m_requests.first().filters, QStringLiteral("PNG File(*.png);;JPEG File(*.jpg *.jpeg);;BMP File(*.bmp)"));
+        QImageReader reader(tmp(written));
+        QCOMPARE(reader.format(), format);
+        QCOMPARE(reader.size(), QSize(6, 4));
+        QCOMPARE(window()->getAppSaveDir(), QFileInfo(tmp(written)).absolutePath() + QLatin1Char('/'));
+
+        // A cancelled dialog and an empty source write nothing.
+        m_requests.clear();
+        window()->onNotitfySaveContent(source);
+        window()->onNotitfySaveContent(QString());
+        QCOMPARE(m_requests.size(), 1);
+    }
+
+    void aiTextSnapshot()
+    {
+        QCOMPARE(window()->saveFileForAIText(), QString());
+        newCanvas(2400, 1200);
+        const QString path = window()->saveFileForAIText();
+        QVERIFY(path.startsWith(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/")));
+        QVERIFY(path.endsWith(QStringLiteral(".jpg")));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(800, 400));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void picToPicUploadCopy_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("sent");      // empty: the file itself
+        QTest::addColumn<QVariant>("width");  // as the request asks for it
+        QTest::addColumn<QVariant>("height");
+        QTest::newRow("8000 x 2000") << QSize(8000, 2000) << QSize(768, 192) << QVariant(4000) << QVariant(1000);
+        QTest::newRow("1000 x 4500") << QSize(1000, 4500) << QSize(170, 768) << QVariant(888) << QVariant(4000);
+        QTest::newRow("640 x 480") << QSize(640, 480) << QSize() << QVariant(640.0) << QVariant(480.0);
+    }
+
+    void picToPicUploadCopy()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, sent);
+        QFETCH(QVariant, width);
+        QFETCH(QVariant, height);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString source = tmp(QStringLiteral("source.png"));
+        QVERIFY(picture.save(source));
+        const QVariantMap map = window()->imageScalingSave(source);
+        QCOMPARE(map.value("width"), width);
+        QCOMPARE(map.value("width").userType(), width.userType());
+        QCOMPARE(map.value("height"), height);
+        const QString image = map.value("image").toString();
+        if (sent.isEmpty()) {
+            QCOMPARE(image, source);
+            return;
+        }
+        QVERIFY(image.endsWith(QStringLiteral("_o.jpg")));
+        QCOMPARE(QImageReader(image).size(), sent);
+        // An equal picture reuses its copy.
+        QCOMPARE(window()->imageScalingSave(source).value("image").toString(), image);
+    }
+
+    void picToPicMissingOrUnwritable()
+    {
+        QSignalSpy progress(window(), &CVDMainWindow::imageRecChanged);
+        BoxCloser closer;
+        QCOMPARE(window()->imageScalingSave(tmp(QStringLiteral("gone.png"))), QVariantMap());
+        QCOMPARE(closer.shown, 1);
+        QCOMPARE(progress.size(), 1);
+        QCOMPARE(progress.first().first().toInt(), 100);
+
+        // A reduced copy that cannot be written is not handed on.
+        QImage picture(900, 900, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        const QString source = tmp(QStringLiteral("big.png"));
+        QVERIFY(picture.save(source));
+        const QString folder = QDir::cleanPath(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp"));
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(window()->imageScalingSave(source), QVariantMap());
+        QFile::remove(folder);
+    }
+
+    void aiResultsBecomeLayers()
+    {
+        newCanvas();
+        IVdPage *page = window()->GetCurrentPage();
+        const int before = page->getObjects().size();
+        window()->onReplyGenerateImg(-1, QJsonObject{{"message", "Network error, please try again!"}});
+        QCOMPARE(window()->boxes, QStringList{"Network error, please try again!"});
+        QCOMPARE(page->getObjects().size(), before);
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        const QString result = tmp(QStringLiteral("generated.png"));
+        QVERIFY(picture.save(result));
+        window()->onReplyGenerateImg(0, QJsonObject{{"message", ""}, {"strResultFile", result}});
+        QCOMPARE(page->getObjects().size(), before + 1);
     }
 
     void snapshotKeepsTheLongerSideWithinTheMaximum_data()

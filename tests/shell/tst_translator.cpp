@@ -135,7 +135,7 @@ void TestTranslator::textsWithoutADefaultAreTranslated()
         QStringLiteral(R"re((?:QStringLiteral|QLatin1String|QString)\(\s*("IDS_\w*")\s*\))re"));
     static const QRegularExpression bare(QStringLiteral(R"re("(IDS_\w+)"\s*[):])re"));
     QMap<QString, QString> used;
-    const QStringList folders {"app", "batch", "canvas", "cloud", "community", "engine", "mainwindow", "panels",
+    const QStringList folders {"ai", "app", "batch", "canvas", "cloud", "community", "engine", "mainwindow", "panels",
                                "platform", "psd", "qml", "viewer"};
     for (const QString &folder : folders) {
         QDirIterator it(QStringLiteral(INKVANE_SOURCE_DIR "/") + folder, {"*.cpp", "*.h", "*.qml", "*.js"},
