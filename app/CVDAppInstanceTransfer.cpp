@@ -137,9 +137,9 @@ void CVDAppInstance::acceptFile(const QString &strGUID, const QString &strFrom, 
 {
     if (!m_mainController)
         return;
-    const bool answered = m_mainController->acceptFile(strGUID, strFrom, bAccepted, bP2P, strFilename);
-    // An offer refused for its unsafe names answers false: nothing is fetched for it.
-    if (bAccepted && !bP2P && answered)
+    // An offer with unsafe names is refused there, and fetching it refused too.
+    m_mainController->acceptFile(strGUID, strFrom, bAccepted, bP2P, strFilename);
+    if (bAccepted && !bP2P)
         m_mainController->downloadFile(strGUID, strFrom, strURL, strFilename);
 }
 

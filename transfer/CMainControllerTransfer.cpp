@@ -312,7 +312,7 @@ void CMainController::handleRequest(QTcpSocket *socket, P2pMessage &message, boo
                              message.url, fromLink);
         return;
     }
-    if (message.method == P2pMessage::MethodExchange && !fromLink) {
+    if (message.method == P2pMessage::MethodExchange && !fromLink && socket) {
         // Without a direct-link server the peer is told to take the cloud road at once.
         if (directLinkPort() == 0)
             socket->write(message.makeAnswer(P2pMessage::StatusNoDirectLink, true).toFrame().toUtf8());
@@ -417,13 +417,13 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
         if (answer.isEmpty())
             return false;
         writeToRelay(answer);
-        return accepted;
+        return true;
     }
     const QString answer = m_messageBook->buildSendAnswer(guid, status);
     const bool found = m_taskList->prepareReceive(guid, path, status, answer, item);
     if (found)
         emit updateSendFile(item);
-    return found && accepted;
+    return found;
 }
 
 bool CMainController::downloadFile(const QString &guid, const QString &sender, const QString &url,

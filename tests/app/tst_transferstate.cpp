@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -52,6 +53,16 @@ struct Services {
     ~Services() { PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir()); }
 };
 
+// Stands in for the main window: records the documents it is asked to open.
+class OpeningWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QStringList opened;
+    Q_INVOKABLE void openDocument(const QString &filePath) { opened << filePath; }
+};
+
 } // namespace
 
 class TestTransferState : public QObject
@@ -69,6 +80,8 @@ private slots:
     void automaticReceive_data();
     void automaticReceive();
     void localAddressOutOfRange();
+    void automaticOpen_data();
+    void automaticOpen();
 
 private:
     CVDAppInstance *startedInstance();
@@ -232,6 +245,36 @@ void TestTransferState::localAddressOutOfRange()
     instance->setLocalIPIndex(instance->localIPList().size() + 3);
     QCOMPARE(index.size(), 1);
     QCOMPARE(instance->qrcodeString(), qrcode);
+}
+
+void TestTransferState::automaticOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("autoOpen");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("picture") << "/r/p.jpg" << true << true << true;
+    QTest::newRow("not a picture") << "/r/run.sh" << true << true << false;
+    QTest::newRow("turned off") << "/r/p.jpg" << false << true << false;
+    QTest::newRow("failed download") << "/r/p.jpg" << true << false << false;
+}
+
+void TestTransferState::automaticOpen()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, autoOpen);
+    QFETCH(bool, success);
+    QFETCH(bool, opened);
+    CVDAppInstance *instance = startedInstance();
+    OpeningWindow window;
+    instance->setMainWindow(&window);
+    instance->setAutoOpen(autoOpen);
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    instance->onDownloadFinish(QStringLiteral("g"), success, file);
+    QCOMPARE(finished.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.opened, opened ? QStringList{file} : QStringList());
+    instance->setMainWindow(nullptr);
 }
 
 QTEST_MAIN(TestTransferState)
