@@ -8,6 +8,7 @@
 #include "CSendFileItem.h"
 #include "CSendFileTask.h"
 #include "FileUtil.h"
+#include "Log.h"
 #include "P2pMessage.h"
 
 #include <QAuthenticator>
@@ -401,7 +402,7 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
 {
     const QString path = receivePathOf(sender, fileName);
     if (path.isEmpty()) {
-        qDebug() << "acceptFile refused an offer with an unsafe sender or file name, guid" << guid;
+        writeLog(QStringLiteral("transfer: refused offer %1, its sender or file name is not safe").arg(guid));
         accepted = false;
     } else {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -437,7 +438,7 @@ bool CMainController::downloadFile(const QString &guid, const QString &sender, c
     const QString scheme = address.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
         // Only web addresses are fetched; anything else ends here without a request.
-        qDebug() << "downloadFile refused an address that is not http or https, guid" << guid;
+        writeLog(QStringLiteral("transfer: offer %1 names an address that is not http or https").arg(guid));
         m_messageBook->updateResult(guid, CTaskItem::ResultDownloadFailed);
         if (m_taskList->setResult(guid, CTaskItem::ResultDownloadFailed, item))
             emit updateSendFile(item);

@@ -6,11 +6,14 @@
 #include "CVDTranslator.h"
 #include "FakeCloudService.h"
 #include "FakeRelayServer.h"
+#include "P2pFrameReader.h"
+#include "P2pMessage.h"
 #include "PlatformPaths.h"
 #include "PrivateInstallation.h"
 #include "TestHelpers.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -79,6 +82,7 @@ private slots:
     void unregisteredSendShowsTheMessage();
     void automaticReceive_data();
     void automaticReceive();
+    void refusedSendEndsWith500();
     void localAddressOutOfRange();
     void automaticOpen_data();
     void automaticOpen();
@@ -231,6 +235,40 @@ void TestTransferState::automaticReceive()
     QCOMPARE(file.readAll(), picture);
     QVERIFY(instance->newDownload());
     QCOMPARE(instance->transferListModel()->itemAt(0)->percentText(), QStringLiteral("100%"));
+}
+
+void TestTransferState::refusedSendEndsWith500()
+{
+    m_services->relay.setExchangeStatus(405); // no direct link: the picture goes up first
+    CVDAppInstance *instance = startedInstance();
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    phone->readAll();
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = folder.filePath(QStringLiteral("red.png"));
+    QVERIFY(picture.save(path));
+    QSignalSpy ended(instance, &CVDAppInstance::iphoneSendEnd);
+    instance->setCurrentTarget(QStringLiteral("phone"));
+    instance->setFilePath(path);
+    instance->sendSelectedFile();
+    QCOMPARE(instance->recentTarget().first(), QStringLiteral("phone"));
+    // The phone reads the offer and refuses it.
+    P2pFrameReader reader;
+    P2pMessage offer;
+    bool offered = false;
+    auto poll = [&] {
+        for (const QByteArray &body : reader.feed(phone->readAll()))
+            offered = offered || (offer.parse(body) && offer.method == P2pMessage::MethodSend);
+        return offered;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(poll(), Wait);
+    QCOMPARE(offer.file, QStringLiteral("red.png"));
+    phone->write(offer.makeAnswer(500, true).toFrame().toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, Wait);
+    QCOMPARE(ended.first(), (QVariantList{QStringLiteral("iphoneSendEnd"), 500}));
+    QCOMPARE(instance->transferListModel()->itemAt(0)->result, 500);
 }
 
 void TestTransferState::localAddressOutOfRange()
