@@ -102,7 +102,6 @@ void CVDAppInstance::init()
     m_transferSettings->setValue(QStringLiteral("transfer/autoopen"), m_autoOpen);
 
     collectLocalAddresses();
-    // The QR-code text comes with the phone transfer.
     m_downloadFolder = m_setting->getDownloadPath();
     if (!QDir(m_downloadFolder).exists())
         QDir().mkpath(m_downloadFolder);
@@ -178,14 +177,6 @@ void CVDAppInstance::setPassword(const QString &password)
     emit passwordChanged();
 }
 
-void CVDAppInstance::setLocalIPIndex(int index)
-{
-    if (index == m_localIPIndex)
-        return;
-    m_localIPIndex = index;
-    emit localIPIndexChanged();
-}
-
 void CVDAppInstance::setCurrentSendType(int type)
 {
     if (type == m_currentSendType)
@@ -202,18 +193,3 @@ void CVDAppInstance::setCurrentTarget(const QString &target)
     emit currentTargetChanged();
 }
 
-void CVDAppInstance::setAutoReceive(int mode)
-{
-    if (mode == m_autoReceive)
-        return;
-    m_autoReceive = mode;
-    emit autoReceiveChanged();
-}
-
-void CVDAppInstance::setAutoOpen(bool open)
-{
-    if (open == m_autoOpen)
-        return;
-    m_autoOpen = open;
-    emit autoOpenChanged();
-}

@@ -14,6 +14,7 @@
 class CMainController;
 struct CMainControllerConfig;
 class CSendFileItem;
+class CSendFileModel;
 class CMultiPageController;
 class CMaterialController;
 class CPadController;
@@ -104,6 +105,25 @@ public:
     Q_INVOKABLE void doQueryParamByName(const QString &funcname, const QString &systype);
     Q_INVOKABLE void doGetUserShareUrl(const QVariantMap &params);
     Q_INVOKABLE void doAIMagicPenEffect(const QVariantMap &params);
+
+    // ---- Phone transfer (CVDAppInstanceTransfer.cpp) -------------------------------------
+    Q_INVOKABLE void sendSelectedFile();
+    Q_INVOKABLE void acceptFile(const QString &strGUID, const QString &strFrom, bool bAccepted, bool bP2P,
+                                const QString &strFilename, const QString &strURL);
+    Q_INVOKABLE void resetCurrentSend();
+    Q_INVOKABLE void reconnectServer();
+    Q_INVOKABLE bool newDownload() const { return m_newDownload; }
+    Q_INVOKABLE void setNewDownload(bool isNew) { m_newDownload = isNew; }
+    Q_INVOKABLE void setFilePath(const QString &filePath) { m_selectFile = filePath; }
+    Q_INVOKABLE void clearFilePath() { m_selectFile.clear(); }
+    // "Send picture…": asks for a picture through the file dialogs; true when one was chosen
+    // (it becomes selectFile).
+    Q_INVOKABLE bool choosePictureToSend();
+    // The text the phone scans; the caller emits qrcodeStringChanged.
+    void updateQrcodeString(const QString &account);
+    void addRecentTarget(const QString &target);
+    QString getDownloadPath() const;
+    CSendFileModel *transferListModel() const { return m_transferListModel; }
 
     // ---- Self-update (CVDAppInstanceStartup.cpp): installers are never run here; the
     // user is shown the folder the installer was downloaded to.
@@ -214,7 +234,7 @@ public slots:
     void onDownloadProgress(const QString &strTag, qlonglong bytesReceived, qlonglong bytesTotal);
     void onDownloadFinish(const QString &strTag, bool bSuccess, const QString &strFilePath);
     void onP2pConnected(const QString &strGUID, bool bConnected);
-    void onGetStorageFileFinish();
+    void onGetStorageFileFinish(const QString &strPath, const QString &strTag);
     void onAddSendFile(const CSendFileItem &item, bool bAppend);
     void onAddSendFiles(const QList<CSendFileItem> &listItems);
     void onUpdateSendFile(const CSendFileItem &item);
@@ -253,6 +273,7 @@ private:
     CAIGCController *m_aigcController = nullptr;
     CMainControllerConfig *m_mainControllerConfig = nullptr;
     CMainController *m_mainController = nullptr;
+    CSendFileModel *m_transferListModel = nullptr;
     // The transfer list model and the QML-facing controllers of the other subsystems are
     // added here as each is built (see init() for their order).
     QString m_appVersion;

@@ -5,6 +5,7 @@
 #include "CMainController.h"
 #include "CMainControllerConfig.h"
 #include "CSendFileItem.h"
+#include "CSendFileModel.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "PlatformShell.h"
@@ -70,7 +71,12 @@ void CVDAppInstance::createMainController()
     config->retryLimit = RelayRetryLimit;
     config->dataFolder = m_downloadFolder;
     m_mainControllerConfig = config;
+    if (!m_localIPList.isEmpty()) {
+        updateQrcodeString(QStringLiteral("anonymous"));
+        emit qrcodeStringChanged();
+    }
 
+    m_transferListModel = new CSendFileModel;
     m_mainController = new CMainController(*m_mainControllerConfig);
     connectMainController();
 }
@@ -122,6 +128,8 @@ void CVDAppInstance::releaseMainController()
     m_mainControllerConfig = nullptr;
     delete m_mainController;
     m_mainController = nullptr;
+    delete m_transferListModel;
+    m_transferListModel = nullptr;
 }
 
 void CVDAppInstance::queryMessageTimer()

@@ -40,7 +40,7 @@ Rectangle {
             id: documents
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - showCommands.width - Theme.px(248)
+            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - showCommands.width - Theme.px(292)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)
@@ -158,7 +158,7 @@ Rectangle {
     VdIconButton {
         id: settingsButton
         objectName: "headerSettings"
-        anchors.right: messages.left
+        anchors.right: phoneButton.left
         anchors.rightMargin: Theme.px(4)
         anchors.verticalCenter: parent.verticalCenter
         iconName: "preferences-system"
@@ -168,6 +168,19 @@ Rectangle {
             appMainWindow.showDialog("VdSetup.qml", "", true, Math.floor((appMainWindow.width - w) / 2),
                                      Math.floor((appMainWindow.height - h) / 2), w, h, true)
         }
+    }
+
+    // The phone link: QR code, relay, sending and receiving pictures.
+    VdIconButton {
+        id: phoneButton
+        objectName: "headerPhone"
+        anchors.right: messages.left
+        anchors.rightMargin: Theme.px(4)
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "smartphone"
+        tip: appTranslator.getString("IDS_TRANSFER_TITLE", "Phone transfer")
+        onClicked: appMainWindow.showDialog("transfer/VdMeQrcodeTransferDialog.qml", "", true, 0, 0,
+                                            appMainWindow.width, appMainWindow.height, true)
     }
 
     VdIconButton {

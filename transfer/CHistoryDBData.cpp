@@ -53,10 +53,10 @@ bool CHistoryDBData::open(const QString &folder)
 {
     if (m_open)
         return true;
-    if (QSqlDatabase::contains(ConnectionName)) {
-        writeLog(QStringLiteral("history: the connection is already open elsewhere"));
-        return false;
-    }
+    // Each open table has a connection of its own (two accounts may run in one process).
+    m_connectionName = ConnectionName;
+    for (int n = 2; QSqlDatabase::contains(m_connectionName); ++n)
+        m_connectionName = ConnectionName + QLatin1Char('-') + QString::number(n);
     const QString path = QDir(folder).filePath(FileName);
     // Created owner-only before the database sees it; the journal takes the same mode.
     QFile file(path);
@@ -67,7 +67,7 @@ bool CHistoryDBData::open(const QString &folder)
     }
     file.close();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(path);
         QString error;
         if (!db.open())
@@ -78,7 +78,7 @@ bool CHistoryDBData::open(const QString &folder)
             writeLog(QStringLiteral("history: cannot open %1: %2").arg(path, error));
             db.close();
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(ConnectionName);
+            QSqlDatabase::removeDatabase(m_connectionName);
             return false;
         }
         m_db = db;
@@ -101,7 +101,7 @@ void CHistoryDBData::close()
     m_queue.clear();
     m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(ConnectionName);
+    QSqlDatabase::removeDatabase(m_connectionName);
     m_open = false;
     unlock();
 }

@@ -51,4 +51,5 @@ private:
     QTimer m_autoSave;
     QString m_lastError;
     QString m_statementError;
+    QString m_connectionName;
 };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QMetaMethod>
+#include <QTcpSocket>
 #include <QVector>
 
 #include <tuple>
@@ -111,12 +112,18 @@ CMainController::CMainController(const CMainControllerConfig &config, QObject *p
     // The receive folder stays empty until a registration or a user change.
     m_userFolder = folderOf(m_userName);
     QDir().mkpath(m_userFolder);
+    setUpTransfer();
 }
 
 CMainController::~CMainController()
 {
     m_client->disconnect(this);
     m_client.reset();
+    // Sockets closing during our teardown must not reach the slots of a half-gone object.
+    const QList<QTcpSocket *> sockets = findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets)
+        socket->disconnect(this);
+    m_registerTimer.disconnect(this);
 }
 
 void CMainController::connectRelay()
@@ -181,6 +188,9 @@ void CMainController::onLogined(bool bSuccess, int nCode, const QString &strNick
     const QString loginName = strNickName.isEmpty() ? m_userName : strNickName;
     // A failed login has no token of its own; the previous user's is not its answer.
     emit userLogin(bSuccess, nCode, strMsg, loginName, bSuccess ? m_token : QString());
+    // A login after the relay connection came up registers at once.
+    if (bSuccess && m_relayConnected)
+        registerUser(true);
 }
 
 void CMainController::onGetUserInfo(int nCode, const QJsonObject &infoObj)
@@ -194,6 +204,8 @@ void CMainController::onGetUserInfo(int nCode, const QJsonObject &infoObj)
     emit userInfo(success, nCode, QString(), m_userName);
     if (success)
         emit updateUserInfo(m_userName, true, m_receiveFolder);
+    if (success && m_relayConnected)
+        registerUser(true);
 }
 
 // ---- Forwarding -----------------------------------------------------------------------------

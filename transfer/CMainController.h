@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CMainControllerConfig.h"
+#include "P2pFrameReader.h"
 
 #include <QAbstractSocket>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class CIMClient;
+class P2pMessage;
 class CNetworkUtility;
 class CSendFileItem;
 class CSendFileTask;
@@ -86,6 +88,34 @@ public:
     // Reads the JSON job description of the type and starts its request; a type outside
     // the five or a text that is not JSON is dropped without a reply.
     void doOnlineImageProcess(int type, const QString &token, const QString &job);
+
+    // ---- Phone transfer (CMainControllerTransfer.cpp, links in CMainControllerLinks.cpp) ----
+    // Send types of sendFile, of tasks and of transfer items.
+    enum SendType { SendThroughRelay = 0, SendOverLink = 1 };
+    // Files this size or larger do not fit the wire's 32-bit size and are refused.
+    static constexpr qint64 MaxSendBytes = qint64(1) << 31;
+
+    // guid in and out: an empty one is given the new transfer's GUID.
+    bool sendFile(const QString &target, const QString &fileName, const QString &filePath,
+                  const QString &description, const QString &url, int sendType, QString &guid);
+    bool acceptFile(const QString &guid, const QString &sender, bool accepted, bool directLink,
+                    const QString &fileName);
+    bool downloadFile(const QString &guid, const QString &sender, const QString &url, const QString &fileName);
+    void reconnectServer(const QString &host, int port);
+    void setLocalAddress(const QString &address, int port);
+    // Registers (or unregisters) the user with the relay; false without a relay connection.
+    bool registerUser(bool bRegister);
+    bool connectPeer(const QString &address, int port, const QString &peer, QString &seqid);
+    void disconnectPeerSignals(QTcpSocket *socket);
+    static QString createGuid();
+    // Where this side takes direct links: the announced address and port, or 0 when closed.
+    quint16 directLinkPort() const;
+    bool isRelayConnected() const { return m_relayConnected; }
+    const QTimer &registerTimer() const { return m_registerTimer; }
+    CSendFileTask *taskList() const { return m_taskList; }
+    CIMClient *messageBook() const { return m_messageBook; }
+    // Dispatches one frame body from the relay (fromLink false) or a direct link.
+    void handleMessage(QTcpSocket *socket, const QByteArray &body, bool fromLink);
 
 signals:
     void userLogin(bool bSuccess, int nCode, const QString &strMsg, const QString &strLoginName,
@@ -186,6 +216,23 @@ private:
     QString folderOf(const QString &name) const;
     // The user becomes name: the user folder (created) and the receive folder follow.
     void switchUser(const QString &name);
+    void setUpTransfer();
+    void writeToRelay(const QString &frame);
+    void relayDown();
+    void handleAnswer(QTcpSocket *socket, P2pMessage &message, bool fromLink);
+    void handleRequest(QTcpSocket *socket, P2pMessage &message, bool fromLink);
+    void sendPendingUploads();
+    void uploadFile(const QString &guid, const QString &filePath);
+    void requestUpload(const QString &guid, const QString &filePath);
+    QString remoteNameOf(const QString &filePath, QString &md5) const;
+    // The folder and file an offer of sender may be written to; "" when either name is unsafe.
+    QString receivePathOf(const QString &sender, const QString &fileName) const;
+    void openDirectLinkServer();
+    void closeDirectLinkServer();
+    void watchLink(QTcpSocket *socket);
+    void readLinkFrames(QTcpSocket *socket);
+    void linkGone(QTcpSocket *socket);
+    void pumpLink(QTcpSocket *socket);
 
     std::unique_ptr<CNetworkUtility> m_client;
     bool m_loggedIn = false;
@@ -202,5 +249,13 @@ private:
     CSendFileTask *m_taskList = nullptr;
     QString m_userFolder;
     QString m_receiveFolder;
-    QString m_relayTail;
+    // Frames of the relay; what follows the last complete one waits for the next read.
+    P2pFrameReader m_relayTail;
+    QString m_relayHost;
+    int m_relayPort = 0;
+    QString m_localAddress;
+    int m_directLinkPort = 0;
+    // Register and unregister frames written and not yet answered: other answers are
+    // not ours.
+    int m_registerAnswersDue = 0;
 };

@@ -7,6 +7,10 @@
 // folders. Plain values; the application instance fills it at start-up.
 struct CMainControllerConfig {
     static constexpr int DefaultRetryLimit = 3;
+    static constexpr int DefaultConnectTimeoutMs = 2000;
+    static constexpr int DefaultLinkIdleMs = 60000;
+    static constexpr int DefaultRelayRetryMs = 10000;
+    static constexpr int DefaultReregisterMs = 60000;
 
     QString loginUrl;
     QString userInfoUrl;
@@ -44,4 +48,9 @@ struct CMainControllerConfig {
     QString magicPenUrl;
     QString promptTranslationUrl;
     QString checkFileUrl;
+    // Time-outs of the phone transfer; tests shorten them.
+    int connectTimeoutMs = DefaultConnectTimeoutMs; // an outgoing direct link gives up
+    int linkIdleMs = DefaultLinkIdleMs;             // a silent direct link is closed
+    int relayRetryMs = DefaultRelayRetryMs;         // reconnecting after a relay drop
+    int reregisterMs = DefaultReregisterMs;         // registering again while connected
 };

@@ -14,6 +14,7 @@
 #include "CPadController.h"
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
+#include "CSendFileModel.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
@@ -176,6 +177,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     const QList<QPair<QString, QObject *>> properties{
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
         {QStringLiteral("appInstance"), appInstance},
+        {QStringLiteral("transferListModel"), appInstance->transferListModel()},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
         {QStringLiteral("funcParamController"), m_funcParamManage},
         {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},

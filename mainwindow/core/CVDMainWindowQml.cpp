@@ -15,6 +15,7 @@
 #include "CPlatformAPI.h"
 #include "CPadController.h"
 #include "CShapeToolController.h"
+#include "CSendFileModel.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDPackageDownloadController.h"
@@ -76,6 +77,7 @@ void CVDMainWindow::initQmlView()
     const QList<QPair<QString, QObject *>> properties{
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
         {QStringLiteral("appInstance"), appInstance},
+        {QStringLiteral("transferListModel"), appInstance->transferListModel()},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
         {QStringLiteral("localCache"), CLocalCacheManage::GetInstance()},
         {QStringLiteral("funcParamController"), m_funcParamManage},

@@ -200,14 +200,19 @@ private slots:
         QCOMPARE(reader.count(), 2);
     }
 
-    void aSecondOpenIsRefused()
+    void aSecondTableKeepsItsOwnConnection()
     {
         OpenTable t;
         QTemporaryDir other;
         CHistoryDBData second;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("history: the connection is already open")));
-        QVERIFY(!second.open(other.path()));
-        QVERIFY(!second.isOpen());
+        QVERIFY(second.open(other.path()));
+        second.addRow(row(QStringLiteral("second")));
+        t.table.addRow(row(QStringLiteral("first")));
+        second.close();
+        t.table.flush();
+        QCOMPARE(Reader(other.filePath(QStringLiteral("history.db"))).count(), 1);
+        QCOMPARE(Reader(t.path()).count(), 1);
+        QVERIFY(t.table.isOpen());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "FakeCloudService.h"
 
+#include "LoopbackServerThread.h"
+
 #include "FakeCloudEndpointRoutes.h"
 
 #include <QCoreApplication>
@@ -152,19 +154,15 @@ class FakeCloudWorker : public QObject
 public:
     explicit FakeCloudWorker(FakeCloudService *service)
         : m_service(service)
+        , m_server(new QTcpServer(this))
     {
-    }
-
-    bool listen(quint16 port)
-    {
-        m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server->nextPendingConnection())
                 accept(socket);
         });
-        return m_server->listen(QHostAddress::LocalHost, port);
     }
-    quint16 port() const { return m_server ? m_server->serverPort() : 0; }
+
+    QTcpServer *server() const { return m_server; }
 
 private:
     struct Connection {
@@ -318,7 +316,7 @@ private:
     };
 
     FakeCloudService *m_service;
-    QTcpServer *m_server = nullptr;
+    QTcpServer *m_server;
     QHash<QTcpSocket *, Connection> m_connections;
     QHash<QString, int> m_holds;
     QHash<QString, QList<Held>> m_held;
@@ -326,42 +324,26 @@ private:
 
 FakeCloudService::FakeCloudService()
     : m_routes(standardRoutes())
+    , m_thread(std::make_unique<LoopbackServerThread>(QStringLiteral("FakeCloudService")))
 {
 }
 
-FakeCloudService::~FakeCloudService()
-{
-    if (m_thread) {
-        // Deleted on its own thread as that thread finishes, with its sockets.
-        QMetaObject::invokeMethod(m_worker, [this] { m_worker->deleteLater(); }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
-    }
-}
+FakeCloudService::~FakeCloudService() = default;
 
 bool FakeCloudService::start(quint16 port)
 {
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("FakeCloudService"));
     auto *worker = new FakeCloudWorker(this);
-    m_worker = worker;
-    worker->moveToThread(m_thread);
-    m_thread->start();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        worker, [&] { listening = worker->listen(port); m_port = worker->port(); }, Qt::BlockingQueuedConnection);
-    return listening;
+    return m_thread->start(worker, worker->server(), port);
 }
 
 quint16 FakeCloudService::port() const
 {
-    return m_port;
+    return m_thread->port();
 }
 
 QString FakeCloudService::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
 void FakeCloudService::setReply(const QString &path, const FakeReply &reply)
@@ -409,14 +391,12 @@ void FakeCloudService::queueReplies(const QString &path, const QList<FakeReply> 
 
 void FakeCloudService::holdNext(const QString &path)
 {
-    auto *worker = static_cast<FakeCloudWorker *>(m_worker);
-    QMetaObject::invokeMethod(worker, [worker, path] { worker->hold(path); }, Qt::BlockingQueuedConnection);
+    m_thread->call<FakeCloudWorker>([&path](FakeCloudWorker *worker) { worker->hold(path); });
 }
 
 void FakeCloudService::release(const QString &path)
 {
-    auto *worker = static_cast<FakeCloudWorker *>(m_worker);
-    QMetaObject::invokeMethod(worker, [worker, path] { worker->release(path); }, Qt::BlockingQueuedConnection);
+    m_thread->call<FakeCloudWorker>([&path](FakeCloudWorker *worker) { worker->release(path); });
 }
 
 void FakeCloudService::setSequence(const QString &path, const QList<FakeReply> &running, const FakeReply &ready)

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class QThread;
+class LoopbackServerThread;
 
 using FakeHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -177,7 +177,6 @@ private:
     int m_abandoned = 0;
     int m_activeAnswers = 0;
     int m_maxActiveAnswers = 0;
-    quint16 m_port = 0;
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr;
+    // Last: the worker it stops reads the members above.
+    std::unique_ptr<LoopbackServerThread> m_thread;
 };

@@ -1,5 +1,7 @@
 #include "FakeRelayServer.h"
 
+#include "LoopbackServerThread.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -55,8 +57,7 @@ public:
     explicit FakeRelayWorker(FakeRelayServer *owner)
         : m_owner(owner)
     {
-        m_server.setParent(this); // moves to the relay's thread with its owner
-        connect(&m_server, &QTcpServer::newConnection, this, &FakeRelayWorker::accept);
+        connect(m_server, &QTcpServer::newConnection, this, &FakeRelayWorker::accept);
     }
 
     ~FakeRelayWorker() override
@@ -69,8 +70,7 @@ public:
         }
     }
 
-    bool listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
-    quint16 port() const { return m_server.serverPort(); }
+    QTcpServer *server() const { return m_server; }
 
     void drop(const QString &user)
     {
@@ -110,7 +110,7 @@ public:
 private:
     void accept()
     {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -201,41 +201,27 @@ private:
     }
 
     FakeRelayServer *m_owner;
-    QTcpServer m_server;
+    QTcpServer *m_server = new QTcpServer(this); // moves to the relay's thread with its owner
     QHash<QTcpSocket *, QString> m_users;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
-FakeRelayServer::FakeRelayServer() = default;
-
-FakeRelayServer::~FakeRelayServer()
+FakeRelayServer::FakeRelayServer()
+    : m_thread(std::make_unique<LoopbackServerThread>(QStringLiteral("FakeRelayServer")))
 {
-    if (m_thread) {
-        // Deleted on its own thread, with its sockets.
-        QMetaObject::invokeMethod(m_worker, [this] { delete m_worker; }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
-    }
 }
+
+FakeRelayServer::~FakeRelayServer() = default;
 
 bool FakeRelayServer::start(quint16 port)
 {
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("FakeRelayServer"));
     auto *worker = new FakeRelayWorker(this);
-    m_worker = worker;
-    worker->moveToThread(m_thread);
-    m_thread->start();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        worker, [&] { listening = worker->listen(port); m_port = worker->port(); }, Qt::BlockingQueuedConnection);
-    return listening;
+    return m_thread->start(worker, worker->server(), port);
 }
 
 quint16 FakeRelayServer::port() const
 {
-    return m_port;
+    return m_thread->port();
 }
 
 void FakeRelayServer::setExchangeStatus(int status)
@@ -264,20 +250,15 @@ void FakeRelayServer::setDropOnMethod(const QString &method)
 
 void FakeRelayServer::dropConnection(const QString &user)
 {
-    auto *worker = static_cast<FakeRelayWorker *>(m_worker);
-    QMetaObject::invokeMethod(worker, [worker, user] { worker->drop(user); }, Qt::BlockingQueuedConnection);
+    m_thread->call<FakeRelayWorker>([&user](FakeRelayWorker *worker) { worker->drop(user); });
 }
 
 void FakeRelayServer::inject(const QString &user, const QByteArray &bytes)
 {
-    auto *worker = static_cast<FakeRelayWorker *>(m_worker);
-    QMetaObject::invokeMethod(
-        worker,
-        [worker, user, bytes] {
-            if (QTcpSocket *socket = worker->socketOf(user))
-                worker->write(socket, bytes, false);
-        },
-        Qt::BlockingQueuedConnection);
+    m_thread->call<FakeRelayWorker>([&user, &bytes](FakeRelayWorker *worker) {
+        if (QTcpSocket *socket = worker->socketOf(user))
+            worker->write(socket, bytes, false);
+    });
 }
 
 QList<FakeRelayFrame> FakeRelayServer::frames() const

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-class QThread;
+#include <memory>
+
+class LoopbackServerThread;
 
 // One frame as the fake relay saw it arrive.
 struct FakeRelayFrame {
@@ -71,7 +73,6 @@ private:
     QString m_dropOnMethod;
     QList<FakeRelayFrame> m_frames;
     QSet<QString> m_users;
-    quint16 m_port = 0;
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr;
+    // Last: the worker it stops reads the members above.
+    std::unique_ptr<LoopbackServerThread> m_thread;
 };

@@ -1,0 +1,319 @@
+#include "CIMClient.h"
+#include "CMainController.h"
+#include "CSendFileModel.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
+#include "FakeCloudService.h"
+#include "FakeRelayServer.h"
+#include "P2pFrameReader.h"
+#include "P2pMessage.h"
+#include "PlatformPaths.h"
+#include "PrivateInstallation.h"
+#include "TestHelpers.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int Wait = 8000;
+constexpr int DelayedAnswerMs = 100;
+
+// The fake cloud and relay, and an installation of this test's own whose addresses lead
+// to them.
+struct Services {
+    FakeCloudService cloud;
+    FakeRelayServer relay;
+    QTemporaryDir appDir;
+
+    bool start()
+    {
+        if (!cloud.start() || !relay.start() || !PrivateInstallation::make(TestHelpers::runtimeDir(), appDir.path()))
+            return false;
+        QFile ini(appDir.filePath("setting/setting.ini"));
+        if (!ini.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray text = ini.readAll();
+        ini.close();
+        const QByteArray base = cloud.baseUrl().toLatin1();
+        text.replace("http://127.0.0.1:8610", base).replace("http://127.0.0.1:8611", base);
+        text.replace("serverport=8612", "serverport=" + QByteArray::number(relay.port()));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size())
+            return false;
+        ini.close();
+        CVDAppSetting::ReleaseInstance();
+        PlatformPaths::setApplicationDirForTesting(appDir.path());
+        return CVDAppSetting::GetInstance()->getServerPort() == relay.port();
+    }
+    ~Services() { PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir()); }
+};
+
+// Stands in for the main window: records the documents it is asked to open.
+class OpeningWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QStringList opened;
+    Q_INVOKABLE void openDocument(const QString &filePath) { opened << filePath; }
+};
+
+} // namespace
+
+class TestTransferState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void recentTargets();
+    void choicesSurviveARestart();
+    void unregisteredSendShowsTheMessage();
+    void automaticReceive_data();
+    void automaticReceive();
+    void refusedSendEndsWith500();
+    void localAddressOutOfRange();
+    void automaticOpen_data();
+    void automaticOpen();
+
+private:
+    CVDAppInstance *startedInstance();
+    // The instance's controller registered as bob, and a raw phone registered beside it.
+    std::unique_ptr<QTcpSocket> registerWithPhone(CVDAppInstance *instance);
+
+    std::unique_ptr<Services> m_services;
+};
+
+void TestTransferState::init()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/inkvane/").removeRecursively();
+    m_services = std::make_unique<Services>();
+    QVERIFY(m_services->start());
+}
+
+void TestTransferState::cleanup()
+{
+    CVDAppInstance::ReleaseInstance();
+    CVDAppSetting::ReleaseInstance();
+    m_services.reset();
+}
+
+CVDAppInstance *TestTransferState::startedInstance()
+{
+    CVDAppInstance *instance = CVDAppInstance::GetInstance();
+    instance->init();
+    return instance;
+}
+
+std::unique_ptr<QTcpSocket> TestTransferState::registerWithPhone(CVDAppInstance *instance)
+{
+    instance->getMainController()->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
+    if (!QTest::qWaitFor([instance] { return instance->userIMLogined(); }, Wait))
+        return nullptr;
+    auto phone = std::make_unique<QTcpSocket>();
+    phone->connectToHost(QHostAddress::LocalHost, m_services->relay.port());
+    if (!phone->waitForConnected(Wait))
+        return nullptr;
+    CIMClient book;
+    phone->write(book.buildRegister(QStringLiteral("phone"), true).toUtf8());
+    if (!m_services->relay.waitForUsers(2, Wait))
+        return nullptr;
+    return phone;
+}
+
+void TestTransferState::recentTargets()
+{
+    CVDAppInstance *instance = startedInstance();
+    QSignalSpy changed(instance, &CVDAppInstance::recentTargetChanged);
+    instance->addRecentTarget(QStringLiteral("anonymous"));
+    QVERIFY(changed.isEmpty());
+    QVERIFY(instance->recentTarget().isEmpty());
+    for (int i = 1; i <= 11; ++i)
+        instance->addRecentTarget(QStringLiteral("t%1").arg(i));
+    QCOMPARE(instance->recentTarget().size(), 10);
+    QCOMPARE(instance->recentTarget().first(), QStringLiteral("t11"));
+    QVERIFY(!instance->recentTarget().contains(QStringLiteral("t1")));
+    instance->addRecentTarget(QStringLiteral("t5"));
+    QCOMPARE(instance->recentTarget().size(), 10);
+    QCOMPARE(instance->recentTarget().first(), QStringLiteral("t5"));
+    QCOMPARE(instance->recentTarget().count(QStringLiteral("t5")), 1);
+}
+
+void TestTransferState::choicesSurviveARestart()
+{
+    CVDAppInstance *instance = startedInstance();
+    instance->addRecentTarget(QStringLiteral("carol"));
+    instance->addRecentTarget(QStringLiteral("dave"));
+    QSignalSpy mode(instance, &CVDAppInstance::autoReceiveChanged);
+    instance->setAutoReceive(1);
+    instance->setAutoReceive(1);
+    QCOMPARE(mode.size(), 1);
+    instance->setAutoOpen(false);
+    CVDAppInstance::ReleaseInstance();
+    instance = startedInstance();
+    QCOMPARE(instance->recentTarget(), (QStringList{"dave", "carol"}));
+    QCOMPARE(instance->autoReceive(), 1);
+    QCOMPARE(instance->autoOpen(), false);
+}
+
+void TestTransferState::unregisteredSendShowsTheMessage()
+{
+    CVDAppInstance *instance = startedInstance();
+    QVERIFY(!instance->userIMLogined());
+    QSignalSpy shown(instance, &CVDAppInstance::showMessageDialog);
+    instance->setCurrentTarget(QStringLiteral("phone"));
+    instance->setFilePath(QFINDTESTDATA("tst_transferstate.cpp"));
+    instance->sendSelectedFile();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().at(1).toString(),
+             CVDTranslator::GetInstance()->getString(QStringLiteral("LANG_LOGINIMSERVERFAILED"),
+                                                    QStringLiteral("Not connected to the transfer server: log in "
+                                                                   "and try again.")));
+    QVERIFY(instance->recentTarget().isEmpty());
+    QCOMPARE(instance->transferListModel()->rowCount(), 0);
+    QTest::qWait(100);
+    for (const FakeRelayFrame &frame : m_services->relay.frames())
+        QVERIFY(frame.method != QLatin1String("exchange"));
+}
+
+void TestTransferState::automaticReceive_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("withUrl");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("mode 2 with a URL") << 2 << true << true;
+    QTest::newRow("mode 1 without a URL") << 1 << false << false;
+}
+
+void TestTransferState::automaticReceive()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, withUrl);
+    QFETCH(bool, answered);
+    const QByteArray picture = "picture bytes";
+    m_services->cloud.setReply("/files/p.jpg", FakeReply::file(picture));
+    CVDAppInstance *instance = startedInstance();
+    instance->setAutoReceive(mode);
+    instance->setAutoOpen(false);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    CIMClient book;
+    QString seqid;
+    const QString url = withUrl ? m_services->cloud.baseUrl() + QStringLiteral("/files/p.jpg") : QString();
+    phone->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), QStringLiteral("p.jpg"),
+                                picture.size(), "Image file", url, false, seqid)
+                     .toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 1, Wait);
+    QElapsedTimer sinceOffer;
+    sinceOffer.start();
+    const QString path = instance->getDownloadPath() + QStringLiteral("phone/p.jpg");
+    if (!answered) {
+        QTest::qWait(3 * DelayedAnswerMs);
+        QVERIFY(finished.isEmpty());
+        QVERIFY(m_services->cloud.requests().isEmpty() || m_services->cloud.requestsTo("/files/p.jpg").isEmpty());
+        QCOMPARE(instance->transferListModel()->itemAt(0)->status, 0);
+        return;
+    }
+    QVERIFY(m_services->cloud.requestsTo("/files/p.jpg").isEmpty()); // not at once
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QVERIFY(sinceOffer.elapsed() >= DelayedAnswerMs - 10);
+    QCOMPARE(finished.first().at(1).toBool(), true);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), picture);
+    QVERIFY(instance->newDownload());
+    QCOMPARE(instance->transferListModel()->itemAt(0)->percentText(), QStringLiteral("100%"));
+}
+
+void TestTransferState::refusedSendEndsWith500()
+{
+    m_services->relay.setExchangeStatus(405); // no direct link: the picture goes up first
+    CVDAppInstance *instance = startedInstance();
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    phone->readAll();
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = folder.filePath(QStringLiteral("red.png"));
+    QVERIFY(picture.save(path));
+    QSignalSpy ended(instance, &CVDAppInstance::iphoneSendEnd);
+    instance->setCurrentTarget(QStringLiteral("phone"));
+    instance->setFilePath(path);
+    instance->sendSelectedFile();
+    QCOMPARE(instance->recentTarget().first(), QStringLiteral("phone"));
+    // The phone reads the offer and refuses it.
+    P2pFrameReader reader;
+    P2pMessage offer;
+    bool offered = false;
+    auto poll = [&] {
+        for (const QByteArray &body : reader.feed(phone->readAll()))
+            offered = offered || (offer.parse(body) && offer.method == P2pMessage::MethodSend);
+        return offered;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(poll(), Wait);
+    QCOMPARE(offer.file, QStringLiteral("red.png"));
+    phone->write(offer.makeAnswer(500, true).toFrame().toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, Wait);
+    QCOMPARE(ended.first(), (QVariantList{QStringLiteral("iphoneSendEnd"), 500}));
+    QCOMPARE(instance->transferListModel()->itemAt(0)->result, 500);
+}
+
+void TestTransferState::localAddressOutOfRange()
+{
+    CVDAppInstance *instance = startedInstance();
+    if (instance->localIPList().isEmpty())
+        QSKIP("this machine has no address other than loopback");
+    const QString qrcode = instance->qrcodeString();
+    QVERIFY(qrcode.endsWith(QStringLiteral("&account=anonymous")));
+    QVERIFY(qrcode.contains(instance->localIPList().at(instance->localIPIndex()) + QStringLiteral(":9394")));
+    QSignalSpy index(instance, &CVDAppInstance::localIPIndexChanged);
+    instance->setLocalIPIndex(instance->localIPList().size() + 3);
+    QCOMPARE(index.size(), 1);
+    QCOMPARE(instance->qrcodeString(), qrcode);
+}
+
+void TestTransferState::automaticOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("autoOpen");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("picture") << "/r/p.jpg" << true << true << true;
+    QTest::newRow("not a picture") << "/r/run.sh" << true << true << false;
+    QTest::newRow("turned off") << "/r/p.jpg" << false << true << false;
+    QTest::newRow("failed download") << "/r/p.jpg" << true << false << false;
+}
+
+void TestTransferState::automaticOpen()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, autoOpen);
+    QFETCH(bool, success);
+    QFETCH(bool, opened);
+    CVDAppInstance *instance = startedInstance();
+    OpeningWindow window;
+    instance->setMainWindow(&window);
+    instance->setAutoOpen(autoOpen);
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    instance->onDownloadFinish(QStringLiteral("g"), success, file);
+    QCOMPARE(finished.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.opened, opened ? QStringList{file} : QStringList());
+    instance->setMainWindow(nullptr);
+}
+
+QTEST_MAIN(TestTransferState)
+#include "tst_transferstate.moc"

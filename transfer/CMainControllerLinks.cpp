@@ -1,0 +1,339 @@
+// Direct links between peers: the server that takes them, the outgoing sockets, and the
+// file bytes that travel on them.
+#include "CMainController.h"
+
+#include "CCustomTcpSocket.h"
+#include "CIMClient.h"
+#include "CSendFileItem.h"
+#include "CSendFileTask.h"
+#include "P2pMessage.h"
+
+#include <QAuthenticator>
+#include <QDebug>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+const char IdleTimerName[] = "linkIdleTimer";
+} // namespace
+
+void CMainController::setLocalAddress(const QString &address, int port)
+{
+    if (address == m_localAddress && port == m_directLinkPort)
+        return;
+    m_localAddress = address;
+    m_directLinkPort = port;
+    if (m_directLinkServer && m_directLinkServer->isListening()) {
+        closeDirectLinkServer();
+        openDirectLinkServer();
+    }
+}
+
+quint16 CMainController::directLinkPort() const
+{
+    return m_directLinkServer && m_directLinkServer->isListening() ? m_directLinkServer->serverPort() : 0;
+}
+
+void CMainController::openDirectLinkServer()
+{
+    if (!m_directLinkServer || m_directLinkServer->isListening())
+        return;
+    // Only the address the user chose, never every interface: without one the cloud
+    // road is taken.
+    const QHostAddress address(m_localAddress);
+    if (address.isNull() || address == QHostAddress::AnyIPv4 || address == QHostAddress::Any
+        || address == QHostAddress::AnyIPv6)
+        return;
+    if (!m_directLinkServer->listen(address, quint16(qBound(0, m_directLinkPort, 0xffff))))
+        qDebug() << "direct-link server cannot listen on" << m_localAddress << m_directLinkPort
+                 << m_directLinkServer->errorString();
+}
+
+void CMainController::closeDirectLinkServer()
+{
+    if (m_directLinkServer)
+        m_directLinkServer->close();
+}
+
+void CMainController::watchLink(QTcpSocket *socket)
+{
+    auto *idle = new QTimer(socket);
+    idle->setObjectName(QLatin1String(IdleTimerName));
+    idle->setSingleShot(true);
+    idle->setInterval(m_config.linkIdleMs);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+        qDebug() << "direct link idle, closed";
+        socket->abort();
+    });
+    auto restart = [idle] { idle->start(); };
+    connect(socket, &QTcpSocket::readyRead, idle, restart);
+    connect(socket, &QTcpSocket::bytesWritten, idle, restart);
+    connect(socket, &QTcpSocket::connected, idle, restart);
+    idle->start();
+}
+
+bool CMainController::connectPeer(const QString &address, int port, const QString &peer, QString &seqid)
+{
+    if (!m_taskList)
+        return false;
+    auto *socket = new CCustomTcpSocket(this);
+    socket->setConnectTimeout(m_config.connectTimeoutMs);
+    using S = QTcpSocket;
+    connect(socket, &S::connected, this, &CMainController::onP2PConnected);
+    connect(socket, &S::disconnected, this, &CMainController::onP2PDisconnected);
+    connect(socket, &S::errorOccurred, this, &CMainController::onP2PError);
+    connect(socket, &S::hostFound, this, &CMainController::onP2PHostFound);
+    connect(socket, &S::proxyAuthenticationRequired, this, &CMainController::onP2PProxyAuthenticationRequired);
+    connect(socket, &S::stateChanged, this, &CMainController::onP2PStateChanged);
+    connect(socket, &S::bytesWritten, this, &CMainController::onP2PBytesWritten);
+    connect(socket, &S::readyRead, this, &CMainController::onP2PReadyRead);
+    watchLink(socket);
+    CSendFileItem item;
+    if (!seqid.isEmpty()) {
+        if (m_taskList->attachSocket(seqid, socket, item))
+            emit updateSendFile(item);
+    } else {
+        auto *task = new CTaskItem;
+        task->guid = createGuid();
+        task->socket = socket;
+        task->peer = peer;
+        m_taskList->addTask(task, false, item);
+        seqid = task->guid;
+        emit addSendFile(item, false);
+    }
+    socket->connectToPeer(address, quint16(qBound(0, port, 0xffff)));
+    return true;
+}
+
+void CMainController::disconnectPeerSignals(QTcpSocket *socket)
+{
+    if (socket)
+        socket->disconnect(this);
+}
+
+void CMainController::readLinkFrames(QTcpSocket *socket)
+{
+    CTaskItem *task = m_taskList->findTaskBySocket(socket);
+    if (!task) {
+        socket->readAll(); // a link without a task has nobody to speak to
+        return;
+    }
+    const QList<QByteArray> bodies = task->frames.feed(socket->readAll());
+    task->frames.takeFaults();
+    // A message may close the link or drop its task: each is dispatched only while
+    // the link still has one.
+    QPointer<QTcpSocket> guard(socket);
+    for (const QByteArray &body : bodies) {
+        if (!guard || !m_taskList->findTaskBySocket(socket))
+            return;
+        handleMessage(socket, body, true);
+    }
+}
+
+void CMainController::linkGone(QTcpSocket *socket)
+{
+    disconnectPeerSignals(socket);
+    CSendFileItem item;
+    QString guid;
+    bool dropped = false;
+    const bool found = m_taskList->releaseSocket(socket, m_messageBook, guid, dropped, item);
+    if (found) {
+        if (dropped)
+            emit removeSendFile(guid);
+        else
+            emit updateSendFile(item);
+    }
+    socket->deleteLater();
+}
+
+void CMainController::pumpLink(QTcpSocket *socket)
+{
+    CSendFileItem item;
+    CTaskItem *task = m_taskList->findTaskBySocket(socket);
+    if (!task || !task->transferring || task->asReceiver)
+        return;
+    m_taskList->pumpFileData(socket, item);
+    emit updateSendFile(item);
+}
+
+// ---- Outgoing links ---------------------------------------------------------------------------
+
+void CMainController::onP2PConnected()
+{
+    qDebug() << "onP2PConnected";
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    CSendFileItem item;
+    QString guid;
+    if (!socket || !m_taskList->setConnected(socket, true, guid, item))
+        return;
+    emit updateSendFile(item);
+    CTaskItem *task = m_taskList->findTask(guid);
+    if (task && !task->exchangeSeqid.isEmpty()) {
+        QString seqid = guid;
+        const QString frame = m_messageBook->buildSend(m_userName, task->peer, task->fileName, task->fileSize,
+                                                       task->description, task->url, true, seqid);
+        m_taskList->setPeerSend(guid, CTaskItem::StatusSent, frame, item);
+        emit updateSendFile(item);
+    } else {
+        emit p2pConnected(guid, true);
+    }
+}
+
+void CMainController::onP2PDisconnected()
+{
+    qDebug() << "onP2PDisconnected";
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (!socket)
+        return;
+    CTaskItem *task = m_taskList->findTaskBySocket(socket);
+    const QString guid = task ? task->guid : QString();
+    linkGone(socket);
+    task = m_taskList->findTask(guid);
+    if (!task || task->exchangeSeqid.isEmpty())
+        emit p2pConnected(guid, false);
+}
+
+void CMainController::onP2PError(QAbstractSocket::SocketError socketError)
+{
+    qDebug() << "onP2PError socketError=" << socketError;
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (!socket)
+        return;
+    CSendFileItem item;
+    QString guid;
+    m_taskList->setConnected(socket, false, guid, item);
+    CTaskItem *task = m_taskList->findTask(guid);
+    // Only a transfer the peer has not answered yet goes up to the cloud instead.
+    const bool toCloud = task && !task->exchangeSeqid.isEmpty() && task->status < CTaskItem::StatusAnswered
+                         && !task->transferring;
+    linkGone(socket);
+    if (toCloud) {
+        if (m_config.uploadUrl.isEmpty())
+            requestUpload(guid, task->filePath);
+        else
+            uploadFile(guid, task->filePath);
+    } else if (!task || task->exchangeSeqid.isEmpty()) {
+        emit p2pConnected(guid, false);
+    }
+}
+
+void CMainController::onP2PHostFound()
+{
+}
+
+void CMainController::onP2PProxyAuthenticationRequired(const QNetworkProxy &, QAuthenticator *)
+{
+}
+
+void CMainController::onP2PStateChanged(QAbstractSocket::SocketState)
+{
+}
+
+void CMainController::onP2PBytesWritten(qint64)
+{
+    if (auto *socket = qobject_cast<QTcpSocket *>(sender()))
+        pumpLink(socket);
+}
+
+void CMainController::onP2PReadyRead()
+{
+    if (auto *socket = qobject_cast<QTcpSocket *>(sender()))
+        readLinkFrames(socket);
+}
+
+// ---- Incoming links ---------------------------------------------------------------------------
+
+void CMainController::onAcceptError(QAbstractSocket::SocketError)
+{
+}
+
+void CMainController::onNewConnection()
+{
+    while (QTcpSocket *socket = m_directLinkServer->nextPendingConnection()) {
+        using S = QTcpSocket;
+        connect(socket, &S::connected, this, &CMainController::onServerConnected);
+        connect(socket, &S::disconnected, this, &CMainController::onServerDisconnected);
+        connect(socket, &S::errorOccurred, this, &CMainController::onServerError);
+        connect(socket, &S::hostFound, this, &CMainController::onServerHostFound);
+        connect(socket, &S::proxyAuthenticationRequired, this,
+                &CMainController::onServerProxyAuthenticationRequired);
+        connect(socket, &S::stateChanged, this, &CMainController::onServerStateChanged);
+        connect(socket, &S::bytesWritten, this, &CMainController::onServerBytesWritten);
+        connect(socket, &S::readyRead, this, &CMainController::onServerReadyRead);
+        watchLink(socket);
+        auto *task = new CTaskItem;
+        task->socket = socket;
+        task->sendType = SendOverLink;
+        task->connected = true;
+        CSendFileItem item;
+        m_taskList->addTask(task, false, item);
+    }
+}
+
+void CMainController::onServerConnected()
+{
+}
+
+void CMainController::onServerDisconnected()
+{
+    if (auto *socket = qobject_cast<QTcpSocket *>(sender()))
+        linkGone(socket);
+}
+
+void CMainController::onServerError(QAbstractSocket::SocketError)
+{
+}
+
+void CMainController::onServerHostFound()
+{
+}
+
+void CMainController::onServerProxyAuthenticationRequired(const QNetworkProxy &, QAuthenticator *)
+{
+}
+
+void CMainController::onServerStateChanged(QAbstractSocket::SocketState)
+{
+}
+
+void CMainController::onServerBytesWritten(qint64)
+{
+    if (auto *socket = qobject_cast<QTcpSocket *>(sender()))
+        pumpLink(socket);
+}
+
+void CMainController::onServerReadyRead()
+{
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (!socket)
+        return;
+    CSendFileItem item;
+    QString guid;
+    QString path;
+    const CSendFileTask::ReceiveOutcome outcome = m_taskList->receiveFileData(socket, guid, path, item);
+    if (outcome == CSendFileTask::NotReceiving) {
+        readLinkFrames(socket);
+        return;
+    }
+    emit updateSendFile(item);
+    if (outcome != CSendFileTask::Completed)
+        return;
+    emit downloadFinish(guid, true, path);
+    bool dropped = false;
+    if (m_taskList->releaseSocket(socket, m_messageBook, guid, dropped, item)) {
+        if (dropped)
+            emit removeSendFile(guid);
+        else
+            emit updateSendFile(item);
+    }
+    // What followed the file is read as frames; with no task left they go nowhere, and
+    // the link, done, is closed.
+    if (socket->bytesAvailable() > 0)
+        readLinkFrames(socket);
+    disconnectPeerSignals(socket);
+    socket->disconnectFromHost();
+    socket->deleteLater();
+}

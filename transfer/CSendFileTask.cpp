@@ -1,0 +1,426 @@
+#include "CSendFileTask.h"
+
+#include "CIMClient.h"
+#include "CSendFileItem.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTcpSocket>
+
+namespace {
+qint64 now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+} // namespace
+
+CSendFileTask::CSendFileTask(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CSendFileTask::~CSendFileTask()
+{
+    clear();
+}
+
+void CSendFileTask::fill(const CTaskItem &task, CSendFileItem &item)
+{
+    item.guid = task.guid;
+    item.peername = task.peer;
+    item.asreceiver = task.asReceiver;
+    item.filename = task.fileName;
+    item.filedesc = task.description;
+    item.filesize = task.fileSize;
+    item.fileurl = task.url;
+    item.path = task.filePath;
+    item.status = task.status;
+    item.result = task.result;
+    item.sendtype = task.sendType;
+    item.createdate = task.created;
+    item.modifieddate = task.modified;
+    item.transfering = task.transferring;
+    item.bytesDone = quint64(qMax<qint64>(0, task.transferred));
+    item.bytesTotal = quint64(qMax<qint32>(0, task.fileSize));
+}
+
+void CSendFileTask::touch(CTaskItem *task, CSendFileItem &item)
+{
+    task->modified = now();
+    fill(*task, item);
+}
+
+bool CSendFileTask::addTask(CTaskItem *task, bool append, CSendFileItem &item)
+{
+    task->setParent(this);
+    task->created = task->modified = now();
+    const int at = task->guid.isEmpty() ? indexOfSocket(task->socket) : indexOfGuid(task->guid);
+    if (at >= 0) {
+        delete m_tasks.at(at);
+        m_tasks[at] = task;
+    } else if (append) {
+        m_tasks.append(task);
+    } else {
+        m_tasks.prepend(task);
+    }
+    fill(*task, item);
+    return true;
+}
+
+CTaskItem *CSendFileTask::findTask(const QString &guid) const
+{
+    const int at = indexOfGuid(guid);
+    return at < 0 ? nullptr : m_tasks.at(at);
+}
+
+CTaskItem *CSendFileTask::findTaskBySeqid(const QString &seqid) const
+{
+    const int at = indexOfSeqid(seqid);
+    return at < 0 ? nullptr : m_tasks.at(at);
+}
+
+CTaskItem *CSendFileTask::findTaskBySocket(const QTcpSocket *socket) const
+{
+    const int at = indexOfSocket(socket);
+    return at < 0 ? nullptr : m_tasks.at(at);
+}
+
+int CSendFileTask::indexOfGuid(const QString &guid) const
+{
+    if (guid.isEmpty())
+        return -1;
+    for (int i = 0; i < m_tasks.size(); ++i)
+        if (m_tasks.at(i)->guid == guid)
+            return i;
+    return -1;
+}
+
+int CSendFileTask::indexOfSocket(const QTcpSocket *socket) const
+{
+    if (!socket)
+        return -1;
+    for (int i = 0; i < m_tasks.size(); ++i)
+        if (m_tasks.at(i)->socket == socket)
+            return i;
+    return -1;
+}
+
+int CSendFileTask::indexOfSeqid(const QString &seqid) const
+{
+    if (seqid.isEmpty())
+        return -1;
+    for (int i = 0; i < m_tasks.size(); ++i)
+        if (m_tasks.at(i)->exchangeSeqid == seqid)
+            return i;
+    return -1;
+}
+
+bool CSendFileTask::incRetry(const QString &guid)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    ++task->retries;
+    return true;
+}
+
+bool CSendFileTask::setConnected(const QTcpSocket *socket, bool connected, QString &guid, CSendFileItem &item)
+{
+    CTaskItem *task = findTaskBySocket(socket);
+    if (!task)
+        return false;
+    task->connected = connected;
+    guid = task->guid;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::attachSocket(const QString &seqid, QTcpSocket *socket, CSendFileItem &item)
+{
+    CTaskItem *task = findTaskBySeqid(seqid);
+    if (!task)
+        return false;
+    task->socket = socket;
+    task->frames.clear();
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setSendInfo(const QString &guid, const QString &peer, const QString &fileName,
+                                const QString &description, qint32 size, const QString &url, const QString &path,
+                                qint32 status, const QString &frame, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    task->sendAttached = true;
+    task->asReceiver = false;
+    task->peer = peer;
+    task->fileName = fileName;
+    task->description = description;
+    task->fileSize = size;
+    task->url = url;
+    task->filePath = path;
+    task->status = status;
+    task->sendType = 1;
+    if (task->socket)
+        task->socket->write(frame.toUtf8());
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setPeerSend(const QString &guid, qint32 status, const QString &frame, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    task->sendAttached = true;
+    task->asReceiver = false;
+    task->status = status;
+    task->sendType = 1;
+    if (task->socket)
+        task->socket->write(frame.toUtf8());
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setUploaded(const QString &guid, const QString &url, qint32 status, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    task->sendAttached = true;
+    task->asReceiver = false;
+    task->status = status;
+    task->url = url;
+    task->sendType = 0;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setReceiveInfo(const QTcpSocket *socket, const QString &guid, const QString &peer,
+                                   const QString &fileName, const QString &description, qint32 size,
+                                   const QString &url, qint32 status, CSendFileItem &item)
+{
+    CTaskItem *task = findTaskBySocket(socket);
+    if (!task)
+        return false;
+    task->sendAttached = true;
+    task->asReceiver = true;
+    task->guid = guid;
+    task->peer = peer;
+    task->fileName = fileName;
+    task->description = description;
+    task->fileSize = size;
+    task->url = url;
+    task->status = status;
+    task->sendType = 1;
+    task->transferred = 0;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setFinished(const QString &guid, qint32 status, qint32 result, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    task->status = status;
+    task->result = result;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setResult(const QString &guid, qint32 result, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    task->result = result;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setTransfering(const QString &guid, bool transferring, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    task->transferring = transferring;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::setTransferred(const QString &guid, qint64 bytes, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    task->transferred = bytes;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::prepareReceive(const QString &guid, const QString &path, int answerStatus,
+                                   const QString &answerFrame, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    if (task->socket) {
+        if (answerStatus == CTaskItem::ResultAccepted) {
+            task->filePath = path;
+            task->closeFile();
+            task->file = std::make_unique<QFile>(path);
+            if (task->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                task->transferring = true;
+                task->transferred = 0;
+            } else {
+                qDebug() << "prepareReceive cannot open" << path << task->file->errorString();
+                task->file.reset();
+            }
+        } else {
+            task->result = answerStatus;
+            task->status = CTaskItem::StatusReceived;
+        }
+        task->socket->write(answerFrame.toUtf8());
+    }
+    touch(task, item);
+    return true;
+}
+
+CSendFileTask::ReceiveOutcome CSendFileTask::receiveFileData(QTcpSocket *socket, QString &guid, QString &path,
+                                                             CSendFileItem &item)
+{
+    CTaskItem *task = findTaskBySocket(socket);
+    if (!task || !task->transferring || !task->file)
+        return NotReceiving;
+    const qint64 missing = qint64(task->fileSize) - task->transferred;
+    const QByteArray bytes = socket->read(qMax<qint64>(0, qMin(socket->bytesAvailable(), missing)));
+    if (task->file->write(bytes) != bytes.size())
+        qDebug() << "receiveFileData write failed" << task->file->errorString();
+    task->transferred += bytes.size();
+    guid = task->guid;
+    path = task->filePath;
+    ReceiveOutcome outcome = Receiving;
+    if (task->transferred >= task->fileSize) {
+        const bool flushed = task->file->flush();
+        task->closeFile();
+        task->transferring = false;
+        task->result = flushed ? CTaskItem::ResultAccepted : CTaskItem::ResultShortReceive;
+        task->status = CTaskItem::StatusReceived;
+        outcome = Completed;
+    }
+    touch(task, item);
+    return outcome;
+}
+
+bool CSendFileTask::sendFileData(const QString &guid, CSendFileItem &item)
+{
+    CTaskItem *task = findTask(guid);
+    if (!task)
+        return false;
+    if (task->filePath.isEmpty()) {
+        if (task->payload.isEmpty())
+            return false;
+        if (task->socket) {
+            const qint64 wrote = task->socket->write(task->payload);
+            qDebug() << "data nWrote =" << wrote;
+        }
+        task->status = CTaskItem::StatusAnswered;
+        touch(task, item);
+        return true;
+    }
+    task->closeFile();
+    task->file = std::make_unique<QFile>(task->filePath);
+    if (!task->file->open(QIODevice::ReadOnly)) {
+        qDebug() << "sendFileData cannot open" << task->filePath << task->file->errorString();
+        task->file.reset();
+        return false;
+    }
+    qDebug() << "sendFileData file size =" << task->file->size();
+    task->status = CTaskItem::StatusAnswered;
+    task->transferred = 0;
+    task->transferring = true;
+    if (task->socket)
+        pumpFileData(task->socket, item);
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::pumpFileData(QTcpSocket *socket, CSendFileItem &item)
+{
+    CTaskItem *task = findTaskBySocket(socket);
+    if (!task || task->asReceiver || !task->transferring || !task->file)
+        return false;
+    // One piece in the socket's buffer at a time keeps a large file out of memory.
+    while (socket->bytesToWrite() < ChunkBytes && !task->file->atEnd()) {
+        const QByteArray piece = task->file->read(ChunkBytes);
+        if (piece.isEmpty())
+            break;
+        socket->write(piece);
+        task->transferred += piece.size();
+    }
+    if (!task->file->atEnd()) {
+        touch(task, item);
+        return false;
+    }
+    qDebug() << "file nWrote =" << task->transferred;
+    task->closeFile();
+    task->transferring = false;
+    touch(task, item);
+    return true;
+}
+
+bool CSendFileTask::releaseSocket(const QTcpSocket *socket, CIMClient *messageBook, QString &guid, bool &dropped,
+                                  CSendFileItem &item)
+{
+    dropped = false;
+    const int at = indexOfSocket(socket);
+    if (at < 0)
+        return false;
+    CTaskItem *task = m_tasks.at(at);
+    task->socket = nullptr;
+    task->connected = false;
+    guid = task->guid;
+    const bool shortReceive = task->asReceiver && task->sendType == 1 && task->transferring
+                              && task->transferred < task->fileSize;
+    if (shortReceive) {
+        task->closeFile();
+        task->transferring = false;
+        task->result = CTaskItem::ResultShortReceive;
+        task->status = CTaskItem::StatusReceived;
+        if (messageBook)
+            messageBook->updateResult(task->guid, CTaskItem::ResultShortReceive);
+    }
+    if (!task->asReceiver && task->transferring) {
+        // The link closed under a file still being written out.
+        task->closeFile();
+        task->transferring = false;
+    }
+    if (task->sendAttached) {
+        touch(task, item);
+        return true;
+    }
+    fill(*task, item);
+    m_tasks.removeAt(at);
+    delete task;
+    dropped = true;
+    return true;
+}
+
+QStringList CSendFileTask::pendingUploadGuids() const
+{
+    QStringList guids;
+    for (const CTaskItem *task : m_tasks)
+        if (task->status == CTaskItem::StatusFresh && task->sendAttached && !task->asReceiver && !task->url.isEmpty()
+            && task->sendType == 0)
+            guids << task->guid;
+    return guids;
+}
+
+void CSendFileTask::clear()
+{
+    qDeleteAll(m_tasks);
+    m_tasks.clear();
+}
