@@ -42,6 +42,7 @@ constexpr qint16 kAlphaChannel = -1;
 constexpr qint16 kUserMask = -2;
 constexpr qint16 kRealUserMask = -3;
 constexpr int kLastPercent = 99;
+constexpr int kDefaultGlobalAngle = 120;
 
 bool isSignature(const QByteArray &key)
 {
@@ -64,11 +65,12 @@ psd_layer_type kindOfBlock(const QByteArray &key)
         {"CgEd", psd_layer_type_brightness_contrast}, {"levl", psd_layer_type_levels},
         {"curv", psd_layer_type_curves},           {"expA", psd_layer_type_exposure},
         {"vibA", psd_layer_type_vibrance},         {"mixr", psd_layer_type_channel_mixer},
-        {"hue2", psd_layer_type_hue_saturation},   {"hue ", psd_layer_type_hue_saturation},
+        {"hue2", psd_layer_type_hue_saturation},   {"hue ", psd_layer_type_hue_saturation_old},
         {"blnc", psd_layer_type_color_balance},    {"blwh", psd_layer_type_black_white},
         {"grdm", psd_layer_type_gradient_map},     {"phfl", psd_layer_type_photo_filter},
         {"nvrt", psd_layer_type_invert},           {"post", psd_layer_type_posterize},
         {"thrs", psd_layer_type_threshold},        {"selc", psd_layer_type_selective_color},
+        {"clrL", psd_layer_type_color_lookup},
     };
     return kinds.value(key, psd_layer_type_normal);
 }
@@ -129,6 +131,10 @@ struct CPePsdParser::Private {
     QByteArray icc;
     QByteArray thumbnail;
     bool hasText = false;
+    int globalAngle = kDefaultGlobalAngle;
+    QStringList warnings;
+    QVector<PE_Pattern> patterns;
+    QStringList patternFiles;
 
     std::vector<std::unique_ptr<PSDLayerRecord>> records;
     PSDLayerMaskSection section;
@@ -939,5 +945,13 @@ QImageEx *CPePsdParser::getLayerMaskImage(int layerId, QRect &rect, quint8 &para
     parameter = (r->maskParameterFlags & 0x02) ? r->maskFeather : r->maskDensity;
     return it->second.get();
 }
+
+QStringList CPePsdParser::getTmpPatternFiles() const { return d->ended ? d->patternFiles : QStringList(); }
+
+QVector<PE_Pattern> CPePsdParser::patterns() const { return d->ended ? d->patterns : QVector<PE_Pattern>(); }
+
+int CPePsdParser::globalAngle() const { return d->globalAngle; }
+
+QStringList CPePsdParser::warnings() const { return d->ended ? d->warnings : QStringList(); }
 
 QImageEx *CPePsdParser::mergedImage() const { return d->ended ? d->composite.get() : nullptr; }
