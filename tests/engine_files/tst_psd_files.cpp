@@ -101,6 +101,326 @@ QRgb rampPixel(int x, int y, int start, uchar alpha)
 
 } // namespace
 
+namespace {
+
+QString testData(const QString &path) { return qEnvironmentVariable("INKVANE_TEST_DATA") + QLatin1Char('/') + path; }
+
+struct TextRun {
+    QString text;
+    int paragraph;
+    QString font;
+    double points;
+    bool bold;
+    bool underline;
+};
+
+// The text data as the export fills it: font set, paragraph and style runs in pixels at
+// `dpi`, paragraph marks counted, one rendered shape.
+void fillText(PSDTextData &t, const QVector<TextRun> &runs, int dpi, bool vertical, const QVector<double> &box)
+{
+    QStringList fonts;
+    for (const TextRun &r : runs)
+        if (!fonts.contains(r.font))
+            fonts << r.font;
+    PsdValue fontSet = PsdValue::list();
+    for (const QString &f : fonts) {
+        PsdValue entry;
+        entry.set(QStringLiteral("FontType"), PsdValue::integer(2));
+        entry.set(QStringLiteral("Name"), PsdValue::text(f));
+        entry.set(QStringLiteral("Script"), PsdValue::integer(3));
+        entry.set(QStringLiteral("Synthetic"), PsdValue::integer(0));
+        fontSet.append(entry);
+    }
+    t.resourceDict.set(QStringLiteral("FontSet"), fontSet);
+    t.documentResources.set(QStringLiteral("FontSet"), fontSet);
+    const double px = dpi / 72.0;
+    QString whole;
+    PsdValue paragraphs = PsdValue::list(), paragraphLengths = PsdValue::list();
+    PsdValue styles = PsdValue::list(), styleLengths = PsdValue::list();
+    int paragraphLength = 0;
+    for (int i = 0; i < runs.size(); ++i) {
+        const TextRun &r = runs[i];
+        const bool last = i + 1 == runs.size();
+        const bool paragraphEnds = last || runs[i + 1].paragraph != r.paragraph;
+        const QString piece = r.text + (paragraphEnds && !last ? QStringLiteral("\r") : QString());
+        PsdValue data;
+        data.set(QStringLiteral("Font"), PsdValue::integer(fonts.indexOf(r.font)));
+        data.set(QStringLiteral("FontSize"), PsdValue::number(r.points * px));
+        data.set(QStringLiteral("FauxBold"), PsdValue::boolean(r.bold));
+        data.set(QStringLiteral("Underline"), PsdValue::boolean(r.underline));
+        data.set(QStringLiteral("HorizontalScale"), PsdValue::number(1.0));
+        data.set(QStringLiteral("VerticalScale"), PsdValue::number(1.0));
+        data.set(QStringLiteral("AutoLeading"), PsdValue::boolean(true));
+        PsdValue style;
+        style[QStringLiteral("StyleSheet")].set(QStringLiteral("StyleSheetData"), data);
+        styles.append(style);
+        styleLengths.append(PsdValue::integer(piece.size() + (last ? 1 : 0)));
+        whole += piece;
+        paragraphLength += piece.size();
+        if (paragraphEnds) {
+            PsdValue props;
+            props.set(QStringLiteral("Justification"), PsdValue::integer(2));
+            props.set(QStringLiteral("SpaceBefore"), PsdValue::number(6 * px));
+            PsdValue paragraph;
+            paragraph[QStringLiteral("ParagraphSheet")].set(QStringLiteral("Properties"), props);
+            paragraphs.append(paragraph);
+            paragraphLengths.append(PsdValue::integer(paragraphLength + (last ? 1 : 0)));
+            paragraphLength = 0;
+        }
+    }
+    t.text = whole;
+    t.orientation = vertical ? QStringLiteral("Vrtc") : QStringLiteral("Hrzn");
+    t.engineDict[QStringLiteral("Editor")].set(QStringLiteral("Text"), PsdValue::text(whole));
+    t.engineDict[QStringLiteral("ParagraphRun")].set(QStringLiteral("RunArray"), paragraphs);
+    t.engineDict[QStringLiteral("ParagraphRun")].set(QStringLiteral("RunLengthArray"), paragraphLengths);
+    t.engineDict[QStringLiteral("StyleRun")].set(QStringLiteral("RunArray"), styles);
+    t.engineDict[QStringLiteral("StyleRun")].set(QStringLiteral("RunLengthArray"), styleLengths);
+    PsdValue cookie;
+    cookie.set(QStringLiteral("ShapeType"), PsdValue::integer(box.isEmpty() ? 0 : 1));
+    PsdValue boxValues = PsdValue::list();
+    for (double v : box)
+        boxValues.append(PsdValue::number(v));
+    if (!box.isEmpty())
+        cookie.set(QStringLiteral("BoxBounds"), boxValues);
+    PsdValue shape;
+    shape.set(QStringLiteral("ShapeType"), PsdValue::integer(box.isEmpty() ? 0 : 1));
+    shape[QStringLiteral("Cookie")].set(QStringLiteral("Photoshop"), cookie);
+    PsdValue &shapes = t.engineDict[QStringLiteral("Rendered")][QStringLiteral("Shapes")];
+    shapes.set(QStringLiteral("WritingDirection"), PsdValue::integer(vertical ? 2 : 0));
+    shapes.set(QStringLiteral("Children"), PsdValue::list({shape}));
+}
+
+// A blank page and image objects on it, for the layer tool.
+struct Canvas {
+    ImageCallback callback;
+    IFramework *framework = nullptr;
+    IDocument *document = nullptr;
+    IVdPage *page = nullptr;
+    Canvas() { page = openBlankDocument(callback, framework, document); }
+    ~Canvas() { ReleaseFramework(); }
+    CVDRootObject *object()
+    {
+        QImage pixels(4, 4, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        return addImageObject(framework, page, pixels, QPointF(0, 0), true);
+    }
+};
+
+PSDGradient twoStops()
+{
+    PSDGradient g;
+    g.colorStops = {{QColor(255, 0, 0), 50.0, 0.0}, {QColor(0, 0, 255), 50.0, 1.0}};
+    g.transparencyStops = {{100.0, 50.0, 0.0}, {50.0, 50.0, 1.0}};
+    return g;
+}
+
+// Values other than the start values, for each kind the export writes.
+PSDAdjustmentData sampleAdjustment(int kind)
+{
+    PSDAdjustmentData a;
+    switch (kind) {
+    case psd_layer_type_solid_color: a.fillColor = QColor(10, 200, 30); break;
+    case psd_layer_type_gradient_fill:
+        a.gradient = twoStops();
+        a.gradientAngle = 45;
+        a.gradientType = 1;
+        a.gradientScale = 80;
+        a.gradientFlags = 3;
+        a.gradientAlign = 0;
+        a.gradientOffsetX = 10;
+        a.gradientOffsetY = -20;
+        break;
+    case psd_layer_type_pattern_fill:
+        a.pattern.name = QStringLiteral("Checks");
+        a.pattern.identifier = QStringLiteral("abc-123");
+        a.patternAngle = 30;
+        a.patternScale = 50;
+        a.patternPhaseX = 2;
+        a.patternPhaseY = 3;
+        a.patternLinked = 0;
+        break;
+    case psd_layer_type_brightness_contrast:
+        a.brightness = 20;
+        a.contrast = -10;
+        a.mean = 100;
+        a.labOnly = 1;
+        break;
+    case psd_layer_type_levels:
+        a.levels[0] = {10, 240, 5, 250, 1.5};
+        a.levels[4] = {1, 2, 3, 4, 0.5};
+        break;
+    case psd_layer_type_curves:
+        for (int c = 0; c < 5; ++c) {
+            PSDCurve curve{c, 3, {QPoint(0, 0), QPoint(100 + c, 140 - c), QPoint(255, 255)}};
+            a.curves << curve;
+            a.extraCurves << curve;
+        }
+        break;
+    case psd_layer_type_exposure:
+        a.exposure = 1.5f;
+        a.exposureOffset = 0.25f;
+        a.exposureGamma = 0.8f;
+        break;
+    case psd_layer_type_vibrance:
+        a.vibrance = 25;
+        a.saturation = -15;
+        break;
+    case psd_layer_type_hue_saturation:
+        a.colorize = 1;
+        a.colorization[0] = 30;
+        a.colorization[1] = 40;
+        a.colorization[2] = 50;
+        a.master[0] = 10;
+        a.master[1] = 20;
+        a.master[2] = -5;
+        for (int v = 0; v < 7; ++v)
+            a.ranges[2].values[v] = qint16(v + 1);
+        break;
+    case psd_layer_type_color_balance:
+        a.shadows[0] = 10;
+        a.shadows[2] = -10;
+        a.midtones[1] = 20;
+        a.highlights[0] = -5;
+        a.preserveLuminosity = 0;
+        break;
+    case psd_layer_type_black_white:
+        for (int i = 0; i < 6; ++i)
+            a.bwWeights[i] = qint16(11 * (i + 1));
+        a.useTint = 1;
+        a.tintColor = QColor(225, 211, 179);
+        a.bwPresetFile = QStringLiteral("x");
+        break;
+    case psd_layer_type_posterize: a.posterizeLevels = 6; break;
+    case psd_layer_type_threshold: a.thresholdLevel = 100; break;
+    case psd_layer_type_selective_color:
+        a.selectiveMethod = 1;
+        for (int c = 0; c < 9; ++c) {
+            a.selectiveCyan << qint16(c);
+            a.selectiveMagenta << qint16(-c);
+            a.selectiveYellow << qint16(2 * c);
+            a.selectiveBlack << qint16(3 * c);
+        }
+        break;
+    default: break;
+    }
+    return a;
+}
+
+// The kind class of `json` holds the sample's values.
+void checkKindClass(int kind, const QString &json)
+{
+    const std::unique_ptr<CEffectLayerParams> p = CEffectLayerParams::create(CEffectLayerParams::typeOf(json));
+    QVERIFY(p);
+    QVERIFY(p->fromJson(json));
+    switch (kind) {
+    case psd_layer_type_solid_color:
+        QCOMPARE(dynamic_cast<CELPureColorParams &>(*p).color.rgb(), QColor(10, 200, 30).rgb());
+        break;
+    case psd_layer_type_gradient_fill: {
+        const auto &g = dynamic_cast<CELGradiantColorParams &>(*p);
+        QCOMPARE(g.type, 1);
+        const QJsonArray stops = QJsonDocument::fromJson(g.stops.toUtf8()).array();
+        QCOMPARE(stops.size(), 2);
+        QCOMPARE(stops[0].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#ffff0000"));
+        QCOMPARE(stops[1].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#800000ff"));
+        QCOMPARE(stops[1].toObject().value(QStringLiteral("position")).toDouble(), 1.0);
+        break;
+    }
+    case psd_layer_type_pattern_fill: {
+        const auto &g = dynamic_cast<CELPatternParams &>(*p);
+        QCOMPARE(g.angle, 30.0);
+        QCOMPARE(g.scale, 50.0);
+        QCOMPARE(g.textureid, QStringLiteral("abc-123"));
+        break;
+    }
+    case psd_layer_type_brightness_contrast:
+        QCOMPARE(dynamic_cast<CELBrightContrastParams &>(*p).bright, 20.0);
+        QCOMPARE(dynamic_cast<CELBrightContrastParams &>(*p).contrast, -10.0);
+        break;
+    case psd_layer_type_levels: {
+        const auto &l = dynamic_cast<CELLevelParams &>(*p);
+        QCOMPARE(l.lowInput[0], 10.0);
+        QCOMPARE(l.highInput[0], 240.0);
+        QCOMPARE(l.lowOutput[0], 5.0);
+        QCOMPARE(l.highOutput[0], 250.0);
+        QCOMPARE(l.gamma[0], 1.5);
+        QCOMPARE(l.highOutput[4], 4.0);
+        break;
+    }
+    case psd_layer_type_curves:
+        QCOMPARE(dynamic_cast<CELCurveParams &>(*p).points.value(3).value(1), QPoint(103, 137));
+        break;
+    case psd_layer_type_exposure: {
+        const auto &e = dynamic_cast<CELExposureParams &>(*p);
+        QCOMPARE(e.exposure, 1.5);
+        QCOMPARE(e.offset, 0.25);
+        QVERIFY(qAbs(e.gamma - 0.8) < 1e-6);
+        break;
+    }
+    case psd_layer_type_vibrance:
+        QCOMPARE(dynamic_cast<CELSaturationParams &>(*p).vibrance, 25.0);
+        QCOMPARE(dynamic_cast<CELSaturationParams &>(*p).saturation, -15.0);
+        break;
+    case psd_layer_type_hue_saturation: {
+        const auto &h = dynamic_cast<CELHslAdjustParams &>(*p);
+        QVERIFY(h.colorize);
+        QCOMPARE(h.paramDataColorize.mid(4), (QVector<double>{30, 40, 50}));
+        QCOMPARE(h.paramData[0].mid(4), (QVector<double>{10, 20, -5}));
+        QCOMPARE(h.paramData[3], (QVector<double>{1, 2, 3, 4, 5, 6, 7}));
+        break;
+    }
+    case psd_layer_type_color_balance: {
+        const auto &b = dynamic_cast<CELColorBalanceParams &>(*p);
+        QCOMPARE(b.cyanShadows, 10.0);
+        QCOMPARE(b.yellowShadows, -10.0);
+        QCOMPARE(b.magentaMidtones, 20.0);
+        QCOMPARE(b.cyanHighlights, -5.0);
+        QVERIFY(!b.preserveLuminosity);
+        break;
+    }
+    case psd_layer_type_black_white: {
+        const auto &b = dynamic_cast<CELBlackWhiteParams &>(*p);
+        QCOMPARE(b.reds, 11.0);
+        QCOMPARE(b.magentas, 66.0);
+        QVERIFY(b.tint);
+        QCOMPARE(b.tintColor.rgb(), QColor(225, 211, 179).rgb());
+        break;
+    }
+    case psd_layer_type_posterize: QCOMPARE(dynamic_cast<CELPosterizeParams &>(*p).levels, 6); break;
+    case psd_layer_type_threshold: QCOMPARE(dynamic_cast<CELThresholdParams &>(*p).level, 100); break;
+    case psd_layer_type_selective_color: {
+        const auto &c = dynamic_cast<CELSelectiveColorParams &>(*p);
+        QCOMPARE(c.method, 1);
+        QCOMPARE(c.colors[8].m, -8.0);
+        QCOMPARE(c.colors[8].k, 24.0);
+        break;
+    }
+    default: break;
+    }
+}
+
+// Angle, scale and offset of begin and end points, measured as the export measures them.
+void measureGradient(int type, const QString &begin, const QString &end, int &angle, int &scale, QPoint &offset)
+{
+    const double bx = begin.section(QLatin1Char(','), 0, 0).toDouble(), by = begin.section(QLatin1Char(','), 1, 1).toDouble();
+    const double ex = end.section(QLatin1Char(','), 0, 0).toDouble(), ey = end.section(QLatin1Char(','), 1, 1).toDouble();
+    const double dx = ex - bx, dy = ey - by;
+    angle = 0;
+    scale = 0;
+    offset = QPoint();
+    if (type == 0) {
+        scale = int(std::sqrt((dx * dx + dy * dy) * 0.5) * 100);
+        angle = int(std::atan2(-dy, dx) * 180 / 3.1415926);
+    } else if (type == 1 || type == 2) {
+        scale = type == 1 ? int(std::sqrt((dx * dx + dy * dy) / 0.25) * 100) : 100;
+        angle = type == 2 ? int(std::atan2(-dy, dx) * 180 / 3.1415926) : 0;
+        offset = QPoint(int((bx - 0.5) * 100), int((by - 0.5) * 100));
+    }
+    scale = qBound(10, scale, 150);
+}
+
+} // namespace
+
 // Layered documents: reading what other writers make, writing what they read, and
 // failing fast and plainly on damaged files.
 class TestPsdFiles : public QObject
@@ -558,15 +878,18 @@ void TestPsdFiles::roundTrips()
 void TestPsdFiles::othersReadOurs_data()
 {
     QTest::addColumn<int>("compression");
-    QTest::newRow("rle") << 1;
-    QTest::newRow("raw") << 0;
-    QTest::newRow("zip") << 2;
-    QTest::newRow("zip predicted") << 3;
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("rle") << 1 << false;
+    QTest::newRow("raw") << 0 << false;
+    QTest::newRow("zip") << 2 << false;
+    QTest::newRow("zip predicted") << 3 << false;
+    QTest::newRow("rle with text, effects and an adjustment") << 1 << true;
 }
 
 void TestPsdFiles::othersReadOurs()
 {
     QFETCH(int, compression);
+    QFETCH(bool, rich);
     const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
     if (identify.isEmpty() || convert.isEmpty())
@@ -592,8 +915,19 @@ void TestPsdFiles::othersReadOurs()
     PSDLayerRecord *member = saver.addImageLayer(QStringLiteral("Member"), QPoint(30, 25), patch, false);
     saver.addImageLayerMask(member, mask, QRectF(30, 25, 12, 8));
     saver.addGroupDeliverLayer();
-    saver.addImageLayer(QStringLiteral("Hidden"), QPoint(2, 2), patch, false)->visible = false;
-    saver.addImageLayer(QStringLiteral("Faint"), QPoint(10, 5), patch, false)->opacity = 204;
+    PSDLayerRecord *hidden = saver.addImageLayer(QStringLiteral("Hidden"), QPoint(2, 2), patch, false);
+    hidden->visible = false;
+    PSDLayerRecord *faintLayer = saver.addImageLayer(QStringLiteral("Faint"), QPoint(10, 5), patch, false);
+    faintLayer->opacity = 204;
+    if (rich) {
+        // Readers that know none of these blocks skip them; the adjustment has no pixels to list.
+        PSDLayerEffects *effects = hidden->addLayerStyle();
+        effects->dropShadows.resize(2);
+        effects->strokes.resize(1);
+        faintLayer->isTextLayer = true;
+        fillText(*faintLayer->addTextData(), {{QStringLiteral("Faint"), 0, QStringLiteral("DejaVuSans"), 12, false, false}}, 150, false, {});
+        saver.addEffectLayer(QStringLiteral("Levels"), psd_layer_type_levels)->addAdjustmentData()->levels[0].gamma = 1.2;
+    }
     saver.addImageLayer(QStringLiteral("Name \u00e9\u4e2d"), QPoint(20, 15), patch, false);
     saver.addImageLayer(QStringLiteral("Back"), QPoint(0, 0), page, false);
     saver.addCompositeLayer(page);
@@ -978,326 +1312,6 @@ void TestPsdFiles::layerToolCopiesRecords()
     QVERIFY(!CPsdLayerTool::setPsdLayerInfo(nullptr, &record, nullptr));
     ReleaseFramework();
 }
-
-namespace {
-
-QString testData(const QString &path) { return qEnvironmentVariable("INKVANE_TEST_DATA") + QLatin1Char('/') + path; }
-
-struct TextRun {
-    QString text;
-    int paragraph;
-    QString font;
-    double points;
-    bool bold;
-    bool underline;
-};
-
-// The text data as the export fills it: font set, paragraph and style runs in pixels at
-// `dpi`, paragraph marks counted, one rendered shape.
-void fillText(PSDTextData &t, const QVector<TextRun> &runs, int dpi, bool vertical, const QVector<double> &box)
-{
-    QStringList fonts;
-    for (const TextRun &r : runs)
-        if (!fonts.contains(r.font))
-            fonts << r.font;
-    PsdValue fontSet = PsdValue::list();
-    for (const QString &f : fonts) {
-        PsdValue entry;
-        entry.set(QStringLiteral("FontType"), PsdValue::integer(2));
-        entry.set(QStringLiteral("Name"), PsdValue::text(f));
-        entry.set(QStringLiteral("Script"), PsdValue::integer(3));
-        entry.set(QStringLiteral("Synthetic"), PsdValue::integer(0));
-        fontSet.append(entry);
-    }
-    t.resourceDict.set(QStringLiteral("FontSet"), fontSet);
-    t.documentResources.set(QStringLiteral("FontSet"), fontSet);
-    const double px = dpi / 72.0;
-    QString whole;
-    PsdValue paragraphs = PsdValue::list(), paragraphLengths = PsdValue::list();
-    PsdValue styles = PsdValue::list(), styleLengths = PsdValue::list();
-    int paragraphLength = 0;
-    for (int i = 0; i < runs.size(); ++i) {
-        const TextRun &r = runs[i];
-        const bool last = i + 1 == runs.size();
-        const bool paragraphEnds = last || runs[i + 1].paragraph != r.paragraph;
-        const QString piece = r.text + (paragraphEnds && !last ? QStringLiteral("\r") : QString());
-        PsdValue data;
-        data.set(QStringLiteral("Font"), PsdValue::integer(fonts.indexOf(r.font)));
-        data.set(QStringLiteral("FontSize"), PsdValue::number(r.points * px));
-        data.set(QStringLiteral("FauxBold"), PsdValue::boolean(r.bold));
-        data.set(QStringLiteral("Underline"), PsdValue::boolean(r.underline));
-        data.set(QStringLiteral("HorizontalScale"), PsdValue::number(1.0));
-        data.set(QStringLiteral("VerticalScale"), PsdValue::number(1.0));
-        data.set(QStringLiteral("AutoLeading"), PsdValue::boolean(true));
-        PsdValue style;
-        style[QStringLiteral("StyleSheet")].set(QStringLiteral("StyleSheetData"), data);
-        styles.append(style);
-        styleLengths.append(PsdValue::integer(piece.size() + (last ? 1 : 0)));
-        whole += piece;
-        paragraphLength += piece.size();
-        if (paragraphEnds) {
-            PsdValue props;
-            props.set(QStringLiteral("Justification"), PsdValue::integer(2));
-            props.set(QStringLiteral("SpaceBefore"), PsdValue::number(6 * px));
-            PsdValue paragraph;
-            paragraph[QStringLiteral("ParagraphSheet")].set(QStringLiteral("Properties"), props);
-            paragraphs.append(paragraph);
-            paragraphLengths.append(PsdValue::integer(paragraphLength + (last ? 1 : 0)));
-            paragraphLength = 0;
-        }
-    }
-    t.text = whole;
-    t.orientation = vertical ? QStringLiteral("Vrtc") : QStringLiteral("Hrzn");
-    t.engineDict[QStringLiteral("Editor")].set(QStringLiteral("Text"), PsdValue::text(whole));
-    t.engineDict[QStringLiteral("ParagraphRun")].set(QStringLiteral("RunArray"), paragraphs);
-    t.engineDict[QStringLiteral("ParagraphRun")].set(QStringLiteral("RunLengthArray"), paragraphLengths);
-    t.engineDict[QStringLiteral("StyleRun")].set(QStringLiteral("RunArray"), styles);
-    t.engineDict[QStringLiteral("StyleRun")].set(QStringLiteral("RunLengthArray"), styleLengths);
-    PsdValue cookie;
-    cookie.set(QStringLiteral("ShapeType"), PsdValue::integer(box.isEmpty() ? 0 : 1));
-    PsdValue boxValues = PsdValue::list();
-    for (double v : box)
-        boxValues.append(PsdValue::number(v));
-    if (!box.isEmpty())
-        cookie.set(QStringLiteral("BoxBounds"), boxValues);
-    PsdValue shape;
-    shape.set(QStringLiteral("ShapeType"), PsdValue::integer(box.isEmpty() ? 0 : 1));
-    shape[QStringLiteral("Cookie")].set(QStringLiteral("Photoshop"), cookie);
-    PsdValue &shapes = t.engineDict[QStringLiteral("Rendered")][QStringLiteral("Shapes")];
-    shapes.set(QStringLiteral("WritingDirection"), PsdValue::integer(vertical ? 2 : 0));
-    shapes.set(QStringLiteral("Children"), PsdValue::list({shape}));
-}
-
-// A blank page and image objects on it, for the layer tool.
-struct Canvas {
-    ImageCallback callback;
-    IFramework *framework = nullptr;
-    IDocument *document = nullptr;
-    IVdPage *page = nullptr;
-    Canvas() { page = openBlankDocument(callback, framework, document); }
-    ~Canvas() { ReleaseFramework(); }
-    CVDRootObject *object()
-    {
-        QImage pixels(4, 4, QImage::Format_ARGB32);
-        pixels.fill(Qt::red);
-        return addImageObject(framework, page, pixels, QPointF(0, 0), true);
-    }
-};
-
-PSDGradient twoStops()
-{
-    PSDGradient g;
-    g.colorStops = {{QColor(255, 0, 0), 50.0, 0.0}, {QColor(0, 0, 255), 50.0, 1.0}};
-    g.transparencyStops = {{100.0, 50.0, 0.0}, {50.0, 50.0, 1.0}};
-    return g;
-}
-
-// Values other than the start values, for each kind the export writes.
-PSDAdjustmentData sampleAdjustment(int kind)
-{
-    PSDAdjustmentData a;
-    switch (kind) {
-    case psd_layer_type_solid_color: a.fillColor = QColor(10, 200, 30); break;
-    case psd_layer_type_gradient_fill:
-        a.gradient = twoStops();
-        a.gradientAngle = 45;
-        a.gradientType = 1;
-        a.gradientScale = 80;
-        a.gradientFlags = 3;
-        a.gradientAlign = 0;
-        a.gradientOffsetX = 10;
-        a.gradientOffsetY = -20;
-        break;
-    case psd_layer_type_pattern_fill:
-        a.pattern.name = QStringLiteral("Checks");
-        a.pattern.identifier = QStringLiteral("abc-123");
-        a.patternAngle = 30;
-        a.patternScale = 50;
-        a.patternPhaseX = 2;
-        a.patternPhaseY = 3;
-        a.patternLinked = 0;
-        break;
-    case psd_layer_type_brightness_contrast:
-        a.brightness = 20;
-        a.contrast = -10;
-        a.mean = 100;
-        a.labOnly = 1;
-        break;
-    case psd_layer_type_levels:
-        a.levels[0] = {10, 240, 5, 250, 1.5};
-        a.levels[4] = {1, 2, 3, 4, 0.5};
-        break;
-    case psd_layer_type_curves:
-        for (int c = 0; c < 5; ++c) {
-            PSDCurve curve{c, 3, {QPoint(0, 0), QPoint(100 + c, 140 - c), QPoint(255, 255)}};
-            a.curves << curve;
-            a.extraCurves << curve;
-        }
-        break;
-    case psd_layer_type_exposure:
-        a.exposure = 1.5f;
-        a.exposureOffset = 0.25f;
-        a.exposureGamma = 0.8f;
-        break;
-    case psd_layer_type_vibrance:
-        a.vibrance = 25;
-        a.saturation = -15;
-        break;
-    case psd_layer_type_hue_saturation:
-        a.colorize = 1;
-        a.colorization[0] = 30;
-        a.colorization[1] = 40;
-        a.colorization[2] = 50;
-        a.master[0] = 10;
-        a.master[1] = 20;
-        a.master[2] = -5;
-        for (int v = 0; v < 7; ++v)
-            a.ranges[2].values[v] = qint16(v + 1);
-        break;
-    case psd_layer_type_color_balance:
-        a.shadows[0] = 10;
-        a.shadows[2] = -10;
-        a.midtones[1] = 20;
-        a.highlights[0] = -5;
-        a.preserveLuminosity = 0;
-        break;
-    case psd_layer_type_black_white:
-        for (int i = 0; i < 6; ++i)
-            a.bwWeights[i] = qint16(11 * (i + 1));
-        a.useTint = 1;
-        a.tintColor = QColor(225, 211, 179);
-        a.bwPresetFile = QStringLiteral("x");
-        break;
-    case psd_layer_type_posterize: a.posterizeLevels = 6; break;
-    case psd_layer_type_threshold: a.thresholdLevel = 100; break;
-    case psd_layer_type_selective_color:
-        a.selectiveMethod = 1;
-        for (int c = 0; c < 9; ++c) {
-            a.selectiveCyan << qint16(c);
-            a.selectiveMagenta << qint16(-c);
-            a.selectiveYellow << qint16(2 * c);
-            a.selectiveBlack << qint16(3 * c);
-        }
-        break;
-    default: break;
-    }
-    return a;
-}
-
-// The kind class of `json` holds the sample's values.
-void checkKindClass(int kind, const QString &json)
-{
-    const std::unique_ptr<CEffectLayerParams> p = CEffectLayerParams::create(CEffectLayerParams::typeOf(json));
-    QVERIFY(p);
-    QVERIFY(p->fromJson(json));
-    switch (kind) {
-    case psd_layer_type_solid_color:
-        QCOMPARE(dynamic_cast<CELPureColorParams &>(*p).color.rgb(), QColor(10, 200, 30).rgb());
-        break;
-    case psd_layer_type_gradient_fill: {
-        const auto &g = dynamic_cast<CELGradiantColorParams &>(*p);
-        QCOMPARE(g.type, 1);
-        const QJsonArray stops = QJsonDocument::fromJson(g.stops.toUtf8()).array();
-        QCOMPARE(stops.size(), 2);
-        QCOMPARE(stops[0].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#ffff0000"));
-        QCOMPARE(stops[1].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#800000ff"));
-        QCOMPARE(stops[1].toObject().value(QStringLiteral("position")).toDouble(), 1.0);
-        break;
-    }
-    case psd_layer_type_pattern_fill: {
-        const auto &g = dynamic_cast<CELPatternParams &>(*p);
-        QCOMPARE(g.angle, 30.0);
-        QCOMPARE(g.scale, 50.0);
-        QCOMPARE(g.textureid, QStringLiteral("abc-123"));
-        break;
-    }
-    case psd_layer_type_brightness_contrast:
-        QCOMPARE(dynamic_cast<CELBrightContrastParams &>(*p).bright, 20.0);
-        QCOMPARE(dynamic_cast<CELBrightContrastParams &>(*p).contrast, -10.0);
-        break;
-    case psd_layer_type_levels: {
-        const auto &l = dynamic_cast<CELLevelParams &>(*p);
-        QCOMPARE(l.lowInput[0], 10.0);
-        QCOMPARE(l.highInput[0], 240.0);
-        QCOMPARE(l.lowOutput[0], 5.0);
-        QCOMPARE(l.highOutput[0], 250.0);
-        QCOMPARE(l.gamma[0], 1.5);
-        QCOMPARE(l.highOutput[4], 4.0);
-        break;
-    }
-    case psd_layer_type_curves:
-        QCOMPARE(dynamic_cast<CELCurveParams &>(*p).points.value(3).value(1), QPoint(103, 137));
-        break;
-    case psd_layer_type_exposure: {
-        const auto &e = dynamic_cast<CELExposureParams &>(*p);
-        QCOMPARE(e.exposure, 1.5);
-        QCOMPARE(e.offset, 0.25);
-        QVERIFY(qAbs(e.gamma - 0.8) < 1e-6);
-        break;
-    }
-    case psd_layer_type_vibrance:
-        QCOMPARE(dynamic_cast<CELSaturationParams &>(*p).vibrance, 25.0);
-        QCOMPARE(dynamic_cast<CELSaturationParams &>(*p).saturation, -15.0);
-        break;
-    case psd_layer_type_hue_saturation: {
-        const auto &h = dynamic_cast<CELHslAdjustParams &>(*p);
-        QVERIFY(h.colorize);
-        QCOMPARE(h.paramDataColorize.mid(4), (QVector<double>{30, 40, 50}));
-        QCOMPARE(h.paramData[0].mid(4), (QVector<double>{10, 20, -5}));
-        QCOMPARE(h.paramData[3], (QVector<double>{1, 2, 3, 4, 5, 6, 7}));
-        break;
-    }
-    case psd_layer_type_color_balance: {
-        const auto &b = dynamic_cast<CELColorBalanceParams &>(*p);
-        QCOMPARE(b.cyanShadows, 10.0);
-        QCOMPARE(b.yellowShadows, -10.0);
-        QCOMPARE(b.magentaMidtones, 20.0);
-        QCOMPARE(b.cyanHighlights, -5.0);
-        QVERIFY(!b.preserveLuminosity);
-        break;
-    }
-    case psd_layer_type_black_white: {
-        const auto &b = dynamic_cast<CELBlackWhiteParams &>(*p);
-        QCOMPARE(b.reds, 11.0);
-        QCOMPARE(b.magentas, 66.0);
-        QVERIFY(b.tint);
-        QCOMPARE(b.tintColor.rgb(), QColor(225, 211, 179).rgb());
-        break;
-    }
-    case psd_layer_type_posterize: QCOMPARE(dynamic_cast<CELPosterizeParams &>(*p).levels, 6); break;
-    case psd_layer_type_threshold: QCOMPARE(dynamic_cast<CELThresholdParams &>(*p).level, 100); break;
-    case psd_layer_type_selective_color: {
-        const auto &c = dynamic_cast<CELSelectiveColorParams &>(*p);
-        QCOMPARE(c.method, 1);
-        QCOMPARE(c.colors[8].m, -8.0);
-        QCOMPARE(c.colors[8].k, 24.0);
-        break;
-    }
-    default: break;
-    }
-}
-
-// Angle, scale and offset of begin and end points, measured as the export measures them.
-void measureGradient(int type, const QString &begin, const QString &end, int &angle, int &scale, QPoint &offset)
-{
-    const double bx = begin.section(QLatin1Char(','), 0, 0).toDouble(), by = begin.section(QLatin1Char(','), 1, 1).toDouble();
-    const double ex = end.section(QLatin1Char(','), 0, 0).toDouble(), ey = end.section(QLatin1Char(','), 1, 1).toDouble();
-    const double dx = ex - bx, dy = ey - by;
-    angle = 0;
-    scale = 0;
-    offset = QPoint();
-    if (type == 0) {
-        scale = int(std::sqrt((dx * dx + dy * dy) * 0.5) * 100);
-        angle = int(std::atan2(-dy, dx) * 180 / 3.1415926);
-    } else if (type == 1 || type == 2) {
-        scale = type == 1 ? int(std::sqrt((dx * dx + dy * dy) / 0.25) * 100) : 100;
-        angle = type == 2 ? int(std::atan2(-dy, dx) * 180 / 3.1415926) : 0;
-        offset = QPoint(int((bx - 0.5) * 100), int((by - 0.5) * 100));
-    }
-    scale = qBound(10, scale, 150);
-}
-
-} // namespace
 
 void TestPsdFiles::textLayerRoundTrips()
 {

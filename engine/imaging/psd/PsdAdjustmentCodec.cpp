@@ -151,6 +151,11 @@ QByteArray keyOf(psd_layer_type kind)
     case psd_layer_type_posterize: return "post";
     case psd_layer_type_threshold: return "thrs";
     case psd_layer_type_selective_color: return "selc";
+    case psd_layer_type_hue_saturation_old: return "hue ";
+    case psd_layer_type_photo_filter: return "phfl";
+    case psd_layer_type_channel_mixer: return "mixr";
+    case psd_layer_type_color_lookup: return "clrL";
+    case psd_layer_type_gradient_map: return "grdm";
     default: return QByteArray();
     }
 }
@@ -399,6 +404,11 @@ QByteArray write(psd_layer_type kind, const PSDAdjustmentData &a)
             put16(b, a.selectiveBlack.value(c));
         }
         return b;
+    case psd_layer_type_photo_filter:
+    case psd_layer_type_channel_mixer:
+    case psd_layer_type_color_lookup:
+    case psd_layer_type_gradient_map:
+        return a.keptBlock;
     default:
         return b;
     }
@@ -554,8 +564,14 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
             a.selectiveBlack << s.i16();
         }
         break;
+    case psd_layer_type_photo_filter:
+    case psd_layer_type_channel_mixer:
+    case psd_layer_type_color_lookup:
+    case psd_layer_type_gradient_map:
+        a.keptBlock = s.bytes(s.left());
+        break;
     default:
-        // Kinds read without data, and the plain invert.
+        // The plain invert has no settings.
         break;
     }
     Q_UNUSED(kSelectiveRecords)
