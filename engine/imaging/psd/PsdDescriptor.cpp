@@ -12,6 +12,8 @@ constexpr int kShortId = 4;
 constexpr qint64 kMinItemBytes = 8;     // a short key and a type
 constexpr qint64 kMinListItemBytes = 4; // a type
 constexpr qint64 kMaxIdLength = 1024;
+// Effect and text descriptors hold hundreds of items; a million is a block built to exhaust memory.
+constexpr int kMaxItems = 1 << 20;
 
 void put32(QByteArray &b, quint32 v)
 {
@@ -141,6 +143,10 @@ private:
 
     PsdValue item(const QByteArray &type, int depth)
     {
+        if (++m_items > kMaxItems) {
+            m_s.fail(QStringLiteral("Descriptor of more than %1 items").arg(kMaxItems));
+            return PsdValue();
+        }
         if (type == "Objc" || type == "GlbO")
             return descriptor(depth + 1);
         if (type == "VlLs") {
@@ -209,6 +215,7 @@ private:
     }
 
     PsdStream &m_s;
+    int m_items = 0;
 };
 
 void writeBody(QByteArray &b, const PsdValue &object);
