@@ -121,6 +121,7 @@ psd_layer_type kindOf(const QByteArray &key)
     static const QHash<QByteArray, psd_layer_type> kinds = {
         {"SoCo", psd_layer_type_solid_color},   {"GdFl", psd_layer_type_gradient_fill},
         {"PtFl", psd_layer_type_pattern_fill},  {"brit", psd_layer_type_brightness_contrast},
+        {"CgEd", psd_layer_type_brightness_contrast},
         {"levl", psd_layer_type_levels},        {"curv", psd_layer_type_curves},
         {"expA", psd_layer_type_exposure},      {"vibA", psd_layer_type_vibrance},
         {"hue2", psd_layer_type_hue_saturation}, {"hue ", psd_layer_type_hue_saturation_old},
@@ -448,6 +449,16 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
         break;
     }
     case psd_layer_type_brightness_contrast:
+        if (key == "CgEd") {
+            // The newer form, a descriptor beside (or instead of) the old block.
+            const PsdValue d = readDescriptorBlock(s);
+            a.brightness = qint16(d.value(k("Brgh")).toInt());
+            a.contrast = qint16(d.value(k("Cntr")).toInt());
+            if (d.contains(k("means")))
+                a.mean = qint16(d.value(k("means")).toInt());
+            a.labOnly = d.value(k("Lab ")).toBool();
+            break;
+        }
         a.brightness = s.i16();
         a.contrast = s.i16();
         a.mean = s.i16();

@@ -162,6 +162,8 @@ private:
             PsdValue list = PsdValue::list();
             for (quint32 i = 0; i < count && m_s.ok(); ++i) {
                 const QByteArray itemType = m_s.key();
+                if (!m_s.ok())
+                    break;
                 const PsdValue v = item(itemType, depth + 1);
                 if (m_s.ok())
                     list.append(v);
@@ -188,8 +190,7 @@ private:
             return PsdValue::boolean(m_s.u8() != 0);
         if (type == "type" || type == "GlbC") {
             const QString name = m_s.unicode();
-            PsdValue v = PsdValue::raw(name.toUtf8(), PsdValue::Class, readId());
-            return v;
+            return PsdValue::classRef(readId(), name);
         }
         if (type == "tdta" || type == "alis" || type == "Pth ") {
             const quint32 length = m_s.u32();
@@ -279,7 +280,7 @@ void writeItem(QByteArray &b, const PsdValue &v)
         break;
     case PsdValue::Class:
         b += "type";
-        putUnicode(b, QString::fromUtf8(v.bytes()));
+        putUnicode(b, v.className());
         b += PsdDescriptor::id(v.classId());
         break;
     }
