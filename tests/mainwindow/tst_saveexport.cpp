@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include "CLayerController.h"
+#include "CPageBgProp.h"
+#include "CPsdSaveHelper.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDGraphicsView.h"
@@ -10,6 +12,7 @@
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "FileUtil.h"
+#include "GuideManager.h"
 #include "CVdCallback.h"
 #include "FakeCloudService.h"
 #include "FileDialogs.h"
@@ -17,6 +20,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "SaveFileRules.h"
+#include "psd/CPePsdParser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -201,6 +207,35 @@ class TestSaving : public QObject
     }
 
     QString lastWarning() { return window()->getMessageboxParam().value(QStringLiteral("text")).toString(); }
+
+    // A one-coloured picture named as the layer list names it, at place, in group or on the page.
+    CVDRootObject *psdPicture(const char *name, const QRect &place, const QColor &colour, CVDRootObject *group = nullptr)
+    {
+        IVdPage *page = window()->GetCurrentPage();
+        QImage picture(place.size(), QImage::Format_ARGB32);
+        picture.fill(colour);
+        CVDRootObject *object = GetFramework()->createObjectFromImage(3, picture, 0, true, page);
+        if (!page->insertObject(group, nullptr, object, false, false, false))
+            return nullptr;
+        object->setPos(place.topLeft(), false);
+        object->setOtherParams(QStringLiteral("object_name"), QString::fromLatin1(name));
+        return object;
+    }
+
+    static bool psdWithin(const QImage &a, const QImage &b, int tolerance)
+    {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance
+                    || qAbs(qBlue(p) - qBlue(q)) > tolerance || qAbs(qAlpha(p) - qAlpha(q)) > tolerance) {
+                    qInfo("pixel %d,%d differs: %08x against %08x", x, y, p, q);
+                    return false;
+                }
+            }
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -1236,6 +1271,249 @@ private slots:
         QCOMPARE(listed.value("transfer_state").toString(), QStringLiteral("0"));
         QCOMPARE(items->length(), 1);
         QCOMPARE(items->get(0, QStringLiteral("pic_path")).toString(), target);
+    }
+
+    // ---- Layered PSD files ---------------------------------------------------------------------
+
+    void psdBlendTables_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("layerKey");
+        QTest::addColumn<QString>("effectValue");
+        const char *rows[][3] = {
+            {"PassThrough", "pass", "Nrml"}, {"SourceOver", "norm", "Nrml"}, {"Dissolve", "diss", "Dslv"},
+            {"Darken", "dark", "Drkn"}, {"Multiply", "mul ", "Mltp"}, {"ColorBurn", "idiv", "CBrn"},
+            {"LinerBurn", "lbrn", "linearBurn"}, {"DarkenColor", "dkCl", "darkerColor"}, {"Lighten", "lite", "Lghn"},
+            {"Screen", "scrn", "Scrn"}, {"ColorDodge", "div ", "CDdg"}, {"LinearDodge", "lddg", "linearDodge"},
+            {"LighterColor", "lgCl", "lighterColor"}, {"Overlay", "over", "Ovrl"}, {"SoftLight", "sLit", "SftL"},
+            {"HardLight", "hLit", "HrdL"}, {"VividLight", "vLit", "vividLight"}, {"LinearLight", "lLit", "linearLight"},
+            {"PinLight", "pLit", "pinLight"}, {"HardMix", "hMix", "hardMix"}, {"Difference", "diff", "Dfrn"},
+            {"Exclusion", "smud", "Xclu"}, {"Substraction", "fsub", "blendSubtraction"},
+            {"Divide", "fdiv", "blendDivide"}, {"Hue", "hue ", "H   "}, {"Saturation", "sat ", "Strt"},
+            {"Color", "colr", "Clr "}, {"Luminosity", "lum ", "Lmns"},
+            // Unknown, and known in another letter case.
+            {"Glow", "norm", "Nrml"}, {"multiply", "norm", "Nrml"}};
+        for (const auto &row : rows)
+            QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1])
+                                  << QString::fromLatin1(row[2]);
+    }
+
+    void psdBlendTables()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, layerKey);
+        QFETCH(QString, effectValue);
+        QCOMPARE(CPsdSaveHelper::psdBlendKey(name), layerKey);
+        QCOMPARE(CPsdSaveHelper::effectBlendMode(name), effectValue);
+    }
+
+    void psdOpacityAndTurns()
+    {
+        const QList<QPair<int, int>> opacities{{0, 0}, {50, 127}, {80, 204}, {100, 255}, {130, 255}};
+        for (const auto &pair : opacities)
+            QCOMPARE(int(CPsdSaveHelper::opacityByte(pair.first)), pair.second);
+        // Truncated as the canvas does: whole negative turns count as turned.
+        const QList<QPair<double, bool>> turns{{2.5, true},    {0.5, false},  {-0.5, false}, {-1.2, true},
+                                               {720, false},   {360.3, false}, {0.995, true}, {-0.999, false},
+                                               {359.995, false}, {-360, true}};
+        for (const auto &pair : turns)
+            QVERIFY2(CPsdSaveHelper::isRotated(pair.first) == pair.second, qPrintable(QString::number(pair.first)));
+    }
+
+    void psdGradientGeometry_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("linear across") << 0 << "0,0.5" << "1,0.5" << 0 << 70 << QPoint();
+        QTest::newRow("linear bottom to top") << 0 << "0.5,1" << "0.5,0" << 90 << 70 << QPoint();
+        QTest::newRow("linear diagonal") << 0 << "0,0" << "1,1" << -45 << 100 << QPoint();
+        QTest::newRow("radial from the centre") << 1 << "0.5,0.5" << "1,0.5" << 0 << 100 << QPoint();
+        QTest::newRow("radial clamped") << 1 << "0,0" << "1,1" << 0 << 150 << QPoint(-50, -50);
+        QTest::newRow("coincident points") << 0 << "0.3,0.3" << "0.3,0.3" << 0 << 10 << QPoint();
+        QTest::newRow("angle") << 2 << "0.5,0.5" << "1,0.5" << 0 << 100 << QPoint();
+        QTest::newRow("other type") << 7 << "0,0" << "1,1" << 0 << 10 << QPoint();
+    }
+
+    void psdGradientGeometry()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        int angle = 0;
+        int scale = 0;
+        QPoint offset;
+        CPsdSaveHelper::gradientGeometry(type, begin, end, angle, scale, offset);
+        QTEST(angle, "angle");
+        QTEST(scale, "scale");
+        QTEST(offset, "offset");
+    }
+
+    void psdEffectLayerKinds()
+    {
+        const QList<int> kinds{5, 4, 11, 6, 1, 2, 10, 16, 3, -1, 17, 18, 8, 7, 20, -1, 12};
+        for (int type = 1000; type <= 1016; ++type)
+            QCOMPARE(CPsdSaveHelper::effectLayerKind(type), kinds.at(type - 1000));
+        QCOMPARE(CPsdSaveHelper::effectLayerKind(0), -1);
+    }
+
+    // Groups nested two deep with the page's last object inside both, the flags, blends,
+    // turns and masks each once: the file holds them in the walk's order.
+    void psdLayerWalk()
+    {
+        window()->setDocInfo({{"docWidth", 500}, {"docHeight", 400}, {"docRatio", 150}, {"docBgColor", "white"}});
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        // The new document announces the engine's own resolution.
+        window()->setDocInfo({{"docRatio", 150}});
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *hidden = psdPicture("hidden", QRect(10, 10, 40, 30), Qt::red);
+        hidden->setShowContent(false, false, false, false);
+        psdPicture("locked", QRect(60, 10, 40, 30), Qt::green)->setLocked(true, false, false);
+        psdPicture("base", QRect(110, 10, 60, 60), Qt::blue);
+        CVDRootObject *clipped = psdPicture("clipped", QRect(130, 30, 60, 60), Qt::yellow);
+        page->setClipMask(clipped, false);
+        CVDRootObject *fade = psdPicture("fade", QRect(200, 10, 50, 50), Qt::magenta);
+        fade->setOpacity(80);
+        fade->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Hue"));
+        psdPicture("screen", QRect(260, 10, 50, 50), Qt::cyan)
+            ->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("screen"));
+        CVDRootObject *turned = psdPicture("turned", QRect(20, 120, 80, 40), Qt::darkRed);
+        turned->rotateObj(2.5, false);
+        CVDRootObject *tilted = psdPicture("tilted", QRect(120, 120, 80, 40), Qt::darkGreen);
+        tilted->rotateObj(0.5, false);
+        QImage grey(30, 20, QImage::Format_Grayscale8);
+        grey.fill(200);
+        CVDRootObject *inverted = psdPicture("inverted", QRect(220, 120, 30, 20), Qt::darkBlue);
+        QVERIFY(inverted->addMaskImage(grey, true, true, QRectF(220, 120, 30, 20), 0, false, false));
+        CVDRootObject *off = psdPicture("off", QRect(260, 120, 30, 20), Qt::darkYellow);
+        QVERIFY(off->addMaskImage(grey, false, false, QRectF(260, 120, 30, 20), 0, false, false));
+        CVDRootObject *outer = page->createGroup(nullptr, nullptr, QStringLiteral("outer"));
+        psdPicture("a", QRect(20, 200, 40, 40), Qt::gray, outer);
+        CVDRootObject *inner = page->createGroup(outer, nullptr, QStringLiteral("inner"));
+        inner->setOtherParams(QStringLiteral("obj_expand"), false);
+        psdPicture("deep", QRect(80, 200, 40, 40), Qt::black, inner);
+        QCOMPARE(page->getAllObjects().last(), outer);
+        current()->getGuideManager()->addGuide({{"direction", 1}, {"position", 250}}, false);
+
+        const QString path = tmp(QStringLiteral("walk.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QCOMPARE(parser.getResolution().x(), 150.0);
+        QCOMPARE(parser.getGuideLineInfo().size(), 1);
+        QCOMPARE(parser.getGuideLineInfo().first().direction, 0);
+        QCOMPARE(parser.getGuideLineInfo().first().position, 250.0);
+        QHash<QString, PSDLayerRecord *> byName;
+        QStringList walk;
+        const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+        for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+            walk << (*it)->name;
+            byName.insert((*it)->name, *it);
+        }
+        const QString end = QStringLiteral("</Layer group>");
+        QCOMPARE(walk, QStringList({"outer", "inner", "deep", end, "a", end, "off", "inverted", "tilted", "turned",
+                                    "screen", "fade", "clipped", "base", "locked", "hidden", "BackGround"}));
+        QCOMPARE(byName["outer"]->sectionKind, int(psd_section_open));
+        QCOMPARE(byName["inner"]->sectionKind, int(psd_section_closed));
+        QCOMPARE(int(byName["fade"]->opacity), 204);
+        QCOMPARE(byName["fade"]->blendKey, QStringLiteral("hue "));
+        QCOMPARE(byName["screen"]->blendKey, QStringLiteral("norm"));
+        QCOMPARE(int(byName["clipped"]->clipping), 1);
+        QCOMPARE(int(byName["base"]->clipping), 0);
+        QVERIFY(!byName["hidden"]->visible);
+        QVERIFY(byName["locked"]->locked);
+        QCOMPARE(byName["turned"]->bounds(), turned->getRotateObjPos().toRect());
+        QVERIFY(byName["turned"]->bounds().width() > 80);
+        QCOMPARE(byName["tilted"]->bounds(), QRect(120, 120, 80, 40));
+
+        PSDLayerRecord *maskInverted = byName["inverted"];
+        QCOMPARE(int(maskInverted->maskDefaultColor), 255);
+        QVERIFY(!maskInverted->maskDisabled);
+        QRect rect;
+        quint8 flags = 0;
+        double parameter = 0;
+        const QImageEx *written = parser.getLayerMaskImage(maskInverted->layerId, rect, flags, parameter);
+        QVERIFY(written && !written->isNull());
+        QCOMPARE(rect, QRect(220, 120, 30, 20));
+        QCOMPARE(qGray(written->pixel(5, 5)), 55);
+        QVERIFY(byName["off"]->maskDisabled);
+        QCOMPARE(int(byName["off"]->maskDefaultColor), 0);
+
+        PSDLayerRecord *background = byName["BackGround"];
+        QVERIFY(background->locked);
+        QCOMPARE(background->bounds(), QRect(0, 0, 500, 400));
+        const QImage render = page->renderAreaToImage(QRectF(0, 0, 500, 400), Qt::transparent)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage composite = parser.mergedImage()->convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(composite.size(), render.size());
+        QVERIFY(psdWithin(composite, render, 1));
+    }
+
+    // The transparent page of an opened PSD gets no background layer of its own.
+    void psdTransparentPageHasNoBackgroundLayer()
+    {
+        newCanvas(64, 48);
+        IVdPage *page = window()->GetCurrentPage();
+        CPageBgProp none(page);
+        none.setFillEnable(false);
+        page->setBackground(&none, false);
+        QVERIFY(page->getBackgroundImage().isNull());
+        psdPicture("only", QRect(4, 4, 10, 10), Qt::red);
+        const QString path = tmp(QStringLiteral("clear.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QCOMPARE(parser.getLayerInfo()->layers.size(), 1);
+        QCOMPARE(parser.getLayerInfo()->layers.first()->name, QStringLiteral("only"));
+    }
+
+    void psdSaveAsBelowAFileFailsAndSaysSo()
+    {
+        newCanvas(64, 48);
+        QFile plain(tmp(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString target = tmp(QStringLiteral("plain/art.psd"));
+        answer(target, QStringLiteral("*.psd"));
+        current()->setModified(true);
+        QVERIFY(!window()->doSaveAsDocument());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+        QVERIFY(current()->isModified());
+    }
+
+    // A write that fails part way (the file size limit stops it) keeps the old file whole.
+    void psdFailedWriteKeepsTheOldFile()
+    {
+        newCanvas(640, 480);
+        addPicture(QSize(400, 300));
+        const QString target = tmp(QStringLiteral("keep.psd"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+        old.close();
+        current()->setModified(true);
+        answer(target, QStringLiteral("*.psd"));
+        struct rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = 4096;
+        const auto previous = signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = window()->doSaveAsDocument();
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, previous);
+        QVERIFY(!saved);
+        QCOMPARE(readAll(target), QByteArray("old bytes"));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("keep.psd*")}, QDir::Files),
+                 QStringList{QStringLiteral("keep.psd")});
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+        QVERIFY(current()->isModified());
     }
 
     // ---- The editing-page controller's frame ---------------------------------------------------
