@@ -6,6 +6,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
 
 #include <memory>
 
@@ -14,8 +17,14 @@ class CVDMainWindow;
 class CVDRootObject;
 class IFramework;
 class IVdPage;
+class PsdValue;
 class QImageEx;
+class QRectF;
+class QTransform;
+struct PE_Pattern;
+struct PSDGradient;
 struct PSDLayerRecord;
+struct PSDTextData;
 
 // Writes the current page of the current document as a layered PSD file: one helper per
 // save. Bodies in psd/export/, by subject.
@@ -43,6 +52,12 @@ public:
     // offset (percent); the caller starts them at 0.
     static void gradientGeometry(int type, const QString &begin, const QString &end, int &angle, int &scale,
                                  QPoint &offset);
+    // Stop text ([{"position", "color"}]) into the two stop lists; false when it is not a list.
+    static bool parseGradientStops(PSDGradient &gradient, const QString &stops);
+    // Angles above a half turn are written as negative ones.
+    static int foldedAngle(int degrees);
+    // Named with five random letters and a new identifier; the caller fills the image.
+    static PE_Pattern makePattern(const QString &path);
 
 private:
     // Layer walk and masks
@@ -61,9 +76,25 @@ private:
 
     // Layer styles
     void addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record);
+    // A pattern of the file at path; the object's picture imageName, when it has one, goes
+    // into the file with it.
+    PE_Pattern objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName);
 
     // Text layers
     void exportTextLayer(CVDRootObject *obj, IVdPage *page, int resolution);
+    static void fillTextLayerData(PSDLayerRecord *record, const QVariantMap &text, int resolution,
+                                  const QRectF &bounds, const QRectF &boxRect, const QTransform &transform,
+                                  int orientation, bool box);
+
+    // Text engine data
+    // The run families in order, then each "family-style" a run names, then the two fixed entries.
+    static QVector<PsdValue> collectTextFonts(const QVariantList &fragments);
+    // Both resource dictionaries, with the font names shortened.
+    static void fillTextResources(PSDTextData &data, QVector<PsdValue> fonts);
+    // Marks paragraph ends in fragments and writes the whole text into the engine and descriptor.
+    static void fillTextEngineData(PSDTextData &data, const QVariantList &blocks, QVariantList &fragments,
+                                   const QVector<PsdValue> &fonts, int orientation, bool box, int resolution,
+                                   const QRectF &boxRect);
 
     CVDMainWindow *m_window = nullptr;
     IFramework *m_framework = nullptr;

@@ -2,7 +2,9 @@
 // options road, picture export, the editing page's save roads and the save on closing.
 #include "MainWindowFixture.h"
 
+#include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
+#include "CObjectHelper.h"
 #include "CPageBgProp.h"
 #include "CPsdSaveHelper.h"
 #include "CObjectListModel.h"
@@ -20,7 +22,14 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "SaveFileRules.h"
+#include "EngineCodes.h"
+#include "effectlayer/CELLevelParams.h"
+#include "effectlayer/CELReverseParams.h"
 #include "psd/CPePsdParser.h"
+#include "psd/PsdAdjustmentData.h"
+#include "psd/PsdLayerEffects.h"
+#include "psd/PsdTextData.h"
+#include "TextLayerRecord.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,6 +39,9 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQmlContext>
@@ -220,6 +232,18 @@ class TestSaving : public QObject
         object->setPos(place.topLeft(), false);
         object->setOtherParams(QStringLiteral("object_name"), QString::fromLatin1(name));
         return object;
+    }
+
+    // An adjustment layer over the whole page, as the layer panel makes one.
+    CVDRootObject *psdEffectLayer(const char *name, const QString &json)
+    {
+        IVdPage *page = window()->GetCurrentPage();
+        CVDRootObject *layer = GetFramework()->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        layer->setOtherParams(QStringLiteral("object_name"), QString::fromLatin1(name));
+        layer->setOtherParams(QStringLiteral("effectlayer_params"), json);
+        layer->setSize(page->getPageSize(), false, false);
+        page->insertObject(nullptr, nullptr, layer, false, false, false);
+        return layer;
     }
 
     static bool psdWithin(const QImage &a, const QImage &b, int tolerance)
@@ -1352,6 +1376,25 @@ private slots:
         QTEST(offset, "offset");
     }
 
+    void psdGradientStopsAndAngles()
+    {
+        PSDGradient gradient;
+        QVERIFY(CPsdSaveHelper::parseGradientStops(
+            gradient, QStringLiteral("[{\"position\": 0.2, \"color\": \"#c000ff00\"}, {\"position\": 0.8, \"color\": \"#0000ff\"}]")));
+        QCOMPARE(gradient.colorStops.size(), 2);
+        QCOMPARE(gradient.transparencyStops[0].opacity, 75.0);
+        QCOMPARE(gradient.colorStops[0].color, QColor(0, 255, 0));
+        QCOMPARE(gradient.colorStops[0].location, 0.2);
+        QCOMPARE(gradient.transparencyStops[1].opacity, 100.0);
+        QCOMPARE(gradient.colorStops[1].color, QColor(0, 0, 255));
+        QVERIFY(!CPsdSaveHelper::parseGradientStops(gradient, QStringLiteral("none")));
+        QCOMPARE(gradient.colorStops.size(), 2);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(200), -160);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(270), -90);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(180), 180);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(-30), -30);
+    }
+
     void psdEffectLayerKinds()
     {
         const QList<int> kinds{5, 4, 11, 6, 1, 2, 10, 16, 3, -1, 17, 18, 8, 7, 20, -1, 12};
@@ -1449,7 +1492,11 @@ private slots:
         QCOMPARE(background->bounds(), QRect(0, 0, 500, 400));
         const QImage render = page->renderAreaToImage(QRectF(0, 0, 500, 400), Qt::transparent)
                                   .convertToFormat(QImage::Format_ARGB32);
-        const QImage composite = parser.mergedImage()->convertToFormat(QImage::Format_ARGB32);
+        // The flattened picture is a read of its own.
+        CPePsdParser flat;
+        QVERIFY(flat.openPsd(path) && flat.startReadData(false) && flat.waitForRead());
+        QVERIFY(flat.mergedImage());
+        const QImage composite = flat.mergedImage()->convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(composite.size(), render.size());
         QVERIFY(psdWithin(composite, render, 1));
     }
@@ -1514,6 +1561,158 @@ private slots:
                  QStringList{QStringLiteral("keep.psd")});
         QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
         QVERIFY(current()->isModified());
+    }
+
+    // Adjustment layers keep their settings, styles become effects, and a style whose
+    // gradient stops cannot be read is dropped for its layer alone.
+    void psdEffectLayersAndStyles()
+    {
+        newCanvas(200, 100);
+        IVdPage *page = window()->GetCurrentPage();
+        CELLevelParams levels;
+        levels.lowInput[0] = 10;
+        levels.highInput[0] = 240;
+        levels.gamma[0] = 1.5;
+        psdEffectLayer("levels", levels.toJson());
+        psdEffectLayer("invert", CELReverseParams().toJson());
+        psdEffectLayer("none", QStringLiteral("{\"effecttype\":1009}"));
+
+        CLSLayerStyleAllParams style;
+        ShadowParams shadow;
+        shadow.enable = true;
+        shadow.angle = 200;
+        style.dropShadows << shadow;
+        StrokeParams stroke;
+        stroke.enable = true;
+        stroke.filltype = 3;
+        style.strokes << stroke;
+        style.bevel.contains = true;
+        style.bevel.angle = 180;
+        psdPicture("styled", QRect(10, 10, 40, 40), Qt::red)
+            ->setOtherParams(QStringLiteral("layerStyleData"), style.paramsToJson());
+        CLSLayerStyleAllParams broken;
+        broken.dropShadows << shadow;
+        GradientOverlayParams overlay;
+        overlay.color.stops = QStringLiteral("none");
+        broken.gradientOverlays << overlay;
+        psdPicture("broken", QRect(60, 10, 40, 40), Qt::blue)
+            ->setOtherParams(QStringLiteral("layerStyleData"), broken.paramsToJson());
+        Q_UNUSED(page)
+
+        const QString path = tmp(QStringLiteral("effects.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QHash<QString, PSDLayerRecord *> byName;
+        for (PSDLayerRecord *record : parser.getLayerInfo()->layers)
+            byName.insert(record->name, record);
+        QVERIFY(!byName.contains(QStringLiteral("none")));
+        QCOMPARE(int(byName["invert"]->layerKind), int(psd_layer_type_invert));
+        PSDLayerRecord *levelsLayer = byName["levels"];
+        QCOMPARE(int(levelsLayer->layerKind), int(psd_layer_type_levels));
+        QVERIFY(levelsLayer->adjustment);
+        QCOMPARE(levelsLayer->adjustment->levelCount, 29);
+        QCOMPARE(int(levelsLayer->adjustment->levels[0].inputFloor), 10);
+        QCOMPARE(int(levelsLayer->adjustment->levels[0].inputCeiling), 240);
+        QCOMPARE(levelsLayer->adjustment->levels[0].gamma, 1.5);
+
+        PSDLayerEffects *effects = byName["styled"]->effects.get();
+        QVERIFY(effects);
+        QCOMPARE(effects->dropShadows.size(), 1);
+        QCOMPARE(effects->dropShadows[0].angle, -160);
+        QCOMPARE(effects->strokes.size(), 1);
+        QCOMPARE(effects->strokes[0].fillType, int(psd_fill_pattern));
+        QCOMPARE(effects->bevels.size(), 1);
+        QCOMPARE(effects->bevels[0].angle, 180);
+        QVERIFY(!byName["broken"]->effects || byName["broken"]->effects->dropShadows.isEmpty());
+    }
+
+    // Text objects become text layers whose engine data another editor reads back.
+    void psdTextLayers()
+    {
+        newCanvas(400, 300, 144);
+        window()->setDocInfo({{"docRatio", 144}});
+        const QJsonObject heyRun{{"content", "Hey"}, {"font_family", "DejaVu Sans"}, {"font_pointsize", 18},
+                                 {"pen_color", "#ffff0000"}};
+        const QJsonObject yoRun{{"content", "yo"}, {"font_family", "DejaVu Sans"}, {"font_style", "Bold"},
+                                {"font_pointsize", 18}};
+        const QJsonObject doc{
+            {"block", QJsonArray{QJsonObject{{"textalignment", 2048}, {"paragraph_head_tail_punctuation", 2},
+                                             {"paragraph_before_space", 10}},
+                                 QJsonObject{{"textalignment", 64}, {"paragraph_punctuation_extra", 4}}}},
+            {"fragment", QJsonArray{QJsonArray{heyRun}, QJsonArray{yoRun}}}};
+        TextLayerRecord point;
+        point.textData = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+        point.textRect = QRectF(0, 0, 120, 60);
+        point.left = 20;
+        point.top = 30;
+        CVDRootObject *horizontal = CObjectHelper::instance()->createTextObject(point);
+        QVERIFY(horizontal);
+        horizontal->setOtherParams(QStringLiteral("object_name"), QStringLiteral("hey"));
+        TextLayerRecord box = point;
+        box.boxText = true;
+        box.orientation = 2;
+        box.left = 200;
+        box.boxRect = QRectF(0, 0, 80, 150);
+        box.boxBounds = QRectF(0, 0, 80, 150);
+        CVDRootObject *vertical = CObjectHelper::instance()->createTextObject(box);
+        QVERIFY(vertical);
+        vertical->setOtherParams(QStringLiteral("object_name"), QStringLiteral("down"));
+        CVDRootObject *broken = CObjectHelper::instance()->createTextObject(point);
+        QVERIFY(broken);
+        broken->setOtherParams(QStringLiteral("object_name"), QStringLiteral("broken"));
+        broken->setOtherParams(QStringLiteral("document_data"), QStringLiteral("{\"fragment\": 3"));
+
+        const QString path = tmp(QStringLiteral("text.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QHash<QString, PSDLayerRecord *> byName;
+        for (PSDLayerRecord *record : parser.getLayerInfo()->layers)
+            byName.insert(record->name, record);
+
+        QVERIFY(byName.contains("broken"));
+        QVERIFY(!byName["broken"]->textData);
+        QVERIFY(!byName["broken"]->bounds().isEmpty());
+
+        PSDTextData *text = byName["hey"]->textData.get();
+        QVERIFY(text);
+        QCOMPARE(text->text, QStringLiteral("Hey\ryo"));
+        QCOMPARE(text->orientation, QStringLiteral("Hrzn"));
+        const PsdValue &engine = text->engineDict;
+        QCOMPARE(engine.at("ParagraphRun/RunLengthArray/0").toInt(), 4);
+        QCOMPARE(engine.at("ParagraphRun/RunLengthArray/1").toInt(), 3);
+        QCOMPARE(engine.at("StyleRun/RunLengthArray/0").toInt(), 4);
+        QCOMPARE(engine.at("StyleRun/RunLengthArray/1").toInt(), 3);
+        QCOMPARE(engine.at("StyleRun/RunArray/0/StyleSheet/StyleSheetData/FontSize").toDouble(), 36.0);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/0/ParagraphSheet/Properties/Justification").toInt(), 4);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/1/ParagraphSheet/Properties/Justification").toInt(), 1);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/0/ParagraphSheet/Properties/Kinsoku").toInt(), 0);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/1/ParagraphSheet/Properties/Mojikumi").toInt(), 3);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/0/ParagraphSheet/Properties/SpaceAfter").toDouble(), 20.0);
+        // The preset "AnCr".
+        QCOMPARE(engine.at("AntiAlias").toInt(), 1);
+        QStringList fonts;
+        for (const PsdValue &entry : text->resourceDict.value("FontSet").items())
+            fonts << entry.value("Name").toString();
+        QCOMPARE(fonts.size(), 4);
+        QCOMPARE(fonts.mid(2), QStringList({"AdobeInvisFont", "AdobeHeitiStd-Regular"}));
+        // Each run names its own entry: the family, then the family with its face.
+        QCOMPARE(engine.at("StyleRun/RunArray/0/StyleSheet/StyleSheetData/Font").toInt(), 0);
+        QCOMPARE(engine.at("StyleRun/RunArray/1/StyleSheet/StyleSheetData/Font").toInt(), 1);
+        const QVector<PsdValue> red = engine.at("StyleRun/RunArray/0/StyleSheet/StyleSheetData/FillColor/Values").items();
+        QCOMPARE(red.size(), 4);
+        QCOMPARE(red[1].toDouble(), 1.0);
+        QCOMPARE(red[2].toDouble(), 0.0);
+
+        PSDTextData *down = byName["down"]->textData.get();
+        QVERIFY(down);
+        QCOMPARE(down->orientation, QStringLiteral("Vrtc"));
+        QCOMPARE(down->engineDict.at("Rendered/Shapes/WritingDirection").toInt(), 2);
+        QCOMPARE(down->engineDict.at("Rendered/Shapes/Children/0/Lines/WritingDirection").toInt(), 1);
+        QCOMPARE(down->shapeType(), 1);
+        QCOMPARE(down->boxBounds().size(), 4);
+        QCOMPARE(down->boxBounds().at(2), 80.0);
     }
 
     // ---- The editing-page controller's frame ---------------------------------------------------
