@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QVariantList>
+#include <QVariant>
 #include <QVariantMap>
 #include <QVector>
 
@@ -38,6 +39,8 @@ public:
 
     // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
+    // The same for a given page; ratio is the document's resolution (dpi), invalid when unknown.
+    bool savePage(IVdPage *page, const QVariant &ratio, const QString &path);
 
     // The two blend tables (one table in the engine) and the small rules the walk applies,
     // public so that they can be checked on their own.

@@ -78,7 +78,14 @@ bool CPsdSaveHelper::isRotated(double degrees)
 bool CPsdSaveHelper::savePsd(const QString &path)
 {
     IVdPage *page = m_window && !path.isEmpty() ? m_window->GetCurrentPage() : nullptr;
-    IDocument *document = page ? page->getDocument() : nullptr;
+    if (!page)
+        return false;
+    return savePage(page, m_window->getDocInfo().value(QStringLiteral("docRatio")), path);
+}
+
+bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QString &path)
+{
+    IDocument *document = page && !path.isEmpty() ? page->getDocument() : nullptr;
     if (!document)
         return false;
 
@@ -89,12 +96,11 @@ bool CPsdSaveHelper::savePsd(const QString &path)
         return false;
 
     const QList<CVDRootObject *> objects = page->getAllObjects();
-    const QVariant ratio = m_window->getDocInfo().value(QStringLiteral("docRatio"));
     if (ratio.isValid())
         m_saver->setResolution(ratio.toDouble());
     const int textResolution = ratio.isValid() ? int(ratio.toDouble()) : kTextDefaultResolution;
-    IDocument *current = m_window->getCurrentDocument();
-    m_saver->setICCProfile(current ? current->getIccProfile() : QByteArray());
+    // The page shown is the current document's.
+    m_saver->setICCProfile(document->getIccProfile());
 
     // Top first: each group's opening record before its members, its closing one after.
     QList<CVDRootObject *> groups;
