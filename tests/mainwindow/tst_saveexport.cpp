@@ -47,6 +47,7 @@
 #include <QQmlContext>
 #include <QQuickWidget>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1499,6 +1500,19 @@ private slots:
         const QImage composite = flat.mergedImage()->convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(composite.size(), render.size());
         QVERIFY(psdWithin(composite, render, 1));
+
+        // Another program reads the same flattened picture and every layer by its name.
+        if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+            QSKIP("ImageMagick is not installed");
+        const QString flattened = tmp(QStringLiteral("walk-composite.png"));
+        QCOMPARE(QProcess::execute(QStringLiteral("convert"), {path + QStringLiteral("[0]"), flattened}), 0);
+        QVERIFY(psdWithin(QImage(flattened).convertToFormat(QImage::Format_ARGB32), render, 1));
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[label]\n"), path});
+        QVERIFY(identify.waitForFinished(60000));
+        const QStringList labels = QString::fromUtf8(identify.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const char *name : {"deep", "a", "off", "inverted", "tilted", "turned", "fade", "base", "BackGround"})
+            QVERIFY2(labels.contains(QLatin1String(name)), qPrintable(labels.join(QLatin1Char('|'))));
     }
 
     // The transparent page of an opened PSD gets no background layer of its own.
@@ -1517,6 +1531,19 @@ private slots:
         QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
         QCOMPARE(parser.getLayerInfo()->layers.size(), 1);
         QCOMPARE(parser.getLayerInfo()->layers.first()->name, QStringLiteral("only"));
+    }
+
+    void psdCmykDocumentIsWrittenInCmyk()
+    {
+        newCanvas(64, 48);
+        current()->setColorSpace(1);
+        psdPicture("ink", QRect(4, 4, 20, 20), Qt::cyan);
+        const QString path = tmp(QStringLiteral("cmyk.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        QCOMPARE(parser.getPsdHeader()->channels, 5);
+        QCOMPARE(int(parser.getPsdHeader()->colorMode), int(psd_color_mode_cmyk));
     }
 
     void psdSaveAsBelowAFileFailsAndSaysSo()
