@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QImage>
-#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QVariantList>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
 

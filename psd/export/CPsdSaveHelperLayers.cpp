@@ -19,6 +19,8 @@
 #include "psd/PsdRecords.h"
 
 #include <QColor>
+#include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QVariantMap>
 
