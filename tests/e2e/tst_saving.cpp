@@ -4,6 +4,8 @@
 #include "E2EDriver.h"
 
 #include "CObjectHelper.h"
+#include "CTextObject.h"
+#include "EngineCodes.h"
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
 #include "CVDMsgBox.h"
@@ -14,6 +16,8 @@
 #include "TextLayerRecord.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -303,6 +307,7 @@ private slots:
         window->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 72}, {"docBgColor", "white"}});
         window->doNewDocument(QString(), 0, 45, 873, 755);
         QTRY_VERIFY(window->GetCurrentPage());
+        IDocument *built = framework->getCurrentDocument();
         IVdPage *page = window->GetCurrentPage();
         QImage picture(200, 150, QImage::Format_ARGB32);
         picture.fill(QColor(30, 120, 200));
@@ -324,13 +329,21 @@ private slots:
         text.textRect = QRectF(0, 0, 200, 60);
         text.left = 60;
         text.top = 300;
-        CVDRootObject *words = CObjectHelper::instance()->createTextObject(text);
-        QVERIFY(words);
+        CVDRootObject *words = framework->createObject(ObjectType::Text, 0, true, nullptr);
+        QVERIFY(words && page->addObject(words, QPointF(0, 0), false, false));
+        QByteArray payload = CObjectHelper::textLayerPayload(text);
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadWrite);
+        QDataStream stream(&buffer);
+        QVERIFY(words->SetSpecialProperty(CTextObject::LayerPayload, stream, false));
         words->setOtherParams(QStringLiteral("object_name"), QStringLiteral("greeting"));
+        // Written by the document built here, handed over as a file of its own.
         const QString pvd = tmp(QStringLiteral("layers.pvd"));
-        QVERIFY(framework->getCurrentDocument()->saveToFile(pvd, 0, 0, false, false) > 0);
+        QVERIFY(built->saveToFile(tmp(QStringLiteral("built.pvd")), 0, 0, false, false) > 0);
+        QVERIFY(QFile::copy(tmp(QStringLiteral("built.pvd")), pvd));
 
         window->processArguments({pvd});
+        QTRY_VERIFY(framework->getCurrentDocument() != built);
         QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), pvd);
         QTRY_COMPARE(framework->getCurrentDocument()->getCurrentPage()->getAllObjects().size(), 4);
         E2E::shot(QStringLiteral("10-psd-source"));
