@@ -1,12 +1,13 @@
 #include "CPsdSaveHelper.h"
 
+#include "Framework.h"
+#include "psd/CPePsdSaver.h"
+
 CPsdSaveHelper::CPsdSaveHelper(CVDMainWindow *window)
     : m_window(window)
+    , m_framework(GetFramework())
+    , m_saver(std::make_unique<CPePsdSaver>())
 {
 }
 
-bool CPsdSaveHelper::savePsd(const QString &)
-{
-    // The layered writer is not built yet: nothing is written, so nothing is reported done.
-    return false;
-}
+CPsdSaveHelper::~CPsdSaveHelper() = default;

@@ -1,18 +1,103 @@
 #pragma once
 
+#include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
 
+#include <memory>
+
+class CPePsdSaver;
 class CVDMainWindow;
+class CVDRootObject;
+class IFramework;
+class IVdPage;
+class PsdValue;
+class QImageEx;
+class QRectF;
+class QTransform;
+struct PE_Pattern;
+struct PSDGradient;
+struct PSDLayerRecord;
+struct PSDTextData;
 
-// Writes the current document as a layered PSD file.
-class CPsdSaveHelper
+// Writes the current page of the current document as a layered PSD file: one helper per
+// save. Bodies in psd/export/, by subject.
+class CPsdSaveHelper : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit CPsdSaveHelper(CVDMainWindow *window);
+    ~CPsdSaveHelper() override;
 
-    // True when the file was written.
+    // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
+    // The same for a given page; ratio is the document's resolution (dpi), invalid when unknown.
+    bool savePage(IVdPage *page, const QVariant &ratio, const QString &path);
+
+    // The two blend tables (one table in the engine) and the small rules the walk applies,
+    // public so that they can be checked on their own.
+    static QString psdBlendKey(const QString &blendMode);
+    static QString effectBlendMode(const QString &blendMode);
+    static quint8 opacityByte(int percent);
+    // Truncates as the canvas does: 0.995° turns, -0.999° does not, whole negative turns do.
+    static bool isRotated(double degrees);
+    // The layer kind an adjustment layer's effect type is written as; -1: not written.
+    static int effectLayerKind(int effectType);
+    // A gradient's begin and end ("x,y" in 0..1 of its box) as angle (degrees), scale and
+    // offset (percent); the caller starts them at 0.
+    static void gradientGeometry(int type, const QString &begin, const QString &end, int &angle, int &scale,
+                                 QPoint &offset);
+    // Stop text ([{"position", "color"}]) into the two stop lists; false when it is not a list.
+    static bool parseGradientStops(PSDGradient &gradient, const QString &stops);
+    // Angles above a half turn are written as negative ones.
+    static int foldedAngle(int degrees);
+    // Named with five random letters and a new identifier; the caller fills the image.
+    static PE_Pattern makePattern(const QString &path);
 
 private:
+    // Layer walk and masks
+    static QString layerName(CVDRootObject *obj);
+    void exportPixelLayer(CVDRootObject *obj);
+    void exportGroupLayer(CVDRootObject *obj);
+    bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
+    bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
+    void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);
+    void applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record);
+    void addBackgroundLayer(IVdPage *page);
+    void addGuideLines();
+
+    // Effect layers
+    void exportEffectLayer(CVDRootObject *obj, IVdPage *page);
+
+    // Layer styles
+    void addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record);
+    // A pattern of the file at path; the object's picture imageName, when it has one, goes
+    // into the file with it.
+    PE_Pattern objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName);
+
+    // Text layers
+    void exportTextLayer(CVDRootObject *obj, IVdPage *page, int resolution);
+    static void fillTextLayerData(PSDLayerRecord *record, const QVariantMap &text, int resolution,
+                                  const QRectF &bounds, const QRectF &boxRect, const QTransform &transform,
+                                  int orientation, bool box);
+
+    // Text engine data
+    // The run families in order, then each "family-style" a run names, then the two fixed entries.
+    static QVector<PsdValue> collectTextFonts(const QVariantList &fragments);
+    // Both resource dictionaries, with the font names shortened.
+    static void fillTextResources(PSDTextData &data, QVector<PsdValue> fonts);
+    // Marks paragraph ends in fragments and writes the whole text into the engine and descriptor.
+    static void fillTextEngineData(PSDTextData &data, const QVariantList &blocks, QVariantList &fragments,
+                                   const QVector<PsdValue> &fonts, int orientation, bool box, int resolution,
+                                   const QRectF &boxRect);
+
     CVDMainWindow *m_window = nullptr;
+    IFramework *m_framework = nullptr;
+    std::unique_ptr<CPePsdSaver> m_saver;
 };

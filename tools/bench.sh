@@ -41,6 +41,11 @@ if ! bench/psd_read_write.sh "$BUILD/bin/inkvane-psd" "$BUILD/psd-bench" >"$LOGS
     failed="$failed psd_read_write"
 fi
 
+echo "running bench_psd_save" >&2
+if ! "$BUILD/bench/bench_psd_save" "$BUILD/psd-bench/big.psd" >"$LOGS/bench_psd_save.txt" 2>"$LOGS/bench_psd_save.err"; then
+    failed="$failed bench_psd_save"
+fi
+
 echo "running cmyk_convert" >&2
 if ! BUILD_DIR="$BUILD" sh bench/cmyk_convert.sh >"$LOGS/cmyk_convert.txt" 2>"$LOGS/cmyk_convert.err"; then
     failed="$failed cmyk_convert"
@@ -49,7 +54,7 @@ fi
 printf '| %-44s | %15s | %-38s | %15s | %9s | %2s |\n' "row" "ours" "peer" "peer's figure" "ours/peer" "n"
 printf '|%s|%s|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------------" \
     "----------------------------------------" "-----------------" "-----------" "----"
-for name in $BENCHES open_pdf psd_read_write; do
+for name in $BENCHES open_pdf psd_read_write bench_psd_save; do
     grep '^| ' "$LOGS/$name.txt" || true
 done
 grep '^| ' "$LOGS/cmyk_convert.txt" || true

@@ -1014,6 +1014,20 @@ QImage CVdPage::getThumbnail(const QSize &size, bool withBackground)
 
 CPageBgProp *CVdPage::getBackground() const { return m_background.get(); }
 
+QImage CVdPage::getBackgroundImage() const
+{
+    const QRectF rect = getPageRect();
+    const QBrush brush = m_background->createBrushByProp(rect);
+    if (brush.style() == Qt::NoBrush || (brush.style() == Qt::SolidPattern && brush.color().alpha() == 0)
+        || rect.isEmpty())
+        return QImage();
+    QImage image(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(QPointF(0, 0), rect.size()), brush);
+    return image;
+}
+
 void CVdPage::setBackground(CPageBgProp *prop, bool refresh)
 {
     if (!prop)

@@ -137,7 +137,8 @@ public:
 
     CPageBgProp *getBackground() const override;
     void setBackground(CPageBgProp *prop, bool refresh) override;
-    QImage getBackgroundImage() const override { return QImage(); }
+    // Null for a page without a fill or with a fully transparent colour.
+    QImage getBackgroundImage() const override;
     void setBackgroundPicture(const QString &path) override;
 
     bool isBusy() const override;

@@ -1,8 +1,11 @@
 // Saving in the running application: a new document with a picture saved through the
-// file dialog, the page exported as a PNG, Save As with the JPEG options, and the saved
-// document read back.
+// file dialog, the page exported as a PNG, Save As with the JPEG options, the saved
+// document read back, and a layered document saved as a PSD.
 #include "E2EDriver.h"
 
+#include "CObjectHelper.h"
+#include "CTextObject.h"
+#include "EngineCodes.h"
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
 #include "CVDMsgBox.h"
@@ -10,14 +13,21 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "TextLayerRecord.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -284,6 +294,81 @@ private slots:
         }
         framework->setCurrentDocument(shown);
         framework->closeDocument(reread);
+    }
+
+    // ---- Layered PSD files ------------------------------------------------------------------
+
+    // A document of a picture, a group and a text on a white page, written by the engine and
+    // opened as a file handed over on the command line, saved through Save As as a PSD.
+    void saveAsPsdKeepsEveryObjectAsALayer()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        window->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 72}, {"docBgColor", "white"}});
+        window->doNewDocument(QString(), 0, 45, 873, 755);
+        QTRY_VERIFY(window->GetCurrentPage());
+        IDocument *built = framework->getCurrentDocument();
+        IVdPage *page = window->GetCurrentPage();
+        QImage picture(200, 150, QImage::Format_ARGB32);
+        picture.fill(QColor(30, 120, 200));
+        CVDRootObject *photo = framework->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(photo && page->addObject(photo, QPointF(40, 40), false, false));
+        photo->setOtherParams(QStringLiteral("object_name"), QStringLiteral("photo"));
+        CVDRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("frame"));
+        picture.fill(QColor(230, 180, 40));
+        CVDRootObject *member = framework->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(member && page->insertObject(group, nullptr, member, false, false, false));
+        member->setPos(QPointF(300, 200), false);
+        member->setOtherParams(QStringLiteral("object_name"), QStringLiteral("inside"));
+        const QJsonObject run{{"content", "Hello"}, {"font_family", "DejaVu Sans"}, {"font_pointsize", 36},
+                              {"pen_color", "#ff202020"}};
+        TextLayerRecord text;
+        text.textData = QJsonDocument(QJsonObject{{"block", QJsonArray{QJsonObject{{"textalignment", 1}}}},
+                                                  {"fragment", QJsonArray{QJsonArray{run}}}})
+                            .toJson(QJsonDocument::Compact);
+        text.textRect = QRectF(0, 0, 200, 60);
+        text.left = 60;
+        text.top = 300;
+        CVDRootObject *words = framework->createObject(ObjectType::Text, 0, true, nullptr);
+        QVERIFY(words && page->addObject(words, QPointF(0, 0), false, false));
+        QByteArray payload = CObjectHelper::textLayerPayload(text);
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadWrite);
+        QDataStream stream(&buffer);
+        QVERIFY(words->SetSpecialProperty(CTextObject::LayerPayload, stream, false));
+        words->setOtherParams(QStringLiteral("object_name"), QStringLiteral("greeting"));
+        // Written by the document built here, handed over as a file of its own.
+        const QString pvd = tmp(QStringLiteral("layers.pvd"));
+        QVERIFY(built->saveToFile(tmp(QStringLiteral("built.pvd")), 0, 0, false, false) > 0);
+        QVERIFY(QFile::copy(tmp(QStringLiteral("built.pvd")), pvd));
+
+        window->processArguments({pvd});
+        QTRY_VERIFY(framework->getCurrentDocument() != built);
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), pvd);
+        QTRY_COMPARE(framework->getCurrentDocument()->getCurrentPage()->getAllObjects().size(), 4);
+        E2E::shot(QStringLiteral("10-psd-source"));
+
+        Steps steps;
+        fileDialogSteps(steps, tmp(QStringLiteral("art.psd")), [](QFileDialog *dialog) {
+            for (const QString &filter : dialog->nameFilters()) {
+                if (filter.contains(QStringLiteral("*.psd")))
+                    dialog->selectNameFilter(filter);
+            }
+        });
+        QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        const QString psd = tmp(QStringLiteral("art.psd"));
+        QTRY_VERIFY(QFileInfo(psd).size() > 0);
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
+        QVERIFY(!framework->getCurrentDocument()->isModified());
+        E2E::shot(QStringLiteral("11-psd-saved"));
+
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[label]\n"), psd});
+        QVERIFY(identify.waitForFinished(60000));
+        const QStringList labels = QString::fromUtf8(identify.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const char *name : {"photo", "inside", "greeting", "BackGround"})
+            QVERIFY2(labels.contains(QLatin1String(name)), qPrintable(labels.join(QLatin1Char('|'))));
     }
 };
 

@@ -4,7 +4,11 @@
 
 #include "BoxCloser.h"
 
+#include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
+#include "CObjectHelper.h"
+#include "CPageBgProp.h"
+#include "CPsdSaveHelper.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDGraphicsView.h"
@@ -12,6 +16,7 @@
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "FileUtil.h"
+#include "GuideManager.h"
 #include "CVdCallback.h"
 #include "FakeCloudService.h"
 #include "FileDialogs.h"
@@ -19,6 +24,14 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "SaveFileRules.h"
+#include "EngineCodes.h"
+#include "effectlayer/CELLevelParams.h"
+#include "effectlayer/CELReverseParams.h"
+#include "psd/CPePsdParser.h"
+#include "psd/PsdAdjustmentData.h"
+#include "psd/PsdLayerEffects.h"
+#include "psd/PsdTextData.h"
+#include "TextLayerRecord.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,15 +41,20 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQmlContext>
 #include <QQuickWidget>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -199,6 +217,47 @@ class TestSaving : public QObject
     }
 
     QString lastWarning() { return window()->getMessageboxParam().value(QStringLiteral("text")).toString(); }
+
+    // A one-coloured picture named as the layer list names it, at place, in group or on the page.
+    CVDRootObject *psdPicture(const char *name, const QRect &place, const QColor &colour, CVDRootObject *group = nullptr)
+    {
+        IVdPage *page = window()->GetCurrentPage();
+        QImage picture(place.size(), QImage::Format_ARGB32);
+        picture.fill(colour);
+        CVDRootObject *object = GetFramework()->createObjectFromImage(3, picture, 0, true, page);
+        if (!page->insertObject(group, nullptr, object, false, false, false))
+            return nullptr;
+        object->setPos(place.topLeft(), false);
+        object->setOtherParams(QStringLiteral("object_name"), QString::fromLatin1(name));
+        return object;
+    }
+
+    // An adjustment layer over the whole page, as the layer panel makes one.
+    CVDRootObject *psdEffectLayer(const char *name, const QString &json)
+    {
+        IVdPage *page = window()->GetCurrentPage();
+        CVDRootObject *layer = GetFramework()->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        layer->setOtherParams(QStringLiteral("object_name"), QString::fromLatin1(name));
+        layer->setOtherParams(QStringLiteral("effectlayer_params"), json);
+        layer->setSize(page->getPageSize(), false, false);
+        page->insertObject(nullptr, nullptr, layer, false, false, false);
+        return layer;
+    }
+
+    static bool psdWithin(const QImage &a, const QImage &b, int tolerance)
+    {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance
+                    || qAbs(qBlue(p) - qBlue(q)) > tolerance || qAbs(qAlpha(p) - qAlpha(q)) > tolerance) {
+                    qInfo("pixel %d,%d differs: %08x against %08x", x, y, p, q);
+                    return false;
+                }
+            }
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -1367,6 +1426,450 @@ private slots:
         QCOMPARE(listed.value("transfer_state").toString(), QStringLiteral("0"));
         QCOMPARE(items->length(), 1);
         QCOMPARE(items->get(0, QStringLiteral("pic_path")).toString(), target);
+    }
+
+    // ---- Layered PSD files ---------------------------------------------------------------------
+
+    void psdBlendTables_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("layerKey");
+        QTest::addColumn<QString>("effectValue");
+        const char *rows[][3] = {
+            {"PassThrough", "pass", "Nrml"}, {"SourceOver", "norm", "Nrml"}, {"Dissolve", "diss", "Dslv"},
+            {"Darken", "dark", "Drkn"}, {"Multiply", "mul ", "Mltp"}, {"ColorBurn", "idiv", "CBrn"},
+            {"LinerBurn", "lbrn", "linearBurn"}, {"DarkenColor", "dkCl", "darkerColor"}, {"Lighten", "lite", "Lghn"},
+            {"Screen", "scrn", "Scrn"}, {"ColorDodge", "div ", "CDdg"}, {"LinearDodge", "lddg", "linearDodge"},
+            {"LighterColor", "lgCl", "lighterColor"}, {"Overlay", "over", "Ovrl"}, {"SoftLight", "sLit", "SftL"},
+            {"HardLight", "hLit", "HrdL"}, {"VividLight", "vLit", "vividLight"}, {"LinearLight", "lLit", "linearLight"},
+            {"PinLight", "pLit", "pinLight"}, {"HardMix", "hMix", "hardMix"}, {"Difference", "diff", "Dfrn"},
+            {"Exclusion", "smud", "Xclu"}, {"Substraction", "fsub", "blendSubtraction"},
+            {"Divide", "fdiv", "blendDivide"}, {"Hue", "hue ", "H   "}, {"Saturation", "sat ", "Strt"},
+            {"Color", "colr", "Clr "}, {"Luminosity", "lum ", "Lmns"},
+            // Unknown, and known in another letter case.
+            {"Glow", "norm", "Nrml"}, {"multiply", "norm", "Nrml"}};
+        for (const auto &row : rows)
+            QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1])
+                                  << QString::fromLatin1(row[2]);
+    }
+
+    void psdBlendTables()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, layerKey);
+        QFETCH(QString, effectValue);
+        QCOMPARE(CPsdSaveHelper::psdBlendKey(name), layerKey);
+        QCOMPARE(CPsdSaveHelper::effectBlendMode(name), effectValue);
+    }
+
+    void psdOpacityAndTurns()
+    {
+        const QList<QPair<int, int>> opacities{{0, 0}, {50, 127}, {80, 204}, {100, 255}, {130, 255}};
+        for (const auto &pair : opacities)
+            QCOMPARE(int(CPsdSaveHelper::opacityByte(pair.first)), pair.second);
+        // Truncated as the canvas does: whole negative turns count as turned.
+        const QList<QPair<double, bool>> turns{{2.5, true},    {0.5, false},  {-0.5, false}, {-1.2, true},
+                                               {720, false},   {360.3, false}, {0.995, true}, {-0.999, false},
+                                               {359.995, false}, {-360, true}};
+        for (const auto &pair : turns)
+            QVERIFY2(CPsdSaveHelper::isRotated(pair.first) == pair.second, qPrintable(QString::number(pair.first)));
+    }
+
+    void psdGradientGeometry_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("linear across") << 0 << "0,0.5" << "1,0.5" << 0 << 70 << QPoint();
+        QTest::newRow("linear bottom to top") << 0 << "0.5,1" << "0.5,0" << 90 << 70 << QPoint();
+        QTest::newRow("linear diagonal") << 0 << "0,0" << "1,1" << -45 << 100 << QPoint();
+        QTest::newRow("radial from the centre") << 1 << "0.5,0.5" << "1,0.5" << 0 << 100 << QPoint();
+        QTest::newRow("radial clamped") << 1 << "0,0" << "1,1" << 0 << 150 << QPoint(-50, -50);
+        QTest::newRow("coincident points") << 0 << "0.3,0.3" << "0.3,0.3" << 0 << 10 << QPoint();
+        QTest::newRow("angle") << 2 << "0.5,0.5" << "1,0.5" << 0 << 100 << QPoint();
+        QTest::newRow("other type") << 7 << "0,0" << "1,1" << 0 << 10 << QPoint();
+    }
+
+    void psdGradientGeometry()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        int angle = 0;
+        int scale = 0;
+        QPoint offset;
+        CPsdSaveHelper::gradientGeometry(type, begin, end, angle, scale, offset);
+        QTEST(angle, "angle");
+        QTEST(scale, "scale");
+        QTEST(offset, "offset");
+    }
+
+    void psdGradientStopsAndAngles()
+    {
+        PSDGradient gradient;
+        QVERIFY(CPsdSaveHelper::parseGradientStops(
+            gradient, QStringLiteral("[{\"position\": 0.2, \"color\": \"#c000ff00\"}, {\"position\": 0.8, \"color\": \"#0000ff\"}]")));
+        QCOMPARE(gradient.colorStops.size(), 2);
+        QCOMPARE(gradient.transparencyStops[0].opacity, 75.0);
+        QCOMPARE(gradient.colorStops[0].color, QColor(0, 255, 0));
+        QCOMPARE(gradient.colorStops[0].location, 0.2);
+        QCOMPARE(gradient.transparencyStops[1].opacity, 100.0);
+        QCOMPARE(gradient.colorStops[1].color, QColor(0, 0, 255));
+        QVERIFY(!CPsdSaveHelper::parseGradientStops(gradient, QStringLiteral("none")));
+        QCOMPARE(gradient.colorStops.size(), 2);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(200), -160);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(270), -90);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(180), 180);
+        QCOMPARE(CPsdSaveHelper::foldedAngle(-30), -30);
+    }
+
+    void psdEffectLayerKinds()
+    {
+        const QList<int> kinds{5, 4, 11, 6, 1, 2, 10, 16, 3, -1, 17, 18, 8, 7, 20, -1, 12};
+        for (int type = 1000; type <= 1016; ++type)
+            QCOMPARE(CPsdSaveHelper::effectLayerKind(type), kinds.at(type - 1000));
+        QCOMPARE(CPsdSaveHelper::effectLayerKind(0), -1);
+    }
+
+    // Groups nested two deep with the page's last object inside both, the flags, blends,
+    // turns and masks each once: the file holds them in the walk's order.
+    void psdLayerWalk()
+    {
+        window()->setDocInfo({{"docWidth", 500}, {"docHeight", 400}, {"docRatio", 150}, {"docBgColor", "white"}});
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        // The new document announces the engine's own resolution.
+        window()->setDocInfo({{"docRatio", 150}});
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *hidden = psdPicture("hidden", QRect(10, 10, 40, 30), Qt::red);
+        hidden->setShowContent(false, false, false, false);
+        psdPicture("locked", QRect(60, 10, 40, 30), Qt::green)->setLocked(true, false, false);
+        psdPicture("base", QRect(110, 10, 60, 60), Qt::blue);
+        CVDRootObject *clipped = psdPicture("clipped", QRect(130, 30, 60, 60), Qt::yellow);
+        page->setClipMask(clipped, false);
+        CVDRootObject *fade = psdPicture("fade", QRect(200, 10, 50, 50), Qt::magenta);
+        fade->setOpacity(80);
+        fade->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Hue"));
+        psdPicture("screen", QRect(260, 10, 50, 50), Qt::cyan)
+            ->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("screen"));
+        CVDRootObject *turned = psdPicture("turned", QRect(20, 120, 80, 40), Qt::darkRed);
+        turned->rotateObj(2.5, false);
+        CVDRootObject *tilted = psdPicture("tilted", QRect(120, 120, 80, 40), Qt::darkGreen);
+        tilted->rotateObj(0.5, false);
+        QImage grey(30, 20, QImage::Format_Grayscale8);
+        grey.fill(200);
+        CVDRootObject *inverted = psdPicture("inverted", QRect(220, 120, 30, 20), Qt::darkBlue);
+        QVERIFY(inverted->addMaskImage(grey, true, true, QRectF(220, 120, 30, 20), 0, false, false));
+        CVDRootObject *off = psdPicture("off", QRect(260, 120, 30, 20), Qt::darkYellow);
+        QVERIFY(off->addMaskImage(grey, false, false, QRectF(260, 120, 30, 20), 0, false, false));
+        CVDRootObject *outer = page->createGroup(nullptr, nullptr, QStringLiteral("outer"));
+        psdPicture("a", QRect(20, 200, 40, 40), Qt::gray, outer);
+        CVDRootObject *inner = page->createGroup(outer, nullptr, QStringLiteral("inner"));
+        inner->setOtherParams(QStringLiteral("obj_expand"), false);
+        psdPicture("deep", QRect(80, 200, 40, 40), Qt::black, inner);
+        QCOMPARE(page->getAllObjects().last(), outer);
+        current()->getGuideManager()->addGuide({{"direction", 1}, {"position", 250}}, false);
+
+        const QString path = tmp(QStringLiteral("walk.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QCOMPARE(parser.getResolution().x(), 150.0);
+        QCOMPARE(parser.getGuideLineInfo().size(), 1);
+        QCOMPARE(parser.getGuideLineInfo().first().direction, 0);
+        QCOMPARE(parser.getGuideLineInfo().first().position, 250.0);
+        QHash<QString, PSDLayerRecord *> byName;
+        QStringList walk;
+        const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+        for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+            walk << (*it)->name;
+            byName.insert((*it)->name, *it);
+        }
+        const QString end = QStringLiteral("</Layer group>");
+        QCOMPARE(walk, QStringList({"outer", "inner", "deep", end, "a", end, "off", "inverted", "tilted", "turned",
+                                    "screen", "fade", "clipped", "base", "locked", "hidden", "BackGround"}));
+        QCOMPARE(byName["outer"]->sectionKind, int(psd_section_open));
+        QCOMPARE(byName["inner"]->sectionKind, int(psd_section_closed));
+        QCOMPARE(int(byName["fade"]->opacity), 204);
+        QCOMPARE(byName["fade"]->blendKey, QStringLiteral("hue "));
+        QCOMPARE(byName["screen"]->blendKey, QStringLiteral("norm"));
+        QCOMPARE(int(byName["clipped"]->clipping), 1);
+        QCOMPARE(int(byName["base"]->clipping), 0);
+        QVERIFY(!byName["hidden"]->visible);
+        QVERIFY(byName["locked"]->locked);
+        QCOMPARE(byName["turned"]->bounds(), turned->getRotateObjPos().toRect());
+        QVERIFY(byName["turned"]->bounds().width() > 80);
+        QCOMPARE(byName["tilted"]->bounds(), QRect(120, 120, 80, 40));
+
+        PSDLayerRecord *maskInverted = byName["inverted"];
+        QCOMPARE(int(maskInverted->maskDefaultColor), 255);
+        QVERIFY(!maskInverted->maskDisabled);
+        QRect rect;
+        quint8 flags = 0;
+        double parameter = 0;
+        const QImageEx *written = parser.getLayerMaskImage(maskInverted->layerId, rect, flags, parameter);
+        QVERIFY(written && !written->isNull());
+        QCOMPARE(rect, QRect(220, 120, 30, 20));
+        QCOMPARE(qGray(written->pixel(5, 5)), 55);
+        QVERIFY(byName["off"]->maskDisabled);
+        QCOMPARE(int(byName["off"]->maskDefaultColor), 0);
+
+        PSDLayerRecord *background = byName["BackGround"];
+        QVERIFY(background->locked);
+        QCOMPARE(background->bounds(), QRect(0, 0, 500, 400));
+        const QImage render = page->renderAreaToImage(QRectF(0, 0, 500, 400), Qt::transparent)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        // The flattened picture is a read of its own.
+        CPePsdParser flat;
+        QVERIFY(flat.openPsd(path) && flat.startReadData(false) && flat.waitForRead());
+        QVERIFY(flat.mergedImage());
+        const QImage composite = flat.mergedImage()->convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(composite.size(), render.size());
+        QVERIFY(psdWithin(composite, render, 1));
+
+        // Another program reads the same flattened picture and every layer by its name.
+        if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+            QSKIP("ImageMagick is not installed");
+        const QString flattened = tmp(QStringLiteral("walk-composite.png"));
+        QCOMPARE(QProcess::execute(QStringLiteral("convert"), {path + QStringLiteral("[0]"), flattened}), 0);
+        QVERIFY(psdWithin(QImage(flattened).convertToFormat(QImage::Format_ARGB32), render, 1));
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[label]\n"), path});
+        QVERIFY(identify.waitForFinished(60000));
+        const QStringList labels = QString::fromUtf8(identify.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const char *name : {"deep", "a", "off", "inverted", "tilted", "turned", "fade", "base", "BackGround"})
+            QVERIFY2(labels.contains(QLatin1String(name)), qPrintable(labels.join(QLatin1Char('|'))));
+    }
+
+    // The transparent page of an opened PSD gets no background layer of its own.
+    void psdTransparentPageHasNoBackgroundLayer()
+    {
+        newCanvas(64, 48);
+        IVdPage *page = window()->GetCurrentPage();
+        CPageBgProp none(page);
+        none.setFillEnable(false);
+        page->setBackground(&none, false);
+        QVERIFY(page->getBackgroundImage().isNull());
+        psdPicture("only", QRect(4, 4, 10, 10), Qt::red);
+        const QString path = tmp(QStringLiteral("clear.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QCOMPARE(parser.getLayerInfo()->layers.size(), 1);
+        QCOMPARE(parser.getLayerInfo()->layers.first()->name, QStringLiteral("only"));
+    }
+
+    void psdCmykDocumentIsWrittenInCmyk()
+    {
+        newCanvas(64, 48);
+        current()->setColorSpace(1);
+        psdPicture("ink", QRect(4, 4, 20, 20), Qt::cyan);
+        const QString path = tmp(QStringLiteral("cmyk.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        QCOMPARE(parser.getPsdHeader()->channels, 5);
+        QCOMPARE(int(parser.getPsdHeader()->colorMode), int(psd_color_mode_cmyk));
+    }
+
+    void psdSaveAsBelowAFileFailsAndSaysSo()
+    {
+        newCanvas(64, 48);
+        QFile plain(tmp(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString target = tmp(QStringLiteral("plain/art.psd"));
+        answer(target, QStringLiteral("*.psd"));
+        current()->setModified(true);
+        QVERIFY(!window()->doSaveAsDocument());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+        QVERIFY(current()->isModified());
+    }
+
+    // A write that fails part way (the file size limit stops it) keeps the old file whole.
+    void psdFailedWriteKeepsTheOldFile()
+    {
+        newCanvas(640, 480);
+        addPicture(QSize(400, 300));
+        const QString target = tmp(QStringLiteral("keep.psd"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+        old.close();
+        current()->setModified(true);
+        answer(target, QStringLiteral("*.psd"));
+        struct rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = 4096;
+        const auto previous = signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = window()->doSaveAsDocument();
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, previous);
+        QVERIFY(!saved);
+        QCOMPARE(readAll(target), QByteArray("old bytes"));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("keep.psd*")}, QDir::Files),
+                 QStringList{QStringLiteral("keep.psd")});
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+        QVERIFY(current()->isModified());
+    }
+
+    // Adjustment layers keep their settings, styles become effects, and a style whose
+    // gradient stops cannot be read is dropped for its layer alone.
+    void psdEffectLayersAndStyles()
+    {
+        newCanvas(200, 100);
+        IVdPage *page = window()->GetCurrentPage();
+        CELLevelParams levels;
+        levels.lowInput[0] = 10;
+        levels.highInput[0] = 240;
+        levels.gamma[0] = 1.5;
+        psdEffectLayer("levels", levels.toJson());
+        psdEffectLayer("invert", CELReverseParams().toJson());
+        psdEffectLayer("none", QStringLiteral("{\"effecttype\":1009}"));
+
+        CLSLayerStyleAllParams style;
+        ShadowParams shadow;
+        shadow.enable = true;
+        shadow.angle = 200;
+        style.dropShadows << shadow;
+        StrokeParams stroke;
+        stroke.enable = true;
+        stroke.filltype = 3;
+        style.strokes << stroke;
+        style.bevel.contains = true;
+        style.bevel.angle = 180;
+        psdPicture("styled", QRect(10, 10, 40, 40), Qt::red)
+            ->setOtherParams(QStringLiteral("layerStyleData"), style.paramsToJson());
+        CLSLayerStyleAllParams broken;
+        broken.dropShadows << shadow;
+        GradientOverlayParams overlay;
+        overlay.color.stops = QStringLiteral("none");
+        broken.gradientOverlays << overlay;
+        psdPicture("broken", QRect(60, 10, 40, 40), Qt::blue)
+            ->setOtherParams(QStringLiteral("layerStyleData"), broken.paramsToJson());
+        Q_UNUSED(page)
+
+        const QString path = tmp(QStringLiteral("effects.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QHash<QString, PSDLayerRecord *> byName;
+        for (PSDLayerRecord *record : parser.getLayerInfo()->layers)
+            byName.insert(record->name, record);
+        QVERIFY(!byName.contains(QStringLiteral("none")));
+        QCOMPARE(int(byName["invert"]->layerKind), int(psd_layer_type_invert));
+        PSDLayerRecord *levelsLayer = byName["levels"];
+        QCOMPARE(int(levelsLayer->layerKind), int(psd_layer_type_levels));
+        QVERIFY(levelsLayer->adjustment);
+        QCOMPARE(levelsLayer->adjustment->levelCount, 29);
+        QCOMPARE(int(levelsLayer->adjustment->levels[0].inputFloor), 10);
+        QCOMPARE(int(levelsLayer->adjustment->levels[0].inputCeiling), 240);
+        QCOMPARE(levelsLayer->adjustment->levels[0].gamma, 1.5);
+
+        PSDLayerEffects *effects = byName["styled"]->effects.get();
+        QVERIFY(effects);
+        QCOMPARE(effects->dropShadows.size(), 1);
+        QCOMPARE(effects->dropShadows[0].angle, -160);
+        QCOMPARE(effects->strokes.size(), 1);
+        QCOMPARE(effects->strokes[0].fillType, int(psd_fill_pattern));
+        QCOMPARE(effects->bevels.size(), 1);
+        QCOMPARE(effects->bevels[0].angle, 180);
+        QVERIFY(!byName["broken"]->effects || byName["broken"]->effects->dropShadows.isEmpty());
+    }
+
+    // Text objects become text layers whose engine data another editor reads back.
+    void psdTextLayers()
+    {
+        newCanvas(400, 300, 144);
+        window()->setDocInfo({{"docRatio", 144}});
+        const QJsonObject heyRun{{"content", "Hey"}, {"font_family", "DejaVu Sans"}, {"font_pointsize", 18},
+                                 {"pen_color", "#ffff0000"}};
+        const QJsonObject yoRun{{"content", "yo"}, {"font_family", "DejaVu Sans"}, {"font_style", "Bold"},
+                                {"font_pointsize", 18}};
+        const QJsonObject doc{
+            {"block", QJsonArray{QJsonObject{{"textalignment", 2048}, {"paragraph_head_tail_punctuation", 2},
+                                             {"paragraph_before_space", 10}},
+                                 QJsonObject{{"textalignment", 64}, {"paragraph_punctuation_extra", 4}}}},
+            {"fragment", QJsonArray{QJsonArray{heyRun}, QJsonArray{yoRun}}}};
+        TextLayerRecord point;
+        point.textData = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+        point.textRect = QRectF(0, 0, 120, 60);
+        point.left = 20;
+        point.top = 30;
+        CVDRootObject *horizontal = CObjectHelper::instance()->createTextObject(point);
+        QVERIFY(horizontal);
+        horizontal->setOtherParams(QStringLiteral("object_name"), QStringLiteral("hey"));
+        TextLayerRecord box = point;
+        box.boxText = true;
+        box.orientation = 2;
+        box.left = 200;
+        box.boxRect = QRectF(0, 0, 80, 150);
+        box.boxBounds = QRectF(0, 0, 80, 150);
+        CVDRootObject *vertical = CObjectHelper::instance()->createTextObject(box);
+        QVERIFY(vertical);
+        vertical->setOtherParams(QStringLiteral("object_name"), QStringLiteral("down"));
+        CVDRootObject *broken = CObjectHelper::instance()->createTextObject(point);
+        QVERIFY(broken);
+        broken->setOtherParams(QStringLiteral("object_name"), QStringLiteral("broken"));
+        broken->setOtherParams(QStringLiteral("document_data"), QStringLiteral("{\"fragment\": 3"));
+
+        const QString path = tmp(QStringLiteral("text.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QHash<QString, PSDLayerRecord *> byName;
+        for (PSDLayerRecord *record : parser.getLayerInfo()->layers)
+            byName.insert(record->name, record);
+
+        QVERIFY(byName.contains("broken"));
+        QVERIFY(!byName["broken"]->textData);
+        QVERIFY(!byName["broken"]->bounds().isEmpty());
+
+        PSDTextData *text = byName["hey"]->textData.get();
+        QVERIFY(text);
+        QCOMPARE(text->text, QStringLiteral("Hey\ryo"));
+        QCOMPARE(text->orientation, QStringLiteral("Hrzn"));
+        const PsdValue &engine = text->engineDict;
+        QCOMPARE(engine.at("ParagraphRun/RunLengthArray/0").toInt(), 4);
+        QCOMPARE(engine.at("ParagraphRun/RunLengthArray/1").toInt(), 3);
+        QCOMPARE(engine.at("StyleRun/RunLengthArray/0").toInt(), 4);
+        QCOMPARE(engine.at("StyleRun/RunLengthArray/1").toInt(), 3);
+        QCOMPARE(engine.at("StyleRun/RunArray/0/StyleSheet/StyleSheetData/FontSize").toDouble(), 36.0);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/0/ParagraphSheet/Properties/Justification").toInt(), 4);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/1/ParagraphSheet/Properties/Justification").toInt(), 1);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/0/ParagraphSheet/Properties/Kinsoku").toInt(), 0);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/1/ParagraphSheet/Properties/Mojikumi").toInt(), 3);
+        QCOMPARE(engine.at("ParagraphRun/RunArray/0/ParagraphSheet/Properties/SpaceAfter").toDouble(), 20.0);
+        // The preset "AnCr".
+        QCOMPARE(engine.at("AntiAlias").toInt(), 1);
+        QStringList fonts;
+        for (const PsdValue &entry : text->resourceDict.value("FontSet").items())
+            fonts << entry.value("Name").toString();
+        QCOMPARE(fonts.size(), 4);
+        QCOMPARE(fonts.mid(2), QStringList({"AdobeInvisFont", "AdobeHeitiStd-Regular"}));
+        // Each run names its own entry: the family, then the family with its face.
+        QCOMPARE(engine.at("StyleRun/RunArray/0/StyleSheet/StyleSheetData/Font").toInt(), 0);
+        QCOMPARE(engine.at("StyleRun/RunArray/1/StyleSheet/StyleSheetData/Font").toInt(), 1);
+        const QVector<PsdValue> red = engine.at("StyleRun/RunArray/0/StyleSheet/StyleSheetData/FillColor/Values").items();
+        QCOMPARE(red.size(), 4);
+        QCOMPARE(red[1].toDouble(), 1.0);
+        QCOMPARE(red[2].toDouble(), 0.0);
+
+        PSDTextData *down = byName["down"]->textData.get();
+        QVERIFY(down);
+        QCOMPARE(down->orientation, QStringLiteral("Vrtc"));
+        QCOMPARE(down->engineDict.at("Rendered/Shapes/WritingDirection").toInt(), 2);
+        QCOMPARE(down->engineDict.at("Rendered/Shapes/Children/0/Lines/WritingDirection").toInt(), 1);
+        QCOMPARE(down->shapeType(), 1);
+        QCOMPARE(down->boxBounds().size(), 4);
+        QCOMPARE(down->boxBounds().at(2), 80.0);
     }
 
     // ---- The editing-page controller's frame ---------------------------------------------------

@@ -1,0 +1,344 @@
+// Adjustment and fill layers, and the gradient geometry the layer styles share.
+#include "CPsdSaveHelper.h"
+
+#include "CEffectLayerParams.h"
+#include "CVDRootObject.h"
+#include "effectlayer/CELBlackWhiteParams.h"
+#include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELColorBalanceParams.h"
+#include "effectlayer/CELCurveParams.h"
+#include "effectlayer/CELExposureParams.h"
+#include "effectlayer/CELGradiantColorParams.h"
+#include "effectlayer/CELHslAdjustParams.h"
+#include "effectlayer/CELLevelParams.h"
+#include "effectlayer/CELPatternParams.h"
+#include "effectlayer/CELPosterizeParams.h"
+#include "effectlayer/CELPureColorParams.h"
+#include "effectlayer/CELSaturationParams.h"
+#include "effectlayer/CELSelectiveColorParams.h"
+#include "effectlayer/CELThresholdParams.h"
+#include "psd/CPePsdSaver.h"
+#include "psd/PsdAdjustmentData.h"
+#include "psd/PsdRecords.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QPoint>
+#include <QStringList>
+#include <QUuid>
+#include <QtMath>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kNoLayer = -1;
+enum GradientType { Linear = 0, Radial = 1, Angle = 2 };
+// The gradient box is measured from its centre and in halves.
+constexpr double kHalf = 0.5;
+constexpr double kPercent = 100.0;
+constexpr int kMinScale = 10;
+constexpr int kMaxScale = 150;
+constexpr int kAngleScale = 100;
+// The value the format's readers were written against, not a closer pi.
+constexpr double kPi = 3.1415926;
+constexpr double kHalfTurn = 180.0;
+
+QPointF gradientPoint(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    return QPointF(parts.value(0).toDouble(), parts.value(1).toDouble());
+}
+
+int truncatedAngle(double dx, double dy) { return int(std::atan2(-dy, dx) * kHalfTurn / kPi); }
+
+QPoint centreOffset(const QPointF &begin)
+{
+    return QPoint(int((begin.x() - kHalf) * kPercent), int((begin.y() - kHalf) * kPercent));
+}
+
+// Eight hex digits: alpha, red, green, blue.
+constexpr int kArgbDigits = 8;
+constexpr int kRgbDigits = 6;
+constexpr int kFullByte = 255;
+constexpr double kStopMidpoint = 50.0;
+constexpr double kGradientSmoothness = 100.0;
+// Levels write the panel's five channel entries.
+constexpr int kLevelChannels = 5;
+constexpr quint32 kCurveChannels = 0x1F;
+constexpr int kHueRanges = 6;
+constexpr int kHueValues = 7;
+// The hue, saturation and lightness of a range list sit at its end.
+constexpr int kHslOffset = 4;
+constexpr int kAbsoluteMethod = 1;
+
+qint16 value16(double value) { return qint16(int(value)); }
+
+template<class Params>
+Params kindParams(const QString &json)
+{
+    Params params;
+    params.fromJson(json);
+    return params;
+}
+
+void fillLevels(PSDAdjustmentData &data, const CELLevelParams &p)
+{
+    for (int i = 0; i < kLevelChannels; ++i) {
+        PSDLevelRecord &level = data.levels[i];
+        level.inputFloor = value16(p.lowInput.value(i, level.inputFloor));
+        level.inputCeiling = value16(p.highInput.value(i, level.inputCeiling));
+        level.outputFloor = value16(p.lowOutput.value(i, level.outputFloor));
+        level.outputCeiling = value16(p.highOutput.value(i, level.outputCeiling));
+        level.gamma = p.gamma.value(i, level.gamma);
+    }
+    data.levelCount = PSDAdjustmentData::kLevelRecords;
+}
+
+void fillCurves(PSDAdjustmentData &data, const CELCurveParams &p)
+{
+    data.channelBitmap = kCurveChannels;
+    data.curves.clear();
+    for (int i = 0; i < CELCurveParams::MaxChannels; ++i) {
+        PSDCurve curve;
+        curve.channel = i;
+        for (const QPoint &point : p.points.value(i))
+            curve.points << point;
+        curve.pointCount = curve.points.size();
+        data.curves << curve;
+    }
+    data.extraCurves = data.curves;
+    data.extraCurveCount = CELCurveParams::MaxChannels;
+}
+
+void fillHueSaturation(PSDAdjustmentData &data, const CELHslAdjustParams &p)
+{
+    data.colorize = p.colorize ? 1 : 0;
+    for (int i = 0; i < 3; ++i) {
+        data.colorization[i] = value16(p.paramDataColorize.value(kHslOffset + i));
+        data.master[i] = value16(p.paramData.value(0).value(kHslOffset + i));
+    }
+    for (int range = 0; range < kHueRanges; ++range)
+        for (int i = 0; i < kHueValues; ++i)
+            data.ranges[range].values[i] = value16(p.paramData.value(range + 1).value(i));
+}
+
+void fillColorBalance(PSDAdjustmentData &data, const CELColorBalanceParams &p)
+{
+    const double shadows[3] = {p.cyanShadows, p.magentaShadows, p.yellowShadows};
+    const double midtones[3] = {p.cyanMidtones, p.magentaMidtones, p.yellowMidtones};
+    const double highlights[3] = {p.cyanHighlights, p.magentaHighlights, p.yellowHighlights};
+    for (int i = 0; i < 3; ++i) {
+        data.shadows[i] = value16(shadows[i]);
+        data.midtones[i] = value16(midtones[i]);
+        data.highlights[i] = value16(highlights[i]);
+    }
+    data.preserveLuminosity = p.preserveLuminosity ? 1 : 0;
+}
+
+void fillSelectiveColor(PSDAdjustmentData &data, const CELSelectiveColorParams &p)
+{
+    data.selectiveMethod = p.method == kAbsoluteMethod ? 1 : 0;
+    for (const CELSelectiveColorParams::Cmyk &colour : p.colors) {
+        data.selectiveCyan << value16(colour.c);
+        data.selectiveMagenta << value16(colour.m);
+        data.selectiveYellow << value16(colour.y);
+        data.selectiveBlack << value16(colour.k);
+    }
+}
+
+} // namespace
+
+int CPsdSaveHelper::effectLayerKind(int effectType)
+{
+    switch (effectType) {
+    case CEffectLayerParams::EL_Level: return psd_layer_type_levels;
+    case CEffectLayerParams::EL_BrightContrast: return psd_layer_type_brightness_contrast;
+    case CEffectLayerParams::EL_ColorBalance: return psd_layer_type_color_balance;
+    case CEffectLayerParams::EL_Curve: return psd_layer_type_curves;
+    case CEffectLayerParams::EL_PureColor: return psd_layer_type_solid_color;
+    case CEffectLayerParams::EL_GradiantColor: return psd_layer_type_gradient_fill;
+    case CEffectLayerParams::EL_HslAdjust: return psd_layer_type_hue_saturation;
+    case CEffectLayerParams::EL_Reverse: return psd_layer_type_invert;
+    case CEffectLayerParams::EL_Pattern: return psd_layer_type_pattern_fill;
+    case CEffectLayerParams::EL_Posterize: return psd_layer_type_posterize;
+    case CEffectLayerParams::EL_Threshold: return psd_layer_type_threshold;
+    case CEffectLayerParams::EL_Saturation: return psd_layer_type_vibrance;
+    case CEffectLayerParams::EL_Exposure: return psd_layer_type_exposure;
+    case CEffectLayerParams::EL_SelectiveColor: return psd_layer_type_selective_color;
+    case CEffectLayerParams::EL_BlackWhite: return psd_layer_type_black_white;
+    default: return kNoLayer;
+    }
+}
+
+void CPsdSaveHelper::gradientGeometry(int type, const QString &begin, const QString &end, int &angle, int &scale,
+                                      QPoint &offset)
+{
+    const QPointF b = gradientPoint(begin);
+    const QPointF e = gradientPoint(end);
+    const double dx = e.x() - b.x();
+    const double dy = e.y() - b.y();
+    switch (type) {
+    case Linear:
+        scale = int(std::sqrt((dx * dx + dy * dy) * kHalf) * kPercent);
+        angle = truncatedAngle(dx, dy);
+        break;
+    case Radial:
+        angle = 0;
+        scale = int(std::sqrt((dx * dx + dy * dy) / (kHalf * kHalf)) * kPercent);
+        offset = centreOffset(b);
+        break;
+    case Angle:
+        scale = kAngleScale;
+        angle = truncatedAngle(dx, dy);
+        offset = centreOffset(b);
+        break;
+    default:
+        scale = 0;
+        break;
+    }
+    scale = qBound(kMinScale, scale, kMaxScale);
+}
+
+bool CPsdSaveHelper::parseGradientStops(PSDGradient &gradient, const QString &stops)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(stops.toUtf8(), &error);
+    if (!document.isArray()) {
+        qDebug() << "gradient stops:" << error.errorString();
+        return false;
+    }
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject stop = value.toObject();
+        const double position = stop.value(QStringLiteral("position")).toDouble();
+        QString colour = stop.value(QStringLiteral("color")).toString();
+        if (colour.contains(QLatin1Char('#')))
+            colour.remove(0, 1);
+        colour = colour.rightJustified(kArgbDigits, QLatin1Char('f'));
+        const int alpha = colour.left(2).toInt(nullptr, 16);
+        PSDColorStop colourStop;
+        colourStop.color = QColor(QLatin1Char('#') + colour.mid(2, kRgbDigits));
+        colourStop.midpoint = kStopMidpoint;
+        colourStop.location = position;
+        PSDTransparencyStop opacityStop;
+        opacityStop.opacity = alpha * int(kPercent) / kFullByte;
+        opacityStop.midpoint = kStopMidpoint;
+        opacityStop.location = position;
+        gradient.colorStops << colourStop;
+        gradient.transparencyStops << opacityStop;
+    }
+    return true;
+}
+
+PE_Pattern CPsdSaveHelper::makePattern(const QString &path)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    constexpr int kNameLength = 5;
+    constexpr int kLetterCount = int(sizeof(kLetters)) - 1;
+    PE_Pattern pattern;
+    for (int i = 0; i < kNameLength; ++i)
+        pattern.name += QLatin1Char(kLetters[std::rand() % kLetterCount]);
+    pattern.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    pattern.filePath = path;
+    return pattern;
+}
+
+void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *)
+{
+    const QVariant params = obj->getOtherParams(QStringLiteral("effectlayer_params"));
+    if (!params.isValid())
+        return;
+    const QString json = params.toString();
+    CEffectLayerParams effect(0);
+    effect.fromJson(json);
+    const int kind = effectLayerKind(effect.getEffectType());
+    if (kind == kNoLayer)
+        return;
+    PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind));
+    addLayerMask(obj, record);
+    applyBlendAndOpacity(obj, record);
+    addLayerStyles(obj, record);
+    if (!record || kind == psd_layer_type_invert)
+        return;
+    PSDAdjustmentData &data = *record->addAdjustmentData();
+    switch (kind) {
+    case psd_layer_type_solid_color:
+        data.fillColor = kindParams<CELPureColorParams>(json).color;
+        break;
+    case psd_layer_type_gradient_fill: {
+        const auto p = kindParams<CELGradiantColorParams>(json);
+        data.gradient.flag = 1;
+        data.gradient.smoothness = kGradientSmoothness;
+        if (parseGradientStops(data.gradient, p.stops)) {
+            int angle = 0;
+            int scale = 0;
+            QPoint offset;
+            gradientGeometry(p.type, p.beginPos, p.endPos, angle, scale, offset);
+            data.gradientType = p.type;
+            data.gradientAngle = angle;
+            data.gradientScale = scale;
+            data.gradientOffsetX = offset.x();
+            data.gradientOffsetY = offset.y();
+        }
+        break;
+    }
+    case psd_layer_type_pattern_fill: {
+        const auto p = kindParams<CELPatternParams>(json);
+        data.patternAngle = double(float(int(p.angle)));
+        data.patternScale = double(float(int(p.scale)));
+        data.pattern = objectPattern(obj, p.texturefile, QStringLiteral("effect_layer_patt_image"));
+        break;
+    }
+    case psd_layer_type_brightness_contrast: {
+        const auto p = kindParams<CELBrightContrastParams>(json);
+        data.brightness = value16(p.bright);
+        data.contrast = value16(p.contrast);
+        break;
+    }
+    case psd_layer_type_levels:
+        fillLevels(data, kindParams<CELLevelParams>(json));
+        break;
+    case psd_layer_type_curves:
+        fillCurves(data, kindParams<CELCurveParams>(json));
+        break;
+    case psd_layer_type_exposure: {
+        const auto p = kindParams<CELExposureParams>(json);
+        data.exposure = float(p.exposure);
+        data.exposureGamma = float(p.gamma);
+        break;
+    }
+    case psd_layer_type_vibrance: {
+        const auto p = kindParams<CELSaturationParams>(json);
+        data.vibrance = value16(p.vibrance);
+        data.saturation = value16(p.saturation);
+        break;
+    }
+    case psd_layer_type_hue_saturation:
+        fillHueSaturation(data, kindParams<CELHslAdjustParams>(json));
+        break;
+    case psd_layer_type_color_balance:
+        fillColorBalance(data, kindParams<CELColorBalanceParams>(json));
+        break;
+    case psd_layer_type_black_white: {
+        const auto p = kindParams<CELBlackWhiteParams>(json);
+        const double weights[6] = {p.reds, p.yellows, p.greens, p.cyans, p.blues, p.magentas};
+        for (int i = 0; i < 6; ++i)
+            data.bwWeights[i] = value16(weights[i]);
+        break;
+    }
+    case psd_layer_type_posterize:
+        data.posterizeLevels = value16(kindParams<CELPosterizeParams>(json).levels);
+        break;
+    case psd_layer_type_threshold:
+        data.thresholdLevel = value16(kindParams<CELThresholdParams>(json).level);
+        break;
+    case psd_layer_type_selective_color:
+        fillSelectiveColor(data, kindParams<CELSelectiveColorParams>(json));
+        break;
+    default:
+        break;
+    }
+}

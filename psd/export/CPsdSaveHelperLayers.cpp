@@ -1,0 +1,259 @@
+// The layer walk: groups, pixel layers, masks, blend and opacity, background, composite
+// and guides.
+#include "CPsdSaveHelper.h"
+
+#include "CClipMask.h"
+#include "CMaskItem.h"
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "CVDTranslator.h"
+#include "EngineCodes.h"
+#include "GuideManager.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "ImageUtil.h"
+#include "IVdPage.h"
+#include "QImageEx.h"
+#include "psd/CPePsdSaver.h"
+#include "psd/PsdBlendKeys.h"
+#include "psd/PsdRecords.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QVariantMap>
+
+namespace {
+
+constexpr int kCmykColorSpace = 1;
+constexpr int kRgbChannels = 4;
+constexpr int kCmykChannels = 5;
+constexpr int kDepth = 8;
+constexpr int kTextDefaultResolution = 300;
+constexpr int kFullOpacity = 255;
+constexpr int kPercent = 100;
+// A guide's place is written in 1/32 pixel.
+constexpr int kGuideShift = 5;
+constexpr int kLayerMaskKind = 0;
+// Corners a turn opens stay transparent in a layer and white (shown) in a mask.
+constexpr unsigned kLayerRotateFill = 19;
+constexpr unsigned kMaskRotateFill = 0xFFFFFFFF;
+// The canvas counts an object as turned from 0.01° below a whole degree.
+constexpr double kRotateSlack = 0.01;
+constexpr int kFullTurn = 360;
+
+// The turned frame when the object is turned; the picture then turned with it, and in
+// every case fitted to the frame.
+void placeImage(CVDRootObject *obj, QImageEx &image, QRect &rect, unsigned fill)
+{
+    const double angle = obj->getRotate();
+    if (CPsdSaveHelper::isRotated(angle)) {
+        rect = obj->getRotateObjPos().toRect();
+        image = image.rotated(angle, fill);
+    }
+    if (!image.isNull() && !rect.isEmpty() && image.size() != rect.size())
+        image = image.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QString CPsdSaveHelper::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
+
+QString CPsdSaveHelper::effectBlendMode(const QString &blendMode) { return PsdBlendKeys::effectValue(blendMode); }
+
+quint8 CPsdSaveHelper::opacityByte(int percent)
+{
+    return quint8(qBound(0, percent * kFullOpacity / kPercent, kFullOpacity));
+}
+
+QString CPsdSaveHelper::layerName(CVDRootObject *obj)
+{
+    return obj->getOtherParams(QStringLiteral("object_name")).toString();
+}
+
+bool CPsdSaveHelper::isRotated(double degrees)
+{
+    return (int(degrees + kRotateSlack) + kFullTurn) % kFullTurn != 0;
+}
+
+bool CPsdSaveHelper::savePsd(const QString &path)
+{
+    IVdPage *page = m_window && !path.isEmpty() ? m_window->GetCurrentPage() : nullptr;
+    if (!page)
+        return false;
+    return savePage(page, m_window->getDocInfo().value(QStringLiteral("docRatio")), path);
+}
+
+bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QString &path)
+{
+    IDocument *document = page && !path.isEmpty() ? page->getDocument() : nullptr;
+    if (!document)
+        return false;
+
+    const QSizeF size = document->getDocumentSize();
+    const bool cmyk = document->getColorSpace() == kCmykColorSpace;
+    if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : kRgbChannels, kDepth,
+                         cmyk ? psd_color_mode_cmyk : psd_color_mode_rgb))
+        return false;
+
+    const QList<CVDRootObject *> objects = page->getAllObjects();
+    if (ratio.isValid())
+        m_saver->setResolution(ratio.toDouble());
+    const int textResolution = ratio.isValid() ? int(ratio.toDouble()) : kTextDefaultResolution;
+    // The page shown is the current document's.
+    m_saver->setICCProfile(document->getIccProfile());
+
+    // Top first: each group's opening record before its members, its closing one after.
+    QList<CVDRootObject *> groups;
+    for (int i = objects.size() - 1; i >= 0; --i) {
+        CVDRootObject *obj = objects.at(i);
+        if (!obj)
+            continue;
+        while (!groups.isEmpty() && groups.last() != obj->parentObject()) {
+            m_saver->addGroupDeliverLayer();
+            groups.removeLast();
+        }
+        switch (obj->GetType()) {
+        case ObjectType::Text:
+            exportTextLayer(obj, page, textResolution);
+            break;
+        case ObjectType::EffectLayer:
+            exportEffectLayer(obj, page);
+            break;
+        case ObjectType::Group:
+            groups << obj;
+            exportGroupLayer(obj);
+            break;
+        default:
+            exportPixelLayer(obj);
+            break;
+        }
+    }
+    for (int i = groups.size() - 1; i >= 0; --i)
+        m_saver->addGroupDeliverLayer();
+
+    addBackgroundLayer(page);
+    const QImage composite = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
+    if (!composite.isNull())
+        m_saver->addCompositeLayer(composite);
+    m_saver->setCompositeData();
+    addGuideLines();
+    return m_saver->save(path) == CPePsdSaver::SaveOk;
+}
+
+void CPsdSaveHelper::exportGroupLayer(CVDRootObject *obj)
+{
+    PSDLayerRecord *record = m_saver->addGroupLayer(layerName(obj));
+    addLayerMask(obj, record);
+    if (record) {
+        const QVariant expand = obj->getOtherParams(QStringLiteral("obj_expand"));
+        record->sectionKind = expand.isValid() && !expand.toBool() ? psd_section_closed : psd_section_open;
+        applyBlendAndOpacity(obj, record);
+        record->transparencyProtected = 0;
+    }
+    addLayerStyles(obj, record);
+}
+
+void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
+{
+    QImageEx image;
+    QRect rect;
+    if (!rasterizeObject(obj, image, rect))
+        return;
+    PSDLayerRecord *record = m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
+    if (!record)
+        return;
+    addLayerMask(obj, record);
+    applyBlendAndOpacity(obj, record);
+    addLayerStyles(obj, record);
+}
+
+bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
+{
+    rect = obj->getClientRect().toRect();
+    rect.moveTopLeft(obj->getPos().toPoint());
+    image = obj->getImage();
+    if (image.isNull())
+        return false;
+    placeImage(obj, image, rect, kLayerRotateFill);
+    return !image.isNull();
+}
+
+bool CPsdSaveHelper::objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled,
+                                     bool &inverted) const
+{
+    CMaskItem *item = obj->getMaskItem(kLayerMaskKind);
+    if (!item || !item->object)
+        return false;
+    CVDRootObject *mask = item->object;
+    rect = QRect(mask->getPos().toPoint(), mask->getClientRect().toRect().size());
+    image = mask->getImage();
+    if (image.isNull())
+        return false;
+    if (image.depth() != 8) {
+        const QImageEx source = image;
+        makeGrayscale8(image, source, kMaskRotateFill);
+    }
+    placeImage(mask, image, rect, kMaskRotateFill);
+    disabled = !item->enabled;
+    inverted = item->inverted;
+    return !image.isNull();
+}
+
+void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
+{
+    QImageEx image;
+    QRect rect;
+    bool disabled = false;
+    bool inverted = false;
+    if (!record || !objectMaskImage(obj, image, rect, disabled, inverted))
+        return;
+    record->maskDefaultColor = inverted ? kFullOpacity : 0;
+    if (inverted)
+        invertImagePixels(image);
+    record->maskDisabled = disabled;
+    m_saver->addImageLayerMask(record, image, QRectF(rect));
+}
+
+void CPsdSaveHelper::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record)
+{
+    if (!obj || !record)
+        return;
+    const QVariant blend = obj->getOtherParams(QStringLiteral("org_blendmode"));
+    if (blend.isValid())
+        record->blendKey = psdBlendKey(blend.toString());
+    if (obj->isLocked())
+        record->locked = true;
+    if (CClipMask::isClipped(obj))
+        record->clipping = 1;
+    record->opacity = opacityByte(obj->getOpacityEx());
+    if (!obj->isShowContent())
+        record->visible = false;
+}
+
+void CPsdSaveHelper::addBackgroundLayer(IVdPage *page)
+{
+    const QImage background = page->getBackgroundImage();
+    if (background.isNull())
+        return;
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    const QString name = translator ? translator->getString(QStringLiteral("IDS_VP_BACKGROUND"), QStringLiteral("BackGround"))
+                                    : QStringLiteral("background");
+    if (PSDLayerRecord *record = m_saver->addImageLayer(name, QPoint(0, 0), background, false))
+        record->locked = true;
+}
+
+void CPsdSaveHelper::addGuideLines()
+{
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    GuideManager *guides = document ? document->getGuideManager() : nullptr;
+    if (!guides)
+        return;
+    for (const QVariantMap &guide : guides->getGuides()) {
+        PE_GUIDE line;
+        line.location = guide.value(QStringLiteral("pos")).toInt() << kGuideShift;
+        line.direction = guide.value(QStringLiteral("dir")).toInt() == 0 ? 1 : 0;
+        m_saver->addGuideLine(line);
+    }
+}
