@@ -371,7 +371,10 @@ Kernel focusBlurKernel(BlockReader &in, CImageEffect &effect)
     region.aspectRatio = in.f64();
     region.rotation = in.f64();
     const Fx::FocusRegion given = region;
-    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::focusBlur(image, given, stop); };
+    const std::shared_ptr<CImageEffect::FocusCache> cache = effect.focusCache;
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        return Fx::focusBlur(image, given, stop, cache->levels.get(), cache->sourceKey);
+    };
 }
 
 Kernel identityKernel()

@@ -10,9 +10,13 @@
 #include <QMutex>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class CImageEffect;
+namespace Fx {
+class FocusLevels;
+}
 namespace Fx {
 struct FocusRegion;
 }
@@ -220,6 +224,8 @@ private:
     bool m_focusGuideShown = false;
     bool m_focusDrag = false;
     QPointF m_focusDragOffset;
+    // The focus blur's blurred levels of the committed pixels, kept while its dialog is open.
+    std::shared_ptr<Fx::FocusLevels> m_focusLevels;
     CGmicGuide m_guide;
 
     PixelTool m_tool;

@@ -7,6 +7,7 @@
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "fx/FxFocusBlur.h"
 #include "fx/FxStylize.h"
 #include "fx/GmicRunner.h"
 
@@ -694,6 +695,36 @@ private slots:
         QVERIFY(obj->SetSpecialProperty(202, focusBlur(1, 30, QStringLiteral("cancel")), true));
         QVERIFY(!obj->isPreview());
         QCOMPARE(pixelsOf(obj), original);
+    }
+
+    // Moving the region reuses the blurred levels of the same source; another source or
+    // blur radius computes them anew, and reused levels give the same pixels.
+    void focusBlurKeepsItsLevels()
+    {
+        const QImage source = argbPattern(80, 60, false).convertToFormat(QImage::Format_ARGB32);
+        Fx::FocusLevels cache;
+        Fx::FocusRegion region;
+        region.blurRadius = 30;
+        const auto blurred = [&](const Fx::FocusRegion &r, Fx::FocusLevels *levels, quint64 key) {
+            QImage out = source;
+            return Fx::focusBlur(out, r, nullptr, levels, key) ? out : QImage();
+        };
+        for (double x : {0.2, 0.5, 0.8}) {
+            region.x = x;
+            const QImage kept = blurred(region, &cache, 7);
+            QVERIFY(!kept.isNull());
+            QCOMPARE(kept, blurred(region, nullptr, 0));
+        }
+        QCOMPARE(cache.computed(), 1);
+        blurred(region, &cache, 8);
+        QCOMPARE(cache.computed(), 2);
+        region.blurRadius = 10;
+        blurred(region, &cache, 8);
+        QCOMPARE(cache.computed(), 3);
+        // Key 0 names no source: never reused.
+        blurred(region, &cache, 0);
+        blurred(region, &cache, 0);
+        QCOMPARE(cache.computed(), 5);
     }
 
     // Distortions and the focus blur against pictures made once and looked at; a small

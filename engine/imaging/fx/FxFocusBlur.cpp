@@ -9,7 +9,8 @@ namespace Fx {
 
 namespace {
 
-constexpr int kLevels = 4;
+constexpr int kLevels = kFocusLevels;
+static_assert(kLevels == 4, "the blend below names each level");
 constexpr double kMaxBlur = 100.0;
 constexpr double kMaxSize = 5.0;
 // Levels above this radius blur a reduced copy, which costs far less and looks the same.
@@ -36,7 +37,53 @@ QImage blurredLevel(const QImage &argb, int radius)
     return soft.convertToFormat(QImage::Format_ARGB32);
 }
 
+bool computeLevels(const QImage &argb, int top, FocusLevelImages &out, const StopFlag *stop)
+{
+    for (int k = 1; k <= kLevels; ++k) {
+        if (stopped(stop))
+            return false;
+        out[size_t(k - 1)] = blurredLevel(argb, std::max(1, top * k / kLevels));
+    }
+    return true;
+}
+
 } // namespace
+
+bool FocusLevels::get(const QImage &argb, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (key != 0 && key == m_key && top == m_top && m_levels[0].size() == argb.size()) {
+            out = m_levels;
+            return true;
+        }
+    }
+    FocusLevelImages fresh;
+    if (!computeLevels(argb, top, fresh, stop))
+        return false;
+    QMutexLocker lock(&m_mutex);
+    ++m_computed;
+    if (key != 0) {
+        m_key = key;
+        m_top = top;
+        m_levels = fresh;
+    }
+    out = fresh;
+    return true;
+}
+
+void FocusLevels::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_key = 0;
+    m_levels = FocusLevelImages();
+}
+
+int FocusLevels::computed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_computed;
+}
 
 FocusRegion FocusRegion::sanitized() const
 {
@@ -87,7 +134,7 @@ double FocusRegion::amountAt(double px, double py, double width, double height) 
     return v * v * (3 - 2 * v);
 }
 
-bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop)
+bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, FocusLevels *cache, quint64 key)
 {
     const FocusRegion region = given.sanitized();
     if (stopped(stop))
@@ -97,13 +144,10 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop)
     const int top = int(std::lround(region.blurRadius));
     if (top == 0)
         return true;
-    QImage levels[kLevels + 1];
-    levels[0] = image;
-    for (int k = 1; k <= kLevels; ++k) {
-        if (stopped(stop))
-            return false;
-        levels[k] = blurredLevel(image, std::max(1, top * k / kLevels));
-    }
+    FocusLevelImages blurred;
+    if (!(cache ? cache->get(image, key, top, blurred, stop) : computeLevels(image, top, blurred, stop)))
+        return false;
+    const QImage levels[kLevels + 1] = {image, blurred[0], blurred[1], blurred[2], blurred[3]};
     QImage out(image.size(), QImage::Format_ARGB32);
     const double w = image.width(), h = image.height();
     const bool done = forRows(image.height(), stop, [&](int y) {
