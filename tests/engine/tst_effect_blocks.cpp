@@ -1202,11 +1202,12 @@ private slots:
         QVERIFY(obj->SetSpecialProperty(203, block, false));
         QCOMPARE(obj->pixelTool(), QStringLiteral("clone"));
         QVERIFY(!obj->getOtherParams().contains(QStringLiteral("pen_type")));
-        // The automatic cut-out is not taken yet.
+        // The automatic cut-out needs the AI package.
         QByteArray cutOut;
         QDataStream cut(&cutOut, QIODevice::WriteOnly);
         cut << QVariantMap{{"type", "auto_separate"}};
-        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: image record auto_separate");
+        image_reset_library();
+        QTest::ignoreMessage(QtInfoMsg, "auto_separate: refused, the AI package is not present");
         QVERIFY(!obj->SetSpecialProperty(203, cutOut, false));
     }
 
