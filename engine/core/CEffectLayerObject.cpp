@@ -13,8 +13,21 @@
 #include <algorithm>
 
 namespace {
+
 const QString kParamsKey = QStringLiteral("effectlayer_params");
+
+bool everyPixelOpaque(const QImage &premultiplied)
+{
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
 }
+
+} // namespace
 
 CEffectLayerObject::CEffectLayerObject(IVdPage *page, QGraphicsItem *parent) : CBaseObject(kType, true, parent, page)
 {
@@ -94,10 +107,14 @@ void CEffectLayerObject::refresh()
     m_rectKey = rect;
     m_adjusted = QImage();
     m_below = QImage();
-    const QImage composite = renderBelow(below);
-    if (composite.isNull())
+    QImage adjusted = renderBelow(below);
+    if (adjusted.isNull())
         return;
-    QImage adjusted = composite.convertToFormat(QImage::Format_ARGB32);
+    // Over an opaque composite the adjusted one simply covers it; otherwise painting needs
+    // the composite itself (a shared copy: the conversion below then copies).
+    const bool opaque = everyPixelOpaque(adjusted);
+    const QImage composite = opaque ? QImage() : adjusted;
+    adjusted.convertTo(QImage::Format_ARGB32);
     if (!CEffectLayerAdjuster::apply(json, adjusted))
         return;
     adjusted.convertTo(QImage::Format_ARGB32_Premultiplied);
@@ -128,8 +145,7 @@ void CEffectLayerObject::replaceBelow(QPainter *painter, const QRect &area) cons
     QImage weight(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
     weight.fill(QColor(255, 255, 255, qRound(255 * std::clamp(painter->opacity(), 0.0, 1.0))));
     if (CLayerMask::needsCompositing(const_cast<CEffectLayerObject *>(this)))
-        CLayerMask::apply(const_cast<CEffectLayerObject *>(this), weight,
-                          sceneTransform().inverted() * pageToLocal);
+        CLayerMask::apply(const_cast<CEffectLayerObject *>(this), weight, pageToLocal);
     QImage mixed = target->copy(onDevice).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < mixed.height(); ++y) {
         QRgb *out = reinterpret_cast<QRgb *>(mixed.scanLine(y));
@@ -167,7 +183,18 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
     painter->setWorldTransform(sceneTransform().inverted() * painter->worldTransform());
     const QRect area = pageRect().toAlignedRect();
     QPaintDevice *device = painter->device();
-    if (device && device->devType() == QInternal::Image) {
+    const bool onPicture = device && device->devType() == QInternal::Image;
+    if (m_below.isNull()) {
+        // Over an opaque composite the adjusted one covers it, by the layer's opacity and
+        // mask (views apply the mask through the item's effect).
+        if (onPicture && CLayerMask::needsCompositing(this)) {
+            QImage masked = m_adjusted.copy();
+            CLayerMask::apply(this, masked, QTransform::fromTranslate(-area.x(), -area.y()));
+            painter->drawImage(area.topLeft(), masked);
+        } else {
+            painter->drawImage(area.topLeft(), m_adjusted);
+        }
+    } else if (onPicture) {
         replaceBelow(painter, area);
     } else {
         // A view shows the page's background under the composite below; at the top of the
