@@ -1,8 +1,8 @@
 .pragma library
 
-// The G'MIC dialogs: their controls and the command line each writes. Slider values are
-// whole numbers; "scale" divides one before it goes into the line. The engine accepts only
-// these commands, inside the same ranges.
+// The G'MIC dialogs: their controls and the command line each writes ("command" and its
+// "args"). Slider values are whole numbers; "scale" divides one before it goes into the
+// line. The engine accepts only these commands, inside the same ranges.
 
 function choice(id, text) { return { "id": id, "text": text } }
 
@@ -18,7 +18,7 @@ var specs = {
                 choice("IDS_GMIC_GAUSSIAN", "Gaussian"), choice("IDS_GMIC_UNIFORM", "Uniform"),
                 choice("IDS_GMIC_SALT_PEPPER", "Salt and pepper"), choice("IDS_GMIC_POISSON", "Poisson")] }
         ],
-        "line": function (v) { return "noise " + [v.amount, v.type] }
+        "command": "noise", "args": ["amount", "type"]
     },
     "reduceNoise": {
         "titleId": "IDS_MODEL_EFFECT_REDUCE_NOISE", "title": "Reduce noise",
@@ -26,7 +26,7 @@ var specs = {
             { "key": "spatial", "id": "IDS_GMIC_STRENGTH", "text": "Strength", "from": 1, "to": 50, "value": 10 },
             { "key": "range", "id": "IDS_GMIC_DETAIL_KEPT", "text": "Edge tolerance", "from": 1, "to": 100, "value": 20 }
         ],
-        "line": function (v) { return "bilateral " + [v.spatial, v.range] }
+        "command": "bilateral", "args": ["spatial", "range"]
     },
     "brushSmudge": {
         "titleId": "IDS_MODEL_EFFECT_BRUSH_SMUDGE", "title": "Brush smudge",
@@ -35,7 +35,7 @@ var specs = {
             { "key": "sharpness", "id": "IDS_GMIC_SHARPNESS", "text": "Sharpness", "from": 0, "to": 200, "value": 16, "scale": 100 },
             { "key": "anisotropy", "id": "IDS_GMIC_ANISOTROPY", "text": "Stroke length", "from": 0, "to": 100, "value": 63, "scale": 100 }
         ],
-        "line": function (v) { return "smooth " + [v.amplitude, v.sharpness, v.anisotropy, 0.6, 1.1] }
+        "command": "smooth", "args": ["amplitude", "sharpness", "anisotropy", 0.6, 1.1]
     },
     "coloredPencil": {
         "titleId": "IDS_MODEL_EFFECT_COLORED_PENCIL", "title": "Coloured pencil",
@@ -45,14 +45,14 @@ var specs = {
             { "key": "hue", "id": "IDS_GMIC_HUE", "text": "Hue", "from": 0, "to": 360, "value": 30 },
             { "key": "saturation", "id": "IDS_GMIC_SATURATION", "text": "Saturation", "from": 0, "to": 100, "value": 50, "scale": 100 }
         ],
-        "line": function (v) { return "fx_pencilbw " + [v.size, v.amplitude, v.hue, v.saturation] }
+        "command": "fx_pencilbw", "args": ["size", "amplitude", "hue", "saturation"]
     },
     "tricolorPoster": {
         "titleId": "IDS_MODEL_EFFECT_TRICOLOR_POSTER", "title": "Tricolour poster",
         "controls": [
             { "key": "levels", "id": "IDS_GMIC_LEVELS", "text": "Tones per colour", "from": 2, "to": 16, "value": 3 }
         ],
-        "line": function (v) { return "quantize " + [v.levels, 1, 1] }
+        "command": "quantize", "args": ["levels", 1, 1]
     },
     "halftone": {
         "titleId": "IDS_MODEL_EFFECT_HALFTONE", "title": "Halftone",
@@ -66,7 +66,7 @@ var specs = {
                 choice("IDS_GMIC_CIRCLE_INV", "Circle (inverse)")] },
             { "key": "smoothness", "id": "IDS_GMIC_SMOOTHNESS", "text": "Smoothness", "from": 0, "to": 100, "value": 1, "scale": 10 }
         ],
-        "line": function (v) { return "halftone " + [v.tones, v.dark, v.bright, v.shape, v.smoothness] }
+        "command": "halftone", "args": ["tones", "dark", "bright", "shape", "smoothness"]
     },
     "squareLattice": {
         "titleId": "IDS_MODEL_EFFECT_SQUARE_LATTICE", "title": "Square lattice",
@@ -74,7 +74,7 @@ var specs = {
             { "key": "columns", "id": "IDS_GMIC_CELL_WIDTH", "text": "Cell width", "from": 2, "to": 200, "value": 10 },
             { "key": "rows", "id": "IDS_GMIC_CELL_HEIGHT", "text": "Cell height", "from": 2, "to": 200, "value": 10 }
         ],
-        "line": function (v) { return "imagegrid " + [v.columns, v.rows] }
+        "command": "imagegrid", "args": ["columns", "rows"]
     },
     "repairDocument": {
         "titleId": "IDS_MODEL_EFFECT_REPAIR_DOCUMENT", "title": "Repair document",
@@ -82,7 +82,7 @@ var specs = {
             { "key": "amplitude", "id": "IDS_GMIC_AMOUNT", "text": "Amount", "from": 0, "to": 60, "value": 2 },
             { "key": "radius", "id": "IDS_GMIC_RADIUS", "text": "Radius", "from": 1, "to": 64, "value": 6 }
         ],
-        "line": function (v) { return "normalize_local " + [v.amplitude, v.radius, 5, 24, 1, 0, 255] }
+        "command": "normalize_local", "args": ["amplitude", "radius", 5, 24, 1, 0, 255]
     },
     "stereographicProjection": {
         "titleId": "IDS_MODEL_EFFECT_STEREOGRAPHIC_PROJECTION", "title": "Stereographic projection",
@@ -102,10 +102,8 @@ var specs = {
             { "key": "boundary", "id": "IDS_GMIC_BOUNDARY", "text": "Outside the picture", "value": 0, "choices": boundaries }
         ],
         // The last two are the centre the radius point was placed for: the same centre.
-        "line": function (v) {
-            return "fx_project_stereographic " + [v.inverse, v.cx, v.cy, v.rx, v.ry, v.horizon, v.blur, v.dilation,
-                                                  v.mirror, v.boundary, v.cx, v.cy]
-        }
+        "command": "fx_project_stereographic", "args": ["inverse", "cx", "cy", "rx", "ry", "horizon", "blur", "dilation",
+                                                        "mirror", "boundary", "cx", "cy"]
     },
     "linearBlur": {
         "titleId": "IDS_MODEL_EFFECT_LINEAR_BLUR", "title": "Linear blur",
@@ -113,7 +111,7 @@ var specs = {
             { "key": "radius", "id": "IDS_GMIC_RADIUS", "text": "Radius", "from": 0, "to": 100, "value": 10 },
             { "key": "angle", "id": "IDS_GMIC_ANGLE", "text": "Angle", "from": 0, "to": 180, "value": 0 }
         ],
-        "line": function (v) { return "fx_blur_linear " + [v.radius, 0.5, v.angle, 0, 1, 7, 0] }
+        "command": "fx_blur_linear", "args": ["radius", 0.5, "angle", 0, 1, 7, 0]
     },
     "radialBlur": {
         "titleId": "IDS_MODEL_EFFECT_RADIAL_BLUR", "title": "Radial blur", "guide": "fx_blur_angular",
@@ -122,7 +120,7 @@ var specs = {
             { "key": "cx", "point": true, "value": 50 },
             { "key": "cy", "point": true, "value": 50 }
         ],
-        "line": function (v) { return "fx_blur_angular " + [v.amount, v.cx, v.cy, 0, 0, 7, 0] }
+        "command": "fx_blur_angular", "args": ["amount", "cx", "cy", 0, 0, 7, 0]
     },
     "circleTransform": {
         "titleId": "IDS_MODEL_EFFECT_CIRCLE_TRANSFORM", "title": "Circle transform", "guide": "fx_circle_transform",
@@ -137,7 +135,7 @@ var specs = {
             { "key": "ry", "point": true, "value": 50 }
         ],
         // Linear interpolation, mirrored outside, and ten numbers with the last one 1.
-        "line": function (v) { return "fx_circle_transform " + [v.cx, v.cy, v.rx, v.ry, v.xScale, v.yScale, v.symmetry, 1, 3, 1] }
+        "command": "fx_circle_transform", "args": ["cx", "cy", "rx", "ry", "xScale", "yScale", "symmetry", 1, 3, 1]
     }
 }
 
@@ -177,5 +175,7 @@ function build(name, given) {
             v = Math.max(c.from, Math.min(c.to, Math.round(v))) / (c.scale || 1)
         values[c.key] = Math.round(v * 1000) / 1000
     }
-    return spec.line(values)
+    // Names in "args" are control values, numbers are written as they are.
+    var args = spec.args.map(function (a) { return typeof a === "string" ? values[a] : a })
+    return spec.command + " " + args.join(",")
 }

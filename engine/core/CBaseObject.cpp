@@ -22,7 +22,7 @@
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
 #include "commands/CFillCmd.h"
-#include "CBlendViewEffect.h"
+#include "CObjectViewEffect.h"
 #include "CClipMask.h"
 #include "CMaskObject.h"
 #include "ImageLimits.h"
@@ -343,7 +343,7 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
     if (m_page && CClipMask::isClipped(this) != wasClipped)
         CClipMask::refreshAround(this);
     if (params.contains(QStringLiteral("org_blendmode")))
-        CBlendViewEffect::updateFor(this);
+        CObjectViewEffect::updateFor(this);
     notifyState(101);
 }
 
@@ -779,7 +779,7 @@ QImage acceptedMask(const QImage &mask)
 void CBaseObject::maskChanged()
 {
     CRenderGeneration::bump();
-    CBlendViewEffect::updateFor(this);
+    CObjectViewEffect::updateFor(this);
     update();
 }
 
@@ -936,7 +936,7 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     m_privateState = privateState;
     m_loaded = loaded;
     // Modes and masks read with the rest need their compositing in views.
-    CBlendViewEffect::updateFor(this);
+    CObjectViewEffect::updateFor(this);
     return true;
 }
 
@@ -1065,7 +1065,7 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     m_privateState = json.value(QStringLiteral("privateState")).toInt(5);
     m_loaded = json.value(QStringLiteral("loaded")).toBool();
     // Modes and masks read with the rest need their compositing in views.
-    CBlendViewEffect::updateFor(this);
+    CObjectViewEffect::updateFor(this);
     return true;
 }
 

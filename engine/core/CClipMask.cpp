@@ -1,6 +1,8 @@
 #include "CClipMask.h"
 
+#include "CBaseObject.h"
 #include "CDocRenderer.h"
+#include "CObjectViewEffect.h"
 #include "CEffectLayerParams.h"
 #include "CLayerMask.h"
 #include "CVDRootObject.h"
@@ -8,7 +10,6 @@
 #include "IVdPage.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 
-#include <QGraphicsEffect>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QPainter>
@@ -27,42 +28,6 @@ QList<CVDRootObject *> containerOf(CVDRootObject *obj)
     return page ? page->getObjects() : QList<CVDRootObject *>();
 }
 
-// In views a base draws itself and its clipped objects; a clipped object draws nothing
-// on its own. The roles are looked up on each paint, so reordering needs no refresh.
-class CClipViewEffect : public QGraphicsEffect
-{
-public:
-    explicit CClipViewEffect(CVDRootObject *obj) : m_obj(obj) {}
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        if (CClipMask::baseOf(m_obj))
-            return;
-        const QList<CVDRootObject *> clipped = CClipMask::clippedAbove(m_obj);
-        QGraphicsItem *item = m_obj->GetGraphicsItemPtr();
-        if (clipped.isEmpty() || !item) {
-            drawSource(painter);
-            return;
-        }
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (source.isNull())
-            return;
-        QImage layer = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QTransform sceneToLayer = item->sceneTransform().inverted() * painter->worldTransform()
-            * QTransform::fromTranslate(-offset.x(), -offset.y());
-        CClipMask::compositeClipped(layer, clipped, sceneToLayer);
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, layer);
-        painter->restore();
-    }
-
-private:
-    CVDRootObject *m_obj;
-};
-
 // A base draws for its clipped objects, a clipped object through its base: both need the
 // compositing; the roles themselves are looked up on each paint.
 int refreshOne(const QList<CVDRootObject *> &list, int i)
@@ -73,12 +38,8 @@ int refreshOne(const QList<CVDRootObject *> &list, int i)
     QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
     if (!item)
         return 1;
-    const bool involved = CClipMask::isClipped(obj) || (i + 1 < list.size() && CClipMask::isClipped(list.at(i + 1)));
-    if (involved) {
-        if (!item->graphicsEffect())
-            item->setGraphicsEffect(new CClipViewEffect(obj));
-        item->update();
-    }
+    CObjectViewEffect::updateFor(CBaseObject::fromRoot(obj));
+    item->update();
     return 1;
 }
 

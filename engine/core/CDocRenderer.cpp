@@ -6,13 +6,17 @@
 #include "CPageBgProp.h"
 #include "CStyledLayer.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
 #include "fx/FxBlend.h"
 
 #include <QGraphicsItem>
+#include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +40,22 @@ struct StopAt
     bool reached = false;
 };
 StopAt *g_stopAt = nullptr;
+
+// Inside a group's own buffer its members draw at their opacity within the group: the
+// group's own opacity applies once, when the buffer is put down.
+double g_opacityBase = 1.0;
+
+struct OpacityBase
+{
+    explicit OpacityBase(double base) : saved(g_opacityBase) { g_opacityBase = base; }
+    ~OpacityBase() { g_opacityBase = saved; }
+    double saved;
+};
+
+double relativeOpacity(QGraphicsItem *item)
+{
+    return g_opacityBase > 0 ? std::min(1.0, item->effectiveOpacity() / g_opacityBase) : 0.0;
+}
 
 bool stopHere(CVDRootObject *obj)
 {
@@ -85,25 +105,37 @@ QImage ownLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base, c
     QPainter own(&layer);
     own.setRenderHints(painter->renderHints());
     const QTransform shifted = base * QTransform::fromTranslate(-area.x(), -area.y());
-    if (obj->isGroup())
+    if (obj->isGroup()) {
+        const OpacityBase base(obj->GetGraphicsItemPtr()->effectiveOpacity());
         drawList(obj->getChildObjects(3), &own, shifted, only, skip);
-    else
+    } else {
         paintItem(obj, &own, shifted);
+    }
     return layer;
 }
 
 // Puts layer onto the painter's device at area with the blend: QPainter's own modes
 // directly, kernels against the pixels already there (the device is then a picture).
-void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, const Fx::LayerBlend &blend)
+void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, const Fx::LayerBlend &blend,
+                    double opacity)
 {
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->setOpacity(1.0);
+    painter->setOpacity(opacity);
     QPaintDevice *device = painter->device();
     if (blend.needsKernel() && device && device->devType() == QInternal::Image) {
         const QImage *target = static_cast<const QImage *>(device);
         QImage mixed = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        Fx::blendKernel(mixed, layer, blend.kernel);
+        QImage faded = layer;
+        if (opacity < 1.0) {
+            faded = QImage(layer.size(), QImage::Format_ARGB32_Premultiplied);
+            faded.fill(Qt::transparent);
+            QPainter p(&faded);
+            p.setOpacity(opacity);
+            p.drawImage(0, 0, layer);
+        }
+        painter->setOpacity(1.0);
+        Fx::blendKernel(mixed, faded, blend.kernel);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         painter->drawImage(area.topLeft(), mixed);
     } else {
@@ -119,18 +151,21 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
                       const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
     const Fx::LayerBlend blend = Fx::layerBlendByName(blendName(obj));
-    const bool masked = CLayerMask::needsCompositing(obj);
+    // An adjustment layer weighs its change by its mask itself.
+    const bool masked = CLayerMask::needsCompositing(obj) && obj->GetType() != ObjectType::EffectLayer;
     if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel() && !masked)
         return false;
     const QRect area = deviceArea(obj, painter, base);
-    if (area.isEmpty())
+    // A group's buffer holds its members; its own opacity comes in as it is put down.
+    const double opacity = obj->isGroup() ? relativeOpacity(obj->GetGraphicsItemPtr()) : 1.0;
+    if (area.isEmpty() || opacity <= 0.0)
         return true;
     QImage layer = ownLayer(obj, painter, base, area, only, skip);
     if (layer.isNull())
         return true;
     if (masked)
         CLayerMask::apply(obj, layer, base * QTransform::fromTranslate(-area.x(), -area.y()));
-    compositeLayer(painter, area, layer, blend);
+    compositeLayer(painter, area, layer, blend, opacity);
     return true;
 }
 
@@ -166,10 +201,8 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             drawTree(obj, &own, sceneToLayer, only, skip);
         }
         CClipMask::compositeClipped(layer, clipped, sceneToLayer);
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(area.topLeft(), layer);
-        painter->restore();
+        // The base's blend mode mixes the clipped result with what lies below, as in views.
+        compositeLayer(painter, area, layer, Fx::layerBlendByName(blendName(obj)), 1.0);
     }
 }
 
@@ -177,7 +210,7 @@ void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base)
 {
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
     painter->save();
-    painter->setOpacity(item->effectiveOpacity());
+    painter->setOpacity(relativeOpacity(item));
     // A layer style comes between the object's own pixels and its opacity and blend mode.
     if (!CStyledLayer::draw(CBaseObject::fromRoot(obj), painter, base)) {
         painter->setWorldTransform(item->sceneTransform() * base);
@@ -256,6 +289,23 @@ void CDocRenderer::drawObjects(const QList<CVDRootObject *> &list, QPainter *pai
 {
     if (painter)
         drawList(list, painter, base, nullptr, nullptr);
+}
+
+QImage CDocRenderer::groupLayer(CVDRootObject *group, const QTransform &sceneToLayer, const QSize &size)
+{
+    QGraphicsItem *item = group ? group->GetGraphicsItemPtr() : nullptr;
+    if (!item || size.isEmpty() || !QImageEx::sizeAllowed(size))
+        return QImage();
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return layer;
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const OpacityBase base(item->effectiveOpacity());
+    if (g_opacityBase > 0)
+        drawList(group->getChildObjects(3), &painter, sceneToLayer, nullptr, nullptr);
+    return layer;
 }
 
 void CDocRenderer::drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base)

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSize>
+#include <QTransform>
 
 class CVDRootObject;
 class IVdPage;
@@ -24,6 +26,9 @@ public:
     static void drawObject(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool withEffects = true);
     // A container's list by the container's rules (clipping, blend modes, groups).
     static void drawObjects(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base);
+    // The members of group in a clear picture of size (sceneToLayer maps page pixels onto
+    // it), each at its opacity within the group, which the caller applies once.
+    static QImage groupLayer(CVDRootObject *group, const QTransform &sceneToLayer, const QSize &size);
     // What obj blends with: everything below it up to the nearest group that is not
     // pass-through, or the whole page with its background when there is none.
     static void drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base);

@@ -1,6 +1,7 @@
 #include "CEffectLayerObject.h"
 
 #include "CDocRenderer.h"
+#include "CLayerMask.h"
 #include "CEffectLayerParams.h"
 #include "CRenderGeneration.h"
 #include "IVdPage.h"
@@ -9,9 +10,24 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
+
 const QString kParamsKey = QStringLiteral("effectlayer_params");
+
+bool everyPixelOpaque(const QImage &premultiplied)
+{
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
 }
+
+} // namespace
 
 CEffectLayerObject::CEffectLayerObject(IVdPage *page, QGraphicsItem *parent) : CBaseObject(kType, true, parent, page)
 {
@@ -59,6 +75,7 @@ QList<CVDRootObject *> CEffectLayerObject::objectsBelow() const
 void CEffectLayerObject::clearLayerEffectCache(int)
 {
     m_adjusted = QImage();
+    m_below = QImage();
     m_generation = 0;
 }
 
@@ -89,15 +106,69 @@ void CEffectLayerObject::refresh()
     m_jsonKey = json;
     m_rectKey = rect;
     m_adjusted = QImage();
-    // Converted in place: a page-sized picture is not copied on the way.
-    QImage composite = renderBelow(below);
-    if (composite.isNull())
+    m_below = QImage();
+    QImage adjusted = renderBelow(below);
+    if (adjusted.isNull())
         return;
-    composite.convertTo(QImage::Format_ARGB32);
-    if (!CEffectLayerAdjuster::apply(json, composite))
+    // Over an opaque composite the adjusted one simply covers it; otherwise painting needs
+    // the composite itself (a shared copy: the conversion below then copies).
+    const bool opaque = everyPixelOpaque(adjusted);
+    const QImage composite = opaque ? QImage() : adjusted;
+    adjusted.convertTo(QImage::Format_ARGB32);
+    if (!CEffectLayerAdjuster::apply(json, adjusted))
         return;
-    composite.convertTo(QImage::Format_ARGB32_Premultiplied);
-    m_adjusted = composite;
+    adjusted.convertTo(QImage::Format_ARGB32_Premultiplied);
+    m_below = composite;
+    m_adjusted = adjusted;
+}
+
+void CEffectLayerObject::replaceBelow(QPainter *painter, const QRect &area) const
+{
+    QImage *target = static_cast<QImage *>(painter->device());
+    const QTransform pageToDevice = painter->worldTransform();
+    const QRect onDevice = pageToDevice.mapRect(QRectF(area)).toAlignedRect().intersected(target->rect());
+    if (onDevice.isEmpty())
+        return;
+    const QTransform pageToLocal = pageToDevice * QTransform::fromTranslate(-onDevice.x(), -onDevice.y());
+    // Both composites and the weight (opacity, mask) in the device's pixels.
+    const auto local = [&](const QImage &pagePixels) {
+        QImage out(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, pageToLocal.type() > QTransform::TxTranslate);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setTransform(pageToLocal);
+        p.drawImage(area.topLeft(), pagePixels);
+        return out;
+    };
+    const QImage below = local(m_below), adjusted = local(m_adjusted);
+    QImage weight(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
+    weight.fill(QColor(255, 255, 255, qRound(255 * std::clamp(painter->opacity(), 0.0, 1.0))));
+    if (CLayerMask::needsCompositing(const_cast<CEffectLayerObject *>(this)))
+        CLayerMask::apply(const_cast<CEffectLayerObject *>(this), weight, pageToLocal);
+    QImage mixed = target->copy(onDevice).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < mixed.height(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(mixed.scanLine(y));
+        const QRgb *from = reinterpret_cast<const QRgb *>(below.constScanLine(y));
+        const QRgb *to = reinterpret_cast<const QRgb *>(adjusted.constScanLine(y));
+        const QRgb *w = reinterpret_cast<const QRgb *>(weight.constScanLine(y));
+        for (int x = 0; x < mixed.width(); ++x) {
+            const int a = qAlpha(out[x]), k = qAlpha(w[x]);
+            // The composite below is part of what is here: it is swapped for its adjusted form.
+            auto swap = [&](int here, int b, int t) {
+                return std::clamp(here + ((t - b) * k + (t >= b ? 127 : -127)) / 255, 0, a);
+            };
+            out[x] = qRgba(swap(qRed(out[x]), qRed(from[x]), qRed(to[x])),
+                           swap(qGreen(out[x]), qGreen(from[x]), qGreen(to[x])),
+                           swap(qBlue(out[x]), qBlue(from[x]), qBlue(to[x])), a);
+        }
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->setOpacity(1.0);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(onDevice.topLeft(), mixed);
+    painter->restore();
 }
 
 void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -110,7 +181,29 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
     painter->save();
     // Page pixels, whatever the layer's own frame.
     painter->setWorldTransform(sceneTransform().inverted() * painter->worldTransform());
-    painter->drawImage(pageRect().toAlignedRect().topLeft(), m_adjusted);
+    const QRect area = pageRect().toAlignedRect();
+    QPaintDevice *device = painter->device();
+    const bool onPicture = device && device->devType() == QInternal::Image;
+    if (m_below.isNull()) {
+        // Over an opaque composite the adjusted one covers it, by the layer's opacity and
+        // mask (views apply the mask through the item's effect).
+        if (onPicture && CLayerMask::needsCompositing(this)) {
+            QImage masked = m_adjusted.copy();
+            CLayerMask::apply(this, masked, QTransform::fromTranslate(-area.x(), -area.y()));
+            painter->drawImage(area.topLeft(), masked);
+        } else {
+            painter->drawImage(area.topLeft(), m_adjusted);
+        }
+    } else if (onPicture) {
+        replaceBelow(painter, area);
+    } else {
+        // A view shows the page's background under the composite below; at the top of the
+        // page the adjusted composite goes over that background, so a see-through part
+        // is not mixed with its unadjusted self.
+        if (!m_parentObject && painter->opacity() >= 1.0)
+            CDocRenderer::drawBackground(m_page, painter, area);
+        painter->drawImage(area.topLeft(), m_adjusted);
+    }
     painter->restore();
 }
 

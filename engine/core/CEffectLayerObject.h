@@ -39,7 +39,11 @@ private:
 
     // What lies below in its container, premultiplied, in page pixels.
     QImage renderBelow(const QList<CVDRootObject *> &below) const;
+    // On a picture that already shows the composite below: the adjusted composite takes
+    // its place, alpha kept, by the layer's opacity and mask.
+    void replaceBelow(QPainter *painter, const QRect &area) const;
 
+    QImage m_below;    // premultiplied, page pixels, as adjusted
     QImage m_adjusted; // premultiplied, page pixels; null: the layer changes nothing
     quint64 m_generation = 0;
     QList<CVDRootObject *> m_belowKey;

@@ -2,7 +2,7 @@
 
 #include "CBaseObject.h"
 #include "CLSLayerStyleAllParams.h"
-#include "CLayerStyleViewEffect.h"
+#include "CObjectViewEffect.h"
 #include "CRenderGeneration.h"
 #include "QImageEx.h"
 #include "fx/CLayerStyleRenderer.h"
@@ -57,19 +57,9 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
 
 void CStyledLayer::refreshView(CBaseObject *obj)
 {
-    CLSLayerStyleAllParams style;
-    const bool styled = activeStyle(obj, style);
-    auto *effect = qobject_cast<CLayerStyleViewEffect *>(obj->graphicsEffect());
-    if (styled && !effect && !obj->graphicsEffect()) {
-        effect = new CLayerStyleViewEffect(obj);
-        obj->setGraphicsEffect(effect);
-    } else if (!styled && effect) {
-        obj->setGraphicsEffect(nullptr);
-        effect = nullptr;
-    }
-    if (effect)
-        effect->setMargin(CLayerStyleRenderer::margin(style));
-    obj->update();
+    CObjectViewEffect::updateFor(obj);
+    if (obj)
+        obj->update();
 }
 
 void CStyledLayer::clear()

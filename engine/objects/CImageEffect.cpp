@@ -99,6 +99,17 @@ QColor colorFromAbgr(qint64 packed)
     return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff), int((v >> 24) & 0xff));
 }
 
+// Pixel distances of a thumbnail shrink with its picture; the limit keeps any value sane.
+double scaledDistance(double v, double scale, double limit)
+{
+    return std::isfinite(v) ? std::clamp(v * scale, -limit, limit) : 0.0;
+}
+int scaledInt(double v, double scale, int limit = Fx::kMaxRadius)
+{
+    return int(std::lround(scaledDistance(v, scale, limit)));
+}
+constexpr int kDistanceLimit = 1 << 20;
+
 Fx::LevelGroup readLevelGroup(BlockReader &in)
 {
     Fx::LevelGroup g;
@@ -145,28 +156,34 @@ Kernel cmykLevelsKernel(BlockReader &in, const CImageEffect &effect)
     return cmykKernel(composite, channels, effect);
 }
 
-Kernel cmykCurvesKernel(BlockReader &in, const CImageEffect &effect)
+// The composite's table, then one per channel.
+using CurveTables = std::array<QByteArray, 5>;
+CurveTables readCurveTables(BlockReader &in)
 {
-    QByteArray tables[5];
+    CurveTables tables;
     for (QByteArray &t : tables)
         t = in.bytes(256);
+    return tables;
+}
+
+Kernel cmykCurvesKernel(BlockReader &in, const CImageEffect &effect)
+{
+    const CurveTables tables = readCurveTables(in);
     if (!in.ok())
         return Kernel();
     uchar composite[256];
     uchar channels[4][256];
     std::copy_n(reinterpret_cast<const uchar *>(tables[0].constData()), 256, composite);
-    for (int c = 0; c < 4; ++c)
+    for (size_t c = 0; c < 4; ++c)
         std::copy_n(reinterpret_cast<const uchar *>(tables[c + 1].constData()), 256, channels[c]);
     return cmykKernel(composite, channels, effect);
 }
 
 Kernel curvesKernel(BlockReader &in)
 {
-    QByteArray tables[5];
-    for (QByteArray &t : tables)
-        t = in.bytes(256);
+    const CurveTables tables = readCurveTables(in);
     return [=](QImage &image, const Fx::StopFlag *stop) {
-        auto table = [&](int i) { return reinterpret_cast<const uchar *>(tables[i].constData()); };
+        auto table = [&](size_t i) { return reinterpret_cast<const uchar *>(tables[i].constData()); };
         return Fx::curves(image, table(0), table(1), table(2), table(3), stop);
     };
 }
@@ -209,9 +226,12 @@ Kernel binaryKernel(std::optional<int> fixed, bool soften, QRgb below, QRgb abov
     };
 }
 
-Kernel tintedBlurKernel(qint64 packed, qint64 depth, qint32 shape)
+// Tint, depth and shape; the depth shrinks with a thumbnail.
+Kernel tintedBlurKernel(BlockReader &in, double scale)
 {
-    const int radius = radiusOf(depth);
+    const qint64 packed = in.i64();
+    const int radius = radiusOf(scaledInt(in.i32(), scale));
+    const qint32 shape = in.i32();
     const QColor tint = colorFromAbgr(packed);
     const auto blurShape = Fx::BlurShape(shape >= 1 && shape <= 3 ? shape : 0);
     return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::tintedBlur(image, radius, blurShape, tint, stop); };
@@ -227,6 +247,25 @@ Kernel unsharpKernel(qint64 radius, double amount, qint64 threshold)
 {
     const int r = radiusOf(radius), t = int(std::clamp<qint64>(threshold, 0, 255));
     return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::unsharpMask(image, r, amount, t, stop); };
+}
+
+Kernel unsharpKernel(BlockReader &in)
+{
+    const qint32 radius = in.i32();
+    const double amount = in.f64();
+    return unsharpKernel(radius, amount, in.i32());
+}
+
+Kernel edgeSharpenKernel(BlockReader &in)
+{
+    return unsharpKernel(std::lround(finiteOr(std::clamp(in.f64(), 0.0, 250.0), 0.0)), 1.0, 8);
+}
+
+Kernel moreSharpenKernel(BlockReader &in)
+{
+    constexpr int kMaxPercent = 500;
+    constexpr double kPercent = 100.0;
+    return unsharpKernel(1, std::clamp(in.i32(), 0, kMaxPercent) / kPercent, 0);
 }
 
 Kernel simple(bool (*fn)(QImage &, const Fx::StopFlag *))
@@ -245,22 +284,12 @@ Kernel offsetsKernel(int r, int g, int b)
     return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::colorOffsets(image, r, g, b, stop); };
 }
 
-Kernel tintKernel(qint64 packed, int mode, int rate)
+Kernel tintKernel(BlockReader &in)
 {
-    const QColor color = colorFromAbgr(packed);
+    const QColor color = colorFromAbgr(in.i64());
+    const qint32 mode = in.i32(), rate = in.i32();
     return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::hslTint(image, color, mode, rate, stop); };
 }
-
-// Pixel distances of a thumbnail shrink with its picture; the limit keeps any value sane.
-double scaledDistance(double v, double scale, double limit)
-{
-    return std::isfinite(v) ? std::clamp(v * scale, -limit, limit) : 0.0;
-}
-int scaledInt(double v, double scale, int limit = Fx::kMaxRadius)
-{
-    return int(std::lround(scaledDistance(v, scale, limit)));
-}
-constexpr int kDistanceLimit = 1 << 20;
 
 template <typename Fn>
 Kernel withInt(Fn fn, int value)
@@ -342,7 +371,10 @@ Kernel focusBlurKernel(BlockReader &in, CImageEffect &effect)
     region.aspectRatio = in.f64();
     region.rotation = in.f64();
     const Fx::FocusRegion given = region;
-    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::focusBlur(image, given, stop); };
+    const std::shared_ptr<CImageEffect::FocusCache> cache = effect.focusCache;
+    return [=](QImage &image, const Fx::StopFlag *stop) {
+        return Fx::focusBlur(image, given, stop, cache->levels.get(), cache->sourceKey);
+    };
 }
 
 Kernel identityKernel()
@@ -479,11 +511,8 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
         }
         break;
     case 3:
-        if (is("blur")) {
-            const qint64 tint = in.i64();
-            const qint32 depth = in.i32();
-            return tintedBlurKernel(tint, depth, in.i32());
-        }
+        if (is("blur"))
+            return tintedBlurKernel(in, 1.0);
         break;
     case 4:
         if (is("sharp"))
@@ -575,11 +604,8 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
             return solarizeKernel(in.i32());
         break;
     case 26:
-        if (is("hsl_adjust")) {
-            const qint64 color = in.i64();
-            const qint32 mode = in.i32(), rate = in.i32();
-            return tintKernel(color, mode, rate);
-        }
+        if (is("hsl_adjust"))
+            return tintKernel(in);
         break;
     case 27:
     case 31:
@@ -587,19 +613,16 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
             return blurKernel(in.i32());
         break;
     case 28:
-        if (is("unsharpen")) {
-            const qint32 radius = in.i32();
-            const double amount = in.f64();
-            return unsharpKernel(radius, amount, in.i32());
-        }
+        if (is("unsharpen"))
+            return unsharpKernel(in);
         break;
     case 29:
         if (is("edgesharpen"))
-            return unsharpKernel(std::lround(finiteOr(std::clamp(in.f64(), 0.0, 250.0), 0.0)), 1.0, 8);
+            return edgeSharpenKernel(in);
         break;
     case 30:
         if (is("moresharpen"))
-            return unsharpKernel(1, std::clamp(in.i32(), 0, 500) / 100.0, 0);
+            return moreSharpenKernel(in);
         break;
     case 33:
         if (is("auto_lovel"))
@@ -680,11 +703,8 @@ Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect, double s
         const int r = in.i32(), g = in.i32(), b = in.i32();
         return offsetsKernel(r, g, b);
     }
-    case 3: {
-        const qint64 tint = in.i64();
-        const qint32 depth = in.i32();
-        return tintedBlurKernel(tint, scaledInt(depth, scale), in.i32());
-    }
+    case 3:
+        return tintedBlurKernel(in, scale);
     case 4:
         return simple(Fx::sharpen);
     case 8:
@@ -725,27 +745,21 @@ Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect, double s
         return identityKernel();
     case 25:
         return solarizeKernel(in.i32());
-    case 26: {
-        const qint64 color = in.i64();
-        const qint32 mode = in.i32(), rate = in.i32();
-        return tintKernel(color, mode, rate);
-    }
+    case 26:
+        return tintKernel(in);
     case 27:
     case 31:
         skipArea();
         return blurKernel(in.i32());
-    case 28: {
+    case 28:
         skipArea();
-        const qint32 radius = in.i32();
-        const double amount = in.f64();
-        return unsharpKernel(radius, amount, in.i32());
-    }
+        return unsharpKernel(in);
     case 29:
         skipArea();
-        return unsharpKernel(std::lround(finiteOr(std::clamp(in.f64(), 0.0, 250.0), 0.0)), 1.0, 8);
+        return edgeSharpenKernel(in);
     case 30:
         skipArea();
-        return unsharpKernel(1, std::clamp(in.i32(), 0, 500) / 100.0, 0);
+        return moreSharpenKernel(in);
     case 32:
         return levelsKernel(in);
     case 33:

@@ -44,4 +44,11 @@ public:
     Kernel kernel;
     // The region of a focus blur block.
     Fx::FocusRegion focus;
+    // Where a focus blur keeps its blurred levels and whose pixels they are; set by the caller.
+    struct FocusCache
+    {
+        std::shared_ptr<Fx::FocusLevels> levels;
+        quint64 sourceKey = 0;
+    };
+    std::shared_ptr<FocusCache> focusCache = std::make_shared<FocusCache>();
 };

@@ -2,7 +2,6 @@
 
 #include "CRenderGeneration.h"
 #include "CSelectionObject.h"
-#include "CStagedFeature.h"
 #include "EngineCodes.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
@@ -366,6 +365,8 @@ bool CImageObject::load(QDataStream &stream)
 bool CImageObject::saveJson(QJsonObject &json)
 {
     SaveJsonBaseData(json, this);
+    if (!m_frame.isNull() && !ObjectImageIo::saveImageJson(json, QStringLiteral("frame"), m_frame))
+        return false;
     return ObjectImageIo::saveImageJson(json, QStringLiteral("image"), m_image);
 }
 
@@ -377,6 +378,16 @@ bool CImageObject::loadJson(QJsonObject &json)
     if (!ObjectImageIo::loadImageJson(json, QStringLiteral("image"), image, QImage::Format_ARGB32_Premultiplied))
         return false;
     setPixels(image, false);
+    // A frame that does not read leaves the picture without one; it always covers the pixels.
+    QImage frame;
+    if (json.contains(QStringLiteral("frame"))
+        && ObjectImageIo::loadImageJson(json, QStringLiteral("frame"), frame, QImage::Format_ARGB32_Premultiplied)
+        && !frame.isNull() && !image.isNull())
+        setFrameImage(frame.size() == image.size()
+                          ? frame
+                          : frame.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        setFrameImage(QImage());
     return true;
 }
 
@@ -422,7 +433,9 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         if (head.status() == QDataStream::Ok && command == ConfirmRotateCommand
             && key == QLatin1String("confirm_rotate"))
             return confirmRotation();
-        if (head.status() == QDataStream::Ok && command == MaskCommand && key == QLatin1String("mask"))
+        // A sky segmentation comes back as a mask under the matting code.
+        if (head.status() == QDataStream::Ok && (command == MaskCommand || command == MattingCommand)
+            && key == QLatin1String("mask"))
             return applyMaskBlock(block);
         if (head.status() == QDataStream::Ok && command == OriginalCommand && key == QLatin1String("original_mask"))
             return removeMaskBlock(block);
@@ -449,7 +462,7 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
             || (type.isEmpty() && record.value(QStringLiteral("action")).toString() == QLatin1String("move")))
             return armPixelTool(type, record);
         if (type == QLatin1String("auto_separate"))
-            return CStagedFeature::warnOnce(QStringLiteral("image record %1").arg(type));
+            return autoSeparate(record);
         setOtherParams(record, false);
         return true;
     }

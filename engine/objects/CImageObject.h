@@ -10,9 +10,13 @@
 #include <QMutex>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class CImageEffect;
+namespace Fx {
+class FocusLevels;
+}
 namespace Fx {
 struct FocusRegion;
 }
@@ -115,6 +119,10 @@ private:
     void adoptPendingPreview();
     // Layer-mask commands (CImageObjectMask.cpp): code 5 sets a grey mask, code 18 removes it.
     bool applyMaskBlock(const QByteArray &block);
+    // The new mask as one undo step, from the state before any preview.
+    void confirmMask(const MaskState &next);
+    // The one-click cut-out: the subject kept through a soft mask.
+    bool autoSeparate(const QVariantMap &record);
     bool removeMaskBlock(const QByteArray &block);
     // Overlays and pictures from files (CImageObjectOverlays.cpp): code 6 lays a frame over
     // the pixels, 18 "original_frame" takes it off and "original_" takes frame and mask off;
@@ -220,6 +228,8 @@ private:
     bool m_focusGuideShown = false;
     bool m_focusDrag = false;
     QPointF m_focusDragOffset;
+    // The focus blur's blurred levels of the committed pixels, kept while its dialog is open.
+    std::shared_ptr<Fx::FocusLevels> m_focusLevels;
     CGmicGuide m_guide;
 
     PixelTool m_tool;

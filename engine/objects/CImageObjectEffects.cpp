@@ -136,6 +136,8 @@ bool CImageObject::computeEffect(const CImageEffect &effect, const QImage &sourc
 {
     if (source.isNull())
         return false;
+    // The focus blur knows the committed pixels by their key, so it can keep its levels.
+    effect.focusCache->sourceKey = source.cacheKey();
     QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     const QImage original = region.isNull() ? QImage() : argb.copy();
     // The slow filters report how far they are; the window hears it on its own thread.
@@ -163,6 +165,12 @@ bool CImageObject::applyEffectBlock(const QByteArray &block)
     if (!known)
         return false;
     const bool focusBlur = effect.code == kFocusBlurCode && effect.key == QLatin1String("focus_blur");
+    if (focusBlur) {
+        QMutexLocker lock(&m_pixelsMutex); // previews come from workers too
+        if (!m_focusLevels)
+            m_focusLevels = std::make_shared<Fx::FocusLevels>();
+        effect.focusCache->levels = m_focusLevels;
+    }
     if (focusBlur && effect.action != kPreview)
         focusGuideEnded();
     if (effect.action == kCancel) {

@@ -84,6 +84,11 @@ void CImageObject::focusGuideEnded()
         scene()->removeEventFilter(this);
     m_focusGuideShown = false;
     m_focusDrag = false;
+    // The levels belong to the dialog's session; a preview still running keeps its own copy.
+    {
+        QMutexLocker lock(&m_pixelsMutex);
+        m_focusLevels.reset();
+    }
     update();
 }
 

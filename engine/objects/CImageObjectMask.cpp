@@ -4,12 +4,19 @@
 
 #include "BoundedRead.h"
 #include "CEngineCallLog.h"
+#include "CNotifyDispatcher.h"
 #include "CRenderGeneration.h"
 #include "CUndoRedo.h"
+#include "ImagePackages.h"
 #include "ImageUtil.h"
 #include "commands/CMaskCmd.h"
+#include "fx/FxMask.h"
 
 #include <QDataStream>
+
+namespace {
+constexpr int kProgressEvent = 150;
+}
 
 void CImageObject::setMaskState(const MaskState &state)
 {
@@ -26,7 +33,9 @@ bool CImageObject::applyMaskBlock(const QByteArray &block)
     bool negative = false;
     in >> code >> key >> action;
     const bool pictureRead = in.status() == QDataStream::Ok && BoundedRead::readImage(in, mask);
-    in >> negative;
+    // Downloaded masks end after the picture: not inverted.
+    if (pictureRead && !in.atEnd())
+        in >> negative;
     CEngineCallLog::record("CImageObject", "SetSpecialProperty", 202, code, key, action);
     if (!pictureRead || in.status() != QDataStream::Ok)
         return false;
@@ -56,11 +65,41 @@ bool CImageObject::applyMaskBlock(const QByteArray &block)
         setMaskState(next);
         return true;
     }
+    confirmMask(next);
+    return true;
+}
+
+void CImageObject::confirmMask(const MaskState &next)
+{
     const MaskState before = m_maskBeforePreview ? *m_maskBeforePreview : maskState();
     m_maskBeforePreview.reset();
     setMaskState(next);
     undoStack()->push(new CMaskCmd(this, before, next, QStringLiteral("IDS_IMAGE_MASK")));
     notifyState(1002);
+}
+
+bool CImageObject::autoSeparate(const QVariantMap &record)
+{
+    CEngineCallLog::record("CImageObject", "SetSpecialProperty", 203, QStringLiteral("auto_separate"));
+    if (!image_enable_ai()) {
+        qInfo("auto_separate: refused, the AI package is not present");
+        return false;
+    }
+    qInfo("auto_separate: stand-in cut-out (no model)");
+    constexpr int kStarted = 0, kMasked = 50, kDone = 100;
+    CNotifyDispatcher::event(kProgressEvent, kStarted);
+    const QImage pixels = committedPixels();
+    const QImage grey = Fx::subjectMask(pixels, record.value(QStringLiteral("blur")).toInt());
+    if (grey.isNull())
+        return false;
+    CNotifyDispatcher::event(kProgressEvent, kMasked);
+    MaskState next;
+    next.image = grey;
+    next.rect = QRectF(QPointF(0, 0), QSizeF(pixels.size()));
+    next.enabled = true;
+    next.linked = true;
+    confirmMask(next);
+    CNotifyDispatcher::event(kProgressEvent, kDone);
     return true;
 }
 

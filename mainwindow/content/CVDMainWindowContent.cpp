@@ -46,10 +46,6 @@ void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &)
 {
 }
 
-void CVDMainWindow::OnDownloadResult(const QString &, const QString &, const QString &, const QString &)
-{
-}
-
 void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &)
 {
 }

@@ -5,20 +5,25 @@
 #include "ImagingCommon.h"
 
 #include "CImageCommandBlock.h"
+#include "CUndoRedo.h"
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "ImageLimits.h"
+#include "IVdPage.h"
 #include "ImageUtil.h"
 #include "PlatformPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QtDebug>
 
 namespace {
 
 constexpr int MaskCode = 5;
+constexpr int FrameCode = 6;
+constexpr int ReplaceCode = 7;
 constexpr int MattingCode = 106;
 // The EPS reader's option protocol: width = option, height = value, then one read.
 constexpr int EpsResolution = 3;
@@ -85,4 +90,28 @@ void CVDMainWindow::doImageLoadFile(CVDRootObject* object, const QString& filePa
         block << filePath;
     }
     object->SetSpecialProperty(Imaging::EffectProperty, block.bytes(), true);
+}
+
+void CVDMainWindow::OnDownloadResult(const QString& fileName, const QString& objId, const QString& type, const QString&)
+{
+    static const QHash<QString, int> codes{{QStringLiteral("mask"), MaskCode},
+                                           {QStringLiteral("frame"), FrameCode},
+                                           {QStringLiteral("replaceImg"), ReplaceCode},
+                                           {QStringLiteral("matting"), MattingCode}};
+    IVdPage* page = GetCurrentPage();
+    const auto code = codes.constFind(type);
+    if (!page || code == codes.cend())
+        return;
+    // Ids are looked up on the current page: one that names no object any more is skipped.
+    QList<CVDRootObject*> objects;
+    for (const QString& id : objId.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (CVDRootObject* object = page->findObjectById(id.trimmed()))
+            objects << object;
+    const bool grouped = type == QLatin1String("replaceImg") && objects.size() > 1;
+    if (grouped)
+        CUndoRedo::GetInstance()->beginUndoGroup(QStringLiteral("IDS_OBJECT_PHOTO_ADJUST_REPLACE_IMAGE"));
+    for (CVDRootObject* object : objects)
+        doImageLoadFile(object, fileName, *code, type);
+    if (grouped)
+        CUndoRedo::GetInstance()->endUndoGroup();
 }

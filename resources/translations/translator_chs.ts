@@ -264,6 +264,10 @@
         <translation>替换图片</translation>
     </message>
     <message>
+        <source>IDS_OBJECT_PHOTO_ADJUST_REPLACE_IMAGE</source>
+        <translation>替换多张图片</translation>
+    </message>
+    <message>
         <source>IDS_ITEM_CLIPMASK</source>
         <translation>剪贴蒙版</translation>
     </message>

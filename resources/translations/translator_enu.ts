@@ -660,6 +660,10 @@
         <translation>Replace picture</translation>
     </message>
     <message>
+        <source>IDS_OBJECT_PHOTO_ADJUST_REPLACE_IMAGE</source>
+        <translation>Replace pictures</translation>
+    </message>
+    <message>
         <source>IDS_INSERT_PICTURE</source>
         <translation>Insert picture…</translation>
     </message>

@@ -7,6 +7,8 @@
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "ImagePackages.h"
+#include "fx/FxFocusBlur.h"
 #include "fx/FxStylize.h"
 #include "fx/GmicRunner.h"
 
@@ -14,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QJsonObject>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -142,7 +146,7 @@ class StateNotify : public IFrameworkNotify
 {
 public:
     void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
-    bool NotifyEvent(int type, int, void *data, int) override
+    bool NotifyEvent(int type, int param, void *data, int) override
     {
         if (type == 207 && data) {
             const double *v = static_cast<const double *>(data);
@@ -151,8 +155,11 @@ public:
         }
         if (type == 151 && data)
             focusParas.append(QVector<int>(static_cast<int *>(data), static_cast<int *>(data) + 5));
+        if (type == 150)
+            progress.append(param);
         return true;
     }
+    QList<int> progress;
     QList<QVector<double>> circleEvents;
     QList<QVector<int>> focusParas;
     int count(int code) const
@@ -235,6 +242,7 @@ private slots:
         m_notify.states.clear();
         m_notify.focusParas.clear();
         m_notify.circleEvents.clear();
+        m_notify.progress.clear();
     }
     void cleanup()
     {
@@ -696,6 +704,36 @@ private slots:
         QCOMPARE(pixelsOf(obj), original);
     }
 
+    // Moving the region reuses the blurred levels of the same source; another source or
+    // blur radius computes them anew, and reused levels give the same pixels.
+    void focusBlurKeepsItsLevels()
+    {
+        const QImage source = argbPattern(80, 60, false).convertToFormat(QImage::Format_ARGB32);
+        Fx::FocusLevels cache;
+        Fx::FocusRegion region;
+        region.blurRadius = 30;
+        const auto blurred = [&](const Fx::FocusRegion &r, Fx::FocusLevels *levels, quint64 key) {
+            QImage out = source;
+            return Fx::focusBlur(out, r, nullptr, levels, key) ? out : QImage();
+        };
+        for (double x : {0.2, 0.5, 0.8}) {
+            region.x = x;
+            const QImage kept = blurred(region, &cache, 7);
+            QVERIFY(!kept.isNull());
+            QCOMPARE(kept, blurred(region, nullptr, 0));
+        }
+        QCOMPARE(cache.computed(), 1);
+        blurred(region, &cache, 8);
+        QCOMPARE(cache.computed(), 2);
+        region.blurRadius = 10;
+        blurred(region, &cache, 8);
+        QCOMPARE(cache.computed(), 3);
+        // Key 0 names no source: never reused.
+        blurred(region, &cache, 0);
+        blurred(region, &cache, 0);
+        QCOMPARE(cache.computed(), 5);
+    }
+
     // Distortions and the focus blur against pictures made once and looked at; a small
     // rounding difference passes, a changed effect does not.
     void goldens_data()
@@ -775,6 +813,21 @@ private slots:
         QCOMPARE(pixelsOf(obj), pixels);
         const QImage framedRender = m_page->renderPageImage(false, false);
         QVERIFY(framedRender != render);
+        {
+            // The frame goes with the document and comes back over the same pixels.
+            QJsonObject json;
+            QVERIFY(obj->saveJson(json));
+            QVERIFY(json.contains("frame"));
+            CImageObject *copy = addImage(QImage(1, 1, QImage::Format_ARGB32));
+            QVERIFY(copy->loadJson(json));
+            QCOMPARE(pixelsOf(copy), pixels);
+            QCOMPARE(copy->frameImage().size(), obj->frameImage().size());
+            QCOMPARE(m_page->renderPageImage(false, false), framedRender);
+            json.remove("frame");
+            QVERIFY(copy->loadJson(json));
+            QVERIFY(copy->frameImage().isNull());
+            m_page->deleteObject(copy, false);
+        }
         QVERIFY(obj->SetSpecialProperty(202, Block(18, QStringLiteral("original_frame")).bytes(), true));
         QCOMPARE(m_page->renderPageImage(false, false), render);
         QCOMPARE(stack->count(), 2);
@@ -819,6 +872,85 @@ private slots:
         QCOMPARE(qAlpha(pixelsOf(obj).pixel(10, 10)), 0);
         stack->undo();
         QCOMPARE(pixelsOf(obj), pixels);
+    }
+
+    // Masks as the window sends them: a download ends after its picture, a sky comes back
+    // under the matting code; each is one undo step and hides where the mask is black.
+    void downloadedAndSkyMasks_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("mask with its flag") << Block(5, QStringLiteral("mask"), QStringLiteral("confirm")).bytes() << true;
+        QTest::newRow("downloaded mask") << Block(5, QStringLiteral("mask"), QStringLiteral("confirm")).bytes() << false;
+        QTest::newRow("sky") << Block(106, QStringLiteral("mask"), QStringLiteral("confirm")).bytes() << false;
+    }
+    void downloadedAndSkyMasks()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, flag);
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(qRgb(200, 50, 50));
+        CImageObject *obj = addImage(picture);
+        QImage mask(40, 20, QImage::Format_Grayscale8);
+        mask.fill(255);
+        for (int y = 0; y < mask.height(); ++y)
+            std::fill_n(mask.scanLine(y) + 20, 20, uchar(0));
+        QByteArray block = head;
+        {
+            QDataStream out(&block, QIODevice::WriteOnly | QIODevice::Append);
+            out << mask;
+            if (flag)
+                out << false;
+        }
+        QVERIFY(obj->SetSpecialProperty(202, block, true));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QVERIFY(!obj->maskState().inverted);
+        const QImage render = m_page->renderPageImage(false, false);
+        const QPoint origin =
+            (obj->GetGraphicsItemPtr()->sceneBoundingRect().topLeft() - m_page->getPageRect().topLeft()).toPoint();
+        QCOMPARE(qAlpha(render.pixel(origin + QPoint(5, 10))), 255);
+        QCOMPARE(qAlpha(render.pixel(origin + QPoint(35, 10))), 0);
+        // A block cut inside its picture changes nothing.
+        QVERIFY(!obj->SetSpecialProperty(202, block.left(block.size() - 30), true));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+    }
+
+    // The stand-in cut-out: refused without the AI package; with it the subject stays
+    // through a soft mask as one undo step, with progress on the way.
+    void autoSeparate()
+    {
+        QImage picture(60, 40, QImage::Format_ARGB32);
+        picture.fill(qRgb(250, 250, 250));
+        QPainter(&picture).fillRect(QRect(20, 10, 20, 20), QColor(200, 30, 30));
+        CImageObject *obj = addImage(picture);
+        const QVariantMap record{{"type", "auto_separate"}, {"blur", 2}};
+        const auto send = [&] {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << record;
+            QDataStream in(bytes);
+            return obj->SetSpecialProperty(203, in, true);
+        };
+        image_reset_library();
+        QTest::ignoreMessage(QtInfoMsg, "auto_separate: refused, the AI package is not present");
+        QVERIFY(!send());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+
+        QTemporaryDir package;
+        image_set_package_folders({package.path()});
+        QTest::ignoreMessage(QtInfoMsg, "auto_separate: stand-in cut-out (no model)");
+        QVERIFY(send());
+        image_set_package_folders({});
+        image_reset_library();
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QCOMPARE(m_notify.progress, (QList<int>{0, 50, 100}));
+        const QImage render = m_page->renderPageImage(false, false);
+        const QPoint origin =
+            (obj->GetGraphicsItemPtr()->sceneBoundingRect().topLeft() - m_page->getPageRect().topLeft()).toPoint();
+        QCOMPARE(qAlpha(render.pixel(origin + QPoint(30, 20))), 255);
+        QCOMPARE(qAlpha(render.pixel(origin + QPoint(3, 3))), 0);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(qAlpha(m_page->renderPageImage(false, false).pixel(origin + QPoint(3, 3))), 255);
     }
 
     // The lines the dialogs write at their default controls.
@@ -1070,11 +1202,12 @@ private slots:
         QVERIFY(obj->SetSpecialProperty(203, block, false));
         QCOMPARE(obj->pixelTool(), QStringLiteral("clone"));
         QVERIFY(!obj->getOtherParams().contains(QStringLiteral("pen_type")));
-        // The automatic cut-out is not taken yet.
+        // The automatic cut-out needs the AI package.
         QByteArray cutOut;
         QDataStream cut(&cutOut, QIODevice::WriteOnly);
         cut << QVariantMap{{"type", "auto_separate"}};
-        QTest::ignoreMessage(QtWarningMsg, "Not supported yet: image record auto_separate");
+        image_reset_library();
+        QTest::ignoreMessage(QtInfoMsg, "auto_separate: refused, the AI package is not present");
         QVERIFY(!obj->SetSpecialProperty(203, cutOut, false));
     }
 

@@ -562,6 +562,95 @@ private slots:
         QCOMPARE(loaded->getCurrentPage()->renderPageImage(true, false), before);
     }
 
+    // An unclipped layer over see-through content swaps that content for its adjusted form:
+    // alpha kept, not mixed with its unadjusted self; over a filled page alike in the view.
+    void unclippedLayerOverSeeThroughContent()
+    {
+        QImage half(40, 40, QImage::Format_ARGB32);
+        half.fill(qRgba(200, 100, 50, 128));
+        addImage(half, QPointF(20, 20));
+        addLayer(CEffectLayerParams::EL_Reverse);
+        const QColor shown = m_page->renderPageImage(false, false).pixelColor(30, 30);
+        QVERIFY2(qAbs(shown.alpha() - 128) <= 1 && qAbs(shown.red() - 55) <= 2 && qAbs(shown.green() - 155) <= 2
+                     && qAbs(shown.blue() - 205) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(shown.name(QColor::HexArgb)).arg(shown.alpha())));
+        QCOMPARE(m_page->renderPageImage(false, false).pixelColor(5, 5).alpha(), 0);
+
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        const QImage render = m_page->renderPageImage(true, false);
+        // White under the inverted half: (55, 155, 205) over white at alpha 128.
+        const QColor over = render.pixelColor(30, 30);
+        QVERIFY2(qAbs(over.red() - 155) <= 2 && qAbs(over.green() - 205) <= 2 && qAbs(over.blue() - 230) <= 2,
+                 qPrintable(over.name()));
+        QCOMPARE(render.pixelColor(5, 5), QColor(Qt::white));
+        const QImage inView = shownInView(m_page);
+        QVERIFY(!inView.isNull());
+        QVERIFY(withinOne(inView, render));
+    }
+
+    // A group with its own buffer takes its opacity once, for the whole: members that
+    // overlap inside it do not show through each other; the view agrees.
+    void groupOpacityAppliesOnce()
+    {
+        CImageObject *red = addImage(solidImage(40, 40, QColor(255, 0, 0)), QPointF(0, 0));
+        CImageObject *blue = addImage(solidImage(40, 40, QColor(0, 0, 255)), QPointF(20, 0));
+        QVERIFY(m_page->groupObjects({red, blue}));
+        CVDRootObject *group = red->parentObject();
+        QVERIFY(group);
+        group->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("SourceOver"));
+        group->setOpacity(50);
+        const QImage render = m_page->renderPageImage(false, false);
+        const QColor overlap = render.pixelColor(30, 20);
+        QVERIFY2(qAbs(overlap.alpha() - 128) <= 1 && overlap.red() == 0 && overlap.blue() == 255,
+                 qPrintable(overlap.name(QColor::HexArgb)));
+        QVERIFY(qAbs(render.pixelColor(10, 20).alpha() - 128) <= 1);
+
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        const QImage inView = shownInView(m_page);
+        QVERIFY(!inView.isNull());
+        QVERIFY(withinOne(inView, m_page->renderPageImage(true, false)));
+    }
+
+    // One effect per item: a masked base with a blend mode and a clipped picture above it
+    // shows its mask, its clipping and its blend together in the view, as the render does.
+    void maskedClippingBaseInTheView()
+    {
+        addImage(solidImage(100, 60, QColor(100, 150, 200)), QPointF(0, 0));
+        CImageObject *base = addImage(solidImage(60, 40, QColor(200, 200, 200)), QPointF(20, 10));
+        CImageObject *clipped = addImage(solidImage(100, 20, QColor(200, 30, 30)), QPointF(0, 20));
+        clipped->setOtherParams(QStringLiteral("clipmask_enable"), true);
+        QImage mask(60, 40, QImage::Format_Grayscale8);
+        mask.fill(255);
+        for (int y = 0; y < mask.height(); ++y)
+            std::fill_n(mask.scanLine(y), 30, uchar(0));
+        QVERIFY(base->addMaskImage(mask, true, false, QRectF(20, 10, 60, 40), 0, false, false));
+        base->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Substraction"));
+        QVERIFY(base->graphicsEffect());
+        QVERIFY(!clipped->graphicsEffect() || clipped->graphicsEffect() != base->graphicsEffect());
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        const QImage render = m_page->renderPageImage(true, false);
+        // Masked half: the page below; the shown half and its clipped stripe subtracted from it.
+        QCOMPARE(render.pixelColor(30, 30), QColor(100, 150, 200));
+        QCOMPARE(render.pixelColor(70, 15), QColor(0, 0, 0));
+        QCOMPARE(render.pixelColor(70, 30), QColor(0, 120, 170));
+        QCOMPARE(render.pixelColor(10, 30), QColor(100, 150, 200));
+        const QImage inView = shownInView(m_page);
+        QVERIFY(!inView.isNull());
+        QVERIFY(withinOne(inView, render));
+    }
+
     void multiplyAndLayersViewMatchesRender()
     {
         addImage(patternImage(200, 100), QPointF(0, 0));

@@ -9,6 +9,7 @@
 #include "CImageCommandBlock.h"
 #include "CImageObject.h"
 #include "CImageWorker.h"
+#include "CLayerController.h"
 #include "CUndoRedo.h"
 #include "CVdCallback.h"
 #include "CVDAppSetting.h"
@@ -1213,6 +1214,39 @@ private slots:
             QCOMPARE(window()->epsAsked.last(), file + " 300 1 2");
         if (payload.startsWith("data:"))
             QVERIFY(QFile::exists(dataFolder + payload.mid(5)));
+    }
+
+    // A finished download goes to the objects its ids name on the current page: several
+    // replaced pictures are one undo step, an id of no object is skipped, an unknown kind
+    // sends nothing.
+    void downloadResults()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("photo.png");
+        QImage picture(8, 6, QImage::Format_ARGB32);
+        picture.fill(qRgb(10, 200, 30));
+        QVERIFY(picture.save(path, "PNG"));
+        RecordingImage *first = addImage(QSize(40, 30));
+        RecordingImage *second = addImage(QSize(20, 10));
+        QVERIFY(first && second);
+        const QString ids = CLayerController::objectId(first) + ",12345," + CLayerController::objectId(second);
+        const int steps = CUndoRedo::GetInstance()->count();
+        window()->OnDownloadResult(path, ids, "replaceImg", QString());
+        Expected replace(7, "replaceImg", "");
+        replace << path;
+        for (RecordingImage *image : {first, second}) {
+            QCOMPARE(image->blocks().size(), 1);
+            QCOMPARE(image->blocks().first().block.toHex(), replace.bytes().toHex());
+        }
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+
+        window()->OnDownloadResult(path, CLayerController::objectId(second), "mask", QString());
+        Expected mask(5, "mask", "confirm");
+        mask << readImageBounded(path);
+        QCOMPARE(second->blocks().size(), 2);
+        QCOMPARE(second->blocks().last().block.toHex(), mask.bytes().toHex());
+        window()->OnDownloadResult(path, CLayerController::objectId(second), "upgrade", QString());
+        QCOMPARE(second->blocks().size(), 2);
     }
 
     void effectThumbnails_data()

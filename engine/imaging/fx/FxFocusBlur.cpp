@@ -9,7 +9,8 @@ namespace Fx {
 
 namespace {
 
-constexpr int kLevels = 4;
+constexpr int kLevels = kFocusLevels;
+static_assert(kLevels == 4, "the blend below names each level");
 constexpr double kMaxBlur = 100.0;
 constexpr double kMaxSize = 5.0;
 // Levels above this radius blur a reduced copy, which costs far less and looks the same.
@@ -36,7 +37,53 @@ QImage blurredLevel(const QImage &argb, int radius)
     return soft.convertToFormat(QImage::Format_ARGB32);
 }
 
+bool computeLevels(const QImage &argb, int top, FocusLevelImages &out, const StopFlag *stop)
+{
+    for (int k = 1; k <= kLevels; ++k) {
+        if (stopped(stop))
+            return false;
+        out[size_t(k - 1)] = blurredLevel(argb, std::max(1, top * k / kLevels));
+    }
+    return true;
+}
+
 } // namespace
+
+bool FocusLevels::get(const QImage &argb, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (key != 0 && key == m_key && top == m_top && m_levels[0].size() == argb.size()) {
+            out = m_levels;
+            return true;
+        }
+    }
+    FocusLevelImages fresh;
+    if (!computeLevels(argb, top, fresh, stop))
+        return false;
+    QMutexLocker lock(&m_mutex);
+    ++m_computed;
+    if (key != 0) {
+        m_key = key;
+        m_top = top;
+        m_levels = fresh;
+    }
+    out = fresh;
+    return true;
+}
+
+void FocusLevels::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_key = 0;
+    m_levels = FocusLevelImages();
+}
+
+int FocusLevels::computed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_computed;
+}
 
 FocusRegion FocusRegion::sanitized() const
 {
@@ -61,33 +108,53 @@ QPointF FocusRegion::outerHalfAxes(double width) const
     return QPointF(size * (1 + aspectRatio) / 2, size / 2);
 }
 
-double FocusRegion::amountAt(double px, double py, double width, double height) const
+namespace {
+
+// What amountAt needs of the region and the picture, worked out once per picture.
+struct Outline
 {
-    const QPointF axes = outerHalfAxes(width);
-    const double a = std::max(axes.x(), 1e-6), b = std::max(axes.y(), 1e-6);
-    const double angle = -rotation * kPi / 180.0;
-    const double dx0 = px - x * width, dy0 = py - y * height;
-    const double dx = std::abs(dx0 * std::cos(angle) - dy0 * std::sin(angle)) / a;
-    const double dy = std::abs(dx0 * std::sin(angle) + dy0 * std::cos(angle)) / b;
+    double invA, invB, cosA, sinA, cx, cy;
+};
+
+Outline outlineOf(const FocusRegion &r, double width, double height)
+{
+    const QPointF axes = r.outerHalfAxes(width);
+    const double angle = -r.rotation * kPi / 180.0;
+    return {1.0 / std::max(axes.x(), 1e-6), 1.0 / std::max(axes.y(), 1e-6), std::cos(angle), std::sin(angle),
+            r.x * width, r.y * height};
+}
+
+double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
+{
+    const double dx0 = px - o.cx, dy0 = py - o.cy;
+    const double dx = std::abs(dx0 * o.cosA - dy0 * o.sinA) * o.invA;
+    const double dy = std::abs(dx0 * o.sinA + dy0 * o.cosA) * o.invB;
     double d = 0;
-    switch (shape) {
-    case Circle: d = std::hypot(dx, dy); break;
-    case Square: d = std::max(dx, dy); break;
-    case Diamond: d = dx + dy; break;
-    case HorizontalBand: d = dy; break;
+    switch (r.shape) {
+    case FocusRegion::Circle: d = std::hypot(dx, dy); break;
+    case FocusRegion::Square: d = std::max(dx, dy); break;
+    case FocusRegion::Diamond: d = dx + dy; break;
+    case FocusRegion::HorizontalBand: d = dy; break;
     default: d = dx; break;
     }
-    if (d <= softness)
+    if (d <= r.softness)
         return 0.0;
-    if (d >= 1.0 || softness >= 1.0)
+    if (d >= 1.0 || r.softness >= 1.0)
         return 1.0;
-    const double u = (d - softness) / (1.0 - softness);
-    const double m = std::clamp(midpoint, 0.01, 0.99);
+    const double u = (d - r.softness) / (1.0 - r.softness);
+    const double m = std::clamp(r.midpoint, 0.01, 0.99);
     const double v = u < m ? 0.5 * u / m : 0.5 + 0.5 * (u - m) / (1 - m);
     return v * v * (3 - 2 * v);
 }
 
-bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop)
+} // namespace
+
+double FocusRegion::amountAt(double px, double py, double width, double height) const
+{
+    return amountOf(*this, outlineOf(*this, width, height), px, py);
+}
+
+bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, FocusLevels *cache, quint64 key)
 {
     const FocusRegion region = given.sanitized();
     if (stopped(stop))
@@ -97,19 +164,16 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop)
     const int top = int(std::lround(region.blurRadius));
     if (top == 0)
         return true;
-    QImage levels[kLevels + 1];
-    levels[0] = image;
-    for (int k = 1; k <= kLevels; ++k) {
-        if (stopped(stop))
-            return false;
-        levels[k] = blurredLevel(image, std::max(1, top * k / kLevels));
-    }
+    FocusLevelImages blurred;
+    if (!(cache ? cache->get(image, key, top, blurred, stop) : computeLevels(image, top, blurred, stop)))
+        return false;
+    const QImage levels[kLevels + 1] = {image, blurred[0], blurred[1], blurred[2], blurred[3]};
     QImage out(image.size(), QImage::Format_ARGB32);
-    const double w = image.width(), h = image.height();
+    const Outline outline = outlineOf(region, image.width(), image.height());
     const bool done = forRows(image.height(), stop, [&](int y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const double pos = region.amountAt(x + 0.5, y + 0.5, w, h) * kLevels;
+            const double pos = amountOf(region, outline, x + 0.5, y + 0.5) * kLevels;
             const int lower = std::min(int(pos), kLevels), upper = std::min(lower + 1, kLevels);
             const double f = pos - lower;
             const QRgb a = reinterpret_cast<const QRgb *>(levels[lower].constScanLine(y))[x];

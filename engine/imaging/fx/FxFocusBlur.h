@@ -2,7 +2,10 @@
 
 #include "FxTone.h"
 
+#include <QMutex>
 #include <QPointF>
+
+#include <array>
 
 // The focus (tilt-shift) blur: a sharp region whose outline follows the window's guide,
 // a soft transition between an inner and an outer outline, and blur outside.
@@ -31,6 +34,30 @@ struct FocusRegion
 // Pictures above this many pixels are refused (8192 × 8192 is allowed).
 constexpr qint64 kFocusBlurMaxPixels = qint64(8192) * 8192;
 
-bool focusBlur(QImage &image, const FocusRegion &region, const StopFlag *stop);
+constexpr int kFocusLevels = 4;
+using FocusLevelImages = std::array<QImage, kFocusLevels>;
+
+// The blurred copies of one source picture: while only the region moves, previews blend
+// the copies they already have. Shared by the previews of one picture, on any thread.
+class FocusLevels
+{
+public:
+    // The levels of argb for the top radius; key names the source's pixels (0: never kept).
+    bool get(const QImage &argb, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop);
+    void clear();
+    // How many times levels were computed rather than reused.
+    int computed() const;
+
+private:
+    mutable QMutex m_mutex;
+    quint64 m_key = 0;
+    int m_top = 0;
+    FocusLevelImages m_levels;
+    int m_computed = 0;
+};
+
+// cache and key: where levels of the same source are kept between calls (optional).
+bool focusBlur(QImage &image, const FocusRegion &region, const StopFlag *stop, FocusLevels *cache = nullptr,
+               quint64 key = 0);
 
 } // namespace Fx

@@ -1,6 +1,10 @@
 #include "FxMask.h"
 
+#include "ImageBlur.h"
+#include "FxFilter.h"
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace Fx {
 
@@ -30,6 +34,48 @@ QRect nonZeroBounds(const QImage &grey)
         right = std::max(right, int(last.base() - row) - 1);
     }
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage subjectMask(const QImage &picture, int feather)
+{
+    if (picture.isNull())
+        return QImage();
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = argb.width(), h = argb.height();
+    // The border's mean colour stands for the background.
+    qint64 sum[3] = {0, 0, 0};
+    qint64 n = 0;
+    const auto add = [&](int x, int y) {
+        const QRgb p = argb.pixel(x, y);
+        sum[0] += qRed(p);
+        sum[1] += qGreen(p);
+        sum[2] += qBlue(p);
+        ++n;
+    };
+    for (int x = 0; x < w; ++x) {
+        add(x, 0);
+        add(x, h - 1);
+    }
+    for (int y = 1; y + 1 < h; ++y) {
+        add(0, y);
+        add(w - 1, y);
+    }
+    const int bg[3] = {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+    constexpr int kTolerance = 48; // summed channel distance still counted as background
+    constexpr int kMinAlpha = 16;
+    QImage mask(argb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *out = mask.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = in[x];
+            const int distance =
+                std::abs(qRed(p) - bg[0]) + std::abs(qGreen(p) - bg[1]) + std::abs(qBlue(p) - bg[2]);
+            out[x] = qAlpha(p) >= kMinAlpha && distance > kTolerance ? 255 : 0;
+        }
+    }
+    boxBlurImage(mask, std::clamp(feather, 0, kMaxRadius));
+    return mask;
 }
 
 QImage greyAsAlpha(const QImage &grey) { return reinterpreted(grey, QImage::Format_Alpha8); }

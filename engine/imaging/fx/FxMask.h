@@ -12,4 +12,9 @@ QRect nonZeroBounds(const QImage &grey);
 QImage greyAsAlpha(const QImage &grey);
 QImage alphaAsGrey(const QImage &alpha);
 
+// A stand-in for the subject cut-out model: the background is the colour of the picture's
+// border; pixels near it (or transparent) are 0, the rest 255, the edge softened over
+// `feather` pixels. Null for a null picture.
+QImage subjectMask(const QImage &argb, int feather);
+
 } // namespace Fx

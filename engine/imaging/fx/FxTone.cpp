@@ -414,10 +414,23 @@ bool posterize(QImage &image, int levels, const StopFlag *stop)
 
 bool threshold(QImage &image, int threshold, const StopFlag *stop)
 {
-    return forEachPixel(image, stop, [&](QRgb p) {
-        const int v = luma(p) < threshold ? 0 : 255;
-        return qRgba(v, v, v, qAlpha(p));
-    });
+    // luma(p) < t exactly when its weighted sum is below 32 t: no division, no branch, so
+    // the row loop vectorises.
+    constexpr int kLumaScale = 32;
+    const int limit = std::clamp(threshold, 0, 256) * kLumaScale;
+    constexpr QRgb kAlpha = 0xff000000u, kWhite = 0x00ffffffu;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        if (stopped(stop))
+            return false;
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = row[x];
+            const int sum = 11 * int((p >> 16) & 0xff) + 16 * int((p >> 8) & 0xff) + 5 * int(p & 0xff);
+            row[x] = (p & kAlpha) | (sum < limit ? 0u : kWhite);
+        }
+    }
+    return true;
 }
 
 bool vibrance(QImage &image, double vibrance, double saturation, const StopFlag *stop)
