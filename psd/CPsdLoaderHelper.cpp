@@ -1,6 +1,5 @@
 #include "CPsdLoaderHelper.h"
 
-#include "CMaskItem.h"
 #include "CObjectHelper.h"
 #include "CPageBgProp.h"
 #include "psd/CPePsdParser.h"
@@ -37,7 +36,6 @@ constexpr int FitPageZoom = -20;
 constexpr int GuideUnitPixel = 1;
 constexpr int GuideVertical = 1;
 constexpr int GuideHorizontal = 0;
-constexpr int LayerMaskType = 0;
 // The psd_layer_type values 0..20 that are adjustment or fill layers.
 constexpr quint32 AdjustmentKinds = 0x171FFE;
 constexpr int LastAdjustmentKind = 20;
@@ -372,15 +370,8 @@ void CPsdLoaderHelper::importLayerMask(CVDRootObject *object, PSDLayerRecord *re
     const bool inverted = record->maskDefaultColor != 0;
     if (inverted)
         invertImagePixels(mask);
-    if (CMaskItem *item = object->getMaskItem(LayerMaskType)) {
-        if (record->maskHasParameters) {
-            item->param1 = parameterByte;
-            item->param2 = int(parameter);
-        }
-        item->enabled = !record->maskDisabled;
-        item->inverted = inverted;
-    }
-    object->addMaskImage(mask, true, false, QRectF(rect), 0.0, false, false);
+    // The object's mask item is only a view of the attached mask: the flags go in with it.
+    object->addMaskImage(mask, !record->maskDisabled, inverted, QRectF(rect), 0.0, false, false);
 }
 
 // ---- Text layers ------------------------------------------------------------------------------

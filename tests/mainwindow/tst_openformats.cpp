@@ -8,12 +8,19 @@
 #include "CVdCallback.h"
 #include "CVDRootObject.h"
 #include "../support/DngFixture.h"
+#include "CMaskItem.h"
+#include "DialogPages.h"
 #include "EpsImageHandler.h"
+#include "GuideManager.h"
+#include "PsdTextLayer.h"
+#include "psd/CPePsdSaver.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPainter>
@@ -86,6 +93,65 @@ public:
 private:
     QTimer m_timer;
 };
+
+
+// A layered file, top of the page first: two nested groups over a levels layer and a loose
+// base; in the inner group a clipped layer over a masked one. A vertical guide at 240.
+QString writeLayeredPsd(const QString &path, double dpi)
+{
+    QImage base(320, 200, QImage::Format_ARGB32);
+    base.fill(qRgba(20, 120, 200, 255));
+    QImage small(40, 30, QImage::Format_ARGB32);
+    small.fill(qRgba(200, 10, 30, 255));
+    QImage mask(40, 30, QImage::Format_Grayscale8);
+    mask.fill(90);
+    CPePsdSaver saver;
+    if (!saver.newPsd(320, 200, 4, 8, psd_color_mode_rgb))
+        return saver.errorString();
+    saver.setResolution(dpi);
+    saver.addGroupLayer(QStringLiteral("Outer"));
+    saver.addGroupLayer(QStringLiteral("Inner"));
+    saver.addImageLayer(QStringLiteral("Clipped"), QPoint(10, 10), small, false)->clipping = 1;
+    PSDLayerRecord *masked = saver.addImageLayer(QStringLiteral("Masked"), QPoint(20, 20), small, false);
+    saver.addImageLayerMask(masked, mask, QRectF(20, 20, 40, 30));
+    masked->maskDisabled = true;
+    masked->maskDefaultColor = 255;
+    saver.addGroupDeliverLayer();
+    saver.addEffectLayer(QStringLiteral("Levels"), psd_layer_type_levels);
+    saver.addGroupDeliverLayer();
+    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
+    saver.addCompositeLayer(base);
+    saver.setCompositeData();
+    saver.addGuideLine(PE_GUIDE{240 << 5, 0});
+    return saver.save(path) == 0 ? QString() : saver.errorString();
+}
+
+// Names in stacking order, bottom first, a group's members in brackets.
+QString treeOf(const QList<CVDRootObject *> &objects)
+{
+    QStringList parts;
+    for (CVDRootObject *object : objects) {
+        QString part = object->getOtherParams(QStringLiteral("object_name")).toString();
+        if (object->isGroup())
+            part += QLatin1Char('[') + treeOf(object->getChildObjects(1)) + QLatin1Char(']');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+CVDRootObject *named(const QList<CVDRootObject *> &objects, const QString &name)
+{
+    for (CVDRootObject *object : objects) {
+        if (object->getOtherParams(QStringLiteral("object_name")).toString() == name)
+            return object;
+    }
+    return nullptr;
+}
+
+QString psdFixture(const QString &name)
+{
+    return qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/") + name;
+}
 
 } // namespace
 
@@ -248,6 +314,250 @@ private slots:
         QTRY_VERIFY(alerts.text.contains(QStringLiteral("Can't open this file:")));
         QVERIFY(alerts.text.contains(path));
         QCOMPARE(documentCount(), documents);
+    }
+
+    // ---- PSD --------------------------------------------------------------------------------
+
+    void psdOpensAsLayersGroupsAndMasks()
+    {
+        const QString path = file(QStringLiteral("harbour.psd"));
+        const QString error = writeLayeredPsd(path, 96.7);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const int documents = documentCount();
+        openFromHome(path);
+        QCOMPARE(documentCount(), documents + 1);
+        IDocument *document = framework()->getCurrentDocument();
+        QCOMPARE(document->getDocumentSize(), QSize(320, 200));
+        QCOMPARE(document->getColorSpace(), 0);
+        const QVariantMap info = window()->getDocInfo();
+        QCOMPARE(info.value(QStringLiteral("docName")).toString(), QStringLiteral("harbour.psd"));
+        QCOMPARE(info.value(QStringLiteral("docWidth")).toDouble(), 320.0);
+        QCOMPARE(info.value(QStringLiteral("docHeight")).toDouble(), 200.0);
+        QCOMPARE(info.value(QStringLiteral("docRatio")).toInt(), 96);
+
+        QCOMPARE(treeOf(currentObjects()), QStringLiteral("Base;Outer[Levels;Inner[Masked;Clipped]]"));
+        const QList<CVDRootObject *> all = document->getPage(0)->getAllObjects();
+        CVDRootObject *clipped = named(all, QStringLiteral("Clipped"));
+        CVDRootObject *masked = named(all, QStringLiteral("Masked"));
+        QVERIFY(clipped && masked);
+        QCOMPARE(clipped->getPos(), QPointF(10, 10));
+        QVERIFY(clipped->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QVERIFY(!masked->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        CMaskItem *mask = masked->getMaskItem(0);
+        QVERIFY(mask);
+        QVERIFY(!mask->enabled);
+        QVERIFY(mask->inverted);
+        QVERIFY(!clipped->getMaskItem(0));
+
+        const QList<QVariantMap> guides = document->getGuideManager()->getGuides();
+        QCOMPARE(guides.size(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("dir")).toInt(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("pos")).toDouble(), 240.0);
+        QVERIFY(!document->isModified());
+    }
+
+    void psdColourModeFollowsTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("colorSpace");
+        QTest::newRow("cmyk") << "cmyk8-rle.psd" << 1;
+        QTest::newRow("cmyk, 16 bit") << "cmyk16-zip.psd" << 1;
+        QTest::newRow("rgb") << "rgb8-rle.psd" << 0;
+        QTest::newRow("grey") << "grey8-rle.psd" << 0;
+    }
+    void psdColourModeFollowsTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, colorSpace);
+        const QString path = file(name);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(name), path));
+        const int documents = documentCount();
+        openFromHome(path);
+        QCOMPARE(documentCount(), documents + 1);
+        QCOMPARE(framework()->getCurrentDocument()->getColorSpace(), colorSpace);
+        QVERIFY(!currentObjects().isEmpty());
+    }
+
+    void psdWithoutLayerRecordsGivesALockedBackground()
+    {
+        QImage picture(30, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::darkGreen);
+        CPePsdSaver saver;
+        QVERIFY(saver.newPsd(30, 20, 4, 8, psd_color_mode_rgb));
+        saver.addCompositeLayer(picture);
+        saver.setCompositeData();
+        const QString path = file(QStringLiteral("flat.psd"));
+        QCOMPARE(saver.save(path), 0);
+        openFromHome(path);
+        const QList<CVDRootObject *> objects = currentObjects();
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first()->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("BackGround"));
+        QVERIFY(objects.first()->isLocked());
+    }
+
+    void damagedPsdSaysSoAndKeepsTheOpenDocuments_data()
+    {
+        QTest::addColumn<bool>("inPixels");
+        QTest::newRow("truncated inside the pixel data") << true;
+        QTest::newRow("broken header") << false;
+    }
+    void damagedPsdSaysSoAndKeepsTheOpenDocuments()
+    {
+        QFETCH(bool, inPixels);
+        const QString whole = file(QStringLiteral("whole.psd"));
+        QVERIFY(writeLayeredPsd(whole, 72).isEmpty());
+        QFile in(whole);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        if (inPixels)
+            bytes.chop(bytes.size() / 3);
+        else
+            bytes.replace(0, 4, "8BPX");
+        const QString path = file(QStringLiteral("damaged.psd"));
+        QVERIFY(writeText(path, bytes));
+        openFromHome(file(QStringLiteral("whole.psd")));
+        IDocument *kept = framework()->getCurrentDocument();
+        kept->setModified(true);
+        const int documents = documentCount();
+        AlertCatcher alerts;
+        window()->doLoadImageEx(path, false, QString(), nullptr, QString());
+        // The path, then the reader's reason on a line of its own.
+        QTRY_VERIFY(alerts.text.contains(path + QLatin1Char('\n')));
+        if (!inPixels)
+            return; // the document list's fallback runs then, as it always has
+        QCOMPARE(documentCount(), documents);
+        QVERIFY(framework()->getDocuments().contains(kept));
+        QVERIFY(kept->isModified());
+        kept->setModified(false);
+    }
+
+    void cancellingAPsdReadClosesItsDocument()
+    {
+        const QString path = file(QStringLiteral("cancelled.psd"));
+        QVERIFY(writeLayeredPsd(path, 72).isEmpty());
+        openFromHome(file(QStringLiteral("harbour.psd")));
+        IDocument *kept = framework()->getCurrentDocument();
+        kept->setModified(true);
+        const int documents = documentCount();
+        // Cancel as the progress dialog shows.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [this] {
+            if (window()->m_dialogMap.contains(DialogPages::ProgressDialog))
+                window()->closeDialog(DialogPages::ProgressDialog,
+                                      {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+        });
+        poll.start(1);
+        window()->doLoadImageEx(path, false, QString(), nullptr, QString());
+        poll.stop();
+        QCOMPARE(documentCount(), documents);
+        QVERIFY(framework()->getDocuments().contains(kept));
+        QVERIFY(kept->isModified());
+        kept->setModified(false);
+    }
+
+    void insertingAPsdPlacesItsComposite_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("at the pending position") << true;
+        QTest::newRow("without one") << false;
+    }
+    void insertingAPsdPlacesItsComposite()
+    {
+        QFETCH(bool, pending);
+        const QString path = file(QStringLiteral("harbour.psd"));
+        openFromHome(path);
+        const int before = currentObjects().size();
+        if (pending)
+            QVERIFY(window()->setImgInsertPos(5, 5));
+        QVERIFY(window()->doLoadImage(path, QStringLiteral("image"), QString()));
+        const QList<CVDRootObject *> objects = currentObjects();
+        QCOMPARE(objects.size(), before + 1);
+        CVDRootObject *inserted = objects.last();
+        QCOMPARE(inserted->getImageSize(), QSize(320, 200));
+        QVERIFY(!inserted->isGroup());
+        if (pending) {
+            // The position is used once.
+            QVERIFY(window()->doLoadImage(path, QStringLiteral("image"), QString()));
+            QVERIFY(currentObjects().last()->getPos() != inserted->getPos());
+        }
+    }
+
+    void insertingADamagedPsdInsertsNothing()
+    {
+        const QString path = file(QStringLiteral("damaged.psd"));
+        openFromHome(file(QStringLiteral("harbour.psd")));
+        const int before = currentObjects().size();
+        AlertCatcher alerts;
+        window()->doLoadImage(path, QStringLiteral("image"), QString());
+        QTRY_VERIFY(alerts.text.contains(path));
+        QCOMPARE(currentObjects().size(), before);
+    }
+
+    void textRunsBecomeParagraphsAndFragments_data()
+    {
+        QTest::addColumn<QList<int>>("paragraphs");
+        QTest::addColumn<QList<int>>("fragmentSizes");
+        QTest::newRow("0 0 1") << QList<int>{0, 0, 1} << QList<int>{2, 1};
+        QTest::newRow("0 1 1 2") << QList<int>{0, 1, 1, 2} << QList<int>{1, 2, 1};
+        QTest::newRow("0 1 0: a number that comes back") << QList<int>{0, 1, 0} << QList<int>{1, 1, 1};
+        QTest::newRow("no runs") << QList<int>{} << QList<int>{};
+    }
+    void textRunsBecomeParagraphsAndFragments()
+    {
+        QFETCH(QList<int>, paragraphs);
+        QFETCH(QList<int>, fragmentSizes);
+        QVector<QVariantMap> runs;
+        for (int i = 0; i < paragraphs.size(); ++i)
+            runs.append({{QStringLiteral("paragraphListId"), paragraphs.at(i)},
+                         {QStringLiteral("textalignment"), i},
+                         {QStringLiteral("text"), QStringLiteral("run%1").arg(i)},
+                         {QStringLiteral("font_pointsize"), 12.5}});
+        const QJsonObject json = buildTextLayerJson(runs);
+        const QJsonArray blocks = json.value(QStringLiteral("block")).toArray();
+        const QJsonArray fragments = json.value(QStringLiteral("fragment")).toArray();
+        QCOMPARE(blocks.size(), fragmentSizes.size());
+        QCOMPARE(fragments.size(), fragmentSizes.size());
+        int run = 0;
+        for (int p = 0; p < fragments.size(); ++p) {
+            // The block carries its first run's paragraph values.
+            QCOMPARE(blocks.at(p).toObject().value(QStringLiteral("textalignment")).toInt(), run);
+            const QJsonArray pieces = fragments.at(p).toArray();
+            QCOMPARE(pieces.size(), fragmentSizes.at(p));
+            for (const QJsonValue &piece : pieces) {
+                QCOMPARE(piece.toObject().value(QStringLiteral("content")).toString(), QStringLiteral("run%1").arg(run));
+                QCOMPARE(piece.toObject().value(QStringLiteral("font_pointsize")).toDouble(), 12.5);
+                ++run;
+            }
+        }
+    }
+
+    void textRunKeysMissingStayOutExceptTextAndColour()
+    {
+        const QJsonObject json = buildTextLayerJson({{{QStringLiteral("paragraphListId"), 0},
+                                                      {QStringLiteral("font_bold"), true}}});
+        const QJsonObject piece = json.value(QStringLiteral("fragment")).toArray().at(0).toArray().at(0).toObject();
+        QCOMPARE(piece.value(QStringLiteral("content")), QJsonValue(QString()));
+        QCOMPARE(piece.value(QStringLiteral("pen_color")), QJsonValue(QString()));
+        QCOMPARE(piece.value(QStringLiteral("font_bold")), QJsonValue(true));
+        QVERIFY(!piece.contains(QStringLiteral("font_style")));
+        QVERIFY(!json.value(QStringLiteral("block")).toArray().at(0).toObject().contains(QStringLiteral("textalignment")));
+    }
+
+    void psdImportEndsThroughTheWindowsSlots()
+    {
+        openFromHome(file(QStringLiteral("harbour.psd")));
+        const int documents = documentCount();
+        QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
+        framework()->getCurrentDocument()->setModified(true);
+        window()->insertPsdLayerFinish(file(QStringLiteral("harbour.psd")), false);
+        QVERIFY(!framework()->getCurrentDocument()->isModified());
+        QCOMPARE(finished.count(), 0);
+        window()->insertPsdLayerFinish(file(QStringLiteral("harbour.psd")), true);
+        QCOMPARE(finished.count(), 1);
+        window()->insertPsdLayerCanceled();
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(documentCount(), documents - 1);
     }
 
     // ---- EPS --------------------------------------------------------------------------------
