@@ -55,3 +55,43 @@ QString CFontDatabase::abbrFamily(const QString &family) const
     }
     return chosen;
 }
+
+QVector<QPair<QString, QString>> CFontDatabase::faces(const char *property, const QString &value) const
+{
+    QVector<QPair<QString, QString>> found;
+    if (value.isEmpty())
+        return found;
+    const QByteArray text = value.toUtf8();
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    if (!pattern)
+        return found;
+    FcPatternAddString(pattern.get(), property, reinterpret_cast<const FcChar8 *>(text.constData()));
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, FC_STYLE, static_cast<char *>(nullptr)));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!fonts)
+        return found;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8 *family = nullptr;
+        FcChar8 *style = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family)
+            continue;
+        FcPatternGetString(fonts->fonts[i], FC_STYLE, 0, &style);
+        found.append({QString::fromUtf8(reinterpret_cast<const char *>(family)),
+                      style ? QString::fromUtf8(reinterpret_cast<const char *>(style)) : QString()});
+    }
+    return found;
+}
+
+bool CFontDatabase::familyFromPostScript(const QString &postScriptName, QString *family, QString *style) const
+{
+    const QVector<QPair<QString, QString>> found = faces(FC_POSTSCRIPT_NAME, postScriptName);
+    if (found.isEmpty())
+        return false;
+    if (family)
+        *family = found.first().first;
+    if (style)
+        *style = found.first().second;
+    return true;
+}
+
+bool CFontDatabase::hasFamily(const QString &family) const { return !faces(FC_FAMILY, family).isEmpty(); }

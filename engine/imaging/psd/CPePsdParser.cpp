@@ -1,11 +1,20 @@
 #include "CPePsdParser.h"
 
 #include "ImageLimits.h"
+#include "PsdAdjustmentCodec.h"
+#include "PsdAdjustmentData.h"
 #include "PsdChannelCodec.h"
 #include "PsdCmyk.h"
+#include "PsdLayerEffects.h"
+#include "PsdLayerEffectsCodec.h"
+#include "PsdPatternCodec.h"
 #include "PsdStream.h"
+#include "PsdTextCodec.h"
+#include "PsdTextData.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -28,6 +37,7 @@ constexpr int kMaxRecordChannels = 56;
 constexpr qint64 kMinRecordBytes = 34;
 constexpr int kResolutionResource = 1005;
 constexpr int kGuidesResource = 1032;
+constexpr int kGlobalAngleResource = 1037;
 constexpr int kThumbnailResource = 1036;
 constexpr int kProfileResource = 1039;
 constexpr int kThumbnailHeader = 28;
@@ -42,6 +52,7 @@ constexpr qint16 kAlphaChannel = -1;
 constexpr qint16 kUserMask = -2;
 constexpr qint16 kRealUserMask = -3;
 constexpr int kLastPercent = 99;
+constexpr int kDefaultGlobalAngle = 120;
 
 bool isSignature(const QByteArray &key)
 {
@@ -54,23 +65,6 @@ bool hasWideLength(const QByteArray &key)
     static const QSet<QByteArray> wide = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
                                           "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
     return wide.contains(key);
-}
-
-psd_layer_type kindOfBlock(const QByteArray &key)
-{
-    static const QHash<QByteArray, psd_layer_type> kinds = {
-        {"SoCo", psd_layer_type_solid_color},      {"GdFl", psd_layer_type_gradient_fill},
-        {"PtFl", psd_layer_type_pattern_fill},     {"brit", psd_layer_type_brightness_contrast},
-        {"CgEd", psd_layer_type_brightness_contrast}, {"levl", psd_layer_type_levels},
-        {"curv", psd_layer_type_curves},           {"expA", psd_layer_type_exposure},
-        {"vibA", psd_layer_type_vibrance},         {"mixr", psd_layer_type_channel_mixer},
-        {"hue2", psd_layer_type_hue_saturation},   {"hue ", psd_layer_type_hue_saturation},
-        {"blnc", psd_layer_type_color_balance},    {"blwh", psd_layer_type_black_white},
-        {"grdm", psd_layer_type_gradient_map},     {"phfl", psd_layer_type_photo_filter},
-        {"nvrt", psd_layer_type_invert},           {"post", psd_layer_type_posterize},
-        {"thrs", psd_layer_type_threshold},        {"selc", psd_layer_type_selective_color},
-    };
-    return kinds.value(key, psd_layer_type_normal);
 }
 
 int colourChannels(psd_color_mode mode)
@@ -129,6 +123,12 @@ struct CPePsdParser::Private {
     QByteArray icc;
     QByteArray thumbnail;
     bool hasText = false;
+    int globalAngle = kDefaultGlobalAngle;
+    QStringList warnings;
+    QVector<PE_Pattern> patterns;
+    QStringList patternFiles;
+    // Set while one record's blocks are read.
+    bool hasMultiEffects = false;
 
     std::vector<std::unique_ptr<PSDLayerRecord>> records;
     PSDLayerMaskSection section;
@@ -174,6 +174,9 @@ struct CPePsdParser::Private {
     void readLayerSection(PsdStream &s);
     void readLayerInfo(PsdStream &s, qint64 end);
     bool readRecord(PsdStream &s, PSDLayerRecord &r, int index);
+    template<class Parse>
+    void readRichBlock(PsdStream &s, const PSDLayerRecord &r, const QByteArray &key, quint64 length, Parse parse);
+    void writePatternFiles();
     void readMask(PsdStream &s, PSDLayerRecord &r, quint32 length);
     void readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end);
     void numberRecords();
@@ -276,6 +279,8 @@ void CPePsdParser::Private::readResources(PsdStream &s)
                 guide.direction = s.u8();
                 guides << guide;
             }
+        } else if (id == kGlobalAngleResource && length >= 4) {
+            globalAngle = s.i32();
         } else if (id == kProfileResource) {
             icc = s.bytes(length);
         } else if (id == kThumbnailResource && length > kThumbnailHeader) {
@@ -328,6 +333,7 @@ void CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
 
 void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end)
 {
+    hasMultiEffects = false;
     while (s.ok() && end - s.pos() >= 12) {
         QByteArray signature = s.key();
         // Some writers pad blocks to four bytes without counting it.
@@ -366,17 +372,59 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
             r.locked = s.u32() != 0;
         } else if (key == "iOpa" && length >= 1) {
             r.fillOpacity = s.u8();
-        } else if (key == "TySh" || key == "tySh") {
-            r.isTextLayer = true;
-            r.layerKind = psd_layer_type_text;
-            hasText = true;
+        } else if (key == "TySh") {
+            readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                auto text = std::make_shared<PSDTextData>();
+                if (!PsdTextCodec::read(sub, *text))
+                    return false;
+                r.textData = text;
+                r.textRuns = PsdTextCodec::runList(*text, dpiX);
+                r.isTextLayer = true;
+                r.layerKind = psd_layer_type_text;
+                hasText = true;
+                return true;
+            });
         } else if (key == "vmsk" || key == "vsms") {
             r.hasVectorMask = true;
-        } else if (kindOfBlock(key) != psd_layer_type_normal) {
-            r.layerKind = kindOfBlock(key);
+        } else if (key == "lfx2" || key == "lmfx") {
+            // The multi-effect block carries every entry: it wins over the single one.
+            if (key == "lfx2" && hasMultiEffects)
+                s.skip(qint64(length));
+            else
+                readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                    auto effects = std::make_shared<PSDLayerEffects>();
+                    if (!PsdLayerEffectsCodec::read(sub, *effects))
+                        return false;
+                    r.effects = effects;
+                    hasMultiEffects = key == "lmfx";
+                    return true;
+                });
+        } else if (PsdAdjustmentCodec::kindOf(key) != psd_layer_type_normal) {
+            readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                auto adjustment = std::make_shared<PSDAdjustmentData>();
+                if (!PsdAdjustmentCodec::read(key, sub, *adjustment))
+                    return false;
+                r.adjustment = adjustment;
+                r.layerKind = PsdAdjustmentCodec::kindOf(key);
+                return true;
+            });
         }
         block.close();
     }
+}
+
+template<class Parse>
+void CPePsdParser::Private::readRichBlock(PsdStream &s, const PSDLayerRecord &r, const QByteArray &key, quint64 length, Parse parse)
+{
+    // The block reads from a stream of its own, so its damage stays in it.
+    const uchar *bytes = s.take(qint64(length));
+    if (!bytes)
+        return;
+    PsdStream sub(bytes, qint64(length));
+    if (!parse(sub) || !sub.ok())
+        warnings << QStringLiteral("Layer %1: block '%2' dropped: %3")
+                        .arg(r.layerId)
+                        .arg(QString::fromLatin1(key), sub.ok() ? QStringLiteral("unreadable") : sub.errorString());
 }
 
 bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int index)
@@ -522,8 +570,19 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         const QByteArray key = s.key();
         const quint64 length = s.length(wide() && hasWideLength(key));
         PsdScope block(s, length, QStringLiteral("Block %1").arg(QString::fromLatin1(key)));
-        if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty())
+        if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty()) {
             readLayerInfo(s, block.end());
+        } else if (s.ok() && (key == "Patt" || key == "Pat2" || key == "Pat3")) {
+            const uchar *bytes = s.take(qint64(length));
+            if (bytes) {
+                PsdStream sub(bytes, qint64(length));
+                QVector<PE_Pattern> read;
+                if (PsdPatternCodec::read(sub, qint64(length), read))
+                    patterns += read;
+                else
+                    warnings << QStringLiteral("Block '%1' dropped: %2").arg(QString::fromLatin1(key), sub.errorString());
+            }
+        }
         block.close();
     }
     layerSection.close();
@@ -602,6 +661,8 @@ void CPePsdParser::Private::run(bool full, const QByteArray &chosenProfile)
             jobsTotal += r->channels.size();
     if (full && !readLayers(chosenProfile)) {
         code = cancel ? CancelledError : FormatError;
+    } else if (full && !cancel) {
+        writePatternFiles();
     } else if (!readComposite(chosenProfile, failure)) {
         code = cancel ? CancelledError : FormatError;
         setError(failure);
@@ -618,6 +679,26 @@ void CPePsdParser::Private::run(bool full, const QByteArray &chosenProfile)
     owner->errorState = code;
     percent = 100;
     ended = true;
+}
+
+void CPePsdParser::Private::writePatternFiles()
+{
+    // Named by us: a pattern's own name never reaches the file system.
+    for (PE_Pattern &pattern : patterns) {
+        if (pattern.image.isNull() || !pattern.filePath.isEmpty())
+            continue;
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/inkvane-pattern-XXXXXX.png"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            continue;
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!pattern.image.save(&file, "PNG")) {
+            file.remove();
+            continue;
+        }
+        pattern.filePath = file.fileName();
+        patternFiles << pattern.filePath;
+    }
 }
 
 bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, QString &failure)
@@ -939,5 +1020,13 @@ QImageEx *CPePsdParser::getLayerMaskImage(int layerId, QRect &rect, quint8 &para
     parameter = (r->maskParameterFlags & 0x02) ? r->maskFeather : r->maskDensity;
     return it->second.get();
 }
+
+QStringList CPePsdParser::getTmpPatternFiles() const { return d->ended ? d->patternFiles : QStringList(); }
+
+QVector<PE_Pattern> CPePsdParser::patterns() const { return d->ended ? d->patterns : QVector<PE_Pattern>(); }
+
+int CPePsdParser::globalAngle() const { return d->globalAngle; }
+
+QStringList CPePsdParser::warnings() const { return d->ended ? d->warnings : QStringList(); }
 
 QImageEx *CPePsdParser::mergedImage() const { return d->ended ? d->composite.get() : nullptr; }

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -57,7 +58,15 @@ public:
     QPointF getResolution() const;
     QList<PSDGuideLineInfo> getGuideLineInfo() const;
     QImage readThumbnail() const;
-    QStringList getTmpPatternFiles() const { return QStringList(); }
+    // The patterns of the file as PNG files of ours, written during the full read; the
+    // caller deletes them.
+    QStringList getTmpPatternFiles() const;
+    // The patterns of the file ('Patt', 'Pat2', 'Pat3'), with their pictures.
+    QVector<PE_Pattern> patterns() const;
+    // The document's global light angle (resource 1037), 120 without one.
+    int globalAngle() const;
+    // One sentence per rich block that was dropped; the layers stay.
+    QStringList warnings() const;
     bool isCmyk() const;
     // The profile embedded in the file; empty when it has none.
     QByteArray iccProfile() const;

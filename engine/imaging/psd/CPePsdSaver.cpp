@@ -1,7 +1,14 @@
 #include "CPePsdSaver.h"
 
+#include "PsdAdjustmentCodec.h"
+#include "PsdAdjustmentData.h"
 #include "PsdChannelCodec.h"
 #include "PsdCmyk.h"
+#include "PsdLayerEffects.h"
+#include "PsdLayerEffectsCodec.h"
+#include "PsdPatternCodec.h"
+#include "PsdTextCodec.h"
+#include "PsdTextData.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -472,6 +479,7 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
             put8(fill, r.fillOpacity);
             extra += block("iOpa", fill);
         }
+        extra += richBlocks(r);
         put32(info, quint32(extra.size()));
         info += extra;
     }
@@ -490,12 +498,31 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
     data << QByteArray(padding, '\0');
     infoSize += padding;
     QByteArray head;
-    // The section holds the layer info's length, the info and the empty global mask.
-    putLength(head, quint64(infoSize + (wide ? 8 : 4) + 4), wide);
-    putLength(head, quint64(infoSize), wide);
     QByteArray globalMask;
     put32(globalMask, 0);
+    const QByteArray patterns = PsdPatternCodec::write(m_patterns);
+    if (!patterns.isEmpty())
+        globalMask += block("Patt", patterns);
+    // The section holds the layer info's length, the info, the global mask and the patterns.
+    putLength(head, quint64(infoSize + (wide ? 8 : 4) + globalMask.size()), wide);
+    putLength(head, quint64(infoSize), wide);
     return QVector<QByteArray>{head, info} + data + QVector<QByteArray>{globalMask};
+}
+
+QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
+{
+    QByteArray out;
+    if (r.isTextLayer && r.textData)
+        out += block("TySh", PsdTextCodec::write(*r.textData));
+    const QByteArray key = PsdAdjustmentCodec::keyOf(r.layerKind);
+    if (!key.isEmpty() && r.sectionKind == psd_section_none && !r.isTextLayer)
+        out += block(key.constData(), PsdAdjustmentCodec::write(r.layerKind, r.adjustment ? *r.adjustment : PSDAdjustmentData()));
+    if (r.effects) {
+        out += block("lfx2", PsdLayerEffectsCodec::writeSingle(*r.effects));
+        if (r.effects->needsMulti())
+            out += block("lmfx", PsdLayerEffectsCodec::writeMulti(*r.effects));
+    }
+    return out;
 }
 
 QByteArray CPePsdSaver::compositeData(bool wide) const

@@ -68,6 +68,8 @@ private:
     // In parts, written one after the other.
     QVector<QByteArray> layerSection(bool wide) const;
     QByteArray compositeData(bool wide) const;
+    // Text, adjustment and effect blocks of a record.
+    static QByteArray richBlocks(const PSDLayerRecord &record);
     bool fail(int code, const QString &error);
 
     int m_width = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -34,16 +35,20 @@ enum psd_layer_type {
     psd_layer_type_curves = 6,
     psd_layer_type_exposure = 7,
     psd_layer_type_vibrance = 8,
-    psd_layer_type_channel_mixer = 9,
+    // The old hue block ('hue '); read as hue and saturation.
+    psd_layer_type_hue_saturation_old = 9,
     psd_layer_type_hue_saturation = 10,
     psd_layer_type_color_balance = 11,
     psd_layer_type_black_white = 12,
-    psd_layer_type_gradient_map = 13,
-    psd_layer_type_photo_filter = 14,
+    // 13, 14, 15 and 19 are read without data and are no adjustments to the importer.
+    psd_layer_type_photo_filter = 13,
+    psd_layer_type_channel_mixer = 14,
+    psd_layer_type_color_lookup = 15,
     psd_layer_type_folder = 15,
     psd_layer_type_invert = 16,
     psd_layer_type_posterize = 17,
     psd_layer_type_threshold = 18,
+    psd_layer_type_gradient_map = 19,
     psd_layer_type_text = 19,
     psd_layer_type_selective_color = 20,
 };
@@ -72,7 +77,41 @@ struct PSDChannelInfo {
     qint64 offset = -1;
 };
 
-// Filled by the rich-block readers and writers; the basic reader leaves them null.
+// A contour point, 0..255 each way.
+struct psd_curve_point {
+    int input = 0;
+    int output = 0;
+    bool corner = false;
+    bool operator==(const psd_curve_point &o) const { return input == o.input && output == o.output && corner == o.corner; }
+    static QVector<psd_curve_point> defaultContour() { return {{0, 0, false}, {255, 255, false}}; }
+};
+
+struct PSDColorStop {
+    QColor color;
+    // Percent.
+    double midpoint = 50.0;
+    // 0..1 along the gradient.
+    double location = 0.0;
+};
+
+struct PSDTransparencyStop {
+    // Percent.
+    double opacity = 100.0;
+    double midpoint = 50.0;
+    double location = 0.0;
+};
+
+struct PSDGradient {
+    // 1 a custom (solid) gradient.
+    quint8 flag = 1;
+    // Percent.
+    double smoothness = 100.0;
+    QVector<PSDTransparencyStop> transparencyStops;
+    QVector<PSDColorStop> colorStops;
+    QString name;
+};
+
+// Filled by the rich-block readers and writers; null where a layer has none.
 struct PSDAdjustmentData;
 struct PSDLayerEffects;
 struct PSDTextData;
@@ -121,8 +160,10 @@ struct PSDLayerRecord {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     QRect bounds() const { return QRect(left, top, width(), height()); }
-    // Layer styles are written by the rich-block writer; the basic record keeps none.
-    PSDLayerEffects *addLayerStyle() { return effects.get(); }
+    // Each makes the record's block when it has none and answers it.
+    PSDLayerEffects *addLayerStyle();
+    PSDAdjustmentData *addAdjustmentData();
+    PSDTextData *addTextData();
     void deleteLayerStyle() { effects.reset(); }
 };
 

@@ -1,0 +1,565 @@
+#include "PsdAdjustmentCodec.h"
+
+#include "PsdDescriptor.h"
+#include "PsdStream.h"
+
+#include <QHash>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr quint32 kDescriptorVersion = 16;
+constexpr int kLevelsVersion = 2;
+constexpr int kCurvesVersion = 1;
+constexpr int kExtraCurvesVersion = 4;
+constexpr int kExposureVersion = 1;
+constexpr int kHueVersion = 2;
+constexpr int kSelectiveVersion = 1;
+constexpr int kSelectiveRecords = 10;
+constexpr int kSelectiveColours = 9;
+constexpr int kHueRanges = 6;
+constexpr int kMaxCurveChannels = 32;
+constexpr int kMaxCurvePoints = 256;
+constexpr double kGammaScale = 100.0;
+constexpr double kLocationScale = 4096.0;
+constexpr double kPercent = 100.0;
+
+void put8(QByteArray &b, int v) { b.append(char(v)); }
+void put16(QByteArray &b, int v)
+{
+    char p[2];
+    qToBigEndian<quint16>(quint16(v), p);
+    b.append(p, 2);
+}
+void put32(QByteArray &b, quint32 v)
+{
+    char p[4];
+    qToBigEndian<quint32>(v, p);
+    b.append(p, 4);
+}
+void putFloat(QByteArray &b, float v)
+{
+    quint32 bits;
+    memcpy(&bits, &v, sizeof bits);
+    put32(b, bits);
+}
+
+float readFloat(PsdStream &s)
+{
+    const quint32 bits = s.u32();
+    float v;
+    memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) {
+        s.fail(QStringLiteral("Adjustment number is not finite"));
+        return 0.0f;
+    }
+    return v;
+}
+
+QByteArray descriptorBlock(const PsdValue &d)
+{
+    QByteArray b;
+    put32(b, kDescriptorVersion);
+    return b + PsdDescriptor::write(d);
+}
+
+PsdValue readDescriptorBlock(PsdStream &s)
+{
+    if (s.u32() != kDescriptorVersion) {
+        s.fail(QStringLiteral("Adjustment descriptor version is not 16"));
+        return PsdValue();
+    }
+    return PsdDescriptor::read(s);
+}
+
+PsdValue unit(const char *u, double v) { return PsdValue::unitNumber(QString::fromLatin1(u), v); }
+QString k(const char *key) { return QString::fromLatin1(key); }
+
+PsdValue point(double x, double y, const char *u)
+{
+    PsdValue p = PsdValue::object(k("Pnt "));
+    p.set(k("Hrzn"), u ? unit(u, x) : PsdValue::number(x));
+    p.set(k("Vrtc"), u ? unit(u, y) : PsdValue::number(y));
+    return p;
+}
+
+void writeCurves(QByteArray &b, const QVector<PSDCurve> &curves, bool withIndex)
+{
+    for (const PSDCurve &c : curves) {
+        if (withIndex)
+            put16(b, c.channel);
+        put16(b, c.points.size());
+        for (const QPoint &p : c.points) {
+            put16(b, p.y());
+            put16(b, p.x());
+        }
+    }
+}
+
+bool readCurve(PsdStream &s, PSDCurve &c)
+{
+    c.pointCount = s.u16();
+    if (c.pointCount > kMaxCurvePoints || !s.need(qint64(c.pointCount) * 4, QStringLiteral("Curve points")))
+        return s.fail(QStringLiteral("Curve of %1 points").arg(c.pointCount));
+    for (int i = 0; i < c.pointCount; ++i) {
+        const int output = s.u16();
+        const int input = s.u16();
+        c.points << QPoint(input, output);
+    }
+    return s.ok();
+}
+
+} // namespace
+
+namespace PsdAdjustmentCodec {
+
+psd_layer_type kindOf(const QByteArray &key)
+{
+    static const QHash<QByteArray, psd_layer_type> kinds = {
+        {"SoCo", psd_layer_type_solid_color},   {"GdFl", psd_layer_type_gradient_fill},
+        {"PtFl", psd_layer_type_pattern_fill},  {"brit", psd_layer_type_brightness_contrast},
+        {"levl", psd_layer_type_levels},        {"curv", psd_layer_type_curves},
+        {"expA", psd_layer_type_exposure},      {"vibA", psd_layer_type_vibrance},
+        {"hue2", psd_layer_type_hue_saturation}, {"hue ", psd_layer_type_hue_saturation_old},
+        {"blnc", psd_layer_type_color_balance}, {"blwh", psd_layer_type_black_white},
+        {"nvrt", psd_layer_type_invert},        {"post", psd_layer_type_posterize},
+        {"thrs", psd_layer_type_threshold},     {"selc", psd_layer_type_selective_color},
+        {"phfl", psd_layer_type_photo_filter},  {"mixr", psd_layer_type_channel_mixer},
+        {"clrL", psd_layer_type_color_lookup},  {"grdm", psd_layer_type_gradient_map},
+    };
+    return kinds.value(key, psd_layer_type_normal);
+}
+
+QByteArray keyOf(psd_layer_type kind)
+{
+    switch (kind) {
+    case psd_layer_type_solid_color: return "SoCo";
+    case psd_layer_type_gradient_fill: return "GdFl";
+    case psd_layer_type_pattern_fill: return "PtFl";
+    case psd_layer_type_brightness_contrast: return "brit";
+    case psd_layer_type_levels: return "levl";
+    case psd_layer_type_curves: return "curv";
+    case psd_layer_type_exposure: return "expA";
+    case psd_layer_type_vibrance: return "vibA";
+    case psd_layer_type_hue_saturation: return "hue2";
+    case psd_layer_type_color_balance: return "blnc";
+    case psd_layer_type_black_white: return "blwh";
+    case psd_layer_type_invert: return "nvrt";
+    case psd_layer_type_posterize: return "post";
+    case psd_layer_type_threshold: return "thrs";
+    case psd_layer_type_selective_color: return "selc";
+    default: return QByteArray();
+    }
+}
+
+PsdValue colorValue(const QColor &color)
+{
+    const QColor c = color.isValid() ? color.toRgb() : QColor(0, 0, 0);
+    PsdValue v = PsdValue::object(k("RGBC"));
+    v.set(k("Rd  "), PsdValue::number(c.red()));
+    v.set(k("Grn "), PsdValue::number(c.green()));
+    v.set(k("Bl  "), PsdValue::number(c.blue()));
+    return v;
+}
+
+QColor colorOf(const PsdValue &value)
+{
+    if (value.type() != PsdValue::Object)
+        return QColor();
+    auto channel = [&](const char *key) {
+        return qBound(0, int(std::lround(value.value(k(key)).toDouble())), 255);
+    };
+    // Blue is written "Bl  " and, by some writers, "Blue".
+    const int blue = value.contains(k("Bl  ")) ? channel("Bl  ") : channel("Blue");
+    return QColor(channel("Rd  "), channel("Grn "), blue);
+}
+
+PsdValue gradientValue(const PSDGradient &g)
+{
+    PsdValue v = PsdValue::object(k("Grdn"));
+    v.set(k("Nm  "), PsdValue::text(g.name));
+    v.set(k("GrdF"), PsdValue::enumerated(k("GrdF"), k(g.flag ? "CstS" : "ClNs")));
+    v.set(k("Intr"), PsdValue::number(g.smoothness / kPercent * kLocationScale));
+    PsdValue colours = PsdValue::list();
+    for (const PSDColorStop &stop : g.colorStops) {
+        PsdValue c = PsdValue::object(k("Clrt"));
+        c.set(k("Clr "), colorValue(stop.color));
+        c.set(k("Type"), PsdValue::enumerated(k("Clry"), k("UsrS")));
+        c.set(k("Lctn"), PsdValue::integer(std::lround(stop.location * kLocationScale)));
+        c.set(k("Mdpn"), PsdValue::integer(std::lround(stop.midpoint)));
+        colours.append(c);
+    }
+    v.set(k("Clrs"), colours);
+    PsdValue opacities = PsdValue::list();
+    for (const PSDTransparencyStop &stop : g.transparencyStops) {
+        PsdValue t = PsdValue::object(k("TrnS"));
+        t.set(k("Opct"), unit("#Prc", stop.opacity));
+        t.set(k("Lctn"), PsdValue::integer(std::lround(stop.location * kLocationScale)));
+        t.set(k("Mdpn"), PsdValue::integer(std::lround(stop.midpoint)));
+        opacities.append(t);
+    }
+    v.set(k("Trns"), opacities);
+    return v;
+}
+
+PSDGradient gradientOf(const PsdValue &v)
+{
+    PSDGradient g;
+    g.name = v.value(k("Nm  ")).toString();
+    g.flag = v.value(k("GrdF")).toString() == k("ClNs") ? 0 : 1;
+    if (v.contains(k("Intr")))
+        g.smoothness = v.value(k("Intr")).toDouble() / kLocationScale * kPercent;
+    const PsdValue colours = v.value(k("Clrs"));
+    for (const PsdValue &c : colours.items()) {
+        PSDColorStop stop;
+        stop.color = colorOf(c.value(k("Clr ")));
+        stop.location = c.value(k("Lctn")).toDouble() / kLocationScale;
+        stop.midpoint = c.value(k("Mdpn")).toDouble();
+        g.colorStops << stop;
+    }
+    const PsdValue opacities = v.value(k("Trns"));
+    for (const PsdValue &t : opacities.items()) {
+        PSDTransparencyStop stop;
+        stop.opacity = t.value(k("Opct")).toDouble();
+        stop.location = t.value(k("Lctn")).toDouble() / kLocationScale;
+        stop.midpoint = t.value(k("Mdpn")).toDouble();
+        g.transparencyStops << stop;
+    }
+    return g;
+}
+
+PsdValue patternValue(const PE_Pattern &pattern)
+{
+    PsdValue v = PsdValue::object(k("Ptrn"));
+    v.set(k("Nm  "), PsdValue::text(pattern.name));
+    v.set(k("Idnt"), PsdValue::text(pattern.identifier));
+    return v;
+}
+
+void readPattern(const PsdValue &value, PE_Pattern &pattern)
+{
+    pattern.name = value.value(k("Nm  ")).toString();
+    pattern.identifier = value.value(k("Idnt")).toString();
+}
+
+QString gradientTypeValue(int type)
+{
+    static const char *const types[] = {"Lnr ", "Rdl ", "Angl", "Rflc", "Dmnd"};
+    return k(types[type >= 0 && type < 5 ? type : 0]);
+}
+
+int gradientTypeOf(const QString &value)
+{
+    for (int t = 0; t < 5; ++t) {
+        if (gradientTypeValue(t) == value)
+            return t;
+    }
+    return 0;
+}
+
+QByteArray write(psd_layer_type kind, const PSDAdjustmentData &a)
+{
+    QByteArray b;
+    switch (kind) {
+    case psd_layer_type_solid_color: {
+        PsdValue d = PsdValue::object();
+        d.set(k("Clr "), colorValue(a.fillColor));
+        return descriptorBlock(d);
+    }
+    case psd_layer_type_gradient_fill: {
+        PsdValue d = PsdValue::object();
+        d.set(k("Grad"), gradientValue(a.gradient));
+        d.set(k("Angl"), unit("#Ang", a.gradientAngle));
+        d.set(k("Type"), PsdValue::enumerated(k("GrdT"), gradientTypeValue(a.gradientType)));
+        d.set(k("Rvrs"), PsdValue::boolean(a.gradientFlags & 1));
+        d.set(k("Dthr"), PsdValue::boolean(a.gradientFlags & 2));
+        d.set(k("Algn"), PsdValue::boolean(a.gradientAlign));
+        d.set(k("Scl "), unit("#Prc", a.gradientScale));
+        d.set(k("Ofst"), point(a.gradientOffsetX, a.gradientOffsetY, "#Prc"));
+        return descriptorBlock(d);
+    }
+    case psd_layer_type_pattern_fill: {
+        PsdValue d = PsdValue::object();
+        d.set(k("Ptrn"), patternValue(a.pattern));
+        d.set(k("Lnkd"), PsdValue::boolean(a.patternLinked));
+        d.set(k("Scl "), unit("#Prc", a.patternScale));
+        d.set(k("Angl"), unit("#Ang", a.patternAngle));
+        d.set(k("phase"), point(a.patternPhaseX, a.patternPhaseY, nullptr));
+        return descriptorBlock(d);
+    }
+    case psd_layer_type_brightness_contrast:
+        put16(b, a.brightness);
+        put16(b, a.contrast);
+        put16(b, a.mean);
+        put8(b, a.labOnly);
+        return b;
+    case psd_layer_type_levels:
+        put16(b, kLevelsVersion);
+        for (int i = 0; i < PSDAdjustmentData::kLevelRecords; ++i) {
+            const PSDLevelRecord r = a.levels.value(i);
+            put16(b, r.inputFloor);
+            put16(b, r.inputCeiling);
+            put16(b, r.outputFloor);
+            put16(b, r.outputCeiling);
+            put16(b, int(std::lround(r.gamma * kGammaScale)));
+        }
+        return b;
+    case psd_layer_type_curves: {
+        put8(b, 0);
+        put16(b, kCurvesVersion);
+        quint32 bitmap = 0;
+        for (const PSDCurve &c : a.curves) {
+            if (c.channel >= 0 && c.channel < kMaxCurveChannels)
+                bitmap |= 1u << c.channel;
+        }
+        put32(b, bitmap);
+        // The first list in channel order, one curve per bit.
+        for (int ch = 0; ch < kMaxCurveChannels; ++ch) {
+            for (const PSDCurve &c : a.curves) {
+                if (c.channel == ch) {
+                    writeCurves(b, {c}, false);
+                    break;
+                }
+            }
+        }
+        b += "Crv ";
+        put16(b, a.extraCurveVersion);
+        put32(b, quint32(a.extraCurves.size()));
+        writeCurves(b, a.extraCurves, true);
+        return b;
+    }
+    case psd_layer_type_exposure:
+        put16(b, kExposureVersion);
+        putFloat(b, a.exposure);
+        putFloat(b, a.exposureOffset);
+        putFloat(b, a.exposureGamma);
+        return b;
+    case psd_layer_type_vibrance: {
+        PsdValue d = PsdValue::object();
+        d.set(k("vibrance"), PsdValue::integer(a.vibrance));
+        d.set(k("Strt"), PsdValue::integer(a.saturation));
+        return descriptorBlock(d);
+    }
+    case psd_layer_type_hue_saturation:
+    case psd_layer_type_hue_saturation_old:
+        put16(b, a.hueVersion);
+        put8(b, a.colorize);
+        put8(b, 0);
+        for (qint16 v : a.colorization)
+            put16(b, v);
+        for (qint16 v : a.master)
+            put16(b, v);
+        for (const PSDHueRange &r : a.ranges) {
+            for (qint16 v : r.values)
+                put16(b, v);
+        }
+        return b;
+    case psd_layer_type_color_balance:
+        for (const qint16 *group : {a.shadows, a.midtones, a.highlights}) {
+            for (int i = 0; i < 3; ++i)
+                put16(b, group[i]);
+        }
+        put8(b, a.preserveLuminosity);
+        put8(b, 0);
+        return b;
+    case psd_layer_type_black_white: {
+        PsdValue d = PsdValue::object();
+        static const char *const keys[] = {"Rd  ", "Yllw", "Grn ", "Cyn ", "Bl  ", "Mgnt"};
+        for (int i = 0; i < 6; ++i)
+            d.set(k(keys[i]), PsdValue::integer(a.bwWeights[i]));
+        d.set(k("useTint"), PsdValue::boolean(a.useTint));
+        d.set(k("tintColor"), colorValue(a.tintColor));
+        d.set(k("bwPresetKind"), PsdValue::integer(a.bwPresetKind));
+        d.set(k("blackAndWhitePresetFileName"), PsdValue::text(a.bwPresetFile));
+        return descriptorBlock(d);
+    }
+    case psd_layer_type_invert:
+        return b;
+    case psd_layer_type_posterize:
+        put16(b, a.posterizeLevels);
+        put16(b, 0);
+        return b;
+    case psd_layer_type_threshold:
+        put16(b, a.thresholdLevel);
+        put16(b, 0);
+        return b;
+    case psd_layer_type_selective_color:
+        put16(b, a.selectiveVersion);
+        put16(b, a.selectiveMethod);
+        // The first record is reserved.
+        for (int i = 0; i < 4; ++i)
+            put16(b, 0);
+        for (int c = 0; c < kSelectiveColours; ++c) {
+            put16(b, a.selectiveCyan.value(c));
+            put16(b, a.selectiveMagenta.value(c));
+            put16(b, a.selectiveYellow.value(c));
+            put16(b, a.selectiveBlack.value(c));
+        }
+        return b;
+    default:
+        return b;
+    }
+}
+
+bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
+{
+    const psd_layer_type kind = kindOf(key);
+    switch (kind) {
+    case psd_layer_type_solid_color: {
+        const PsdValue d = readDescriptorBlock(s);
+        a.fillColor = colorOf(d.value(k("Clr ")));
+        break;
+    }
+    case psd_layer_type_gradient_fill: {
+        const PsdValue d = readDescriptorBlock(s);
+        a.gradient = gradientOf(d.value(k("Grad")));
+        a.gradientAngle = d.value(k("Angl")).toDouble();
+        a.gradientType = gradientTypeOf(d.value(k("Type")).toString());
+        a.gradientFlags = quint16((d.value(k("Rvrs")).toBool() ? 1 : 0) | (d.value(k("Dthr")).toBool() ? 2 : 0));
+        a.gradientAlign = d.contains(k("Algn")) ? d.value(k("Algn")).toBool() : 1;
+        if (d.contains(k("Scl ")))
+            a.gradientScale = d.value(k("Scl ")).toDouble();
+        a.gradientOffsetX = d.at(k("Ofst/Hrzn")).toDouble();
+        a.gradientOffsetY = d.at(k("Ofst/Vrtc")).toDouble();
+        break;
+    }
+    case psd_layer_type_pattern_fill: {
+        const PsdValue d = readDescriptorBlock(s);
+        readPattern(d.value(k("Ptrn")), a.pattern);
+        a.patternLinked = d.contains(k("Lnkd")) ? d.value(k("Lnkd")).toBool() : 1;
+        if (d.contains(k("Scl ")))
+            a.patternScale = d.value(k("Scl ")).toDouble();
+        a.patternAngle = d.value(k("Angl")).toDouble();
+        a.patternPhaseX = d.at(k("phase/Hrzn")).toDouble();
+        a.patternPhaseY = d.at(k("phase/Vrtc")).toDouble();
+        break;
+    }
+    case psd_layer_type_brightness_contrast:
+        a.brightness = s.i16();
+        a.contrast = s.i16();
+        a.mean = s.i16();
+        a.labOnly = s.u8();
+        break;
+    case psd_layer_type_levels: {
+        s.u16();
+        if (!s.need(qint64(PSDAdjustmentData::kLevelRecords) * 10, QStringLiteral("Levels")))
+            return false;
+        for (PSDLevelRecord &r : a.levels) {
+            r.inputFloor = s.i16();
+            r.inputCeiling = s.i16();
+            r.outputFloor = s.i16();
+            r.outputCeiling = s.i16();
+            r.gamma = s.u16() / kGammaScale;
+        }
+        a.levelCount = PSDAdjustmentData::kLevelRecords;
+        break;
+    }
+    case psd_layer_type_curves: {
+        s.u8();
+        a.curveVersion = s.u16();
+        a.channelBitmap = s.u32();
+        a.curves.clear();
+        for (int ch = 0; ch < kMaxCurveChannels && s.ok(); ++ch) {
+            if (!(a.channelBitmap & (1u << ch)))
+                continue;
+            PSDCurve c;
+            c.channel = ch;
+            if (readCurve(s, c))
+                a.curves << c;
+        }
+        a.extraCurves.clear();
+        a.extraCurveCount = 0;
+        if (s.ok() && s.left() >= 10) {
+            if (s.key() != "Crv ")
+                break;
+            a.extraCurveVersion = s.u16();
+            const quint32 count = s.u32();
+            if (count > quint32(kMaxCurveChannels) || qint64(count) * 4 > s.left())
+                return s.fail(QStringLiteral("Curves block of %1 curves").arg(count));
+            a.extraCurveCount = int(count);
+            for (quint32 i = 0; i < count && s.ok(); ++i) {
+                PSDCurve c;
+                c.channel = s.u16();
+                if (readCurve(s, c))
+                    a.extraCurves << c;
+            }
+        }
+        break;
+    }
+    case psd_layer_type_exposure:
+        s.u16();
+        a.exposure = readFloat(s);
+        a.exposureOffset = readFloat(s);
+        a.exposureGamma = readFloat(s);
+        break;
+    case psd_layer_type_vibrance: {
+        const PsdValue d = readDescriptorBlock(s);
+        a.vibrance = qint16(d.value(k("vibrance")).toInt());
+        a.saturation = qint16(d.value(k("Strt")).toInt());
+        break;
+    }
+    case psd_layer_type_hue_saturation:
+    case psd_layer_type_hue_saturation_old:
+        a.hueVersion = s.u16();
+        a.colorize = s.u8();
+        s.u8();
+        for (qint16 &v : a.colorization)
+            v = s.i16();
+        for (qint16 &v : a.master)
+            v = s.i16();
+        for (int r = 0; r < kHueRanges; ++r) {
+            for (qint16 &v : a.ranges[r].values)
+                v = s.i16();
+        }
+        break;
+    case psd_layer_type_color_balance:
+        for (qint16 *group : {a.shadows, a.midtones, a.highlights}) {
+            for (int i = 0; i < 3; ++i)
+                group[i] = s.i16();
+        }
+        a.preserveLuminosity = s.u8();
+        break;
+    case psd_layer_type_black_white: {
+        const PsdValue d = readDescriptorBlock(s);
+        static const char *const keys[] = {"Rd  ", "Yllw", "Grn ", "Cyn ", "Bl  ", "Mgnt"};
+        for (int i = 0; i < 6; ++i)
+            a.bwWeights[i] = qint16(d.value(k(keys[i])).toInt());
+        a.useTint = d.value(k("useTint")).toBool();
+        a.tintColor = colorOf(d.value(k("tintColor")));
+        a.bwPresetKind = d.value(k("bwPresetKind")).toInt();
+        a.bwPresetFile = d.value(k("blackAndWhitePresetFileName")).toString();
+        break;
+    }
+    case psd_layer_type_posterize:
+        a.posterizeLevels = s.i16();
+        break;
+    case psd_layer_type_threshold:
+        a.thresholdLevel = s.i16();
+        break;
+    case psd_layer_type_selective_color:
+        a.selectiveVersion = s.u16();
+        a.selectiveMethod = quint8(s.u16());
+        s.skip(8);
+        a.selectiveCyan.clear();
+        a.selectiveMagenta.clear();
+        a.selectiveYellow.clear();
+        a.selectiveBlack.clear();
+        for (int c = 0; c < kSelectiveColours && s.ok(); ++c) {
+            a.selectiveCyan << s.i16();
+            a.selectiveMagenta << s.i16();
+            a.selectiveYellow << s.i16();
+            a.selectiveBlack << s.i16();
+        }
+        break;
+    default:
+        // Kinds read without data, and the plain invert.
+        break;
+    }
+    Q_UNUSED(kSelectiveRecords)
+    return s.ok();
+}
+
+} // namespace PsdAdjustmentCodec

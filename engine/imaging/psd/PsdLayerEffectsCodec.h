@@ -1,0 +1,20 @@
+#pragma once
+
+#include "PsdLayerEffects.h"
+
+#include <QByteArray>
+
+class PsdStream;
+
+// Layer effects to and from the object-based effect blocks: 'lfx2' with one effect of each
+// kind, 'lmfx' with the lists. A reader given both takes 'lmfx'.
+namespace PsdLayerEffectsCodec {
+
+// Reads an 'lfx2' or 'lmfx' body; false with the reason left on the stream.
+bool read(PsdStream &stream, PSDLayerEffects &effects);
+// The first entry of each kind.
+QByteArray writeSingle(const PSDLayerEffects &effects);
+// Every entry; written beside 'lfx2' when a kind has more than one.
+QByteArray writeMulti(const PSDLayerEffects &effects);
+
+} // namespace PsdLayerEffectsCodec
