@@ -2,8 +2,13 @@
 
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdAdjustmentCodec.h"
+#include "psd/PsdAdjustmentData.h"
+#include "psd/PsdLayerEffects.h"
+#include "psd/PsdTextData.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +49,59 @@ QJsonObject recordJson(const PSDLayerRecord &r)
                                               {QStringLiteral("protected"), r.transparencyProtected != 0}}},
         {QStringLiteral("lyid"), qint64(r.psdLayerId)},
     };
+    if (r.textData) {
+        const PSDTextData &t = *r.textData;
+        QJsonArray runs;
+        for (const QVariantMap &run : r.textRuns)
+            runs << QJsonObject::fromVariantMap(run);
+        o.insert(QStringLiteral("textData"),
+                 QJsonObject{{QStringLiteral("text"), t.text},
+                             {QStringLiteral("orientation"), t.orientation},
+                             {QStringLiteral("shape"), t.shapeType()},
+                             {QStringLiteral("box"), QJsonArray::fromVariantList([&] {
+                                  QVariantList box;
+                                  for (double v : t.boxBounds())
+                                      box << v;
+                                  return box;
+                              }())},
+                             {QStringLiteral("bounds"), QJsonArray{t.bounds.left, t.bounds.top, t.bounds.right, t.bounds.bottom}},
+                             {QStringLiteral("warp"), QJsonArray{t.warp.style, t.warp.value, t.warp.perspective,
+                                                                 t.warp.perspectiveOther, t.warp.rotate}},
+                             {QStringLiteral("transform"), QJsonArray{t.transform[0], t.transform[1], t.transform[2],
+                                                                      t.transform[3], t.transform[4], t.transform[5]}},
+                             {QStringLiteral("runs"), runs}});
+    }
+    if (r.adjustment) {
+        // The block as this program writes it: two records that print alike hold the same values.
+        const QByteArray key = PsdAdjustmentCodec::keyOf(r.layerKind);
+        o.insert(QStringLiteral("adjustment"),
+                 QJsonObject{{QStringLiteral("key"), QString::fromLatin1(key)},
+                             {QStringLiteral("data"), key.isEmpty() ? QString()
+                                                                    : QString::fromLatin1(PsdAdjustmentCodec::write(r.layerKind, *r.adjustment).toHex())}});
+    }
+    if (r.effects) {
+        const PSDLayerEffects &e = *r.effects;
+        auto list = [](const auto &effects) {
+            QJsonArray a;
+            for (const auto &x : effects)
+                a << QJsonObject{{QStringLiteral("present"), x.present},
+                                 {QStringLiteral("enabled"), x.enabled},
+                                 {QStringLiteral("blend"), x.blendMode},
+                                 {QStringLiteral("opacity"), x.opacity}};
+            return a;
+        };
+        o.insert(QStringLiteral("effects"), QJsonObject{{QStringLiteral("enabled"), e.enabled != 0},
+                                                        {QStringLiteral("dropShadows"), list(e.dropShadows)},
+                                                        {QStringLiteral("innerShadows"), list(e.innerShadows)},
+                                                        {QStringLiteral("outerGlows"), list(e.outerGlows)},
+                                                        {QStringLiteral("colorOverlays"), list(e.colorOverlays)},
+                                                        {QStringLiteral("gradientOverlays"), list(e.gradientOverlays)},
+                                                        {QStringLiteral("patternOverlays"), list(e.patternOverlays)},
+                                                        {QStringLiteral("strokes"), list(e.strokes)},
+                                                        {QStringLiteral("innerGlows"), list(e.innerGlows)},
+                                                        {QStringLiteral("bevels"), list(e.bevels)},
+                                                        {QStringLiteral("satins"), list(e.satins)}});
+    }
     if (r.maskRect.isValid())
         o.insert(QStringLiteral("mask"), QJsonObject{{QStringLiteral("bounds"), rectArray(r.maskRect)},
                                                      {QStringLiteral("default"), r.maskDefaultColor},
@@ -83,9 +141,21 @@ int info(const QStringList &args)
         {QStringLiteral("guides"), guides},
         {QStringLiteral("records"), records},
         {QStringLiteral("composite"), parser.mergedImage() != nullptr},
+        {QStringLiteral("patterns"), [&] {
+             QJsonArray a;
+             for (const PE_Pattern &p : parser.patterns())
+                 a << QJsonObject{{QStringLiteral("name"), p.name},
+                                  {QStringLiteral("id"), p.identifier},
+                                  {QStringLiteral("size"), QJsonArray{p.width, p.height}}};
+             return a;
+         }()},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(parser.warnings())},
         {QStringLiteral("readMs"), elapsed},
     };
     QTextStream(stdout) << QJsonDocument(tree).toJson(QJsonDocument::Indented);
+    // This command keeps nothing; the read's pattern files go with it.
+    for (const QString &file : parser.getTmpPatternFiles())
+        QFile::remove(file);
     return 0;
 }
 
@@ -128,6 +198,12 @@ int copy(const QStringList &args)
         out->transparencyProtected = r.transparencyProtected;
         out->visible = r.visible;
         out->locked = r.locked;
+        if (r.sectionKind == psd_section_none)
+            out->layerKind = r.layerKind;
+        out->isTextLayer = r.isTextLayer && r.textData;
+        out->textData = r.textData;
+        out->adjustment = r.adjustment;
+        out->effects = r.effects;
         QRect maskRect;
         quint8 flags = 0;
         double parameter = 0;
@@ -137,6 +213,10 @@ int copy(const QStringList &args)
             out->maskDisabled = r.maskDisabled;
         }
     }
+    for (const PE_Pattern &pattern : parser.patterns())
+        saver.addPattern(pattern);
+    for (const QString &file : parser.getTmpPatternFiles())
+        QFile::remove(file);
     if (parser.mergedImage())
         saver.addCompositeLayer(*parser.mergedImage());
     saver.setCompositeData();

@@ -1,12 +1,37 @@
 #include "CPsdLayerTool.h"
 
+#include "CEffectLayerParams.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CVDRootObject.h"
-#include "psd/PsdBlendKeys.h"
 #include "PsdGroupData.h"
 #include "PsdLayerData.h"
+#include "effectlayer/CELBlackWhiteParams.h"
+#include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELColorBalanceParams.h"
+#include "effectlayer/CELCurveParams.h"
+#include "effectlayer/CELExposureParams.h"
+#include "effectlayer/CELGradiantColorParams.h"
+#include "effectlayer/CELHslAdjustParams.h"
+#include "effectlayer/CELLevelParams.h"
+#include "effectlayer/CELPatternParams.h"
+#include "effectlayer/CELPosterizeParams.h"
+#include "effectlayer/CELPureColorParams.h"
+#include "effectlayer/CELSaturationParams.h"
+#include "effectlayer/CELSelectiveColorParams.h"
+#include "effectlayer/CELThresholdParams.h"
+#include "psd/CPePsdParser.h"
+#include "psd/PsdAdjustmentData.h"
+#include "psd/PsdBlendKeys.h"
+#include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointF>
 #include <QVariantMap>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +53,359 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
     obj->setLocked(record.locked, false, false);
 }
 
+constexpr double kDefaultGlobalAngle = 120.0;
+constexpr double kPi = 3.1415926;
+constexpr double kPercentScale = 100.0;
+constexpr double kBoxCentre = 0.5;
+constexpr int kOpaque = 255;
+
+// The stop text of the gradient editor: [{"position", "color" "#AARRGGBB"}], each colour
+// stop with the opacity the transparency stops give at its place.
+QString stopText(const PSDGradient &g)
+{
+    auto opacityAt = [&](double at) {
+        const QVector<PSDTransparencyStop> &t = g.transparencyStops;
+        if (t.isEmpty())
+            return kPercentScale;
+        if (at <= t.first().location)
+            return t.first().opacity;
+        for (int i = 1; i < t.size(); ++i) {
+            if (at <= t[i].location) {
+                const double span = t[i].location - t[i - 1].location;
+                const double f = span > 0 ? (at - t[i - 1].location) / span : 1.0;
+                return t[i - 1].opacity + f * (t[i].opacity - t[i - 1].opacity);
+            }
+        }
+        return t.last().opacity;
+    };
+    QJsonArray stops;
+    for (const PSDColorStop &c : g.colorStops) {
+        QColor colour = c.color.isValid() ? c.color : QColor(Qt::black);
+        colour.setAlpha(qBound(0, int(std::lround(opacityAt(c.location) * kOpaque / kPercentScale)), kOpaque));
+        stops << QJsonObject{{QStringLiteral("position"), c.location}, {QStringLiteral("color"), colour.name(QColor::HexArgb)}};
+    }
+    return QString::fromUtf8(QJsonDocument(stops).toJson(QJsonDocument::Compact));
+}
+
+QString pointText(const QPointF &p) { return QStringLiteral("%1,%2").arg(p.x(), 0, 'g', 10).arg(p.y(), 0, 'g', 10); }
+
+// Begin and end points (0..1 of the box) whose angle, scale and offset are the given ones,
+// as the export measures them: placed about the box centre plus the offset.
+QPair<QString, QString> gradientPoints(int type, double angle, double scale, const QPointF &offset)
+{
+    const double radians = angle * kPi / 180.0;
+    const QPointF direction(std::cos(radians), -std::sin(radians));
+    const QPointF centre(kBoxCentre + offset.x() / kPercentScale, kBoxCentre + offset.y() / kPercentScale);
+    const double s = scale / kPercentScale;
+    switch (type) {
+    case 1: // radial: from the centre, the length being the radius over half the box
+        return {pointText(centre), pointText(centre + direction * (s * kBoxCentre))};
+    case 2: // angle: from the centre; the length plays no part
+        return {pointText(centre), pointText(centre + direction * kBoxCentre)};
+    default: { // linear and the others: through the centre, the length being scale times the diagonal unit
+        const double length = s * std::sqrt(2.0);
+        return {pointText(centre - direction * (length / 2)), pointText(centre + direction * (length / 2))};
+    }
+    }
+}
+
+template<class T>
+T *kindParams(const std::unique_ptr<CEffectLayerParams> &params)
+{
+    return dynamic_cast<T *>(params.get());
+}
+
+int effectTypeOf(psd_layer_type kind)
+{
+    switch (kind) {
+    case psd_layer_type_solid_color: return CEffectLayerParams::EL_PureColor;
+    case psd_layer_type_gradient_fill: return CEffectLayerParams::EL_GradiantColor;
+    case psd_layer_type_pattern_fill: return CEffectLayerParams::EL_Pattern;
+    case psd_layer_type_brightness_contrast: return CEffectLayerParams::EL_BrightContrast;
+    case psd_layer_type_levels: return CEffectLayerParams::EL_Level;
+    case psd_layer_type_curves: return CEffectLayerParams::EL_Curve;
+    case psd_layer_type_exposure: return CEffectLayerParams::EL_Exposure;
+    case psd_layer_type_vibrance: return CEffectLayerParams::EL_Saturation;
+    case psd_layer_type_hue_saturation_old:
+    case psd_layer_type_hue_saturation: return CEffectLayerParams::EL_HslAdjust;
+    case psd_layer_type_color_balance: return CEffectLayerParams::EL_ColorBalance;
+    case psd_layer_type_black_white: return CEffectLayerParams::EL_BlackWhite;
+    case psd_layer_type_invert: return CEffectLayerParams::EL_Reverse;
+    case psd_layer_type_posterize: return CEffectLayerParams::EL_Posterize;
+    case psd_layer_type_threshold: return CEffectLayerParams::EL_Threshold;
+    case psd_layer_type_selective_color: return CEffectLayerParams::EL_SelectiveColor;
+    default: return CEffectLayerParams::EL_None;
+    }
+}
+
+// The file a read pattern was written to, and its picture kept on the object under `name`.
+QString patternFile(CVDRootObject *obj, const PE_Pattern &ref, CPePsdParser *parser, const QString &name)
+{
+    if (!parser)
+        return QString();
+    for (const PE_Pattern &p : parser->patterns()) {
+        if (p.identifier == ref.identifier && !p.image.isNull()) {
+            obj->setTempValue(name, p.image);
+            return p.filePath;
+        }
+    }
+    return QString();
+}
+
+void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSDAdjustmentData &a, CVDRootObject *obj,
+                    CPePsdParser *parser)
+{
+    if (auto *p = kindParams<CELPureColorParams>(params)) {
+        p->color = a.fillColor.isValid() ? a.fillColor : QColor(Qt::black);
+    } else if (auto *p = kindParams<CELGradiantColorParams>(params)) {
+        p->stops = stopText(a.gradient);
+        p->style = p->type = a.gradientType;
+        p->angle = a.gradientAngle;
+        p->scale = a.gradientScale;
+        const auto points = gradientPoints(a.gradientType, a.gradientAngle, a.gradientScale,
+                                           QPointF(a.gradientOffsetX, a.gradientOffsetY));
+        p->beginPos = points.first;
+        p->endPos = points.second;
+    } else if (auto *p = kindParams<CELPatternParams>(params)) {
+        p->angle = a.patternAngle;
+        p->scale = a.patternScale;
+        p->textureid = a.pattern.identifier;
+        p->texturefile = patternFile(obj, a.pattern, parser, QStringLiteral("effect_layer_patt_image"));
+    } else if (auto *p = kindParams<CELBrightContrastParams>(params)) {
+        p->bright = a.brightness;
+        p->contrast = a.contrast;
+    } else if (auto *p = kindParams<CELLevelParams>(params)) {
+        for (int i = 0; i < CELLevelParams::ChannelCount && i < a.levels.size(); ++i) {
+            const PSDLevelRecord &r = a.levels.at(i);
+            p->lowInput[i] = r.inputFloor;
+            p->highInput[i] = r.inputCeiling;
+            p->lowOutput[i] = r.outputFloor;
+            p->highOutput[i] = r.outputCeiling;
+            p->gamma[i] = r.gamma;
+        }
+    } else if (auto *p = kindParams<CELCurveParams>(params)) {
+        const QVector<PSDCurve> &curves = a.extraCurves.isEmpty() ? a.curves : a.extraCurves;
+        for (const PSDCurve &c : curves) {
+            if (c.channel >= 0 && c.channel < p->points.size() && !c.points.isEmpty())
+                p->points[c.channel] = QList<QPoint>(c.points.cbegin(), c.points.cend());
+        }
+    } else if (auto *p = kindParams<CELExposureParams>(params)) {
+        p->exposure = a.exposure;
+        p->offset = a.exposureOffset;
+        p->gamma = a.exposureGamma;
+    } else if (auto *p = kindParams<CELSaturationParams>(params)) {
+        p->vibrance = a.vibrance;
+        p->saturation = a.saturation;
+    } else if (auto *p = kindParams<CELHslAdjustParams>(params)) {
+        constexpr int kSettings = 4; // the three settings follow the four range values
+        p->colorize = a.colorize;
+        for (int i = 0; i < 3; ++i) {
+            p->paramDataColorize[kSettings + i] = a.colorization[i];
+            p->paramData[0][kSettings + i] = a.master[i];
+        }
+        for (int r = 0; r < 6 && r + 1 < p->paramData.size(); ++r) {
+            for (int v = 0; v < CELHslAdjustParams::ValueCount; ++v)
+                p->paramData[r + 1][v] = a.ranges[r].values[v];
+        }
+    } else if (auto *p = kindParams<CELColorBalanceParams>(params)) {
+        p->cyanShadows = a.shadows[0];
+        p->magentaShadows = a.shadows[1];
+        p->yellowShadows = a.shadows[2];
+        p->cyanMidtones = a.midtones[0];
+        p->magentaMidtones = a.midtones[1];
+        p->yellowMidtones = a.midtones[2];
+        p->cyanHighlights = a.highlights[0];
+        p->magentaHighlights = a.highlights[1];
+        p->yellowHighlights = a.highlights[2];
+        p->preserveLuminosity = a.preserveLuminosity;
+    } else if (auto *p = kindParams<CELBlackWhiteParams>(params)) {
+        p->reds = a.bwWeights[0];
+        p->yellows = a.bwWeights[1];
+        p->greens = a.bwWeights[2];
+        p->cyans = a.bwWeights[3];
+        p->blues = a.bwWeights[4];
+        p->magentas = a.bwWeights[5];
+        p->tint = a.useTint;
+        p->tintColor = a.tintColor;
+    } else if (auto *p = kindParams<CELPosterizeParams>(params)) {
+        p->levels = a.posterizeLevels;
+    } else if (auto *p = kindParams<CELThresholdParams>(params)) {
+        p->level = a.thresholdLevel;
+    } else if (auto *p = kindParams<CELSelectiveColorParams>(params)) {
+        p->method = a.selectiveMethod;
+        for (int i = 0; i < p->colors.size(); ++i) {
+            p->colors[i].c = a.selectiveCyan.value(i);
+            p->colors[i].m = a.selectiveMagenta.value(i);
+            p->colors[i].y = a.selectiveYellow.value(i);
+            p->colors[i].k = a.selectiveBlack.value(i);
+        }
+    }
+}
+
+QString blendName(const QString &effectValue) { return PsdBlendKeys::programNameOfEffect(effectValue); }
+
+template<class T>
+bool present(const QVector<T> &list)
+{
+    return !list.isEmpty() && list.first().present;
+}
+
+ShadowParams shadowParams(const psd_layer_effects_lit &e)
+{
+    ShadowParams p;
+    p.blendmode = blendName(e.blendMode);
+    p.enable = e.enabled;
+    p.globallight = e.useGlobalLight;
+    p.opacity = e.opacity;
+    p.fillcolor = e.color;
+    p.angle = e.angle;
+    p.distance = e.distance;
+    p.chock = e.choke;
+    p.size = e.size;
+    p.noise = e.noise;
+    return p;
+}
+
+GlowParams glowParams(const psd_layer_effects_glow &e)
+{
+    GlowParams p;
+    p.contains = true;
+    p.antialiased = e.antiAliased;
+    p.blendmode = blendName(e.blendMode);
+    p.chock = e.choke;
+    p.enable = e.enabled;
+    p.fillcolor = e.color;
+    p.filltype = e.fillType;
+    p.jitter = e.jitter;
+    p.noise = e.noise;
+    p.opacity = e.opacity;
+    p.range = e.range;
+    p.size = e.size;
+    p.technique = e.technique;
+    if (e.fillType == psd_fill_gradient)
+        p.color.stops = stopText(e.gradient);
+    return p;
+}
+
+GradientColorInfo gradientInfo(const psd_layer_effects_gradient_fill &g)
+{
+    GradientColorInfo info;
+    info.stops = stopText(g.gradient);
+    info.type = g.gradientType;
+    const auto points = gradientPoints(g.gradientType, g.gradientAngle, g.gradientScale, g.gradientOffset);
+    info.beginPos = points.first;
+    info.endPos = points.second;
+    return info;
+}
+
+QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser)
+{
+    CLSLayerStyleAllParams style;
+    style.globalAngle = parser ? parser->globalAngle() : kDefaultGlobalAngle;
+    style.layerEffectsEnable = e.enabled != 0;
+    for (const auto &x : e.dropShadows)
+        if (x.present)
+            style.dropShadows << shadowParams(x);
+    for (const auto &x : e.innerShadows)
+        if (x.present)
+            style.innerShadows << shadowParams(x);
+    if (present(e.outerGlows))
+        style.outerGlow = glowParams(e.outerGlows.first());
+    if (present(e.innerGlows)) {
+        style.innerGlow = glowParams(e.innerGlows.first());
+        style.innerGlow.source = e.innerGlows.first().source;
+    }
+    for (const auto &x : e.colorOverlays) {
+        if (!x.present)
+            continue;
+        ColorOverlayParams p;
+        p.blendmode = blendName(x.blendMode);
+        p.enable = x.enabled;
+        p.opacity = x.opacity;
+        p.fillcolor = x.color;
+        style.colorOverlays << p;
+    }
+    for (const auto &x : e.gradientOverlays) {
+        if (!x.present)
+            continue;
+        GradientOverlayParams p;
+        p.blendmode = blendName(x.blendMode);
+        p.enable = x.enabled;
+        p.opacity = x.opacity;
+        p.angle = x.gradientAngle;
+        p.scale = x.gradientScale;
+        p.style = x.gradientType;
+        p.color = gradientInfo(x);
+        style.gradientOverlays << p;
+    }
+    if (present(e.patternOverlays)) {
+        const psd_layer_effects_pattern_overlay &x = e.patternOverlays.first();
+        PatternOverlayParams &p = style.patternOverlay;
+        p.contains = true;
+        p.blendmode = blendName(x.blendMode);
+        p.enable = x.enabled;
+        p.opacity = x.opacity;
+        p.scale = x.scale;
+        p.angle = x.angle;
+        p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("patternoverlay_textureinfo"));
+    }
+    for (const auto &x : e.strokes) {
+        if (!x.present)
+            continue;
+        StrokeParams p;
+        p.blendmode = blendName(x.blendMode);
+        p.enable = x.enabled;
+        p.opacity = x.opacity;
+        p.fillcolor = x.color;
+        p.size = x.size;
+        p.style = x.position;
+        p.filltype = x.fillType;
+        if (x.fillType == psd_fill_gradient)
+            p.color = gradientInfo(x);
+        if (x.fillType == psd_fill_pattern) {
+            p.scale = x.patternScale;
+            p.angle = x.patternAngle;
+            p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("border_textureinfo"));
+        }
+        style.strokes << p;
+    }
+    if (present(e.bevels)) {
+        const psd_layer_effects_bevel_emboss &x = e.bevels.first();
+        BevelParams &p = style.bevel;
+        p.contains = true;
+        p.enable = x.enabled;
+        p.style = x.style;
+        p.method = x.technique;
+        p.depath = x.depth;
+        p.direction = x.direction;
+        p.size = x.size;
+        p.chock = x.soften;
+        p.angle = x.angle;
+        p.elevation = x.altitude;
+        p.globallight = x.useGlobalLight;
+        p.hiliblendmode = blendName(x.highlightBlendMode);
+        p.hilifillcolor = x.highlightColor;
+        p.hiliopacity = x.highlightOpacity;
+        p.shadowblendmode = blendName(x.shadowBlendMode);
+        p.shadowfillcolor = x.shadowColor;
+        p.shadowopacity = x.shadowOpacity;
+    }
+    if (present(e.satins)) {
+        const psd_layer_effects_satin &x = e.satins.first();
+        SatinParams &p = style.satin;
+        p.contains = true;
+        p.blendmode = blendName(x.blendMode);
+        p.enable = x.enabled;
+        p.opacity = x.opacity;
+        p.fillcolor = x.color;
+        p.angle = x.angle;
+        p.distance = x.distance;
+        p.size = x.size;
+        p.invert = x.invert;
+    }
+    return style.paramsToJson();
+}
+
 } // namespace
 
 bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record, CPePsdParser *)
@@ -45,18 +423,27 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
     return true;
 }
 
-bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, CPePsdParser *)
+bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, CPePsdParser *parser)
 {
     if (!obj || !record)
         return false;
     applyRecord(obj, *record);
+    if (record->effects)
+        obj->setOtherParams(QStringLiteral("layerStyleData"), styleJson(obj, *record->effects, parser));
     return true;
 }
 
 bool CPsdLayerTool::setPsdAdjustLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, CPePsdParser *parser)
 {
-    // The adjustment's own settings come with the rich-block reader.
-    return setPsdLayerInfo(obj, record, parser);
+    if (!setPsdLayerInfo(obj, record, parser))
+        return false;
+    const std::unique_ptr<CEffectLayerParams> params = CEffectLayerParams::create(effectTypeOf(record->layerKind));
+    if (!params)
+        return true;
+    if (record->adjustment)
+        fillAdjustment(params, *record->adjustment, obj, parser);
+    obj->setOtherParams(QStringLiteral("effectlayer_params"), params->toJson());
+    return true;
 }
 
 bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, const PsdGroupData &data)

@@ -237,14 +237,15 @@ QByteArray CPnLcmsManager::usableCmykProfile(const QByteArray &profile)
 
 std::shared_ptr<const CPnLcmsManager::Transform> CPnLcmsManager::transform(Direction direction,
                                                                           const QByteArray &cmykProfile,
-                                                                          bool invertedCmyk)
+                                                                          bool invertedCmyk, Intent intent)
 {
     const bool toRgb = direction == Direction::CmykToRgb;
+    const bool relative = intent == Intent::RelativeColorimetric;
     const QByteArray srgb = srgbIcc();
     QMutexLocker lock(&state().mutex);
     State &s = state();
     const QByteArray cmyk = cmykProfile.isEmpty() ? defaultLocked(s) : cmykProfile;
-    const QByteArray key = QByteArray(1, char((toRgb ? 1 : 0) | (invertedCmyk ? 2 : 0))) + cmyk;
+    const QByteArray key = QByteArray(1, char((toRgb ? 1 : 0) | (invertedCmyk ? 2 : 0) | (relative ? 4 : 0))) + cmyk;
     if (const auto found = s.transforms.constFind(key); found != s.transforms.constEnd())
         return found.value();
 
@@ -254,9 +255,11 @@ std::shared_ptr<const CPnLcmsManager::Transform> CPnLcmsManager::transform(Direc
     if (device.handle && rgb.handle && cmsGetColorSpace(device.handle) == cmsSigCmykData) {
         const cmsUInt32Number cmykType = invertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
         // No one-pixel cache: the same transform runs on several threads.
+        const cmsUInt32Number lcmsIntent = relative ? INTENT_RELATIVE_COLORIMETRIC : INTENT_PERCEPTUAL;
+        const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (relative ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0);
         const cmsHTRANSFORM handle = toRgb
-            ? cmsCreateTransform(device.handle, cmykType, rgb.handle, kRgbPixelType, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE)
-            : cmsCreateTransform(rgb.handle, kRgbPixelType, device.handle, cmykType, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+            ? cmsCreateTransform(device.handle, cmykType, rgb.handle, kRgbPixelType, lcmsIntent, flags)
+            : cmsCreateTransform(rgb.handle, kRgbPixelType, device.handle, cmykType, lcmsIntent, flags);
         if (handle)
             made = std::make_shared<LcmsTransform>(handle, toRgb);
     }

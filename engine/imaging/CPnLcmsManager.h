@@ -13,6 +13,8 @@ class CPnLcmsManager
 {
 public:
     enum class Direction { CmykToRgb, RgbToCmyk };
+    // Relative colorimetric keeps black points apart, so in-gamut colours survive a round trip.
+    enum class Intent { Perceptual, RelativeColorimetric };
 
     // One cached transform. CMYK pixels are 4 bytes (0 = no ink, or 255 = no ink when
     // inverted); RGB pixels are QRgb, the alpha byte written as 255.
@@ -40,7 +42,7 @@ public:
 
     // Null when profile (or the default for empty bytes) is not a usable CMYK profile.
     static std::shared_ptr<const Transform> transform(Direction direction, const QByteArray &cmykProfile,
-                                                      bool invertedCmyk = false);
+                                                      bool invertedCmyk = false, Intent intent = Intent::Perceptual);
     // profile itself when it is a usable CMYK profile, else the default.
     static QByteArray usableCmykProfile(const QByteArray &profile);
 };

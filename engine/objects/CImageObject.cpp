@@ -115,7 +115,7 @@ QImageEx CImageObject::getImageByName(const QString &name, void *buffer, int buf
         return QImageEx(m_image);
     if (name == QLatin1String("original"))
         return QImageEx(m_mirror || m_flip ? m_image.mirrored(m_mirror, m_flip) : m_image);
-    return QImageEx();
+    return CVDRootObject::getImageByName(name, buffer, bufSize);
 }
 
 QImage *CImageObject::editablePixels() { return m_image.isNull() ? nullptr : &m_image; }

@@ -661,12 +661,12 @@ void CPePsdParser::Private::run(bool full, const QByteArray &chosenProfile)
             jobsTotal += r->channels.size();
     if (full && !readLayers(chosenProfile)) {
         code = cancel ? CancelledError : FormatError;
-    } else if (full && !cancel) {
-        writePatternFiles();
     } else if (!readComposite(chosenProfile, failure)) {
         code = cancel ? CancelledError : FormatError;
         setError(failure);
     }
+    if (code == NoError && full)
+        writePatternFiles();
     if (code != NoError) {
         if (code == CancelledError) {
             QMutexLocker lock(&errorLock);

@@ -1,5 +1,7 @@
 #include "PsdBlendKeys.h"
 
+#include <QByteArray>
+
 namespace PsdBlendKeys {
 
 namespace {
@@ -65,6 +67,16 @@ QString programName(const QString &layerKey)
     for (const Row &row : kTable)
         if (layerKey == QLatin1String(row.layerKey))
             return QString::fromLatin1(row.name);
+    return QStringLiteral("SourceOver");
+}
+
+QString programNameOfEffect(const QString &effectValue)
+{
+    for (const Row &row : kTable) {
+        // Pass-through belongs to groups; it shares "Nrml" with the plain mode.
+        if (effectValue == QLatin1String(row.effectValue) && qstrcmp(row.name, "PassThrough") != 0)
+            return QString::fromLatin1(row.name);
+    }
     return QStringLiteral("SourceOver");
 }
 

@@ -1,10 +1,8 @@
 #include "PsdCmyk.h"
 
+#include "CPnLcmsManager.h"
+
 #include <QFile>
-
-#include <lcms2.h>
-
-#include <memory>
 
 namespace PsdCmyk {
 
@@ -15,38 +13,19 @@ const char *const kDefaultProfilePaths[] = {
     "/usr/share/color/icc/ghostscript/ps_cmyk.icc",
 };
 
-struct ProfileCloser {
-    void operator()(void *p) const { cmsCloseProfile(p); }
-};
-struct TransformCloser {
-    void operator()(void *t) const { cmsDeleteTransform(t); }
-};
-using Profile = std::unique_ptr<void, ProfileCloser>;
-using Transform = std::unique_ptr<void, TransformCloser>;
+// The layered format stores ink inverted (0 = full ink).
+constexpr bool kInvertedInk = true;
 
-Profile cmykProfile(const QByteArray &given)
+std::shared_ptr<const CPnLcmsManager::Transform> transform(const QByteArray &given, CPnLcmsManager::Direction direction)
 {
-    const QByteArray bytes = given.isEmpty() ? defaultProfile() : given;
-    if (bytes.isEmpty())
-        return nullptr;
-    Profile profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
-    if (profile && cmsGetColorSpace(profile.get()) != cmsSigCmykData)
-        profile.reset();
-    return profile;
-}
-
-Transform transform(const QByteArray &given, bool toRgb)
-{
-    Profile cmyk = cmykProfile(given);
-    if (!cmyk)
-        return nullptr;
-    Profile srgb(cmsCreate_sRGBProfile());
-    // Relative colorimetric with black-point compensation: in-gamut colours survive a round trip.
-    constexpr cmsUInt32Number intent = INTENT_RELATIVE_COLORIMETRIC;
-    constexpr cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION;
-    if (toRgb)
-        return Transform(cmsCreateTransform(cmyk.get(), TYPE_CMYK_8_REV, srgb.get(), TYPE_BGRA_8, intent, flags));
-    return Transform(cmsCreateTransform(srgb.get(), TYPE_BGRA_8, cmyk.get(), TYPE_CMYK_8_REV, intent, flags));
+    constexpr auto intent = CPnLcmsManager::Intent::RelativeColorimetric;
+    QByteArray profile = given;
+    if (profile.isEmpty() && CPnLcmsManager::defaultCmykIcc().isEmpty())
+        profile = defaultProfile();
+    if (auto t = CPnLcmsManager::transform(direction, profile, kInvertedInk, intent))
+        return t;
+    // A profile that is no CMYK one: the default, or the plain ink formula without one.
+    return CPnLcmsManager::transform(direction, QByteArray(), kInvertedInk, intent);
 }
 
 } // namespace
@@ -66,7 +45,7 @@ QImage toRgb(const uchar *const planes[4], const uchar *alpha, int width, int he
     QImage out(width, height, QImage::Format_ARGB32);
     if (out.isNull())
         return out;
-    Transform t = transform(profile, true);
+    const auto t = transform(profile, CPnLcmsManager::Direction::CmykToRgb);
     QByteArray row(width * 4, Qt::Uninitialized);
     for (int y = 0; y < height; ++y) {
         auto *interleaved = reinterpret_cast<uchar *>(row.data());
@@ -75,16 +54,8 @@ QImage toRgb(const uchar *const planes[4], const uchar *alpha, int width, int he
             for (int c = 0; c < 4; ++c)
                 interleaved[4 * x + c] = planes[c][at + x];
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        if (t) {
-            cmsDoTransform(t.get(), interleaved, line, cmsUInt32Number(width));
-        } else {
-            for (int x = 0; x < width; ++x) {
-                // Stored values are 255 - ink.
-                const int k = 255 - interleaved[4 * x + 3];
-                auto channel = [&](int c) { return qMax(0, interleaved[4 * x + c] - k); };
-                line[x] = qRgb(channel(0), channel(1), channel(2));
-            }
-        }
+        if (t)
+            t->run(interleaved, line, width);
         for (int x = 0; x < width; ++x)
             line[x] = (line[x] & 0x00FFFFFF) | (uint(alpha ? alpha[at + x] : 255) << 24);
     }
@@ -97,27 +68,15 @@ QByteArray fromRgb(const QImage &image, const QByteArray &profile)
     const int width = source.width();
     const int height = source.height();
     const qint64 plane = qint64(width) * height;
-    QByteArray planes(int(plane * 4), Qt::Uninitialized);
+    QByteArray planes(int(plane * 4), '\xff');
     auto *out = reinterpret_cast<uchar *>(planes.data());
-    Transform t = transform(profile, false);
-    QByteArray row(width * 4, Qt::Uninitialized);
+    const auto t = transform(profile, CPnLcmsManager::Direction::RgbToCmyk);
+    QByteArray row(width * 4, '\xff');
     auto *interleaved = reinterpret_cast<uchar *>(row.data());
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        if (t) {
-            cmsDoTransform(t.get(), line, interleaved, cmsUInt32Number(width));
-        } else {
-            for (int x = 0; x < width; ++x) {
-                const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
-                const int k = 255 - qMax(r, qMax(g, b));
-                const int room = 255 - k;
-                auto ink = [&](int v) { return room == 0 ? 0 : (room - v) * 255 / room; };
-                interleaved[4 * x] = uchar(255 - ink(r));
-                interleaved[4 * x + 1] = uchar(255 - ink(g));
-                interleaved[4 * x + 2] = uchar(255 - ink(b));
-                interleaved[4 * x + 3] = uchar(255 - k);
-            }
-        }
+        if (t)
+            t->run(line, interleaved, width);
         const qint64 at = qint64(y) * width;
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 4; ++c)

@@ -64,8 +64,8 @@ struct psd_layer_effects_outer_glow : psd_layer_effects_glow {
 };
 
 struct psd_layer_effects_inner_glow : psd_layer_effects_glow {
-    // 0 centre, 1 edge.
-    int source = 1;
+    // 0 edge, 1 centre.
+    int source = 0;
 };
 
 struct psd_layer_effects_bevel_emboss : psd_layer_effects_lit {

@@ -40,7 +40,7 @@ QString valueAt(int index, std::initializer_list<const char *> values)
 const std::initializer_list<const char *> kTechniques = {"SfBL", "PrBL", "Slmt"};
 const std::initializer_list<const char *> kBevelStyles = {"OtrB", "InrB", "Embs", "PlEb", "strokeEmboss"};
 const std::initializer_list<const char *> kDirections = {"In  ", "Out "};
-const std::initializer_list<const char *> kSources = {"SrcC", "SrcE"};
+const std::initializer_list<const char *> kSources = {"SrcE", "SrcC"};
 const std::initializer_list<const char *> kPositions = {"OutF", "InsF", "CtrF"};
 const std::initializer_list<const char *> kFillTypes = {"SClr", "GrFl", "Ptrn"};
 const std::initializer_list<const char *> kMethods = {"Perc", "Lnr ", "Gcls"};
@@ -404,7 +404,7 @@ bool PsdLayerEffectsCodec::read(PsdStream &s, PSDLayerEffects &e)
     for (const PsdValue &v : entries(d, "IrGl", "innerGlowMulti")) {
         psd_layer_effects_inner_glow x;
         readGlow(v, x);
-        x.source = indexOf(v.value(k("glwS")).toString(), kSources, 1);
+        x.source = indexOf(v.value(k("glwS")).toString(), kSources, 0);
         e.innerGlows << x;
     }
     for (const PsdValue &v : entries(d, "ebbl", "bevelEmbossMulti")) {
