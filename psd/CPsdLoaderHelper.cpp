@@ -128,6 +128,8 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
 {
     CPePsdParser &parser = *m_parser;
     qDebug().noquote() << timeStamp() << "CPsdLoaderHelper::readimage finished!";
+    for (const QString &warning : parser.warnings())
+        qInfo().noquote() << "PSD import:" << warning;
     m_window->handle_for_afterLoadTool();
     const QPointF resolution = parser.getResolution();
     if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
@@ -224,7 +226,8 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
     QList<PsdLayerEntry> layerEntries;
     QList<CVDRootObject *> clipped;
     const PSDLayerMaskSection *section = parser->getLayerInfo();
-    if (section && section->layers.isEmpty()) {
+    // A file without a layer section has no layer records either.
+    if (!section || section->layers.isEmpty()) {
         if (QImageEx *composite = parser->mergedImage()) {
             if (CVDRootObject *object =
                     m_framework->createObjectFromImage(ObjectType::Image, composite, -1, true, nullptr)) {
@@ -233,7 +236,7 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
                 object->setLocked(true, false, false);
             }
         }
-    } else if (section) {
+    } else {
         CPageBgProp background;
         background.setFillType(0);
         background.setFillEnable(true);

@@ -1,11 +1,15 @@
 #include "PsdTextLayer.h"
 
 #include "psd/PsdRecords.h"
+#include "psd/PsdTextData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStringList>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -25,6 +29,11 @@ const QStringList RunKeys{
     QStringLiteral("text_subscript"),     QStringLiteral("text_superscript"), QStringLiteral("text_upper"),
     QStringLiteral("vertical_scaled"),
 };
+
+constexpr qint32 Horizontal = 1;
+constexpr qint32 Vertical = 2;
+constexpr int BoxTextShape = 1;
+constexpr int BoxNumbers = 4;
 
 const QString ParagraphIdKey = QStringLiteral("paragraphListId");
 const QString PenColorKey = QStringLiteral("pen_color");
@@ -75,6 +84,24 @@ TextLayerRecord textLayerRecordOf(const PSDLayerRecord &record)
     text.textData = QJsonDocument(buildTextLayerJson(record.textRuns)).toJson(QJsonDocument::Compact);
     text.left = record.left;
     text.top = record.top;
-    text.textRect = QRectF(record.bounds());
+    if (!record.textData)
+        return text;
+    const PSDTextData &data = *record.textData;
+    text.textRect = QRectF(data.textRect);
+    text.orientation = data.orientation == QLatin1String("Hrzn") ? Horizontal : Vertical;
+    std::copy(std::begin(data.transform), std::end(data.transform), std::begin(text.transform));
+    text.warpStyle = data.warp.style;
+    text.warpValues[0] = data.warp.value;
+    text.warpValues[1] = data.warp.perspective;
+    text.warpValues[2] = data.warp.perspectiveOther;
+    text.warpDirection = data.warp.rotate == 0 ? Horizontal : Vertical;
+    text.boxText = data.shapeType() == BoxTextShape;
+    if (text.boxText) {
+        const QVector<double> box = data.boxBounds();
+        if (box.size() == BoxNumbers)
+            text.boxRect = QRectF(box.at(0), box.at(1), box.at(2), box.at(3));
+        text.boxBounds = QRectF(QPointF(data.bounds.left, data.bounds.top),
+                                QPointF(data.bounds.right, data.bounds.bottom));
+    }
     return text;
 }

@@ -10,10 +10,13 @@
 #include "../support/DngFixture.h"
 #include "CMaskItem.h"
 #include "DialogPages.h"
+#include "EngineCodes.h"
 #include "EpsImageHandler.h"
 #include "GuideManager.h"
 #include "PsdTextLayer.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/CPePsdParser.h"
+#include "psd/PsdTextData.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -152,6 +155,51 @@ QString psdFixture(const QString &name)
 {
     return qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/") + name;
 }
+
+// One text layer "Harbour" at (30, 40) over an opaque base.
+QString writeTextPsd(const QString &path)
+{
+    QImage base(120, 80, QImage::Format_ARGB32);
+    base.fill(Qt::white);
+    QImage words(60, 20, QImage::Format_ARGB32);
+    words.fill(qRgba(0, 0, 0, 255));
+    CPePsdSaver saver;
+    if (!saver.newPsd(120, 80, 4, 8, psd_color_mode_rgb))
+        return saver.errorString();
+    PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), words, true);
+    PSDTextData *data = text->addTextData();
+    data->text = QStringLiteral("Harbour");
+    data->transform[4] = 30;
+    data->transform[5] = 55;
+    data->textRect = QRect(0, 0, 60, 20);
+    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
+    saver.addCompositeLayer(base);
+    saver.setCompositeData();
+    return saver.save(path) == 0 ? QString() : saver.errorString();
+}
+
+// Answers each question box with `answer`, noting whether the progress dialog was up then.
+class QuestionAnswerer : public QObject
+{
+public:
+    int asked = 0;
+    bool progressShownFirst = false;
+    QuestionAnswerer(InspectableWindow *window, int answer)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this, window, answer] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++asked;
+            progressShownFirst = progressShownFirst || window->getDialogVisible(DialogPages::ProgressDialog);
+            box->done(answer);
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -405,8 +453,22 @@ private slots:
     void damagedPsdSaysSoAndKeepsTheOpenDocuments()
     {
         QFETCH(bool, inPixels);
+        // Noise packs badly: most of the file is pixel data, so a cut lands there.
+        QImage noise(200, 200, QImage::Format_ARGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                noise.setPixel(x, y, seed | 0xff000000u);
+            }
+        }
+        CPePsdSaver saver;
+        QVERIFY(saver.newPsd(200, 200, 4, 8, psd_color_mode_rgb));
+        saver.addImageLayer(QStringLiteral("Noise"), QPoint(0, 0), noise, false);
+        saver.addCompositeLayer(noise);
+        saver.setCompositeData();
         const QString whole = file(QStringLiteral("whole.psd"));
-        QVERIFY(writeLayeredPsd(whole, 72).isEmpty());
+        QCOMPARE(saver.save(whole), 0);
         QFile in(whole);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QByteArray bytes = in.readAll();
@@ -492,6 +554,45 @@ private slots:
         window()->doLoadImage(path, QStringLiteral("image"), QString());
         QTRY_VERIFY(alerts.text.contains(path));
         QCOMPARE(currentObjects().size(), before);
+    }
+
+    void textLayersAreAskedAboutOnce_data()
+    {
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("expectedType");
+        QTest::newRow("No keeps the text editable") << true << int(CVDMsgBox::ResultNo) << int(ObjectType::Text);
+        QTest::newRow("Yes makes it a picture") << true << int(CVDMsgBox::ResultYes) << int(ObjectType::Image);
+        QTest::newRow("closed box makes it a picture") << true << int(CVDMsgBox::ResultCancel) << int(ObjectType::Image);
+        QTest::newRow("no text, no question") << false << int(CVDMsgBox::ResultNo) << int(ObjectType::Image);
+    }
+    void textLayersAreAskedAboutOnce()
+    {
+        QFETCH(bool, withText);
+        QFETCH(int, answer);
+        QFETCH(int, expectedType);
+        // A file of its own each time: an open file is not opened twice.
+        const QString path = file(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".psd"));
+        QVERIFY(withText ? writeTextPsd(path).isEmpty() : writeLayeredPsd(path, 72).isEmpty());
+        QuestionAnswerer answerer(window(), answer);
+        openFromHome(path);
+        QCOMPARE(answerer.asked, withText ? 1 : 0);
+        QVERIFY(!answerer.progressShownFirst);
+        if (!withText)
+            return;
+        CVDRootObject *title = named(currentObjects(), QStringLiteral("Title"));
+        QVERIFY(title);
+        QCOMPARE(title->getCreateType(), expectedType);
+        if (expectedType == ObjectType::Image) {
+            QCOMPARE(title->getPos(), QPointF(30, 40));
+            return;
+        }
+        const QJsonObject document =
+            QJsonDocument::fromJson(title->getOtherParams(QStringLiteral("document_data")).toString().toUtf8()).object();
+        const QJsonArray fragments = document.value(QStringLiteral("fragment")).toArray();
+        QCOMPARE(fragments.size(), 1);
+        QCOMPARE(fragments.at(0).toArray().at(0).toObject().value(QStringLiteral("content")).toString(),
+                 QStringLiteral("Harbour"));
     }
 
     void textRunsBecomeParagraphsAndFragments_data()
