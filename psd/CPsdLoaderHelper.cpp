@@ -253,22 +253,7 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
         }
     }
 
-    QList<PsdLayerEntry> merged = groupEntries;
-    for (int i = layerEntries.size() - 1; i >= 0; --i) {
-        const PsdLayerEntry &entry = layerEntries.at(i);
-        int position = merged.size();
-        CVDRootObject *anchor = nullptr;
-        for (int j = 0; j < merged.size(); ++j) {
-            if (merged.at(j).layerId > entry.layerId && merged.at(j).parentId == entry.parentId) {
-                position = j;
-                anchor = merged.at(j).object;
-                break;
-            }
-        }
-        merged.insert(position, entry);
-        CVDRootObject *parent = entry.parentId > 0 ? groupMap.value(entry.parentId, nullptr) : nullptr;
-        page->moveObjects(parent, anchor, {entry.object}, false, QString(), true);
-    }
+    nestLayerEntries(page, groupEntries, layerEntries, groupMap);
     for (CVDRootObject *object : clipped)
         object->setOtherParams(QStringLiteral("clipmask_enable"), true);
     page->commitLayerOrder();

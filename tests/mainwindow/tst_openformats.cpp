@@ -9,12 +9,14 @@
 #include "CVDRootObject.h"
 #include "../support/DngFixture.h"
 #include "CMaskItem.h"
+#include "CPageBgProp.h"
 #include "DialogPages.h"
 #include "EngineCodes.h"
 #include "EpsImageHandler.h"
 #include "GuideManager.h"
 #include "PsdTextLayer.h"
 #include "psd/CPePsdSaver.h"
+#include "PsdGroupList.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdTextData.h"
 #include "IDocument.h"
@@ -200,6 +202,21 @@ public:
 private:
     QTimer m_timer;
 };
+
+QImageEx *layerPicture(const QString &name, int kind, int order, int parent, const QRect &rect,
+                       const QColor &colour)
+{
+    auto *picture = new QImageEx(rect.width(), rect.height(), QImage::Format_ARGB32);
+    picture->fill(colour);
+    picture->setOffset(rect.topLeft());
+    PsdLayerData data;
+    data.name = name;
+    data.kind = kind;
+    data.orderIndex = order;
+    data.parentGroupId = parent;
+    picture->setPsdLayerData(data);
+    return picture;
+}
 
 } // namespace
 
@@ -593,6 +610,61 @@ private slots:
         QCOMPARE(fragments.size(), 1);
         QCOMPARE(fragments.at(0).toArray().at(0).toObject().value(QStringLiteral("content")).toString(),
                  QStringLiteral("Harbour"));
+    }
+
+    void aOneLayerChainIsBackgroundAndObject()
+    {
+        window()->handle_for_afterLoadTool();
+        IVdPage *page = framework()->getCurrentDocument()->getCurrentPage();
+        QImageEx *only = layerPicture(QStringLiteral("Paper"), 1, 1, 0, QRect(0, 0, 64, 48), Qt::yellow);
+        window()->insertPsdFile(page, only, 1, 64, 48, file(QStringLiteral("one.psd")));
+        QCOMPARE(framework()->getCurrentDocument()->getDocumentSize(), QSize(64, 48));
+        QCOMPARE(treeOf(currentObjects()), QStringLiteral("Paper"));
+        QCOMPARE(page->getBackground()->fillType(), int(CPageBgProp::FillPicture));
+        QVERIFY(!framework()->getCurrentDocument()->isModified());
+    }
+
+    void aLayerChainNestsGroupsClipsAndText()
+    {
+        window()->handle_for_afterLoadTool();
+        IVdPage *page = framework()->getCurrentDocument()->getCurrentPage();
+        auto *composite = new QImageEx(120, 80, QImage::Format_ARGB32);
+        composite->fill(Qt::white);
+        PsdLayerData head;
+        head.guides = {PsdGuide{QString(), 0, 100}};
+        composite->setPsdLayerData(head);
+        setPsdGroupList(*composite, {PsdGroupData{QStringLiteral("Outer"), 10, 0, 7, {}},
+                                     PsdGroupData{QStringLiteral("Inner"), 11, 10, 5, {}}});
+        QImageEx *base = layerPicture(QStringLiteral("Base"), 0, 1, 0, QRect(0, 0, 120, 80), Qt::gray);
+        QImageEx *member = layerPicture(QStringLiteral("Member"), 0, 2, 11, QRect(5, 6, 20, 10), Qt::red);
+        QImageEx *clipped = layerPicture(QStringLiteral("Clipped"), 0, 3, 11, QRect(8, 9, 20, 10), Qt::blue);
+        PsdLayerData clipData = clipped->psdLayerData();
+        clipData.clipping = true;
+        clipped->setPsdLayerData(clipData);
+        QImageEx *title = layerPicture(QStringLiteral("Title"), 2, 6, 10, QRect(30, 40, 50, 12), Qt::black);
+        PsdLayerData textData = title->psdLayerData();
+        textData.bounds = QRect(30, 40, 50, 12);
+        textData.textRuns = {PsdTextRun{QStringLiteral("Two "), QStringLiteral("Sans"), 12, 0xff112233, false},
+                             PsdTextRun{QStringLiteral("lines\n"), QStringLiteral("Sans"), 12, 0xff112233, false}};
+        title->setPsdLayerData(textData);
+        composite->setNextLayer(base);
+        base->setNextLayer(member);
+        member->setNextLayer(clipped);
+        clipped->setNextLayer(title);
+        window()->insertPsdFile(page, composite, 5, 120, 80, file(QStringLiteral("chain.psd")));
+
+        QCOMPARE(treeOf(currentObjects()), QStringLiteral("Base;Outer[Inner[Member;Clipped];Title]"));
+        const QList<CVDRootObject *> all = page->getAllObjects();
+        QVERIFY(named(all, QStringLiteral("Clipped"))->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QVERIFY(!named(all, QStringLiteral("Member"))->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QCOMPARE(named(all, QStringLiteral("Member"))->getPos(), QPointF(5, 6));
+        CVDRootObject *text = named(all, QStringLiteral("Title"));
+        QCOMPARE(text->getCreateType(), int(ObjectType::ArtText));
+        QCOMPARE(text->getAllAttributes().value(QStringLiteral("text")).toString(), QStringLiteral("Two lines"));
+        const QList<QVariantMap> guides = framework()->getCurrentDocument()->getGuideManager()->getGuides();
+        QCOMPARE(guides.size(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("dir")).toInt(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("pos")).toDouble(), 100.0);
     }
 
     void textRunsBecomeParagraphsAndFragments_data()
