@@ -444,6 +444,34 @@ private slots:
         QVERIFY(!currentObjects().isEmpty());
     }
 
+    void committedPsdFixturesOpenAtTheirSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copyAs");
+        for (const char *name : {"rgb8-rle.psd", "rgb16-zip.psd", "grey8-rle.psd", "rich-adjustments.psd",
+                                 "rich-effects.psd", "rich-text.psd"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(name);
+        QTest::newRow("the large variant's suffix") << "rgb8-rle.psd" << "large.psb";
+    }
+    void committedPsdFixturesOpenAtTheirSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, copyAs);
+        const QString path = file(QStringLiteral("fixture-") + copyAs);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(name), path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const QSize size(parser.getPsdHeader()->width, parser.getPsdHeader()->height);
+        const int documents = documentCount();
+        QuestionAnswerer answerer(window(), CVDMsgBox::ResultYes);
+        openFromHome(path);
+        QCOMPARE(answerer.asked, parser.hasTextLayer() ? 1 : 0);
+        QCOMPARE(documentCount(), documents + 1);
+        QCOMPARE(framework()->getCurrentDocument()->getDocumentSize(), size);
+        QVERIFY(!currentObjects().isEmpty());
+    }
+
     void psdWithoutLayerRecordsGivesALockedBackground()
     {
         QImage picture(30, 20, QImage::Format_ARGB32);
