@@ -59,7 +59,8 @@ int main(int argc, char **argv)
         ours, [&] { return bench::processMs(QStringLiteral("convert"), {path, QStringLiteral("null:")}); });
     bench::report("psd open as a document (about 100 MB)", "ms", convert, "convert big.psd null:");
     const bench::Pairs vips = bench::alternate(ours, [&] {
-        return bench::processMs(QStringLiteral("vips"), {QStringLiteral("copy"), path, work.filePath(QStringLiteral("x.v"))});
+        return bench::processMs(QStringLiteral("vips"),
+                                {QStringLiteral("copy"), path, work.filePath(QStringLiteral("x.v"))});
     });
     bench::report("psd open as a document (about 100 MB)", "ms", vips, "vips copy big.psd x.v");
     // As the application's quit does: the QML views go before the services they read.

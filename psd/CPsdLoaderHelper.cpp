@@ -33,6 +33,7 @@ constexpr int PhaseEnd = 2;
 constexpr int FullPercent = 100;
 constexpr int AnswerNo = 1;
 constexpr int FitPageZoom = -20;
+constexpr int CmykColorSpace = 1;
 constexpr int GuideUnitPixel = 1;
 constexpr int GuideVertical = 1;
 constexpr int GuideHorizontal = 0;
@@ -111,8 +112,9 @@ void CPsdLoaderHelper::loadPsdFile(const QString &path)
         if (parser.hasTextLayer()) {
             const int answer = m_window->showMessage(
                 translatedText("IDS_SETUP_MSG_TITLE", "Message"),
-                translatedText("IDS_MSG_TEXT_RASTERIZATION_INFO", "The file contains text layers and may have typographical or "
-                                                      "font problems. Import after rasterization?"),
+                translatedText("IDS_MSG_TEXT_RASTERIZATION_INFO",
+                               "The file contains text layers and may have typographical or font problems. "
+                               "Import after rasterization?"),
                 QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
             if (answer == AnswerNo)
                 m_rasterizeText = false;
@@ -156,7 +158,7 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     if (const PSDHeader *header = parser.getPsdHeader()) {
         if (document
             && (header->colorMode == psd_color_mode_cmyk || header->colorMode == psd_color_mode_cmyk8)) {
-            document->setColorSpace(1);
+            document->setColorSpace(CmykColorSpace);
             document->setCmykProfile(true);
         }
     }
@@ -232,7 +234,8 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
             if (CVDRootObject *object =
                     m_framework->createObjectFromImage(ObjectType::Image, composite, -1, true, nullptr)) {
                 page->addObject(object, QPointF(0, 0), false, false);
-                object->setOtherParams(QStringLiteral("object_name"), translatedText("IDS_VP_BACKGROUND", "BackGround"));
+                object->setOtherParams(QStringLiteral("object_name"),
+                                       translatedText("IDS_VP_BACKGROUND", "BackGround"));
                 object->setLocked(true, false, false);
             }
         }

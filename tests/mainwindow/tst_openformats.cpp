@@ -528,7 +528,8 @@ private slots:
         kept->setModified(true);
         const int documents = documentCount();
         AlertCatcher alerts;
-        window()->doLoadImageEx(path, false, QString(), nullptr, QString());
+        // The answer says only whether the header and index open.
+        QCOMPARE(window()->doLoadImageEx(path, false, QString(), nullptr, QString()), inPixels ? 2 : 0);
         // The path, then the reader's reason on a line of its own.
         QTRY_VERIFY(alerts.text.contains(path + QLatin1Char('\n')));
         if (!inPixels)
