@@ -9,6 +9,7 @@
 #include "CVDRootObject.h"
 #include "../support/DngFixture.h"
 #include "CMaskItem.h"
+#include "CVDGraphicsView.h"
 #include "CPageBgProp.h"
 #include "DialogPages.h"
 #include "EngineCodes.h"
@@ -30,6 +31,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -260,6 +262,16 @@ class TestOpenFormats : public QObject
         poll->start(20);
     }
 
+    // The window takes twenty documents at most: each layered-file check closes what it opened.
+    void closeLastDocument()
+    {
+        if (window()->m_viewList.isEmpty())
+            return;
+        if (IDocument *document = window()->m_viewList.last()->getDocument())
+            document->setModified(false);
+        window()->closeDocument(window()->m_viewList.size() - 1, true);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -385,6 +397,7 @@ private slots:
 
     void psdOpensAsLayersGroupsAndMasks()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         const QString path = file(QStringLiteral("harbour.psd"));
         const QString error = writeLayeredPsd(path, 96.7);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -432,6 +445,7 @@ private slots:
     }
     void psdColourModeFollowsTheFile()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         QFETCH(QString, name);
         QFETCH(int, colorSpace);
         const QString path = file(name);
@@ -455,6 +469,7 @@ private slots:
     }
     void committedPsdFixturesOpenAtTheirSize()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         QFETCH(QString, name);
         QFETCH(QString, copyAs);
         const QString path = file(QStringLiteral("fixture-") + copyAs);
@@ -474,6 +489,7 @@ private slots:
 
     void psdWithoutLayerRecordsGivesALockedBackground()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         QImage picture(30, 20, QImage::Format_ARGB32);
         picture.fill(Qt::darkGreen);
         CPePsdSaver saver;
@@ -497,6 +513,7 @@ private slots:
     }
     void damagedPsdSaysSoAndKeepsTheOpenDocuments()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         QFETCH(bool, inPixels);
         // Noise packs badly: most of the file is pixel data, so a cut lands there.
         QImage noise(200, 200, QImage::Format_ARGB32);
@@ -542,6 +559,7 @@ private slots:
 
     void cancellingAPsdReadClosesItsDocument()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         const QString path = file(QStringLiteral("cancelled.psd"));
         QVERIFY(writeLayeredPsd(path, 72).isEmpty());
         openFromHome(file(QStringLiteral("harbour.psd")));
@@ -572,6 +590,7 @@ private slots:
     }
     void insertingAPsdPlacesItsComposite()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         QFETCH(bool, pending);
         const QString path = file(QStringLiteral("harbour.psd"));
         openFromHome(path);
@@ -593,6 +612,7 @@ private slots:
 
     void insertingADamagedPsdInsertsNothing()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         const QString path = file(QStringLiteral("damaged.psd"));
         openFromHome(file(QStringLiteral("harbour.psd")));
         const int before = currentObjects().size();
@@ -614,6 +634,7 @@ private slots:
     }
     void textLayersAreAskedAboutOnce()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         QFETCH(bool, withText);
         QFETCH(int, answer);
         QFETCH(int, expectedType);
@@ -643,6 +664,7 @@ private slots:
 
     void aOneLayerChainIsBackgroundAndObject()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         window()->handle_for_afterLoadTool();
         IVdPage *page = framework()->getCurrentDocument()->getCurrentPage();
         QImageEx *only = layerPicture(QStringLiteral("Paper"), 1, 1, 0, QRect(0, 0, 64, 48), Qt::yellow);
@@ -655,6 +677,7 @@ private slots:
 
     void aLayerChainNestsGroupsClipsAndText()
     {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
         window()->handle_for_afterLoadTool();
         IVdPage *page = framework()->getCurrentDocument()->getCurrentPage();
         auto *composite = new QImageEx(120, 80, QImage::Format_ARGB32);
