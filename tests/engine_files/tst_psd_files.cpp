@@ -1,21 +1,49 @@
+#include "CEffectLayerParams.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CPsdLayerTool.h"
 #include "FilesTestSupport.h"
+#include "effectlayer/CELBlackWhiteParams.h"
+#include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELColorBalanceParams.h"
+#include "effectlayer/CELCurveParams.h"
+#include "effectlayer/CELExposureParams.h"
+#include "effectlayer/CELGradiantColorParams.h"
+#include "effectlayer/CELHslAdjustParams.h"
+#include "effectlayer/CELLevelParams.h"
+#include "effectlayer/CELPatternParams.h"
+#include "effectlayer/CELPosterizeParams.h"
+#include "effectlayer/CELPureColorParams.h"
+#include "effectlayer/CELSaturationParams.h"
+#include "effectlayer/CELSelectiveColorParams.h"
+#include "effectlayer/CELThresholdParams.h"
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdAdjustmentCodec.h"
+#include "psd/PsdAdjustmentData.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdChannelCodec.h"
 #include "psd/PsdCmyk.h"
+#include "psd/PsdLayerEffects.h"
+#include "psd/PsdTextCodec.h"
+#include "psd/PsdTextData.h"
 #include "PsdBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 
 using namespace PsdBytes;
@@ -73,6 +101,326 @@ QRgb rampPixel(int x, int y, int start, uchar alpha)
 
 } // namespace
 
+namespace {
+
+QString testData(const QString &path) { return qEnvironmentVariable("INKVANE_TEST_DATA") + QLatin1Char('/') + path; }
+
+struct TextRun {
+    QString text;
+    int paragraph;
+    QString font;
+    double points;
+    bool bold;
+    bool underline;
+};
+
+// The text data as the export fills it: font set, paragraph and style runs in pixels at
+// `dpi`, paragraph marks counted, one rendered shape.
+void fillText(PSDTextData &t, const QVector<TextRun> &runs, int dpi, bool vertical, const QVector<double> &box)
+{
+    QStringList fonts;
+    for (const TextRun &r : runs)
+        if (!fonts.contains(r.font))
+            fonts << r.font;
+    PsdValue fontSet = PsdValue::list();
+    for (const QString &f : fonts) {
+        PsdValue entry;
+        entry.set(QStringLiteral("FontType"), PsdValue::integer(2));
+        entry.set(QStringLiteral("Name"), PsdValue::text(f));
+        entry.set(QStringLiteral("Script"), PsdValue::integer(3));
+        entry.set(QStringLiteral("Synthetic"), PsdValue::integer(0));
+        fontSet.append(entry);
+    }
+    t.resourceDict.set(QStringLiteral("FontSet"), fontSet);
+    t.documentResources.set(QStringLiteral("FontSet"), fontSet);
+    const double px = dpi / 72.0;
+    QString whole;
+    PsdValue paragraphs = PsdValue::list(), paragraphLengths = PsdValue::list();
+    PsdValue styles = PsdValue::list(), styleLengths = PsdValue::list();
+    int paragraphLength = 0;
+    for (int i = 0; i < runs.size(); ++i) {
+        const TextRun &r = runs[i];
+        const bool last = i + 1 == runs.size();
+        const bool paragraphEnds = last || runs[i + 1].paragraph != r.paragraph;
+        const QString piece = r.text + (paragraphEnds && !last ? QStringLiteral("\r") : QString());
+        PsdValue data;
+        data.set(QStringLiteral("Font"), PsdValue::integer(fonts.indexOf(r.font)));
+        data.set(QStringLiteral("FontSize"), PsdValue::number(r.points * px));
+        data.set(QStringLiteral("FauxBold"), PsdValue::boolean(r.bold));
+        data.set(QStringLiteral("Underline"), PsdValue::boolean(r.underline));
+        data.set(QStringLiteral("HorizontalScale"), PsdValue::number(1.0));
+        data.set(QStringLiteral("VerticalScale"), PsdValue::number(1.0));
+        data.set(QStringLiteral("AutoLeading"), PsdValue::boolean(true));
+        PsdValue style;
+        style[QStringLiteral("StyleSheet")].set(QStringLiteral("StyleSheetData"), data);
+        styles.append(style);
+        styleLengths.append(PsdValue::integer(piece.size() + (last ? 1 : 0)));
+        whole += piece;
+        paragraphLength += piece.size();
+        if (paragraphEnds) {
+            PsdValue props;
+            props.set(QStringLiteral("Justification"), PsdValue::integer(2));
+            props.set(QStringLiteral("SpaceBefore"), PsdValue::number(6 * px));
+            PsdValue paragraph;
+            paragraph[QStringLiteral("ParagraphSheet")].set(QStringLiteral("Properties"), props);
+            paragraphs.append(paragraph);
+            paragraphLengths.append(PsdValue::integer(paragraphLength + (last ? 1 : 0)));
+            paragraphLength = 0;
+        }
+    }
+    t.text = whole;
+    t.orientation = vertical ? QStringLiteral("Vrtc") : QStringLiteral("Hrzn");
+    t.engineDict[QStringLiteral("Editor")].set(QStringLiteral("Text"), PsdValue::text(whole));
+    t.engineDict[QStringLiteral("ParagraphRun")].set(QStringLiteral("RunArray"), paragraphs);
+    t.engineDict[QStringLiteral("ParagraphRun")].set(QStringLiteral("RunLengthArray"), paragraphLengths);
+    t.engineDict[QStringLiteral("StyleRun")].set(QStringLiteral("RunArray"), styles);
+    t.engineDict[QStringLiteral("StyleRun")].set(QStringLiteral("RunLengthArray"), styleLengths);
+    PsdValue cookie;
+    cookie.set(QStringLiteral("ShapeType"), PsdValue::integer(box.isEmpty() ? 0 : 1));
+    PsdValue boxValues = PsdValue::list();
+    for (double v : box)
+        boxValues.append(PsdValue::number(v));
+    if (!box.isEmpty())
+        cookie.set(QStringLiteral("BoxBounds"), boxValues);
+    PsdValue shape;
+    shape.set(QStringLiteral("ShapeType"), PsdValue::integer(box.isEmpty() ? 0 : 1));
+    shape[QStringLiteral("Cookie")].set(QStringLiteral("Photoshop"), cookie);
+    PsdValue &shapes = t.engineDict[QStringLiteral("Rendered")][QStringLiteral("Shapes")];
+    shapes.set(QStringLiteral("WritingDirection"), PsdValue::integer(vertical ? 2 : 0));
+    shapes.set(QStringLiteral("Children"), PsdValue::list({shape}));
+}
+
+// A blank page and image objects on it, for the layer tool.
+struct Canvas {
+    ImageCallback callback;
+    IFramework *framework = nullptr;
+    IDocument *document = nullptr;
+    IVdPage *page = nullptr;
+    Canvas() { page = openBlankDocument(callback, framework, document); }
+    ~Canvas() { ReleaseFramework(); }
+    CVDRootObject *object()
+    {
+        QImage pixels(4, 4, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        return addImageObject(framework, page, pixels, QPointF(0, 0), true);
+    }
+};
+
+PSDGradient twoStops()
+{
+    PSDGradient g;
+    g.colorStops = {{QColor(255, 0, 0), 50.0, 0.0}, {QColor(0, 0, 255), 50.0, 1.0}};
+    g.transparencyStops = {{100.0, 50.0, 0.0}, {50.0, 50.0, 1.0}};
+    return g;
+}
+
+// Values other than the start values, for each kind the export writes.
+PSDAdjustmentData sampleAdjustment(int kind)
+{
+    PSDAdjustmentData a;
+    switch (kind) {
+    case psd_layer_type_solid_color: a.fillColor = QColor(10, 200, 30); break;
+    case psd_layer_type_gradient_fill:
+        a.gradient = twoStops();
+        a.gradientAngle = 45;
+        a.gradientType = 1;
+        a.gradientScale = 80;
+        a.gradientFlags = 3;
+        a.gradientAlign = 0;
+        a.gradientOffsetX = 10;
+        a.gradientOffsetY = -20;
+        break;
+    case psd_layer_type_pattern_fill:
+        a.pattern.name = QStringLiteral("Checks");
+        a.pattern.identifier = QStringLiteral("abc-123");
+        a.patternAngle = 30;
+        a.patternScale = 50;
+        a.patternPhaseX = 2;
+        a.patternPhaseY = 3;
+        a.patternLinked = 0;
+        break;
+    case psd_layer_type_brightness_contrast:
+        a.brightness = 20;
+        a.contrast = -10;
+        a.mean = 100;
+        a.labOnly = 1;
+        break;
+    case psd_layer_type_levels:
+        a.levels[0] = {10, 240, 5, 250, 1.5};
+        a.levels[4] = {1, 2, 3, 4, 0.5};
+        break;
+    case psd_layer_type_curves:
+        for (int c = 0; c < 5; ++c) {
+            PSDCurve curve{c, 3, {QPoint(0, 0), QPoint(100 + c, 140 - c), QPoint(255, 255)}};
+            a.curves << curve;
+            a.extraCurves << curve;
+        }
+        break;
+    case psd_layer_type_exposure:
+        a.exposure = 1.5f;
+        a.exposureOffset = 0.25f;
+        a.exposureGamma = 0.8f;
+        break;
+    case psd_layer_type_vibrance:
+        a.vibrance = 25;
+        a.saturation = -15;
+        break;
+    case psd_layer_type_hue_saturation:
+        a.colorize = 1;
+        a.colorization[0] = 30;
+        a.colorization[1] = 40;
+        a.colorization[2] = 50;
+        a.master[0] = 10;
+        a.master[1] = 20;
+        a.master[2] = -5;
+        for (int v = 0; v < 7; ++v)
+            a.ranges[2].values[v] = qint16(v + 1);
+        break;
+    case psd_layer_type_color_balance:
+        a.shadows[0] = 10;
+        a.shadows[2] = -10;
+        a.midtones[1] = 20;
+        a.highlights[0] = -5;
+        a.preserveLuminosity = 0;
+        break;
+    case psd_layer_type_black_white:
+        for (int i = 0; i < 6; ++i)
+            a.bwWeights[i] = qint16(11 * (i + 1));
+        a.useTint = 1;
+        a.tintColor = QColor(225, 211, 179);
+        a.bwPresetFile = QStringLiteral("x");
+        break;
+    case psd_layer_type_posterize: a.posterizeLevels = 6; break;
+    case psd_layer_type_threshold: a.thresholdLevel = 100; break;
+    case psd_layer_type_selective_color:
+        a.selectiveMethod = 1;
+        for (int c = 0; c < 9; ++c) {
+            a.selectiveCyan << qint16(c);
+            a.selectiveMagenta << qint16(-c);
+            a.selectiveYellow << qint16(2 * c);
+            a.selectiveBlack << qint16(3 * c);
+        }
+        break;
+    default: break;
+    }
+    return a;
+}
+
+// The kind class of `json` holds the sample's values.
+void checkKindClass(int kind, const QString &json)
+{
+    const std::unique_ptr<CEffectLayerParams> p = CEffectLayerParams::create(CEffectLayerParams::typeOf(json));
+    QVERIFY(p);
+    QVERIFY(p->fromJson(json));
+    switch (kind) {
+    case psd_layer_type_solid_color:
+        QCOMPARE(dynamic_cast<CELPureColorParams &>(*p).color.rgb(), QColor(10, 200, 30).rgb());
+        break;
+    case psd_layer_type_gradient_fill: {
+        const auto &g = dynamic_cast<CELGradiantColorParams &>(*p);
+        QCOMPARE(g.type, 1);
+        const QJsonArray stops = QJsonDocument::fromJson(g.stops.toUtf8()).array();
+        QCOMPARE(stops.size(), 2);
+        QCOMPARE(stops[0].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#ffff0000"));
+        QCOMPARE(stops[1].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#800000ff"));
+        QCOMPARE(stops[1].toObject().value(QStringLiteral("position")).toDouble(), 1.0);
+        break;
+    }
+    case psd_layer_type_pattern_fill: {
+        const auto &g = dynamic_cast<CELPatternParams &>(*p);
+        QCOMPARE(g.angle, 30.0);
+        QCOMPARE(g.scale, 50.0);
+        QCOMPARE(g.textureid, QStringLiteral("abc-123"));
+        break;
+    }
+    case psd_layer_type_brightness_contrast:
+        QCOMPARE(dynamic_cast<CELBrightContrastParams &>(*p).bright, 20.0);
+        QCOMPARE(dynamic_cast<CELBrightContrastParams &>(*p).contrast, -10.0);
+        break;
+    case psd_layer_type_levels: {
+        const auto &l = dynamic_cast<CELLevelParams &>(*p);
+        QCOMPARE(l.lowInput[0], 10.0);
+        QCOMPARE(l.highInput[0], 240.0);
+        QCOMPARE(l.lowOutput[0], 5.0);
+        QCOMPARE(l.highOutput[0], 250.0);
+        QCOMPARE(l.gamma[0], 1.5);
+        QCOMPARE(l.highOutput[4], 4.0);
+        break;
+    }
+    case psd_layer_type_curves:
+        QCOMPARE(dynamic_cast<CELCurveParams &>(*p).points.value(3).value(1), QPoint(103, 137));
+        break;
+    case psd_layer_type_exposure: {
+        const auto &e = dynamic_cast<CELExposureParams &>(*p);
+        QCOMPARE(e.exposure, 1.5);
+        QCOMPARE(e.offset, 0.25);
+        QVERIFY(qAbs(e.gamma - 0.8) < 1e-6);
+        break;
+    }
+    case psd_layer_type_vibrance:
+        QCOMPARE(dynamic_cast<CELSaturationParams &>(*p).vibrance, 25.0);
+        QCOMPARE(dynamic_cast<CELSaturationParams &>(*p).saturation, -15.0);
+        break;
+    case psd_layer_type_hue_saturation: {
+        const auto &h = dynamic_cast<CELHslAdjustParams &>(*p);
+        QVERIFY(h.colorize);
+        QCOMPARE(h.paramDataColorize.mid(4), (QVector<double>{30, 40, 50}));
+        QCOMPARE(h.paramData[0].mid(4), (QVector<double>{10, 20, -5}));
+        QCOMPARE(h.paramData[3], (QVector<double>{1, 2, 3, 4, 5, 6, 7}));
+        break;
+    }
+    case psd_layer_type_color_balance: {
+        const auto &b = dynamic_cast<CELColorBalanceParams &>(*p);
+        QCOMPARE(b.cyanShadows, 10.0);
+        QCOMPARE(b.yellowShadows, -10.0);
+        QCOMPARE(b.magentaMidtones, 20.0);
+        QCOMPARE(b.cyanHighlights, -5.0);
+        QVERIFY(!b.preserveLuminosity);
+        break;
+    }
+    case psd_layer_type_black_white: {
+        const auto &b = dynamic_cast<CELBlackWhiteParams &>(*p);
+        QCOMPARE(b.reds, 11.0);
+        QCOMPARE(b.magentas, 66.0);
+        QVERIFY(b.tint);
+        QCOMPARE(b.tintColor.rgb(), QColor(225, 211, 179).rgb());
+        break;
+    }
+    case psd_layer_type_posterize: QCOMPARE(dynamic_cast<CELPosterizeParams &>(*p).levels, 6); break;
+    case psd_layer_type_threshold: QCOMPARE(dynamic_cast<CELThresholdParams &>(*p).level, 100); break;
+    case psd_layer_type_selective_color: {
+        const auto &c = dynamic_cast<CELSelectiveColorParams &>(*p);
+        QCOMPARE(c.method, 1);
+        QCOMPARE(c.colors[8].m, -8.0);
+        QCOMPARE(c.colors[8].k, 24.0);
+        break;
+    }
+    default: break;
+    }
+}
+
+// Angle, scale and offset of begin and end points, measured as the export measures them.
+void measureGradient(int type, const QString &begin, const QString &end, int &angle, int &scale, QPoint &offset)
+{
+    const double bx = begin.section(QLatin1Char(','), 0, 0).toDouble(), by = begin.section(QLatin1Char(','), 1, 1).toDouble();
+    const double ex = end.section(QLatin1Char(','), 0, 0).toDouble(), ey = end.section(QLatin1Char(','), 1, 1).toDouble();
+    const double dx = ex - bx, dy = ey - by;
+    angle = 0;
+    scale = 0;
+    offset = QPoint();
+    if (type == 0) {
+        scale = int(std::sqrt((dx * dx + dy * dy) * 0.5) * 100);
+        angle = int(std::atan2(-dy, dx) * 180 / 3.1415926);
+    } else if (type == 1 || type == 2) {
+        scale = type == 1 ? int(std::sqrt((dx * dx + dy * dy) / 0.25) * 100) : 100;
+        angle = type == 2 ? int(std::atan2(-dy, dx) * 180 / 3.1415926) : 0;
+        offset = QPoint(int((bx - 0.5) * 100), int((by - 0.5) * 100));
+    }
+    scale = qBound(10, scale, 150);
+}
+
+} // namespace
+
 // Layered documents: reading what other writers make, writing what they read, and
 // failing fast and plainly on damaged files.
 class TestPsdFiles : public QObject
@@ -109,6 +457,21 @@ private slots:
     void packsRows();
     void layerToolCopiesRecords_data();
     void layerToolCopiesRecords();
+    void textLayerRoundTrips();
+    void readsRichTextFixture_data();
+    void readsRichTextFixture();
+    void effectBlocksAgree();
+    void adjustmentsRoundTrip_data();
+    void adjustmentsRoundTrip();
+    void readsRichAdjustmentFixture();
+    void gradientPointsGiveBackGeometry_data();
+    void gradientPointsGiveBackGeometry();
+    void effectsRoundTrip();
+    void layerStyleFromEachKind_data();
+    void layerStyleFromEachKind();
+    void patternsComeBackAsFiles();
+    void damagedRichBlocksDropOnlyThemselves_data();
+    void damagedRichBlocksDropOnlyThemselves();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
@@ -400,7 +763,9 @@ void TestPsdFiles::readsResources()
                     + resource(1039, QByteArray("not really a profile"))
                     + resource(4000, QByteArray("odd", 3)); // unknown, odd-sized: padded
     Layer text = rgbLayer(QStringLiteral("words"), QRect(0, 0, 1, 1), 0, 8);
-    text.blocks += block("TySh", QByteArray(8, 0));
+    PSDTextData words;
+    words.text = QStringLiteral("words");
+    text.blocks += block("TySh", PsdTextCodec::write(words));
     doc.layers << text;
     CPePsdParser parser;
     QVERIFY(parser.openPsd(write(document(doc))));
@@ -513,15 +878,18 @@ void TestPsdFiles::roundTrips()
 void TestPsdFiles::othersReadOurs_data()
 {
     QTest::addColumn<int>("compression");
-    QTest::newRow("rle") << 1;
-    QTest::newRow("raw") << 0;
-    QTest::newRow("zip") << 2;
-    QTest::newRow("zip predicted") << 3;
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("rle") << 1 << false;
+    QTest::newRow("raw") << 0 << false;
+    QTest::newRow("zip") << 2 << false;
+    QTest::newRow("zip predicted") << 3 << false;
+    QTest::newRow("rle with text, effects and an adjustment") << 1 << true;
 }
 
 void TestPsdFiles::othersReadOurs()
 {
     QFETCH(int, compression);
+    QFETCH(bool, rich);
     const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
     if (identify.isEmpty() || convert.isEmpty())
@@ -547,8 +915,19 @@ void TestPsdFiles::othersReadOurs()
     PSDLayerRecord *member = saver.addImageLayer(QStringLiteral("Member"), QPoint(30, 25), patch, false);
     saver.addImageLayerMask(member, mask, QRectF(30, 25, 12, 8));
     saver.addGroupDeliverLayer();
-    saver.addImageLayer(QStringLiteral("Hidden"), QPoint(2, 2), patch, false)->visible = false;
-    saver.addImageLayer(QStringLiteral("Faint"), QPoint(10, 5), patch, false)->opacity = 204;
+    PSDLayerRecord *hidden = saver.addImageLayer(QStringLiteral("Hidden"), QPoint(2, 2), patch, false);
+    hidden->visible = false;
+    PSDLayerRecord *faintLayer = saver.addImageLayer(QStringLiteral("Faint"), QPoint(10, 5), patch, false);
+    faintLayer->opacity = 204;
+    if (rich) {
+        // Readers that know none of these blocks skip them; the adjustment has no pixels to list.
+        PSDLayerEffects *effects = hidden->addLayerStyle();
+        effects->dropShadows.resize(2);
+        effects->strokes.resize(1);
+        faintLayer->isTextLayer = true;
+        fillText(*faintLayer->addTextData(), {{QStringLiteral("Faint"), 0, QStringLiteral("DejaVuSans"), 12, false, false}}, 150, false, {});
+        saver.addEffectLayer(QStringLiteral("Levels"), psd_layer_type_levels)->addAdjustmentData()->levels[0].gamma = 1.2;
+    }
     saver.addImageLayer(QStringLiteral("Name \u00e9\u4e2d"), QPoint(20, 15), patch, false);
     saver.addImageLayer(QStringLiteral("Back"), QPoint(0, 0), page, false);
     saver.addCompositeLayer(page);
@@ -932,6 +1311,508 @@ void TestPsdFiles::layerToolCopiesRecords()
         QCOMPARE(obj->getOtherParams(QStringLiteral("obj_expand")).toBool(), expanded);
     QVERIFY(!CPsdLayerTool::setPsdLayerInfo(nullptr, &record, nullptr));
     ReleaseFramework();
+}
+
+void TestPsdFiles::textLayerRoundTrips()
+{
+    PSDTextData sent;
+    fillText(sent,
+             {{QStringLiteral("Hey"), 0, QStringLiteral("DejaVuSans"), 18, true, false},
+              {QStringLiteral("yo"), 1, QStringLiteral("DejaVuSerif-Bold"), 9, false, true}},
+             144, true, {2, 3, 40, 90});
+    const double transform[6] = {0.9, 0.1, -0.1, 0.9, 12.5, 30.25};
+    std::copy(transform, transform + 6, sent.transform);
+    sent.bounds = {1, -2.5, -20, 60, 8};
+    sent.boundingBox = {1, -1, -19, 59, 7};
+    sent.warp = {1, 30.0, 5.0, -5.0, 1};
+    sent.textRect = QRect(0, 0, 60, 28);
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(64, 32, 4, 8, psd_color_mode_rgb));
+    saver.setResolution(144);
+    QImage pixels(20, 10, QImage::Format_ARGB32);
+    pixels.fill(qRgba(1, 2, 3, 255));
+    PSDLayerRecord *record = saver.addImageLayer(QStringLiteral("words"), QPoint(3, 4), pixels, false);
+    record->isTextLayer = true;
+    *record->addTextData() = sent;
+    const QString path = m_dir.filePath(QStringLiteral("text.psd"));
+    QCOMPARE(saver.save(path), 0);
+
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QVERIFY(parser.hasTextLayer());
+    QVERIFY(parser.warnings().isEmpty());
+    const PSDLayerRecord &r = *parser.getLayerInfo()->layers[0];
+    QVERIFY(r.isTextLayer);
+    QVERIFY(parser.getLayerImage(r.layerId));
+    const PSDTextData &got = *r.textData;
+    QCOMPARE(got.text, QStringLiteral("Hey\ryo"));
+    QCOMPARE(got.engineDict.at(QStringLiteral("Editor/Text")).toString(), QStringLiteral("Hey\ryo"));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(got.transform[i], transform[i]);
+    QCOMPARE(got.orientation, QStringLiteral("Vrtc"));
+    QCOMPARE(got.antiAlias, sent.antiAlias);
+    QVERIFY(got.bounds == sent.bounds);
+    QVERIFY(got.boundingBox == sent.boundingBox);
+    QVERIFY(got.warp == sent.warp);
+    QCOMPARE(got.textRect, sent.textRect);
+    QCOMPARE(got.shapeType(), 1);
+    QCOMPARE(got.boxBounds(), (QVector<double>{2, 3, 40, 90}));
+    QCOMPARE(got.resourceDict, sent.resourceDict);
+
+    QCOMPARE(r.textRuns.size(), 2);
+    const QVariantMap hey = r.textRuns[0], yo = r.textRuns[1];
+    QCOMPARE(hey.value(QStringLiteral("text")).toString(), QStringLiteral("Hey"));
+    QCOMPARE(yo.value(QStringLiteral("text")).toString(), QStringLiteral("yo"));
+    QCOMPARE(hey.value(QStringLiteral("paragraphListId")).toInt(), 0);
+    QCOMPARE(yo.value(QStringLiteral("paragraphListId")).toInt(), 1);
+    QVERIFY(qAbs(hey.value(QStringLiteral("font_pointsize")).toDouble() - 18) < 1e-3);
+    QVERIFY(qAbs(yo.value(QStringLiteral("font_pointsize")).toDouble() - 9) < 1e-3);
+    QVERIFY(qAbs(hey.value(QStringLiteral("horizontal_scaled")).toDouble() - 100) < 1e-3);
+    QVERIFY(qAbs(yo.value(QStringLiteral("vertical_scaled")).toDouble() - 100) < 1e-3);
+    QVERIFY(qAbs(hey.value(QStringLiteral("paragraph_after_space")).toDouble() - 6) < 1e-3);
+    QVERIFY(hey.value(QStringLiteral("font_bold")).toBool());
+    QVERIFY(!hey.value(QStringLiteral("font_underline")).toBool());
+    QVERIFY(yo.value(QStringLiteral("font_underline")).toBool());
+    // Centred vertical text.
+    QCOMPARE(yo.value(QStringLiteral("textalignment")).toInt(), 128);
+}
+
+void TestPsdFiles::readsRichTextFixture_data()
+{
+    QTest::addColumn<int>("layer");
+    QTest::addColumn<QString>("orientation");
+    QTest::addColumn<QVector<double>>("box");
+    QTest::newRow("point") << 0 << QStringLiteral("Hrzn") << QVector<double>();
+    QTest::newRow("box") << 1 << QStringLiteral("Hrzn") << QVector<double>{0, 0, 120, 40};
+    QTest::newRow("vertical") << 2 << QStringLiteral("Vrtc") << QVector<double>{0, 0, 30, 90};
+}
+
+void TestPsdFiles::readsRichTextFixture()
+{
+    QFETCH(int, layer);
+    QFETCH(QString, orientation);
+    QFETCH(QVector<double>, box);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/rich-text.psd"))), qPrintable(parser.errorString()));
+    QVERIFY(parser.warnings().isEmpty());
+    const PSDLayerRecord &r = *parser.getLayerInfo()->layers[layer];
+    QVERIFY(r.isTextLayer && r.textData);
+    QCOMPARE(r.textData->text, QStringLiteral("Hey\ryo"));
+    QCOMPARE(r.textData->orientation, orientation);
+    QCOMPARE(r.textData->shapeType(), box.isEmpty() ? 0 : 1);
+    QCOMPARE(r.textData->boxBounds(), box);
+    QCOMPARE(r.textData->warp.style, 1);
+    QCOMPARE(r.textData->warp.value, 30.0);
+    QCOMPARE(r.textRuns.size(), 2);
+    QCOMPARE(r.textRuns[0].value(QStringLiteral("font_pointsize")).toDouble(), 18.0);
+    QCOMPARE(r.textRuns[1].value(QStringLiteral("font_pointsize")).toDouble(), 9.0);
+    QCOMPARE(r.textRuns[1].value(QStringLiteral("paragraphListId")).toInt(), 1);
+    // PostScript names become family and style where the fonts are installed.
+    QString family, style;
+    PsdTextCodec::splitFontName(QStringLiteral("DejaVuSerif-Bold"), &family, &style);
+    QCOMPARE(r.textRuns[1].value(QStringLiteral("font_family")).toString(), family);
+    QCOMPARE(r.textRuns[1].value(QStringLiteral("font_style")).toString(), style);
+    if (family == QLatin1String("DejaVuSerif-Bold"))
+        QSKIP("DejaVu fonts are not installed");
+    QCOMPARE(family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(style, QStringLiteral("Bold"));
+    QCOMPARE(r.textRuns[0].value(QStringLiteral("font_family")).toString(), QStringLiteral("DejaVu Sans"));
+    // "Book" is the plain face.
+    QCOMPARE(r.textRuns[0].value(QStringLiteral("font_style")).toString(), QString());
+}
+
+void TestPsdFiles::effectBlocksAgree()
+{
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/rich-effects.psd"))), qPrintable(parser.errorString()));
+    QVERIFY(parser.warnings().isEmpty());
+    Canvas canvas;
+    QStringList styles;
+    for (PSDLayerRecord *r : parser.getLayerInfo()->layers) {
+        CVDRootObject *obj = canvas.object();
+        QVERIFY(CPsdLayerTool::setPsdLayerInfo(obj, r, &parser));
+        styles << obj->getOtherParams(QStringLiteral("layerStyleData")).toString();
+    }
+    QCOMPARE(styles.size(), 2);
+    // The multi-effect block wins over the single one beside it.
+    QCOMPARE(styles[1], styles[0]);
+    CLSLayerStyleAllParams style;
+    QVERIFY(style.jsonToParams(styles[0]));
+    QCOMPARE(style.dropShadows.size(), 1);
+    QCOMPARE(style.dropShadows[0].distance, 5.0);
+    QCOMPARE(style.globalAngle, 90.0);
+    QVERIFY(style.outerGlow.contains && style.innerGlow.contains && style.bevel.contains && style.satin.contains);
+    QVERIFY(style.patternOverlay.contains);
+    QCOMPARE(style.strokes.size(), 1);
+    QCOMPARE(style.gradientOverlays.size(), 1);
+    QCOMPARE(style.colorOverlays.size(), 1);
+    for (const QString &file : parser.getTmpPatternFiles())
+        QFile::remove(file);
+}
+
+void TestPsdFiles::adjustmentsRoundTrip_data()
+{
+    QTest::addColumn<int>("kind");
+    const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 16, 17, 18, 20};
+    for (int kind : kinds)
+        QTest::addRow("kind %d", kind) << kind;
+}
+
+void TestPsdFiles::adjustmentsRoundTrip()
+{
+    QFETCH(int, kind);
+    const PSDAdjustmentData sent = sampleAdjustment(kind);
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(8, 8, 4, 8, psd_color_mode_rgb));
+    PSDLayerRecord *record = saver.addEffectLayer(QStringLiteral("adjust"), psd_layer_type(kind));
+    *record->addAdjustmentData() = sent;
+    const QString path = m_dir.filePath(QStringLiteral("adjust.psd"));
+    QCOMPARE(saver.save(path), 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QVERIFY(parser.warnings().isEmpty());
+    PSDLayerRecord *r = parser.getLayerInfo()->layers[0];
+    QCOMPARE(int(r->layerKind), kind);
+    QVERIFY(r->adjustment);
+    QCOMPARE(PsdAdjustmentCodec::write(r->layerKind, *r->adjustment), PsdAdjustmentCodec::write(psd_layer_type(kind), sent));
+    Canvas canvas;
+    CVDRootObject *obj = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdAdjustLayerInfo(obj, r, &parser));
+    checkKindClass(kind, obj->getOtherParams(QStringLiteral("effectlayer_params")).toString());
+}
+
+void TestPsdFiles::readsRichAdjustmentFixture()
+{
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/rich-adjustments.psd"))), qPrintable(parser.errorString()));
+    QVERIFY(parser.warnings().isEmpty());
+    QHash<QString, PSDLayerRecord *> byName;
+    for (PSDLayerRecord *r : parser.getLayerInfo()->layers)
+        byName.insert(r->name, r);
+    // Kinds this program reads without their settings.
+    QCOMPARE(int(byName.value(QStringLiteral("phfl"))->layerKind), 13);
+    QCOMPARE(int(byName.value(QStringLiteral("mixr"))->layerKind), 14);
+    QCOMPARE(int(byName.value(QStringLiteral("clrL"))->layerKind), 15);
+    QCOMPARE(int(byName.value(QStringLiteral("grdm"))->layerKind), 19);
+    QCOMPARE(int(byName.value(QStringLiteral("levl"))->layerKind), 5);
+    QCOMPARE(byName.value(QStringLiteral("levl"))->adjustment->levels[0].gamma, 1.5);
+    QCOMPARE(byName.value(QStringLiteral("curv"))->adjustment->extraCurves.value(0).points.value(1), QPoint(128, 160));
+    Canvas canvas;
+    // The old hue block becomes hue and saturation.
+    PSDLayerRecord *oldHue = byName.value(QStringLiteral("hue"));
+    QCOMPARE(int(oldHue->layerKind), 9);
+    CVDRootObject *obj = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdAdjustLayerInfo(obj, oldHue, &parser));
+    const QString json = obj->getOtherParams(QStringLiteral("effectlayer_params")).toString();
+    QCOMPARE(CEffectLayerParams::typeOf(json), int(CEffectLayerParams::EL_HslAdjust));
+    CELHslAdjustParams hue;
+    QVERIFY(hue.fromJson(json));
+    QCOMPARE(hue.paramData[0][4], -30.0);
+    // The old effect block is ignored beside the new one.
+    const PSDLayerRecord *styled = byName.value(QStringLiteral("old effects"));
+    QVERIFY(styled->effects);
+    QCOMPARE(styled->effects->dropShadows.size(), 1);
+    QCOMPARE(styled->effects->bevels.size(), 1);
+    // The pattern fill names the file's pattern; its picture is kept on the object.
+    CVDRootObject *fill = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdAdjustLayerInfo(fill, byName.value(QStringLiteral("PtFl")), &parser));
+    QCOMPARE(fill->getImageByName(QStringLiteral("effect_layer_patt_image")).size(), QSize(4, 4));
+    for (const QString &file : parser.getTmpPatternFiles())
+        QFile::remove(file);
+}
+
+void TestPsdFiles::gradientPointsGiveBackGeometry_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("linear 45") << 0 << 45 << 100 << QPoint();
+    QTest::newRow("linear -30 short") << 0 << -30 << 70 << QPoint();
+    QTest::newRow("linear 180 long") << 0 << 180 << 150 << QPoint();
+    QTest::newRow("radial off centre") << 1 << 0 << 100 << QPoint(10, -20);
+    QTest::newRow("radial small") << 1 << 0 << 40 << QPoint();
+    QTest::newRow("angle") << 2 << 135 << 100 << QPoint(-25, 10);
+}
+
+void TestPsdFiles::gradientPointsGiveBackGeometry()
+{
+    QFETCH(int, type);
+    QFETCH(int, angle);
+    QFETCH(int, scale);
+    QFETCH(QPoint, offset);
+    PSDLayerRecord record;
+    record.layerKind = psd_layer_type_gradient_fill;
+    PSDAdjustmentData *a = record.addAdjustmentData();
+    a->gradient = twoStops();
+    a->gradientType = type;
+    a->gradientAngle = angle;
+    a->gradientScale = scale;
+    a->gradientOffsetX = offset.x();
+    a->gradientOffsetY = offset.y();
+    Canvas canvas;
+    CVDRootObject *obj = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdAdjustLayerInfo(obj, &record, nullptr));
+    CELGradiantColorParams params;
+    QVERIFY(params.fromJson(obj->getOtherParams(QStringLiteral("effectlayer_params")).toString()));
+    int gotAngle = 0, gotScale = 0;
+    QPoint gotOffset;
+    measureGradient(type, params.beginPos, params.endPos, gotAngle, gotScale, gotOffset);
+    QVERIFY2(qAbs(gotAngle - angle) <= 1, qPrintable(QStringLiteral("%1 from %2 to %3").arg(gotAngle).arg(params.beginPos, params.endPos)));
+    QVERIFY2(qAbs(gotScale - scale) <= 1, qPrintable(QString::number(gotScale)));
+    QVERIFY(qAbs(gotOffset.x() - offset.x()) <= 1 && qAbs(gotOffset.y() - offset.y()) <= 1);
+}
+
+void TestPsdFiles::effectsRoundTrip()
+{
+    PSDLayerEffects sent;
+    psd_layer_effects_drop_shadow near, far;
+    near.blendMode = QStringLiteral("Mltp");
+    near.distance = 4;
+    near.angle = -90;
+    near.color = QColor(10, 20, 30);
+    far.distance = 17;
+    far.opacity = 40;
+    far.useGlobalLight = false;
+    sent.dropShadows = {near, far};
+    psd_layer_effects_inner_shadow inner;
+    inner.choke = 12;
+    inner.noise = 7;
+    sent.innerShadows = {inner};
+    psd_layer_effects_stroke stroke;
+    stroke.fillType = psd_fill_gradient;
+    stroke.gradient = twoStops();
+    stroke.gradientType = 2;
+    stroke.gradientAngle = 33;
+    stroke.gradientOffset = QPointF(5, -5);
+    stroke.position = 2;
+    stroke.size = 4;
+    sent.strokes = {stroke};
+    psd_layer_effects_pattern_overlay pattern;
+    pattern.pattern.name = QStringLiteral("Checks");
+    pattern.pattern.identifier = QStringLiteral("abc-123");
+    pattern.scale = 55;
+    pattern.angle = -45;
+    sent.patternOverlays = {pattern};
+    // Placeholders, as the export writes for kinds the style lacks.
+    sent.outerGlows = {psd_layer_effects_outer_glow()};
+    sent.innerGlows = {psd_layer_effects_inner_glow()};
+    sent.colorOverlays = {psd_layer_effects_color_overlay()};
+    sent.gradientOverlays = {psd_layer_effects_gradient_overlay()};
+    sent.bevels = {psd_layer_effects_bevel_emboss()};
+    sent.satins = {psd_layer_effects_satin()};
+    sent.outerGlows[0].present = sent.innerGlows[0].present = sent.colorOverlays[0].present = false;
+    sent.gradientOverlays[0].present = sent.bevels[0].present = sent.satins[0].present = false;
+
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(8, 8, 4, 8, psd_color_mode_rgb));
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::green);
+    *saver.addImageLayer(QStringLiteral("styled"), QPoint(), pixels, false)->addLayerStyle() = sent;
+    const QString path = m_dir.filePath(QStringLiteral("effects.psd"));
+    QCOMPARE(saver.save(path), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("8BIMlmfx"));
+
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    PSDLayerRecord *r = parser.getLayerInfo()->layers[0];
+    QVERIFY(r->effects);
+    const PSDLayerEffects &got = *r->effects;
+    QCOMPARE(got.dropShadows.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto &a = got.dropShadows[i], &b = sent.dropShadows[i];
+        QCOMPARE(a.distance, b.distance);
+        QCOMPARE(a.angle, b.angle);
+        QCOMPARE(a.opacity, b.opacity);
+        QCOMPARE(a.useGlobalLight, b.useGlobalLight);
+        QCOMPARE(a.color.rgb(), b.color.rgb());
+        QCOMPARE(a.blendMode, b.blendMode);
+        QCOMPARE(a.contour, b.contour);
+    }
+    QCOMPARE(got.innerShadows.value(0).choke, 12);
+    QCOMPARE(got.innerShadows.value(0).noise, 7);
+    const psd_layer_effects_stroke &s = got.strokes.value(0);
+    QCOMPARE(s.fillType, int(psd_fill_gradient));
+    QCOMPARE(s.gradientType, 2);
+    QCOMPARE(s.gradientAngle, 33);
+    QCOMPARE(s.gradientOffset, QPointF(5, -5));
+    QCOMPARE(s.position, 2);
+    QCOMPARE(s.size, 4);
+    QCOMPARE(s.gradient.colorStops.size(), 2);
+    QCOMPARE(s.gradient.transparencyStops.value(1).opacity, 50.0);
+    QCOMPARE(got.patternOverlays.value(0).pattern.identifier, QStringLiteral("abc-123"));
+    QCOMPARE(got.patternOverlays.value(0).scale, 55);
+    QCOMPARE(got.patternOverlays.value(0).angle, -45);
+    QVERIFY(!got.bevels.value(0).present && !got.satins.value(0).present);
+
+    Canvas canvas;
+    CVDRootObject *obj = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdLayerInfo(obj, r, &parser));
+    CLSLayerStyleAllParams style;
+    QVERIFY(style.jsonToParams(obj->getOtherParams(QStringLiteral("layerStyleData")).toString()));
+    QCOMPARE(style.dropShadows.size(), 2);
+    QCOMPARE(style.dropShadows[0].blendmode, QStringLiteral("Multiply"));
+    QCOMPARE(style.dropShadows[1].distance, 17.0);
+    QCOMPARE(style.innerShadows.size(), 1);
+    QCOMPARE(style.strokes.size(), 1);
+    QCOMPARE(style.strokes[0].filltype, 1);
+    QCOMPARE(style.strokes[0].color.type, 2);
+    QVERIFY(style.patternOverlay.contains);
+    // Placeholders make no entries.
+    QVERIFY(!style.outerGlow.contains && !style.innerGlow.contains && !style.bevel.contains && !style.satin.contains);
+    QVERIFY(style.colorOverlays.isEmpty() && style.gradientOverlays.isEmpty());
+}
+
+void TestPsdFiles::layerStyleFromEachKind_data()
+{
+    QTest::addColumn<int>("kind");
+    const char *names[] = {"drop shadow", "inner shadow", "outer glow", "colour overlay", "gradient overlay",
+                           "pattern overlay", "stroke", "inner glow", "bevel", "satin"};
+    for (int k = 0; k < 10; ++k)
+        QTest::newRow(names[k]) << k;
+}
+
+void TestPsdFiles::layerStyleFromEachKind()
+{
+    QFETCH(int, kind);
+    PSDLayerEffects sent;
+    auto common = [](psd_layer_effects_base &e) {
+        e.blendMode = QStringLiteral("Mltp");
+        e.opacity = 37;
+        e.color = QColor(1, 2, 3);
+    };
+    switch (kind) {
+    case 0: sent.dropShadows.resize(1); common(sent.dropShadows[0]); sent.dropShadows[0].angle = -60; break;
+    case 1: sent.innerShadows.resize(1); common(sent.innerShadows[0]); sent.innerShadows[0].distance = 9; break;
+    case 2: sent.outerGlows.resize(1); common(sent.outerGlows[0]); sent.outerGlows[0].size = 13; break;
+    case 3: sent.colorOverlays.resize(1); common(sent.colorOverlays[0]); break;
+    case 4: sent.gradientOverlays.resize(1); common(sent.gradientOverlays[0]); sent.gradientOverlays[0].gradientType = 1; break;
+    case 5: sent.patternOverlays.resize(1); common(sent.patternOverlays[0]); sent.patternOverlays[0].scale = 55; break;
+    case 6: sent.strokes.resize(1); common(sent.strokes[0]); sent.strokes[0].position = 2; break;
+    case 7: sent.innerGlows.resize(1); common(sent.innerGlows[0]); sent.innerGlows[0].source = 1; break;
+    case 8: {
+        sent.bevels.resize(1);
+        psd_layer_effects_bevel_emboss &b = sent.bevels[0];
+        b.style = 2;
+        b.technique = 1;
+        b.depth = 150;
+        b.direction = 1;
+        b.soften = 3;
+        b.shadowBlendMode = QStringLiteral("Mltp");
+        b.shadowOpacity = 37;
+        break;
+    }
+    default: sent.satins.resize(1); common(sent.satins[0]); sent.satins[0].invert = false; break;
+    }
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(8, 8, 4, 8, psd_color_mode_rgb));
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::green);
+    *saver.addImageLayer(QStringLiteral("styled"), QPoint(), pixels, false)->addLayerStyle() = sent;
+    const QString path = m_dir.filePath(QStringLiteral("kind.psd"));
+    QCOMPARE(saver.save(path), 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    Canvas canvas;
+    CVDRootObject *obj = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdLayerInfo(obj, parser.getLayerInfo()->layers[0], &parser));
+    CLSLayerStyleAllParams s;
+    QVERIFY(s.jsonToParams(obj->getOtherParams(QStringLiteral("layerStyleData")).toString()));
+    const QColor colour(1, 2, 3);
+    switch (kind) {
+    case 0:
+        QCOMPARE(s.dropShadows.size(), 1);
+        QCOMPARE(s.dropShadows[0].blendmode, QStringLiteral("Multiply"));
+        QCOMPARE(s.dropShadows[0].opacity, 37.0);
+        QCOMPARE(s.dropShadows[0].angle, -60.0);
+        QCOMPARE(s.dropShadows[0].fillcolor, colour);
+        break;
+    case 1: QCOMPARE(s.innerShadows.value(0).distance, 9.0); QCOMPARE(s.innerShadows.value(0).opacity, 37.0); break;
+    case 2: QVERIFY(s.outerGlow.contains); QCOMPARE(s.outerGlow.size, 13.0); QCOMPARE(s.outerGlow.blendmode, QStringLiteral("Multiply")); break;
+    case 3: QCOMPARE(s.colorOverlays.value(0).fillcolor, colour); QCOMPARE(s.colorOverlays.value(0).opacity, 37.0); break;
+    case 4: QCOMPARE(s.gradientOverlays.value(0).color.type, 1); QCOMPARE(s.gradientOverlays.value(0).opacity, 37.0); break;
+    case 5: QVERIFY(s.patternOverlay.contains); QCOMPARE(s.patternOverlay.scale, 55.0); break;
+    case 6: QCOMPARE(s.strokes.value(0).style, 2); QCOMPARE(s.strokes.value(0).fillcolor, colour); break;
+    case 7: QVERIFY(s.innerGlow.contains); QCOMPARE(s.innerGlow.source, 1); QCOMPARE(s.innerGlow.opacity, 37.0); break;
+    case 8:
+        QVERIFY(s.bevel.contains);
+        QCOMPARE(s.bevel.style, 2);
+        QCOMPARE(s.bevel.method, 1);
+        QCOMPARE(s.bevel.depath, 150.0);
+        QCOMPARE(s.bevel.direction, 1);
+        QCOMPARE(s.bevel.chock, 3.0);
+        QCOMPARE(s.bevel.shadowblendmode, QStringLiteral("Multiply"));
+        QCOMPARE(s.bevel.shadowopacity, 37.0);
+        break;
+    default: QVERIFY(s.satin.contains); QVERIFY(!s.satin.invert); QCOMPARE(s.satin.opacity, 37.0); break;
+    }
+}
+
+void TestPsdFiles::patternsComeBackAsFiles()
+{
+    QImage picture(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            picture.setPixel(x, y, qRgba(40 * x, 80 * y, 7, 255 - 20 * x));
+    PE_Pattern pattern;
+    pattern.name = QStringLiteral("../../escape/name");
+    pattern.identifier = QStringLiteral("abc-123");
+    pattern.image = picture;
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(8, 8, 4, 8, psd_color_mode_rgb));
+    saver.addPattern(pattern);
+    PSDLayerRecord *fill = saver.addEffectLayer(QStringLiteral("fill"), psd_layer_type_pattern_fill);
+    fill->addAdjustmentData()->pattern.identifier = pattern.identifier;
+    const QString path = m_dir.filePath(QStringLiteral("pattern.psd"));
+    QCOMPARE(saver.save(path), 0);
+
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    const QStringList files = parser.getTmpPatternFiles();
+    QCOMPARE(files.size(), 1);
+    QVERIFY(!files[0].contains(QStringLiteral("escape")));
+    QCOMPARE(QFileInfo(files[0]).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(QImage(files[0]).convertToFormat(QImage::Format_ARGB32), picture);
+    QCOMPARE(parser.patterns().value(0).name, pattern.name);
+    Canvas canvas;
+    CVDRootObject *obj = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdAdjustLayerInfo(obj, parser.getLayerInfo()->layers[0], &parser));
+    CELPatternParams params;
+    QVERIFY(params.fromJson(obj->getOtherParams(QStringLiteral("effectlayer_params")).toString()));
+    QCOMPARE(params.texturefile, files[0]);
+    QFile::remove(files[0]);
+    // The picture outlives its file.
+    QCOMPARE(QImage(obj->getImageByName(QStringLiteral("effect_layer_patt_image"))).convertToFormat(QImage::Format_ARGB32), picture);
+}
+
+void TestPsdFiles::damagedRichBlocksDropOnlyThemselves_data()
+{
+    QTest::addColumn<QString>("name");
+    const QDir folder(testData(QStringLiteral("hostile/psd")));
+    const QStringList files = folder.entryList({QStringLiteral("rich-*.psd")}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 7);
+    for (const QString &name : files)
+        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+}
+
+void TestPsdFiles::damagedRichBlocksDropOnlyThemselves()
+{
+    QFETCH(QString, name);
+    QElapsedTimer timer;
+    timer.start();
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, name), qPrintable(parser.errorString()));
+    QCOMPARE(parser.warnings().size(), 1);
+    const PSDLayerRecord *r = parser.getLayerInfo()->layers.value(0);
+    QVERIFY(r);
+    QVERIFY(!r->textData && !r->effects && !r->adjustment && r->textRuns.isEmpty());
+    QVERIFY(parser.patterns().isEmpty());
+    const QImageEx *pixels = parser.getLayerImage(r->layerId);
+    QVERIFY(pixels);
+    QCOMPARE(pixels->pixel(1, 1), qRgba(10, 200, 30, 255));
+    QVERIFY(timer.elapsed() < kPromptMs);
 }
 
 QTEST_MAIN(TestPsdFiles)

@@ -1,7 +1,11 @@
-// Layered documents read in full: records, masks, layer pictures and the composite.
+// Layered documents read in full: records, masks, layer pictures, the composite, and the
+// text, adjustment, effect and pattern blocks.
 #include "FuzzSupport.h"
 
 #include "psd/CPePsdParser.h"
+#include "psd/PsdTextData.h"
+
+#include <QFile>
 
 INKVANE_FUZZ_INIT
 
@@ -14,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (const PSDLayerMaskSection *section = parser.getLayerInfo()) {
         for (const PSDLayerRecord *r : section->layers) {
+            if (r->textData)
+                r->textData->boxBounds();
             if (const QImageEx *image = parser.getLayerImage(r->layerId))
                 image->pixel(image->width() - 1, image->height() - 1);
             QRect rect;
@@ -25,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (parser.mergedImage())
         parser.mergedImage()->pixel(0, 0);
+    for (const QString &file : parser.getTmpPatternFiles())
+        QFile::remove(file);
     return 0;
 }

@@ -2,7 +2,8 @@
 """Writes tests/data/psd/rich-*.psd: layered documents with the blocks no Debian tool writes
 (type layers, adjustment and fill layers, layer effects, patterns), from the published
 format alone. Standard library only; shares nothing with the program's own writer.
-    tools/psd-fixtures/make_rich.py [folder]"""
+    tools/psd-fixtures/make_rich.py [folder]
+    tools/psd-fixtures/make_rich.py --hostile [folder]   (damaged blocks for tests/data/hostile/psd)"""
 import os, struct, sys
 
 DPI = 144
@@ -201,15 +202,16 @@ def stroke():
     return Obj('FrFX', common('Nrml', 100, (0, 0, 255)) + [('Styl', Enm('FStl', 'CtrF')), ('PntT', Enm('FrFl', 'SClr')),
                ('Sz  ', Unt('#Pxl', 3.0))])
 
-def effects(multi):
+def effects(multi, decoy=False):
+    """The same ten effects either way; a decoy changes the drop shadow, to show which block won."""
     head = [('Scl ', Unt('#Prc', 100.0)), ('masterFXSwitch', Bol(True))]
     if multi:
-        items = [('dropShadowMulti', Lst([shadow('DrSh', 5), shadow('DrSh', 12)])), ('innerShadowMulti', Lst([shadow('IrSh', 3)])),
+        items = [('dropShadowMulti', Lst([shadow('DrSh', 5)])), ('innerShadowMulti', Lst([shadow('IrSh', 3)])),
                  ('OrGl', glow('OrGl', [])), ('solidFillMulti', Lst([overlay()])), ('gradientFillMulti', Lst([grad_overlay()])),
                  ('patternFill', pattern_overlay()), ('frameFXMulti', Lst([stroke()])),
                  ('IrGl', glow('IrGl', [('glwS', Enm('IGSr', 'SrcE'))])), ('ebbl', bevel()), ('ChFX', satin())]
     else:
-        items = [('DrSh', shadow('DrSh', 5)), ('IrSh', shadow('IrSh', 3)), ('OrGl', glow('OrGl', [])),
+        items = [('DrSh', shadow('DrSh', 99 if decoy else 5)), ('IrSh', shadow('IrSh', 3)), ('OrGl', glow('OrGl', [])),
                  ('IrGl', glow('IrGl', [('glwS', Enm('IGSr', 'SrcE'))])), ('ebbl', bevel()), ('ChFX', satin()),
                  ('SoFi', overlay()), ('GrFl', grad_overlay()), ('patternFill', pattern_overlay()), ('FrFX', stroke())]
     return u32(0) + u32(16) + desc('null', head + items)
@@ -270,6 +272,42 @@ def document(layers, patterns=b'', size=(64, 32)):
     composite = u16(0) + b'\x80' * (width * height * 3) + b'\xff' * (width * height)
     return head + u32(len(section)) + section + composite
 
+def hostile(folder):
+    """Damaged rich blocks, each in a layer that has pixels: the reader drops the block only."""
+    os.makedirs(folder, exist_ok=True)
+    fill = (10, 200, 30, 255)
+    def one(key, data):
+        return document([('victim', (0, 0, 4, 4), [(key, data)], fill)], size=(8, 8))
+    deep = (b'Objc', desc('null', []))
+    for _ in range(40):
+        deep = (b'Objc', desc('null', [('deep', deep)]))
+    bad_engine = lambda engine: text_layer_raw(engine)
+    files = {
+        'rich-descriptor-too-deep.psd': one('lfx2', u32(0) + u32(16) + desc('null', [('DrSh', deep)])),
+        'rich-descriptor-count-past-bytes.psd': one('SoCo', u32(16) + ustr('') + ident('null') + u32(0x7FFFFFFF)),
+        'rich-list-count-past-bytes.psd': one('lmfx', u32(0) + u32(16) + ustr('') + ident('null') + u32(1) +
+                                              ident('dropShadowMulti') + b'VlLs' + u32(0x10000000)),
+        'rich-descriptor-unknown-type.psd': one('GdFl', u32(16) + ustr('') + ident('null') + u32(1) + ident('Grad') + b'zzzz' + u32(0)),
+        'rich-engine-data-unbalanced.psd': one('TySh', bad_engine(b'\n\n<<\n/EngineDict << /Editor << /Text (\xfe\xff\x00H)\n')),
+        'rich-engine-data-too-deep.psd': one('TySh', bad_engine(b'<< /EngineDict ' + b'[' * 5000 + b']' * 5000 + b' >>')),
+        'rich-pattern-oversized.psd': document([('victim', (0, 0, 4, 4), [], fill)],
+                                               oversized_pattern(), size=(8, 8)),
+    }
+    for name, data in files.items():
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
+
+def text_layer_raw(engine):
+    d = desc('TxLr', [('Txt ', Txt('H\r')), ('Ornt', Enm('Ornt', 'Hrzn')), ('EngineData', Raw(engine))])
+    warp = desc('warp', [('warpStyle', Enm('warpStyle', 'warpNone'))])
+    return u16(1) + f64(1) + f64(0) + f64(0) + f64(1) + f64(0) + f64(0) + u16(50) + u32(16) + d + u16(1) + u32(16) + warp
+
+def oversized_pattern():
+    # A 4 x 4 pattern whose picture declares a million pixels a side.
+    array = u32(0) + u32(0) + u32(1000000) + u32(1000000) + u32(3)
+    p = u32(1) + u32(3) + u16(4) + u16(4) + ustr('Huge') + u8(4) + b'huge' + u32(3) + u32(len(array)) + array
+    return pad(u32(len(p)) + p, 4)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     fonts = ['DejaVuSans', 'DejaVuSerif-Bold']
@@ -286,7 +324,7 @@ def main(folder):
             pattern_data('Checks', PATTERN_ID, 4, 4)),
         'rich-effects.psd': document([
             ('single', (2, 2, 14, 14), [('lfx2', effects(False))], (30, 160, 60, 255)),
-            ('multi', (2, 20, 14, 32), [('lfx2', effects(False)), ('lmfx', effects(True))], (30, 60, 160, 255)),
+            ('multi', (2, 20, 14, 32), [('lfx2', effects(False, decoy=True)), ('lmfx', effects(True))], (30, 60, 160, 255)),
         ], pattern_data('Checks', PATTERN_ID, 4, 4)),
     }
     for name, data in files.items():
@@ -295,4 +333,8 @@ def main(folder):
             f.write(data)
 
 if __name__ == '__main__':
-    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'psd'))
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data')
+    if sys.argv[1:2] == ['--hostile']:
+        hostile(sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'hostile', 'psd'))
+    else:
+        main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'psd'))

@@ -515,7 +515,10 @@ QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
     if (r.isTextLayer && r.textData)
         out += block("TySh", PsdTextCodec::write(*r.textData));
     const QByteArray key = PsdAdjustmentCodec::keyOf(r.layerKind);
-    if (!key.isEmpty() && r.sectionKind == psd_section_none && !r.isTextLayer)
+    // Kinds whose settings this program does not read are written only as they were read.
+    const bool opaque = r.layerKind == psd_layer_type_photo_filter || r.layerKind == psd_layer_type_channel_mixer
+                        || r.layerKind == psd_layer_type_color_lookup || r.layerKind == psd_layer_type_gradient_map;
+    if (!key.isEmpty() && r.sectionKind == psd_section_none && !r.isTextLayer && (!opaque || (r.adjustment && !r.adjustment->keptBlock.isEmpty())))
         out += block(key.constData(), PsdAdjustmentCodec::write(r.layerKind, r.adjustment ? *r.adjustment : PSDAdjustmentData()));
     if (r.effects) {
         out += block("lfx2", PsdLayerEffectsCodec::writeSingle(*r.effects));

@@ -121,6 +121,7 @@ psd_layer_type kindOf(const QByteArray &key)
     static const QHash<QByteArray, psd_layer_type> kinds = {
         {"SoCo", psd_layer_type_solid_color},   {"GdFl", psd_layer_type_gradient_fill},
         {"PtFl", psd_layer_type_pattern_fill},  {"brit", psd_layer_type_brightness_contrast},
+        {"CgEd", psd_layer_type_brightness_contrast},
         {"levl", psd_layer_type_levels},        {"curv", psd_layer_type_curves},
         {"expA", psd_layer_type_exposure},      {"vibA", psd_layer_type_vibrance},
         {"hue2", psd_layer_type_hue_saturation}, {"hue ", psd_layer_type_hue_saturation_old},
@@ -151,6 +152,11 @@ QByteArray keyOf(psd_layer_type kind)
     case psd_layer_type_posterize: return "post";
     case psd_layer_type_threshold: return "thrs";
     case psd_layer_type_selective_color: return "selc";
+    case psd_layer_type_hue_saturation_old: return "hue ";
+    case psd_layer_type_photo_filter: return "phfl";
+    case psd_layer_type_channel_mixer: return "mixr";
+    case psd_layer_type_color_lookup: return "clrL";
+    case psd_layer_type_gradient_map: return "grdm";
     default: return QByteArray();
     }
 }
@@ -399,6 +405,11 @@ QByteArray write(psd_layer_type kind, const PSDAdjustmentData &a)
             put16(b, a.selectiveBlack.value(c));
         }
         return b;
+    case psd_layer_type_photo_filter:
+    case psd_layer_type_channel_mixer:
+    case psd_layer_type_color_lookup:
+    case psd_layer_type_gradient_map:
+        return a.keptBlock;
     default:
         return b;
     }
@@ -438,6 +449,16 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
         break;
     }
     case psd_layer_type_brightness_contrast:
+        if (key == "CgEd") {
+            // The newer form, a descriptor beside (or instead of) the old block.
+            const PsdValue d = readDescriptorBlock(s);
+            a.brightness = qint16(d.value(k("Brgh")).toInt());
+            a.contrast = qint16(d.value(k("Cntr")).toInt());
+            if (d.contains(k("means")))
+                a.mean = qint16(d.value(k("means")).toInt());
+            a.labOnly = d.value(k("Lab ")).toBool();
+            break;
+        }
         a.brightness = s.i16();
         a.contrast = s.i16();
         a.mean = s.i16();
@@ -554,8 +575,14 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
             a.selectiveBlack << s.i16();
         }
         break;
+    case psd_layer_type_photo_filter:
+    case psd_layer_type_channel_mixer:
+    case psd_layer_type_color_lookup:
+    case psd_layer_type_gradient_map:
+        a.keptBlock = s.bytes(s.left());
+        break;
     default:
-        // Kinds read without data, and the plain invert.
+        // The plain invert has no settings.
         break;
     }
     Q_UNUSED(kSelectiveRecords)

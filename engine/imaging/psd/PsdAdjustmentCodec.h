@@ -9,8 +9,8 @@
 class PsdStream;
 
 // Adjustment and fill blocks ('SoCo', 'GdFl', 'PtFl', 'brit', 'levl', 'curv', 'expA', 'vibA',
-// 'hue2', 'hue ', 'blnc', 'blwh', 'nvrt', 'post', 'thrs', 'selc') to and from
-// PSDAdjustmentData. 'phfl', 'mixr', 'clrL' and 'grdm' give their kind without data.
+// 'hue2', 'hue ', 'blnc', 'blwh', 'nvrt', 'post', 'thrs', 'selc'; 'CgEd' read only) to and from
+// PSDAdjustmentData. 'phfl', 'mixr', 'clrL' and 'grdm' give their kind, their bytes kept as read.
 namespace PsdAdjustmentCodec {
 
 // The kind a block key stands for; psd_layer_type_normal for other keys.

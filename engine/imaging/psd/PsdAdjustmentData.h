@@ -2,6 +2,7 @@
 
 #include "PsdRecords.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QPoint>
 #include <QString>
@@ -114,6 +115,10 @@ struct PSDAdjustmentData {
     // Posterize and threshold.
     qint16 posterizeLevels = 0;
     qint16 thresholdLevel = 0;
+
+    // The block of a kind read without its settings (photo filter, channel mixer, colour
+    // lookup, gradient map), written back unchanged.
+    QByteArray keptBlock;
 
     // Selective colour: per colour (reds, yellows, greens, cyans, blues, magentas, whites,
     // neutrals, blacks) one value in each list.

@@ -12,6 +12,8 @@ constexpr int kShortId = 4;
 constexpr qint64 kMinItemBytes = 8;     // a short key and a type
 constexpr qint64 kMinListItemBytes = 4; // a type
 constexpr qint64 kMaxIdLength = 1024;
+// Effect and text descriptors hold hundreds of items; a million is a block built to exhaust memory.
+constexpr int kMaxItems = 1 << 20;
 
 void put32(QByteArray &b, quint32 v)
 {
@@ -141,6 +143,10 @@ private:
 
     PsdValue item(const QByteArray &type, int depth)
     {
+        if (++m_items > kMaxItems) {
+            m_s.fail(QStringLiteral("Descriptor of more than %1 items").arg(kMaxItems));
+            return PsdValue();
+        }
         if (type == "Objc" || type == "GlbO")
             return descriptor(depth + 1);
         if (type == "VlLs") {
@@ -156,6 +162,8 @@ private:
             PsdValue list = PsdValue::list();
             for (quint32 i = 0; i < count && m_s.ok(); ++i) {
                 const QByteArray itemType = m_s.key();
+                if (!m_s.ok())
+                    break;
                 const PsdValue v = item(itemType, depth + 1);
                 if (m_s.ok())
                     list.append(v);
@@ -182,8 +190,7 @@ private:
             return PsdValue::boolean(m_s.u8() != 0);
         if (type == "type" || type == "GlbC") {
             const QString name = m_s.unicode();
-            PsdValue v = PsdValue::raw(name.toUtf8(), PsdValue::Class, readId());
-            return v;
+            return PsdValue::classRef(readId(), name);
         }
         if (type == "tdta" || type == "alis" || type == "Pth ") {
             const quint32 length = m_s.u32();
@@ -209,6 +216,7 @@ private:
     }
 
     PsdStream &m_s;
+    int m_items = 0;
 };
 
 void writeBody(QByteArray &b, const PsdValue &object);
@@ -272,7 +280,7 @@ void writeItem(QByteArray &b, const PsdValue &v)
         break;
     case PsdValue::Class:
         b += "type";
-        putUnicode(b, QString::fromUtf8(v.bytes()));
+        putUnicode(b, v.className());
         b += PsdDescriptor::id(v.classId());
         break;
     }

@@ -5,6 +5,8 @@
 namespace {
 
 const char kBomHigh = '\xfe';
+// Text layers hold thousands of values; a million is a block built to exhaust memory.
+constexpr int kMaxValues = 1 << 20;
 const char kBomLow = '\xff';
 
 class Parser
@@ -57,6 +59,10 @@ private:
 
     PsdValue value(int depth)
     {
+        if (++m_values > kMaxValues) {
+            fail(QStringLiteral("more than %1 values").arg(kMaxValues));
+            return PsdValue();
+        }
         if (depth > PsdEngineData::kMaxDepth) {
             fail(QStringLiteral("nested deeper than %1").arg(PsdEngineData::kMaxDepth));
             return PsdValue();
@@ -181,6 +187,7 @@ private:
 
     const QByteArray &m_data;
     int m_pos = 0;
+    int m_values = 0;
     QString m_error;
 };
 

@@ -20,6 +20,9 @@ constexpr int kWarpVersion = 1;
 constexpr double kPointsPerInch = 72.0;
 constexpr double kPercent = 100.0;
 constexpr int kNoSet = 999;
+// Each run becomes a map of some thirty keys: far more runs than any text has is a block built
+// to exhaust memory.
+constexpr int kMaxRuns = 1 << 16;
 const QChar kParagraphMark = QLatin1Char('\r');
 
 // Warp styles in the format's order; the index is the program's number.
@@ -230,6 +233,10 @@ bool PsdTextCodec::read(PsdStream &s, PSDTextData &text)
         if (!error.isEmpty())
             return s.fail(error);
         text.engineDict = top.value(QStringLiteral("EngineDict"));
+        const int runs = text.engineDict.at(QStringLiteral("StyleRun/RunLengthArray")).size()
+                         + text.engineDict.at(QStringLiteral("ParagraphRun/RunLengthArray")).size();
+        if (runs > kMaxRuns)
+            return s.fail(QStringLiteral("Text of %1 runs").arg(runs));
         text.resourceDict = top.value(QStringLiteral("ResourceDict"));
         text.documentResources = top.value(QStringLiteral("DocumentResources"));
         const PsdValue editorText = text.engineDict.at(QStringLiteral("Editor/Text"));
@@ -340,8 +347,8 @@ QVector<QVariantMap> PsdTextCodec::runList(const PSDTextData &text, double dpi)
         styleLengths << whole.size() + 1;
 
     // Paragraph ends as positions in the text; the lengths count the final mark too.
-    QVector<int> paragraphEnds;
-    int end = 0;
+    QVector<qint64> paragraphEnds;
+    qint64 end = 0;
     for (int length : paragraphLengths) {
         end += length;
         paragraphEnds << end;
@@ -352,13 +359,15 @@ QVector<QVariantMap> PsdTextCodec::runList(const PSDTextData &text, double dpi)
     int pos = 0;
     int paragraph = 0;
     int styleIndex = 0;
-    int styleEnd = styleLengths.value(0);
+    qint64 styleEnd = styleLengths.value(0);
     while (pos < whole.size()) {
         while (paragraph < paragraphEnds.size() - 1 && pos >= paragraphEnds.at(paragraph))
             ++paragraph;
         while (styleIndex < styleLengths.size() - 1 && pos >= styleEnd)
             styleEnd += styleLengths.at(++styleIndex);
-        const int cut = qMin(qMin(paragraphEnds.at(paragraph), qMax(styleEnd, pos + 1)), int(whole.size()));
+        // Text past the last style length belongs to the last run.
+        const qint64 styleLimit = pos >= styleEnd ? whole.size() : styleEnd;
+        const int cut = int(qMin(qMin(paragraphEnds.at(paragraph), styleLimit), qint64(whole.size())));
         QString piece = whole.mid(pos, cut - pos);
         pos = cut;
         piece.remove(kParagraphMark);

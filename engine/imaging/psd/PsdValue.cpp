@@ -85,6 +85,15 @@ PsdValue PsdValue::raw(const QByteArray &bytes, Type type, const QString &tag)
     return v;
 }
 
+PsdValue PsdValue::classRef(const QString &classId, const QString &className)
+{
+    PsdValue v;
+    v.m_type = Class;
+    v.m_tag = classId;
+    v.m_text2 = className;
+    return v;
+}
+
 bool PsdValue::toBool() const
 {
     switch (m_type) {

@@ -47,6 +47,7 @@ public:
     static PsdValue object(const QString &classId = QStringLiteral("null"), const QString &className = QString());
     static PsdValue list(const QVector<PsdValue> &items = {});
     static PsdValue raw(const QByteArray &bytes, Type type = Raw, const QString &tag = QString());
+    static PsdValue classRef(const QString &classId, const QString &className);
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Null; }
