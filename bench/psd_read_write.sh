@@ -5,7 +5,8 @@
 # times alternated, median taken: our full read (inkvane-psd info) against `convert big.psd null:`
 # and `vips copy big.psd x.v`; our write (inkvane-psd copy minus our read) against ImageMagick's
 # (`convert big.psd out.psd` minus its read). Prints the table rows of tools/bench.sh,
-# then cores, ImageMagick's limits and peak memory.
+# then the whole open as a document through the window (bench_open_psd beside the same two
+# reads), cores, ImageMagick's limits and peak memory.
 #   bench/psd_read_write.sh <inkvane-psd> [work folder]
 set -e
 ENGINE="$1"
@@ -53,6 +54,8 @@ row() {
 row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "convert big.psd null:" im_read
 row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "vips copy big.psd x.v" vips_read
 row "psd write, 5 layers 3000x2000" ours_write "convert big.psd out.psd minus its read" im_write
+OPENER="$(dirname "$ENGINE")/../bench/bench_open_psd"
+INKVANE_BENCH_PAIRS="$RUNS" "$OPENER" "$BIG"
 echo "file: $(stat -c %s "$BIG") bytes; cores: $(nproc)"
 echo "ImageMagick limits:"; identify -list resource | sed -n '3,20p'
 echo "peak memory (KB): ours read $(peak "$ENGINE" info "$BIG"), convert read $(peak convert "$BIG" null:)," \

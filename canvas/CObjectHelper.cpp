@@ -97,7 +97,11 @@ CVDRootObject *CObjectHelper::createTextObject(const TextLayerRecord &record)
     QDataStream stream(&buffer);
     // The object keeps its own copy of the pixels: the reader's buffer does not last.
     object->setTempValue(QStringLiteral("temp_img_data"), record.layerImage);
-    object->SetSpecialProperty(MakeFromLayer, stream, false);
+    // A text the text kind refuses leaves no empty object behind.
+    if (!object->SetSpecialProperty(MakeFromLayer, stream, false)) {
+        page->deleteObject(object, false);
+        return nullptr;
+    }
     return object;
 }
 

@@ -18,18 +18,6 @@ void CVDMainWindow::PdfDocumentCount()
                       QStringLiteral("warning"), true);
 }
 
-void CVDMainWindow::insertPsdFile(IVdPage *, QImageEx *, const int, const int, const int, const QString &)
-{
-}
-
-void CVDMainWindow::insertPsdLayerFinish(const QString &, bool)
-{
-}
-
-void CVDMainWindow::insertPsdLayerCanceled()
-{
-}
-
 void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)
 {
     if (!m_httpApi)

@@ -5,6 +5,8 @@
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
+#include "psd/CPePsdParser.h"
+#include "CPsdLoaderHelper.h"
 #include "CPlatformAPI.h"
 #include "CVDRootObject.h"
 #include "CUndoRedo.h"
@@ -420,10 +422,17 @@ int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const
     if (raw)
         return loadRawDocument(path, objectType, baseName);
     if (psd) {
-        // The layered reader comes later; until then nothing starts.
         m_insertingImage = false;
-        showFormatNotSupported();
-        return ResultNothing;
+        {
+            CPsdLoaderHelper loader(this);
+            if (insertAsObject)
+                loader.importPsdImage(path);
+            else
+                loader.loadPsdFile(path);
+        }
+        // Header and index only: whether the file opens at all.
+        CPePsdParser parser;
+        return parser.openPsd(path) ? ResultLoaded : ResultNothing;
     }
     if (suffix == QLatin1String("svg"))
         return loadSvgDocument(path, insertAsObject, objectType);

@@ -960,6 +960,10 @@
         <translation>The picture has changes that are not saved. Save them before closing?</translation>
     </message>
     <message>
+        <source>IDS_MSG_TEXT_RASTERIZATION_INFO</source>
+        <translation>The file contains text layers and may have typographical or font problems. Import after rasterization?</translation>
+    </message>
+    <message>
         <source>IDS_MSG_TOKEN_EXPIRED</source>
         <translation>token has expired</translation>
     </message>
@@ -1346,6 +1350,10 @@
     <message>
         <source>IDS_VIDEO_RESOLUTION_TOO_BIG</source>
         <translation>Resolution is too big, please choose resolution in list.</translation>
+    </message>
+    <message>
+        <source>IDS_VP_BACKGROUND</source>
+        <translation>BackGround</translation>
     </message>
     <message>
         <source>IDS_WATERMARK_FAILED</source>

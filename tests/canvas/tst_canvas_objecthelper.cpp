@@ -13,11 +13,16 @@ class TextStub : public CBaseObject
 {
 public:
     TextStub() : CBaseObject(7, false) {}
+    // The text kind turning a layer's payload down.
+    static inline bool refuseLayer = false;
     bool SetSpecialProperty(int code, QDataStream &stream, bool flag) override
     {
         codes << code;
-        if (code == 108 && stream.device())
-            payload = stream.device()->readAll();
+        if (code == 108) {
+            if (stream.device())
+                payload = stream.device()->readAll();
+            return !refuseLayer;
+        }
         return CBaseObject::SetSpecialProperty(code, stream, flag);
     }
     bool SetSpecialProperty(int code, const QByteArray &, bool) override
@@ -217,6 +222,9 @@ private slots:
                  QColor(Qt::red));
         record.textData.clear();
         QVERIFY(!helper->createTextObject(record));
+        TextStub::refuseLayer = true;
+        QVERIFY(!helper->createTextObject(layerRecord(box)));
+        TextStub::refuseLayer = false;
     }
 
     void abbreviatedFamily()

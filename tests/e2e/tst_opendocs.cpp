@@ -4,9 +4,13 @@
 // camera RAW through its development dialog.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
+#include "PageMatch.h"
 #include "../support/DngFixture.h"
 
 #include "CVDGraphicsView.h"
+#include "CVDMsgBox.h"
+#include "EngineCodes.h"
+#include "psd/CPePsdSaver.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "IDocument.h"
@@ -19,6 +23,7 @@
 #include <QBuffer>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QGraphicsItem>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +99,57 @@ private:
     int m_presses = 0;
     QString m_title;
 };
+
+// Notes whether the page is ever up while it lives.
+class DialogWatch : public QObject
+{
+public:
+    explicit DialogWatch(const QString &page)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, page] { seen = seen || E2E::window()->getDialogVisible(page); });
+        m_poll.start(5);
+    }
+    bool seen = false;
+
+private:
+    QTimer m_poll;
+};
+
+// Clicks the message box's button of that objectName as it shows, and keeps its text.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer(const char *button, const QString &shotName)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, button, shotName] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            auto *target = box ? box->findChild<QWidget *>(QLatin1String(button)) : nullptr;
+            if (!target || !target->isVisible())
+                return;
+            m_poll.stop();
+            ++shown;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                text += label->text() + QLatin1Char('\n');
+            E2E::shot(shotName);
+            E2E::real::click(target);
+            m_poll.start();
+        });
+        m_poll.start(50);
+    }
+    int shown = 0;
+    QString text;
+
+private:
+    QTimer m_poll;
+};
+
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(PageMatch::ProcessTimeoutMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
 
 // Runs a step again and again while the application waits in a dialog of its own, until
 // the step says it is done: what answers a modal page is armed before the click opens it.
@@ -443,6 +499,139 @@ private slots:
         QTRY_VERIFY(!E2E::window()->getDialogVisible(QStringLiteral("VdRawImageOpen.qml")));
         QCOMPARE(documentList()->rowCount(), documents);
         E2E::shot(QStringLiteral("14-raw-cut-closed"));
+    }
+
+    // ---- Layered files --------------------------------------------------------------------
+
+    void aLayeredPsdOpensWithItsLayersAndComposite()
+    {
+        const QString base = m_dir.filePath(QStringLiteral("base.png"));
+        const QString top = m_dir.filePath(QStringLiteral("top.png"));
+        const QString flat = m_dir.filePath(QStringLiteral("flat.png"));
+        const QString path = m_dir.filePath(QStringLiteral("poster.psd"));
+        QImage opaque(160, 120, QImage::Format_RGB32);
+        for (int y = 0; y < opaque.height(); ++y)
+            for (int x = 0; x < opaque.width(); ++x)
+                opaque.setPixel(x, y, qRgb(30 + x % 60, 100 + y % 50, 200));
+        QImage half(60, 40, QImage::Format_ARGB32);
+        half.fill(QColor(255, 140, 0, 255));
+        QVERIFY(opaque.save(base) && half.save(top));
+        if (!runTool(QStringLiteral("convert"), {QStringLiteral("-page"), QStringLiteral("+0+0"), base,
+                                                  QStringLiteral("-page"), QStringLiteral("+50+30"), top,
+                                                  QStringLiteral("-background"), QStringLiteral("none"),
+                                                  QStringLiteral("-flatten"), flat}))
+            QSKIP("ImageMagick's convert is not available");
+        QVERIFY(runTool(QStringLiteral("convert"),
+                        {flat, QStringLiteral("-label"), QStringLiteral("Base"), base, QStringLiteral("-label"),
+                         QStringLiteral("Top"), QStringLiteral("-page"), QStringLiteral("+50+30"), top,
+                         QStringLiteral("-type"), QStringLiteral("TrueColorAlpha"), path}));
+        const int documents = documentList()->rowCount();
+        DialogWatch progress(ProgressPage);
+        openFromHome(path);
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        QVERIFY2(progress.seen, "the progress dialog showed");
+        // The panel lists the top layer first.
+        QTRY_COMPARE(itemText(QStringLiteral("objListName_0")), QStringLiteral("Top"));
+        QCOMPARE(itemText(QStringLiteral("objListName_1")), QStringLiteral("Base"));
+        QVERIFY(PageMatch::showsAtActualSize(path, 2));
+        const QImage screen = E2E::shot(QStringLiteral("15-psd-opened"));
+        const QImage composite = QImage(flat).convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = PageMatch::canvasPixels(screen, composite.size());
+        const PageMatch::Difference off = PageMatch::difference(shown, composite, 1);
+        if (off.count)
+            PageMatch::keepPictures(QStringLiteral("15-psd"), shown, composite);
+        QVERIFY2(off.count == 0, qPrintable(QStringLiteral("%1 pixels off, worst %2 at %3,%4")
+                                                 .arg(off.count).arg(off.worst).arg(off.at.x()).arg(off.at.y())));
+    }
+
+    void aPsdTextLayerStaysEditableWhenAsked()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("rich-text.psd"));
+        const QString fixture = QFINDTESTDATA("../data/psd/rich-text.psd");
+        QVERIFY(!fixture.isEmpty());
+        QVERIFY(QFile::copy(fixture, path));
+        const int documents = documentList()->rowCount();
+        BoxAnswerer answerer("secondaryButton", QStringLiteral("16-psd-text-question"));
+        openFromHome(path);
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QCOMPARE(answerer.shown, 1);
+        QVERIFY(answerer.text.contains(QLatin1String("text layers")));
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        CVDRootObject *text = nullptr;
+        for (CVDRootObject *object : PageMatch::currentPage()->getAllObjects()) {
+            if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("point"))
+                text = object;
+        }
+        QVERIFY(text);
+        QCOMPARE(text->getCreateType(), int(ObjectType::Text));
+        const auto rows = [] {
+            QStringList names;
+            for (int row = 0; row < 3; ++row)
+                names << itemText(QStringLiteral("objListName_%1").arg(row));
+            return names;
+        };
+        QTRY_VERIFY2(rows().contains(QLatin1String("point")), qPrintable(rows().join(QLatin1Char(','))));
+        E2E::shot(QStringLiteral("17-psd-text-opened"));
+
+        // Double-click where the text shows: the tiny page is zoomed far in.
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        const QRect onScreen = view->mapFromScene(text->GetGraphicsItemPtr()->sceneBoundingRect())
+                                   .boundingRect()
+                                   .intersected(view->viewport()->rect());
+        QVERIFY(!onScreen.isEmpty());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onScreen.center());
+        E2E::key(Qt::Key_End);
+        E2E::typeText(QStringLiteral("Z"));
+        // The texts overlap: the one on top under the pointer takes the key.
+        const auto typedInto = [] {
+            for (CVDRootObject *object : PageMatch::currentPage()->getAllObjects()) {
+                if (object->getCreateType() == ObjectType::Text
+                    && object->getAllAttributes().value(QStringLiteral("text")).toString().contains(QLatin1Char('Z')))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(typedInto());
+        E2E::shot(QStringLiteral("18-psd-text-edited"));
+        E2E::key(Qt::Key_Escape);
+        PageMatch::currentPage()->getDocument()->setModified(false);
+    }
+
+    void aCutPsdSaysSoAndKeepsTheDocuments()
+    {
+        QImage noise(200, 200, QImage::Format_ARGB32);
+        quint32 seed = 11;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                noise.setPixel(x, y, seed | 0xff000000u);
+            }
+        CPePsdSaver saver;
+        QVERIFY(saver.newPsd(200, 200, 4, 8, psd_color_mode_rgb));
+        saver.addImageLayer(QStringLiteral("Noise"), QPoint(0, 0), noise, false);
+        saver.addCompositeLayer(noise);
+        saver.setCompositeData();
+        const QString whole = m_dir.filePath(QStringLiteral("whole.psd"));
+        QCOMPARE(saver.save(whole), 0);
+        QFile in(whole);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        const QString path = m_dir.filePath(QStringLiteral("cut.psd"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() * 2 / 3));
+        out.close();
+        const int documents = documentList()->rowCount();
+        const QString current = itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1));
+        BoxAnswerer answerer("primaryButton", QStringLiteral("19-psd-cut-message"));
+        openFromHome(path);
+        QTRY_COMPARE(answerer.shown, 1);
+        QVERIFY2(answerer.text.contains(path), qPrintable(answerer.text));
+        QTRY_COMPARE(documentList()->rowCount(), documents);
+        QCOMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)), current);
+        E2E::shot(QStringLiteral("20-psd-cut-closed"));
     }
 };
 

@@ -8,16 +8,30 @@
 #include "CVdCallback.h"
 #include "CVDRootObject.h"
 #include "../support/DngFixture.h"
+#include "CMaskItem.h"
+#include "CVDGraphicsView.h"
+#include "CPageBgProp.h"
+#include "DialogPages.h"
+#include "EngineCodes.h"
 #include "EpsImageHandler.h"
+#include "GuideManager.h"
+#include "PsdTextLayer.h"
+#include "psd/CPePsdSaver.h"
+#include "PsdGroupList.h"
+#include "psd/CPePsdParser.h"
+#include "psd/PsdTextData.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,6 +101,125 @@ private:
     QTimer m_timer;
 };
 
+
+// A layered file, top of the page first: two nested groups over a levels layer and a loose
+// base; in the inner group a clipped layer over a masked one. A vertical guide at 240.
+QString writeLayeredPsd(const QString &path, double dpi)
+{
+    QImage base(320, 200, QImage::Format_ARGB32);
+    base.fill(qRgba(20, 120, 200, 255));
+    QImage small(40, 30, QImage::Format_ARGB32);
+    small.fill(qRgba(200, 10, 30, 255));
+    QImage mask(40, 30, QImage::Format_Grayscale8);
+    mask.fill(90);
+    CPePsdSaver saver;
+    if (!saver.newPsd(320, 200, 4, 8, psd_color_mode_rgb))
+        return saver.errorString();
+    saver.setResolution(dpi);
+    saver.addGroupLayer(QStringLiteral("Outer"));
+    saver.addGroupLayer(QStringLiteral("Inner"));
+    saver.addImageLayer(QStringLiteral("Clipped"), QPoint(10, 10), small, false)->clipping = 1;
+    PSDLayerRecord *masked = saver.addImageLayer(QStringLiteral("Masked"), QPoint(20, 20), small, false);
+    saver.addImageLayerMask(masked, mask, QRectF(20, 20, 40, 30));
+    masked->maskDisabled = true;
+    masked->maskDefaultColor = 255;
+    saver.addGroupDeliverLayer();
+    saver.addEffectLayer(QStringLiteral("Levels"), psd_layer_type_levels);
+    saver.addGroupDeliverLayer();
+    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
+    saver.addCompositeLayer(base);
+    saver.setCompositeData();
+    saver.addGuideLine(PE_GUIDE{240 << 5, 0});
+    return saver.save(path) == 0 ? QString() : saver.errorString();
+}
+
+// Names in stacking order, bottom first, a group's members in brackets.
+QString treeOf(const QList<CVDRootObject *> &objects)
+{
+    QStringList parts;
+    for (CVDRootObject *object : objects) {
+        QString part = object->getOtherParams(QStringLiteral("object_name")).toString();
+        if (object->isGroup())
+            part += QLatin1Char('[') + treeOf(object->getChildObjects(1)) + QLatin1Char(']');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+CVDRootObject *named(const QList<CVDRootObject *> &objects, const QString &name)
+{
+    for (CVDRootObject *object : objects) {
+        if (object->getOtherParams(QStringLiteral("object_name")).toString() == name)
+            return object;
+    }
+    return nullptr;
+}
+
+QString psdFixture(const QString &name)
+{
+    return qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/") + name;
+}
+
+// One text layer "Harbour" at (30, 40) over an opaque base.
+QString writeTextPsd(const QString &path)
+{
+    QImage base(120, 80, QImage::Format_ARGB32);
+    base.fill(Qt::white);
+    QImage words(60, 20, QImage::Format_ARGB32);
+    words.fill(qRgba(0, 0, 0, 255));
+    CPePsdSaver saver;
+    if (!saver.newPsd(120, 80, 4, 8, psd_color_mode_rgb))
+        return saver.errorString();
+    PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), words, true);
+    PSDTextData *data = text->addTextData();
+    data->text = QStringLiteral("Harbour");
+    data->transform[4] = 30;
+    data->transform[5] = 55;
+    data->textRect = QRect(0, 0, 60, 20);
+    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
+    saver.addCompositeLayer(base);
+    saver.setCompositeData();
+    return saver.save(path) == 0 ? QString() : saver.errorString();
+}
+
+// Answers each question box with `answer`, noting whether the progress dialog was up then.
+class QuestionAnswerer : public QObject
+{
+public:
+    int asked = 0;
+    bool progressShownFirst = false;
+    QuestionAnswerer(InspectableWindow *window, int answer)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this, window, answer] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++asked;
+            progressShownFirst = progressShownFirst || window->getDialogVisible(DialogPages::ProgressDialog);
+            box->done(answer);
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QImageEx *layerPicture(const QString &name, int kind, int order, int parent, const QRect &rect,
+                       const QColor &colour)
+{
+    auto *picture = new QImageEx(rect.width(), rect.height(), QImage::Format_ARGB32);
+    picture->fill(colour);
+    picture->setOffset(rect.topLeft());
+    PsdLayerData data;
+    data.name = name;
+    data.kind = kind;
+    data.orderIndex = order;
+    data.parentGroupId = parent;
+    picture->setPsdLayerData(data);
+    return picture;
+}
+
 } // namespace
 
 class TestOpenFormats : public QObject
@@ -127,6 +260,16 @@ class TestOpenFormats : public QObject
             window()->closeDialog(EpsPage, results);
         });
         poll->start(20);
+    }
+
+    // The window takes twenty documents at most: each layered-file check closes what it opened.
+    void closeLastDocument()
+    {
+        if (window()->m_viewList.isEmpty())
+            return;
+        if (IDocument *document = window()->m_viewList.last()->getDocument())
+            document->setModified(false);
+        window()->closeDocument(window()->m_viewList.size() - 1, true);
     }
 
 private slots:
@@ -248,6 +391,398 @@ private slots:
         QTRY_VERIFY(alerts.text.contains(QStringLiteral("Can't open this file:")));
         QVERIFY(alerts.text.contains(path));
         QCOMPARE(documentCount(), documents);
+    }
+
+    // ---- PSD --------------------------------------------------------------------------------
+
+    void psdOpensAsLayersGroupsAndMasks()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        const QString path = file(QStringLiteral("harbour.psd"));
+        const QString error = writeLayeredPsd(path, 96.7);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const int documents = documentCount();
+        openFromHome(path);
+        QCOMPARE(documentCount(), documents + 1);
+        IDocument *document = framework()->getCurrentDocument();
+        QCOMPARE(document->getDocumentSize(), QSize(320, 200));
+        QCOMPARE(document->getColorSpace(), 0);
+        const QVariantMap info = window()->getDocInfo();
+        QCOMPARE(info.value(QStringLiteral("docName")).toString(), QStringLiteral("harbour.psd"));
+        QCOMPARE(info.value(QStringLiteral("docWidth")).toDouble(), 320.0);
+        QCOMPARE(info.value(QStringLiteral("docHeight")).toDouble(), 200.0);
+        QCOMPARE(info.value(QStringLiteral("docRatio")).toInt(), 96);
+
+        QCOMPARE(treeOf(currentObjects()), QStringLiteral("Base;Outer[Levels;Inner[Masked;Clipped]]"));
+        const QList<CVDRootObject *> all = document->getPage(0)->getAllObjects();
+        CVDRootObject *clipped = named(all, QStringLiteral("Clipped"));
+        CVDRootObject *masked = named(all, QStringLiteral("Masked"));
+        QVERIFY(clipped && masked);
+        QCOMPARE(clipped->getPos(), QPointF(10, 10));
+        QVERIFY(clipped->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QVERIFY(!masked->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        CMaskItem *mask = masked->getMaskItem(0);
+        QVERIFY(mask);
+        QVERIFY(!mask->enabled);
+        QVERIFY(mask->inverted);
+        QVERIFY(!clipped->getMaskItem(0));
+
+        const QList<QVariantMap> guides = document->getGuideManager()->getGuides();
+        QCOMPARE(guides.size(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("dir")).toInt(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("pos")).toDouble(), 240.0);
+        QVERIFY(!document->isModified());
+    }
+
+    void psdColourModeFollowsTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("colorSpace");
+        QTest::newRow("cmyk") << "cmyk8-rle.psd" << 1;
+        QTest::newRow("cmyk, 16 bit") << "cmyk16-zip.psd" << 1;
+        QTest::newRow("rgb") << "rgb8-rle.psd" << 0;
+        QTest::newRow("grey") << "grey8-rle.psd" << 0;
+    }
+    void psdColourModeFollowsTheFile()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QFETCH(QString, name);
+        QFETCH(int, colorSpace);
+        const QString path = file(name);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(name), path));
+        const int documents = documentCount();
+        openFromHome(path);
+        QCOMPARE(documentCount(), documents + 1);
+        QCOMPARE(framework()->getCurrentDocument()->getColorSpace(), colorSpace);
+        QVERIFY(!currentObjects().isEmpty());
+    }
+
+    void committedPsdFixturesOpenAtTheirSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copyAs");
+        for (const char *name : {"rgb8-rle.psd", "rgb16-zip.psd", "grey8-rle.psd", "rich-adjustments.psd",
+                                 "rich-effects.psd", "rich-text.psd"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(name);
+        QTest::newRow("the large variant's suffix") << "rgb8-rle.psd" << "large.psb";
+    }
+    void committedPsdFixturesOpenAtTheirSize()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QFETCH(QString, name);
+        QFETCH(QString, copyAs);
+        const QString path = file(QStringLiteral("fixture-") + copyAs);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(name), path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const QSize size(parser.getPsdHeader()->width, parser.getPsdHeader()->height);
+        const int documents = documentCount();
+        QuestionAnswerer answerer(window(), CVDMsgBox::ResultYes);
+        openFromHome(path);
+        QCOMPARE(answerer.asked, parser.hasTextLayer() ? 1 : 0);
+        QCOMPARE(documentCount(), documents + 1);
+        QCOMPARE(framework()->getCurrentDocument()->getDocumentSize(), size);
+        QVERIFY(!currentObjects().isEmpty());
+    }
+
+    void psdWithoutLayerRecordsGivesALockedBackground()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QImage picture(30, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::darkGreen);
+        CPePsdSaver saver;
+        QVERIFY(saver.newPsd(30, 20, 4, 8, psd_color_mode_rgb));
+        saver.addCompositeLayer(picture);
+        saver.setCompositeData();
+        const QString path = file(QStringLiteral("flat.psd"));
+        QCOMPARE(saver.save(path), 0);
+        openFromHome(path);
+        const QList<CVDRootObject *> objects = currentObjects();
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first()->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("BackGround"));
+        QVERIFY(objects.first()->isLocked());
+    }
+
+    void damagedPsdSaysSoAndKeepsTheOpenDocuments_data()
+    {
+        QTest::addColumn<bool>("inPixels");
+        QTest::newRow("truncated inside the pixel data") << true;
+        QTest::newRow("broken header") << false;
+    }
+    void damagedPsdSaysSoAndKeepsTheOpenDocuments()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QFETCH(bool, inPixels);
+        // Noise packs badly: most of the file is pixel data, so a cut lands there.
+        QImage noise(200, 200, QImage::Format_ARGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                noise.setPixel(x, y, seed | 0xff000000u);
+            }
+        }
+        CPePsdSaver saver;
+        QVERIFY(saver.newPsd(200, 200, 4, 8, psd_color_mode_rgb));
+        saver.addImageLayer(QStringLiteral("Noise"), QPoint(0, 0), noise, false);
+        saver.addCompositeLayer(noise);
+        saver.setCompositeData();
+        const QString whole = file(QStringLiteral("whole.psd"));
+        QCOMPARE(saver.save(whole), 0);
+        QFile in(whole);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        if (inPixels)
+            bytes.chop(bytes.size() / 3);
+        else
+            bytes.replace(0, 4, "8BPX");
+        const QString path = file(QStringLiteral("damaged.psd"));
+        QVERIFY(writeText(path, bytes));
+        openFromHome(file(QStringLiteral("whole.psd")));
+        IDocument *kept = framework()->getCurrentDocument();
+        kept->setModified(true);
+        const int documents = documentCount();
+        AlertCatcher alerts;
+        // The answer says only whether the header and index open.
+        QCOMPARE(window()->doLoadImageEx(path, false, QString(), nullptr, QString()), inPixels ? 2 : 0);
+        // The path, then the reader's reason on a line of its own.
+        QTRY_VERIFY(alerts.text.contains(path + QLatin1Char('\n')));
+        if (!inPixels)
+            return; // the document list's fallback runs then, as it always has
+        QCOMPARE(documentCount(), documents);
+        QVERIFY(framework()->getDocuments().contains(kept));
+        QVERIFY(kept->isModified());
+        kept->setModified(false);
+    }
+
+    void cancellingAPsdReadClosesItsDocument()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        const QString path = file(QStringLiteral("cancelled.psd"));
+        QVERIFY(writeLayeredPsd(path, 72).isEmpty());
+        openFromHome(file(QStringLiteral("harbour.psd")));
+        IDocument *kept = framework()->getCurrentDocument();
+        kept->setModified(true);
+        const int documents = documentCount();
+        // Cancel as the progress dialog shows.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [this] {
+            if (window()->m_dialogMap.contains(DialogPages::ProgressDialog))
+                window()->closeDialog(DialogPages::ProgressDialog,
+                                      {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+        });
+        poll.start(1);
+        window()->doLoadImageEx(path, false, QString(), nullptr, QString());
+        poll.stop();
+        QCOMPARE(documentCount(), documents);
+        QVERIFY(framework()->getDocuments().contains(kept));
+        QVERIFY(kept->isModified());
+        kept->setModified(false);
+    }
+
+    void insertingAPsdPlacesItsComposite_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("at the pending position") << true;
+        QTest::newRow("without one") << false;
+    }
+    void insertingAPsdPlacesItsComposite()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QFETCH(bool, pending);
+        const QString path = file(QStringLiteral("harbour.psd"));
+        openFromHome(path);
+        const int before = currentObjects().size();
+        if (pending)
+            QVERIFY(window()->setImgInsertPos(5, 5));
+        QVERIFY(window()->doLoadImage(path, QStringLiteral("image"), QString()));
+        const QList<CVDRootObject *> objects = currentObjects();
+        QCOMPARE(objects.size(), before + 1);
+        CVDRootObject *inserted = objects.last();
+        QCOMPARE(inserted->getImageSize(), QSize(320, 200));
+        QVERIFY(!inserted->isGroup());
+        if (pending) {
+            // The position is used once.
+            QVERIFY(window()->doLoadImage(path, QStringLiteral("image"), QString()));
+            QVERIFY(currentObjects().last()->getPos() != inserted->getPos());
+        }
+    }
+
+    void insertingADamagedPsdInsertsNothing()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        const QString path = file(QStringLiteral("damaged.psd"));
+        openFromHome(file(QStringLiteral("harbour.psd")));
+        const int before = currentObjects().size();
+        AlertCatcher alerts;
+        window()->doLoadImage(path, QStringLiteral("image"), QString());
+        QTRY_VERIFY(alerts.text.contains(path));
+        QCOMPARE(currentObjects().size(), before);
+    }
+
+    void textLayersAreAskedAboutOnce_data()
+    {
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("expectedType");
+        QTest::newRow("No keeps the text editable") << true << int(CVDMsgBox::ResultNo) << int(ObjectType::Text);
+        QTest::newRow("Yes makes it a picture") << true << int(CVDMsgBox::ResultYes) << int(ObjectType::Image);
+        QTest::newRow("closed box makes it a picture") << true << int(CVDMsgBox::ResultCancel) << int(ObjectType::Image);
+        QTest::newRow("no text, no question") << false << int(CVDMsgBox::ResultNo) << int(ObjectType::Image);
+    }
+    void textLayersAreAskedAboutOnce()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QFETCH(bool, withText);
+        QFETCH(int, answer);
+        QFETCH(int, expectedType);
+        // A file of its own each time: an open file is not opened twice.
+        const QString path = file(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".psd"));
+        QVERIFY(withText ? writeTextPsd(path).isEmpty() : writeLayeredPsd(path, 72).isEmpty());
+        QuestionAnswerer answerer(window(), answer);
+        openFromHome(path);
+        QCOMPARE(answerer.asked, withText ? 1 : 0);
+        QVERIFY(!answerer.progressShownFirst);
+        if (!withText)
+            return;
+        CVDRootObject *title = named(currentObjects(), QStringLiteral("Title"));
+        QVERIFY(title);
+        QCOMPARE(title->getCreateType(), expectedType);
+        if (expectedType == ObjectType::Image) {
+            QCOMPARE(title->getPos(), QPointF(30, 40));
+            return;
+        }
+        const QJsonObject document =
+            QJsonDocument::fromJson(title->getOtherParams(QStringLiteral("document_data")).toString().toUtf8()).object();
+        const QJsonArray fragments = document.value(QStringLiteral("fragment")).toArray();
+        QCOMPARE(fragments.size(), 1);
+        QCOMPARE(fragments.at(0).toArray().at(0).toObject().value(QStringLiteral("content")).toString(),
+                 QStringLiteral("Harbour"));
+    }
+
+    void aOneLayerChainIsBackgroundAndObject()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        window()->handle_for_afterLoadTool();
+        IVdPage *page = framework()->getCurrentDocument()->getCurrentPage();
+        QImageEx *only = layerPicture(QStringLiteral("Paper"), 1, 1, 0, QRect(0, 0, 64, 48), Qt::yellow);
+        window()->insertPsdFile(page, only, 1, 64, 48, file(QStringLiteral("one.psd")));
+        QCOMPARE(framework()->getCurrentDocument()->getDocumentSize(), QSize(64, 48));
+        QCOMPARE(treeOf(currentObjects()), QStringLiteral("Paper"));
+        QCOMPARE(page->getBackground()->fillType(), int(CPageBgProp::FillPicture));
+        QVERIFY(!framework()->getCurrentDocument()->isModified());
+    }
+
+    void aLayerChainNestsGroupsClipsAndText()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        window()->handle_for_afterLoadTool();
+        IVdPage *page = framework()->getCurrentDocument()->getCurrentPage();
+        auto *composite = new QImageEx(120, 80, QImage::Format_ARGB32);
+        composite->fill(Qt::white);
+        PsdLayerData head;
+        head.guides = {PsdGuide{QString(), 0, 100}};
+        composite->setPsdLayerData(head);
+        setPsdGroupList(*composite, {PsdGroupData{QStringLiteral("Outer"), 10, 0, 7, {}},
+                                     PsdGroupData{QStringLiteral("Inner"), 11, 10, 5, {}}});
+        QImageEx *base = layerPicture(QStringLiteral("Base"), 0, 1, 0, QRect(0, 0, 120, 80), Qt::gray);
+        QImageEx *member = layerPicture(QStringLiteral("Member"), 0, 2, 11, QRect(5, 6, 20, 10), Qt::red);
+        QImageEx *clipped = layerPicture(QStringLiteral("Clipped"), 0, 3, 11, QRect(8, 9, 20, 10), Qt::blue);
+        PsdLayerData clipData = clipped->psdLayerData();
+        clipData.clipping = true;
+        clipped->setPsdLayerData(clipData);
+        QImageEx *title = layerPicture(QStringLiteral("Title"), 2, 6, 10, QRect(30, 40, 50, 12), Qt::black);
+        PsdLayerData textData = title->psdLayerData();
+        textData.bounds = QRect(30, 40, 50, 12);
+        textData.textRuns = {PsdTextRun{QStringLiteral("Two "), QStringLiteral("Sans"), 12, 0xff112233, false},
+                             PsdTextRun{QStringLiteral("lines\n"), QStringLiteral("Sans"), 12, 0xff112233, false}};
+        title->setPsdLayerData(textData);
+        composite->setNextLayer(base);
+        base->setNextLayer(member);
+        member->setNextLayer(clipped);
+        clipped->setNextLayer(title);
+        window()->insertPsdFile(page, composite, 5, 120, 80, file(QStringLiteral("chain.psd")));
+
+        QCOMPARE(treeOf(currentObjects()), QStringLiteral("Base;Outer[Inner[Member;Clipped];Title]"));
+        const QList<CVDRootObject *> all = page->getAllObjects();
+        QVERIFY(named(all, QStringLiteral("Clipped"))->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QVERIFY(!named(all, QStringLiteral("Member"))->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
+        QCOMPARE(named(all, QStringLiteral("Member"))->getPos(), QPointF(5, 6));
+        CVDRootObject *text = named(all, QStringLiteral("Title"));
+        QCOMPARE(text->getCreateType(), int(ObjectType::ArtText));
+        QCOMPARE(text->getAllAttributes().value(QStringLiteral("text")).toString(), QStringLiteral("Two lines"));
+        const QList<QVariantMap> guides = framework()->getCurrentDocument()->getGuideManager()->getGuides();
+        QCOMPARE(guides.size(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("dir")).toInt(), 1);
+        QCOMPARE(guides.first().value(QStringLiteral("pos")).toDouble(), 100.0);
+    }
+
+    void textRunsBecomeParagraphsAndFragments_data()
+    {
+        QTest::addColumn<QList<int>>("paragraphs");
+        QTest::addColumn<QList<int>>("fragmentSizes");
+        QTest::newRow("0 0 1") << QList<int>{0, 0, 1} << QList<int>{2, 1};
+        QTest::newRow("0 1 1 2") << QList<int>{0, 1, 1, 2} << QList<int>{1, 2, 1};
+        QTest::newRow("0 1 0: a number that comes back") << QList<int>{0, 1, 0} << QList<int>{1, 1, 1};
+        QTest::newRow("no runs") << QList<int>{} << QList<int>{};
+    }
+    void textRunsBecomeParagraphsAndFragments()
+    {
+        QFETCH(QList<int>, paragraphs);
+        QFETCH(QList<int>, fragmentSizes);
+        QVector<QVariantMap> runs;
+        for (int i = 0; i < paragraphs.size(); ++i)
+            runs.append({{QStringLiteral("paragraphListId"), paragraphs.at(i)},
+                         {QStringLiteral("textalignment"), i},
+                         {QStringLiteral("text"), QStringLiteral("run%1").arg(i)},
+                         {QStringLiteral("font_pointsize"), 12.5}});
+        const QJsonObject json = buildTextLayerJson(runs);
+        const QJsonArray blocks = json.value(QStringLiteral("block")).toArray();
+        const QJsonArray fragments = json.value(QStringLiteral("fragment")).toArray();
+        QCOMPARE(blocks.size(), fragmentSizes.size());
+        QCOMPARE(fragments.size(), fragmentSizes.size());
+        int run = 0;
+        for (int p = 0; p < fragments.size(); ++p) {
+            // The block carries its first run's paragraph values.
+            QCOMPARE(blocks.at(p).toObject().value(QStringLiteral("textalignment")).toInt(), run);
+            const QJsonArray pieces = fragments.at(p).toArray();
+            QCOMPARE(pieces.size(), fragmentSizes.at(p));
+            for (const QJsonValue &piece : pieces) {
+                QCOMPARE(piece.toObject().value(QStringLiteral("content")).toString(), QStringLiteral("run%1").arg(run));
+                QCOMPARE(piece.toObject().value(QStringLiteral("font_pointsize")).toDouble(), 12.5);
+                ++run;
+            }
+        }
+    }
+
+    void textRunKeysMissingStayOutExceptTextAndColour()
+    {
+        const QJsonObject json = buildTextLayerJson({{{QStringLiteral("paragraphListId"), 0},
+                                                      {QStringLiteral("font_bold"), true}}});
+        const QJsonObject piece = json.value(QStringLiteral("fragment")).toArray().at(0).toArray().at(0).toObject();
+        QCOMPARE(piece.value(QStringLiteral("content")), QJsonValue(QString()));
+        QCOMPARE(piece.value(QStringLiteral("pen_color")), QJsonValue(QString()));
+        QCOMPARE(piece.value(QStringLiteral("font_bold")), QJsonValue(true));
+        QVERIFY(!piece.contains(QStringLiteral("font_style")));
+        QVERIFY(!json.value(QStringLiteral("block")).toArray().at(0).toObject().contains(QStringLiteral("textalignment")));
+    }
+
+    void psdImportEndsThroughTheWindowsSlots()
+    {
+        openFromHome(file(QStringLiteral("harbour.psd")));
+        const int documents = documentCount();
+        QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
+        framework()->getCurrentDocument()->setModified(true);
+        window()->insertPsdLayerFinish(file(QStringLiteral("harbour.psd")), false);
+        QVERIFY(!framework()->getCurrentDocument()->isModified());
+        QCOMPARE(finished.count(), 0);
+        window()->insertPsdLayerFinish(file(QStringLiteral("harbour.psd")), true);
+        QCOMPARE(finished.count(), 1);
+        window()->insertPsdLayerCanceled();
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(documentCount(), documents - 1);
     }
 
     // ---- EPS --------------------------------------------------------------------------------
