@@ -57,13 +57,15 @@ Item {
                         width: parent.width
                         text: model.title || ""
                         textFormat: Text.PlainText
+                        colorKey: "dialogText"
+                        // Unread ones stand out until they are opened.
                         font.bold: model.status === 0
                     }
                     VdLabel {
                         width: parent.width
                         text: model.describtion || ""
                         textFormat: Text.PlainText
-                        colorKey: "lightText"
+                        colorKey: "dialogTitle"
                         wrapMode: Text.Wrap
                         elide: Text.ElideNone
                     }

@@ -42,6 +42,27 @@ QtMessageHandler g_previousHandler = nullptr;
 QMutex g_warningMutex;
 QStringList g_warnings;
 QSet<QQmlEngine *> g_watchedEngines;
+bool g_keepLoginPage = false;
+bool g_loginPageWatched = false;
+
+void closeLoginPage()
+{
+    CVDMainWindow *window = E2E::window();
+    if (g_keepLoginPage || !window || !window->getDialogVisible(window->getLoginQmlName()))
+        return;
+    window->closeDialog(window->getLoginQmlName(), {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+}
+
+// The login page may come at any time of the start-up; it goes once it has been shown.
+void watchLoginPage()
+{
+    CVDMainWindow *window = E2E::window();
+    if (g_loginPageWatched || !window)
+        return;
+    g_loginPageWatched = true;
+    QObject::connect(window, &CVDMainWindow::settingPageChanged, window, closeLoginPage, Qt::QueuedConnection);
+    closeLoginPage();
+}
 
 void recordWarning(const QString &text)
 {
@@ -130,6 +151,7 @@ void startWhenShown()
     auto *elapsed = new QElapsedTimer;
     elapsed->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed] {
+        watchLoginPage();
         // Never from inside a nested loop (a modal wait of the application): the test
         // would sit on top of it and the wait could not end before the test did.
         if (windowShown() && QThread::currentThread()->loopLevel() <= 1) {
@@ -185,6 +207,11 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
     appArgv.push_back(nullptr);
     runApplication(int(appArgv.size() - 1), appArgv.data());
     return g_result;
+}
+
+void keepLoginPage(bool keep)
+{
+    g_keepLoginPage = keep;
 }
 
 CVDMainWindow *window()

@@ -24,6 +24,10 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest);
 // The same, with a command line for the application (files to open at start-up).
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &appArguments);
 
+// The login page the application shows at start without a saved login is closed by the
+// driver whenever it shows, unless a run keeps it (call before run() or from a test).
+void keepLoginPage(bool keep);
+
 CVDMainWindow *window();
 // The item of that objectName in the main view or any hosted view, or null.
 QQuickItem *item(const QString &objectName);
