@@ -20,7 +20,7 @@ const QString UserNameKey = QStringLiteral("username");
 const QString PasswordKey = QStringLiteral("password");
 const QString TokenKey = QStringLiteral("token");
 const QString TransferTokenKey = QStringLiteral("transfer/token");
-const QString UnreadStatus = QStringLiteral("status");
+const QString StatusKey = QStringLiteral("status");
 constexpr int UnreadStatusValue = 0;
 
 } // namespace
@@ -169,7 +169,7 @@ void CVDAppInstance::onUserMessage(int retCode, const QJsonArray &userMessageObj
         // Elements of another shape, and ids or states that are not numbers, count as 0.
         const QJsonObject message = element.toObject();
         m_highestMessageId = qMax(m_highestMessageId, message.value(QLatin1String("id")).toInt());
-        if (!unread && message.value(UnreadStatus).toInt() == UnreadStatusValue)
+        if (!unread && message.value(StatusKey).toInt() == UnreadStatusValue)
             unread = true;
     }
     emit updateUserMessage(userMessageObj);
