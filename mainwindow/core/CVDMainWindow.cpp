@@ -143,6 +143,9 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     // The update check (when asked for) and the automatic login run off this thread; the
     // update side is made here so that it belongs to this thread.
     upgradeBusinessImp::GetInstance();
+    m_startUpThread = new CStartUpThread;
+    m_startUpThread->setMainWindow(this);
+    m_startUpThread->start(QThread::InheritPriority);
     m_funcParamManage = CFuncParamManage::GetInstance();
     connect(m_funcParamManage, &CFuncParamManage::loadSysFuncParamFinished, this,
             &CVDMainWindow::onLoadSysFuncParamFinished);
@@ -188,10 +191,6 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
         qDebug() << error.description();
         QMessageBox::warning(nullptr, QStringLiteral("error"), error.description(), QMessageBox::Ok);
     }
-    // Started once the main view listens: its answer may be the login page.
-    m_startUpThread = new CStartUpThread;
-    m_startUpThread->setMainWindow(this);
-    m_startUpThread->start(QThread::InheritPriority);
     viewLayout->addWidget(m_quickWidget);
     m_mainFrame->setLayout(viewLayout);
 

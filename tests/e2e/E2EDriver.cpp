@@ -44,12 +44,27 @@ QStringList g_warnings;
 QSet<QQmlEngine *> g_watchedEngines;
 bool g_keepLoginPage = false;
 bool g_loginPageWatched = false;
+// Where the keyboard was before the login page took it: it goes back there.
+QPointer<QWidget> g_focusBeforeLogin;
+
+void noteFocusBeforeLogin(const QString &pageData)
+{
+    CVDMainWindow *window = E2E::window();
+    if (!g_keepLoginPage && window && pageData.startsWith(QStringLiteral("pageName=") + window->getLoginQmlName()))
+        g_focusBeforeLogin = QApplication::focusWidget();
+}
 
 void closeLoginPage()
 {
     CVDMainWindow *window = E2E::window();
-    if (g_keepLoginPage || !window || !window->getDialogVisible(window->getLoginQmlName()))
+    // The page may come before the window shows: it exists, hidden with the window.
+    if (g_keepLoginPage || !window || !window->checkQmlDialogExists(window->getLoginQmlName()))
         return;
+    // Given back first, so that the close hands the keyboard to nobody new.
+    if (g_focusBeforeLogin)
+        g_focusBeforeLogin->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     window->closeDialog(window->getLoginQmlName(), {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
 }
 
@@ -60,6 +75,7 @@ void watchLoginPage()
     if (g_loginPageWatched || !window)
         return;
     g_loginPageWatched = true;
+    QObject::connect(window, &CVDMainWindow::settingPageChanged, window, noteFocusBeforeLogin, Qt::DirectConnection);
     QObject::connect(window, &CVDMainWindow::settingPageChanged, window, closeLoginPage, Qt::QueuedConnection);
     closeLoginPage();
 }
@@ -139,6 +155,7 @@ void runTest()
         return;
     }
     watchEngines();
+    closeLoginPage();
     std::unique_ptr<QObject> test(g_makeTest());
     g_result = QTest::qExec(test.get(), g_testArguments);
     // Ends the run the way a SIGTERM does, so shutdown takes its ordinary road.
