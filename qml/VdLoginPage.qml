@@ -20,6 +20,11 @@ Rectangle {
 
     readonly property var instance: typeof appInstance !== "undefined" ? appInstance : null
 
+    // The page may outlive the translator when the application quits.
+    function tr(id, fallback) {
+        return typeof appTranslator !== "undefined" && appTranslator ? appTranslator.getString(id, fallback) : fallback
+    }
+
     function fillRemembered() {
         // "bTime" is "y" while the remembered login is still fresh.
         var remembered = appMainWindow.getUserNamePassword()
@@ -91,7 +96,7 @@ Rectangle {
             objectName: "loginClose"
             anchors { right: parent.right; top: parent.top; margins: Theme.px(8) }
             iconName: "dialog-close"
-            tip: appTranslator.getString("IDS_BTN_CLOSE", "Close")
+            tip: page.tr("IDS_BTN_CLOSE", "Close")
             onClicked: page.finish(false)
         }
 
@@ -101,7 +106,7 @@ Rectangle {
             spacing: Theme.px(14)
 
             VdLabel {
-                text: appTranslator.getString("IDS_LOGIN_TITLE", "Log in")
+                text: page.tr("IDS_LOGIN_TITLE", "Log in")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -110,7 +115,7 @@ Rectangle {
                 id: account
                 objectName: "loginAccount"
                 width: content.width
-                placeholderText: appTranslator.getString("IDS_LOGIN_ACCOUNT", "Account")
+                placeholderText: page.tr("IDS_LOGIN_ACCOUNT", "Account")
                 selectByMouse: true
                 font.pixelSize: Theme.font("font14")
                 color: Theme.color("dialogText")
@@ -126,7 +131,7 @@ Rectangle {
                 id: password
                 objectName: "loginPassword"
                 width: content.width
-                placeholderText: appTranslator.getString("IDS_LOGIN_PASSWORD", "Password")
+                placeholderText: page.tr("IDS_LOGIN_PASSWORD", "Password")
                 echoMode: TextInput.Password
                 selectByMouse: true
                 font.pixelSize: Theme.font("font14")
@@ -141,7 +146,7 @@ Rectangle {
             CheckBox {
                 id: remember
                 objectName: "loginRemember"
-                text: appTranslator.getString("IDS_LOGIN_REMEMBER", "Remember me")
+                text: page.tr("IDS_LOGIN_REMEMBER", "Remember me")
                 font.pixelSize: Theme.font("font14")
                 contentItem: VdLabel {
                     text: remember.text
@@ -155,12 +160,12 @@ Rectangle {
                 VdTextButton {
                     objectName: "loginWeChat"
                     visible: page.weChatEntry
-                    text: appTranslator.getString("IDS_LOGIN_BY_WECHAT", "WeChat")
+                    text: page.tr("IDS_LOGIN_BY_WECHAT", "WeChat")
                     onClicked: appMainWindow.showWeChatLogin()
                 }
                 VdTextButton {
                     objectName: "loginCancel"
-                    text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                    text: page.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.finish(false)
                 }
                 VdTextButton {
@@ -168,7 +173,7 @@ Rectangle {
                     primary: true
                     enabled: account.text !== "" && !page.waiting
                     opacity: enabled ? 1.0 : 0.5
-                    text: appTranslator.getString("IDS_LOGIN_CONFIRM", "Log in")
+                    text: page.tr("IDS_LOGIN_CONFIRM", "Log in")
                     onClicked: page.logIn()
                 }
             }
