@@ -88,6 +88,10 @@ void CVDAppInstance::init()
     if (!m_messagePollTimer.isActive())
         m_messagePollTimer.start();
 
+    // The account: a log-off through the settings fetches the message list anew.
+    connect(m_setting, &CVDAppSetting::afterUserLogout, this, &CVDAppInstance::resetUserMessageState,
+            Qt::UniqueConnection);
+
     CVDTranslator::GetInstance();
     openTransferSettings();
     m_userToken = m_setting->getUserToken();

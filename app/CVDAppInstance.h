@@ -131,6 +131,22 @@ public:
     // Removes the other files of the installer's folder; subfolders and links' targets stay.
     void cleanUpgradeFolder(const QString &strFilePath);
 
+    // ---- Login and user messages (CVDAppInstanceAccount.cpp) ----------------------------
+    // The password's digest stays in memory; the token and digest never reach a log.
+    Q_INVOKABLE void loginUser();
+    Q_INVOKABLE void getUserInfo();
+    Q_INVOKABLE void logoutUser();
+    Q_INVOKABLE void getUserMessageList(int id);
+    Q_INVOKABLE void getUserMessageList();
+    Q_INVOKABLE void viewUserMessage(int id);
+    // Connected to the settings' log-off: the message list is fetched anew.
+    void resetUserMessageState();
+    // Shows one box 100 ms later; a second request within that time replaces the first.
+    void queueMessageDialog(const QString &titleSuffix, const QString &text);
+    int highestMessageId() const { return m_highestMessageId; }
+    // The phone link's QR-code text for the account (the phone transfer fills it).
+    void updateQrcodeString(const QString &account);
+
     QString appVersion() const { return m_appVersion; }
     QString username() const { return m_username; }
     void setUsername(const QString &name);
@@ -258,6 +274,8 @@ private:
     // The AI generation controller, made once after the package downloads (CVDAppInstanceAigc.cpp).
     void createAigcController();
     void releaseAigcController();
+    // The box of a refused login or account reply.
+    void queueLoginFailedBox();
 
     CVDAppSetting *m_setting = nullptr;
     QPointer<QWidget> m_mainWindow;

@@ -20,6 +20,8 @@
 #include "PlatformScreen.h"
 #include "PlatformSignals.h"
 #include "PlatformSingleInstance.h"
+#include "PnImage.h"
+#include "VdQrcode.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +103,8 @@ void registerQmlTypes()
     qmlRegisterType<CBezierPanel>("com.lumaroo.CBezierPanel", 1, 0, "CBezierPanel");
     qmlRegisterType<CDrawPanel>("com.lumaroo.CDrawPanel", 1, 0, "CDrawPanel");
     qmlRegisterType<CShapeToolController>("com.lumaroo.CShapeToolController", 1, 0, "CShapeToolController");
+    qmlRegisterType<VdQrcode>("com.lumaroo.VdQrcode", 1, 0, "VdQrcode");
+    qmlRegisterType<PnImage>("com.lumaroo.PnImage", 1, 0, "PnImage");
     // The canvas cut answers QML with its view.
     qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");
 }

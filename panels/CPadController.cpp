@@ -104,7 +104,14 @@ void CPadController::setAigcStyleSelectedTypePos(int pos)
 
 void CPadController::handleAccountCanceled()
 {
-    // Logging a cancelled account out comes with the account pages.
+    CVDAppInstance *instance = CVDAppInstance::GetInstance();
+    instance->logoutUser();
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    setting->setUserLogon(false);
+    if (CPlatformAPI *platform = instance->getPlatformAPI())
+        platform->updateUserinfo(QString::number(setting->getUserId()), setting->getUserToken(), false);
+    if (auto *window = qobject_cast<CVDMainWindow *>(instance->getMainWindow()))
+        window->offLoginOrrerySystem();
 }
 
 QString CPadController::genCurTimeString()

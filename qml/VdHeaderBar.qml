@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Qt.labs.platform 1.1 as Platform
 import "theme"
 
 // The header band of the editing page: home, the open documents and the window buttons.
@@ -8,6 +9,13 @@ Rectangle {
     color: Theme.color("moreDarkBg")
 
     property int currentDocument: -1
+    readonly property bool loggedIn: appInstance ? appInstance.userLogined : false
+    property bool unreadMessages: appSetting ? appSetting.getUserMessageNotRead() : false
+
+    Connections {
+        target: appInstance
+        function onUpdateUserMessageStatus(bMsgNotRead) { header.unreadMessages = bMsgNotRead }
+    }
 
     Connections {
         target: appMainWindow
@@ -40,7 +48,8 @@ Rectangle {
             id: documents
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - showCommands.width - Theme.px(292)
+            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - showCommands.width
+                   - accountButton.width - Theme.px(292)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)
@@ -85,7 +94,7 @@ Rectangle {
     Row {
         id: fileCommands
         objectName: "headerFileMenu"
-        anchors.right: settingsButton.left
+        anchors.right: accountButton.left
         anchors.rightMargin: Theme.px(12)
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.px(2)
@@ -155,6 +164,34 @@ Rectangle {
         }
     }
 
+    // Logged out: the login page. Logged in: the account's name, with a menu to log out.
+    VdIconButton {
+        id: accountButton
+        objectName: "headerAccount"
+        anchors.right: settingsButton.left
+        anchors.rightMargin: Theme.px(4)
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "user-identity"
+        text: header.loggedIn ? appInstance.loginUserName : appTranslator.getString("IDS_LOGIN_CONFIRM", "Log in")
+        onClicked: {
+            if (header.loggedIn)
+                accountMenu.open(accountButton)
+            else
+                appSetting.showLoginDialog()
+        }
+        Platform.Menu {
+            id: accountMenu
+            Platform.MenuItem {
+                text: appTranslator.getString("IDS_LOGOUT", "Log out")
+                onTriggered: {
+                    appInstance.logoutUser()
+                    appSetting.setUserLogon(false)
+                    appMainWindow.offLoginOrrerySystem()
+                }
+            }
+        }
+    }
+
     VdIconButton {
         id: settingsButton
         objectName: "headerSettings"
@@ -191,6 +228,15 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "dialog-messages"
         onClicked: appMainWindow.showMessageInfo()
+        Rectangle {
+            objectName: "headerMessagesUnread"
+            visible: header.unreadMessages && header.loggedIn
+            anchors { right: parent.right; top: parent.top; margins: Theme.px(6) }
+            width: Theme.px(10)
+            height: width
+            radius: width / 2
+            color: Theme.color("btnWarningNormal")
+        }
     }
 
     VdWindowButtons {

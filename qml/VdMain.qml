@@ -52,6 +52,27 @@ Rectangle {
         }
     }
 
+    // The account: the login page when no saved login worked, the account's own
+    // information after a login, and the instance's boxes.
+    function showLogin() {
+        appMainWindow.showDialog(appMainWindow.getLoginQmlName(), "", true, 0, 0, appMainWindow.width,
+                                 appMainWindow.height, true)
+    }
+    Connections {
+        target: typeof appSetting !== "undefined" ? appSetting : null
+        function onShowLoginDialog() { root.showLogin() }
+        function onUserLogin() {
+            appInstance.getUserInfo()
+            appInstance.getUserMessageList()
+        }
+    }
+    Connections {
+        target: typeof appInstance !== "undefined" ? appInstance : null
+        function onShowMessageDialog(strTitle, strMessage) {
+            appMainWindow.showMessageDialog(strTitle, strMessage, "info", true)
+        }
+    }
+
     VdHome {
         anchors.fill: parent
         visible: root.mainPage === 0

@@ -44,10 +44,39 @@ Item {
             clip: true
             spacing: Theme.px(8)
             model: typeof userMessageModel !== "undefined" ? userMessageModel : null
-            delegate: Column {
+            // A row is the service's text: never read as markup. A click marks it read.
+            delegate: Item {
+                objectName: "messageCentreRow" + index
                 width: list.width
-                VdLabel { width: parent.width; text: model.title || ""; font.bold: true }
-                VdLabel { width: parent.width; text: model.describtion || ""; colorKey: "lightText"; wrapMode: Text.Wrap; elide: Text.ElideNone }
+                height: texts.implicitHeight
+                Column {
+                    id: texts
+                    width: parent.width
+                    VdLabel {
+                        objectName: "messageCentreTitle" + index
+                        width: parent.width
+                        text: model.title || ""
+                        textFormat: Text.PlainText
+                        colorKey: "dialogText"
+                        // Unread ones stand out until they are opened.
+                        font.bold: model.status === 0
+                    }
+                    VdLabel {
+                        width: parent.width
+                        text: model.describtion || ""
+                        textFormat: Text.PlainText
+                        colorKey: "dialogTitle"
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideNone
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        appInstance.viewUserMessage(model.id)
+                        userMessageModel.setItemValue(index, "status", 1)
+                    }
+                }
             }
         }
 

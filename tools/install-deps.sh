@@ -32,6 +32,8 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri python3 fonts-dejavu-core fonts-wqy-microhei
   # a person's input in the end-to-end runs (XTest) and the window manager they run under
   libxtst-dev openbox
+  # reads the QR codes the tests paint back to their text
+  zbar-tools
   # the sound server recorded presentations capture from (a private one in the tests)
   libpulse-dev pulseaudio pulseaudio-utils
   # icons of the user interface (image://icon/)

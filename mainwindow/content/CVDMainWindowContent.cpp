@@ -12,8 +12,15 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QImageReader>
 #include <QQmlContext>
+
+namespace {
+// The message centre shows only the newest ones.
+constexpr int MaxUserMessages = 10;
+} // namespace
 
 void CVDMainWindow::initContentModels(QQmlContext *context)
 {
@@ -46,8 +53,30 @@ void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &)
 {
 }
 
-void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &)
+void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &messageArr)
 {
+    CObjectListModel *model = m_userMessageModel;
+    if (!model)
+        return;
+    const QString uidKey = QStringLiteral("uid");
+    const QString idKey = QStringLiteral("id");
+    // Another user's list, or none at all, replaces what is shown.
+    if (model->length() > 0
+        && (messageArr.isEmpty()
+            || messageArr.first().toObject().value(uidKey).toVariant().toInt() != model->get(0, uidKey).toInt()))
+        model->clear();
+    // Oldest first to the top, so the list ends newest first without repeats.
+    for (int i = messageArr.size() - 1; i >= 0; --i) {
+        const QVariantMap row = messageArr.at(i).toObject().toVariantMap();
+        const int id = row.value(idKey).toInt();
+        bool known = false;
+        for (int r = 0; r < model->length() && !known; ++r)
+            known = model->get(r, idKey).toInt() == id;
+        if (!known)
+            model->insert(0, row);
+    }
+    if (model->length() > MaxUserMessages)
+        model->remove(MaxUserMessages, model->length() - MaxUserMessages);
 }
 
 void CVDMainWindow::setIsVPEditing(bool editing)

@@ -576,7 +576,7 @@ public:
     Q_INVOKABLE void execOrrerySystem();
     Q_INVOKABLE bool isOrreryDialog() const { return m_orreryOpened; }
     Q_INVOKABLE void onLoginOrrerySystem();
-    Q_INVOKABLE void offLoginOrrerySystem();
+    Q_INVOKABLE virtual void offLoginOrrerySystem();
     Q_INVOKABLE void onDownloadPrompt(const QString &inputType);
     Q_INVOKABLE void offDownloadPrompt(const QString &inputType);
     Q_INVOKABLE QString getInputType() const { return m_inputType; }

@@ -44,6 +44,43 @@ QtMessageHandler g_previousHandler = nullptr;
 QMutex g_warningMutex;
 QStringList g_warnings;
 QSet<QQmlEngine *> g_watchedEngines;
+bool g_keepLoginPage = false;
+bool g_loginPageWatched = false;
+// Where the keyboard was before the login page took it: it goes back there.
+QPointer<QWidget> g_focusBeforeLogin;
+
+void noteFocusBeforeLogin(const QString &pageData)
+{
+    CVDMainWindow *window = E2E::window();
+    if (!g_keepLoginPage && window && pageData.startsWith(QStringLiteral("pageName=") + window->getLoginQmlName()))
+        g_focusBeforeLogin = QApplication::focusWidget();
+}
+
+void closeLoginPage()
+{
+    CVDMainWindow *window = E2E::window();
+    // The page may come before the window shows: it exists, hidden with the window.
+    if (g_keepLoginPage || !window || !window->checkQmlDialogExists(window->getLoginQmlName()))
+        return;
+    // Given back first, so that the close hands the keyboard to nobody new.
+    if (g_focusBeforeLogin)
+        g_focusBeforeLogin->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    window->closeDialog(window->getLoginQmlName(), {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+}
+
+// The login page may come at any time of the start-up; it goes once it has been shown.
+void watchLoginPage()
+{
+    CVDMainWindow *window = E2E::window();
+    if (g_loginPageWatched || !window)
+        return;
+    g_loginPageWatched = true;
+    QObject::connect(window, &CVDMainWindow::settingPageChanged, window, noteFocusBeforeLogin, Qt::DirectConnection);
+    QObject::connect(window, &CVDMainWindow::settingPageChanged, window, closeLoginPage, Qt::QueuedConnection);
+    closeLoginPage();
+}
 
 void recordWarning(const QString &text)
 {
@@ -120,6 +157,7 @@ void runTest()
         return;
     }
     watchEngines();
+    closeLoginPage();
     std::unique_ptr<QObject> test(g_makeTest());
     g_result = QTest::qExec(test.get(), g_testArguments);
     // Ends the run the way a SIGTERM does, so shutdown takes its ordinary road.
@@ -132,6 +170,7 @@ void startWhenShown()
     auto *elapsed = new QElapsedTimer;
     elapsed->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed] {
+        watchLoginPage();
         // Never from inside a nested loop (a modal wait of the application): the test
         // would sit on top of it and the wait could not end before the test did.
         if (windowShown() && QThread::currentThread()->loopLevel() <= 1) {
@@ -221,6 +260,11 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
     appArgv.push_back(nullptr);
     runApplication(int(appArgv.size() - 1), appArgv.data());
     return g_result;
+}
+
+void keepLoginPage(bool keep)
+{
+    g_keepLoginPage = keep;
 }
 
 CVDMainWindow *window()

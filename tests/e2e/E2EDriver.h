@@ -32,6 +32,10 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
 bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
                   const std::function<QStringList()> &appArguments = {});
 
+// The login page the application shows at start without a saved login is closed by the
+// driver whenever it shows, unless a run keeps it (call before run() or from a test).
+void keepLoginPage(bool keep);
+
 CVDMainWindow *window();
 // The item of that objectName in the main view or any hosted view, or null.
 QQuickItem *item(const QString &objectName);

@@ -1,6 +1,7 @@
 // Start-up against the fake service on the shipped address: the server parameters are
 // asked for, the saved token logs the user in, and the settings page's update check
-// downloads the offered installer without running it.
+// downloads the offered installer without running it. A second run without a saved login
+// logs in on the login page, reads the account's messages and logs out.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QJsonDocument>
 #include <QDir>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -39,6 +41,11 @@ const QString ParamRoute = QStringLiteral("/api/v1/common/queryparambyname");
 // Started before the application, so that its first requests find it.
 FakeCloudService *theFake = nullptr;
 FakeRelayServer *theRelay = nullptr;
+
+// The account run starts without a saved login and runs only the account* functions;
+// the other run skips them.
+const bool AccountSession = qgetenv("INKVANE_STARTUP_SESSION") == "account";
+const QString XyzDigest = QStringLiteral("d16fb36f0911f878998c136191af705e");
 
 QString nextBuild()
 {
@@ -63,6 +70,12 @@ class TestStartUpServices : public QObject
     Q_OBJECT
 
 private slots:
+    void init()
+    {
+        if (QString::fromLatin1(QTest::currentTestFunction()).startsWith(QLatin1String("account")) != AccountSession)
+            QSKIP("belongs to the other run of this program");
+    }
+
     void cleanup()
     {
         const QStringList warnings = E2E::takeQmlWarnings();
@@ -199,6 +212,86 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("phoneTransferClose")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("phoneRelayState")));
     }
+
+    // ---- Account: login page at start, header, messages, log out -------------------------
+
+    void accountLoginPage()
+    {
+        // The start-up check's request for the page may come before the main view
+        // listens; then the header's account entry leads there while logged out.
+        if (!E2E::item(QStringLiteral("loginAccount"))) {
+            QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+            QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+            QQuickItem *entry = E2E::waitForItem(QStringLiteral("headerAccount"));
+            QVERIFY(entry);
+            QCOMPARE(entry->property("text").toString(), QStringLiteral("Log in"));
+            QVERIFY(E2E::real::click(QStringLiteral("headerAccount")));
+        }
+        QVERIFY(E2E::waitForItem(QStringLiteral("loginAccount"), Wait));
+        E2E::shot(QStringLiteral("account-01-login-page"));
+        // A person's typing: the page has the keyboard.
+        QVERIFY(E2E::real::click(QStringLiteral("loginAccount")));
+        E2E::real::type(QStringLiteral("abc"));
+        QVERIFY(E2E::real::click(QStringLiteral("loginPassword")));
+        E2E::real::type(QStringLiteral("xyz"));
+        QVERIFY(E2E::real::click(QStringLiteral("loginConfirm")));
+        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/pc/pclogin"), 1, Wait));
+        const QJsonObject body =
+            QJsonDocument::fromJson(theFake->requestsTo(QStringLiteral("/api/v1/pc/pclogin")).first().body).object();
+        QCOMPARE(body.value("account").toString(), QStringLiteral("abc"));
+        QCOMPARE(body.value("password").toString(), XyzDigest);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("loginAccount")), Wait);
+        QVERIFY(CVDAppInstance::GetInstance()->userLogined());
+        QVERIFY(CVDAppSetting::GetInstance()->getUserLogon());
+        QVERIFY(!E2E::logText().contains(XyzDigest));
+        QVERIFY(!E2E::logText().contains(QString::fromLatin1(FakeCloudService::loginToken())));
+    }
+
+    void accountHeaderAndMessages()
+    {
+        if (!E2E::item(QStringLiteral("headerAccount")) || !E2E::item(QStringLiteral("headerAccount"))->isVisible()) {
+            QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+            QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        }
+        QQuickItem *account = E2E::waitForItem(QStringLiteral("headerAccount"));
+        QVERIFY(account);
+        // The account information's reply names the account.
+        QTRY_COMPARE_WITH_TIMEOUT(account->property("text").toString(), QStringLiteral("fake01"), Wait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerMessagesUnread"), Wait));
+        QVERIFY(E2E::click(QStringLiteral("headerMessages")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("messageCentreRow1")));
+        QCOMPARE(E2E::item(QStringLiteral("messageCentreTitle0"))->property("text").toString(), QStringLiteral("Welcome"));
+        QCOMPARE(E2E::item(QStringLiteral("messageCentreTitle1"))->property("text").toString(),
+                 QStringLiteral("New brushes"));
+        E2E::shot(QStringLiteral("account-02-messages-unread"));
+        // The unread one, marked read on the service: the marker goes.
+        QVERIFY(E2E::click(QStringLiteral("messageCentreRow1")));
+        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/user/message/viewmessage"), 1, Wait));
+        QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(QStringLiteral("/api/v1/user/message/viewmessage")).first().body)
+                     .object()
+                     .value("id")
+                     .toInt(),
+                 8);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("headerMessagesUnread"))->isVisible(), Wait);
+        E2E::shot(QStringLiteral("account-03-messages-read"));
+        QVERIFY(E2E::click(QStringLiteral("messageCentreClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("messageCentreRow0")));
+    }
+
+    void accountLogOut()
+    {
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("headerAccount"), QStringLiteral("Log out")));
+        QQuickItem *account = E2E::item(QStringLiteral("headerAccount"));
+        QTRY_COMPARE(account->property("text").toString(), QStringLiteral("Log in"));
+        QVERIFY(!CVDAppSetting::GetInstance()->getUserLogon());
+        QVERIFY(!CVDAppInstance::GetInstance()->userLogined());
+        E2E::shot(QStringLiteral("account-04-logged-out"));
+        // The entry leads to the login page again.
+        QVERIFY(E2E::real::click(QStringLiteral("headerAccount")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("loginAccount")));
+        QVERIFY(E2E::real::click(QStringLiteral("loginCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("loginAccount")));
+    }
 };
 
 int main(int argc, char **argv)
@@ -207,7 +300,9 @@ int main(int argc, char **argv)
     const QString dataFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/inkvane/");
     QDir().mkpath(dataFolder);
-    {
+    if (AccountSession) {
+        E2E::keepLoginPage(true);
+    } else {
         QSettings config(dataFolder + QStringLiteral("config.ini"), QSettings::IniFormat);
         config.setValue(QStringLiteral("VDSetting/UserToken"), SavedToken);
         config.setValue(QStringLiteral("VDSetting/AutoLogin"), QStringLiteral("y"));

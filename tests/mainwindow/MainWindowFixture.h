@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CStartUpThread.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
@@ -10,6 +11,7 @@
 #include "StartUp.h"
 #include "TestHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QStandardPaths>
@@ -77,6 +79,20 @@ public:
     using CVDMainWindow::m_startUpThread;
 };
 
+// Without a saved login the start-up check asks for the login page; a window built for
+// other tests waits for that answer and closes the page, as a person who skips it.
+template<class Window>
+void dismissStartUpLogin(Window &window)
+{
+    constexpr unsigned long StartUpCheckMs = 30000;
+    if (window.m_startUpThread)
+        window.m_startUpThread->wait(StartUpCheckMs);
+    QCoreApplication::processEvents();
+    const QString login = window.getLoginQmlName();
+    if (window.checkQmlDialogExists(login))
+        window.closeDialog(login, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+}
+
 // Builds the window the way start-up does and tears it down in start-up's order.
 template<class Window = InspectableWindow>
 struct BasicWindowSession {
@@ -95,6 +111,7 @@ struct BasicWindowSession {
         // The offscreen platform cannot pass on the window's minimum size.
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         window = std::make_unique<Window>();
+        dismissStartUpLogin(*window);
         // As once the home page's first frame is out.
         window->buildEditPages();
     }

@@ -31,6 +31,10 @@ const QString UserToken = QStringLiteral("USER-TOKEN-q7Zr");
 const QString LoginRoute = QStringLiteral("/api/v1/pc/getUserInfo");
 const QString ParamRoute = QStringLiteral("/api/v1/common/queryparambyname");
 const QString UpgradeRoute = QStringLiteral("/upgradePackage/upgrade");
+const QString PasswordLoginRoute = QStringLiteral("/api/v1/pc/pclogin");
+const QString MessageRoute = QStringLiteral("/api/v1/user/message/getmessagelist");
+// MD5 of "xyz", lower-case hexadecimal.
+const QString XyzDigest = QStringLiteral("d16fb36f0911f878998c136191af705e");
 
 // The fake service, and an installation of this test's own whose server addresses lead
 // to it; the settings are made anew from it.
@@ -675,6 +679,248 @@ private slots:
         QCOMPARE(instance->getMainWindow(), &widget);
         instance->setMainWindow(nullptr);
         QCOMPARE(instance->getMainWindow(), nullptr);
+    }
+
+    // ---- Account: login, account information, messages ------------------------------------
+
+    void loginSendsTheDigestAndStoresNoPassword()
+    {
+        MessageCapture capture;
+        FakeBackEnd backEnd;
+        QVERIFY(backEnd.start());
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        instance->init();
+        QSignalSpy logined(instance, &CVDAppInstance::userLoginedChanged);
+        QSignalSpy names(instance, &CVDAppInstance::loginUserNameChanged);
+        // No account yet: nothing goes out, but the digest is kept for the next try.
+        instance->setPassword("xyz");
+        instance->loginUser();
+        instance->setUsername("abc");
+        instance->setPassword("");
+        instance->loginUser();
+        QVERIFY(backEnd.fake.waitForRequests(PasswordLoginRoute, 1, Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(logined.size(), 1, Wait);
+        QCOMPARE(backEnd.fake.requestsTo(PasswordLoginRoute).size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(backEnd.fake.requestsTo(PasswordLoginRoute).first().body).object();
+        QCOMPARE(body.value("account").toString(), QStringLiteral("abc"));
+        QCOMPARE(body.value("password").toString(), XyzDigest);
+        QVERIFY(instance->userLogined());
+        QCOMPARE(instance->loginUserName(), QStringLiteral("Fake User"));
+        QCOMPARE(names.size(), 1);
+        QSettings *transfer = instance->transferSettings();
+        QCOMPARE(transfer->value("username").toString(), QStringLiteral("Fake User"));
+        QCOMPARE(transfer->value("token").toString(), QString::fromLatin1(FakeCloudService::loginToken()));
+        QCOMPARE(transfer->value("password").toString(), QString());
+        // The same reply again still announces both values.
+        emit instance->getMainController()->userLogin(true, 0, QString(), "Fake User", "t");
+        QCOMPARE(logined.size(), 2);
+        QCOMPARE(names.size(), 2);
+        // An empty password after a login sends the earlier digest.
+        instance->loginUser();
+        QVERIFY(backEnd.fake.waitForRequests(PasswordLoginRoute, 2, Wait));
+        const QJsonObject again = QJsonDocument::fromJson(backEnd.fake.requestsTo(PasswordLoginRoute).at(1).body).object();
+        QCOMPARE(again.value("password").toString(), XyzDigest);
+        QTRY_COMPARE_WITH_TIMEOUT(logined.size(), 3, Wait);
+        QVERIFY(!capture.text().contains(XyzDigest));
+        QVERIFY(!capture.text().contains(QString::fromLatin1(FakeCloudService::loginToken())));
+    }
+
+    void refusedLoginShowsOneBox_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("refused") << FakeReply::json(R"({"code":5,"result":"wrong password"})");
+        QTest::newRow("not JSON") << FakeReply::bytes("<html>busy</html>", "text/html");
+        QTest::newRow("server error") << FakeReply::json("{}", 500);
+    }
+
+    void refusedLoginShowsOneBox()
+    {
+        QFETCH(FakeReply, reply);
+        FakeBackEnd backEnd;
+        QVERIFY(backEnd.start());
+        backEnd.fake.setReply(PasswordLoginRoute, reply);
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        instance->init();
+        instance->transferSettings()->setValue("password", "earlier");
+        QSignalSpy boxes(instance, &CVDAppInstance::showMessageDialog);
+        QSignalSpy logined(instance, &CVDAppInstance::userLoginedChanged);
+        instance->setUsername("abc");
+        instance->setPassword("xyz");
+        instance->loginUser();
+        QTRY_COMPARE_WITH_TIMEOUT(logined.size(), 1, Wait);
+        QVERIFY(!instance->userLogined());
+        QCOMPARE(instance->transferSettings()->value("password").toString(), QString());
+        QTRY_COMPARE(boxes.size(), 1);
+        // Two refusals close together: the second box replaces the first.
+        instance->onUserLogin(false, 5, QString(), QString(), QString());
+        instance->onUserLogin(false, 5, QString(), QString(), QString());
+        QTRY_COMPARE(boxes.size(), 2);
+        QTest::qWait(250);
+        QCOMPARE(boxes.size(), 2);
+        CVDTranslator *tr = CVDTranslator::GetInstance();
+        QCOMPARE(boxes.first().at(0).toString(),
+                 tr->getString("LANG_APP_NAME", QCoreApplication::applicationName()) + " "
+                     + tr->getString("LANG_MSGBOX_INFO", "Information"));
+        QVERIFY(boxes.first().at(0).toString().endsWith("Information"));
+        QVERIFY(boxes.first().at(1).toString().startsWith("The login failed"));
+    }
+
+    void accountInformation_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("accepted") << FakeReply::json(R"({"code":0,"data":{"nickName":"N","account":"acc7"}})") << true;
+        QTest::newRow("refused") << FakeReply::json(R"({"code":401,"result":"expired"})") << false;
+        QTest::newRow("not JSON") << FakeReply::bytes("oops", "text/plain") << false;
+    }
+
+    void accountInformation()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, success);
+        MessageCapture capture;
+        FakeBackEnd backEnd;
+        QVERIFY(backEnd.start());
+        backEnd.fake.setReply(LoginRoute, reply);
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        instance->init();
+        // Without a token nothing is asked.
+        setting->setSysInfoToken(QString());
+        instance->getUserInfo();
+        instance->transferSettings()->setValue("transfer/token", "kept");
+        setting->setUserToken(UserToken);
+        setting->setUserLogon(true);
+        QSignalSpy boxes(instance, &CVDAppInstance::showMessageDialog);
+        QSignalSpy folders(instance, &CVDAppInstance::updateUserInfo);
+        instance->getUserInfo();
+        QTRY_COMPARE_WITH_TIMEOUT(backEnd.fake.requestsTo(LoginRoute).size(), 1, Wait);
+        QCOMPARE(backEnd.fake.requestsTo(LoginRoute).first().queryValue("token"), UserToken);
+        QTRY_COMPARE_WITH_TIMEOUT(instance->userLogined() || !boxes.isEmpty(), true, Wait);
+        QCOMPARE(instance->userLogined(), success);
+        QCOMPARE(instance->transferSettings()->value("transfer/token").toString(),
+                 success ? QStringLiteral("kept") : QString());
+        if (success) {
+            QCOMPARE(instance->loginUserName(), QStringLiteral("acc7"));
+            QCOMPARE(folders.size(), 1);
+            QCOMPARE(folders.first().at(0).toString(), QStringLiteral("acc7"));
+        }
+        QTest::qWait(150);
+        QCOMPARE(boxes.size(), success ? 0 : 1);
+        QVERIFY(!capture.text().contains(UserToken));
+    }
+
+    void messagesThroughTheService()
+    {
+        FakeBackEnd backEnd;
+        QVERIFY(backEnd.start());
+        backEnd.fake.setReply(MessageRoute, FakeReply::json(R"({"code":0,"data":[{"id":3,"status":1},{"id":8,"status":0}]})"));
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        setting->setUserToken(UserToken);
+        setting->setUserLogon(true);
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        instance->init();
+        QSignalSpy lists(instance, &CVDAppInstance::updateUserMessage);
+        QSignalSpy unread(instance, &CVDAppInstance::updateUserMessageStatus);
+        instance->getUserMessageList();
+        // The first fetch clears the views before the reply fills them.
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists.first().at(0).toJsonArray(), QJsonArray());
+        QTRY_COMPARE_WITH_TIMEOUT(unread.size(), 1, Wait);
+        QCOMPARE(instance->highestMessageId(), 8);
+        QCOMPARE(lists.size(), 2);
+        QCOMPARE(lists.at(1).at(0).toJsonArray().size(), 2);
+        QCOMPARE(unread.first().at(0).toBool(), true);
+        QVERIFY(setting->getUserMessageNotRead());
+        const FakeRequest first = backEnd.fake.requestsTo(MessageRoute).first();
+        QCOMPARE(first.queryValue("token"), UserToken);
+        QCOMPARE(QJsonDocument::fromJson(first.body).object().value("id").toInt(), 0);
+        // Fetched once: a second plain fetch sends nothing, the poll asks from the highest id.
+        instance->getUserMessageList(0);
+        instance->onUserMessageTimeout();
+        QVERIFY(backEnd.fake.waitForRequests(MessageRoute, 2, Wait));
+        QCOMPARE(QJsonDocument::fromJson(backEnd.fake.requestsTo(MessageRoute).at(1).body).object().value("id").toInt(),
+                 8);
+        QTRY_COMPARE_WITH_TIMEOUT(unread.size(), 2, Wait);
+        // Marked read on the service: the flag goes.
+        instance->viewUserMessage(8);
+        QTRY_COMPARE_WITH_TIMEOUT(unread.size(), 3, Wait);
+        QCOMPARE(unread.last().at(0).toBool(), false);
+        QVERIFY(!setting->getUserMessageNotRead());
+        QCOMPARE(QJsonDocument::fromJson(backEnd.fake.requestsTo("/api/v1/user/message/viewmessage").first().body)
+                     .object()
+                     .value("id")
+                     .toInt(),
+                 8);
+        // A log-off through the settings starts the list afresh; the poll then stays quiet.
+        setting->setUserLogon(false);
+        QCOMPARE(instance->highestMessageId(), 0);
+        instance->onUserMessageTimeout();
+        QTest::qWait(200);
+        QCOMPARE(backEnd.fake.requestsTo(MessageRoute).size(), 2);
+    }
+
+    void messageReplies_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<int>("emitted"); // -1: nothing, else the unread flag
+        QTest::newRow("read and unread") << 0 << QByteArray(R"([{"id":7,"status":1},{"id":9,"status":0}])") << 9 << 1;
+        QTest::newRow("all read") << 0 << QByteArray(R"([{"id":4,"status":1},{"id":2,"status":2}])") << 4 << 0;
+        QTest::newRow("empty") << 0 << QByteArray("[]") << 0 << -1;
+        QTest::newRow("refused") << 3 << QByteArray(R"([{"id":7,"status":0}])") << 0 << -1;
+        QTest::newRow("not objects") << 0 << QByteArray(R"([1,"x",null])") << 0 << 1;
+        QTest::newRow("id and status as text") << 0 << QByteArray(R"([{"id":"12","status":"1"}])") << 0 << 1;
+        QTest::newRow("no status") << 0 << QByteArray(R"([{"id":5}])") << 5 << 1;
+    }
+
+    void messageReplies()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, highest);
+        QFETCH(int, emitted);
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        instance->init();
+        QSignalSpy lists(instance, &CVDAppInstance::updateUserMessage);
+        QSignalSpy unread(instance, &CVDAppInstance::updateUserMessageStatus);
+        instance->onUserMessage(code, QJsonDocument::fromJson(reply).array());
+        QCOMPARE(instance->highestMessageId(), highest);
+        QCOMPARE(unread.size(), emitted < 0 ? 0 : 1);
+        QCOMPARE(lists.size(), emitted < 0 ? 0 : 1);
+        if (emitted >= 0) {
+            QCOMPARE(unread.first().at(0).toBool(), emitted == 1);
+            QCOMPARE(CVDAppSetting::GetInstance()->getUserMessageNotRead(), emitted == 1);
+        }
+        // A refused mark-read changes nothing.
+        instance->onReplyViewUserMessage(1);
+        QCOMPARE(unread.size(), emitted < 0 ? 0 : 1);
+    }
+
+    void logoutClearsTheAccount()
+    {
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        setting->setUserToken(UserToken);
+        setting->setUserLogon(true);
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        instance->init();
+        instance->onUserLogin(true, 0, QString(), "ann", "tok");
+        QSignalSpy logined(instance, &CVDAppInstance::userLoginedChanged);
+        QSignalSpy lists(instance, &CVDAppInstance::updateUserMessage);
+        instance->logoutUser();
+        QVERIFY(!instance->userLogined());
+        QCOMPARE(logined.size(), 1);
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists.first().at(0).toJsonArray(), QJsonArray());
+        QCOMPARE(setting->getUserRealToken(), QString());
+        // The settings' own logged-on state is its caller's to change.
+        QVERIFY(setting->getUserLogon());
+        // The tray slots do nothing.
+        instance->onIconActivated(QSystemTrayIcon::Trigger);
+        instance->onMessageClicked();
+        instance->onBlinkTimeout();
+        QVERIFY(!instance->userLogined());
     }
 };
 

@@ -2,9 +2,12 @@
 // on the real pages of the bundle.
 #include "MainWindowFixture.h"
 
+#include "CObjectListModel.h"
 #include "CVDMsgBox.h"
 
 #include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -24,7 +27,17 @@ struct Peek : CVDMainWindow {
     static constexpr auto reply = &Peek::m_messageBoxReply;
     static constexpr auto infoLabel = &Peek::m_objectInfoLabel;
     static constexpr auto progressType = &Peek::m_progressDialogType;
+    static constexpr auto userMessages = &Peek::m_userMessageModel;
 };
+
+// Messages of one user, by id, in the order given.
+QJsonArray messagesOf(int uid, const QList<int> &ids)
+{
+    QJsonArray messages;
+    for (int id : ids)
+        messages.append(QJsonObject{{"uid", uid}, {"id", id}, {"status", 0}, {"title", QString::number(id)}});
+    return messages;
+}
 
 // Catches the URLs handed to the desktop services.
 class UrlCatcher : public QObject
@@ -381,6 +394,54 @@ private slots:
         QVERIFY(item(QStringLiteral("VdMessage.qml"), "messageCentreEmpty")->isVisible());
         click(QStringLiteral("VdMessage.qml"), QStringLiteral("messageCentreClose"));
         QVERIFY(!window()->checkQmlDialogExists(QStringLiteral("VdMessage.qml")));
+    }
+
+    void userMessagesMerge_data()
+    {
+        QTest::addColumn<QList<QJsonArray>>("updates");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("known ids are not repeated")
+            << QList<QJsonArray>{messagesOf(1, {5, 4}), messagesOf(1, {6, 5, 4})} << QList<int>{6, 5, 4};
+        QTest::newRow("another user replaces")
+            << QList<QJsonArray>{messagesOf(1, {5, 4}), messagesOf(2, {9})} << QList<int>{9};
+        QTest::newRow("the ten newest")
+            << QList<QJsonArray>{messagesOf(1, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1})}
+            << QList<int>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3};
+        QTest::newRow("an empty list empties") << QList<QJsonArray>{messagesOf(1, {5}), QJsonArray()} << QList<int>{};
+        QTest::newRow("not objects count as id 0")
+            << QList<QJsonArray>{QJsonArray{1, "x"}} << QList<int>{0};
+    }
+
+    void userMessagesMerge()
+    {
+        QFETCH(QList<QJsonArray>, updates);
+        QFETCH(QList<int>, shown);
+        CObjectListModel *model = window()->*Peek::userMessages;
+        model->clear();
+        // The instance's signal reaches the model.
+        for (const QJsonArray &update : updates)
+            emit CVDAppInstance::GetInstance()->updateUserMessage(update);
+        QList<int> ids;
+        for (int row = 0; row < model->length(); ++row)
+            ids << model->get(row, "id").toInt();
+        QCOMPARE(ids, shown);
+    }
+
+    void messageCentreShowsPlainText()
+    {
+        CObjectListModel *model = window()->*Peek::userMessages;
+        model->clear();
+        const QString markup = QStringLiteral("<b>bold</b> <img src=\"http://127.0.0.1:1/x.png\">");
+        window()->onUpdateUserMessageModel(
+            QJsonArray{QJsonObject{{"uid", 1}, {"id", 3}, {"status", 0}, {"title", markup}}});
+        window()->showMessageInfo();
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = item(QStringLiteral("VdMessage.qml"), "messageCentreTitle0")));
+        QCOMPARE(title->property("text").toString(), markup);
+        QCOMPARE(title->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(!item(QStringLiteral("VdMessage.qml"), "messageCentreEmpty")->isVisible());
+        window()->closeDialog(QStringLiteral("VdMessage.qml"));
+        model->clear();
     }
 };
 

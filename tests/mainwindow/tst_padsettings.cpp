@@ -7,6 +7,7 @@
 
 #include "CObjectListModel.h"
 #include "CPadController.h"
+#include "CPlatformAPI.h"
 #include "CStampImageSet.h"
 #include "FileUtil.h"
 #include "IFramework.h"
@@ -46,6 +47,7 @@ public:
                      .arg(fromType)
                      .arg(appType, baseName);
     }
+    void offLoginOrrerySystem() override { calls << QStringLiteral("offLoginOrrerySystem"); }
 };
 
 QString dataFolder()
@@ -115,6 +117,28 @@ private slots:
         window()->calls.clear();
         for (const char *folder : {"tmp", "production", "deep", ".hidden"})
             removeFolderRecursively(dataFolder() + QLatin1String(folder));
+    }
+
+    void cancelledAccountLogsOutEverywhere()
+    {
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        setting->setSysInfoToken(QStringLiteral("DEVICE-1"));
+        setting->setUserToken(QStringLiteral("USER-1"));
+        setting->setUserId(42);
+        setting->setUserLogon(true);
+        instance->onUserLogin(true, 0, QString(), QStringLiteral("ann"), QStringLiteral("USER-1"));
+        QSignalSpy lists(instance, &CVDAppInstance::updateUserMessage);
+        // The platform services announce it; the editing-page controller answers.
+        emit instance->getPlatformAPI()->notifyAccountCanceled();
+        QVERIFY(!instance->userLogined());
+        QCOMPARE(lists.size(), 1);
+        QVERIFY(!setting->getUserLogon());
+        QCOMPARE(setting->getUserRealToken(), QString());
+        QCOMPARE(setting->getUserId(), 0);
+        // What the platform services are handed is now the device's token.
+        QCOMPARE(setting->getUserToken(), QStringLiteral("DEVICE-1"));
+        QCOMPARE(window()->calls, QStringList{QStringLiteral("offLoginOrrerySystem")});
     }
 
     void videoCommand_data()

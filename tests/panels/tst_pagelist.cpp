@@ -15,8 +15,14 @@
 #include "StartUp.h"
 #include "TestHelpers.h"
 #include "ThumbCatcher.h"
+#include "PnImage.h"
+#include "VdQrcode.h"
 
 #include <QAbstractItemModelTester>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -38,8 +44,13 @@ public:
 
     void movePage(int from, int to) override { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
     void deletePage(int index) override { calls << QStringLiteral("deletePage %1").arg(index); }
-    QImage requestAnyImage(const QString &) override
+    int anyImageLoads = 0;
+    QImage requestAnyImage(const QString &source) override
     {
+        ++anyImageLoads;
+        // Files go to the window's own loader.
+        if (source.startsWith(QLatin1Char('/')))
+            return CVDMainWindow::requestAnyImage(source);
         if (pictureSize.isEmpty())
             return QImage();
         QImage image(pictureSize, QImage::Format_ARGB32);
@@ -47,6 +58,44 @@ public:
         return image;
     }
 };
+
+// The text zbarimg reads from the picture, or empty.
+QString decodeQrCode(const QImage &picture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    if (!picture.save(path))
+        return QString();
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    if (!zbar.waitForFinished(20000))
+        return QString();
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+// The item painted over white with a margin, as a page shows it.
+QImage paintedOnWhite(QQuickPaintedItem &item, int margin)
+{
+    QImage picture(int(item.width()) + 2 * margin, int(item.height()) + 2 * margin, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.translate(margin, margin);
+    item.paint(&painter);
+    return picture;
+}
+
+// The rectangle of the pixels that are not transparent.
+QRect paintedRect(const QImage &picture)
+{
+    QRect painted;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                painted |= QRect(x, y, 1, 1);
+        }
+    }
+    return painted;
+}
 
 class CountingThumb : public CPageThumbnailView
 {
@@ -323,6 +372,137 @@ private slots:
         m_window->exitDragthumb();
         QTRY_VERIFY(m_window->findChildren<CDragthumb *>().isEmpty());
         m_window->exitDragthumb();
+    }
+
+    // ---- The QR-code and painted image items ---------------------------------------------
+
+    void qrCodeReadsBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("phone link address")
+            << QStringLiteral("http://192.168.10.23:9394/phone/index.html?url=192.168.1.5:9394&account=ann");
+        QTest::newRow("digits") << QStringLiteral("0123456789");
+        QTest::newRow("non-ASCII") << QStringLiteral("Grüße, 画笔");
+    }
+
+    void qrCodeReadsBack()
+    {
+        QFETCH(QString, text);
+        QVERIFY2(!QStandardPaths::findExecutable("zbarimg").isEmpty(), "zbarimg (zbar-tools) is missing");
+        VdQrcode code;
+        code.setQrcode(text);
+        const QImage image = code.codeImage();
+        QCOMPARE(image.format(), QImage::Format_Grayscale8);
+        QCOMPARE(image.width(), image.height());
+        // 8 pixels a module, 17 + 4 x version modules, versions 5 to 20.
+        QCOMPARE(image.width() % 8, 0);
+        const int version = (image.width() / 8 - 17) / 4;
+        QCOMPARE(image.width(), 8 * (17 + 4 * version));
+        QVERIFY(version >= 5 && version <= 20);
+        code.setSize(QSizeF(300, 300));
+        QCOMPARE(decodeQrCode(paintedOnWhite(code, 40)), text);
+    }
+
+    void qrCodeEdges()
+    {
+        VdQrcode code;
+        QSignalSpy changed(&code, &VdQrcode::qrcodeChanged);
+        // An empty text is still a code, of the smallest version.
+        code.setQrcode(QString());
+        QCOMPARE(code.codeImage().size(), QSize(8 * 37, 8 * 37));
+        code.setQrcode(QStringLiteral("kept"));
+        const QImage kept = code.codeImage();
+        // Too long for the largest version: the earlier code stays.
+        code.setQrcode(QString(2000, QLatin1Char('x')));
+        QCOMPARE(code.codeImage(), kept);
+        QCOMPARE(code.qrcode(), QString(2000, QLatin1Char('x')));
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void paintedImage_data()
+    {
+        QTest::addColumn<int>("fillMode");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRect>("drawn");
+        QTest::newRow("fit, tall") << 1 << QSize(100, 300) << QRect(100, 0, 100, 300);
+        QTest::newRow("fit, wide") << 1 << QSize(600, 200) << QRect(0, 100, 300, 100);
+        QTest::newRow("stretch") << 0 << QSize(100, 300) << QRect(0, 0, 300, 300);
+        QTest::newRow("other modes stretch") << 2 << QSize(100, 300) << QRect(0, 0, 300, 300);
+        QTest::newRow("no picture") << 1 << QSize() << QRect();
+    }
+
+    void paintedImage()
+    {
+        QFETCH(int, fillMode);
+        QFETCH(QSize, picture);
+        QFETCH(QRect, drawn);
+        m_window->pictureSize = picture;
+        m_window->anyImageLoads = 0;
+        PnImage item;
+        QSignalSpy changed(&item, &PnImage::sourceChanged);
+        item.setSize(QSizeF(300, 300));
+        item.setFillMode(fillMode);
+        item.setProperty("imgSrc", QStringLiteral("image://CodeImg/original"));
+        item.setProperty("source", QStringLiteral("image://CodeImg/original"));
+        QCOMPARE(m_window->anyImageLoads, 1);
+        QCOMPARE(changed.size(), 0);
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage canvas(300, 300, QImage::Format_ARGB32);
+            canvas.fill(Qt::blue);
+            QPainter painter(&canvas);
+            item.paint(&painter);
+            painter.end();
+            QCOMPARE(paintedRect(canvas), drawn);
+        }
+        m_window->pictureSize = QSize(400, 100);
+    }
+
+    void paintedImageFromFiles()
+    {
+        QTemporaryDir dir;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(dir.filePath("p.png")));
+        PnImage item;
+        item.setSize(QSizeF(40, 20));
+        item.setProperty("source", dir.filePath("p.png"));
+        QImage canvas(40, 20, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            item.paint(&painter);
+        }
+        QCOMPARE(canvas.pixelColor(20, 10), QColor(Qt::green));
+        // A missing file paints nothing over what was there.
+        item.setProperty("source", dir.filePath("missing.png"));
+        canvas.fill(Qt::blue);
+        {
+            QPainter painter(&canvas);
+            item.paint(&painter);
+        }
+        QCOMPARE(paintedRect(canvas), QRect());
+    }
+
+    void qrCodePanel()
+    {
+        QQuickWidget view(m_window->quickWidget()->engine(), nullptr);
+        view.setResizeMode(QQuickWidget::SizeRootObjectToView);
+        view.resize(300, 300);
+        view.setSource(QUrl(QStringLiteral("qrc:///qml/transfer/VdQrcodePanel.qml")));
+        QVERIFY2(view.errors().isEmpty(), qPrintable(view.errors().value(0).toString()));
+        QQuickItem *root = view.rootObject();
+        QVERIFY(root);
+        const auto child = [root](const char *name) { return root->findChild<QQuickItem *>(QLatin1String(name)); };
+        // No address yet: the notice.
+        root->setProperty("codeText", QString());
+        QVERIFY(child("qrcodeNotice")->isVisible());
+        QVERIFY(!child("qrcodeImage")->isVisible());
+        const QString address = QStringLiteral("http://10.0.0.7:9394/phone/index.html?url=10.0.0.7:9394&account=ann");
+        root->setProperty("codeText", address);
+        QVERIFY(!child("qrcodeNotice")->isVisible());
+        QCOMPARE(child("qrcodeImage")->width(), 270.0);
+        view.show();
+        QCOMPARE(decodeQrCode(view.grabFramebuffer()), address);
     }
 };
 

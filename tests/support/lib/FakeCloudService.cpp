@@ -54,7 +54,11 @@ QMap<QString, FakeReply> standardRoutes()
                            R"("flag":1,"createTime":"2026-01-01 08:00:00"}})")},
         {"/api/v1/pc/getUserInfo", FakeReply::json(R"({"code":0,"data":{"nickName":"Fake User","account":"fake01"}})")},
         {"/api/v1/user/message/getmessagelist",
-         FakeReply::json(R"({"code":0,"data":[{"id":3,"title":"Welcome","content":"Hello","isread":0}]})")},
+         // One message read, one not, for one user.
+         FakeReply::json(R"({"code":0,"data":[{"id":3,"uid":101,"status":1,"title":"Welcome",)"
+                         R"("describtion":"Hello","createtime":"2026-01-01 08:00:00"},)"
+                         R"({"id":8,"uid":101,"status":0,"title":"New brushes",)"
+                         R"("describtion":"Three new pencils are ready.","createtime":"2026-01-02 08:00:00"}]})")},
         {"/api/v1/user/message/viewmessage", FakeReply::json(ok)},
         {"/api/v1/spread/getusershareurl",
          FakeReply::json(R"({"code":0,"data":{"url":"%BASE%/share/link.png","shareurl":"%BASE%/s/abc"}})")},
