@@ -144,8 +144,6 @@ public:
     // Shows one box 100 ms later; a second request within that time replaces the first.
     void queueMessageDialog(const QString &titleSuffix, const QString &text);
     int highestMessageId() const { return m_highestMessageId; }
-    // The phone link's QR-code text for the account (the phone transfer fills it).
-    void updateQrcodeString(const QString &account);
 
     QString appVersion() const { return m_appVersion; }
     QString username() const { return m_username; }
