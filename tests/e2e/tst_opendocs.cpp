@@ -532,8 +532,8 @@ private slots:
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         QVERIFY2(progress.seen, "the progress dialog showed");
         // The panel lists the top layer first.
-        QTRY_COMPARE(itemText(QStringLiteral("objListName_0")), QStringLiteral("Top"));
-        QCOMPARE(itemText(QStringLiteral("objListName_1")), QStringLiteral("Base"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("objListName_0")), QStringLiteral("Top"));
+        QCOMPARE(E2E::itemText(QStringLiteral("objListName_1")), QStringLiteral("Base"));
         QVERIFY(PageMatch::showsAtActualSize(path, 2));
         const QImage screen = E2E::shot(QStringLiteral("15-psd-opened"));
         const QImage composite = QImage(flat).convertToFormat(QImage::Format_ARGB32);
@@ -568,7 +568,7 @@ private slots:
         const auto rows = [] {
             QStringList names;
             for (int row = 0; row < 3; ++row)
-                names << itemText(QStringLiteral("objListName_%1").arg(row));
+                names << E2E::itemText(QStringLiteral("objListName_%1").arg(row));
             return names;
         };
         QTRY_VERIFY2(rows().contains(QLatin1String("point")), qPrintable(rows().join(QLatin1Char(','))));
@@ -624,13 +624,13 @@ private slots:
         out.write(bytes.left(bytes.size() * 2 / 3));
         out.close();
         const int documents = documentList()->rowCount();
-        const QString current = itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1));
+        const QString current = E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1));
         BoxAnswerer answerer("primaryButton", QStringLiteral("19-psd-cut-message"));
         openFromHome(path);
         QTRY_COMPARE(answerer.shown, 1);
         QVERIFY2(answerer.text.contains(path), qPrintable(answerer.text));
         QTRY_COMPARE(documentList()->rowCount(), documents);
-        QCOMPARE(itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)), current);
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)), current);
         E2E::shot(QStringLiteral("20-psd-cut-closed"));
     }
 };
