@@ -54,7 +54,13 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
 }
 
 constexpr double kDefaultGlobalAngle = 120.0;
-constexpr double kPi = 3.1415926;
+// The export measures angles against a pi a hair short of the true one, and so reads a true
+// angle as a hair more: placed with the true pi they come back whole.
+constexpr double kTruePi = M_PI;
+// The export truncates what it measures: points placed a hair beyond the values give them back
+// after the last digits of the point text are lost.
+constexpr double kTruncationMargin = 1e-6;
+constexpr double kHalfTurnDegrees = 180.0;
 constexpr double kPercentScale = 100.0;
 constexpr double kBoxCentre = 0.5;
 constexpr int kOpaque = 255;
@@ -90,13 +96,17 @@ QString stopText(const PSDGradient &g)
 QString pointText(const QPointF &p) { return QStringLiteral("%1,%2").arg(p.x(), 0, 'g', 10).arg(p.y(), 0, 'g', 10); }
 
 // Begin and end points (0..1 of the box) whose angle, scale and offset are the given ones,
-// as the export measures them: placed about the box centre plus the offset.
+// as the export measures them: placed about the box centre plus the offset. A half turn
+// gets no margin, which would carry it round to the other side.
 QPair<QString, QString> gradientPoints(int type, double angle, double scale, const QPointF &offset)
 {
-    const double radians = angle * kPi / 180.0;
+    const double beyond = 1.0 + kTruncationMargin;
+    const double aimed = std::abs(angle) >= kHalfTurnDegrees ? angle : angle * beyond;
+    const double radians = aimed * kTruePi / kHalfTurnDegrees;
     const QPointF direction(std::cos(radians), -std::sin(radians));
-    const QPointF centre(kBoxCentre + offset.x() / kPercentScale, kBoxCentre + offset.y() / kPercentScale);
-    const double s = scale / kPercentScale;
+    const QPointF centre(kBoxCentre + offset.x() * beyond / kPercentScale,
+                         kBoxCentre + offset.y() * beyond / kPercentScale);
+    const double s = scale * beyond / kPercentScale;
     switch (type) {
     case 1: // radial: from the centre, the length being the radius over half the box
         return {pointText(centre), pointText(centre + direction * (s * kBoxCentre))};

@@ -2,8 +2,11 @@
 // file dialog, the page exported as a PNG, Save As with the JPEG options, the saved
 // document read back, and a layered document saved as a PSD.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
+#include "CLayerController.h"
 #include "CObjectHelper.h"
+#include "CObjectListModel.h"
 #include "CTextObject.h"
 #include "EngineCodes.h"
 #include "CVDAppInstance.h"
@@ -191,6 +194,18 @@ QString captionText()
     return caption ? caption->property("text").toString() : QString();
 }
 
+// The layer panel's rows, top first, as "name" or "name (locked)".
+QStringList layerRows()
+{
+    CLayerController *layers = E2E::window()->layerController();
+    QStringList rows;
+    for (int i = 0; i < layers->getCount(); ++i) {
+        const QString name = layers->getModel()->get(i, QStringLiteral("name")).toString();
+        rows << (layers->getModel()->get(i, QStringLiteral("locked")).toBool() ? name + QStringLiteral(" (locked)") : name);
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestSaving : public QObject
@@ -369,6 +384,42 @@ private slots:
         const QStringList labels = QString::fromUtf8(identify.readAllStandardOutput()).split(QLatin1Char('\n'));
         for (const char *name : {"photo", "inside", "greeting", "BackGround"})
             QVERIFY2(labels.contains(QLatin1String(name)), qPrintable(labels.join(QLatin1Char('|'))));
+
+        // The saved file opened again, its text kept editable: the rows come back with the
+        // white page as the locked bottom row.
+        const QStringList rowsBefore = layerRows();
+        QCOMPARE(rowsBefore.size(), 4);
+        IDocument *saved = framework->getCurrentDocument();
+        QVERIFY(!saved->isModified());
+        window->closeCurrentDocument();
+        QTRY_VERIFY(!framework->getDocuments().contains(saved));
+        Steps answers;
+        QString question;
+        answers.then(
+            [] {
+                auto *no = messageBox() ? messageBox()->findChild<QPushButton *>(QStringLiteral("secondaryButton")) : nullptr;
+                return no && no->isVisible();
+            },
+            [&question] {
+                question = labelTexts(messageBox()).join(QLatin1Char(' '));
+                E2E::shot(QStringLiteral("12-psd-text-question"));
+                E2E::real::click(messageBox()->findChild<QPushButton *>(QStringLiteral("secondaryButton")));
+            });
+        window->processArguments({psd});
+        QTRY_VERIFY_WITH_TIMEOUT(answers.done(), Steps::StepsTimeoutMs + 1000);
+        QVERIFY2(question.contains(QStringLiteral("rasterization")), qPrintable(question));
+        QTRY_VERIFY(framework->getCurrentDocument() && framework->getCurrentDocument() != saved);
+        IDocument *reopened = framework->getCurrentDocument();
+        QTRY_COMPARE(layerRows(), rowsBefore + QStringList{QStringLiteral("BackGround (locked)")});
+        CVDRootObject *greeting = nullptr;
+        for (CVDRootObject *object : reopened->getCurrentPage()->getAllObjects()) {
+            if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("greeting"))
+                greeting = object;
+        }
+        QVERIFY(greeting);
+        QCOMPARE(greeting->getCreateType(), int(ObjectType::Text));
+        QVERIFY(greeting->getOtherParams(QStringLiteral("document_data")).toString().contains(QStringLiteral("Hello")));
+        E2E::shot(QStringLiteral("13-psd-reopened"));
     }
 };
 

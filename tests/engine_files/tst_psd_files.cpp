@@ -1533,6 +1533,9 @@ void TestPsdFiles::gradientPointsGiveBackGeometry_data()
     QTest::newRow("radial off centre") << 1 << 0 << 100 << QPoint(10, -20);
     QTest::newRow("radial small") << 1 << 0 << 40 << QPoint();
     QTest::newRow("angle") << 2 << 135 << 100 << QPoint(-25, 10);
+    QTest::newRow("linear 90, scale 70") << 0 << 90 << 70 << QPoint();
+    QTest::newRow("linear -1") << 0 << -1 << 33 << QPoint();
+    QTest::newRow("radial far corner") << 1 << 0 << 150 << QPoint(-50, 50);
 }
 
 void TestPsdFiles::gradientPointsGiveBackGeometry()
@@ -1558,9 +1561,13 @@ void TestPsdFiles::gradientPointsGiveBackGeometry()
     int gotAngle = 0, gotScale = 0;
     QPoint gotOffset;
     measureGradient(type, params.beginPos, params.endPos, gotAngle, gotScale, gotOffset);
-    QVERIFY2(qAbs(gotAngle - angle) <= 1, qPrintable(QStringLiteral("%1 from %2 to %3").arg(gotAngle).arg(params.beginPos, params.endPos)));
-    QVERIFY2(qAbs(gotScale - scale) <= 1, qPrintable(QString::number(gotScale)));
-    QVERIFY(qAbs(gotOffset.x() - offset.x()) <= 1 && qAbs(gotOffset.y() - offset.y()) <= 1);
+    // Whole values come back whole, so a file saved and opened again does not drift; a half
+    // turn may come back as its other name.
+    if (qAbs(gotAngle) == 180 && qAbs(angle) == 180)
+        gotAngle = angle;
+    QVERIFY2(gotAngle == angle, qPrintable(QStringLiteral("%1 from %2 to %3").arg(gotAngle).arg(params.beginPos, params.endPos)));
+    QCOMPARE(gotScale, scale);
+    QCOMPARE(gotOffset, offset);
 }
 
 void TestPsdFiles::effectsRoundTrip()

@@ -303,8 +303,16 @@ private slots:
         QVERIFY(!text->isEditing());
     }
 
+    void saveLoadAndPasteDrawAlike_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("default resolution") << 300;
+        QTest::newRow("screen resolution") << 72;
+    }
     void saveLoadAndPasteDrawAlike()
     {
+        QFETCH(int, dpi);
+        m_document->setValue(QStringLiteral("docDpi"), dpi);
         CTextObject *horizontal = newText();
         QVERIFY(send108(horizontal, payload(runsJson({{"Ab", true}, {"c", false}}), false, 1)));
         CTextObject *vertical = newText();

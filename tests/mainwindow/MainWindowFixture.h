@@ -4,6 +4,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +42,28 @@ inline QImage solidPicture(const QSize &size, const QColor &colour)
     QImage picture(size, QImage::Format_ARGB32);
     picture.fill(colour);
     return picture;
+}
+
+// Names in stacking order, bottom first, a group's members in brackets.
+inline QString treeOf(const QList<CVDRootObject *> &objects)
+{
+    QStringList parts;
+    for (CVDRootObject *object : objects) {
+        QString part = object->getOtherParams(QStringLiteral("object_name")).toString();
+        if (object->isGroup())
+            part += QLatin1Char('[') + treeOf(object->getChildObjects(1)) + QLatin1Char(']');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+inline CVDRootObject *named(const QList<CVDRootObject *> &objects, const QString &name)
+{
+    for (CVDRootObject *object : objects) {
+        if (object->getOtherParams(QStringLiteral("object_name")).toString() == name)
+            return object;
+    }
+    return nullptr;
 }
 
 inline QString userDataPath()

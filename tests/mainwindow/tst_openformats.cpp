@@ -133,28 +133,6 @@ QString writeLayeredPsd(const QString &path, double dpi)
     return saver.save(path) == 0 ? QString() : saver.errorString();
 }
 
-// Names in stacking order, bottom first, a group's members in brackets.
-QString treeOf(const QList<CVDRootObject *> &objects)
-{
-    QStringList parts;
-    for (CVDRootObject *object : objects) {
-        QString part = object->getOtherParams(QStringLiteral("object_name")).toString();
-        if (object->isGroup())
-            part += QLatin1Char('[') + treeOf(object->getChildObjects(1)) + QLatin1Char(']');
-        parts << part;
-    }
-    return parts.join(QLatin1Char(';'));
-}
-
-CVDRootObject *named(const QList<CVDRootObject *> &objects, const QString &name)
-{
-    for (CVDRootObject *object : objects) {
-        if (object->getOtherParams(QStringLiteral("object_name")).toString() == name)
-            return object;
-    }
-    return nullptr;
-}
-
 QString psdFixture(const QString &name)
 {
     return qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/") + name;

@@ -25,6 +25,7 @@
 #include "IVdPage.h"
 #include "SaveFileRules.h"
 #include "EngineCodes.h"
+#include "effectlayer/CELGradiantColorParams.h"
 #include "effectlayer/CELLevelParams.h"
 #include "effectlayer/CELReverseParams.h"
 #include "psd/CPePsdParser.h"
@@ -60,6 +61,9 @@
 namespace {
 
 const QString JpgPage = QStringLiteral("VdJPGOptionDlg.qml");
+// A paragraph's "textalignment" at the end of its line, and at the foot of its column.
+constexpr int LineEndAlignment = 2;
+constexpr int ColumnEndAlignment = 64;
 
 // Records the message boxes instead of running them.
 class SavingWindow : public InspectableWindow
@@ -72,8 +76,9 @@ public:
     int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
     {
         messages << text;
-        return 0;
+        return messageAnswer;
     }
+    int messageAnswer = 0;
     int boxAnswer = CVDMsgBox::ResultYes;
     int showMsgBox(const QString &, const QString &text, int, int, bool) override
     {
@@ -158,6 +163,56 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first place where b differs from a, numbers within tolerance and colours in either case;
+// empty when they agree. Keys of b that a leaves out are b's own defaults unless both count.
+QString jsonDifference(const QJsonValue &a, const QJsonValue &b, double tolerance, bool bothKeys,
+                       const QString &where = QString())
+{
+    if (a.isDouble() && b.isDouble())
+        return qAbs(a.toDouble() - b.toDouble()) <= tolerance
+            ? QString()
+            : QStringLiteral("%1: %2 against %3").arg(where).arg(a.toDouble()).arg(b.toDouble());
+    if (a.isObject() && b.isObject()) {
+        const QJsonObject x = a.toObject();
+        const QJsonObject y = b.toObject();
+        QStringList keys = bothKeys ? x.keys() + y.keys() : x.keys();
+        keys.removeDuplicates();
+        for (const QString &key : qAsConst(keys)) {
+            const QString difference = jsonDifference(x.value(key), y.value(key), tolerance, bothKeys, where + '/' + key);
+            if (!difference.isEmpty())
+                return difference;
+        }
+        return QString();
+    }
+    if (a.isArray() && b.isArray()) {
+        const QJsonArray x = a.toArray();
+        const QJsonArray y = b.toArray();
+        if (x.size() != y.size())
+            return QStringLiteral("%1: %2 items against %3").arg(where).arg(x.size()).arg(y.size());
+        for (int i = 0; i < x.size(); ++i) {
+            const QString difference =
+                jsonDifference(x.at(i), y.at(i), tolerance, bothKeys, where + '/' + QString::number(i));
+            if (!difference.isEmpty())
+                return difference;
+        }
+        return QString();
+    }
+    if (a == b)
+        return QString();
+    if (a.isString() && b.isString() && a.toString().startsWith(QLatin1Char('#'))
+        && a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0)
+        return QString();
+    const auto shown = [](const QJsonValue &v) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+    };
+    return QStringLiteral("%1: %2 against %3").arg(where, shown(a), shown(b));
+}
+
+QJsonObject jsonObjectOf(const QVariant &text)
+{
+    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
 }
 
 } // namespace
@@ -257,6 +312,96 @@ class TestSaving : public QObject
                 }
             }
         return true;
+    }
+
+    // Two paragraphs "Hey" and "yo" at 144 dpi, the second run bold and aligned to its end.
+    static TextLayerRecord psdTextRecord(int endAlignment = ColumnEndAlignment)
+    {
+        const QJsonObject heyRun{{"content", "Hey"}, {"font_family", "DejaVu Sans"}, {"font_pointsize", 18},
+                                 {"pen_color", "#ffff0000"}};
+        const QJsonObject yoRun{{"content", "yo"}, {"font_family", "DejaVu Sans"}, {"font_style", "Bold"},
+                                {"font_pointsize", 18}, {"pen_color", "#ff000000"}};
+        const QJsonObject doc{
+            {"block", QJsonArray{QJsonObject{{"textalignment", 2048}, {"paragraph_head_tail_punctuation", 2},
+                                             {"paragraph_before_space", 10}},
+                                 QJsonObject{{"textalignment", endAlignment}, {"paragraph_punctuation_extra", 4}}}},
+            {"fragment", QJsonArray{QJsonArray{heyRun}, QJsonArray{yoRun}}}};
+        TextLayerRecord point;
+        point.textData = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+        point.textRect = QRectF(0, 0, 120, 60);
+        point.left = 20;
+        point.top = 30;
+        return point;
+    }
+
+    static CVDRootObject *psdText(const char *name, const TextLayerRecord &record)
+    {
+        CVDRootObject *object = CObjectHelper::instance()->createTextObject(record);
+        if (object)
+            object->setOtherParams(QStringLiteral("object_name"), QString::fromLatin1(name));
+        return object;
+    }
+
+    // A transparent page at 144 dpi with a guide, holding a picture, a group, a levels layer, a
+    // gradient fill, a drop shadow, a stroke and text both ways, saved as path.
+    bool saveRoundTripPage(const QString &path)
+    {
+        newCanvas(400, 300, 144);
+        window()->setDocInfo({{"docRatio", 144}});
+        IVdPage *page = window()->GetCurrentPage();
+        CPageBgProp none(page);
+        none.setFillEnable(false);
+        page->setBackground(&none, false);
+        psdPicture("photo", QRect(0, 0, 400, 300), QColor(40, 90, 160));
+        CVDRootObject *folder = page->createGroup(nullptr, nullptr, QStringLiteral("folder"));
+        psdPicture("member", QRect(30, 200, 60, 40), Qt::darkGreen, folder)->setOpacity(80);
+        CELLevelParams levels;
+        levels.lowInput[0] = 10;
+        levels.highInput[0] = 240;
+        levels.gamma[0] = 1.5;
+        psdEffectLayer("levels", levels.toJson());
+        CELGradiantColorParams gradient;
+        gradient.stops = QStringLiteral(
+            "[{\"position\":0,\"color\":\"#80ff0000\"},{\"position\":1,\"color\":\"#800000ff\"}]");
+        // The angle and scale stated beside the points are the ones the points make.
+        gradient.beginPos = QStringLiteral("0.5,1");
+        gradient.endPos = QStringLiteral("0.5,0");
+        gradient.angle = 90;
+        gradient.scale = 70;
+        psdEffectLayer("gradient", gradient.toJson());
+        gradient.type = gradient.style = 1;
+        gradient.beginPos = QStringLiteral("0.3,0.4");
+        gradient.endPos = QStringLiteral("0.6,0.4");
+        gradient.angle = 0;
+        gradient.scale = 60;
+        psdEffectLayer("glow", gradient.toJson());
+
+        CLSLayerStyleAllParams shadowStyle;
+        ShadowParams shadow;
+        shadow.enable = true;
+        shadow.angle = 120;
+        shadowStyle.dropShadows << shadow;
+        psdPicture("shadowed", QRect(120, 40, 60, 60), Qt::red)
+            ->setOtherParams(QStringLiteral("layerStyleData"), shadowStyle.paramsToJson());
+        CLSLayerStyleAllParams strokeStyle;
+        StrokeParams stroke;
+        stroke.enable = true;
+        strokeStyle.strokes << stroke;
+        psdPicture("outlined", QRect(220, 40, 60, 60), Qt::yellow)
+            ->setOtherParams(QStringLiteral("layerStyleData"), strokeStyle.paramsToJson());
+
+        // A line ends at its right, a column at its foot.
+        const TextLayerRecord point = psdTextRecord(LineEndAlignment);
+        TextLayerRecord box = psdTextRecord(ColumnEndAlignment);
+        box.boxText = true;
+        box.orientation = 2;
+        box.left = 300;
+        box.boxRect = QRectF(0, 0, 80, 150);
+        box.boxBounds = QRectF(0, 0, 80, 150);
+        if (!psdText("hey", point) || !psdText("down", box))
+            return false;
+        current()->getGuideManager()->addGuide({{"direction", 1}, {"position", 250}}, false);
+        return CPsdSaveHelper(window()).savePsd(path);
     }
 
 private slots:
@@ -1789,20 +1934,7 @@ private slots:
     {
         newCanvas(400, 300, 144);
         window()->setDocInfo({{"docRatio", 144}});
-        const QJsonObject heyRun{{"content", "Hey"}, {"font_family", "DejaVu Sans"}, {"font_pointsize", 18},
-                                 {"pen_color", "#ffff0000"}};
-        const QJsonObject yoRun{{"content", "yo"}, {"font_family", "DejaVu Sans"}, {"font_style", "Bold"},
-                                {"font_pointsize", 18}};
-        const QJsonObject doc{
-            {"block", QJsonArray{QJsonObject{{"textalignment", 2048}, {"paragraph_head_tail_punctuation", 2},
-                                             {"paragraph_before_space", 10}},
-                                 QJsonObject{{"textalignment", 64}, {"paragraph_punctuation_extra", 4}}}},
-            {"fragment", QJsonArray{QJsonArray{heyRun}, QJsonArray{yoRun}}}};
-        TextLayerRecord point;
-        point.textData = QJsonDocument(doc).toJson(QJsonDocument::Compact);
-        point.textRect = QRectF(0, 0, 120, 60);
-        point.left = 20;
-        point.top = 30;
+        const TextLayerRecord point = psdTextRecord();
         CVDRootObject *horizontal = CObjectHelper::instance()->createTextObject(point);
         QVERIFY(horizontal);
         horizontal->setOtherParams(QStringLiteral("object_name"), QStringLiteral("hey"));
@@ -1870,6 +2002,112 @@ private slots:
         QCOMPARE(down->shapeType(), 1);
         QCOMPARE(down->boxBounds().size(), 4);
         QCOMPARE(down->boxBounds().at(2), 80.0);
+    }
+
+    // Saved and opened again, keeping the text editable: the page comes back as it was.
+    void psdRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("levels") << "levels" << "effectlayer_params";
+        QTest::newRow("gradient fill") << "gradient" << "effectlayer_params";
+        QTest::newRow("radial gradient fill") << "glow" << "effectlayer_params";
+        QTest::newRow("drop shadow") << "shadowed" << "layerStyleData";
+        QTest::newRow("stroke") << "outlined" << "layerStyleData";
+        QTest::newRow("horizontal text") << "hey" << "document_data";
+        QTest::newRow("vertical text") << "down" << "document_data";
+    }
+
+    void psdRoundTrip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        const QString path = tmp(QStringLiteral("round.psd"));
+        QVERIFY(saveRoundTripPage(path));
+        IDocument *saved = current();
+        const QList<CVDRootObject *> before = saved->getPage(0)->getObjects();
+        CVDRootObject *original = named(saved->getPage(0)->getAllObjects(), name);
+        QVERIFY(original);
+
+        window()->messageAnswer = CVDMsgBox::ResultNo;
+        window()->m_pageIndex = 0;
+        window()->openDocument(path, false, true, true, 0, QString());
+        IDocument *opened = current();
+        QVERIFY(opened && opened != saved);
+        const QList<CVDRootObject *> after = opened->getPage(0)->getObjects();
+        QCOMPARE(treeOf(after), treeOf(before));
+        QCOMPARE(opened->getGuideManager()->getGuides(), saved->getGuideManager()->getGuides());
+        QCOMPARE(window()->getDocInfo().value(QStringLiteral("docRatio")).toInt(), 144);
+
+        CVDRootObject *copy = named(opened->getPage(0)->getAllObjects(), name);
+        QVERIFY(copy);
+        QJsonObject was = jsonObjectOf(original->getOtherParams(key));
+        QJsonObject is = jsonObjectOf(copy->getOtherParams(key));
+        QVERIFY(!was.isEmpty());
+        double tolerance = 0;
+        bool bothKeys = true;
+        if (key == QLatin1String("document_data")) {
+            // The text comes back with every setting spelt out.
+            bothKeys = false;
+            QCOMPARE(copy->getCreateType(), int(ObjectType::Text));
+            was = QJsonObject{{"block", was.value("block")}, {"fragment", was.value("fragment")}};
+            is = QJsonObject{{"block", is.value("block")}, {"fragment", is.value("fragment")}};
+            tolerance = 1e-3;
+        }
+        if (name == QLatin1String("gradient") || name == QLatin1String("glow")) {
+            // The file keeps the points as angle, scale and offset only.
+            QJsonObject wasInfo = was.value("colorInfos").toObject();
+            QJsonObject isInfo = is.value("colorInfos").toObject();
+            int wasAngle = 0, wasScale = 0, isAngle = 0, isScale = 0;
+            QPoint wasOffset, isOffset;
+            CPsdSaveHelper::gradientGeometry(wasInfo.value("type").toInt(), wasInfo.value("beginPos").toString(),
+                                             wasInfo.value("endPos").toString(), wasAngle, wasScale, wasOffset);
+            CPsdSaveHelper::gradientGeometry(isInfo.value("type").toInt(), isInfo.value("beginPos").toString(),
+                                             isInfo.value("endPos").toString(), isAngle, isScale, isOffset);
+            QCOMPARE(isAngle, wasAngle);
+            QCOMPARE(isScale, wasScale);
+            QCOMPARE(isOffset, wasOffset);
+            for (const char *point : {"beginPos", "endPos"}) {
+                wasInfo.remove(point);
+                isInfo.remove(point);
+            }
+            for (QJsonObject *info : {&wasInfo, &isInfo})
+                info->insert("stops", QJsonDocument::fromJson(info->value("stops").toString().toUtf8()).array());
+            was.insert("colorInfos", wasInfo);
+            is.insert("colorInfos", isInfo);
+        }
+        const QString difference = jsonDifference(was, is, tolerance, bothKeys);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Another program reads every layer of the round-trip file with its opacity, and its composite.
+    void psdRoundTripFileReadsElsewhere()
+    {
+        const QString path = tmp(QStringLiteral("round.psd"));
+        QVERIFY(saveRoundTripPage(path));
+        if (QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty())
+            QSKIP("ImageMagick is not installed");
+        QProcess identify;
+        identify.start(QStringLiteral("identify"),
+                       {QStringLiteral("-format"), QStringLiteral("%[label]|%[psd:layer.opacity]|%q\n"), path});
+        QVERIFY(identify.waitForFinished(60000));
+        // The opacity is told on the reader's own scale, 2^depth - 1 for opaque.
+        QMap<QString, int> opacities;
+        for (const QString &row : QString::fromUtf8(identify.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList fields = row.split(QLatin1Char('|'));
+            if (fields.size() == 3 && !fields[0].isEmpty())
+                opacities.insert(fields[0], qRound(fields[1].toDouble() * 255 / ((1 << fields[2].toInt()) - 1)));
+        }
+        const QMap<QString, int> expected{{"photo", 255}, {"member", 204}, {"shadowed", 255},
+                                          {"outlined", 255}, {"hey", 255}, {"down", 255}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(opacities.value(it.key(), -1) == it.value(), qPrintable(it.key()));
+
+        const QImage render = window()->GetCurrentPage()->renderAreaToImage(QRectF(0, 0, 400, 300), Qt::transparent)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const QString flattened = tmp(QStringLiteral("round-composite.png"));
+        QCOMPARE(QProcess::execute(QStringLiteral("convert"), {path + QStringLiteral("[0]"), flattened}), 0);
+        QVERIFY(psdWithin(QImage(flattened).convertToFormat(QImage::Format_ARGB32), render, 1));
     }
 
     // ---- The editing-page controller's frame ---------------------------------------------------

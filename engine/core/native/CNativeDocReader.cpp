@@ -230,6 +230,13 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
     if (!created.isEmpty() && !values.contains(QStringLiteral("created")))
         document->setValue(QStringLiteral("created"), created);
     document->setDpi(dpi);
+    // Objects read while their page stood apart took the document's former resolution (text
+    // lays out by it): the page is announced to them again.
+    for (int i = 0; i < document->getPageCount(); ++i) {
+        IVdPage *page = document->getPage(i);
+        for (CVDRootObject *obj : page->getObjects())
+            obj->setBelongPage(page);
+    }
     document->setIdentity(QByteArray::fromHex(docJson.value(QStringLiteral("identity")).toString().toLatin1()));
     document->setColorSpace(docJson.value(QStringLiteral("color_space")).toInt());
     document->setLoadedColorSpace(docJson.value(QStringLiteral("loaded_color_space")).toInt());
