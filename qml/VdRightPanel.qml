@@ -31,6 +31,10 @@ Rectangle {
             if (key === "image")
                 appMainWindow.updateAttributeHistogram()
         }
+        function onUpdateMaterialList(materialType) {
+            panel.tab = "materials"
+            materialColumn.materialType = materialType
+        }
         function onObjectPositionChanged(angle, x, y, width, height) {
             panel.objectGeometry = {"angle": angle, "x": x, "y": y, "width": width, "height": height}
         }
@@ -46,10 +50,11 @@ Rectangle {
         Repeater {
             model: [{"key": "layers", "id": "IDS_TAB_LAYERS", "text": "Layers", "icon": "view-list-details", "name": "rightTabLayers"},
                     {"key": "properties", "id": "IDS_TAB_PROPERTIES", "text": "Properties", "icon": "document-properties", "name": "rightTabProperties"},
-                    {"key": "pictures", "id": "IDS_TAB_PICTURES", "text": "Pictures", "icon": "folder-pictures", "name": "rightTabPictures"}]
+                    {"key": "pictures", "id": "IDS_TAB_PICTURES", "text": "Pictures", "icon": "folder-pictures", "name": "rightTabPictures"},
+                    {"key": "materials", "id": "IDS_TAB_MATERIALS", "text": "Materials", "icon": "folder-images", "name": "rightTabMaterials"}]
             delegate: Rectangle {
                 objectName: modelData.name
-                width: tabs.width / 3
+                width: tabs.width / 4
                 height: tabs.height
                 color: panel.tab === modelData.key ? Theme.color("rightToolBarItemBgColor")
                                                    : Theme.color("rightToolBarHeadBgColor")
@@ -95,6 +100,12 @@ Rectangle {
         VdObjLayerList {
             anchors.fill: parent
             visible: panel.tab === "layers"
+        }
+
+        VdMaterialColumn {
+            id: materialColumn
+            anchors.fill: parent
+            visible: panel.tab === "materials"
         }
 
         // Created when first shown: the folder scan starts then, not with the window.

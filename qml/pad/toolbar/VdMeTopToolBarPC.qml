@@ -147,6 +147,12 @@ Item {
                 }
             }
             VdIconButton {
+                objectName: "add_material_tool"
+                iconName: "folder-images"
+                tip: appTranslator.getString("IDS_ADD_MATERIAL", "Add material")
+                onClicked: appMainWindow.showMaterialList("sticker")
+            }
+            VdIconButton {
                 id: insertButton
                 objectName: "topInsertMenu"
                 iconName: "document-import"
