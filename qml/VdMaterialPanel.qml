@@ -66,6 +66,8 @@ Item {
         height: Theme.px(30)
         radius: Theme.px(4)
         color: Theme.color("rightToolBarHeadBgColor")
+        border.color: Theme.color("inputBorderColor")
+        border.width: 1
         Image {
             id: searchIcon
             anchors.left: parent.left
@@ -104,7 +106,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: searchInput.text === ""
             sizeKey: "font12"
-            colorKey: "grayText"
+            colorKey: "rightToolBarTitleColor"
+            opacity: 0.5
             text: appTranslator.getString("IDS_MATERIAL_SEARCH", "Search")
         }
     }
@@ -168,13 +171,24 @@ Item {
         model: panel.itemModel
         ScrollBar.vertical: ScrollBar {}
 
-        // Near the end of what is shown, the next page of the category.
-        onContentYChanged: {
-            if (panel.showingVariants || count === 0 || !atYEnd)
-                return
-            var row = Math.ceil((contentY + height) / cellHeight)
-            appMainWindow.materialItemViewPosChanged(panel.typeCode, panel.classId, panel.catagoryId,
-                                                     panel.categoryIndex, row * panel.columns, panel.pageCount)
+        // Placeholders in view ask for the page from the first row shown.
+        onContentYChanged: pageTimer.restart()
+        Timer {
+            id: pageTimer
+            interval: 150
+            onTriggered: {
+                if (panel.showingVariants || !panel.itemModel || grid.count === 0)
+                    return
+                var start = Math.floor(grid.contentY / grid.cellHeight) * panel.columns
+                var end = Math.min(grid.count, start + Math.ceil(grid.height / grid.cellHeight + 1) * panel.columns)
+                for (var i = start; i < end; ++i) {
+                    if (!panel.itemModel.get(i, "id")) {
+                        appMainWindow.materialItemViewPosChanged(panel.typeCode, panel.classId, panel.catagoryId,
+                                                                 panel.categoryIndex, start, panel.pageCount)
+                        return
+                    }
+                }
+            }
         }
 
         delegate: Item {
@@ -188,12 +202,13 @@ Item {
                 anchors.margins: Theme.px(3)
                 radius: Theme.px(4)
                 color: Theme.color("rightToolBarHeadBgColor")
+                border.color: Theme.color("objListBorderColor")
+                border.width: 1
                 Image {
                     objectName: "materialPreview"
                     anchors.fill: parent
                     anchors.margins: Theme.px(4)
                     fillMode: Image.PreserveAspectFit
-                    asynchronous: true
                     source: panel.previewUrl(model.file)
                 }
                 Image {

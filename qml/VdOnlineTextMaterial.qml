@@ -138,6 +138,8 @@ Item {
             height: Theme.px(40)
             radius: Theme.px(4)
             color: Theme.color("rightToolBarHeadBgColor")
+            border.color: Theme.color("objListBorderColor")
+            border.width: 1
             VdLabel {
                 anchors.fill: parent
                 anchors.margins: Theme.px(8)

@@ -7,14 +7,22 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "FakeCloudMaterials.h"
 #include "FakeCloudService.h"
+#include "CObjectListModel.h"
 #include "PlatformSysInfo.h"
 #include "upgradeBusinessImp.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
@@ -45,6 +53,65 @@ QStringList askedParameters()
         asked << request.queryValue("name") + "/" + request.queryValue("systype");
     asked.sort();
     return asked;
+}
+
+// ---- Material lists: the fake's catalogue with a sticker class and one preview picture.
+constexpr int StickerClass = 11;
+const QString PreviewRoute = QStringLiteral("/preview/sticker.png");
+
+QJsonObject bodyOf(const FakeRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+void installMaterials(FakeCloudService &fake)
+{
+    FakeCloudMaterials::install(fake);
+    fake.setResponder("/api/v2/material/getclasslist", [](const FakeRequest &request) {
+        const QString type = bodyOf(request).value("materialtype").toString();
+        QJsonArray classes = FakeCloudMaterials::classes(type);
+        if (type == "0")
+            classes.append(QJsonObject{{"cid", StickerClass}, {"cname", "Sticker"}, {"ename", "sticker"}, {"sort", 0}});
+        return FakeReply::envelope(0, classes);
+    });
+    fake.setResponder("/api/v2/material/getmateriallist", [](const FakeRequest &request) {
+        const QJsonObject body = bodyOf(request);
+        QJsonObject page = FakeCloudMaterials::page(body.value("cid").toInt(), body.value("catagoryid").toInt(),
+                                                    body.value("currentpage").toInt(), body.value("pagesize").toInt(),
+                                                    body.value("searchkey").toString());
+        QJsonArray list = page.value("list").toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject entry = list.at(i).toObject();
+            entry.insert("url", "%BASE%" + PreviewRoute);
+            list.replace(i, entry);
+        }
+        page.insert("list", list);
+        return FakeReply::envelope(0, page);
+    });
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(QColor(230, 120, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    fake.setReply(PreviewRoute, FakeReply::bytes(png, "image/png"));
+}
+
+CObjectListModel *contextModel(const char *name)
+{
+    return qobject_cast<CObjectListModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject *>());
+}
+
+int pageRequestsFrom(int start, const QString &searchKey = QString())
+{
+    int count = 0;
+    for (const FakeRequest &request : theFake->requestsTo("/api/v2/material/getmateriallist")) {
+        const QJsonObject body = bodyOf(request);
+        if (body.value("currentpage").toInt() >= start && body.value("searchkey").toString() == searchKey)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -99,6 +166,77 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("setupClose")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("setupCheckUpdates")));
     }
+
+    // ---- Material lists ----------------------------------------------------------------------
+    void addMaterialShowsTheStickerLibrary()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(theFake->requestsTo("/api/v2/material/getclasslist").size() >= 2, Wait);
+        if (!E2E::item(QStringLiteral("rightPanel"))) {
+            QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+            QVERIFY(E2E::waitForItem(QStringLiteral("rightPanel")));
+        }
+        QVERIFY(E2E::waitForItem(QStringLiteral("add_material_tool")));
+        QVERIFY(E2E::click(QStringLiteral("add_material_tool")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_sticker"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), Wait));
+        CObjectListModel *items = contextModel("stickerItemModel");
+        QVERIFY(items);
+        QTRY_COMPARE_WITH_TIMEOUT(items->length(), FakeCloudMaterials::ItemTotal, Wait);
+        QCOMPARE(items->get(0, "id").toString(), QString("m11-8-0"));
+        // The previews arrive one by one and each row is refreshed with its file.
+        QTRY_VERIFY_WITH_TIMEOUT(!items->get(0, "file").toString().isEmpty(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!items->get(8, "file").toString().isEmpty(), Wait);
+        QVERIFY(!theFake->requestsTo(PreviewRoute).isEmpty());
+        QQuickItem *cell = E2E::item(QStringLiteral("materialItem_0"));
+        QVERIFY(cell);
+        QQuickItem *preview = cell->findChild<QQuickItem *>(QStringLiteral("materialPreview"));
+        QVERIFY(preview);
+        // 1: the picture is ready.
+        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        E2E::shot(QStringLiteral("materials-stickers"));
+    }
+
+    void scrollingTheGridFetchesTheNextPage()
+    {
+        QQuickItem *grid = E2E::waitForItem(QStringLiteral("materialGrid_sticker"));
+        QVERIFY(grid);
+        CObjectListModel *items = contextModel("stickerItemModel");
+        QTRY_VERIFY_WITH_TIMEOUT(grid->property("contentHeight").toReal() > grid->height(), Wait);
+        QVERIFY(items->get(44, "id").toString().isEmpty());
+        grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
+        QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(20) >= 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(44, "id").toString(), QString("m11-8-44"), Wait);
+        E2E::shot(QStringLiteral("materials-next-page"));
+    }
+
+    void searchShowsResultsAndClearingBringsTheCategoriesBack()
+    {
+        QQuickItem *search = E2E::waitForItem(QStringLiteral("materialSearch_sticker"));
+        QVERIFY(search);
+        CObjectListModel *items = contextModel("stickerItemModel");
+        CObjectListModel *categories = contextModel("stickerListModel");
+        search->setProperty("text", QStringLiteral("sun"));
+        QVERIFY(QMetaObject::invokeMethod(search, "accepted"));
+        QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(0, "sun") >= 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-0-0"), Wait);
+        QCOMPARE(categories->length(), 0);
+        E2E::shot(QStringLiteral("materials-search"));
+        search->setProperty("text", QString());
+        QTRY_COMPARE_WITH_TIMEOUT(categories->length(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-8-0"), Wait);
+    }
+
+    void textPanelShowsCategoriesAndTexts()
+    {
+        QVERIFY(E2E::click(QStringLiteral("materialType_text")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_text_material"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialClass_0"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialCategory_1"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), Wait));
+        QCOMPARE(contextModel("textMaterialItemModel")->get(0, "id").toString(), QString("m9-8-0"));
+        E2E::shot(QStringLiteral("materials-texts"));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
 };
 
 int main(int argc, char **argv)
@@ -122,6 +260,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    installMaterials(fake);
     theFake = &fake;
     return E2E::run(argc, argv, [] { return new TestStartUpServices; });
 }
