@@ -91,6 +91,7 @@ Item {
             onAccepted: {
                 panel.searching = text !== ""
                 panel.showingVariants = false
+                grid.positionViewAtBeginning()
                 appMainWindow.doSearchMaterialList(panel.typeCode, panel.classId, text, 0, panel.pageCount)
             }
             onTextChanged: {

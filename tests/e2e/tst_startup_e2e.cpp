@@ -220,6 +220,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(0, "sun") >= 1, Wait);
         QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-0-0"), Wait);
         QCOMPARE(categories->length(), 0);
+        QQuickItem *preview = E2E::item(QStringLiteral("materialItem_0"))->findChild<QQuickItem *>(
+            QStringLiteral("materialPreview"));
+        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
         E2E::shot(QStringLiteral("materials-search"));
         search->setProperty("text", QString());
         QTRY_COMPARE_WITH_TIMEOUT(categories->length(), 2, Wait);
