@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -242,6 +243,60 @@ private slots:
     }
 };
 
+// A second start with the service stopped: the lists come from the cache files that an
+// earlier session left.
+class TestMaterialCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stickerPanelShowsTheCachedLists()
+    {
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("add_material_tool")));
+        QVERIFY(E2E::click(QStringLiteral("add_material_tool")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), Wait));
+        CObjectListModel *items = contextModel("stickerItemModel");
+        QTRY_COMPARE_WITH_TIMEOUT(items->length(), FakeCloudMaterials::ItemTotal, Wait);
+        QCOMPARE(items->get(0, "id").toString(), QString("m11-8-0"));
+        QQuickItem *preview = E2E::waitForItem(QStringLiteral("materialItem_0"))->findChild<QQuickItem *>(
+            QStringLiteral("materialPreview"));
+        QVERIFY(preview);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        E2E::shot(QStringLiteral("materials-from-cache"));
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+};
+
+// The cache files a session against the fake leaves: the picture classes and the sticker
+// class with its first category's items and their previews.
+void seedMaterialCache(const QString &dataFolder)
+{
+    QDir().mkpath(dataFolder + "picture_material");
+    QDir().mkpath(dataFolder + "sticker");
+    auto write = [](const QString &path, const QJsonObject &object) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(object).toJson());
+    };
+    write(dataFolder + "picture_material/picture_material.json",
+          {{"classlist", QJsonArray{QJsonObject{{"cid", StickerClass}, {"ename", "sticker"}, {"cname", "Sticker"}}}}});
+    QJsonArray categories = FakeCloudMaterials::categories(StickerClass);
+    const QJsonObject page = FakeCloudMaterials::page(StickerClass, FakeCloudMaterials::TextureCategory, 0,
+                                                      FakeCloudMaterials::ItemTotal);
+    QJsonObject first = categories.first().toObject();
+    first.insert("itemlist", page.value("list"));
+    first.insert("version", page.value("version"));
+    categories.replace(0, first);
+    write(dataFolder + "sticker/sticker_v2.json",
+          {{"classlist", QJsonObject{{"cid", StickerClass}, {"ename", "sticker"}, {"catagorylist", categories}}}});
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 120, 230));
+    for (const QJsonValue &entry : page.value("list").toArray())
+        picture.save(dataFolder + "sticker/" + entry.toObject().value("file").toString(), "PNG");
+}
+
 int main(int argc, char **argv)
 {
     // The token of an earlier login, as the settings keep it.
@@ -252,6 +307,10 @@ int main(int argc, char **argv)
         QSettings config(dataFolder + QStringLiteral("config.ini"), QSettings::IniFormat);
         config.setValue(QStringLiteral("VDSetting/UserToken"), SavedToken);
         config.setValue(QStringLiteral("VDSetting/AutoLogin"), QStringLiteral("y"));
+    }
+    if (qEnvironmentVariableIsSet("INKVANE_E2E_MATERIAL_CACHE")) {
+        seedMaterialCache(dataFolder);
+        return E2E::run(argc, argv, [] { return new TestMaterialCache; });
     }
     // The service's thread needs an application object to start its loop; the run below
     // makes the real one.

@@ -149,6 +149,8 @@ Item {
             VdIconButton {
                 objectName: "add_material_tool"
                 iconName: "folder-images"
+                // A tool's own options need the room.
+                visible: bar.optionsBar === ""
                 tip: appTranslator.getString("IDS_ADD_MATERIAL", "Add material")
                 onClicked: appMainWindow.showMaterialList("sticker")
             }
