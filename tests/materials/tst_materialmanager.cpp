@@ -229,6 +229,7 @@ private slots:
     void textCatagoryLists();
     void itemPages();
     void textPagesAndSearch();
+    void puzzlePageAsksForParameters();
     void selectingClasses();
     void selectingCatagoryRequests_data();
     void selectingCatagoryRequests();
@@ -941,6 +942,24 @@ void tst_MaterialManager::itemPages()
     fx.manager->updatePictureItemMaterial(page(TextureClass, TextureCategory + 1, 0, 20));
     QVERIFY(published.isEmpty());
     QCOMPARE(itemsOf(fx.manager->document("texture"), 1).size(), ItemTotal);
+}
+
+void tst_MaterialManager::puzzlePageAsksForParameters()
+{
+    Fixture fx(true);
+    fx.fake.setReply("/puzzle/p1.json", FakeReply::json(R"({"id":"p1","cells":2})"));
+    fx.manager->updateMaterialClassList("0", {QJsonObject{{"cid", 12}, {"ename", "smart"}}});
+    fx.manager->updateMaterialCache(
+        "smart", {{"classlist", QJsonObject{{"cid", 12}, {"ename", "smart"},
+                                            {"catagorylist", QJsonArray{QJsonObject{{"catagoryId", 3}}}}}}});
+    const QJsonArray items{QJsonObject{{"id", "p0"}, {"puzzleParams", QJsonObject{{"cells", 1}}}},
+                           QJsonObject{{"id", "p1"}, {"jsonPath", fx.fake.baseUrl() + "/puzzle/p1.json"}}};
+    fx.manager->selectMaterialCatagory("0", 12, 3, 0, 0, 20);
+    fx.manager->updatePictureItemMaterial(QJsonObject{{"cid", 12}, {"catagoryid", 3}, {"currentpage", 0},
+                                                      {"totalcount", 2}, {"version", "1"}, {"list", items}});
+    QVERIFY(fx.fake.waitForRequests("/puzzle/p1.json", 1, Wait));
+    QTRY_COMPARE_WITH_TIMEOUT(itemsOf(fx.manager->document("smart"), 0).at(1).toObject().value("puzzleParams"),
+                              QJsonValue(QJsonObject{{"id", "p1"}, {"cells", 2}}), Wait);
 }
 
 void tst_MaterialManager::textPagesAndSearch()
