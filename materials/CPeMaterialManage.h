@@ -39,6 +39,8 @@ public:
     using Clock = std::function<qint64()>;
     // A report waits this long for the service before it counts as failed.
     static constexpr int DefaultReportTimeoutMs = 45000;
+    // Positions a category selection asks for at once.
+    static constexpr int DefaultPageCount = 20;
     // Pending page keys and update checks are renewed after this long.
     static constexpr qint64 RenewAfterMs = 30 * 60 * 1000;
     // The worker makes a pass at least this often.
@@ -70,7 +72,7 @@ public:
     void clearSearchTasks();
     void removeClassTasks(int classId);
     void removeExpiredTasks();
-    // Marks the positions of an arrived page answered (the material lists issue fills it).
+    // Marks the pending positions of an arrived category page answered.
     void markTasksReceived(const QJsonObject &page);
     // Marks one pending position answered; markTasksReceived does it for a whole page.
     void markTaskAnswered(const QString &key);
@@ -120,6 +122,12 @@ public:
     void updateTextItemMaterial(const QJsonObject &page);
     void updatePictureItemMaterial(const QJsonObject &page);
     void updateSearchItemMaterial(const QString &materialType, const QJsonObject &page);
+    void updateTextSearchItemMaterial(const QJsonObject &page);
+    // Category lists are equal field by field and position by position.
+    static bool comparePackage(const QJsonArray &cached, const QJsonArray &received);
+    // Whether a reply belongs to the category on screen.
+    bool comparePackage(const QJsonObject &reply) const;
+    static bool comparePage(const QJsonArray &cached, const QJsonArray &page, int startSeq, int total);
     void updateMaterialItemProperty(const QString &key, const QString &propertyName, const QString &id, int value);
 
     // ---- Selection, search and publishing ----------------------------------------------------

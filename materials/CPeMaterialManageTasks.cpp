@@ -99,11 +99,6 @@ void CPeMaterialManage::removeExpiredTasks()
     }
 }
 
-void CPeMaterialManage::markTasksReceived(const QJsonObject &)
-{
-    // The material lists issue marks the delivered positions answered here.
-}
-
 void CPeMaterialManage::releasePageTasks(const QJsonObject &page)
 {
     const int startSeq = page.value(QLatin1String("currentpage")).toInt();

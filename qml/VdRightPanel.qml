@@ -33,6 +33,10 @@ Rectangle {
             if (key === "image")
                 appMainWindow.updateAttributeHistogram()
         }
+        function onUpdateMaterialList(materialType) {
+            panel.tab = "materials"
+            materialColumn.materialType = materialType
+        }
         function onObjectPositionChanged(angle, x, y, width, height) {
             panel.objectGeometry = {"angle": angle, "x": x, "y": y, "width": width, "height": height}
         }
@@ -49,7 +53,8 @@ Rectangle {
             model: [{"key": "layers", "id": "IDS_TAB_LAYERS", "text": "Layers", "icon": "view-list-details", "name": "rightTabLayers"},
                     {"key": "properties", "id": "IDS_TAB_PROPERTIES", "text": "Properties", "icon": "document-properties", "name": "rightTabProperties"},
                     {"key": "pictures", "id": "IDS_TAB_PICTURES", "text": "Pictures", "icon": "folder-pictures", "name": "rightTabPictures"},
-                    {"key": "ai", "id": "IDS_TAB_AI_PAINTING", "text": "AI painting", "icon": "tools-wizard", "name": "rightTabAIPainting"}]
+                    {"key": "ai", "id": "IDS_TAB_AI_PAINTING", "text": "AI painting", "icon": "tools-wizard", "name": "rightTabAIPainting"},
+                    {"key": "materials", "id": "IDS_TAB_MATERIALS", "text": "Materials", "icon": "folder-images", "name": "rightTabMaterials"}]
             delegate: Rectangle {
                 objectName: modelData.name
                 width: tabs.width / 4
@@ -109,6 +114,12 @@ Rectangle {
             active: panel.aiOpened
             visible: panel.tab === "ai"
             source: "VdAIPaintingPanel.qml"
+        }
+
+        VdMaterialColumn {
+            id: materialColumn
+            anchors.fill: parent
+            visible: panel.tab === "materials"
         }
 
         // Created when first shown: the folder scan starts then, not with the window.

@@ -3,6 +3,8 @@
 #include "CVDMainWindow.h"
 
 #include "CBatchProcess.h"
+#include "CMaterialController.h"
+#include "CVDAppInstance.h"
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
@@ -25,26 +27,12 @@ constexpr int MaxUserMessages = 10;
 void CVDMainWindow::initContentModels(QQmlContext *context)
 {
     context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
-    // The models come with the content browsers; until then each name reads null.
-    static const char *const names[] = {
-        "audioListModel",          "adjustPenListModel",    "aiimageListModel",
-        "aiimageItemModel",        "puzzleSmartListModel",    "puzzleSmartItemModel",  "puzzleCreativeListModel",
-        "puzzleCreativeItemModel", "stickerListModel",        "stickerItemModel",      "newCreateListModel",
-        "newCreateItemModel",      "onlineTemplateListModel", "onlineTemplateItemModel", "onlineImageListModel",
-        "onlineImageItemModel",    "magicListModel",          "magicItemModel",        "frameListModel",
-        "frameItemModel",          "onlineTextureListModel",  "onlineTextureItemModel", "maskListModel",
-        "maskItemModel"};
-    for (const char *name : names)
-        context->setContextProperty(QString::fromLatin1(name), QVariant::fromValue<QObject *>(nullptr));
-}
-
-void CVDMainWindow::initTextMaterialListModel()
-{
+    initMaterialListModel();
 }
 
 void CVDMainWindow::releaseMaterialModels()
 {
-    // Nothing fills the maps before the material models exist.
+    // The models are children of the model set, which the window owns.
     m_materialListModels.clear();
     m_materialItemModels.clear();
 }
@@ -113,14 +101,6 @@ void CVDMainWindow::setExtendVPPanel(bool extend)
         return;
     m_extendVPPanel = extend;
     emit extendVPPanelChanged();
-}
-
-void CVDMainWindow::doDownloadTextMaterialType(const QString &, int, int, int, int)
-{
-}
-
-void CVDMainWindow::doSearchTextMaterialType(int, const QString &, int, int)
-{
 }
 
 void CVDMainWindow::downloadSmallImageFile(const QString &, const QString &, const QString &)

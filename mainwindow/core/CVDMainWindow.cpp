@@ -13,6 +13,7 @@
 #include "CBaseObject.h"
 #include "CBatchProcess.h"
 #include "CHttpApi.h"
+#include "CMaterialController.h"
 #include "CImageWorker.h"
 #include "CObjectManager.h"
 #include "CUserRecordManage.h"
@@ -180,6 +181,16 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
             &CVDMainWindow::OnDownloadResult);
     initTextMaterialListModel();
+    if (CMaterialController *materials = appInstance->getMaterialController()) {
+        connect(materials, &CMaterialController::notifyUpdateMaterialModel, this,
+                &CVDMainWindow::onNotifyUpdateMaterialModel);
+        connect(materials, &CMaterialController::notifyUpdateMaterialModelProperty, this,
+                &CVDMainWindow::onNotifyUpdateMaterialModelProperty);
+        connect(materials, &CMaterialController::notifyMessageSendResult, this,
+                &CVDMainWindow::onNotifyMessageSendResult);
+        connect(materials, &CMaterialController::notifyMaterialDownloadFinished, this,
+                &CVDMainWindow::onNotifyMaterialDownloadFinished);
+    }
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
     m_quickWidget->engine()->addImageProvider(QStringLiteral("icon"), new IconImageProvider);

@@ -77,6 +77,7 @@ class IFramework;
 class IVdColorSpaceFactory;
 class IVdControllerApi;
 class MaterialListToolbar;
+class MaterialListModels;
 class QFrame;
 class QGraphicsScene;
 class QGraphicsView;
@@ -453,8 +454,6 @@ public:
     Q_INVOKABLE void doStoreSdkLogin() {}
     Q_INVOKABLE void initMotionPath(const QJsonArray &var) { Q_UNUSED(var) }
     Q_INVOKABLE void setMotionPath() {}
-    Q_INVOKABLE void selectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex)
-    { Q_UNUSED(materialType) Q_UNUSED(listIndex) Q_UNUSED(itemIndex) }
 
     // ---- Editing page: work area, window shell and tool bar dialogs (core) ----------------
     // The canvas rectangle inside (x, y, w, h), moved inward by the rulers when shown.
@@ -1481,6 +1480,36 @@ public:
     Q_INVOKABLE void batchProcessWatermarkPrevImage(const QString &type);
     Q_INVOKABLE void doDownloadTextMaterialType(const QString &opType, int primaryCategory = -1, int secondaryCategory = -1, int startSeq = -1, int reqCount = 0);
     Q_INVOKABLE void doSearchTextMaterialType(int primaryCategory, const QString &searchKey, int startSeq = 0, int reqCount = 10);
+    // Content family: the material list models and the panels' requests.
+    void initListModel();
+    void initMaterialListModel();
+    void refreshAiTextClasses();
+    Q_INVOKABLE void doSwitchMaterial(const QString &materialType);
+    Q_INVOKABLE void selectMaterialList(const QString &materialType, int selIndex);
+    Q_INVOKABLE void doSelectMaterialList(const QString &materialType, int classId, int catagoryId, int index,
+                                          int startSeq, int reqCount);
+    Q_INVOKABLE void materialItemViewPosChanged(const QString &materialType, int classId, int catagoryId, int index,
+                                                int startSeq, int reqCount);
+    Q_INVOKABLE void doSearchMaterialList(const QString &materialType, int classId, const QString &searchKey,
+                                          int startSeq, int reqCount);
+    Q_INVOKABLE void doSelectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex);
+    Q_INVOKABLE void selectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex);
+    Q_INVOKABLE void addToUserRecendUsed(const QString &recentUsed);
+    Q_INVOKABLE void showMaterialList(const QString &materialType);
+    Q_INVOKABLE void hideMaterialListToolbar();
+    Q_INVOKABLE void setSearchInputText(const QString &strText);
+    Q_INVOKABLE void deleteLocalJsonFile(const QString &fileType);
+    MaterialListModels *materialModels() const { return m_materialModels; }
+    void onNotifyUpdateMaterialModel(const QString &materialType, const QString &modelType,
+                                     const QString &updateType, int index, const QJsonArray &listArr);
+    void onNotifyUpdateMaterialModelProperty(const QString &materialType, const QString &mId,
+                                             const QString &propertyName, const QString &strValue, int nValue);
+    // Using a material comes with its own feature; these are connected and empty until then.
+    void onNotifyMessageSendResult(const QString &materialType, const QString &msgType, const QString &strResult,
+                                   int nResult);
+    void onNotifyMaterialDownloadFinished(const QString &classType, const QString &strId,
+                                          const QString &strFileName, const QString &strOpType,
+                                          const QString &strBaseName, bool bRet);
     Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
     Q_INVOKABLE void doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
 
@@ -2290,6 +2319,7 @@ protected:
     QMap<QString, CObjectListModel *> m_textMaterialItemModels;
     QMap<QString, CObjectListModel *> m_materialListModels;
     QMap<QString, CObjectListModel *> m_materialItemModels;
+    MaterialListModels *m_materialModels = nullptr;
     ShortcutKeyTable m_shortcutRecords;
     std::deque<int> m_shortcutChanges;
     std::deque<QByteArray> m_shortcutDeletes;

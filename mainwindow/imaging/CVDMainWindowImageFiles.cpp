@@ -5,6 +5,8 @@
 #include "ImagingCommon.h"
 
 #include "CImageCommandBlock.h"
+#include "CMaterialController.h"
+#include "CVDAppInstance.h"
 #include "CUndoRedo.h"
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
@@ -92,8 +94,12 @@ void CVDMainWindow::doImageLoadFile(CVDRootObject* object, const QString& filePa
     object->SetSpecialProperty(Imaging::EffectProperty, block.bytes(), true);
 }
 
-void CVDMainWindow::OnDownloadResult(const QString& fileName, const QString& objId, const QString& type, const QString&)
+void CVDMainWindow::OnDownloadResult(const QString& fileName, const QString& objId, const QString& type,
+                                     const QString& strId)
 {
+    // A material item's panel shows the preview that just arrived.
+    if (CMaterialController* materials = CVDAppInstance::GetInstance()->getMaterialController())
+        materials->refreshDownloadedMaterial(strId);
     static const QHash<QString, int> codes{{QStringLiteral("mask"), MaskCode},
                                            {QStringLiteral("frame"), FrameCode},
                                            {QStringLiteral("replaceImg"), ReplaceCode},

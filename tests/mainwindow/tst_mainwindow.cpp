@@ -1,6 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "CFuncParamManage.h"
+#include "CMaterialController.h"
+#include "CPeMaterialManage.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
 #include "StartUp.h"
 
 #include "CImageWorker.h"
@@ -11,6 +15,7 @@
 #include "IFramework.h"
 
 #include <QMetaEnum>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QIcon>
@@ -365,6 +370,24 @@ private slots:
         QTest::newRow("transferFileItemModel") << "transferFileItemModel" << "user_name,user_pic,pic_path,transfer_state";
         QTest::newRow("rgbProfileModel") << "rgbProfileModel" << "path,name,type";
         QTest::newRow("cmykProfileModel") << "cmykProfileModel" << "path,name,type";
+        const QString categories = QStringLiteral("catagoryId,name,parentId,ename,description");
+        const QString classes = QStringLiteral("cid,sort,parentid,cname,iconname,ename");
+        QTest::newRow("stickerListModel") << "stickerListModel" << categories;
+        QTest::newRow("onlineImageItemModel")
+            << "onlineImageItemModel"
+            << "id,sname,content,file,ofile,url,label,jsonPath,likeCount,downloadCount,flag,subList";
+        QTest::newRow("newCreateListModel") << "newCreateListModel" << "listName";
+        QTest::newRow("puzzleCreativeItemModel")
+            << "puzzleCreativeItemModel" << "downloadCount,file,flag,id,label,likeCount,sname,subList,url,puzzleParams";
+        QTest::newRow("textMaterialClassModel") << "textMaterialClassModel" << classes;
+        QTest::newRow("aitextClassModel") << "aitextClassModel" << classes;
+        QTest::newRow("textMaterialItemModel")
+            << "textMaterialItemModel" << "id,sname,content,file,url,label,jsonPath,likeCount,downloadCount,flag,subList";
+        QTest::newRow("audioListModel")
+            << "audioListModel"
+            << "id,sname,content,file,ofile,url,label,jsonPath,likeCount,downloadCount,flag,subList,playstate,idx";
+        QTest::newRow("adjustPenListModel") << "adjustPenListModel"
+                                            << "btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext";
     }
 
     void listModelsArePublished()
@@ -438,6 +461,47 @@ private slots:
         QVERIFY(names.size() > 10);
         for (const QString &name : qAsConst(names))
             QVERIFY2(QIcon::hasThemeIcon(name), qPrintable(name));
+    }
+
+    void materialListChoices()
+    {
+        CVDMainWindow *w = window();
+        QSignalSpy shown(w, &CVDMainWindow::updateMaterialList);
+        w->showMaterialList(QString());
+        w->showMaterialList("photo_frame");
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first(), QVariantList{"photo_frame"});
+
+        CMaterialController *materials = CVDAppInstance::GetInstance()->getMaterialController();
+        CPeMaterialManage *manager = materials ? materials->manager() : nullptr;
+        if (manager) {
+            w->showMaterialList("frame");
+            QCOMPARE(manager->currentMaterial(), QString("frame"));
+            w->setUserOperRecord({{"addpicture", QVariantMap{{"funname", "local image"}}}});
+            w->showMaterialList("picture");
+            QCOMPARE(manager->currentMaterial(), QString("frame"));
+            w->setUserOperRecord({{"addpicture", QVariantMap{{"funname", "online image"}}}});
+            w->showMaterialList("picture");
+            QCOMPARE(manager->currentMaterial(), QString("background"));
+        }
+
+        QSignalSpy search(w, &CVDMainWindow::searchInputTextChanged);
+        w->setSearchInputText("sun");
+        w->setSearchInputText("sun");
+        QCOMPARE(search.size(), 1);
+        QCOMPARE(w->searchInputText(), QString("sun"));
+
+        // Only the plain cache file goes; the enciphered one stays.
+        const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + "/sticker/";
+        QDir().mkpath(folder);
+        for (const char *name : {"sticker.json", "sticker.dat"}) {
+            QFile file(folder + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        w->deleteLocalJsonFile("sticker");
+        QVERIFY(!QFile::exists(folder + "sticker.json"));
+        QVERIFY(QFile::exists(folder + "sticker.dat"));
+        QDir(folder).removeRecursively();
     }
 
     void relaysEmitTheirSignals()

@@ -132,6 +132,61 @@ QJsonObject classDocument(const QJsonArray &items, const QJsonArray &extraCatego
     return {{"classlist", QJsonObject{{"cid", 5}, {"ename", "texture"}, {"catagorylist", categories}}}};
 }
 
+// The picture class list of the fake plus a mask class, and the texture class cached with
+// items in its first category.
+void seedPictureClasses(CPeMaterialManage &manager)
+{
+    QJsonArray classes = FakeCloudMaterials::classes("0");
+    classes.append(QJsonObject{{"cid", 7}, {"ename", "mask"}});
+    manager.updateMaterialClassList("0", classes);
+}
+
+QJsonObject cachedTexture()
+{
+    QJsonArray categories = FakeCloudMaterials::categories(FakeCloudMaterials::TextureClass);
+    QJsonObject first = categories.first().toObject();
+    first.insert("itemlist", QJsonArray{QJsonObject{{"id", "old"}}});
+    first.insert("version", "3");
+    categories.replace(0, first);
+    return {{"classlist", QJsonObject{{"cid", FakeCloudMaterials::TextureClass},
+                                      {"ename", "texture"},
+                                      {"catagorylist", categories}}}};
+}
+
+QJsonObject uncachedItems()
+{
+    using namespace FakeCloudMaterials;
+    return {{"classlist", QJsonObject{{"cid", TextureClass}, {"ename", "texture"},
+                                      {"catagorylist", categories(TextureClass)}}}};
+}
+
+QJsonArray categoriesOf(const QJsonObject &document)
+{
+    return document.value("classlist").toObject().value("catagorylist").toArray();
+}
+
+QJsonArray itemsOf(const QJsonObject &document, int position)
+{
+    return categoriesOf(document).at(position).toObject().value("itemlist").toArray();
+}
+
+// The signal arguments as (materialType, modelType, updateType, index, array size).
+QString updateText(const QList<QVariant> &args)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(args.at(0).toString(), args.at(1).toString(), args.at(2).toString())
+        .arg(args.at(3).toInt())
+        .arg(args.at(4).toJsonArray().size());
+}
+
+QStringList updates(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &args : spy)
+        texts << updateText(args);
+    return texts;
+}
+
 } // namespace
 
 class tst_MaterialManager : public QObject
@@ -169,6 +224,18 @@ private slots:
     void reports_data();
     void reports();
     void existingDownloadFinishesAtOnce();
+    void pictureCatagoryLists_data();
+    void pictureCatagoryLists();
+    void textCatagoryLists();
+    void itemPages();
+    void textPagesAndSearch();
+    void puzzlePageAsksForParameters();
+    void selectingClasses();
+    void selectingCatagoryRequests_data();
+    void selectingCatagoryRequests();
+    void searching();
+    void updateChecks();
+    void refreshAndVariants();
 };
 
 void tst_MaterialManager::initTestCase()
@@ -741,6 +808,333 @@ void tst_MaterialManager::existingDownloadFinishesAtOnce()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().last().toBool(), true);
     QCOMPARE(fx.fake.requestsTo("/api/v2/material/download").size(), 0);
+}
+
+void tst_MaterialManager::pictureCatagoryLists_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("equal") << "texture" << "" << false;
+    QTest::newRow("reordered") << "texture" << "reorder" << true;
+    QTest::newRow("sort changed") << "texture" << "sort" << true;
+    QTest::newRow("mask gets the custom category") << "mask" << "" << true;
+}
+
+void tst_MaterialManager::pictureCatagoryLists()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, change);
+    QFETCH(bool, replaced);
+    Fixture fx(false);
+    seedPictureClasses(*fx.manager);
+    const int classId = key == "mask" ? 7 : FakeCloudMaterials::TextureClass;
+    fx.manager->updateMaterialCache("texture", cachedTexture());
+    fx.manager->selectMaterialClass("0", classId, false);
+    QJsonArray received = FakeCloudMaterials::categories(classId);
+    if (change == "reorder")
+        received = QJsonArray{received.at(1), received.at(0)};
+    if (change == "sort") {
+        QJsonObject second = received.at(1).toObject();
+        second.insert("sort", 7);
+        received.replace(1, second);
+    }
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    const int mark = logText().size();
+    fx.manager->updatePictureCatagoryMaterial(received);
+    const QJsonArray stored = categoriesOf(fx.manager->document(key));
+    if (!replaced) {
+        QVERIFY(published.isEmpty());
+        QVERIFY(logText().mid(mark).contains("updatePictureCatagoryMaterial catagory no changed."));
+        QCOMPARE(itemsOf(fx.manager->document(key), 0).size(), 1);
+        return;
+    }
+    QCOMPARE(updates(published).first(), QString("%1 list new 0 %2").arg(key).arg(stored.size()));
+    if (key == "mask") {
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.first().toObject().value("type").toString(), QString("custom"));
+    } else {
+        QCOMPARE(stored, received);
+    }
+}
+
+void tst_MaterialManager::textCatagoryLists()
+{
+    Fixture fx(false);
+    const QJsonArray old{QJsonObject{{"catagoryId", 1}, {"itemlist", QJsonArray{"a"}}, {"version", "2"}},
+                         QJsonObject{{"catagoryId", 2}, {"itemlist", QJsonArray{"b"}}, {"version", "5"}}};
+    fx.manager->updateMaterialCache(
+        "text_material", {{"classlist", QJsonArray{QJsonObject{{"cid", 9}, {"catagorylist", old}}}}});
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    const QJsonArray received{QJsonObject{{"catagoryId", 2}, {"parentId", 9}, {"name", "B"}},
+                              QJsonObject{{"catagoryId", 3}, {"parentId", 9}}};
+    fx.manager->updateTextCatagoryMaterial(received);
+    const QJsonArray stored = fx.manager->document("text_material")
+                                  .value("classlist").toArray().first().toObject().value("catagorylist").toArray();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.at(0).toObject(), (QJsonObject{{"catagoryId", 2}, {"parentId", 9}, {"name", "B"},
+                                                   {"itemlist", QJsonArray{"b"}}, {"version", "5"}}));
+    QCOMPARE(stored.at(1).toObject(), received.at(1).toObject());
+    QCOMPARE(published.size(), 1);
+    QCOMPARE(published.first().at(4).toJsonArray(), received);
+
+    // An unknown class is published and stored nowhere.
+    const QJsonObject before = fx.manager->document("text_material");
+    fx.manager->updateTextCatagoryMaterial({QJsonObject{{"catagoryId", 4}, {"parentId", 99}}});
+    QCOMPARE(fx.manager->document("text_material"), before);
+    QCOMPARE(updates(published).last(), QString("text_material list new 0 1"));
+}
+
+void tst_MaterialManager::itemPages()
+{
+    using namespace FakeCloudMaterials;
+    Fixture fx(false);
+    seedPictureClasses(*fx.manager);
+    fx.manager->updateMaterialCache("texture", uncachedItems());
+    fx.manager->selectMaterialCatagory("0", TextureClass, TextureCategory, 0, 0, 20);
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+
+    fx.manager->updatePictureItemMaterial(page(TextureClass, TextureCategory, 0, 20));
+    QJsonArray items = itemsOf(fx.manager->document("texture"), 0);
+    QCOMPARE(items.size(), ItemTotal);
+    QCOMPARE(items.at(19).toObject().value("id").toString(), QString("m5-8-19"));
+    QCOMPARE(items.at(20).toObject(), QJsonObject());
+    QCOMPARE(updates(published), QStringList{"texture item new 0 45"});
+
+    published.clear();
+    fx.manager->updatePictureItemMaterial(page(TextureClass, TextureCategory, 20, 20));
+    QCOMPARE(published.size(), 20);
+    QCOMPARE(updateText(published.first()), QString("texture item modify 20 1"));
+    QCOMPARE(updateText(published.last()), QString("texture item modify 39 1"));
+
+    published.clear();
+    const QJsonObject before = fx.manager->document("texture");
+    fx.manager->updatePictureItemMaterial(page(TextureClass, TextureCategory, 20, 20));
+    QVERIFY(published.isEmpty());
+    QCOMPARE(fx.manager->document("texture"), before);
+
+    // A page reaching past the cached end replaces the list instead of writing past it.
+    QJsonObject overlong = page(TextureClass, TextureCategory, 40, 5);
+    QJsonArray list = overlong.value("list").toArray();
+    for (int i = 0; i < 5; ++i)
+        list.append(QJsonObject{{"id", QString("extra%1").arg(i)}});
+    overlong.insert("list", list);
+    fx.manager->updatePictureItemMaterial(overlong);
+    QCOMPARE(updates(published), QStringList{"texture item new 0 45"});
+    items = itemsOf(fx.manager->document("texture"), 0);
+    QCOMPARE(items.size(), ItemTotal);
+    QCOMPARE(items.at(20).toObject(), QJsonObject());
+
+    // A new version replaces the list; the other pages' entries are placeholders again.
+    published.clear();
+    fx.manager->updatePictureItemMaterial(page(TextureClass, TextureCategory, 0, 20));
+    QJsonObject renewed = page(TextureClass, TextureCategory, 20, 20);
+    renewed.insert("version", "4");
+    fx.manager->updatePictureItemMaterial(renewed);
+    QCOMPARE(updates(published).last(), QString("texture item new 0 45"));
+    items = itemsOf(fx.manager->document("texture"), 0);
+    QCOMPARE(items.at(0).toObject(), QJsonObject());
+    QCOMPARE(categoriesOf(fx.manager->document("texture")).first().toObject().value("version").toString(),
+             QString("4"));
+
+    // A category off screen is stored, not published.
+    published.clear();
+    fx.manager->updatePictureItemMaterial(page(TextureClass, TextureCategory + 1, 0, 20));
+    QVERIFY(published.isEmpty());
+    QCOMPARE(itemsOf(fx.manager->document("texture"), 1).size(), ItemTotal);
+}
+
+void tst_MaterialManager::puzzlePageAsksForParameters()
+{
+    Fixture fx(true);
+    fx.fake.setReply("/puzzle/p1.json", FakeReply::json(R"({"id":"p1","cells":2})"));
+    fx.manager->updateMaterialClassList("0", {QJsonObject{{"cid", 12}, {"ename", "smart"}}});
+    fx.manager->updateMaterialCache(
+        "smart", {{"classlist", QJsonObject{{"cid", 12}, {"ename", "smart"},
+                                            {"catagorylist", QJsonArray{QJsonObject{{"catagoryId", 3}}}}}}});
+    const QJsonArray items{QJsonObject{{"id", "p0"}, {"puzzleParams", QJsonObject{{"cells", 1}}}},
+                           QJsonObject{{"id", "p1"}, {"jsonPath", fx.fake.baseUrl() + "/puzzle/p1.json"}}};
+    fx.manager->selectMaterialCatagory("0", 12, 3, 0, 0, 20);
+    fx.manager->updatePictureItemMaterial(QJsonObject{{"cid", 12}, {"catagoryid", 3}, {"currentpage", 0},
+                                                      {"totalcount", 2}, {"version", "1"}, {"list", items}});
+    QVERIFY(fx.fake.waitForRequests("/puzzle/p1.json", 1, Wait));
+    QTRY_COMPARE_WITH_TIMEOUT(itemsOf(fx.manager->document("smart"), 0).at(1).toObject().value("puzzleParams"),
+                              QJsonValue(QJsonObject{{"id", "p1"}, {"cells", 2}}), Wait);
+}
+
+void tst_MaterialManager::textPagesAndSearch()
+{
+    using namespace FakeCloudMaterials;
+    Fixture fx(true);
+    fx.manager->updateMaterialCache(
+        "text_material",
+        {{"classlist", QJsonArray{QJsonObject{{"cid", TextClass}, {"catagorylist", categories(TextClass)}}}}});
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    // Text pages are published whatever is on screen.
+    fx.manager->updateTextItemMaterial(page(TextClass, TextureCategory, 0, 10));
+    fx.manager->updateTextItemMaterial(page(TextClass, TextureCategory, 10, 10));
+    QCOMPARE(published.size(), 11);
+    QCOMPARE(updateText(published.first()), QString("text_material item new 0 45"));
+    QCOMPARE(updateText(published.last()), QString("text_material item modify 19 1"));
+
+    // A text search merged into a shorter stored result takes the whole list.
+    published.clear();
+    QJsonObject searchPage = page(TextClass, 0, 0, 10, "sun");
+    searchPage.insert("materialtype", 1);
+    fx.manager->updateSearchItemMaterial("1", searchPage);
+    QCOMPARE(updates(published), (QStringList{"text_material list new 0 0", "text_material item new 0 45"}));
+}
+
+void tst_MaterialManager::selectingClasses()
+{
+    using namespace FakeCloudMaterials;
+    Fixture fx(true);
+    seedPictureClasses(*fx.manager);
+    fx.manager->updateMaterialCache("texture", cachedTexture());
+    fx.manager->updateMaterialCache("text_material",
+                                    {{"classlist", QJsonArray{QJsonObject{{"cid", TextClass}}}}});
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    QVERIFY(!fx.manager->selectMaterialClass("0", TextureClass, false));
+    QCOMPARE(updates(published), QStringList{"texture list new 0 2"});
+    QVERIFY(fx.manager->selectMaterialClass("0", ShapeClass, false));
+    QVERIFY(fx.fake.waitForRequests("/api/v2/material/getcatagorylist", 1, Wait));
+    const FakeRequest sent = fx.fake.requestsTo("/api/v2/material/getcatagorylist").first();
+    QCOMPARE(json(sent.body).value("cid").toInt(), ShapeClass);
+    QCOMPARE(sent.queryValue("token"), Token);
+
+    published.clear();
+    QVERIFY(fx.manager->selectMaterialClass("1", TextClass, false));
+    QCOMPARE(updates(published).first(), QString("text_material list new 0 0"));
+    QVERIFY(fx.fake.waitForRequests("/api/v2/material/getcatagorylist", 2, Wait));
+}
+
+void tst_MaterialManager::selectingCatagoryRequests_data()
+{
+    QTest::addColumn<bool>("arrived");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("after the page arrived") << true << 1;
+    QTest::newRow("before the page arrived") << false << 2;
+}
+
+void tst_MaterialManager::selectingCatagoryRequests()
+{
+    using namespace FakeCloudMaterials;
+    QFETCH(bool, arrived);
+    QFETCH(int, requests);
+    Fixture fx(true);
+    seedPictureClasses(*fx.manager);
+    fx.manager->updateMaterialCache("texture", uncachedItems());
+    const QString route = "/api/v2/material/getmateriallist";
+    if (!arrived)
+        fx.fake.setReply(route, FakeReply::envelope(1, QJsonValue(), "busy"));
+    fx.manager->selectMaterialCatagory("0", TextureClass, TextureCategory, 0, 0, 20);
+    QVERIFY(fx.fake.waitForRequests(route, 1, Wait));
+    if (arrived)
+        QTRY_COMPARE_WITH_TIMEOUT(itemsOf(fx.manager->document("texture"), 0).size(), ItemTotal, Wait);
+    else
+        QTest::qWait(200);
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->selectMaterialCatagory("0", TextureClass, TextureCategory, 0, 0, 20);
+    QCOMPARE(published.size(), 1);
+    QTest::qWait(300);
+    QCOMPARE(fx.fake.requestsTo(route).size(), requests);
+    if (arrived) {
+        // Half an hour later the positions are asked for again.
+        fx.time += HalfHour + 1;
+        fx.manager->removeExpiredTasks();
+        fx.manager->selectMaterialCatagory("0", TextureClass, TextureCategory, 0, 0, 20);
+        QVERIFY(fx.fake.waitForRequests(route, 2, Wait));
+    }
+
+    // A position whose category has another id publishes nothing.
+    published.clear();
+    fx.manager->selectMaterialCatagory("0", TextureClass, TextureCategory, 1, 0, 20);
+    QVERIFY(published.isEmpty());
+}
+
+void tst_MaterialManager::searching()
+{
+    using namespace FakeCloudMaterials;
+    const QString route = "/api/v2/material/getmateriallist";
+    {
+        Fixture offline(false);
+        seedPictureClasses(*offline.manager);
+        QSignalSpy published(offline.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+        offline.manager->searchMaterialList("0", TextureClass, "sun", 0, 20);
+        QTest::qWait(100);
+        QVERIFY(published.isEmpty());
+        QCOMPARE(offline.fake.requestsTo(route).size(), 0);
+    }
+    Fixture fx(true);
+    seedPictureClasses(*fx.manager);
+    fx.manager->updateMaterialCache("texture", uncachedItems());
+    fx.manager->selectMaterialCatagory("0", TextureClass, TextureCategory, 0, 0, 20);
+    QVERIFY(fx.fake.waitForRequests(route, 1, Wait));
+    QTRY_COMPARE_WITH_TIMEOUT(itemsOf(fx.manager->document("texture"), 0).size(), ItemTotal, Wait);
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->searchMaterialList("0", TextureClass, "sun", 0, 20);
+    QVERIFY(fx.fake.waitForRequests(route, 2, Wait));
+    QCOMPARE(fx.fake.requestsTo(route).last().body.contains("sun"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(updates(published).contains("texture item new 0 45"), Wait);
+    QVERIFY(updates(published).contains("texture list new 0 0"));
+
+    // The same key republishes the stored result.
+    published.clear();
+    fx.manager->searchMaterialList("0", TextureClass, "sun", 20, 20);
+    QCOMPARE(updates(published).first(), QString("texture item new 0 45"));
+
+    // An empty key brings the categories back.
+    published.clear();
+    fx.manager->searchMaterialList("0", TextureClass, QString(), 0, 20);
+    QCOMPARE(updates(published), QStringList{"texture list new 0 2"});
+}
+
+void tst_MaterialManager::updateChecks()
+{
+    using namespace FakeCloudMaterials;
+    Fixture fx(true);
+    seedPictureClasses(*fx.manager);
+    fx.manager->updateMaterialCache("texture", cachedTexture());
+    fx.manager->onNotifyCheckUpdate("unlisted");
+    QVERIFY(fx.fake.waitForRequests("/api/v2/material/getclasslist", 1, Wait));
+    fx.manager->onNotifyCheckUpdate("texture");
+    QVERIFY(fx.fake.waitForRequests("/api/v2/material/getcatagorylist", 1, Wait));
+    fx.manager->onNotifyCheckUpdate("new_create");
+    QVERIFY(fx.fake.waitForRequests("/api/v1/canvas/info", 1, Wait));
+    const FakeRequest canvas = fx.fake.requestsTo("/api/v1/canvas/info").first();
+    QVERIFY(canvas.raw().contains("31"));
+}
+
+void tst_MaterialManager::refreshAndVariants()
+{
+    Fixture fx(false);
+    seedPictureClasses(*fx.manager);
+    QJsonObject document = cachedTexture();
+    QJsonObject classObject = document.value("classlist").toObject();
+    QJsonArray categories = classObject.value("catagorylist").toArray();
+    QJsonObject first = categories.first().toObject();
+    first.insert("itemlist", QJsonArray{QJsonObject{{"id", "a"}},
+                                        QJsonObject{{"id", "b"}, {"subList", QJsonArray{QJsonObject{{"id", "b1"}}}}}});
+    categories.replace(0, first);
+    classObject.insert("catagorylist", categories);
+    document.insert("classlist", classObject);
+    fx.manager->updateMaterialCache("texture", document);
+    fx.manager->selectMaterialCatagory("0", 5, 8, 0, 0, 20);
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->refreshDownloadedMaterial("nope");
+    QVERIFY(published.isEmpty());
+    fx.manager->refreshDownloadedMaterial("a");
+    QCOMPARE(updates(published), QStringList{"texture item modify 0 1"});
+    published.clear();
+    // A variant of an item that is not open publishes nothing; once open it does.
+    fx.manager->refreshDownloadedMaterial("b1");
+    QVERIFY(published.isEmpty());
+    fx.manager->selectMaterialItemMore("texture", 0, 1);
+    fx.manager->refreshDownloadedMaterial("b1");
+    QCOMPARE(updates(published), (QStringList{"texture item new 0 1", "texture item modify 0 1"}));
+    published.clear();
+    fx.manager->selectMaterialItemMore("texture", 0, 9);
+    QCOMPARE(updates(published), QStringList{"texture item new 0 0"});
 }
 
 QTEST_MAIN(tst_MaterialManager)

@@ -147,6 +147,14 @@ Item {
                 }
             }
             VdIconButton {
+                objectName: "add_material_tool"
+                iconName: "folder-images"
+                // A tool's own options need the room.
+                visible: bar.optionsBar === ""
+                tip: appTranslator.getString("IDS_ADD_MATERIAL", "Add material")
+                onClicked: appMainWindow.showMaterialList("sticker")
+            }
+            VdIconButton {
                 id: insertButton
                 objectName: "topInsertMenu"
                 iconName: "document-import"

@@ -1,0 +1,72 @@
+import QtQuick 2.15
+import "theme"
+
+// The Materials tab: a strip of material types and the panel of the type shown.
+Item {
+    id: column
+    objectName: "materialColumn"
+
+    property string materialType: "sticker"
+    readonly property var types: [
+        {"type": "sticker", "id": "IDS_MATERIAL_STICKER", "text": "Stickers", "page": "VdAddStickerProcessPanel.qml"},
+        {"type": "picture", "id": "IDS_MATERIAL_PICTURE", "text": "Pictures", "page": "VdOnlineImage.qml"},
+        {"type": "frame", "id": "IDS_MATERIAL_FRAME", "text": "Frames", "page": "VdAddFrameProcessPanel.qml"},
+        {"type": "magic", "id": "IDS_MATERIAL_MAGIC", "text": "Magic pens", "page": "VdAddMagicProcessPanel.qml"},
+        {"type": "texture", "id": "IDS_MATERIAL_TEXTURE", "text": "Textures", "page": "VdOnlineTexture.qml"},
+        {"type": "template", "id": "IDS_MATERIAL_TEMPLATE", "text": "Templates", "page": "VdOnlineTemplate.qml"},
+        {"type": "mask", "id": "IDS_MATERIAL_MASK", "text": "Masks", "page": "VdObjectMaskList.qml"},
+        {"type": "text", "id": "IDS_MATERIAL_TEXT", "text": "Texts", "page": "VdOnlineTextMaterial.qml"}]
+
+    function pageOf(type) {
+        for (var i = 0; i < types.length; ++i) {
+            if (types[i].type === type)
+                return types[i].page
+        }
+        return types[0].page
+    }
+
+    Flow {
+        id: strip
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: Theme.px(6)
+        spacing: Theme.px(4)
+        Repeater {
+            model: column.types
+            delegate: Rectangle {
+                objectName: "materialType_" + modelData.type
+                width: label.implicitWidth + Theme.px(14)
+                height: Theme.px(26)
+                radius: Theme.px(13)
+                color: column.materialType === modelData.type ? Theme.color("primarySelectedColor")
+                                                              : Theme.color("rightToolBarHeadBgColor")
+                VdLabel {
+                    id: label
+                    anchors.centerIn: parent
+                    sizeKey: "font12"
+                    colorKey: "rightToolBarTitleColor"
+                    text: appTranslator.getString(modelData.id, modelData.text)
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        column.materialType = modelData.type
+                        appMainWindow.showMaterialList(modelData.type)
+                    }
+                }
+            }
+        }
+    }
+
+    // Created when the tab is first shown: a panel's first request goes out then.
+    Loader {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: strip.bottom
+        anchors.bottom: parent.bottom
+        anchors.topMargin: Theme.px(6)
+        active: column.visible
+        source: column.pageOf(column.materialType)
+    }
+}

@@ -1,0 +1,235 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "theme"
+
+// One online material library: its categories as tabs, a search field and a grid of
+// previews that fill in as they arrive; further pages are asked for near the grid's end.
+Item {
+    id: panel
+
+    property string materialKey: ""
+    property var listModel: null
+    property var itemModel: null
+    // Picture libraries are type code "0" at the material manager.
+    readonly property string typeCode: "0"
+    readonly property int pageCount: 20
+    readonly property int columns: 3
+    property int categoryIndex: -1
+    property int classId: 0
+    property int catagoryId: 0
+    property bool searching: false
+    // Open variants of an item hide the category grid until "Back".
+    property bool showingVariants: false
+    readonly property string previewFolder: appSetting ? appSetting.getAppDataPath(false) : ""
+
+    function previewUrl(file) {
+        if (!file)
+            return ""
+        var folder = previewFolder.length && previewFolder[previewFolder.length - 1] !== "/" ? previewFolder + "/"
+                                                                                              : previewFolder
+        return appMainWindow.toFileUrl(folder + materialKey + "/" + file)
+    }
+    function selectCategory(index) {
+        if (!listModel || index < 0 || index >= categoryView.count)
+            return
+        categoryIndex = index
+        catagoryId = listModel.get(index, "catagoryId")
+        classId = listModel.get(index, "parentId")
+        searching = false
+        showingVariants = false
+        grid.positionViewAtBeginning()
+        appMainWindow.doSelectMaterialList(typeCode, classId, catagoryId, index, 0, pageCount)
+    }
+
+    Component.onCompleted: {
+        appMainWindow.doSwitchMaterial(materialKey)
+        if (categoryView.count > 0)
+            selectCategory(0)
+    }
+
+    Connections {
+        target: appMainWindow
+        function onNotifyListModelCreated(materialType) {
+            if (materialType !== panel.materialKey)
+                return
+            var remembered = panel.categoryIndex >= 0 && panel.categoryIndex < categoryView.count
+            panel.selectCategory(remembered ? panel.categoryIndex : 0)
+        }
+    }
+
+    Rectangle {
+        id: searchBox
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: Theme.px(6)
+        height: Theme.px(30)
+        radius: Theme.px(4)
+        color: Theme.color("rightToolBarHeadBgColor")
+        border.color: Theme.color("inputBorderColor")
+        border.width: 1
+        Image {
+            id: searchIcon
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.px(6)
+            anchors.verticalCenter: parent.verticalCenter
+            source: Theme.icon("edit-find")
+            sourceSize: Qt.size(Theme.px(16), Theme.px(16))
+        }
+        TextInput {
+            id: searchInput
+            objectName: "materialSearch_" + panel.materialKey
+            anchors.left: searchIcon.right
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: Theme.px(6)
+            anchors.rightMargin: Theme.px(6)
+            clip: true
+            color: Theme.color("mainText")
+            font.pixelSize: Theme.font("font12")
+            selectByMouse: true
+            onAccepted: {
+                panel.searching = text !== ""
+                panel.showingVariants = false
+                grid.positionViewAtBeginning()
+                appMainWindow.doSearchMaterialList(panel.typeCode, panel.classId, text, 0, panel.pageCount)
+            }
+            onTextChanged: {
+                // Clearing the field brings the categories back at once.
+                if (text === "" && panel.searching) {
+                    panel.searching = false
+                    appMainWindow.doSearchMaterialList(panel.typeCode, panel.classId, "", 0, panel.pageCount)
+                }
+            }
+        }
+        VdLabel {
+            anchors.left: searchInput.left
+            anchors.verticalCenter: parent.verticalCenter
+            visible: searchInput.text === ""
+            sizeKey: "font12"
+            colorKey: "rightToolBarTitleColor"
+            opacity: 0.5
+            text: appTranslator.getString("IDS_MATERIAL_SEARCH", "Search")
+        }
+    }
+
+    ListView {
+        id: categoryView
+        objectName: "materialCategories_" + panel.materialKey
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: searchBox.bottom
+        anchors.topMargin: Theme.px(6)
+        height: Theme.px(30)
+        orientation: ListView.Horizontal
+        spacing: Theme.px(4)
+        clip: true
+        model: panel.listModel
+        delegate: Rectangle {
+            objectName: "materialCategory_" + index
+            width: categoryLabel.implicitWidth + Theme.px(16)
+            height: categoryView.height
+            radius: Theme.px(4)
+            color: !panel.searching && index === panel.categoryIndex ? Theme.color("primarySelectedColor")
+                                                                     : "transparent"
+            VdLabel {
+                id: categoryLabel
+                anchors.centerIn: parent
+                sizeKey: "font12"
+                colorKey: "rightToolBarTitleColor"
+                text: model.name || ""
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: panel.selectCategory(index)
+            }
+        }
+    }
+
+    VdTextButton {
+        id: backButton
+        objectName: "materialVariantsBack"
+        anchors.left: parent.left
+        anchors.top: categoryView.bottom
+        anchors.margins: Theme.px(6)
+        visible: panel.showingVariants
+        height: visible ? implicitHeight : 0
+        text: appTranslator.getString("IDS_BACK", "Back")
+        onClicked: panel.selectCategory(panel.categoryIndex)
+    }
+
+    GridView {
+        id: grid
+        objectName: "materialGrid_" + panel.materialKey
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: backButton.bottom
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.px(6)
+        clip: true
+        cellWidth: Math.floor(width / panel.columns)
+        cellHeight: cellWidth
+        model: panel.itemModel
+        ScrollBar.vertical: ScrollBar {}
+
+        // Placeholders in view ask for the page from the first row shown.
+        onContentYChanged: pageTimer.restart()
+        Timer {
+            id: pageTimer
+            interval: 150
+            onTriggered: {
+                if (panel.showingVariants || !panel.itemModel || grid.count === 0)
+                    return
+                var start = Math.floor(grid.contentY / grid.cellHeight) * panel.columns
+                var end = Math.min(grid.count, start + Math.ceil(grid.height / grid.cellHeight + 1) * panel.columns)
+                for (var i = start; i < end; ++i) {
+                    if (!panel.itemModel.get(i, "id")) {
+                        appMainWindow.materialItemViewPosChanged(panel.typeCode, panel.classId, panel.catagoryId,
+                                                                 panel.categoryIndex, start, panel.pageCount)
+                        return
+                    }
+                }
+            }
+        }
+
+        delegate: Item {
+            objectName: "materialItem_" + index
+            width: grid.cellWidth
+            height: grid.cellHeight
+            readonly property bool hasVariants: model.subList !== undefined && model.subList !== null
+                                                && model.subList.length > 0
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: Theme.px(3)
+                radius: Theme.px(4)
+                color: Theme.color("rightToolBarHeadBgColor")
+                border.color: Theme.color("objListBorderColor")
+                border.width: 1
+                Image {
+                    objectName: "materialPreview"
+                    anchors.fill: parent
+                    anchors.margins: Theme.px(4)
+                    fillMode: Image.PreserveAspectFit
+                    source: panel.previewUrl(model.file)
+                }
+                Image {
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: Theme.px(2)
+                    visible: hasVariants && !panel.showingVariants
+                    source: Theme.icon("view-list-icons")
+                    sourceSize: Qt.size(Theme.px(14), Theme.px(14))
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    if (hasVariants && !panel.showingVariants) {
+                        panel.showingVariants = true
+                        appMainWindow.doSelectMaterialItemMore(panel.materialKey, panel.categoryIndex, index)
+                    }
+                }
+            }
+        }
+    }
+}
