@@ -17,6 +17,7 @@ Rectangle {
     property string mode: ""
     // A picture's Properties tab shows its adjustments or its attributes.
     property bool showEffects: true
+    readonly property bool ownPanelShown: mode === "animatedportrait" || mode === "sound"
     readonly property bool imageSwitchShown: tab === "properties" && mode === "image" && !canvasMode
                                              && !adjustLayerPanel.shown
 
@@ -136,6 +137,13 @@ Rectangle {
                 onClicked: appMainWindow.imageClip(0, 0)
             }
             VdIconButton {
+                objectName: "propertiesToPortrait"
+                iconName: "view-media-playlist"
+                tip: appTranslator.getString("IDS_VP_TO_PORTRAIT", "Animated portrait")
+                // The window asks before it turns the picture into a portrait.
+                onClicked: appMainWindow.vpAnimatedType = 0
+            }
+            VdIconButton {
                 objectName: "propertiesReplacePicture"
                 iconName: "document-open"
                 tip: appTranslator.getString("IDS_REPLACE_PICTURE", "Replace picture…")
@@ -152,7 +160,19 @@ Rectangle {
             anchors.fill: parent
             anchors.topMargin: imageSwitch.height
             visible: panel.tab === "properties" && active && !panel.canvasMode && !adjustLayerPanel.shown
-                     && !(panel.imageSwitchShown && panel.showEffects)
+                     && !(panel.imageSwitchShown && panel.showEffects) && !panel.ownPanelShown
+        }
+
+        // A portrait and a sound bring panels of their own.
+        VdAnimatedPortraitPanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(12)
+            visible: panel.tab === "properties" && panel.mode === "animatedportrait"
+        }
+        VdSoundPanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties" && panel.mode === "sound"
         }
 
         VdDocumentProperties {
@@ -191,12 +211,12 @@ Rectangle {
         VdEduObjectAttributePanel {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties" && settings.length > 0
+            visible: panel.tab === "properties" && settings.length > 0 && !panel.ownPanelShown
         }
         VdMotionAttributePanel {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties" && settings.length > 0
+            visible: panel.tab === "properties" && settings.length > 0 && !panel.ownPanelShown
         }
     }
 
