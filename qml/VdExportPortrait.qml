@@ -65,6 +65,7 @@ Rectangle {
             x: Theme.px(20)
             y: Theme.px(16)
             sizeKey: "font14"
+            colorKey: "dialogTitle"
             text: page.tr("IDS_VP_EXPORT_TITLE", "Export animated GIF")
         }
 
@@ -119,19 +120,20 @@ Rectangle {
 
             VdLabel {
                 objectName: "exportInfo"
+                colorKey: "dialogText"
                 sizeKey: "font12"
                 text: page.tr("IDS_VP_RESOLUTION", "Size") + ": " + (page.info.resolution || "") + "\n"
                       + page.tr("IDS_VP_INTERVAL", "Interval") + ": " + (page.info.interval || 0) + " ms\n"
                       + page.tr("IDS_VP_DURATION", "Duration") + ": " + (page.info.duration || "")
             }
-            VdLabel { sizeKey: "font12"; text: page.tr("IDS_VP_FILE_NAME", "File name") }
+            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_VP_FILE_NAME", "File name") }
             TextField {
                 id: nameField
                 objectName: "exportFileName"
                 width: parent.width
                 selectByMouse: true
             }
-            VdLabel { sizeKey: "font12"; text: page.tr("IDS_VP_FOLDER", "Folder") }
+            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_VP_FOLDER", "Folder") }
             Row {
                 spacing: Theme.px(6)
                 TextField {
@@ -142,6 +144,7 @@ Rectangle {
                 }
                 VdIconButton {
                     objectName: "exportBrowse"
+                    color: Theme.color("btnDefaultNormal")
                     iconName: "folder-open"
                     onClicked: {
                         var folder = appMainWindow.getExistingDirectory(folderField.text)
@@ -150,7 +153,7 @@ Rectangle {
                     }
                 }
             }
-            VdLabel { sizeKey: "font12"; text: page.tr("IDS_VP_TRANSPARENT", "Transparent colour") }
+            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_VP_TRANSPARENT", "Transparent colour") }
             CheckBox {
                 id: noneBox
                 objectName: "exportNoTransparent"
@@ -175,6 +178,7 @@ Rectangle {
                 }
                 VdIconButton {
                     objectName: "exportStraw"
+                    color: checked ? Theme.color("primarySelectedColor") : Theme.color("btnDefaultNormal")
                     iconName: "color-picker"
                     checked: page.picking
                     tip: page.tr("IDS_VP_PICK_COLOUR", "Pick from the preview")

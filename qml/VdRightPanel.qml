@@ -17,9 +17,11 @@ Rectangle {
     property string mode: ""
     // A picture's Properties tab shows its adjustments or its attributes.
     property bool showEffects: true
-    readonly property bool ownPanelShown: mode === "animatedportrait" || mode === "sound"
+    // While a frame is open on its own the portrait panel stays, for Done.
+    readonly property bool portraitShown: mode === "animatedportrait" || appMainWindow.isVPEditing
+    readonly property bool ownPanelShown: portraitShown || mode === "sound"
     readonly property bool imageSwitchShown: tab === "properties" && mode === "image" && !canvasMode
-                                             && !adjustLayerPanel.shown
+                                             && !adjustLayerPanel.shown && !appMainWindow.isVPEditing
 
     Connections {
         target: appMainWindow
@@ -167,19 +169,19 @@ Rectangle {
         VdAnimatedPortraitPanel {
             anchors.fill: parent
             anchors.margins: Theme.px(12)
-            visible: panel.tab === "properties" && panel.mode === "animatedportrait"
+            visible: panel.tab === "properties" && panel.portraitShown
         }
         VdSoundPanel {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties" && panel.mode === "sound"
+            visible: panel.tab === "properties" && panel.mode === "sound" && !panel.portraitShown
         }
 
         VdDocumentProperties {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
             visible: panel.tab === "properties" && !attributeSet.active && !panel.canvasMode && panel.mode !== "image"
-                     && !adjustLayerPanel.shown
+                     && !adjustLayerPanel.shown && !panel.ownPanelShown
             objectGeometry: panel.objectGeometry
         }
 

@@ -35,7 +35,7 @@ Rectangle {
         property bool editable: true
         signal committed(string text)
         spacing: Theme.px(4)
-        VdLabel { sizeKey: "font12"; text: timeField.label }
+        VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: timeField.label }
         TextField {
             objectName: timeField.objectName + "Text"
             width: Theme.px(110)
@@ -63,11 +63,13 @@ Rectangle {
             x: Theme.px(20)
             y: Theme.px(16)
             sizeKey: "font14"
+            colorKey: "dialogTitle"
             text: page.tr("IDS_SOUND_CUT_TITLE", "Cut the sound")
         }
         VdLabel {
             id: fileName
             objectName: "cuttingFileName"
+            colorKey: "dialogText"
             anchors.left: title.left
             anchors.top: title.bottom
             anchors.topMargin: Theme.px(6)
@@ -167,7 +169,7 @@ Rectangle {
             }
             Column {
                 spacing: Theme.px(4)
-                VdLabel { sizeKey: "font12"; text: page.tr("IDS_SOUND_PLAY", "Play") }
+                VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_SOUND_PLAY", "Play") }
                 ComboBox {
                     objectName: "cuttingPlayRange"
                     width: Theme.px(150)
@@ -185,21 +187,25 @@ Rectangle {
             spacing: Theme.px(6)
             VdIconButton {
                 objectName: "cuttingSeekBack"
+                color: Theme.color("btnDefaultNormal")
                 iconName: "media-seek-backward"
                 onClicked: page.sound.cuttingSeek(false)
             }
             VdIconButton {
                 objectName: "cuttingPlay"
+                color: Theme.color("btnDefaultNormal")
                 iconName: page.sound && page.sound.cuttingPlaying ? "media-playback-pause" : "media-playback-start"
                 onClicked: page.sound.cuttingPlaying = !page.sound.cuttingPlaying
             }
             VdIconButton {
                 objectName: "cuttingSeekForward"
+                color: Theme.color("btnDefaultNormal")
                 iconName: "media-seek-forward"
                 onClicked: page.sound.cuttingSeek(true)
             }
             VdLabel {
                 objectName: "cuttingPos"
+                colorKey: "dialogText"
                 anchors.verticalCenter: parent.verticalCenter
                 sizeKey: "font12"
                 text: page.sound ? page.sound.cuttingPos : ""

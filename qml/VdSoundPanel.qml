@@ -18,7 +18,7 @@ Flickable {
     }
 
     component Caption: VdLabel {
-        width: Theme.px(96)
+        width: Theme.px(112)
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         sizeKey: "font12"
     }
@@ -147,12 +147,14 @@ Flickable {
         }
         CheckBox {
             objectName: "soundRepeat"
+            palette.windowText: Theme.color("mainText")
             text: soundPanel.tr("IDS_SOUND_REPEAT", "Repeat")
             checked: soundPanel.sound && soundPanel.sound.repeat
             onToggled: soundPanel.sound.repeat = checked
         }
         CheckBox {
             objectName: "soundHideWhenPlay"
+            palette.windowText: Theme.color("mainText")
             text: soundPanel.tr("IDS_SOUND_HIDE", "Hide while playing")
             checked: soundPanel.sound && soundPanel.sound.hideWhenPlay
             onToggled: soundPanel.sound.hideWhenPlay = checked
@@ -160,6 +162,7 @@ Flickable {
         CheckBox {
             id: background
             objectName: "soundBackground"
+            palette.windowText: Theme.color("mainText")
             text: soundPanel.tr("IDS_SOUND_BACKGROUND", "Background sound")
             checked: soundPanel.sound && soundPanel.sound.backgroundSound
             onToggled: soundPanel.sound.backgroundSound = checked
