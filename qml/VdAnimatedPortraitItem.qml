@@ -6,11 +6,14 @@ import "theme"
 // Dragging a frame onto another moves it there.
 Rectangle {
     id: item
-    objectName: "portraitItem" + index
+    objectName: "portraitItem" + itemIndex
 
+    // The entry's position and its row of animatedPortraitList.
+    property int itemIndex: -1
+    property var entry: ({})
     property ListView list: null
     property int count: 0
-    readonly property bool current: index === appMainWindow.animatedPortraitIndex
+    readonly property bool current: itemIndex === appMainWindow.animatedPortraitIndex
 
     height: Theme.px(64)
     radius: Theme.px(4)
@@ -21,7 +24,7 @@ Rectangle {
     }
 
     MouseArea {
-        id: mouse
+        id: dragArea
         anchors.fill: parent
         property real pressY: 0
         property bool dragging: false
@@ -32,14 +35,14 @@ Rectangle {
                 return
             var point = mapToItem(item.list.contentItem, mouse.x, mouse.y)
             var to = item.list.indexAt(point.x, point.y)
-            if (to >= 0 && to !== index)
-                appMainWindow.moveAnimatedPortrait(index, to)
+            if (to >= 0 && to !== item.itemIndex)
+                appMainWindow.moveAnimatedPortrait(item.itemIndex, to)
         }
         onClicked: {
             if (dragging)
                 return
-            appMainWindow.gotoAnimatedPortrait(index)
-            appMainWindow.animatedPortraitIndex = index
+            appMainWindow.gotoAnimatedPortrait(item.itemIndex)
+            appMainWindow.animatedPortraitIndex = item.itemIndex
         }
         onDoubleClicked: {
             nameInput.visible = true
@@ -50,7 +53,7 @@ Rectangle {
 
     Image {
         id: thumbnail
-        objectName: "portraitThumbnail" + index
+        objectName: "portraitThumbnail" + item.itemIndex
         anchors.left: parent.left
         anchors.leftMargin: Theme.px(6)
         anchors.verticalCenter: parent.verticalCenter
@@ -58,36 +61,36 @@ Rectangle {
         height: Theme.px(52)
         fillMode: Image.PreserveAspectFit
         cache: false
-        source: modelData.thumbnailurl
+        source: item.entry.thumbnailurl || ""
     }
 
     VdLabel {
         id: nameLabel
-        objectName: "portraitName" + index
+        objectName: "portraitName" + item.itemIndex
         anchors.left: thumbnail.right
         anchors.leftMargin: Theme.px(8)
         anchors.right: buttons.left
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
         visible: !nameInput.visible
-        text: modelData.name
+        text: item.entry.name || ""
     }
 
     TextInput {
         id: nameInput
-        objectName: "portraitNameInput" + index
+        objectName: "portraitNameInput" + item.itemIndex
         anchors.fill: nameLabel
         verticalAlignment: TextInput.AlignVCenter
         visible: false
         color: Theme.color("mainText")
         font.pixelSize: Theme.font("font12")
-        text: modelData.name
+        text: item.entry.name || ""
         onEditingFinished: {
             if (!visible)
                 return
             visible = false
-            if (text !== modelData.name) {
-                appMainWindow.editNameAnimatedPortrait(index, text)
+            if (text !== (item.entry.name || "")) {
+                appMainWindow.editNameAnimatedPortrait(item.itemIndex, text)
                 nameLabel.text = text
             }
         }
@@ -99,29 +102,29 @@ Rectangle {
         anchors.rightMargin: Theme.px(4)
         anchors.verticalCenter: parent.verticalCenter
         VdIconButton {
-            objectName: "portraitCopy" + index
+            objectName: "portraitCopy" + item.itemIndex
             iconName: "edit-copy"
             iconSize: Theme.px(16)
             implicitWidth: Theme.px(28)
             tip: item.tr("IDS_COPY", "Copy")
-            onClicked: appMainWindow.copyAnimatedPortrait(index)
+            onClicked: appMainWindow.copyAnimatedPortrait(item.itemIndex)
         }
         VdIconButton {
-            objectName: "portraitEdit" + index
+            objectName: "portraitEdit" + item.itemIndex
             iconName: "document-edit"
             iconSize: Theme.px(16)
             implicitWidth: Theme.px(28)
             tip: item.tr("IDS_EDIT", "Edit")
-            onClicked: appMainWindow.editAnimatedPortrait(index)
+            onClicked: appMainWindow.editAnimatedPortrait(item.itemIndex)
         }
         VdIconButton {
-            objectName: "portraitDelete" + index
+            objectName: "portraitDelete" + item.itemIndex
             iconName: "edit-delete"
             iconSize: Theme.px(16)
             implicitWidth: Theme.px(28)
             visible: item.count > 1
             tip: item.tr("IDS_DELETE", "Delete")
-            onClicked: appMainWindow.delAnimatedPortrait(index)
+            onClicked: appMainWindow.delAnimatedPortrait(item.itemIndex)
         }
     }
 }

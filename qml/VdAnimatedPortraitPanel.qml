@@ -77,6 +77,8 @@ Item {
         model: portraitPanel.frames
         delegate: VdAnimatedPortraitItem {
             width: frameList.width
+            itemIndex: index
+            entry: modelData
             list: frameList
             count: portraitPanel.frames.length
         }

@@ -21,7 +21,7 @@ Column {
         spacing: Theme.px(6)
         Repeater {
             model: [{"type": 0, "id": "IDS_VP_TYPE_FRAMES", "text": "Frame by frame", "icon": "media-playlist-repeat"},
-                    {"type": 1, "id": "IDS_VP_TYPE_FADE", "text": "Cross-fade", "icon": "blend"}]
+                    {"type": 1, "id": "IDS_VP_TYPE_FADE", "text": "Cross-fade", "icon": "color-gradient"}]
             delegate: VdIconButton {
                 objectName: "animatedType" + modelData.type
                 iconName: modelData.icon

@@ -83,7 +83,8 @@ Rectangle {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
                 cache: false
-                source: "image://CodeImg/portraitexport?index=" + page.frame
+                // Only an export with frames has a preview.
+                source: (page.info.interval || 0) > 0 ? "image://CodeImg/portraitexport?index=" + page.frame : ""
             }
             Canvas {
                 id: sampler
@@ -109,7 +110,6 @@ Rectangle {
                     page.finish()
                 }
             }
-            Component.onCompleted: sampler.loadImage(preview.source)
         }
 
         Column {
@@ -184,6 +184,8 @@ Rectangle {
                     tip: page.tr("IDS_VP_PICK_COLOUR", "Pick from the preview")
                     onClicked: {
                         page.picking = !page.picking
+                        if (page.picking && preview.source !== "")
+                            sampler.loadImage(preview.source)
                         if (animatedController)
                             animatedController.setStrawCursor(page.picking)
                     }
