@@ -19,8 +19,11 @@ Rectangle {
     property string mode: ""
     // A picture's Properties tab shows its adjustments or its attributes.
     property bool showEffects: true
+    // While a frame is open on its own the portrait panel stays, for Done.
+    readonly property bool portraitShown: mode === "animatedportrait" || appMainWindow.isVPEditing
+    readonly property bool ownPanelShown: portraitShown || mode === "sound"
     readonly property bool imageSwitchShown: tab === "properties" && mode === "image" && !canvasMode
-                                             && !adjustLayerPanel.shown
+                                             && !adjustLayerPanel.shown && !appMainWindow.isVPEditing
 
     Connections {
         target: appMainWindow
@@ -161,6 +164,13 @@ Rectangle {
                 onClicked: appMainWindow.imageClip(0, 0)
             }
             VdIconButton {
+                objectName: "propertiesToPortrait"
+                iconName: "view-media-playlist"
+                tip: appTranslator.getString("IDS_VP_TO_PORTRAIT", "Animated portrait")
+                // The window asks before it turns the picture into a portrait.
+                onClicked: appMainWindow.vpAnimatedType = 0
+            }
+            VdIconButton {
                 objectName: "propertiesReplacePicture"
                 iconName: "document-open"
                 tip: appTranslator.getString("IDS_REPLACE_PICTURE", "Replace picture…")
@@ -177,14 +187,26 @@ Rectangle {
             anchors.fill: parent
             anchors.topMargin: imageSwitch.height
             visible: panel.tab === "properties" && active && !panel.canvasMode && !adjustLayerPanel.shown
-                     && !(panel.imageSwitchShown && panel.showEffects)
+                     && !(panel.imageSwitchShown && panel.showEffects) && !panel.ownPanelShown
+        }
+
+        // A portrait and a sound bring panels of their own.
+        VdAnimatedPortraitPanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(12)
+            visible: panel.tab === "properties" && panel.portraitShown
+        }
+        VdSoundPanel {
+            anchors.fill: parent
+            anchors.margins: Theme.px(16)
+            visible: panel.tab === "properties" && panel.mode === "sound" && !panel.portraitShown
         }
 
         VdDocumentProperties {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
             visible: panel.tab === "properties" && !attributeSet.active && !panel.canvasMode && panel.mode !== "image"
-                     && !adjustLayerPanel.shown
+                     && !adjustLayerPanel.shown && !panel.ownPanelShown
             objectGeometry: panel.objectGeometry
         }
 
@@ -216,12 +238,12 @@ Rectangle {
         VdEduObjectAttributePanel {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties" && settings.length > 0
+            visible: panel.tab === "properties" && settings.length > 0 && !panel.ownPanelShown
         }
         VdMotionAttributePanel {
             anchors.fill: parent
             anchors.margins: Theme.px(16)
-            visible: panel.tab === "properties" && settings.length > 0
+            visible: panel.tab === "properties" && settings.length > 0 && !panel.ownPanelShown
         }
     }
 

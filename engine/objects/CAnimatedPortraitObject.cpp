@@ -146,6 +146,20 @@ bool CAnimatedPortraitObject::SetSpecialProperty(int code, QDataStream &stream, 
         update();
         return true;
     }
+    case Frame: {
+        // An edited portrait comes back; the answer is its new thumbnail.
+        rewind(stream);
+        qint32 index = 0;
+        QImage image;
+        stream >> index >> image;
+        if (stream.status() != QDataStream::Ok || !validIndex(index) || image.isNull())
+            return false;
+        m_frames[index].image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        rewind(stream);
+        stream << thumbnailOf(m_frames.at(index).image);
+        update();
+        return true;
+    }
     case Rename: {
         rewind(stream);
         qint32 index = 0;

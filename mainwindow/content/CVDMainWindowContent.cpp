@@ -1,11 +1,14 @@
 // Content browsers family (materials, photos, puzzle, portraits): the names the content
-// models publish, the animated-portrait values and the batch page's picture grid.
+// models publish and the batch page's picture grid.
 #include "CVDMainWindow.h"
 
 #include "CBatchProcess.h"
 #include "CMaterialController.h"
 #include "CVDAppInstance.h"
 #include "CObjectListModel.h"
+#include "CVDAnimatedController.h"
+#include "CVDSoundController.h"
+#include "CVDSoundMaterial.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "IVdPage.h"
@@ -28,6 +31,13 @@ void CVDMainWindow::initContentModels(QQmlContext *context)
 {
     context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
     initMaterialListModel();
+    if (!m_soundController) {
+        m_soundController = new CVDSoundController(this);
+        m_soundMaterial = new CVDSoundMaterial(this);
+        m_animatedController = new CVDAnimatedController(this);
+    }
+    context->setContextProperty(QStringLiteral("soundController"), m_soundController);
+    context->setContextProperty(QStringLiteral("soundMaterial"), m_soundMaterial);
 }
 
 void CVDMainWindow::releaseMaterialModels()
@@ -67,41 +77,6 @@ void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &messageArr)
         model->remove(MaxUserMessages, model->length() - MaxUserMessages);
 }
 
-void CVDMainWindow::setIsVPEditing(bool editing)
-{
-    if (m_isVPEditing == editing)
-        return;
-    m_isVPEditing = editing;
-    emit isVPEditingChanged();
-    if (!editing)
-        m_animatedPortraitObject = nullptr;
-    else
-        m_animatedPortraitEdit = animatedPortraitIndex();
-}
-
-void CVDMainWindow::setVpAnimatedType(int type)
-{
-    if (m_vpAnimatedType == type)
-        return;
-    m_vpAnimatedType = type;
-    emit vpAnimatedTypeChanged();
-}
-
-void CVDMainWindow::setAnimatedPortraitIndex(int index)
-{
-    if (m_animatedPortraitIndex[0] == index)
-        return;
-    m_animatedPortraitIndex[0] = index;
-    emit animatedPortraitIndexChanged();
-}
-
-void CVDMainWindow::setExtendVPPanel(bool extend)
-{
-    if (m_extendVPPanel == extend)
-        return;
-    m_extendVPPanel = extend;
-    emit extendVPPanelChanged();
-}
 
 void CVDMainWindow::downloadSmallImageFile(const QString &, const QString &, const QString &)
 {
@@ -351,4 +326,3 @@ void CVDMainWindow::notifyAddPicForPuzzle(const QString &)
 {
     // The puzzle pages take the picture.
 }
-

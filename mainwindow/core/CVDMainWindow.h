@@ -1153,6 +1153,25 @@ public:
     void releaseMaterialModels();
     // Content family: publishes the content models' names on the main view's context.
     void initContentModels(class QQmlContext *context);
+    // ---- Animated portraits, motion items and the sound dialogs (content) -----------------
+    Q_INVOKABLE void newAnimatedPortrait();
+    Q_INVOKABLE void newAnimatedPortraitFromFile();
+    Q_INVOKABLE void copyAnimatedPortrait(int nIndex);
+    Q_INVOKABLE void delAnimatedPortrait(int nIndex);
+    Q_INVOKABLE void moveAnimatedPortrait(int nFromIndex, int nToIndex);
+    Q_INVOKABLE void editAnimatedPortrait(int nIndex);
+    Q_INVOKABLE void editNameAnimatedPortrait(int nIndex, const QString &strText);
+    Q_INVOKABLE void gotoAnimatedPortrait(int nIndex);
+    Q_INVOKABLE int previewNext(int nIndex);
+    Q_INVOKABLE void savePortraitAndExit(int nDocIndex);
+    Q_INVOKABLE void checkResizeWorkAreaForVPPanel();
+    Q_INVOKABLE void exportAnimatedPortrait();
+    Q_INVOKABLE QVariantMap getExportPortraitInfo() const { return m_portraitExportInfo; }
+    Q_INVOKABLE void portraiExport(const QVariantMap &parameters);
+    Q_INVOKABLE void useMotionItem(int nIndex, bool bUsed);
+    Q_INVOKABLE void moveMotionItem(int from, int to, int count);
+    Q_INVOKABLE void soundCutting();
+    class CVDSoundController *soundController() const { return m_soundController; }
     // Documents family: the canvas view's labels show no object and the document info.
     void refreshInfoLabels();
     void stopFolderThreads();
@@ -1646,6 +1665,8 @@ public:
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 public slots:
+    // Content: the ruler follows the selected object while motion items play.
+    void motionTimerTimeout();
     // ---- Online image tools' results, passed on by the application instance (imaging) ----
     void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
     void onImageUserProcessResult(int nType, int nCode, const QJsonObject &arrParam);
@@ -2039,6 +2060,15 @@ signals:
     void exportVideoDlgShowingChanged();
 
 protected:
+    // Content: the portrait panel's roads to the selected portrait object.
+    CVDRootObject *selectedPortrait();
+    bool takePortraitAnswer(const QByteArray &answer, bool withNewPortrait, QImage *image);
+    void startPortraitEditing(const QImage &image);
+    void openPortraitDocument(const QImage &image);
+    void convertPictureToPortrait(CVDRootObject *picture, int type);
+    // A portrait or a sound became the selection: its panel reads it.
+    void loadSelectedPortrait(CVDRootObject *portrait);
+    void loadSelectedSound(CVDRootObject *sound);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -2498,6 +2528,14 @@ protected:
     int m_animatedPortraitEdit = -1;
     CVDRootObject *m_animatedPortraitObject = nullptr;
     bool m_extendVPPanel = false;
+    // The portrait panel's state besides the properties.
+    int m_vpEditedPortrait = -1;
+    bool m_vpPanelResizePending = false;
+    QVariantMap m_portraitExportInfo;
+    // Published on the export dialog and the main view; owned by the window.
+    class CVDAnimatedController *m_animatedController = nullptr;
+    class CVDSoundController *m_soundController = nullptr;
+    class CVDSoundMaterial *m_soundMaterial = nullptr;
     QObject *m_puzzleCanvas = nullptr;
     QString m_savedCursorName;
     int m_savedCursorRotated = 0;

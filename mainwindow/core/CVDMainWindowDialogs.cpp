@@ -17,6 +17,9 @@
 #include "CSendFileModel.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDAnimatedController.h"
+#include "CVDSoundController.h"
+#include "CVDSoundMaterial.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -196,6 +199,9 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("fileSystemModel"), m_fileSystemModel},
         {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
         {QStringLiteral("mtoolTip"), m_qmlToolTip},
+        {QStringLiteral("soundController"), m_soundController},
+        {QStringLiteral("soundMaterial"), m_soundMaterial},
+        {QStringLiteral("animatedController"), m_animatedController},
     };
     for (const auto &property : properties)
         context->setContextProperty(property.first, QVariant::fromValue(property.second));

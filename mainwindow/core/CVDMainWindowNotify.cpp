@@ -464,6 +464,14 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
             announce("object");
         }
         break;
+    case ObjectType::AnimatedPortrait:
+        loadSelectedPortrait(first);
+        announce("animatedportrait");
+        break;
+    case ObjectType::Sound:
+        loadSelectedSound(first);
+        announce("sound");
+        break;
     default:
         announce("object");
         break;

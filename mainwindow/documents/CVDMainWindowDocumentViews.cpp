@@ -20,7 +20,9 @@
 #include "IVdPage.h"
 #include "QImageEx.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QDataStream>
 #include <QDebug>
 #include <QFileInfo>
 #include <QTime>
@@ -35,6 +37,8 @@ constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
 constexpr int FitZoomIndex = -100;
 constexpr int ThumbnailSide = 256;
+// The portrait object's frame command: an index and a picture in, the thumbnail out.
+constexpr int PortraitFrameCode = 5007;
 constexpr int ThumbnailDelayMs = 300;
 
 QString unnamedText()
@@ -69,9 +73,39 @@ void CVDMainWindow::createOriginalThumbnail()
     document->setValue(QStringLiteral("bThumbnail"), true);
 }
 
-void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *, bool)
+// The edited frame goes back to its portrait, which answers with the new thumbnail.
+void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *document, bool updateList)
 {
-    // Nothing to write back until portraits can be edited.
+    CVDRootObject *portrait = m_animatedPortraitObject;
+    if (!document || !portrait || !m_framework)
+        return;
+    IVdPage *page = document->getPage(document->getCurrentPageIndex());
+    if (!page)
+        return;
+    page->clearSelection();
+    QImage rendered;
+    m_framework->setBusy(true);
+    page->renderPageImage(rendered, false, true);
+    m_framework->setBusy(false);
+    if (!updateList)
+        return;
+    const int index = m_vpEditedPortrait;
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << qint32(index) << rendered;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    if (!portrait->SetSpecialProperty(PortraitFrameCode, stream, false))
+        return;
+    QDataStream answer(bytes);
+    QImage thumbnail;
+    answer >> thumbnail;
+    if (answer.status() != QDataStream::Ok || index < 0 || index >= m_animatedPortraitList.size())
+        return;
+    QVariantMap entry = m_animatedPortraitList.at(index).toMap();
+    entry.insert(QStringLiteral("thumbnail"), thumbnail);
+    m_animatedPortraitList[index] = entry;
+    emit animatedPortraitListChanged();
 }
 
 void CVDMainWindow::closeAiMagicPenV2IfNeeded()

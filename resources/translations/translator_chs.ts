@@ -611,5 +611,37 @@
         <source>IDS_LABEL_PIC_MAKE_PIC_LOSE</source>
         <translation>找不到该图片，请重新选择。</translation>
     </message>
+    <message>
+        <source>IDS_VP_PORTRAIT_DEL</source>
+        <translation>删除这一帧吗？</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CONVERT_PROMPT</source>
+        <translation>把这张图片转换为动态肖像吗？</translation>
+    </message>
+    <message>
+        <source>IDS_VP_WARM_TIPS</source>
+        <translation>温馨提示</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CURRENT_EDITSAVE</source>
+        <translation>正在编辑的帧有改动，要保存吗？</translation>
+    </message>
+    <message>
+        <source>IDS_VP_PORTRAIT_EDITSAVE</source>
+        <translation>保留对这一帧的改动吗？</translation>
+    </message>
+    <message>
+        <source>IDS_VP_UNDOREDO_NAME_CONVERT_TO_ANNIMATED</source>
+        <translation>转换为动态肖像</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_GIF_SUCCESS</source>
+        <translation>GIF 导出成功。</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_GIF_FAILED</source>
+        <translation>GIF 无法写入。</translation>
+    </message>
 </context>
 </TS>

@@ -1747,5 +1747,197 @@
         <source>IDS_LABEL_PIC_MAKE_PIC_LOSE</source>
         <translation>The picture could not be found. Please choose it again.</translation>
     </message>
+    <message>
+        <source>IDS_VP_PORTRAIT_DEL</source>
+        <translation>Delete this frame?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CONVERT_PROMPT</source>
+        <translation>Turn this picture into an animated portrait?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_WARM_TIPS</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CURRENT_EDITSAVE</source>
+        <translation>The frame being edited has changes. Save them?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_PORTRAIT_EDITSAVE</source>
+        <translation>Keep the changes to this frame?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_UNDOREDO_NAME_CONVERT_TO_ANNIMATED</source>
+        <translation>Convert to animated portrait</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_GIF_SUCCESS</source>
+        <translation>The GIF was exported.</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_GIF_FAILED</source>
+        <translation>The GIF could not be written.</translation>
+    </message>
+    <message>
+        <source>IDS_VP_FRAMES</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>IDS_VP_NEW</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>IDS_VP_NEW_FROM_FILE</source>
+        <translation>From file…</translation>
+    </message>
+    <message>
+        <source>IDS_VP_EXPORT</source>
+        <translation>Export GIF…</translation>
+    </message>
+    <message>
+        <source>IDS_VP_DONE</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>IDS_VP_TYPE</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>IDS_VP_TYPE_FRAMES</source>
+        <translation>Frame by frame</translation>
+    </message>
+    <message>
+        <source>IDS_VP_TYPE_FADE</source>
+        <translation>Cross-fade</translation>
+    </message>
+    <message>
+        <source>IDS_VP_TO_PORTRAIT</source>
+        <translation>Animated portrait</translation>
+    </message>
+    <message>
+        <source>IDS_VP_EXPORT_TITLE</source>
+        <translation>Export animated GIF</translation>
+    </message>
+    <message>
+        <source>IDS_VP_FILE_NAME</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>IDS_VP_FOLDER</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>IDS_VP_TRANSPARENT</source>
+        <translation>Transparent colour</translation>
+    </message>
+    <message>
+        <source>IDS_VP_NO_TRANSPARENT</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>IDS_VP_PICK_COLOUR</source>
+        <translation>Pick from the preview</translation>
+    </message>
+    <message>
+        <source>IDS_VP_RESOLUTION</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>IDS_VP_INTERVAL</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>IDS_VP_DURATION</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_TITLE</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_START</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_START_CLICK</source>
+        <translation>On click</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_START_PAGE</source>
+        <translation>With the page</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_PLAY</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_VOLUME</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_MUTE</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_FADE_IN</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_FADE_OUT</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_REPEAT</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_BACKGROUND</source>
+        <translation>Background sound</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_HIDE</source>
+        <translation>Hide while playing</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_PAGES</source>
+        <translation>Plays over pages</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_LENGTH</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_CUT</source>
+        <translation>Cut…</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_CUT_TITLE</source>
+        <translation>Cut the sound</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_CUT_START</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_CUT_STOP</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_CUT_LENGTH</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_RANGE_BEFORE</source>
+        <translation>Before the cut</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_RANGE_CUT</source>
+        <translation>The cut</translation>
+    </message>
+    <message>
+        <source>IDS_SOUND_RANGE_AFTER</source>
+        <translation>After the cut</translation>
+    </message>
 </context>
 </TS>

@@ -9,11 +9,19 @@
 #include "CArtTextObject.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
+#include "CSoundObject.h"
 #include "CTextObject.h"
+#include "CVDMainWindow.h"
+#include "CVDSoundController.h"
+#include "GifAnimation.h"
+#include "IDocument.h"
+#include "IFramework.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QQuickItem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +32,7 @@ const QString WriterSwitch = QStringLiteral("--write-text-document");
 const QString DocumentName = QStringLiteral("texts.pvd");
 const QString ReferenceName = QStringLiteral("texts-render.png");
 const QSize PageSize(320, 200);
-constexpr int ObjectCount = 5;
+constexpr int ObjectCount = 6;
 constexpr int Horizontal = 1;
 constexpr int Vertical = 2;
 // Art text edges come out a few levels apart from one drawing to the next; a missing,
@@ -64,9 +72,14 @@ bool addText(IFramework *framework, IVdPage *page, const QString &content, qint3
         && page->addObject(text, text->getPos(), false, false);
 }
 
+// Where the portrait and the sound sit on the page.
+const QRectF PortraitRect(160, 130, 40, 40);
+const QPointF SoundAt(110, 50);
+constexpr int SoundMs = 2000;
+
 // Runs in a child process, through the engine alone: horizontal and vertical text, art
-// text, a portrait and a GIF on a white page, saved, then rendered by the engine's
-// command line as the reference.
+// text, a three-frame portrait, a GIF and a sound on a white page, saved, then rendered
+// by the engine's command line as the reference.
 int writeDocument(const QString &folder)
 {
     PageMatch::EngineDocument engine(PageSize);
@@ -81,14 +94,21 @@ int writeDocument(const QString &folder)
     QFile gif(gifPath);
     ok = ok && art && portrait && gif.open(QIODevice::WriteOnly) && gif.write(makeGif({0, 1})) > 0;
     gif.close();
+    const QString wavPath = folder + QStringLiteral("/beep.wav");
+    QFile wav(wavPath);
+    ok = ok && wav.open(QIODevice::WriteOnly) && wav.write(makeWav(SoundMs)) > 0;
+    wav.close();
+    CVDRootObject *sound = ok ? framework->createObject(CSoundObject::kType, 0, true, page) : nullptr;
+    ok = ok && sound && sound->loadFromFile(wavPath) && page->addObject(sound, SoundAt, false, false);
     CVDRootObject *animated = ok ? framework->createAnimatedImageObject(gifPath) : nullptr;
     if (ok && animated) {
         art->setAllAttributes({{"text", "Art"}, {"font_family", "DejaVu Sans"}, {"color", "#e05010"}}, true);
         art->setSize(QSizeF(120, 50), false, true);
         page->addObject(art, QPointF(20, 120), false, false);
-        portrait->setFrames({{"a", solidImage(8, 8, Qt::magenta)}, {"b", solidImage(8, 8, Qt::cyan)}});
-        portrait->setSize(QSizeF(40, 40), false, true);
-        page->addObject(portrait, QPointF(160, 130), false, false);
+        portrait->setFrames({{"a", solidImage(8, 8, Qt::magenta)}, {"b", solidImage(8, 8, Qt::cyan)},
+                             {"c", solidImage(8, 8, Qt::yellow)}});
+        portrait->setSize(PortraitRect.size(), false, true);
+        page->addObject(portrait, PortraitRect.topLeft(), false, false);
         animated->setSize(QSizeF(40, 40), false, true);
         page->addObject(animated, QPointF(220, 130), false, false);
     }
@@ -104,6 +124,31 @@ int writeDocument(const QString &folder)
 int layerRows()
 {
     return E2E::window()->layerController()->getModel()->length();
+}
+
+int openDocuments()
+{
+    return E2E::window()->framework()->getDocuments().size();
+}
+
+QString textOf(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+// The selected object's setting as its settings text holds it.
+QVariant selectedSetting(const QString &id)
+{
+    CVDRootObject *object = E2E::window()->getSelectedObject();
+    QString json;
+    if (!object || !object->GetSettingJson(json))
+        return QVariant();
+    for (const QJsonValue &entry : QJsonDocument::fromJson(json.toUtf8()).object().value("settings").toArray()) {
+        if (entry.toObject().value("id").toString() == id)
+            return entry.toObject().value("value").toVariant();
+    }
+    return QVariant();
 }
 
 } // namespace
@@ -181,6 +226,92 @@ private slots:
         QVERIFY2(shown, "the saved document at 100 % on the canvas");
         QTRY_COMPARE(layerRows(), ObjectCount);
         compareWithTheEngine(QStringLiteral("02-saved-and-opened-again"));
+    }
+
+    // ---- Animated portrait and sound panels -------------------------------------------------
+    void selectingThePortraitShowsItsFrames()
+    {
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        E2E::clickAt(PageMatch::windowPosOf(PortraitRect.center()));
+        const bool shown = E2E::waitForItem(QStringLiteral("portraitItem2"));
+        if (!shown)
+            E2E::shot(QStringLiteral("10-no-portrait-panel"));
+        QVERIFY(shown);
+        QCOMPARE(E2E::window()->animatedPortraitList().size(), 3);
+        QCOMPARE(textOf(QStringLiteral("portraitName1")), QStringLiteral("b"));
+        E2E::shot(QStringLiteral("10-portrait-frames"));
+    }
+
+    void aNewFrameOpensAsADocumentAndDoneReturns()
+    {
+        QCOMPARE(openDocuments(), 1);
+        QVERIFY(E2E::click(QStringLiteral("portraitNew")));
+        QTRY_COMPARE(openDocuments(), 2);
+        QTRY_VERIFY(E2E::window()->isVPEditing());
+        QCOMPARE(PageMatch::currentPage()->getPageSize().toSize(), QSize(8, 8));
+        QVERIFY(E2E::waitForItem(QStringLiteral("portraitDone")));
+        E2E::shot(QStringLiteral("11-frame-open"));
+        QVERIFY(E2E::click(QStringLiteral("portraitDone")));
+        QTRY_COMPARE(openDocuments(), 1);
+        QVERIFY(!E2E::window()->isVPEditing());
+        QCOMPARE(E2E::window()->animatedPortraitList().size(), 4);
+    }
+
+    void exportWritesTheFramesAsAGif()
+    {
+        E2E::clickAt(PageMatch::windowPosOf(QPointF(5, 190)));
+        E2E::clickAt(PageMatch::windowPosOf(PortraitRect.center()));
+        QVERIFY(E2E::waitForItem(QStringLiteral("portraitExport")));
+        QVERIFY(E2E::click(QStringLiteral("portraitExport")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("exportFolder")));
+        const QString folder = g_folder + QStringLiteral("/gifs");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(E2E::click(QStringLiteral("exportFolder")));
+        E2E::typeText(folder);
+        QVERIFY(E2E::click(QStringLiteral("exportFileName")));
+        E2E::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::typeText(QStringLiteral("portrait"));
+        E2E::shot(QStringLiteral("12-export-dialog"));
+        QVERIFY(E2E::click(QStringLiteral("exportConfirm")));
+        const QString gif = folder + QStringLiteral("/portrait.gif");
+        QTRY_VERIFY(QFile::exists(gif));
+        QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogConfirm")));
+        QTRY_COMPARE(textOf(QStringLiteral("messageDialogText")), QStringLiteral("The GIF was exported."));
+        QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
+        GifAnimation animation;
+        QVERIFY(readGif(gif, 99, animation));
+        QCOMPARE(animation.frames.size(), 4);
+    }
+
+    void theSoundPanelAndItsCut()
+    {
+        E2E::clickAt(PageMatch::windowPosOf(QPointF(5, 190)));
+        E2E::clickAt(PageMatch::windowPosOf(SoundAt + QPointF(20, 20)));
+        const bool shown = E2E::waitForItem(QStringLiteral("soundLength"));
+        if (!shown)
+            E2E::shot(QStringLiteral("13-no-sound-panel"));
+        QVERIFY(shown);
+        QTRY_COMPARE(textOf(QStringLiteral("soundLength")), QStringLiteral("00:02"));
+        QCOMPARE(textOf(QStringLiteral("soundVolumeText")), QStringLiteral("100"));
+        E2E::shot(QStringLiteral("13-sound-panel"));
+
+        QVERIFY(E2E::click(QStringLiteral("soundCut")));
+        QQuickItem *handle = E2E::waitForItem(QStringLiteral("cuttingStartHandle"));
+        QVERIFY(handle);
+        QTRY_COMPARE(textOf(QStringLiteral("cuttingStopText")), QStringLiteral("02.00"));
+        QQuickItem *timeline = E2E::item(QStringLiteral("cuttingTimeline"));
+        const QRect line = E2E::windowRect(timeline);
+        const QPoint from = E2E::windowRect(handle).center();
+        E2E::drag(from, QPoint(line.left() + line.width() / 4, from.y()));
+        QTRY_VERIFY(textOf(QStringLiteral("cuttingStartText")) != QStringLiteral("00:00.00"));
+        const int start = E2E::window()->soundController()->cuttingStartPos();
+        QVERIFY(start > SoundMs / 8 && start < SoundMs * 3 / 8);
+        QCOMPARE(textOf(QStringLiteral("cuttingStartText")), CVDSoundController::formatTime(start, true, true));
+        E2E::shot(QStringLiteral("14-sound-cutting"));
+        QVERIFY(E2E::click(QStringLiteral("cuttingOk")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("cuttingOk")) || !E2E::item(QStringLiteral("cuttingOk"))->isVisible());
+        QCOMPARE(selectedSetting(QStringLiteral("idCutStart")).toInt(), start);
     }
 };
 

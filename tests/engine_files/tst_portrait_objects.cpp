@@ -122,6 +122,13 @@ private slots:
                                   << QByteArray() << listBlock(renamed);
         QTest::newRow("frame 2") << true << int(C::Frame) << index(2) << true
                                  << request([](QDataStream &out) { out << tile(Qt::blue); }) << same;
+        const Frames painted = with(fixture(), [](Frames &f) { f[1].second = tile(Qt::black); });
+        QTest::newRow("frame 1 written back") << false << int(C::Frame)
+                                              << request([](QDataStream &out) { out << qint32(1) << tile(Qt::black); })
+                                              << true << QByteArray() << listBlock(painted);
+        QTest::newRow("frame 4 written back") << false << int(C::Frame)
+                                              << request([](QDataStream &out) { out << qint32(4) << tile(Qt::black); })
+                                              << false << QByteArray() << same;
         QTest::newRow("from no file") << true << int(C::AddFromFile)
                                       << request([](QDataStream &out) { out << qint32(0) << QString(); }) << true
                                       << listBlock(fixture(), -1, QImage()) << same;

@@ -565,7 +565,7 @@ private slots:
             // The text, art-text, shadow and phantom records merge what is written
             // (tst_text_editing, tst_brush_painter).
             {"curDirectory", QDir::tempPath()}, {"painterBrushSize", 33},
-            {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"isVPEditing", true}, {"vpAnimatedType", 2}, {"animatedPortraitIndex", 4},
+            {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"isVPEditing", true}, {"animatedPortraitIndex", 4},
             {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},
             {"colorSelectorValueForTextObject", "#00ff00"}, {"updateFansList", true},
         };

@@ -1,0 +1,523 @@
+// Animated portraits: the panel's list, the frame commands sent to the selected portrait
+// object, a frame opened as a document of its own, the picture-to-portrait conversion and
+// the GIF export; the motion items' small helpers.
+#include "CVDMainWindow.h"
+
+#include "CDrawPanel.h"
+#include "CObjectListModel.h"
+#include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
+#include "CVDMsgBox.h"
+#include "CVDRootObject.h"
+#include "CVDSoundController.h"
+#include "CVDTranslator.h"
+#include "EngineCodes.h"
+#include "FileDialogs.h"
+#include "GifAnimation.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "QImageEx.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTime>
+
+namespace {
+
+enum PortraitCode {
+    Goto = 5003,
+    Rename = 5005,
+    List = 5006,
+    Frame = 5007,
+    AnimationType = 5008,
+    Delete = 5009,
+    AddAfter = 5010,
+    Copy = 5011,
+    AddFromFile = 5014,
+    Move = 5015,
+    Interval = 5017,
+    PlayCount = 5018
+};
+
+const QString ExportPortraitPage = QStringLiteral("VdExportPortrait.qml");
+constexpr double InchPerMetre100 = 2.54 / 100.0;
+constexpr int FitZoomIndex = -100;
+constexpr int FitPageZoomIndex = -20;
+constexpr int GifColourDepth = 8;
+constexpr int GifDisposeToBackground = 2;
+// A serialised QImage takes at least its null marker; bounds the count of a list.
+constexpr qint64 MinEntryBytes = 8;
+
+QString thumbnailUrl(int index)
+{
+    return QStringLiteral("image://CodeImg/animatedportrait?portraitId=%1").arg(index);
+}
+
+QByteArray block(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    write(stream);
+    return bytes;
+}
+
+// A query: the object answers into the request's buffer, read again from its start.
+QByteArray query(CVDRootObject *object, int code, const QByteArray &request)
+{
+    QByteArray bytes = request;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    if (!object->GetSpecialProperty(code, stream))
+        return QByteArray();
+    return bytes;
+}
+
+void set(CVDRootObject *object, int code, const QByteArray &request)
+{
+    QDataStream stream(request);
+    object->SetSpecialProperty(code, stream, false);
+}
+
+int queryInt(CVDRootObject *object, int code, int fallback)
+{
+    const QByteArray answer = query(object, code, QByteArray());
+    QDataStream stream(answer);
+    qint32 value = 0;
+    stream >> value;
+    return stream.status() == QDataStream::Ok ? int(value) : fallback;
+}
+
+QImage queryFrame(CVDRootObject *object, int index)
+{
+    const QByteArray answer = query(object, Frame, block([index](QDataStream &s) { s << qint32(index); }));
+    QDataStream stream(answer);
+    QImage image;
+    stream >> image;
+    return stream.status() == QDataStream::Ok ? image : QImage();
+}
+
+// The list block: a count, then a name and a picture per portrait. Nothing on a bad block.
+bool readPortraitList(QDataStream &stream, QList<QPair<QString, QImage>> &out)
+{
+    qint32 count = 0;
+    stream >> count;
+    const qint64 left = stream.device() ? stream.device()->bytesAvailable() : 0;
+    if (stream.status() != QDataStream::Ok || count < 0 || count > left / MinEntryBytes)
+        return false;
+    QList<QPair<QString, QImage>> entries;
+    for (qint32 i = 0; i < count; ++i) {
+        QString name;
+        QImage image;
+        stream >> name >> image;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        entries.append({name, image});
+    }
+    out = entries;
+    return true;
+}
+
+} // namespace
+
+CVDRootObject *CVDMainWindow::selectedPortrait()
+{
+    CVDRootObject *object = getSelectedObject();
+    return object && object->GetType() == ObjectType::AnimatedPortrait ? object : nullptr;
+}
+
+// Reads "[new index, picture,] list" and rebuilds the panel's list from it.
+bool CVDMainWindow::takePortraitAnswer(const QByteArray &answer, bool withNewPortrait, QImage *image)
+{
+    QDataStream stream(answer);
+    qint32 newIndex = -1;
+    QImage picture;
+    if (withNewPortrait)
+        stream >> newIndex >> picture;
+    QList<QPair<QString, QImage>> entries;
+    if (stream.status() != QDataStream::Ok || !readPortraitList(stream, entries))
+        return false;
+    if (withNewPortrait)
+        m_vpEditedPortrait = newIndex;
+    if (image)
+        *image = picture;
+    m_animatedPortraitList.clear();
+    for (int i = 0; i < entries.size(); ++i)
+        m_animatedPortraitList.append(QVariantMap{{QStringLiteral("name"), entries.at(i).first},
+                                                  {QStringLiteral("thumbnailurl"), thumbnailUrl(i)},
+                                                  {QStringLiteral("thumbnail"), entries.at(i).second}});
+    emit animatedPortraitListChanged();
+    return true;
+}
+
+void CVDMainWindow::loadSelectedPortrait(CVDRootObject *portrait)
+{
+    if (!portrait || portrait->GetType() != ObjectType::AnimatedPortrait)
+        return;
+    takePortraitAnswer(query(portrait, List, block([](QDataStream &s) { s << false; })), false, nullptr);
+    QString json;
+    portrait->GetSettingJson(json);
+    const QJsonArray settings = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("settings")).toArray();
+    for (const QJsonValue &setting : settings) {
+        if (setting.toObject().value(QStringLiteral("id")).toString() == QLatin1String("idAnimatedType")
+            && setting.toObject().value(QStringLiteral("value")).toVariant().toInt() != m_vpAnimatedType) {
+            m_vpAnimatedType = setting.toObject().value(QStringLiteral("value")).toVariant().toInt();
+            emit vpAnimatedTypeChanged();
+        }
+    }
+    if (animatedPortraitIndex() < 0 || animatedPortraitIndex() >= m_animatedPortraitList.size())
+        setAnimatedPortraitIndex(0);
+}
+
+void CVDMainWindow::loadSelectedSound(CVDRootObject *sound)
+{
+    QString json;
+    if (sound && m_soundController && sound->GetSettingJson(json))
+        m_soundController->loadSettings(json);
+}
+
+void CVDMainWindow::startPortraitEditing(const QImage &image)
+{
+    setIsVPEditing(true);
+    openPortraitDocument(image);
+}
+
+void CVDMainWindow::newAnimatedPortrait()
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait || !m_framework || !m_framework->getCurrentDocument())
+        return;
+    const int index = animatedPortraitIndex();
+    QImage image;
+    if (!takePortraitAnswer(query(portrait, AddAfter, block([index](QDataStream &s) { s << qint32(index); })), true,
+                            &image))
+        return;
+    m_portraitReturnViewIndex = int(m_viewList.indexOf(m_graphicsView));
+    m_animatedPortraitObject = portrait;
+    startPortraitEditing(image);
+}
+
+void CVDMainWindow::newAnimatedPortraitFromFile()
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait)
+        return;
+    const QString path = FileDialogs::getOpenFileName(
+        this, translated("IDS_FILE_OPEN", "Open"), getAppSaveDir(),
+        QStringLiteral("%1 (*.jpg *.svg *.jpeg *.jfif *.bmp *.png *.webp)").arg(translated("IDS_IMAGE_FILE", "Image Files")));
+    const int index = animatedPortraitIndex();
+    takePortraitAnswer(query(portrait, AddFromFile, block([index, path](QDataStream &s) { s << qint32(index) << path; })),
+                       true, nullptr);
+}
+
+void CVDMainWindow::copyAnimatedPortrait(int nIndex)
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait)
+        return;
+    const int current = animatedPortraitIndex();
+    takePortraitAnswer(
+        query(portrait, Copy, block([nIndex, current](QDataStream &s) { s << qint32(nIndex) << qint32(current); })),
+        true, nullptr);
+}
+
+void CVDMainWindow::delAnimatedPortrait(int nIndex)
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait)
+        return;
+    if (showMsgBox(translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_VP_PORTRAIT_DEL", ""),
+                   CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false)
+        != CVDMsgBox::ResultYes)
+        return;
+    set(portrait, Delete, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
+    if (nIndex >= 0 && nIndex < m_animatedPortraitList.size())
+        m_animatedPortraitList.removeAt(nIndex);
+    for (int i = 0; i < m_animatedPortraitList.size(); ++i) {
+        QVariantMap entry = m_animatedPortraitList.at(i).toMap();
+        entry.insert(QStringLiteral("thumbnailurl"), thumbnailUrl(i));
+        m_animatedPortraitList[i] = entry;
+    }
+    emit animatedPortraitListChanged();
+}
+
+void CVDMainWindow::moveAnimatedPortrait(int nFromIndex, int nToIndex)
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait || nFromIndex == nToIndex)
+        return;
+    QByteArray bytes = block([nFromIndex, nToIndex](QDataStream &s) { s << qint32(nFromIndex) << qint32(nToIndex); });
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    if (!portrait->SetSpecialProperty(Move, stream, false))
+        return;
+    takePortraitAnswer(bytes, false, nullptr);
+}
+
+void CVDMainWindow::editAnimatedPortrait(int nIndex)
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait || !m_framework || !m_framework->getCurrentDocument())
+        return;
+    const QImage image = queryFrame(portrait, nIndex);
+    if (image.isNull())
+        return;
+    m_portraitReturnViewIndex = int(m_viewList.indexOf(m_graphicsView));
+    m_vpEditedPortrait = nIndex;
+    m_animatedPortraitObject = portrait;
+    startPortraitEditing(image);
+}
+
+void CVDMainWindow::editNameAnimatedPortrait(int nIndex, const QString &strText)
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait || nIndex < 0 || nIndex >= m_animatedPortraitList.size())
+        return;
+    QVariantMap entry = m_animatedPortraitList.at(nIndex).toMap();
+    entry.insert(QStringLiteral("name"), strText);
+    m_animatedPortraitList[nIndex] = entry;
+    set(portrait, Rename, block([nIndex, strText](QDataStream &s) { s << qint32(nIndex) << strText; }));
+}
+
+void CVDMainWindow::gotoAnimatedPortrait(int nIndex)
+{
+    if (CVDRootObject *portrait = selectedPortrait())
+        set(portrait, Goto, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
+}
+
+int CVDMainWindow::previewNext(int nIndex)
+{
+    const int next = nIndex + 1;
+    return next >= 0 && next < m_portraitExportFrames.size() ? next : 0;
+}
+
+void CVDMainWindow::openPortraitDocument(const QImage &image)
+{
+    if (!m_graphicsView || !m_framework || image.isNull())
+        return;
+    const QImageEx picture(image);
+    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, &picture, -1, true, nullptr);
+    if (!object)
+        return;
+    handle_for_afterLoadTool();
+    const int dpi = int(image.dotsPerMeterX() * InchPerMetre100 + 0.5);
+    doInsertImageObject(object, false, QStringLiteral("image"), dpi, QString(), QString());
+    handle_for_afterLoadImage(true, QString(), false, false, 1);
+    if (IDocument *document = m_framework->getCurrentDocument())
+        document->setLoadingImage(false);
+    const QSize viewport = m_graphicsView->viewport()->size();
+    const int zoomMode = m_zoomIndex;
+    const bool tooSmall = viewport.width() < image.width() || viewport.height() < image.height();
+    changeViewZoom(tooSmall ? FitZoomIndex : m_viewZoomIndex);
+    m_zoomIndex = zoomMode;
+    updateObjectList(true, true);
+    updateUndoHistoryModel();
+}
+
+void CVDMainWindow::savePortraitAndExit(int nDocIndex)
+{
+    if (nDocIndex < 0 || nDocIndex >= m_viewList.size())
+        return;
+    IDocument *document = m_viewList.at(nDocIndex)->getDocument();
+    if (!document || document->getState() != 1)
+        return;
+    if (showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_VP_CURRENT_EDITSAVE", ""),
+                   CVDMsgBox::ButtonsYesNo, CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false)
+        == CVDMsgBox::ResultYes)
+        doSaveDocument();
+}
+
+void CVDMainWindow::setVpAnimatedType(int type)
+{
+    CVDRootObject *object = getSelectedObject();
+    if (!object)
+        return;
+    if (object->GetType() == ObjectType::Image) {
+        convertPictureToPortrait(object, type);
+        return;
+    }
+    if (object->GetType() != ObjectType::AnimatedPortrait || m_vpAnimatedType == type)
+        return;
+    m_vpAnimatedType = type;
+    emit vpAnimatedTypeChanged();
+    set(object, AnimationType, block([type](QDataStream &s) { s << qint32(type); }));
+    QString json;
+    object->GetSettingJson(json);
+    loadVariantSettingList(json, m_dynamicSettingList);
+    emit dynamicSettingListChanged();
+    emit objectSelectionChanged(QStringLiteral("dynamicui"));
+}
+
+void CVDMainWindow::convertPictureToPortrait(CVDRootObject *picture, int type)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !m_framework)
+        return;
+    if (showMsgBox(translated("IDS_VP_WARM_TIPS", ""), translated("IDS_VP_CONVERT_PROMPT", ""),
+                   CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false)
+        != CVDMsgBox::ResultYes)
+        return;
+    const QString name = picture->getOtherParams(QStringLiteral("object_name")).toString();
+    const QImage original = picture->getImageByName(QStringLiteral("original"));
+    m_framework->beginUndoGroup(QStringLiteral("IDS_VP_UNDOREDO_NAME_CONVERT_TO_ANNIMATED"));
+    CVDRootObject *portrait = m_framework->createObject(ObjectType::AnimatedPortrait, -1, true, nullptr);
+    if (portrait) {
+        portrait->setOtherParams(QStringLiteral("object_name"), name);
+        m_vpAnimatedType = type;
+        emit vpAnimatedTypeChanged();
+        portrait->loadFromImage(&original);
+        portrait->setSize(picture->getSize(), false, true);
+        page->addObject(portrait, picture->getPos(), false, true);
+        set(portrait, AnimationType, block([type](QDataStream &s) { s << qint32(type); }));
+        page->activateNewObject(portrait);
+        page->deleteObject(picture, true);
+    }
+    m_framework->endUndoGroup();
+}
+
+void CVDMainWindow::setIsVPEditing(bool editing)
+{
+    if (m_isVPEditing == editing)
+        return;
+    m_isVPEditing = editing;
+    emit isVPEditingChanged();
+    if (!editing)
+        m_animatedPortraitObject = nullptr;
+    else
+        m_animatedPortraitEdit = animatedPortraitIndex();
+}
+
+void CVDMainWindow::setAnimatedPortraitIndex(int index)
+{
+    if (m_animatedPortraitIndex[0] == index)
+        return;
+    m_animatedPortraitIndex[0] = index;
+    emit animatedPortraitIndexChanged();
+}
+
+void CVDMainWindow::setExtendVPPanel(bool extend)
+{
+    if (m_extendVPPanel == extend)
+        return;
+    CVDAppSetting::GetInstance()->setVPPanelExtend(extend);
+    m_extendVPPanel = extend;
+    emit extendVPPanelChanged();
+    m_vpPanelResizePending = true;
+}
+
+void CVDMainWindow::checkResizeWorkAreaForVPPanel()
+{
+    if (m_vpPanelResizePending && m_zoomIndex == FitPageZoomIndex)
+        changeViewZoom(FitPageZoomIndex, false);
+    m_vpPanelResizePending = false;
+}
+
+void CVDMainWindow::exportAnimatedPortrait()
+{
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait)
+        return;
+    if (animatedPortraitIndex() < 0)
+        setAnimatedPortraitIndex(0);
+    QDataStream stream(query(portrait, List, block([](QDataStream &s) { s << true; })));
+    QList<QPair<QString, QImage>> entries;
+    if (!readPortraitList(stream, entries))
+        return;
+    m_portraitExportFrames.clear();
+    for (const auto &entry : entries)
+        m_portraitExportFrames.append(entry.second);
+    if (m_portraitExportFrames.isEmpty())
+        return;
+    const QImage &first = m_portraitExportFrames.first();
+    const int interval = queryInt(portrait, Interval, -1);
+    m_portraitExportInfo = {
+        {QStringLiteral("resolution"), QStringLiteral("%1*%2").arg(first.width()).arg(first.height())},
+        {QStringLiteral("interval"), interval},
+        {QStringLiteral("duration"),
+         QTime(0, 0, 0).addMSecs(interval * m_animatedPortraitList.size()).toString(QStringLiteral("hh:mm:ss"))}};
+    showDialog(ExportPortraitPage, QString(), true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::portraiExport(const QVariantMap &parameters)
+{
+    closeDialog(ExportPortraitPage);
+    CVDRootObject *portrait = selectedPortrait();
+    if (!portrait)
+        return;
+    QString folder = parameters.value(QStringLiteral("destDir")).toString();
+    const QString fileName = parameters.value(QStringLiteral("filename")).toString();
+    const bool noColour = parameters.value(QStringLiteral("noSet")).toBool();
+    const QColor colour = noColour ? QColor() : QColor(parameters.value(QStringLiteral("color")).toString());
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    QString target = QStringLiteral("%1/%2").arg(folder, fileName);
+    if (!fileName.toLower().endsWith(QLatin1String(".gif")))
+        target += QStringLiteral(".gif");
+
+    GifAnimation animation;
+    QSize canvas(0, 0);
+    const int delay = m_portraitExportInfo.value(QStringLiteral("interval")).toInt();
+    for (int i = 0; i < m_animatedPortraitList.size(); ++i) {
+        const QImage image = queryFrame(portrait, i);
+        if (image.isNull())
+            continue;
+        GifFrame frame;
+        frame.transparentColor = colour;
+        frame.delayMs = delay;
+        frame.width = image.width();
+        frame.height = image.height();
+        frame.disposal = GifDisposeToBackground;
+        frame.image = image;
+        animation.frames.append(frame);
+        canvas = canvas.expandedTo(image.size());
+    }
+    // Nothing to write without a frame.
+    if (animation.frames.isEmpty())
+        return;
+    setAppSaveDir(target);
+    animation.backgroundColor = colour;
+    animation.width = animation.frames.first().width;
+    animation.height = animation.frames.first().height;
+    animation.colorResolution = GifColourDepth;
+    animation.loopCount = qMax(0, queryInt(portrait, PlayCount, 0) - 1);
+    animation.frameCount = animation.frames.size();
+    animation.backgroundIndex = 0;
+    const bool written = writeGifResized(target, animation, canvas, GifProgressCallback());
+    showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", ""),
+                      translated(written ? "IDS_EXPORT_GIF_SUCCESS" : "IDS_EXPORT_GIF_FAILED", ""),
+                      QStringLiteral("info"), true);
+}
+
+void CVDMainWindow::useMotionItem(int nIndex, bool bUsed)
+{
+    if (m_motionItemModel)
+        m_motionItemModel->setProperty(nIndex, QStringLiteral("used"), bUsed);
+}
+
+void CVDMainWindow::moveMotionItem(int from, int to, int count)
+{
+    if (m_motionItemModel)
+        m_motionItemModel->move(from, to, count);
+}
+
+void CVDMainWindow::motionTimerTimeout()
+{
+    QQuickItem *root = quickWidget() ? quickWidget()->rootObject() : nullptr;
+    auto *ruler = root ? root->findChild<CDrawPanel *>(QStringLiteral("widgetPanel")) : nullptr;
+    if (!ruler)
+        return;
+    ruler->setCurrentObject(getSelectedObject());
+    ruler->update();
+}
+
+void CVDMainWindow::soundCutting()
+{
+    showDialog(QStringLiteral("VdSoundCutting.qml"), QString(), true, 0, 0, width(), height(), true);
+}

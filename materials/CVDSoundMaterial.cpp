@@ -1,0 +1,132 @@
+#include "CVDSoundMaterial.h"
+
+#include <QFileInfo>
+#include <QMediaMetaData>
+#include <QUrl>
+
+namespace {
+constexpr int NextFileDelay = 100;
+}
+
+CVDSoundMaterial::CVDSoundMaterial(QObject *parent)
+    : QObject(parent), m_analysisPlayer(new QMediaPlayer(this)), m_previewPlayer(new QMediaPlayer(this))
+{
+    qRegisterMetaType<QMediaPlayer::MediaStatus>("QMediaPlayer::MediaStatus");
+    qRegisterMetaType<QMediaPlayer::State>("QMediaPlayer::State");
+    connect(m_analysisPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onAnalizedMediaStatusChanged);
+    connect(m_analysisPlayer, &QMediaPlayer::durationChanged, this, &CVDSoundMaterial::onAnalizedDurationChanged);
+    connect(m_analysisPlayer, QOverload<>::of(&QMediaObject::metaDataChanged), this,
+            &CVDSoundMaterial::onAnalizedMetaDataChanged);
+    connect(m_previewPlayer, &QMediaPlayer::stateChanged, this, &CVDSoundMaterial::onStateChanged);
+    connect(m_previewPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onMediaStatusChanged);
+    // A file whose length or title never arrives must not hold up the ones behind it.
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(DefaultAnalysisTimeout);
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        finishAnalysis(false);
+        if (!m_queue.isEmpty())
+            loadAnalysisHead();
+    });
+}
+
+void CVDSoundMaterial::addSoundToAnalized(const QString &strFilePath, int nIndex)
+{
+    const bool wasEmpty = m_queue.isEmpty();
+    m_queue.enqueue({strFilePath, nIndex});
+    if (wasEmpty) {
+        m_watchdog.start();
+        loadAnalysisHead();
+    }
+}
+
+void CVDSoundMaterial::loadAnalysisHead()
+{
+    if (m_queue.isEmpty())
+        return;
+    m_durationReady = false;
+    m_metaReady = false;
+    m_duration = 0;
+    m_title = QFileInfo(m_queue.head().path).baseName();
+    m_analysisPlayer->setMedia(QUrl::fromLocalFile(m_queue.head().path));
+}
+
+void CVDSoundMaterial::finishAnalysis(bool success)
+{
+    if (m_queue.isEmpty())
+        return;
+    const SoundAnalysisEntry head = m_queue.dequeue();
+    // The watch covers the file at the head, however often it is loaded again.
+    if (m_queue.isEmpty())
+        m_watchdog.stop();
+    else
+        m_watchdog.start();
+    emit analizedResult(success, head.path, head.index, m_title, m_duration);
+}
+
+void CVDSoundMaterial::onAnalizedMediaStatusChanged(QMediaPlayer::MediaStatus status)
+{
+    if (status == QMediaPlayer::LoadingMedia) {
+        m_durationReady = false;
+        m_metaReady = false;
+    } else if (status == QMediaPlayer::InvalidMedia) {
+        finishAnalysis(false);
+        // The next file starts here too: an invalid one reports no loaded state.
+        if (!m_queue.isEmpty())
+            QTimer::singleShot(NextFileDelay, this, &CVDSoundMaterial::loadAnalysisHead);
+    } else if (status == QMediaPlayer::LoadedMedia && !m_queue.isEmpty()) {
+        QTimer::singleShot(NextFileDelay, this, &CVDSoundMaterial::loadAnalysisHead);
+    }
+}
+
+void CVDSoundMaterial::onAnalizedDurationChanged(qint64 duration)
+{
+    m_durationReady = true;
+    m_duration = duration;
+    if (m_metaReady)
+        finishAnalysis(true);
+}
+
+void CVDSoundMaterial::onAnalizedMetaDataChanged()
+{
+    m_metaReady = true;
+    const QString title = m_analysisPlayer->metaData(QMediaMetaData::Title).toString();
+    if (!title.isEmpty())
+        m_title = title;
+    if (m_durationReady)
+        finishAnalysis(true);
+}
+
+void CVDSoundMaterial::playSoundMaterial(const QString &strFilePath, int nIndex, const QString &strId)
+{
+    m_path = strFilePath;
+    m_index = nIndex;
+    m_id = strId;
+    m_previewPlayer->setMedia(QUrl::fromLocalFile(strFilePath));
+}
+
+void CVDSoundMaterial::playSoundMaterial(const QString &strFilePath, int nIndex)
+{
+    playSoundMaterial(strFilePath, nIndex, QString());
+}
+
+void CVDSoundMaterial::setIsPlaying(bool bIsPlaying)
+{
+    if (bIsPlaying)
+        m_previewPlayer->play();
+    else
+        m_previewPlayer->pause();
+}
+
+void CVDSoundMaterial::onStateChanged(QMediaPlayer::State state)
+{
+    m_isPlaying = state == QMediaPlayer::PlayingState;
+    emit isPlayingChanged(m_isPlaying, m_path, m_index, m_id);
+}
+
+void CVDSoundMaterial::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
+{
+    if (status == QMediaPlayer::LoadedMedia)
+        m_previewPlayer->play();
+    else if (status == QMediaPlayer::InvalidMedia)
+        emit isPlayingChanged(false, m_path, m_index, m_id);
+}
