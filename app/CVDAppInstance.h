@@ -16,6 +16,7 @@ struct CMainControllerConfig;
 class CSendFileItem;
 class CMultiPageController;
 class CMaterialController;
+class CFrontendController;
 class CPadController;
 class CShapeToolController;
 class CColorController;
@@ -68,6 +69,7 @@ public:
     const CMainControllerConfig *getMainControllerConfig() const { return m_mainControllerConfig; }
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
     CMaterialController *getMaterialController() const { return m_materialController; }
+    CFrontendController *getFrontendController() const { return m_frontendController; }
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
@@ -240,6 +242,7 @@ private:
     CPlatformAPI *m_platformAPI = nullptr;
     CMultiPageController *m_multiPageController = nullptr;
     CMaterialController *m_materialController = nullptr;
+    CFrontendController *m_frontendController = nullptr;
     CVDPackageDownloadController *m_packageDownloadController = nullptr;
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;
