@@ -355,9 +355,7 @@ QString BridgeJS::upDocViewCloudSpace()
     if (page.isNull())
         return QString();
     // The document's name becomes the file's: only a safe one.
-    QString name = safeFileName(m_host->docName());
-    if (name.isEmpty())
-        name = QStringLiteral("untitled");
+    const QString name = safeFileName(m_host->docName());
     const QString folder = tempCacheFolder();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));

@@ -3,6 +3,7 @@
 #include "BridgeJS.h"
 #include "CVDAppSetting.h"
 #include "RecordingBridgeHost.h"
+#include "WebOrigins.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -325,6 +326,26 @@ private slots:
         for (const char *scheme : {"file", "http", "https", "javascript"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         QCOMPARE(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/a"))});
+    }
+
+    void onlyTheServicesPagesReachTheBridge_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        // The shipped settings name the test service at http://127.0.0.1:8610.
+        QTest::newRow("account centre") << "http://127.0.0.1:8610/account/#/front/Cloud" << true;
+        QTest::newRow("another port") << "http://127.0.0.1:8611/account" << false;
+        QTest::newRow("another scheme") << "https://127.0.0.1:8610/account" << false;
+        QTest::newRow("another host name") << "http://localhost:8610/account" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void onlyTheServicesPagesReachTheBridge()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(WebOrigins::isAllowed(QUrl(url)), allowed);
     }
 
     void downloadFileNames_data()
