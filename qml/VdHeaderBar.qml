@@ -125,7 +125,7 @@ Rectangle {
         VdIconButton {
             objectName: "headerCloudPrint"
             visible: appSetting ? appSetting.isOnlineMode() : false
-            iconName: "printer-network"
+            iconName: "document-print-direct"
             tip: appTranslator.getString("IDS_SHORTCUTS_CLOUD_PRINT", "Cloud print")
             onClicked: appMainWindow.showCloudPrintingDialog()
         }
