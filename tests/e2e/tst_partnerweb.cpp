@@ -44,8 +44,9 @@ const QColor PageColour(0x2e, 0x7d, 0x32);
 // in, the cloud page posts the bridge's upload record back and then sends a picture; the
 // catalogue page asks for the sticker when pick() runs.
 const QByteArray BridgePage = R"(<!doctype html><html><head><script src="/qwebchannel.js"></script></head>
-<body style="margin:0;background:#1565c0;color:white;font:bold 40px sans-serif"><p style="padding:40px">Cloud space</p>
+<body style="margin:0;background:#1565c0;color:white;font:bold 40px sans-serif"><p id="t" style="padding:40px"></p>
 <script>
+document.getElementById('t').textContent = location.pathname.indexOf('orrery') >= 0 ? 'Partner catalogue' : 'Cloud space';
 var ready = new Promise(function(resolve) {
   new QWebChannel(qt.webChannelTransport, function(channel) { resolve(channel.objects.bridge); });
 });
