@@ -15,6 +15,7 @@
 #include "CVDWebOrrerySystemDlg.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QBuffer>
 #include <QFile>
 #include <QJsonDocument>
@@ -36,6 +37,10 @@ constexpr quint16 PartnerPort = 8610;
 const QByteArray PartnerPage = R"(<!doctype html><html><body style="margin:0;background:#2e7d32;color:white;
 font:bold 40px sans-serif"><p id="c" style="padding:40px"></p><script>
 document.getElementById('c').textContent = 'Partner catalogue: ' + decodeURIComponent(location.hash);
+fetch('/probe?' + (typeof qt !== 'undefined' && qt.webChannelTransport ? 'bridge' : 'none'));
+var leave = location.search.match(/leave=([^&]*)/);
+if (leave)
+  setTimeout(function() { location.href = decodeURIComponent(leave[1]); }, 200);
 </script></body></html>)";
 
 const QColor PageColour(0x2e, 0x7d, 0x32);
@@ -129,6 +134,16 @@ protected:
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
+};
+
+// Records what reaches the system browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
 };
 
 // What QML does: appMainWindow.showOrrerySystem(classType) on the main view's context.
@@ -266,6 +281,31 @@ private slots:
                                  20000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         E2E::shot(QStringLiteral("07-sticker-on-canvas"));
+    }
+
+    void pagesOffTheServiceHaveNoBridgeAndLinksLeaveForTheBrowser()
+    {
+        m_server.bridgePages = false;
+        PageServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost));
+        const QString away = QStringLiteral("http://127.0.0.1:%1").arg(other.serverPort());
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+        std::unique_ptr<CVDWebOrrerySystemDlg> dialog(CVDWebOrrerySystemDlg::create(600, 400, QStringLiteral("probe"), false));
+        dialog->show();
+
+        dialog->loadUrl(away + QStringLiteral("/page"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(other.paths.contains(QStringLiteral("/probe?none")), 20000);
+
+        // The allowed page has the bridge, and its own move to the other server is refused.
+        dialog->loadUrl(QStringLiteral("http://127.0.0.1:8610/orrery/probe?leave=")
+                            + QString::fromLatin1(QUrl::toPercentEncoding(away + QStringLiteral("/away"))),
+                        QString());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.paths.contains(QStringLiteral("/probe?bridge")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.opened, QList<QUrl>{QUrl(away + QStringLiteral("/away"))}, 20000);
+        QVERIFY(!other.paths.contains(QStringLiteral("/away")));
+        QCOMPARE(dialog->url().port(), int(PartnerPort));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 };
 
