@@ -46,7 +46,8 @@ if (leave)
 const QColor PageColour(0x2e, 0x7d, 0x32);
 
 // The cloud space and the sticker catalogue as small pages over the bridge: once logged
-// in, the cloud page posts the bridge's upload record back and then sends a picture; the
+// in, the cloud page posts the bridge's upload record back, and sends a picture when
+// sendPicture() runs (what a person's pick in the page does); the
 // catalogue page asks for the sticker when pick() runs.
 const QByteArray BridgePage = R"(<!doctype html><html><head><script src="/qwebchannel.js"></script></head>
 <body style="margin:0;background:#1565c0;color:white;font:bold 40px sans-serif"><p id="t" style="padding:40px"></p>
@@ -60,11 +61,12 @@ function onLoad() {}
 function offLoad() {}
 function showCloudUploadHere(show) {
   ready.then(function(bridge) {
-    bridge.upFileCloudSpace(function(record) {
-      fetch('/upload', {method: 'POST', body: record}).then(function() {
-        bridge.getOpenCloudSpaceData(JSON.stringify({name: 'from-cloud.png', base64: 'data:image/png;base64,SENT'}));
-      });
-    });
+    bridge.upFileCloudSpace(function(record) { fetch('/upload', {method: 'POST', body: record}); });
+  });
+}
+function sendPicture() {
+  ready.then(function(bridge) {
+    bridge.getOpenCloudSpaceData(JSON.stringify({name: 'from-cloud.png', base64: 'data:image/png;base64,SENT'}));
   });
 }
 function pick() {
@@ -242,6 +244,7 @@ private slots:
         QVERIFY(!E2E::logText().contains(QLatin1String("e2e-cloud-token")));
 
         // The page's picture opens as a new document while the cloud space hides.
+        controller->cloudSpaceDialog()->runJavaScript(QStringLiteral("sendPicture()"));
         QTRY_VERIFY_WITH_TIMEOUT(!controller->cloudSpaceDialog()->isVisible(), 20000);
         QVERIFY(!controller->overlay()->isVisible());
         // An untouched blank document gives its tab to the opened one.
