@@ -1,5 +1,7 @@
 #include "CVDAppInstance.h"
 
+#include "CFrontendController.h"
+
 #include "CMultiPageController.h"
 #include "CMaterialController.h"
 #include "CColorController.h"
@@ -60,6 +62,8 @@ CVDAppInstance::~CVDAppInstance()
     m_shapeToolController = nullptr;
     delete m_colorController;
     m_colorController = nullptr;
+    delete m_frontendController;
+    m_frontendController = nullptr;
     delete m_packageDownloadController;
     m_packageDownloadController = nullptr;
     // Controllers that may still translate go before the translator does, and the
@@ -136,6 +140,8 @@ void CVDAppInstance::init()
         m_shapeToolController = new CShapeToolController;
     if (!m_colorController)
         m_colorController = new CColorController;
+    if (!m_frontendController)
+        m_frontendController = new CFrontendController;
     queryMessageTimer();
 }
 

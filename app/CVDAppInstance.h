@@ -17,6 +17,7 @@ class CSendFileItem;
 class CSendFileModel;
 class CMultiPageController;
 class CMaterialController;
+class CFrontendController;
 class CPadController;
 class CShapeToolController;
 class CColorController;
@@ -70,6 +71,7 @@ public:
     const CMainControllerConfig *getMainControllerConfig() const { return m_mainControllerConfig; }
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
     CMaterialController *getMaterialController() const { return m_materialController; }
+    CFrontendController *getFrontendController() const { return m_frontendController; }
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
@@ -282,6 +284,7 @@ private:
     CPlatformAPI *m_platformAPI = nullptr;
     CMultiPageController *m_multiPageController = nullptr;
     CMaterialController *m_materialController = nullptr;
+    CFrontendController *m_frontendController = nullptr;
     CVDPackageDownloadController *m_packageDownloadController = nullptr;
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;

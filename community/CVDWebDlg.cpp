@@ -17,7 +17,7 @@ CVDWebDlg::Factory &factory()
 } // namespace
 
 CVDWebDlg::CVDWebDlg(int width, int height, const QString &businessId, bool dragEnabled)
-    : WebDialogFrame(width, height, businessId, dragEnabled)
+    : WebDialogFrame(Kind::Plain, width, height, businessId, dragEnabled)
 {
     setAttribute(Qt::WA_AlwaysStackOnTop);
 }

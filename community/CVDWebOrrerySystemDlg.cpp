@@ -25,7 +25,7 @@ CVDWebOrrerySystemDlg::Factory &factory()
 } // namespace
 
 CVDWebOrrerySystemDlg::CVDWebOrrerySystemDlg(int width, int height, const QString &name, bool dragEnabled)
-    : WebDialogFrame(width, height, name, dragEnabled)
+    : WebDialogFrame(Kind::Partner, width, height, name, dragEnabled)
 {
     setModal(true);
 }
@@ -36,9 +36,14 @@ CVDWebOrrerySystemDlg *CVDWebOrrerySystemDlg::getInstance(int width, int height,
                                                          bool dragEnabled)
 {
     if (!instance())
-        instance() = factory() ? factory()(width, height, name, dragEnabled)
-                               : new CVDWebOrrerySystemDlg(width, height, name, dragEnabled);
+        instance() = create(width, height, name, dragEnabled);
     return instance();
+}
+
+CVDWebOrrerySystemDlg *CVDWebOrrerySystemDlg::create(int width, int height, const QString &name, bool dragEnabled)
+{
+    return factory() ? factory()(width, height, name, dragEnabled)
+                     : new CVDWebOrrerySystemDlg(width, height, name, dragEnabled);
 }
 
 void CVDWebOrrerySystemDlg::releaseInstance()

@@ -18,6 +18,8 @@ public:
 
     static CVDWebOrrerySystemDlg *getInstance(int width, int height, const QString &name, bool dragEnabled);
     static void releaseInstance();
+    // Owners make their own dialogs here, through the factory tests may set.
+    static CVDWebOrrerySystemDlg *create(int width, int height, const QString &name, bool dragEnabled);
     static void setFactory(Factory factory);
 
     virtual void loadUrl(const QString &url, const QString &ignored);

@@ -1,12 +1,13 @@
 #include "WebDialogFrame.h"
 
+#include "BridgeJS.h"
 #include "WebView.h"
 
 #include "CVDAppSetting.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 // Design pixels of the frame, scaled by the desktop's width ratio.
 constexpr int kShadowMargin = 5;
 constexpr int kTitleHeight = 48;
+// Presses above this line move the dialog.
+constexpr int kDragBandHeight = 58;
+constexpr int kPartnerBackgroundGrowth = 2;
 constexpr int kCloseSize = 24;
 constexpr int kCloseRight = 36;
 constexpr int kCloseTop = 12;
@@ -28,7 +32,7 @@ double uiScale()
 
 } // namespace
 
-WebDialogFrame::WebDialogFrame(int width, int height, const QString &businessId, bool dragEnabled)
+WebDialogFrame::WebDialogFrame(Kind kind, int width, int height, const QString &businessId, bool dragEnabled)
     : QDialog(nullptr),
       m_ownerRect(0, 0, kDefaultOwnerWidth, kDefaultOwnerHeight),
       m_businessId(businessId),
@@ -48,7 +52,8 @@ WebDialogFrame::WebDialogFrame(int width, int height, const QString &businessId,
     background->setObjectName(QStringLiteral("webDialogBackground"));
     background->setStyleSheet(QStringLiteral("QWidget{background-color:#333333;border-radius:6px;"
                                              "border-width:1px;border-color:#797979;}"));
-    background->setGeometry(0, 0, w, h);
+    const int growth = kind == Kind::Partner ? kPartnerBackgroundGrowth : 0;
+    background->setGeometry(0, 0, w + growth, h + growth);
     auto *shadow = new QGraphicsDropShadowEffect(background);
     shadow->setOffset(0, 2);
     shadow->setColor(QColor(0, 0, 0, 120));
@@ -67,13 +72,13 @@ WebDialogFrame::WebDialogFrame(int width, int height, const QString &businessId,
 
     m_closeButton = new QPushButton(this);
     m_closeButton->setObjectName(QStringLiteral("webDialogClose"));
-    m_closeButton->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
-    m_closeButton->setStyleSheet(QStringLiteral("QPushButton{background-color:#1b1b1b;border-radius: 6px;}"
-                                                "QPushButton:hover{background-color:#797979;}"));
+    m_closeButton->setStyleSheet(QStringLiteral("QPushButton{background-color:#1b1b1b;border-image: url(%1icon/close.svg);"
+                                                "border-radius: 6px;}QPushButton:hover{background-color:#797979;}")
+                                     .arg(setting->getSkinPath(false)));
     m_closeButton->setGeometry(int(w - kCloseRight * s), int(kCloseTop * s), int(kCloseSize * s),
                                int(kCloseSize * s));
     connect(m_closeButton, &QPushButton::clicked, this, &WebDialogFrame::onButtonClose);
-    Q_UNUSED(m_dragEnabled)
+    m_windowPosition = frameGeometry().topLeft();
 }
 
 WebDialogFrame::~WebDialogFrame() = default;
@@ -103,7 +108,45 @@ WebView *WebDialogFrame::ensureWebView()
             return nullptr;
         m_webView->setObjectName(QStringLiteral("webDialogView"));
         m_webView->setGeometry(viewGeometry(int(m_width - kShadowMargin * s), int(m_height - kShadowMargin * s), s));
+        m_webView->setBridge(BridgeJS::GetInstance());
         m_webView->show();
     }
     return m_webView;
+}
+
+void WebDialogFrame::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->pos();
+    if (m_dragEnabled && event->button() == Qt::LeftButton && at.x() > 0 && at.x() < width() && at.y() > 0
+        && at.y() < int(kDragBandHeight * uiScale())) {
+        m_dragging = true;
+        m_pressPosition = event->globalPos();
+        m_windowPosition = frameGeometry().topLeft();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void WebDialogFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragEnabled && m_dragging) {
+        const QPoint to = event->globalPos() + m_windowPosition - m_pressPosition;
+        // Clamped to the owner's far edges first, so a dialog wider than it sits at its left.
+        int x = to.x();
+        if (x + width() >= m_ownerRect.x() + m_ownerRect.width())
+            x = m_ownerRect.x() + m_ownerRect.width() - width();
+        x = qMax(x, m_ownerRect.x());
+        int y = to.y();
+        if (y + height() >= m_ownerRect.y() + m_ownerRect.height())
+            y = m_ownerRect.y() + m_ownerRect.height() - height();
+        y = qMax(y, m_ownerRect.y());
+        move(x, y);
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void WebDialogFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragEnabled && event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
 }

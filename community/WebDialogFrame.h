@@ -4,6 +4,7 @@
 #include <QRect>
 
 class QLabel;
+class QMouseEvent;
 class QPushButton;
 class WebView;
 
@@ -15,12 +16,17 @@ class WebDialogFrame : public QDialog
     Q_OBJECT
 
 public:
-    WebDialogFrame(int width, int height, const QString &businessId, bool dragEnabled);
+    // The two dialogs' rows of the frame table: the partner-style one's background is two
+    // pixels larger than the plain one's.
+    enum class Kind { Plain, Partner };
+
+    WebDialogFrame(Kind kind, int width, int height, const QString &businessId, bool dragEnabled);
     ~WebDialogFrame() override;
 
     void setTitle(const QString &text);
     QString title() const;
     void setParentGeometry(int x, int y, int width, int height);
+    bool isDragEnabled() const { return m_dragEnabled; }
     QRect ownerRect() const { return m_ownerRect; }
     QString businessId() const { return m_businessId; }
     WebView *webView() const { return m_webView; }
@@ -29,6 +35,10 @@ public slots:
     virtual void onButtonClose() = 0;
 
 protected:
+    // Dragging by the title band, kept inside the owner rectangle.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // The view's rectangle in the frame, as each dialog lays it out.
     virtual QRect viewGeometry(int innerWidth, int innerHeight, double scale) const = 0;
     // Null when the web engine's plug-in is missing.
@@ -40,7 +50,10 @@ private:
     WebView *m_webView = nullptr;
     QRect m_ownerRect;
     QString m_businessId;
+    QPoint m_pressPosition;
+    QPoint m_windowPosition;
     bool m_dragEnabled = false;
+    bool m_dragging = false;
     int m_width = 0;
     int m_height = 0;
 };

@@ -25,6 +25,10 @@ public:
     virtual void runJavaScript(const QString &script) = 0;
     // Off: a failed load shows an empty page rather than the engine's error page.
     virtual void setErrorPageEnabled(bool enabled) = 0;
+    // Publishes bridge to the page as "bridge", only while the page is one of the
+    // service's own (WebOrigins). Links, new windows and scripts that leave those pages
+    // open in the system browser instead; the application's own loads are not held back.
+    virtual void setBridge(QObject *bridge) = 0;
 
 signals:
     void loadFinished(bool ok);

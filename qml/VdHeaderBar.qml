@@ -132,6 +132,20 @@ Rectangle {
             onClicked: appMainWindow.share()
         }
         VdIconButton {
+            objectName: "headerCloudPrint"
+            visible: appSetting ? appSetting.isOnlineMode() : false
+            iconName: "document-print-direct"
+            tip: appTranslator.getString("IDS_SHORTCUTS_CLOUD_PRINT", "Cloud print")
+            onClicked: appMainWindow.showCloudPrintingDialog()
+        }
+        VdIconButton {
+            objectName: "headerCloudSpace"
+            visible: appSetting ? appSetting.isOnlineMode() : false
+            iconName: "folder-cloud"
+            tip: appTranslator.getString("IDS_HOME_CLOUD_SPACE", "Cloud space")
+            onClicked: appMainWindow.showCloudSpaceDialog(true, 0)
+        }
+        VdIconButton {
             objectName: "headerUpload"
             visible: appSetting ? appSetting.isOnlineMode() : false
             iconName: "cloud-upload"

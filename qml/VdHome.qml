@@ -65,6 +65,13 @@ Rectangle {
                 onClicked: appMainWindow.browse()
             }
             VdHomeTile {
+                objectName: "homeCloudSpace"
+                visible: appSetting ? appSetting.isOnlineMode() : false
+                iconName: "folder-cloud"
+                text: appTranslator.getString("IDS_HOME_CLOUD_SPACE", "Cloud space")
+                onClicked: appMainWindow.showCloudSpaceDialog(true, 0)
+            }
+            VdHomeTile {
                 objectName: "homeContinue"
                 visible: home.hasDocument
                 iconName: "go-next"

@@ -28,6 +28,7 @@
 #include "CVDTranslator.h"
 #include "CVDWebDlg.h"
 #include "CVDWebOrrerySystemDlg.h"
+#include "MainWindowBridgeHost.h"
 #include "EngineCodes.h"
 #include "FileDownloadController.h"
 #include "Framework.h"
@@ -124,6 +125,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_isEnglishSystem = setting->isEnglish();
     m_showRuler = setting->getShowRuler() == QLatin1String("y");
     appInstance->setMainWindow(this);
+    new MainWindowBridgeHost(this);
     m_objectManager = new CObjectManager(this);
     m_objectManager->setParent(this);
 

@@ -110,6 +110,8 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
                      public IBatchHost, public IPresentationHost
 {
     Q_OBJECT
+    // The web pages' side of the window reads the partner state.
+    friend class MainWindowBridgeHost;
 
     Q_PROPERTY(QVariantMap docInfo READ getDocInfo WRITE setDocInfo NOTIFY updateDocInfo)
     Q_PROPERTY(QString curDirectory READ getCurrentFolder WRITE setCurDirectory NOTIFY updateFolderInfo)
@@ -798,6 +800,7 @@ public:
     // The page over its page rectangle on transparent white; null without a page.
     static QImageEx renderPageForOutput(IVdPage *page);
     Q_INVOKABLE QString createCloudPrintFile();
+    Q_INVOKABLE void showCloudPrintingDialog();
     Q_INVOKABLE QString createPngFile(const QString &strPath, const QSize &qsize = QSize(1366, 1024));
     Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
     Q_INVOKABLE QString saveFileForShare();
@@ -2190,7 +2193,7 @@ protected:
     QPointer<CVDWebOrrerySystemDlg> m_orreryDialog;
     bool m_orreryOpened = false;
     CVDHomeOrrerySystem *m_orreryHome = nullptr;
-    QWidget *m_cloudPrintDialog = nullptr;
+    QPointer<CVDWebOrrerySystemDlg> m_cloudPrintDialog;
     QMap<QString, QWidget *> m_floatingButtons;
 
     // Folder browsing, temporary files and named threads.

@@ -2,6 +2,7 @@
 // posts, the new-features guide, the watermark preview, the language switch and the AI
 // service's messages.
 #include "CVDMainWindow.h"
+#include "CFrontendController.h"
 #include "CMaterialController.h"
 #include "CVDAppInstance.h"
 
@@ -79,9 +80,10 @@ void CVDMainWindow::notifyHttpPostEnd(const QString &apiType, const QString &str
     emit httpPostEnd(apiType, strReply);
 }
 
-void CVDMainWindow::showCloudSpaceDialog(bool, int)
+void CVDMainWindow::showCloudSpaceDialog(bool bShow, int openLabel)
 {
-    // The cloud-space front end is not part of this build: nothing to show.
+    if (CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController())
+        controller->showCloudSpaceDialog(bShow, openLabel);
 }
 
 void CVDMainWindow::showPopNewUserBenefitsGuidelines()

@@ -10,10 +10,13 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDTranslator.h"
+#include "CVDWebOrrerySystemDlg.h"
 #include "EngineCodes.h"
 #include "FileUtil.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "PartnerWebPages.h"
 #include "WaitCursor.h"
 
 #include <QDateTime>
@@ -26,6 +29,10 @@
 #include <functional>
 
 namespace {
+
+// Design size of the cloud-print page's dialog.
+constexpr int kCloudPrintDialogWidth = 1200;
+constexpr int kCloudPrintDialogHeight = 800;
 
 // A shared picture above this many pixels is reduced to fit the share size.
 constexpr qint64 SharePixelLimit = 4000000;
@@ -110,6 +117,34 @@ QString CVDMainWindow::createCloudPrintFile()
     const QString path = outputFilePath(QStringLiteral("cloudPrint"));
     const QImageEx picture = renderPageForOutput(GetCurrentPage());
     return savedAsPng(picture, path);
+}
+
+void CVDMainWindow::showCloudPrintingDialog()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const double scale = setting->getObjectWidthRatio();
+    const int width = int(kCloudPrintDialogWidth * scale);
+    const int height = int(kCloudPrintDialogHeight * scale);
+    if (!m_cloudPrintDialog) {
+        m_cloudPrintDialog = CVDWebOrrerySystemDlg::create(width, height, QStringLiteral("cloudPrint"), true);
+        m_cloudPrintDialog->setObjectName(QStringLiteral("cloudPrintDialog"));
+    }
+    if (!setting->getUserLogon()) {
+        doShowDialog(getLoginQmlName(), QString(), true, 0, 0, setting->getScreenWidth(), setting->getScreenHeight(),
+                     true);
+        return;
+    }
+    const QString url = setting->isOnlineMode() ? PartnerWebPages::cloudPrintUrl(setting->getCloudPrintingUrl())
+                                                : QString();
+    m_cloudPrintDialog->setTitle(
+        CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SHORTCUTS_CLOUD_PRINT"), QStringLiteral("Cloud print")));
+    m_cloudPrintDialog->setParentGeometry(x(), y(), this->width(), this->height());
+    m_cloudPrintDialog->loadUrl(url, QString());
+    m_cloudPrintDialog->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+    m_shortcutEnabled = false;
+    QPointer<CVDWebOrrerySystemDlg> dialog = m_cloudPrintDialog;
+    dialog->exec();
+    m_shortcutEnabled = true;
 }
 
 QString CVDMainWindow::createPngFile(const QString &strPath, const QSize &qsize)

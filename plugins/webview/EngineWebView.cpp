@@ -1,34 +1,104 @@
 // The web engine's view behind the application's WebView.
 #include "WebView.h"
 
+#include "WebOrigins.h"
+
+#include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QVBoxLayout>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
 
+// Keeps the pages on the service's own addresses: what leaves them goes to the browser.
+class GuardedPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+    // A link that leaves the service's pages, or a new window: the system browser, or
+    // this page when it stays on them.
+    static bool handOff(const QUrl &url)
+    {
+        if (WebOrigins::isAllowed(url))
+            return false;
+        if (WebOrigins::isBrowsable(url))
+            QDesktopServices::openUrl(url);
+        return true;
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        // The application's own loads (typed) go where it asks; the bridge follows the origin.
+        if (!isMainFrame || type == NavigationTypeTyped || type == NavigationTypeReload)
+            return true;
+        return !handOff(url);
+    }
+
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        // The engine asks for a window before it knows the address: a throw-away page
+        // catches the address and is dropped once it has it.
+        auto *catcher = new QWebEnginePage(this);
+        connect(catcher, &QWebEnginePage::urlChanged, this, [this, catcher](const QUrl &url) {
+            if (!handOff(url))
+                load(url);
+            catcher->deleteLater();
+        });
+        return catcher;
+    }
+};
+
 class EngineWebView : public WebView
 {
 public:
     explicit EngineWebView(QWidget *parent) : WebView(parent), m_view(new QWebEngineView(this))
     {
+        m_view->setPage(new GuardedPage(m_view));
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        m_view->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
         connect(m_view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
+        connect(m_view, &QWebEngineView::urlChanged, this, &EngineWebView::updateChannel);
     }
 
-    void load(const QUrl &url) override { m_view->load(url); }
+    void load(const QUrl &url) override
+    {
+        updateChannel(url);
+        m_view->load(url);
+    }
     QUrl url() const override { return m_view->url(); }
     void runJavaScript(const QString &script) override { m_view->page()->runJavaScript(script); }
     void setErrorPageEnabled(bool enabled) override
     {
         m_view->page()->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, enabled);
     }
+    void setBridge(QObject *bridge) override
+    {
+        if (!m_channel)
+            m_channel = new QWebChannel(this);
+        m_channel->registerObject(QStringLiteral("bridge"), bridge);
+        updateChannel(m_view->url());
+    }
 
 private:
+    void updateChannel(const QUrl &url)
+    {
+        if (!m_channel)
+            return;
+        QWebChannel *wanted = WebOrigins::isAllowed(url) ? m_channel : nullptr;
+        if (m_view->page()->webChannel() != wanted)
+            m_view->page()->setWebChannel(wanted);
+    }
+
     QWebEngineView *m_view;
+    QWebChannel *m_channel = nullptr;
 };
 
 } // namespace

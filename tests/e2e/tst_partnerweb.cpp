@@ -1,13 +1,25 @@
-// The partner web system in the running application: the dialog opens on the served page
-// with its class in the address, and after it was closed the next opening loads a new
-// dialog on the other class.
+// The partner web system and the cloud space in the running application: the dialog opens
+// on the served page with its class in the address, and after it was closed the next
+// opening loads a new dialog on the other class; the cloud space opens behind its overlay,
+// takes the page as an upload and sends a picture back; a sticker picked in the catalogue
+// lands on the canvas.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CVDGraphicsView.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "CFrontendController.h"
 #include "CVDWebOrrerySystemDlg.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QBuffer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -25,30 +37,115 @@ constexpr quint16 PartnerPort = 8610;
 const QByteArray PartnerPage = R"(<!doctype html><html><body style="margin:0;background:#2e7d32;color:white;
 font:bold 40px sans-serif"><p id="c" style="padding:40px"></p><script>
 document.getElementById('c').textContent = 'Partner catalogue: ' + decodeURIComponent(location.hash);
+fetch('/probe?' + (typeof qt !== 'undefined' && qt.webChannelTransport ? 'bridge' : 'none'));
+var leave = location.search.match(/leave=([^&]*)/);
+if (leave)
+  setTimeout(function() { location.href = decodeURIComponent(leave[1]); }, 200);
 </script></body></html>)";
 
 const QColor PageColour(0x2e, 0x7d, 0x32);
+
+// The cloud space and the sticker catalogue as small pages over the bridge: once logged
+// in, the cloud page posts the bridge's upload record back, and sends a picture when
+// sendPicture() runs (what a person's pick in the page does); the
+// catalogue page asks for the sticker when pick() runs.
+const QByteArray BridgePage = R"(<!doctype html><html><head><script src="/qwebchannel.js"></script></head>
+<body style="margin:0;background:#1565c0;color:white;font:bold 40px sans-serif"><p id="t" style="padding:40px"></p>
+<script>
+document.getElementById('t').textContent = location.pathname.indexOf('orrery') >= 0 ? 'Partner catalogue' : 'Cloud space';
+var ready = new Promise(function(resolve) {
+  new QWebChannel(qt.webChannelTransport, function(channel) { resolve(channel.objects.bridge); });
+});
+function onLogin(token) {}
+function onLoad() {}
+function offLoad() {}
+function showCloudUploadHere(show) {
+  ready.then(function(bridge) {
+    bridge.upFileCloudSpace(function(record) { fetch('/upload', {method: 'POST', body: record}); });
+  });
+}
+function sendPicture() {
+  ready.then(function(bridge) {
+    bridge.getOpenCloudSpaceData(JSON.stringify({name: 'from-cloud.png', base64: 'data:image/png;base64,SENT'}));
+  });
+}
+function pick() {
+  ready.then(function(bridge) {
+    bridge.getOrrerySystemDataJson(JSON.stringify({url: location.origin + '/files/star.png', classtype: 'image', sname: 'Gold star'}));
+  });
+}
+</script></body></html>)";
+
+QByteArray smallPng(const QColor &colour)
+{
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // Answers every request with the partner page and remembers the paths asked for.
 class PageServer : public QTcpServer
 {
 public:
     QStringList paths;
+    QByteArray upload;
+    // Serve the bridge pages in place of the plain partner page.
+    bool bridgePages = false;
 
 protected:
     void incomingConnection(qintptr handle) override
     {
         auto *socket = new QTcpSocket(this);
         socket->setSocketDescriptor(handle);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            const QList<QByteArray> request = socket->readAll().split(' ');
-            paths << QString::fromLatin1(request.value(1));
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                          + QByteArray::number(PartnerPage.size()) + "\r\nConnection: close\r\n\r\n" + PartnerPage);
+        auto *received = new QByteArray;
+        connect(socket, &QTcpSocket::destroyed, [received] { delete received; });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+            *received += socket->readAll();
+            const int headerEnd = received->indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            const QByteArray head = received->left(headerEnd).toLower();
+            const int lengthAt = head.indexOf("content-length:");
+            const int length = lengthAt < 0 ? 0 : head.mid(lengthAt + 15, head.indexOf('\r', lengthAt) - lengthAt - 15).trimmed().toInt();
+            if (received->size() < headerEnd + 4 + length)
+                return;
+            const QString path = QString::fromLatin1(received->split(' ').value(1));
+            paths << path;
+            QByteArray type = "text/html; charset=utf-8";
+            QByteArray body = bridgePages ? QByteArray(BridgePage).replace("SENT", smallPng(QColor(0x43, 0xa0, 0x47)).toBase64())
+                                          : PartnerPage;
+            if (path == QLatin1String("/upload")) {
+                upload = received->mid(headerEnd + 4, length);
+                body.clear();
+            } else if (path == QLatin1String("/qwebchannel.js")) {
+                QFile script(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+                script.open(QIODevice::ReadOnly);
+                body = script.readAll();
+                type = "application/javascript";
+            } else if (path.startsWith(QLatin1String("/files/"))) {
+                body = smallPng(QColor(0xff, 0xc1, 0x07));
+                type = "image/png";
+            }
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
+};
+
+// Records what reaches the system browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
 };
 
 // What QML does: appMainWindow.showOrrerySystem(classType) on the main view's context.
@@ -120,6 +217,98 @@ private slots:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(window->getCurrentCanvasView()->isVisible());
         E2E::shot(QStringLiteral("03-back-to-editing"));
+    }
+
+    void cloudSpaceTakesThePageAndSendsAPictureBack()
+    {
+        m_server.bridgePages = true;
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        setting->setUserToken(QStringLiteral("e2e-cloud-token"));
+        setting->setUserLogon(true);
+        CVDMainWindow *window = E2E::window();
+        const QString docName = window->getDocInfo().value(QStringLiteral("docName")).toString();
+
+        QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
+        CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
+        QTRY_VERIFY(controller->cloudSpaceDialog() && controller->cloudSpaceDialog()->isVisible());
+        QVERIFY(controller->overlay() && controller->overlay()->isVisible());
+        const QPoint centre = window->mapFromGlobal(controller->cloudSpaceDialog()->mapToGlobal(
+            controller->cloudSpaceDialog()->rect().center()));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("04-cloud-space"), centre, QColor(0x15, 0x65, 0xc0), 30000));
+
+        // The page's upload request: the page as a PNG record named after the document.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.upload.isEmpty(), 20000);
+        const QJsonObject record = QJsonDocument::fromJson(m_server.upload).object();
+        QCOMPARE(record.value(QStringLiteral("name")).toString(), docName + QStringLiteral(".png"));
+        QVERIFY(record.value(QStringLiteral("url")).toString().startsWith(QLatin1String("data:image/png;base64,iVBOR")));
+        QVERIFY(!E2E::logText().contains(QLatin1String("e2e-cloud-token")));
+
+        // The page's picture opens as a new document while the cloud space hides.
+        controller->cloudSpaceDialog()->runJavaScript(QStringLiteral("sendPicture()"));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->cloudSpaceDialog()->isVisible(), 20000);
+        QVERIFY(!controller->overlay()->isVisible());
+        // An untouched blank document gives its tab to the opened one.
+        const auto tabOpened = [] {
+            for (const char *caption : {"headerDocumentCaption0", "headerDocumentCaption1"}) {
+                QQuickItem *tab = E2E::item(QLatin1String(caption));
+                if (tab && tab->property("text").toString().startsWith(QLatin1String("from-cloud")))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tabOpened(), 20000);
+        E2E::shot(QStringLiteral("05-cloud-picture-opened"));
+    }
+
+    void stickerFromTheCatalogueLandsOnTheCanvas()
+    {
+        m_server.bridgePages = true;
+        CVDAppSetting::GetInstance()->setUserLogon(true);
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(window->getCurrentCanvasView());
+        CVDWebOrrerySystemDlg::releaseInstance();
+        QTimer::singleShot(0, this, [window] {
+            CVDWebOrrerySystemDlg *dialog = nullptr;
+            QTRY_VERIFY((dialog = qobject_cast<CVDWebOrrerySystemDlg *>(QApplication::activeModalWidget())));
+            const QPoint centre = window->mapFromGlobal(dialog->mapToGlobal(dialog->rect().center()));
+            QVERIFY(E2E::waitForPixel(QStringLiteral("06-sticker-catalogue"), centre, QColor(0x15, 0x65, 0xc0), 30000));
+            // What a click on a sticker in the catalogue does.
+            dialog->runJavaScript(QStringLiteral("pick()"));
+        });
+        showFromQml(QStringLiteral("sticker"));
+        // The page's pick was downloaded and placed; the partner dialog hid itself.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.paths.contains(QStringLiteral("/files/star.png")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->getSelectedObject()
+                                     && window->getSelectedObject()->getOtherParams(QStringLiteral("object_name")).toString()
+                                            == QStringLiteral("Gold star"),
+                                 20000);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        E2E::shot(QStringLiteral("07-sticker-on-canvas"));
+    }
+
+    void pagesOffTheServiceHaveNoBridgeAndLinksLeaveForTheBrowser()
+    {
+        m_server.bridgePages = false;
+        PageServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost));
+        const QString away = QStringLiteral("http://127.0.0.1:%1").arg(other.serverPort());
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+        std::unique_ptr<CVDWebOrrerySystemDlg> dialog(CVDWebOrrerySystemDlg::create(600, 400, QStringLiteral("probe"), false));
+        dialog->show();
+
+        dialog->loadUrl(away + QStringLiteral("/page"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(other.paths.contains(QStringLiteral("/probe?none")), 20000);
+
+        // The allowed page has the bridge, and its own move to the other server is refused.
+        dialog->loadUrl(QStringLiteral("http://127.0.0.1:8610/orrery/probe?leave=")
+                            + QString::fromLatin1(QUrl::toPercentEncoding(away + QStringLiteral("/away"))),
+                        QString());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.paths.contains(QStringLiteral("/probe?bridge")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.opened, QList<QUrl>{QUrl(away + QStringLiteral("/away"))}, 20000);
+        QVERIFY(!other.paths.contains(QStringLiteral("/away")));
+        QCOMPARE(dialog->url().port(), int(PartnerPort));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -57,7 +58,9 @@ struct RecordingOrreryDlg : CVDWebOrrerySystemDlg {
 class LoginWindow : public InspectableWindow
 {
 public:
+    using CVDMainWindow::m_cloudPrintDialog;
     using CVDMainWindow::m_isEnglishSystem;
+    using CVDMainWindow::m_shortcutEnabled;
     using CVDMainWindow::m_puzzleDialogOpen;
     using CVDMainWindow::m_weChatLogin;
     QDate today() const override { return fixedToday.isValid() ? fixedToday : CVDMainWindow::today(); }
@@ -178,6 +181,32 @@ private slots:
         window()->fixedToday = QDate::currentDate().addDays(31);
         QCOMPARE(window()->getUserNamePassword().value("bTime").toString(), QString("n"));
         window()->fixedToday = QDate();
+    }
+
+    void cloudPrintAsksForALoginThenLoadsItsChannel()
+    {
+        // The login pages come with the account's own pages: asking for one is all we see.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(window()->getLoginQmlName() + ".*No such file"));
+        window()->showCloudPrintingDialog();
+        QVERIFY(window()->m_cloudPrintDialog);
+        auto *dialog = static_cast<RecordingOrreryDlg *>(window()->m_cloudPrintDialog.data());
+        QVERIFY(dialog->loads.isEmpty());
+        QCOMPARE(dialog->execs, 0);
+
+        logOn();
+        bool shortcutsDuringExec = true;
+        m_onOrreryExec = [&](RecordingOrreryDlg *) { shortcutsDuringExec = window()->m_shortcutEnabled; };
+        window()->showCloudPrintingDialog();
+        QCOMPARE(dialog->execs, 1);
+        QVERIFY(!shortcutsDuringExec);
+        QVERIFY(window()->m_shortcutEnabled);
+        const QString expected = setting()->isOnlineMode()
+            ? setting()->getCloudPrintingUrl() + QStringLiteral("/?channelcode=inkvane_cloudprint")
+            : QString();
+        QCOMPARE(dialog->loads, QStringList{expected});
+        QCOMPARE(dialog->title(), QStringLiteral("Cloud print"));
+        QCOMPARE(dialog->geometry().topLeft(),
+                 QPoint((window()->width() - dialog->width()) / 2, (window()->height() - dialog->height()) / 2));
     }
 
     void loginPageFollowsTheLanguage()

@@ -1,5 +1,7 @@
 #include "PartnerWebPages.h"
 
+#include "BridgeJS.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -7,6 +9,7 @@
 namespace {
 
 const QString PartnerClientVersion = QStringLiteral("v3");
+const QString CloudSpaceVType = QStringLiteral("lumaroo");
 const QString WeChatRedirectPath = QStringLiteral("/api/v1/app/inkvane/wxlogin");
 constexpr QChar kLoginFieldSeparator = QChar(0x16);
 constexpr int kRememberedLoginDays = 30;
@@ -42,6 +45,27 @@ QString orreryPageUrl(const QString &base, const QString &token, const QString &
 QString onLoginScript(const QString &token)
 {
     return QStringLiteral("onLogin(%1,%2)").arg(jsArgument(token), jsArgument(PartnerClientVersion));
+}
+
+QString cloudSpaceUrl(const QString &accountCenterUrl, const QString &token)
+{
+    return accountCenterUrl + QStringLiteral("/#/front/Cloud?token=") + percent(token) + QStringLiteral("&vtype=")
+        + CloudSpaceVType;
+}
+
+QString cloudSpaceLoginScript(const QString &token)
+{
+    return QStringLiteral("onLogin(%1)").arg(jsArgument(token));
+}
+
+QString showUploadScript(bool show)
+{
+    return QStringLiteral("showCloudUploadHere(%1)").arg(show ? 1 : 0);
+}
+
+QString cloudPrintUrl(const QString &cloudPrintingUrl)
+{
+    return cloudPrintingUrl + QStringLiteral("/?channelcode=") + QLatin1String(BridgeJS::CloudPrintChannel);
 }
 
 QString offLoginScript()

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
-// Addresses and page scripts of the partner web system and the WeChat login page. Values
+// Addresses and page scripts of the partner web system, the cloud space and the WeChat login page. Values
 // reach the pages JSON-encoded in scripts and percent-encoded in addresses, so a quote or an
 // ampersand in a token or class type stays a value.
 namespace PartnerWebPages {
@@ -15,6 +15,14 @@ QString offLoginScript();
 QString letGoScript(const QString &classType);
 QString onLoadScript();
 QString offLoadScript();
+
+// The cloud space: its address with the token, its login (one argument, unlike the
+// partner's) and whether it offers its upload-here action.
+QString cloudSpaceUrl(const QString &accountCenterUrl, const QString &token);
+QString cloudSpaceLoginScript(const QString &token);
+QString showUploadScript(bool show);
+// The cloud-print page with our channel code.
+QString cloudPrintUrl(const QString &cloudPrintingUrl);
 
 QString weChatRedirect(const QString &backEndUrl);
 QString weChatLoginUrl(const QString &host, const QString &appId, const QString &backEndUrl);

@@ -1,0 +1,192 @@
+#include "MainWindowBridgeHost.h"
+
+#include "BridgeJS.h"
+#include "CFrontendController.h"
+#include "CPadController.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "CVDMsgBox.h"
+#include "CVDWebOrrerySystemDlg.h"
+#include "IVdPage.h"
+
+#include <QGraphicsScene>
+#include <QTimer>
+
+namespace {
+
+const QString AigcPreviewPage = QStringLiteral("./pad/aigc/VdAIGCImagePreview.qml");
+// The preview closes once the opened document has taken the screen.
+constexpr int AigcPreviewCloseDelayMs = 200;
+
+CFrontendController *frontend()
+{
+    return CVDAppInstance::GetInstance()->getFrontendController();
+}
+
+} // namespace
+
+MainWindowBridgeHost::MainWindowBridgeHost(CVDMainWindow *window) : QObject(window), m_window(window)
+{
+    BridgeJS::GetInstance()->setHost(this);
+}
+
+MainWindowBridgeHost::~MainWindowBridgeHost()
+{
+    if (BridgeJS::GetInstance()->host() == this)
+        BridgeJS::GetInstance()->setHost(nullptr);
+}
+
+QSizeF MainWindowBridgeHost::canvasSize()
+{
+    return m_window->getCanvasSize();
+}
+
+QImage MainWindowBridgeHost::pageImage()
+{
+    IVdPage *page = m_window->GetCurrentPage();
+    if (!page || !page->getScene())
+        return QImage();
+    return page->renderAreaToImage(page->getScene()->sceneRect(), Qt::white);
+}
+
+int MainWindowBridgeHost::selectedObjectCount()
+{
+    return m_window->getSelectedObjectsNumber();
+}
+
+QImage MainWindowBridgeHost::selectedObjectImage()
+{
+    IVdPage *page = m_window->GetCurrentPage();
+    CVDRootObject *object = m_window->getSelectedObject();
+    return page && object ? page->renderObject(object, true) : QImage();
+}
+
+QString MainWindowBridgeHost::docName()
+{
+    return m_window->getDocInfo().value(QStringLiteral("docName")).toString();
+}
+
+bool MainWindowBridgeHost::loadImage(const QString &path, const QString &objectType, const QString &baseName)
+{
+    return m_window->doLoadImage(path, objectType, baseName);
+}
+
+void MainWindowBridgeHost::openDocument(const QString &path, bool clear, bool showMsg, bool updateFolder, int fromType,
+                                        const QString &baseName)
+{
+    m_window->openDocument(path, clear, showMsg, updateFolder, fromType, QString(), baseName);
+}
+
+void MainWindowBridgeHost::openResourceDocument(const QString &path, const QString &baseName)
+{
+    m_window->openResourceDocument(path, baseName);
+}
+
+void MainWindowBridgeHost::createArtPenImages(const QString &path, const QString &baseName)
+{
+    m_window->createArtPenImages(path, baseName);
+}
+
+void MainWindowBridgeHost::newDocumentWith(const QVariantMap &docInfo)
+{
+    m_window->setDocInfo(docInfo);
+    emit m_window->updateDocInfo();
+    m_window->newDocument();
+}
+
+void MainWindowBridgeHost::closeNewImage()
+{
+    m_window->closeNewImage();
+}
+
+QString MainWindowBridgeHost::createCloudPrintFile()
+{
+    return m_window->createCloudPrintFile();
+}
+
+void MainWindowBridgeHost::showInfo(const QString &title, const QString &text)
+{
+    m_window->showMessage(title, text, QStringLiteral("OK"), QStringLiteral("INFO"), false);
+}
+
+void MainWindowBridgeHost::showWarning(const QString &title, const QString &text)
+{
+    m_window->showMsgBox(title, text, CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+}
+
+QString MainWindowBridgeHost::inputType()
+{
+    return m_window->getInputType();
+}
+
+QString MainWindowBridgeHost::partnerClassType()
+{
+    return m_window->m_orreryClassType;
+}
+
+void MainWindowBridgeHost::hidePartnerDialog()
+{
+    if (m_window->m_orreryDialog)
+        m_window->m_orreryDialog->hide();
+}
+
+void MainWindowBridgeHost::setDownloadPrompt(bool on, const QString &inputType)
+{
+    if (on)
+        m_window->onDownloadPrompt(inputType);
+    else
+        m_window->offDownloadPrompt(inputType);
+}
+
+void MainWindowBridgeHost::loginPartnerPage()
+{
+    m_window->onLoginOrrerySystem();
+}
+
+void MainWindowBridgeHost::showLoginDialog(const QString &pageData)
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    m_window->doShowDialog(m_window->getLoginQmlName(), pageData, true, 0, 0, setting->getScreenWidth(),
+                           setting->getScreenHeight(), true);
+}
+
+void MainWindowBridgeHost::weChatLoginResult(const QString &userInfo)
+{
+    m_window->onWeChatLoginResult(userInfo);
+}
+
+void MainWindowBridgeHost::setCloudSpaceAnimation(bool on)
+{
+    if (CFrontendController *controller = frontend())
+        controller->showOrHidCloudSpaceAnimation(on);
+}
+
+void MainWindowBridgeHost::setCloudSpaceShown(bool shown)
+{
+    if (CFrontendController *controller = frontend())
+        controller->showOrHidCloudSpace(shown);
+}
+
+int MainWindowBridgeHost::cloudSpaceOpenLabel()
+{
+    CFrontendController *controller = frontend();
+    return controller ? controller->getOpenCloudSpaceLabel() : -1;
+}
+
+QString MainWindowBridgeHost::cloudSpaceUploadPath()
+{
+    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+    return pad ? pad->getDataForUploadToCloudSpace() : QString();
+}
+
+void MainWindowBridgeHost::closeAigcPreviewSoon()
+{
+    if (!m_window->checkQmlDialogExists(AigcPreviewPage))
+        return;
+    QPointer<CVDMainWindow> window = m_window;
+    QTimer::singleShot(AigcPreviewCloseDelayMs, this, [window] {
+        if (window)
+            window->closeDialog(AigcPreviewPage, QVariantMap());
+    });
+}
