@@ -359,6 +359,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("loginAccount")));
         QVERIFY(E2E::real::click(QStringLiteral("loginCancel")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("loginAccount")));
+    }
 
     // ---- Material lists ----------------------------------------------------------------------
     void addMaterialShowsTheStickerLibrary()
