@@ -185,9 +185,10 @@ private slots:
 
     void cloudPrintAsksForALoginThenLoadsItsChannel()
     {
-        // The login pages come with the account's own pages: asking for one is all we see.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(window()->getLoginQmlName() + ".*No such file"));
         window()->showCloudPrintingDialog();
+        // Logged out, the login page comes first.
+        QVERIFY(window()->getQmlDialogMap().contains(window()->getLoginQmlName()));
+        window()->closeDialog(window()->getLoginQmlName());
         QVERIFY(window()->m_cloudPrintDialog);
         auto *dialog = static_cast<RecordingOrreryDlg *>(window()->m_cloudPrintDialog.data());
         QVERIFY(dialog->loads.isEmpty());
