@@ -1,4 +1,5 @@
 #include "CPePsdSaver.h"
+#include "PsdBytes.h"
 
 #include "PsdAdjustmentCodec.h"
 #include "PsdAdjustmentData.h"
@@ -28,24 +29,11 @@ constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
 constexpr quint8 kMaskDisabled = 0x02;
 
-void put8(QByteArray &b, int v) { b.append(char(v)); }
-void put16(QByteArray &b, int v)
-{
-    char p[2];
-    qToBigEndian<quint16>(quint16(v), p);
-    b.append(p, 2);
-}
-void put32(QByteArray &b, quint32 v)
-{
-    char p[4];
-    qToBigEndian<quint32>(v, p);
-    b.append(p, 4);
-}
-void put64(QByteArray &b, quint64 v)
-{
-    put32(b, quint32(v >> 32));
-    put32(b, quint32(v));
-}
+using PsdBytes::put8;
+using PsdBytes::put16;
+using PsdBytes::put32;
+using PsdBytes::put64;
+
 void putLength(QByteArray &b, quint64 v, bool wide) { wide ? put64(b, v) : put32(b, quint32(v)); }
 void pad(QByteArray &b, int multiple, int from = 0)
 {

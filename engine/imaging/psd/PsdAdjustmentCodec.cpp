@@ -1,4 +1,5 @@
 #include "PsdAdjustmentCodec.h"
+#include "PsdBytes.h"
 
 #include "PsdDescriptor.h"
 #include "PsdStream.h"
@@ -27,25 +28,10 @@ constexpr double kGammaScale = 100.0;
 constexpr double kLocationScale = 4096.0;
 constexpr double kPercent = 100.0;
 
-void put8(QByteArray &b, int v) { b.append(char(v)); }
-void put16(QByteArray &b, int v)
-{
-    char p[2];
-    qToBigEndian<quint16>(quint16(v), p);
-    b.append(p, 2);
-}
-void put32(QByteArray &b, quint32 v)
-{
-    char p[4];
-    qToBigEndian<quint32>(v, p);
-    b.append(p, 4);
-}
-void putFloat(QByteArray &b, float v)
-{
-    quint32 bits;
-    memcpy(&bits, &v, sizeof bits);
-    put32(b, bits);
-}
+using PsdBytes::put8;
+using PsdBytes::put16;
+using PsdBytes::put32;
+using PsdBytes::putFloat;
 
 float readFloat(PsdStream &s)
 {

@@ -1,4 +1,5 @@
 #include "PsdDescriptor.h"
+#include "PsdBytes.h"
 
 #include "PsdStream.h"
 
@@ -15,25 +16,9 @@ constexpr qint64 kMaxIdLength = 1024;
 // Effect and text descriptors hold hundreds of items; a million is a block built to exhaust memory.
 constexpr int kMaxItems = 1 << 20;
 
-void put32(QByteArray &b, quint32 v)
-{
-    char p[4];
-    qToBigEndian<quint32>(v, p);
-    b.append(p, 4);
-}
-
-void put64(QByteArray &b, quint64 v)
-{
-    put32(b, quint32(v >> 32));
-    put32(b, quint32(v));
-}
-
-void putDouble(QByteArray &b, double v)
-{
-    quint64 bits;
-    memcpy(&bits, &v, sizeof bits);
-    put64(b, bits);
-}
+using PsdBytes::put32;
+using PsdBytes::put64;
+using PsdBytes::putDouble;
 
 void putUnicode(QByteArray &b, const QString &text)
 {

@@ -1,4 +1,5 @@
 #include "PsdPatternCodec.h"
+#include "PsdBytes.h"
 
 #include "ImageLimits.h"
 #include "PsdChannelCodec.h"
@@ -20,19 +21,10 @@ constexpr int kModeIndexed = 2;
 constexpr int kModeGrey = 1;
 constexpr int kModeRgb = 3;
 
-void put8(QByteArray &b, int v) { b.append(char(v)); }
-void put16(QByteArray &b, int v)
-{
-    char p[2];
-    qToBigEndian<quint16>(quint16(v), p);
-    b.append(p, 2);
-}
-void put32(QByteArray &b, quint32 v)
-{
-    char p[4];
-    qToBigEndian<quint32>(v, p);
-    b.append(p, 4);
-}
+using PsdBytes::put8;
+using PsdBytes::put16;
+using PsdBytes::put32;
+
 void putRect(QByteArray &b, int width, int height)
 {
     put32(b, 0);

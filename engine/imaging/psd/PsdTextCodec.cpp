@@ -1,4 +1,5 @@
 #include "PsdTextCodec.h"
+#include "PsdBytes.h"
 
 #include "CFontDatabase.h"
 #include "PsdDescriptor.h"
@@ -32,28 +33,9 @@ const char *const kWarpStyles[] = {"warpNone",       "warpArc",       "warpArcLo
                                    "warpFisheye",    "warpInflate",   "warpSqueeze",  "warpTwist"};
 constexpr int kWarpStyleCount = int(sizeof kWarpStyles / sizeof kWarpStyles[0]);
 
-void put16(QByteArray &b, int v)
-{
-    char p[2];
-    qToBigEndian<quint16>(quint16(v), p);
-    b.append(p, 2);
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    char p[4];
-    qToBigEndian<quint32>(v, p);
-    b.append(p, 4);
-}
-
-void putDouble(QByteArray &b, double v)
-{
-    quint64 bits;
-    memcpy(&bits, &v, sizeof bits);
-    char p[8];
-    qToBigEndian<quint64>(bits, p);
-    b.append(p, 8);
-}
+using PsdBytes::put16;
+using PsdBytes::put32;
+using PsdBytes::putDouble;
 
 PSDTextBounds boundsOf(const PsdValue &v)
 {
