@@ -53,6 +53,7 @@ Rectangle {
         height: Theme.px(40)
 
         Repeater {
+            id: tabRepeater
             model: [{"key": "layers", "id": "IDS_TAB_LAYERS", "text": "Layers", "icon": "view-list-details", "name": "rightTabLayers"},
                     {"key": "properties", "id": "IDS_TAB_PROPERTIES", "text": "Properties", "icon": "document-properties", "name": "rightTabProperties"},
                     {"key": "pictures", "id": "IDS_TAB_PICTURES", "text": "Pictures", "icon": "folder-pictures", "name": "rightTabPictures"},
@@ -60,7 +61,7 @@ Rectangle {
                     {"key": "materials", "id": "IDS_TAB_MATERIALS", "text": "Materials", "icon": "folder-images", "name": "rightTabMaterials"}]
             delegate: Rectangle {
                 objectName: modelData.name
-                width: tabs.width / 4
+                width: tabs.width / tabRepeater.count
                 height: tabs.height
                 color: panel.tab === modelData.key ? Theme.color("rightToolBarItemBgColor")
                                                    : Theme.color("rightToolBarHeadBgColor")
@@ -84,8 +85,8 @@ Rectangle {
                     }
                     VdLabel {
                         anchors.verticalCenter: parent.verticalCenter
-                        // Four tabs share the column: a long name is shortened, not cut.
-                        width: Math.min(implicitWidth, tabs.width / 4 - Theme.px(30))
+                        // The tabs share the column: a long name is shortened, not cut.
+                        width: Math.min(implicitWidth, tabs.width / tabRepeater.count - Theme.px(30))
                         colorKey: "rightToolBarTitleColor"
                         text: appTranslator.getString(modelData.id, modelData.text)
                     }
