@@ -6,6 +6,8 @@
 #include "CMaterialController.h"
 #include "CColorController.h"
 #include "CPadController.h"
+#include "CPeScreenManage.h"
+#include "CVoiceToTextController.h"
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
 #include "CPlatformAPI.h"
@@ -62,6 +64,10 @@ CVDAppInstance::~CVDAppInstance()
     m_shapeToolController = nullptr;
     delete m_colorController;
     m_colorController = nullptr;
+    delete m_voiceToTextController;
+    m_voiceToTextController = nullptr;
+    delete m_screenManage;
+    m_screenManage = nullptr;
     delete m_frontendController;
     m_frontendController = nullptr;
     delete m_packageDownloadController;
@@ -140,6 +146,18 @@ void CVDAppInstance::init()
         m_shapeToolController = new CShapeToolController;
     if (!m_colorController)
         m_colorController = new CColorController;
+    if (!m_voiceToTextController) {
+        m_voiceToTextController = new CVoiceToTextController;
+        // The AI tool bar hears dictation through the editing page's controller.
+        if (m_padController) {
+            connect(m_voiceToTextController, &CVoiceToTextController::recognizerResult, m_padController,
+                    &CPadController::notifyXfRecognizerResult);
+            connect(m_voiceToTextController, &CVoiceToTextController::recognizerEnd, m_padController,
+                    &CPadController::notifyXfRecognizerEnd);
+        }
+    }
+    if (!m_screenManage)
+        m_screenManage = new CPeScreenManage;
     if (!m_frontendController)
         m_frontendController = new CFrontendController;
     queryMessageTimer();

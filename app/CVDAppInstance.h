@@ -23,6 +23,8 @@ class CShapeToolController;
 class CColorController;
 class CVDPackageDownloadController;
 class CAIGCController;
+class CPeScreenManage;
+class CVoiceToTextController;
 class CPlatformAPI;
 class CVDAppSetting;
 class QSettings;
@@ -78,6 +80,8 @@ public:
     CColorController *getColorController() const { return m_colorController; }
     // The AI generation controller (CVDAppInstanceAigc.cpp).
     CAIGCController *getAIGCController() const { return m_aigcController; }
+    CVoiceToTextController *getVoiceToTextController() const { return m_voiceToTextController; }
+    CPeScreenManage *getScreenManage() const { return m_screenManage; }
     QSettings *transferSettings() const { return m_transferSettings; }
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
@@ -290,6 +294,8 @@ private:
     CShapeToolController *m_shapeToolController = nullptr;
     CColorController *m_colorController = nullptr;
     CAIGCController *m_aigcController = nullptr;
+    CVoiceToTextController *m_voiceToTextController = nullptr;
+    CPeScreenManage *m_screenManage = nullptr;
     CMainControllerConfig *m_mainControllerConfig = nullptr;
     CMainController *m_mainController = nullptr;
     CSendFileModel *m_transferListModel = nullptr;

@@ -1,6 +1,7 @@
 #include "CPadController.h"
 
 #include "CPlatformAPI.h"
+#include "CShareAIPaintDlg.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class CShareAIPaintDlg;
+
 // The editing page's controller, as far as it is built: the signals and properties every
 // editing page listens to, saving, closing and snapshots of the current document, the
 // production folder, and the outcome of a published picture's upload, which the community
@@ -31,6 +33,8 @@ class CPadController : public QObject
                    NOTIFY aigcStyleSelectedPosChanged)
     Q_PROPERTY(int aigcStyleSelectedTypePos READ aigcStyleSelectedTypePos WRITE setAigcStyleSelectedTypePos
                    NOTIFY aigcStyleSelectedTypePosChanged)
+    // The AI painting is projected onto a second screen.
+    Q_PROPERTY(bool multiScreenMode READ multiScreenMode WRITE setMultiScreenMode NOTIFY multiScreenModeChanged)
 
 public:
     explicit CPadController(QObject *parent = nullptr);
@@ -62,6 +66,14 @@ public:
     // The picture the projection shows; empty means the skin's default picture.
     Q_INVOKABLE void shareAIPainting(const QString &shareImagePath);
     QString shareImagePath() const { return m_shareImagePath; }
+
+    // ---- Projection of the AI painting onto another screen (CPadControllerProjection.cpp) ----
+    Q_INVOKABLE void checkAvailableProjectionScreens();
+    Q_INVOKABLE void showSharePaintingDialog(int idxScreen, bool bShowUserName);
+    Q_INVOKABLE void closeSharePaintingDialog(int idxScreen);
+    bool multiScreenMode() const { return m_multiScreenMode; }
+    void setMultiScreenMode(bool on);
+    CShareAIPaintDlg *sharePaintingDialog() const { return m_sharePaintingDialog.get(); }
 
     // Delay of the deferred save and close, so that the loading notice is shown first.
     static constexpr int DeferredStepMs = 50;
@@ -202,6 +214,8 @@ private:
     std::unique_ptr<CObjectListModel> m_permissionList;
     QString m_currentCompositeOp;
     QString m_shareImagePath;
+    std::unique_ptr<CShareAIPaintDlg> m_sharePaintingDialog;
+    bool m_multiScreenMode = false;
     bool m_textInsertingMode = false;
     int m_aigcStyleSelectedPos = 0;
     int m_aigcStyleSelectedTypePos = 0;

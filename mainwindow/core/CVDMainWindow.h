@@ -1610,6 +1610,7 @@ public:
     Q_INVOKABLE void cameraCapture();
     Q_INVOKABLE void cameraCaptureDone(const QString &strPath);
     Q_INVOKABLE bool checkCameraAvailable();
+    Q_INVOKABLE bool checkAudioInputAvailable(bool bPrompt);
     // ---- Blank images, art-pen images and education objects (tools) ----------------------
     Q_INVOKABLE CVDRootObject *creatNewBlankObj(CVDRootObject *pOriObj);
     Q_INVOKABLE void createBlankImage(const QString &strObjName, int imageWidth, int imageHeight,

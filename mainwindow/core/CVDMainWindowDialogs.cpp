@@ -12,6 +12,7 @@
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
 #include "CPadController.h"
+#include "CPeScreenManage.h"
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
 #include "CSendFileModel.h"
@@ -23,6 +24,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "CVoiceToTextController.h"
 #include "DialogPages.h"
 #include "DisplayFileSystemModel.h"
 #include "IconImageProvider.h"
@@ -196,6 +198,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("padController"), appInstance->getPadController()},
         {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
+        {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
         {QStringLiteral("fileSystemModel"), m_fileSystemModel},
         {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
         {QStringLiteral("mtoolTip"), m_qmlToolTip},
@@ -255,6 +258,12 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
     if (pad && (qmlName == QLatin1String("VdSetup.qml") || qmlName.contains(QLatin1String("VdSettingHomePage.qml")))) {
         context->setContextProperty(QStringLiteral("scratchFilesModel"), pad->getScratchFilesModel());
         context->setContextProperty(QStringLiteral("padUserPermissionListModel"), pad->getKeyPermissionStatusList());
+    }
+    if (qmlName == QLatin1String("VdScreenlistDialog.qml")) {
+        CPeScreenManage *screens = CVDAppInstance::GetInstance()->getScreenManage();
+        context->setContextProperty(QStringLiteral("screenController"), screens);
+        context->setContextProperty(QStringLiteral("screenListModel"),
+                                    screens ? screens->getScreenListModel() : nullptr);
     }
     if (qmlName == QLatin1String("VdRawImageOpen.qml"))
         context->setContextProperty(QStringLiteral("rawReader"), static_cast<QObject *>(m_rawReader));

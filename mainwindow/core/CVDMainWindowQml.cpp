@@ -20,6 +20,7 @@
 #include "CVDAppSetting.h"
 #include "CVDPackageDownloadController.h"
 #include "CVDTranslator.h"
+#include "CVoiceToTextController.h"
 #include "ToolTip.h"
 
 #include <QQmlContext>
@@ -97,7 +98,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("evaluateHistoryListModel"), nullptr},
         {QStringLiteral("operGuideController"), nullptr},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
-        {QStringLiteral("voiceToTextController"), nullptr},
+        {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
         {QStringLiteral("localModelController"), nullptr},
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},

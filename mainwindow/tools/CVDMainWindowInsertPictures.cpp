@@ -5,6 +5,7 @@
 #include "CPadController.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
+#include "CVoiceToTextController.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -118,5 +119,15 @@ bool CVDMainWindow::checkCameraAvailable()
     if (!available)
         showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_NO_CAMERA_TIPS", "No Camera"),
                           QStringLiteral("OK"), true);
+    return available;
+}
+
+bool CVDMainWindow::checkAudioInputAvailable(bool bPrompt)
+{
+    CVoiceToTextController *voice = CVDAppInstance::GetInstance()->getVoiceToTextController();
+    const bool available = voice && voice->hasAudioInput();
+    if (!available && bPrompt)
+        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                          translated("IDS_NO_AUDIOINPUT_TIPS", "No Audio Input Device"), QStringLiteral("OK"), true);
     return available;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAudioFormat>
+
+#include <memory>
+
+class QIODevice;
+
+// Where the dictation's microphone comes from: whether a device exists, and a capture that
+// pushes its chunks into a sink until stopped. Tests install one that plays a file.
+class AudioInputProvider
+{
+public:
+    virtual ~AudioInputProvider() = default;
+    virtual bool hasInputDevice() const = 0;
+    // Starts capturing in format, or the device's nearest one, into sink (already open).
+    virtual bool start(QIODevice *sink, const QAudioFormat &format) = 0;
+    // Stops the capture; nothing more reaches the sink.
+    virtual void stop() = 0;
+
+    // The system's microphone through Qt Multimedia.
+    static std::unique_ptr<AudioInputProvider> createDefault();
+};
