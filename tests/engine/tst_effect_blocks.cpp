@@ -11,6 +11,7 @@
 #include "ImagePackages.h"
 #include "fx/FxFocusBlur.h"
 #include "fx/FxFocusGuide.h"
+#include "fx/FxDistort.h"
 #include "fx/FxStylize.h"
 #include "fx/GmicRunner.h"
 
@@ -676,6 +677,36 @@ private slots:
         QCOMPARE(thumb2([](QDataStream &o) { o << qint32(6); }).convertToFormat(QImage::Format_ARGB32),
                  plain.convertToFormat(QImage::Format_ARGB32));
         QVERIFY(obj->isPreview());
+    }
+
+    // Roll works in place along the cycles of its rows: every pixel lands where a plain
+    // copy would put it, whatever the shifts share with the sides.
+    void rollMovesEveryPixel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("one cycle of rows") << QSize(7, 5) << QPoint(3, 2);
+        QTest::newRow("rows in two cycles") << QSize(6, 8) << QPoint(1, 6);
+        QTest::newRow("across only") << QSize(9, 4) << QPoint(4, 0);
+        QTest::newRow("down only") << QSize(3, 9) << QPoint(0, 3);
+        QTest::newRow("backwards, beyond the size") << QSize(5, 6) << QPoint(-12, -7);
+    }
+
+    void rollMovesEveryPixel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, shift);
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgba(x, y, x * y, 255));
+        QImage rolled = picture;
+        QVERIFY(Fx::roll(rolled, shift.x(), shift.y(), nullptr));
+        const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                QCOMPARE(rolled.pixel(wrap(x + shift.x(), size.width()), wrap(y + shift.y(), size.height())),
+                         picture.pixel(x, y));
     }
 
     void focusBlurSession()

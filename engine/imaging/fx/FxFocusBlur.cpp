@@ -16,50 +16,54 @@ constexpr double kMaxSize = 5.0;
 // Levels above this radius blur a reduced copy, which costs far less and looks the same.
 constexpr int kDirectRadius = 8;
 constexpr double kPi = 3.14159265358979323846;
+// Blend weights between two levels, in 1/256.
+constexpr int kWeightShift = 8;
+constexpr int kWeightOne = 1 << kWeightShift;
 
 double finiteIn(double v, double lo, double hi, double fallback)
 {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
 
-QImage blurredLevel(const QImage &argb, int radius)
+// premultiplied in, premultiplied out: the levels are blended as they are.
+QImage blurredLevel(const QImage &premultiplied, int radius)
 {
-    QImage soft = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (radius <= kDirectRadius) {
+        QImage soft = premultiplied.copy();
         boxBlurImage(soft, radius);
-    } else {
-        const double factor = double(radius) / kDirectRadius;
-        const QSize small(std::max(1, int(argb.width() / factor)), std::max(1, int(argb.height() / factor)));
-        QImage reduced = soft.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        boxBlurImage(reduced, kDirectRadius);
-        soft = reduced.scaled(argb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return soft;
     }
-    return soft.convertToFormat(QImage::Format_ARGB32);
+    const double factor = double(radius) / kDirectRadius;
+    const QSize small(std::max(1, int(premultiplied.width() / factor)), std::max(1, int(premultiplied.height() / factor)));
+    QImage reduced = premultiplied.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    boxBlurImage(reduced, kDirectRadius);
+    return reduced.scaled(premultiplied.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-bool computeLevels(const QImage &argb, int top, FocusLevelImages &out, const StopFlag *stop)
+bool computeLevels(const QImage &premultiplied, int top, FocusLevelImages &out, const StopFlag *stop)
 {
     for (int k = 1; k <= kLevels; ++k) {
         if (stopped(stop))
             return false;
-        out[size_t(k - 1)] = blurredLevel(argb, std::max(1, top * k / kLevels));
+        out[size_t(k - 1)] = blurredLevel(premultiplied, std::max(1, top * k / kLevels));
     }
     return true;
 }
 
 } // namespace
 
-bool FocusLevels::get(const QImage &argb, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop)
+bool FocusLevels::get(const QImage &premultiplied, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop)
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (key != 0 && key == m_key && top == m_top && m_levels[0].size() == argb.size()) {
+        if (key != 0 && key == m_key && top == m_top && m_levels[0].size() == premultiplied.size()) {
             out = m_levels;
             return true;
         }
     }
     FocusLevelImages fresh;
-    if (!computeLevels(argb, top, fresh, stop))
+    if (!computeLevels(premultiplied, top, fresh, stop))
         return false;
     QMutexLocker lock(&m_mutex);
     ++m_computed;
@@ -164,27 +168,35 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
     const int top = int(std::lround(region.blurRadius));
     if (top == 0)
         return true;
+    // One premultiplied copy feeds every level; pixels that stay sharp come from the picture.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     FocusLevelImages blurred;
-    if (!(cache ? cache->get(image, key, top, blurred, stop) : computeLevels(image, top, blurred, stop)))
+    if (!(cache ? cache->get(premultiplied, key, top, blurred, stop)
+                : computeLevels(premultiplied, top, blurred, stop)))
         return false;
-    const QImage levels[kLevels + 1] = {image, blurred[0], blurred[1], blurred[2], blurred[3]};
+    const QImage *levels[kLevels + 1] = {&premultiplied, &blurred[0], &blurred[1], &blurred[2], &blurred[3]};
     QImage out(image.size(), QImage::Format_ARGB32);
     const Outline outline = outlineOf(region, image.width(), image.height());
     const bool done = forRows(image.height(), stop, [&](int y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const QRgb *sharp = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const QRgb *level[kLevels + 1];
+        for (int k = 0; k <= kLevels; ++k)
+            level[k] = reinterpret_cast<const QRgb *>(levels[k]->constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const double pos = amountOf(region, outline, x + 0.5, y + 0.5) * kLevels;
             const int lower = std::min(int(pos), kLevels), upper = std::min(lower + 1, kLevels);
-            const double f = pos - lower;
-            const QRgb a = reinterpret_cast<const QRgb *>(levels[lower].constScanLine(y))[x];
-            if (f <= 0.0) {
-                row[x] = a;
+            const int weight = int((pos - lower) * kWeightOne + 0.5);
+            if (weight <= 0) {
+                row[x] = lower == 0 ? sharp[x] : qUnpremultiply(level[lower][x]);
                 continue;
             }
-            const QRgb b = reinterpret_cast<const QRgb *>(levels[upper].constScanLine(y))[x];
-            auto mix = [&](int va, int vb) { return int(std::lround(va + (vb - va) * f)); };
-            row[x] = qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
-                           mix(qAlpha(a), qAlpha(b)));
+            const QRgb a = level[lower][x], b = level[upper][x];
+            auto mix = [weight](int va, int vb) { return va + (((vb - va) * weight + kWeightOne / 2) >> kWeightShift); };
+            // Rounding must not lift a colour above its alpha.
+            const int alpha = mix(qAlpha(a), qAlpha(b));
+            row[x] = qUnpremultiply(qRgba(std::min(mix(qRed(a), qRed(b)), alpha), std::min(mix(qGreen(a), qGreen(b)), alpha),
+                                          std::min(mix(qBlue(a), qBlue(b)), alpha), alpha));
         }
     });
     if (!done)
