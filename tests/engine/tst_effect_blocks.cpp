@@ -770,6 +770,20 @@ private slots:
         blurred(region, &cache, 0);
         blurred(region, &cache, 0);
         QCOMPARE(cache.computed(), 5);
+
+        // Without a cache a level is worked out only on the rows that blend from it: the
+        // same pixels as from whole levels.
+        Fx::FocusLevels whole;
+        for (int shape : {Fx::FocusRegion::Circle, Fx::FocusRegion::HorizontalBand, Fx::FocusRegion::VerticalBand})
+            for (double blur : {3.0, 8.0, 30.0}) {
+                Fx::FocusRegion r;
+                r.shape = shape;
+                r.blurRadius = blur;
+                r.radius = 0.4;
+                r.softness = 0.3;
+                r.rotation = 20;
+                QCOMPARE(blurred(r, nullptr, 0), blurred(r, &whole, 0));
+            }
     }
 
     // Distortions and the focus blur against pictures made once and looked at; a small

@@ -3,7 +3,12 @@
 #include "FxBands.h"
 #include "ImageBlur.h"
 
+#include <QPainter>
+#include <QTransform>
+
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace Fx {
 
@@ -25,10 +30,59 @@ double finiteIn(double v, double lo, double hi, double fallback)
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
 
-// premultiplied in, premultiplied out: the levels are blended as they are.
-QImage blurredLevel(const QImage &premultiplied, int radius)
+// Which levels each row of the picture blends from (all when none is given).
+using RowLevels = std::vector<std::array<bool, kLevels>>;
+
+// A direct level only over the rows that use it, each run of rows blurred with enough
+// rows around it that the box passes see what they would see in the whole picture.
+QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bool> &used)
 {
+    const int h = premultiplied.height(), w = premultiplied.width();
+    // Three box passes of (radius + 2) / 3 reach no further than radius + 2 rows.
+    const int margin = radius + 3;
+    QImage out(premultiplied.size(), premultiplied.format()); // rows nobody uses stay unread
+    for (int y = 0; y < h;) {
+        if (!used[size_t(y)]) {
+            ++y;
+            continue;
+        }
+        int last = y;
+        for (int next = y + 1; next < h && next <= last + 2 * margin; ++next)
+            if (used[size_t(next)])
+                last = next;
+        const int from = std::max(0, y - margin), to = std::min(h - 1, last + margin);
+        QImage band = premultiplied.copy(0, from, w, to - from + 1);
+        boxBlurImage(band, radius);
+        for (int row = y; row <= last; ++row)
+            std::memcpy(out.scanLine(row), band.constScanLine(row - from), size_t(w) * sizeof(QRgb));
+        y = last + 1;
+    }
+    return out;
+}
+
+// premultiplied in, premultiplied out: the levels are blended as they are.
+QImage blurredLevel(const QImage &premultiplied, int radius, const RowLevels *uses, int level)
+{
+    const int h = premultiplied.height();
+    const auto rowsOf = [&](int rows) {
+        // The level's rows in a picture `rows` high, with the rows a smooth enlargement reads.
+        std::vector<bool> used(size_t(rows), false);
+        for (int y = 0; y < h; ++y) {
+            if (!(*uses)[size_t(y)][size_t(level)])
+                continue;
+            const int at = int(std::floor((y + 0.5) * rows / h - 0.5));
+            for (int r = std::max(0, at - 1); r <= std::min(rows - 1, at + 2); ++r)
+                used[size_t(r)] = true;
+        }
+        return used;
+    };
     if (radius <= kDirectRadius) {
+        if (uses) {
+            std::vector<bool> used(size_t(h), false);
+            for (int y = 0; y < h; ++y)
+                used[size_t(y)] = (*uses)[size_t(y)][size_t(level)];
+            return blurredRows(premultiplied, radius, used);
+        }
         QImage soft = premultiplied.copy();
         boxBlurImage(soft, radius);
         return soft;
@@ -36,17 +90,42 @@ QImage blurredLevel(const QImage &premultiplied, int radius)
     const double factor = double(radius) / kDirectRadius;
     const QSize small(std::max(1, int(premultiplied.width() / factor)), std::max(1, int(premultiplied.height() / factor)));
     QImage reduced = premultiplied.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    boxBlurImage(reduced, kDirectRadius);
-    return reduced.scaled(premultiplied.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (uses)
+        reduced = blurredRows(reduced, kDirectRadius, rowsOf(reduced.height()));
+    else
+        boxBlurImage(reduced, kDirectRadius);
+    if (!uses)
+        return reduced.scaled(premultiplied.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Enlarged as scaled() enlarges (a smooth painter), only over the rows that use it.
+    QImage out(premultiplied.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(QTransform::fromScale(double(out.width()) / reduced.width(),
+                                               double(out.height()) / reduced.height()));
+    for (int y = 0; y < h;) {
+        if (!(*uses)[size_t(y)][size_t(level)]) {
+            ++y;
+            continue;
+        }
+        int last = y;
+        while (last + 1 < h && (*uses)[size_t(last + 1)][size_t(level)])
+            ++last;
+        painter.setClipRect(painter.transform().inverted().mapRect(QRectF(0, y, out.width(), last - y + 1)));
+        painter.drawImage(QPointF(0, 0), reduced);
+        y = last + 1;
+    }
+    return out;
 }
 
-bool computeLevels(const QImage &premultiplied, int top, FocusLevelImages &out, const StopFlag *stop)
+bool computeLevels(const QImage &premultiplied, int top, FocusLevelImages &out, const StopFlag *stop,
+                   const RowLevels *uses = nullptr)
 {
     for (int k = 1; k <= kLevels; ++k) {
         if (stopped(stop))
             return false;
-        out[size_t(k - 1)] = blurredLevel(premultiplied, std::max(1, top * k / kLevels));
+        out[size_t(k - 1)] = blurredLevel(premultiplied, std::max(1, top * k / kLevels), uses, k - 1);
     }
     return true;
 }
@@ -170,28 +249,49 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
         return true;
     // One premultiplied copy feeds every level; pixels that stay sharp come from the picture.
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Where each pixel sits between the levels, in 1/256 of a level, worked out once.
+    const Outline outline = outlineOf(region, image.width(), image.height());
+    const int w = image.width(), h = image.height();
+    constexpr int kTopStep = kLevels * kWeightOne;
+    std::vector<quint16> steps(size_t(w) * size_t(h));
+    RowLevels uses(static_cast<size_t>(h));
+    const bool mapped = forRows(h, stop, [&](int y) {
+        quint16 *row = steps.data() + size_t(y) * size_t(w);
+        int lowest = kTopStep, highest = 0;
+        for (int x = 0; x < w; ++x) {
+            const int step = std::clamp(int(std::lround(amountOf(region, outline, x + 0.5, y + 0.5) * kTopStep)), 0,
+                                        kTopStep);
+            row[x] = quint16(step);
+            lowest = std::min(lowest, step);
+            highest = std::max(highest, step);
+        }
+        for (int k = 1; k <= kLevels; ++k)
+            uses[size_t(y)][size_t(k - 1)] = highest > (k - 1) * kWeightOne && lowest < (k + 1) * kWeightOne;
+    });
+    if (!mapped)
+        return false;
     FocusLevelImages blurred;
+    // Levels kept for previews of other regions are whole; used once, a level is worked out
+    // only on the rows whose pixels blend from it.
     if (!(cache ? cache->get(premultiplied, key, top, blurred, stop)
-                : computeLevels(premultiplied, top, blurred, stop)))
+                : computeLevels(premultiplied, top, blurred, stop, &uses)))
         return false;
     const QImage *levels[kLevels + 1] = {&premultiplied, &blurred[0], &blurred[1], &blurred[2], &blurred[3]};
     QImage out(image.size(), QImage::Format_ARGB32);
-    const Outline outline = outlineOf(region, image.width(), image.height());
-    const bool done = forRows(image.height(), stop, [&](int y) {
+    const bool done = forRows(h, stop, [&](int y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         const QRgb *sharp = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const quint16 *step = steps.data() + size_t(y) * size_t(w);
         const QRgb *level[kLevels + 1];
         for (int k = 0; k <= kLevels; ++k)
             level[k] = reinterpret_cast<const QRgb *>(levels[k]->constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const double pos = amountOf(region, outline, x + 0.5, y + 0.5) * kLevels;
-            const int lower = std::min(int(pos), kLevels), upper = std::min(lower + 1, kLevels);
-            const int weight = int((pos - lower) * kWeightOne + 0.5);
-            if (weight <= 0) {
+        for (int x = 0; x < w; ++x) {
+            const int lower = step[x] >> kWeightShift, weight = step[x] & (kWeightOne - 1);
+            if (weight == 0) {
                 row[x] = lower == 0 ? sharp[x] : qUnpremultiply(level[lower][x]);
                 continue;
             }
-            const QRgb a = level[lower][x], b = level[upper][x];
+            const QRgb a = level[lower][x], b = level[lower + 1][x];
             auto mix = [weight](int va, int vb) { return va + (((vb - va) * weight + kWeightOne / 2) >> kWeightShift); };
             // Rounding must not lift a colour above its alpha.
             const int alpha = mix(qAlpha(a), qAlpha(b));
