@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 import "theme"
 
 // Focus blur: keeps a circle, square, diamond or band sharp and blurs the rest; the
-// region's outline is drawn on the picture and its centre can be dragged there.
+// region's outline is drawn on the picture, where its handles move, size, soften and turn it.
 Rectangle {
     id: page
     objectName: "focusBlurPage"
@@ -74,9 +74,19 @@ Rectangle {
     }
     Connections {
         target: appMainWindow
+        // A drag on the canvas moved, sized, softened or turned the region; the view's
+        // zoom or pan sends (10, 10) and only asks for a new preview.
         function onUpdateFocusBlurOffsetXY(offset_x, offset_y) {
-            xPos.value = Math.round(offset_x * 100)
-            yPos.value = Math.round(offset_y * 100)
+            if (offset_x <= 1 && offset_y <= 1) {
+                var guide = appMainWindow.getFocusBlurGuide()
+                xPos.value = Math.round(offset_x * 100)
+                yPos.value = Math.round(offset_y * 100)
+                if (guide.radius !== undefined) {
+                    size.value = Math.round(guide.radius * 100)
+                    softness.value = Math.round(guide.softness * 100)
+                    rotation.value = Math.round(guide.rotation)
+                }
+            }
             page.changed()
         }
     }

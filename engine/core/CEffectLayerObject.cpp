@@ -18,9 +18,10 @@ const QString kParamsKey = QStringLiteral("effectlayer_params");
 
 bool everyPixelOpaque(const QImage &premultiplied)
 {
+    const int width = premultiplied.width();
     for (int y = 0; y < premultiplied.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
-        for (int x = 0; x < premultiplied.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (qAlpha(row[x]) != 255)
                 return false;
     }
@@ -114,7 +115,11 @@ void CEffectLayerObject::refresh()
     // the composite itself (a shared copy: the conversion below then copies).
     const bool opaque = everyPixelOpaque(adjusted);
     const QImage composite = opaque ? QImage() : adjusted;
-    adjusted.convertTo(QImage::Format_ARGB32);
+    // Opaque pixels read the same either way: no conversion pass.
+    if (opaque)
+        adjusted.reinterpretAsFormat(QImage::Format_ARGB32);
+    else
+        adjusted.convertTo(QImage::Format_ARGB32);
     if (!CEffectLayerAdjuster::apply(json, adjusted))
         return;
     adjusted.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -293,6 +293,8 @@ QImage scaleGreyMask(const QImage &mask, const QSize &size)
 {
     if (mask.isNull() || size.isEmpty())
         return QImage();
+    // Smooth scaling answers 32-bit pixels: grey again afterwards.
     return mask.convertToFormat(QImage::Format_Grayscale8)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
 }

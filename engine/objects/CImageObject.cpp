@@ -429,7 +429,11 @@ bool CImageObject::SetSpecialProperty(int code, QDataStream &stream, bool flag)
         QDataStream head(block);
         qint32 command = 0;
         QString key;
-        head >> command >> key;
+        head >> command;
+        // Its key is 8-bit text, not a Qt string.
+        if (head.status() == QDataStream::Ok && command == AiFillCode)
+            return applyAiFillBlock(block);
+        head >> key;
         if (head.status() == QDataStream::Ok && command == ConfirmRotateCommand
             && key == QLatin1String("confirm_rotate"))
             return confirmRotation();

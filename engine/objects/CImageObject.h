@@ -132,6 +132,12 @@ private:
     bool removeOverlaysBlock(const QByteArray &block, bool maskToo);
     bool applyPictureBlock(const QByteArray &block);
     void pushOverlays(const QImage &frame, const MaskState &mask, const QString &nameId);
+    // The magic pen's result (CImageObjectAiFill.cpp): code 109 with its 8-bit key pastes
+    // the returned picture through the painted mask, one undo step.
+    static constexpr int AiFillCode = 109;
+    bool applyAiFillBlock(const QByteArray &block);
+    // Where the page's magic-pen regions lie on these pixels (grey, null without any).
+    QImage regionsOnPixels() const;
     QImage framed(const QImage &pixels) const;
     // Region actions of a {"type": "select"} record (CImageObjectRegion.cpp).
     bool applySelectRecord(const QVariantMap &record);
@@ -168,16 +174,18 @@ private:
     QImage effectThumbnail(int w, int h, bool keepAspect, const QByteArray &block);
 
     // The focus blur's guide (CImageObjectFocusGuide.cpp), read from the data buffer: eight
-    // points in object units (inner then outer: top, left, bottom, right), the centre as
-    // fractions, the shape and the angle.
+    // points in object units (inner then outer: top, left, bottom, right) and the region.
     struct FocusGuide
     {
         QPointF points[8];
         bool present[8] = {};
-        QPointF centre;
+        QPointF centre; // in object units, from the picture's top-left
         int shape = 0;
         double rotation = 0;
+        double x = 0.5, y = 0.5, radius = 0, softness = 0, midpoint = 0, aspectRatio = 0;
     };
+    // What a press on the guide grabbed.
+    enum class FocusHandle { None, Centre, Outer, Inner, Rotation };
     std::optional<FocusGuide> focusGuide() const;
     void focusGuideShown(const Fx::FocusRegion &region);
     void focusGuideEnded();
@@ -185,6 +193,8 @@ private:
     bool focusDragAllowed() const;
     bool focusPress(QGraphicsSceneMouseEvent *event);
     bool focusMove(QGraphicsSceneMouseEvent *event);
+    // Where the rotation handle sits, `stick` object units beyond the outline.
+    static QPointF focusRotationHandle(const FocusGuide &guide, double stick);
 
     void setPixels(const QImage &image, bool resize);
     // The picture to draw at a device scale: the pixels, masked when a mask is on, and
@@ -226,7 +236,8 @@ private:
     QByteArray m_pendingPreviewKey;
     QByteArray m_previewKey;
     bool m_focusGuideShown = false;
-    bool m_focusDrag = false;
+    FocusHandle m_focusDrag = FocusHandle::None;
+    int m_focusDragPoint = 0; // the outline point a size or softness drag holds
     QPointF m_focusDragOffset;
     // The focus blur's blurred levels of the committed pixels, kept while its dialog is open.
     std::shared_ptr<Fx::FocusLevels> m_focusLevels;

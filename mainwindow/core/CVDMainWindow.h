@@ -1437,6 +1437,9 @@ public:
     Q_INVOKABLE void doImageFilter();
     Q_INVOKABLE void doImageOtherFilter(int nPara);
     Q_INVOKABLE void doFocusBlur(const QVariantMap &parameters);
+    // The focus blur's region as the selected picture's guide holds it (after a drag on the
+    // canvas), under doFocusBlur's keys; empty without a guide.
+    Q_INVOKABLE QVariantMap getFocusBlurGuide();
     void doImageLoadFile(CVDRootObject *object, const QString &filePath, int code, const QString &key);
     // The raster of an EPS file through the "eps" image reader's option protocol; null
     // when it cannot be read. Tests put a stand-in reader here.

@@ -42,3 +42,9 @@ void CVDMainWindow::doFocusBlur(const QVariantMap& parameters)
     if (m_framework)
         m_framework->setValue(QStringLiteral("eventTransparent"), QStringLiteral("enable"));
 }
+
+QVariantMap CVDMainWindow::getFocusBlurGuide()
+{
+    CVDRootObject* object = Imaging::visibleSelectedImage(GetCurrentPage());
+    return object ? FocusBlurRecord::values(object->getDataPtr()) : QVariantMap();
+}

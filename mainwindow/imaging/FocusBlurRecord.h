@@ -17,5 +17,7 @@ constexpr qint64 MaxPixels = qint64(8192) * 8192;
 QByteArray block(const QVariantMap& parameters, const QString& action);
 // objectSize: the object's size in its own units.
 QByteArray guide(const QVariantMap& parameters, const QSizeF& objectSize);
+// The region a guide record holds, under the parameter map's keys (empty without a record).
+QVariantMap values(const QByteArray& record);
 
 } // namespace FocusBlurRecord

@@ -5,7 +5,8 @@
 //   page previewing and committing one undo step, the picture multiplied over a filled
 //   page, and the document saved and opened again showing the same canvas.
 // - Filters: the effect panel's thumbnails, mosaic applied from its sliders, and the focus
-//   blur with its guide on the canvas, its centre dragged and confirmed.
+//   blur with its guide on the canvas, sized, softened, turned and moved there with a
+//   person's drags, and confirmed.
 // - G'MIC: "Add noise" previewing and applied as one undo step, the radial blur's centre
 //   dragged on the canvas, a preset style in one step and the custom stylize dialog.
 // - Adjustments: the brightness dialog previewing, cancelling and confirming as one undo
@@ -23,8 +24,10 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
+#include "fx/FxFocusGuide.h"
 #include "../support/lib/PrivateInstallation.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -82,6 +86,26 @@ QQuickItem *childNamed(QQuickItem *root, const QString &name)
         if (QQuickItem *found = childNamed(child, name))
             return found;
     return nullptr;
+}
+
+// The item's rectangle once it has stayed in place over a few frames: a list that has
+// stopped moving may still shift while its thumbnails arrive.
+QRect restingRect(QQuickItem *item)
+{
+    constexpr int kFrameMs = 20;
+    constexpr int kStillSamples = 3;
+    constexpr int kTimeoutMs = 10000;
+    QRect last = E2E::windowRect(item);
+    int still = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (still < kStillSamples && timer.elapsed() < kTimeoutMs) {
+        QTest::qWait(kFrameMs);
+        const QRect now = E2E::windowRect(item);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return last;
 }
 
 // Drags a slider's handle from its middle to the fraction `to` of its width.
@@ -468,9 +492,13 @@ private slots:
         QQuickItem *mosaic = childNamed(panel, QStringLiteral("effect_mosaic"));
         QVERIFY(mosaic);
         QTRY_VERIFY(!panel->property("moving").toBool());
-        // The entry's own signal: a real click, even once contentY has rested, still missed
-        // now and then on a loaded machine while the list settled.
-        QVERIFY(QMetaObject::invokeMethod(mosaic, "clicked"));
+        const QRect entry = restingRect(mosaic);
+        const QRect shownPart = E2E::windowRect(panel);
+        QVERIFY2(shownPart.contains(entry.center()), qPrintable(QStringLiteral("entry %1,%2 %3x%4 panel %5,%6 %7x%8")
+                     .arg(entry.x()).arg(entry.y()).arg(entry.width()).arg(entry.height())
+                     .arg(shownPart.x()).arg(shownPart.y()).arg(shownPart.width()).arg(shownPart.height())));
+        E2E::shot(QStringLiteral("11-mosaic-before-click"));
+        E2E::real::click(entry.center());
         QTRY_VERIFY(mosaic->property("checked").toBool());
         QQuickItem *apply = childNamed(panel, QStringLiteral("effectSlidersApply"));
         QVERIFY(apply);
@@ -510,16 +538,45 @@ private slots:
         QCOMPARE(plainPixels(), m_original);
         E2E::shot(QStringLiteral("13-focus-blur-band"));
 
-        // Dragging the centre handle down (with the select tool: the brush paints) moves the
-        // band, and the dialog's y follows.
+        // The handles, dragged with the select tool (the brush paints): the outer outline
+        // sizes the band, the inner one its sharp core, the stick turns it and the centre
+        // moves it; each time the dialog's slider follows.
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
-        QQuickItem *y = E2E::waitForItem(QStringLiteral("focusBlurYSlider"));
-        QVERIFY(y);
-        const double yBefore = y->property("value").toDouble();
-        E2E::drag(onPicture(0.5, 0.5), onPicture(0.5, 0.75));
-        QTRY_VERIFY(y->property("value").toDouble() > yBefore + 10);
+        const auto value = [](const char *slider) {
+            QQuickItem *item = E2E::waitForItem(QLatin1String(slider));
+            return item ? item->property("value").toDouble() : qQNaN();
+        };
+        // Where a point of the guide is on the screen, once the last preview rewrote it.
+        const auto handle = [&](Fx::FocusGuide::Point which) {
+            QTest::qWait(400);
+            const std::optional<QPointF> at = Fx::FocusGuide::point(m_picture->getDataPtr(), which);
+            const QSizeF size = m_picture->getSize();
+            return at ? onPicture(at->x() / size.width(), at->y() / size.height()) : QPoint();
+        };
+        const double sizeBefore = value("focusBlurSizeSlider");
+        QPoint from = handle(Fx::FocusGuide::OuterBottom);
+        E2E::real::drag(from, from + QPoint(0, 80));
+        QTRY_VERIFY(value("focusBlurSizeSlider") > sizeBefore + 4);
+
+        const double softBefore = value("focusBlurSoftnessSlider");
+        from = handle(Fx::FocusGuide::InnerBottom);
+        const QPoint centre = onPicture(0.5, 0.5);
+        E2E::real::drag(from, centre + (from - centre) / 2);
+        QTRY_VERIFY(value("focusBlurSoftnessSlider") < softBefore - 10);
+
+        // The stick stands 28 screen pixels above the outer outline; turned to 30°.
+        from = handle(Fx::FocusGuide::OuterTop) - QPoint(0, 28);
+        E2E::real::drag(from, centre + QPoint(60, -104));
+        QTRY_VERIFY(qAbs(value("focusBlurRotationSlider") - 30) <= 3);
+        QTRY_COMPARE(int(qint16(uchar(m_picture->getDataPtr().at(64)) | uchar(m_picture->getDataPtr().at(65)) << 8)),
+                     int(value("focusBlurRotationSlider")));
+        E2E::shot(QStringLiteral("14-focus-blur-turned"));
+
+        const double yBefore = value("focusBlurYSlider");
+        E2E::real::drag(centre, onPicture(0.5, 0.75));
+        QTRY_VERIFY(value("focusBlurYSlider") > yBefore + 10);
         QTRY_VERIFY(int(m_picture->getDataPtr().size()) == 66);
-        E2E::shot(QStringLiteral("14-focus-blur-moved"));
+        E2E::shot(QStringLiteral("15-focus-blur-moved"));
 
         // The mosaic was undone: the new step takes its place on the stack.
         const int steps = CUndoRedo::GetInstance()->index();
@@ -531,11 +588,11 @@ private slots:
         QVERIFY(m_picture->getDataPtr().isEmpty());
         QCOMPARE(E2E::window()->framework()->getValue(QStringLiteral("eventTransparent")).toString(),
                  QStringLiteral("enable"));
-        E2E::shot(QStringLiteral("15-focus-blur-confirmed"));
+        E2E::shot(QStringLiteral("16-focus-blur-confirmed"));
 
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
         QTRY_COMPARE(plainPixels(), m_original);
-        E2E::shot(QStringLiteral("16-undone"));
+        E2E::shot(QStringLiteral("17-undone"));
     }
 
     // --- G'MIC dialogs and styles, on colour fields.

@@ -4,11 +4,14 @@
 #include "CEngineCallLog.h"
 #include "CImageObject.h"
 #include "CPageInteraction.h"
+#include "CRegionObject.h"
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
 #include "ImagePackages.h"
 #include "fx/FxFocusBlur.h"
+#include "fx/FxFocusGuide.h"
+#include "fx/FxDistort.h"
 #include "fx/FxStylize.h"
 #include "fx/GmicRunner.h"
 
@@ -19,6 +22,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <algorithm>
@@ -157,9 +161,12 @@ public:
             focusParas.append(QVector<int>(static_cast<int *>(data), static_cast<int *>(data) + 5));
         if (type == 150)
             progress.append(param);
+        if (type == 152 && data)
+            focusMoves.append(QPointF(static_cast<float *>(data)[0], static_cast<float *>(data)[1]));
         return true;
     }
     QList<int> progress;
+    QList<QPointF> focusMoves;
     QList<QVector<double>> circleEvents;
     QList<QVector<int>> focusParas;
     int count(int code) const
@@ -243,6 +250,7 @@ private slots:
         m_notify.focusParas.clear();
         m_notify.circleEvents.clear();
         m_notify.progress.clear();
+        m_notify.focusMoves.clear();
     }
     void cleanup()
     {
@@ -671,6 +679,36 @@ private slots:
         QVERIFY(obj->isPreview());
     }
 
+    // Roll works in place along the cycles of its rows: every pixel lands where a plain
+    // copy would put it, whatever the shifts share with the sides.
+    void rollMovesEveryPixel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("one cycle of rows") << QSize(7, 5) << QPoint(3, 2);
+        QTest::newRow("rows in two cycles") << QSize(6, 8) << QPoint(1, 6);
+        QTest::newRow("across only") << QSize(9, 4) << QPoint(4, 0);
+        QTest::newRow("down only") << QSize(3, 9) << QPoint(0, 3);
+        QTest::newRow("backwards, beyond the size") << QSize(5, 6) << QPoint(-12, -7);
+    }
+
+    void rollMovesEveryPixel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, shift);
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgba(x, y, x * y, 255));
+        QImage rolled = picture;
+        QVERIFY(Fx::roll(rolled, shift.x(), shift.y(), nullptr));
+        const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                QCOMPARE(rolled.pixel(wrap(x + shift.x(), size.width()), wrap(y + shift.y(), size.height())),
+                         picture.pixel(x, y));
+    }
+
     void focusBlurSession()
     {
         CImageObject *obj = addImage(argbPattern(80, 60, false));
@@ -732,6 +770,20 @@ private slots:
         blurred(region, &cache, 0);
         blurred(region, &cache, 0);
         QCOMPARE(cache.computed(), 5);
+
+        // Without a cache a level is worked out only on the rows that blend from it: the
+        // same pixels as from whole levels.
+        Fx::FocusLevels whole;
+        for (int shape : {Fx::FocusRegion::Circle, Fx::FocusRegion::HorizontalBand, Fx::FocusRegion::VerticalBand})
+            for (double blur : {3.0, 8.0, 30.0}) {
+                Fx::FocusRegion r;
+                r.shape = shape;
+                r.blurRadius = blur;
+                r.radius = 0.4;
+                r.softness = 0.3;
+                r.rotation = 20;
+                QCOMPARE(blurred(r, nullptr, 0), blurred(r, &whole, 0));
+            }
     }
 
     // Distortions and the focus blur against pictures made once and looked at; a small
@@ -1104,6 +1156,184 @@ private slots:
         const QImage thumb = obj->getImageBySpecialProperty(200, 200, true, 202, block);
         QCOMPARE(thumb.size(), QSize(200, 100));
         QVERIFY(thumb.convertToFormat(QImage::Format_ARGB32) != plain.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // A guide of radius 0.5 and softness 0.5 on 400 × 300 units: centre (200, 150), outer
+    // half-axes 100, inner 50, the rotation handle 28 units above the outline.
+    void focusGuideDrag_data()
+    {
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QPointF>("press");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("centre moves") << 0.0 << QPointF(200, 150) << QPointF(100, 75) << "y" << 0.25;
+        QTest::newRow("outer right sizes") << 0.0 << QPointF(300, 150) << QPointF(340, 150) << "radius" << 0.7;
+        QTest::newRow("outer top sizes") << 0.0 << QPointF(200, 50) << QPointF(200, 30) << "radius" << 0.6;
+        QTest::newRow("turned outer right sizes") << 90.0 << QPointF(200, 250) << QPointF(200, 290) << "radius" << 0.7;
+        QTest::newRow("inner right softens") << 0.0 << QPointF(250, 150) << QPointF(280, 150) << "softness" << 0.8;
+        QTest::newRow("inner capped at the outline") << 0.0 << QPointF(250, 150) << QPointF(390, 150) << "softness" << 1.0;
+        QTest::newRow("stick turns") << 0.0 << QPointF(200, 22) << QPointF(100, 50) << "rotation" << -45.0;
+        QTest::newRow("turned stick turns back") << 30.0 << QPointF(264, 39) << QPointF(200, 10) << "rotation" << 0.0;
+    }
+
+    void focusGuideDrag()
+    {
+        QFETCH(double, rotation);
+        QFETCH(QPointF, press);
+        QFETCH(QPointF, to);
+        QFETCH(QString, field);
+        QFETCH(double, expected);
+        CImageObject *obj = addImage(argbPattern(400, 300, false));
+        m_page->setSelection({obj});
+        QCOMPARE(obj->getSize(), QSizeF(400, 300));
+        Fx::FocusRegion region;
+        region.rotation = rotation;
+        obj->getDataPtr() = Fx::FocusGuide::write(region, obj->getSize());
+        QVERIFY(obj->SetSpecialProperty(202, focusBlur(0, 30, QStringLiteral("preview")), true));
+        m_framework->setValue("eventTransparent", "disable");
+        const QPointF origin = obj->getClientRect().topLeft();
+        const QPointF position = obj->getPos();
+        const auto send = [&](QEvent::Type type, QPointF at) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setButton(Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            event.setScenePos(obj->mapToScene(origin + at));
+            return QCoreApplication::sendEvent(m_page->getScene(), &event);
+        };
+        QVERIFY(send(QEvent::GraphicsSceneMousePress, press));
+        QVERIFY(send(QEvent::GraphicsSceneMouseMove, to));
+        QVERIFY(send(QEvent::GraphicsSceneMouseRelease, to));
+        m_framework->setValue("eventTransparent", "enable");
+        QCOMPARE(obj->getPos(), position); // the guide took the drag, not the tool
+
+        const std::optional<Fx::FocusRegion> after = Fx::FocusGuide::read(obj->getDataPtr());
+        QVERIFY(after);
+        const QVariantMap values{{"x", after->x},           {"y", after->y}, {"radius", after->radius},
+                                 {"softness", after->softness}, {"rotation", after->rotation}};
+        QVERIFY2(std::abs(values.value(field).toDouble() - expected) < 1e-3,
+                 qPrintable(QString::number(values.value(field).toDouble())));
+        // The other values stay, and the window hears of the drag with the centre.
+        if (field != QLatin1String("radius"))
+            QVERIFY(std::abs(after->radius - region.radius) < 1e-3);
+        if (field != QLatin1String("y"))
+            QVERIFY(std::abs(after->y - 0.5) < 1e-3);
+        QCOMPARE(m_notify.focusMoves.size(), 1);
+        QVERIFY(std::abs(m_notify.focusMoves.first().y() - after->y) < 1e-6);
+        // The points follow: the record is the one the window would write for the region.
+        QCOMPARE(obj->getDataPtr(), Fx::FocusGuide::write(*after, obj->getSize()));
+        QVERIFY(obj->SetSpecialProperty(202, focusBlur(0, 30, QStringLiteral("cancel")), true));
+    }
+
+    // Away from the handles, or while the canvas takes its events itself, the guide stays.
+    void focusGuideLeavesOtherPresses()
+    {
+        CImageObject *obj = addImage(argbPattern(400, 300, false));
+        const QByteArray record = Fx::FocusGuide::write(Fx::FocusRegion(), obj->getSize());
+        obj->getDataPtr() = record;
+        QVERIFY(obj->SetSpecialProperty(202, focusBlur(0, 30, QStringLiteral("preview")), true));
+        const auto drag = [&](QPointF from, QPointF to) {
+            for (auto [type, at] : {std::pair{QEvent::GraphicsSceneMousePress, from}, {QEvent::GraphicsSceneMouseMove, to},
+                                    {QEvent::GraphicsSceneMouseRelease, to}}) {
+                QGraphicsSceneMouseEvent event(type);
+                event.setButton(Qt::LeftButton);
+                event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+                event.setScenePos(obj->mapToScene(obj->getClientRect().topLeft() + at));
+                QCoreApplication::sendEvent(m_page->getScene(), &event);
+            }
+        };
+        m_framework->setValue("eventTransparent", "enable");
+        drag(QPointF(200, 150), QPointF(100, 100));
+        m_framework->setValue("eventTransparent", "disable");
+        drag(QPointF(20, 280), QPointF(100, 100));
+        m_framework->setValue("eventTransparent", "enable");
+        QCOMPARE(obj->getDataPtr(), record);
+        QVERIFY(m_notify.focusMoves.isEmpty());
+        QVERIFY(obj->SetSpecialProperty(202, focusBlur(0, 30, QStringLiteral("cancel")), true));
+    }
+
+    // The magic pen's fill on a 100 × 50 picture: the service's picture (solid red, at
+    // another size) pasted through the painted mask, feathered by 2 pixels.
+    void aiFill_data()
+    {
+        QTest::addColumn<QString>("mask");   // "file": a mask file; "region": a page region; "" none
+        QTest::addColumn<QString>("key");    // "8bit": as the window writes it
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("resultReads");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("mask file") << "file" << "8bit" << "confirm" << true << true;
+        QTest::newRow("mask file as a file URL") << "url" << "8bit" << "confirm" << true << true;
+        QTest::newRow("page region") << "region" << "8bit" << "confirm" << true << true;
+        QTest::newRow("no mask at all") << "" << "8bit" << "confirm" << true << false;
+        QTest::newRow("key as a Qt string") << "file" << "qstring" << "confirm" << true << false;
+        QTest::newRow("preview") << "file" << "8bit" << "preview" << true << false;
+        QTest::newRow("result missing") << "file" << "8bit" << "confirm" << false << false;
+        QTest::newRow("cut short") << "file" << "cut" << "confirm" << true << false;
+    }
+
+    void aiFill()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, key);
+        QFETCH(QString, action);
+        QFETCH(bool, resultReads);
+        QFETCH(bool, applied);
+        const QImage fixture = argbPattern(100, 50, false);
+        CImageObject *obj = addImage(fixture);
+        // In the object's pixels; the pen's round caps lie beside the picture.
+        const QRect painted = mask == QLatin1String("region") ? QRect(0, 15, 100, 20) : QRect(30, 15, 40, 20);
+        QTemporaryDir dir;
+        const QString result = dir.filePath(QStringLiteral("result.png"));
+        if (resultReads)
+            QVERIFY(solid(200, 100, qRgb(255, 0, 0)).save(result));
+        QString maskRef;
+        if (mask == QLatin1String("file") || mask == QLatin1String("url")) {
+            // At the size the service got: twice the object's pixels.
+            QImage maskPicture(200, 100, QImage::Format_RGB32);
+            maskPicture.fill(Qt::black);
+            QPainter(&maskPicture).fillRect(QRect(painted.topLeft() * 2, painted.size() * 2), Qt::white);
+            maskRef = dir.filePath(QStringLiteral("mask.png"));
+            QVERIFY(maskPicture.save(maskRef));
+            if (mask == QLatin1String("url"))
+                maskRef = QUrl::fromLocalFile(maskRef).toString();
+        } else if (mask == QLatin1String("region")) {
+            m_framework->setValue(QStringLiteral("ai_magic_pen_width"), painted.height());
+            auto *region = new CRegionObject(0, m_page);
+            const double y = painted.top() + painted.height() / 2.0;
+            region->setPagePoints({QPointF(-30, y), QPointF(130, y)});
+            m_page->addObject(region, region->getPos(), false, false);
+            QCOMPARE(region->pageOutline().boundingRect().toRect() & QRect(0, 0, 100, 50), painted);
+        }
+        QByteArray block;
+        QDataStream out(&block, QIODevice::WriteOnly);
+        out << qint32(109);
+        if (key == QLatin1String("qstring"))
+            out << QStringLiteral("ai_fill");
+        else
+            out << "ai_fill"; // 8-bit: length 8, the seven letters and a zero
+        out << action << result << maskRef;
+        if (key == QLatin1String("cut"))
+            block.chop(3);
+        const int steps = CUndoRedo::GetInstance()->count();
+        QCOMPARE(obj->SetSpecialProperty(202, block, false), applied);
+        const QImage after = pixelsOf(obj);
+        if (!applied) {
+            QCOMPARE(after, fixture);
+            QCOMPARE(CUndoRedo::GetInstance()->count(), steps);
+            return;
+        }
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        constexpr int kFeather = 2;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                const QPoint p(x, y);
+                if (painted.adjusted(kFeather + 1, kFeather + 1, -kFeather - 1, -kFeather - 1).contains(p))
+                    QVERIFY2(after.pixel(p) == qRgb(255, 0, 0), qPrintable(QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(after.pixel(p), 0, 16)));
+                else if (!painted.adjusted(-kFeather - 1, -kFeather - 1, kFeather + 1, kFeather + 1).contains(p))
+                    QVERIFY2(after.pixel(p) == fixture.pixel(p), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(pixelsOf(obj), fixture);
     }
 
     void gmicGuideDrag()

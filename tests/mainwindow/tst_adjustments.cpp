@@ -42,6 +42,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -1107,6 +1108,10 @@ private slots:
         QVERIFY(image->isPreview());
         QCOMPARE(image->getDataPtr(), FocusBlurRecord::guide(preview, QSizeF(800, 600)));
         QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("disable"));
+        // The dialog reads the region back from the guide after a drag on the canvas.
+        const QVariantMap guide = window()->getFocusBlurGuide();
+        for (const char *key : {"shape_type", "x", "y", "radius", "softness", "midpoint", "aspect_ratio", "rotation"})
+            QVERIFY2(std::abs(guide.value(key).toDouble() - preview.value(key).toDouble()) < 1e-3, key);
 
         // Exactly 8192 × 8192 is committed.
         image->claimedSize = QSize(8192, 8192);

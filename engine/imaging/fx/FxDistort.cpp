@@ -6,6 +6,8 @@
 #include <QTransform>
 
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace Fx {
 
@@ -128,12 +130,21 @@ bool roll(QImage &image, int dx, int dy, const StopFlag *stop)
     dy = wrap(dy, h);
     if (dx == 0 && dy == 0)
         return true;
-    const QImage source = image.copy();
-    return forRows(h, stop, [&](int y) {
-        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(wrap(y - dy, h)));
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+    // In place, without a second picture: rows move along the cycles of y → y + dy, each
+    // turned by dx on its way, and a cycle keeps only its first row aside.
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto rowAt = [&](int y) { return reinterpret_cast<QRgb *>(bits + stride * y); };
+    const auto turnedInto = [&](const QRgb *from, QRgb *row) {
         std::copy(from + (w - dx), from + w, row);
         std::copy(from, from + (w - dx), row + dx);
+    };
+    return forRows(std::gcd(h, dy), stop, [&](int start) {
+        const std::vector<QRgb> first(rowAt(start), rowAt(start) + w);
+        int y = start;
+        for (int from = wrap(y - dy, h); from != start; y = from, from = wrap(y - dy, h))
+            turnedInto(rowAt(from), rowAt(y));
+        turnedInto(first.data(), rowAt(y));
     });
 }
 

@@ -3,7 +3,12 @@
 #include "FxBands.h"
 #include "ImageBlur.h"
 
+#include <QPainter>
+#include <QTransform>
+
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace Fx {
 
@@ -16,50 +21,128 @@ constexpr double kMaxSize = 5.0;
 // Levels above this radius blur a reduced copy, which costs far less and looks the same.
 constexpr int kDirectRadius = 8;
 constexpr double kPi = 3.14159265358979323846;
+// Blend weights between two levels, in 1/256.
+constexpr int kWeightShift = 8;
+constexpr int kWeightOne = 1 << kWeightShift;
 
 double finiteIn(double v, double lo, double hi, double fallback)
 {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
 
-QImage blurredLevel(const QImage &argb, int radius)
+// Which levels each row of the picture blends from (all when none is given).
+using RowLevels = std::vector<std::array<bool, kLevels>>;
+
+// A direct level only over the rows that use it, each run of rows blurred with enough
+// rows around it that the box passes see what they would see in the whole picture.
+QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bool> &used)
 {
-    QImage soft = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (radius <= kDirectRadius) {
-        boxBlurImage(soft, radius);
-    } else {
-        const double factor = double(radius) / kDirectRadius;
-        const QSize small(std::max(1, int(argb.width() / factor)), std::max(1, int(argb.height() / factor)));
-        QImage reduced = soft.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        boxBlurImage(reduced, kDirectRadius);
-        soft = reduced.scaled(argb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int h = premultiplied.height(), w = premultiplied.width();
+    // Three box passes of (radius + 2) / 3 reach no further than radius + 2 rows.
+    const int margin = radius + 3;
+    QImage out(premultiplied.size(), premultiplied.format()); // rows nobody uses stay unread
+    for (int y = 0; y < h;) {
+        if (!used[size_t(y)]) {
+            ++y;
+            continue;
+        }
+        int last = y;
+        for (int next = y + 1; next < h && next <= last + 2 * margin; ++next)
+            if (used[size_t(next)])
+                last = next;
+        const int from = std::max(0, y - margin), to = std::min(h - 1, last + margin);
+        QImage band = premultiplied.copy(0, from, w, to - from + 1);
+        boxBlurImage(band, radius);
+        for (int row = y; row <= last; ++row)
+            std::memcpy(out.scanLine(row), band.constScanLine(row - from), size_t(w) * sizeof(QRgb));
+        y = last + 1;
     }
-    return soft.convertToFormat(QImage::Format_ARGB32);
+    return out;
 }
 
-bool computeLevels(const QImage &argb, int top, FocusLevelImages &out, const StopFlag *stop)
+// premultiplied in, premultiplied out: the levels are blended as they are.
+QImage blurredLevel(const QImage &premultiplied, int radius, const RowLevels *uses, int level)
+{
+    const int h = premultiplied.height();
+    const auto rowsOf = [&](int rows) {
+        // The level's rows in a picture `rows` high, with the rows a smooth enlargement reads.
+        std::vector<bool> used(size_t(rows), false);
+        for (int y = 0; y < h; ++y) {
+            if (!(*uses)[size_t(y)][size_t(level)])
+                continue;
+            const int at = int(std::floor((y + 0.5) * rows / h - 0.5));
+            for (int r = std::max(0, at - 1); r <= std::min(rows - 1, at + 2); ++r)
+                used[size_t(r)] = true;
+        }
+        return used;
+    };
+    if (radius <= kDirectRadius) {
+        if (uses) {
+            std::vector<bool> used(size_t(h), false);
+            for (int y = 0; y < h; ++y)
+                used[size_t(y)] = (*uses)[size_t(y)][size_t(level)];
+            return blurredRows(premultiplied, radius, used);
+        }
+        QImage soft = premultiplied.copy();
+        boxBlurImage(soft, radius);
+        return soft;
+    }
+    const double factor = double(radius) / kDirectRadius;
+    const QSize small(std::max(1, int(premultiplied.width() / factor)), std::max(1, int(premultiplied.height() / factor)));
+    QImage reduced = premultiplied.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (uses)
+        reduced = blurredRows(reduced, kDirectRadius, rowsOf(reduced.height()));
+    else
+        boxBlurImage(reduced, kDirectRadius);
+    if (!uses)
+        return reduced.scaled(premultiplied.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Enlarged as scaled() enlarges (a smooth painter), only over the rows that use it.
+    QImage out(premultiplied.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(QTransform::fromScale(double(out.width()) / reduced.width(),
+                                               double(out.height()) / reduced.height()));
+    for (int y = 0; y < h;) {
+        if (!(*uses)[size_t(y)][size_t(level)]) {
+            ++y;
+            continue;
+        }
+        int last = y;
+        while (last + 1 < h && (*uses)[size_t(last + 1)][size_t(level)])
+            ++last;
+        painter.setClipRect(painter.transform().inverted().mapRect(QRectF(0, y, out.width(), last - y + 1)));
+        painter.drawImage(QPointF(0, 0), reduced);
+        y = last + 1;
+    }
+    return out;
+}
+
+bool computeLevels(const QImage &premultiplied, int top, FocusLevelImages &out, const StopFlag *stop,
+                   const RowLevels *uses = nullptr)
 {
     for (int k = 1; k <= kLevels; ++k) {
         if (stopped(stop))
             return false;
-        out[size_t(k - 1)] = blurredLevel(argb, std::max(1, top * k / kLevels));
+        out[size_t(k - 1)] = blurredLevel(premultiplied, std::max(1, top * k / kLevels), uses, k - 1);
     }
     return true;
 }
 
 } // namespace
 
-bool FocusLevels::get(const QImage &argb, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop)
+bool FocusLevels::get(const QImage &premultiplied, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop)
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (key != 0 && key == m_key && top == m_top && m_levels[0].size() == argb.size()) {
+        if (key != 0 && key == m_key && top == m_top && m_levels[0].size() == premultiplied.size()) {
             out = m_levels;
             return true;
         }
     }
     FocusLevelImages fresh;
-    if (!computeLevels(argb, top, fresh, stop))
+    if (!computeLevels(premultiplied, top, fresh, stop))
         return false;
     QMutexLocker lock(&m_mutex);
     ++m_computed;
@@ -164,27 +247,56 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
     const int top = int(std::lround(region.blurRadius));
     if (top == 0)
         return true;
-    FocusLevelImages blurred;
-    if (!(cache ? cache->get(image, key, top, blurred, stop) : computeLevels(image, top, blurred, stop)))
-        return false;
-    const QImage levels[kLevels + 1] = {image, blurred[0], blurred[1], blurred[2], blurred[3]};
-    QImage out(image.size(), QImage::Format_ARGB32);
+    // One premultiplied copy feeds every level; pixels that stay sharp come from the picture.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Where each pixel sits between the levels, in 1/256 of a level, worked out once.
     const Outline outline = outlineOf(region, image.width(), image.height());
-    const bool done = forRows(image.height(), stop, [&](int y) {
+    const int w = image.width(), h = image.height();
+    constexpr int kTopStep = kLevels * kWeightOne;
+    std::vector<quint16> steps(size_t(w) * size_t(h));
+    RowLevels uses(static_cast<size_t>(h));
+    const bool mapped = forRows(h, stop, [&](int y) {
+        quint16 *row = steps.data() + size_t(y) * size_t(w);
+        int lowest = kTopStep, highest = 0;
+        for (int x = 0; x < w; ++x) {
+            const int step = std::clamp(int(std::lround(amountOf(region, outline, x + 0.5, y + 0.5) * kTopStep)), 0,
+                                        kTopStep);
+            row[x] = quint16(step);
+            lowest = std::min(lowest, step);
+            highest = std::max(highest, step);
+        }
+        for (int k = 1; k <= kLevels; ++k)
+            uses[size_t(y)][size_t(k - 1)] = highest > (k - 1) * kWeightOne && lowest < (k + 1) * kWeightOne;
+    });
+    if (!mapped)
+        return false;
+    FocusLevelImages blurred;
+    // Levels kept for previews of other regions are whole; used once, a level is worked out
+    // only on the rows whose pixels blend from it.
+    if (!(cache ? cache->get(premultiplied, key, top, blurred, stop)
+                : computeLevels(premultiplied, top, blurred, stop, &uses)))
+        return false;
+    const QImage *levels[kLevels + 1] = {&premultiplied, &blurred[0], &blurred[1], &blurred[2], &blurred[3]};
+    QImage out(image.size(), QImage::Format_ARGB32);
+    const bool done = forRows(h, stop, [&](int y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const double pos = amountOf(region, outline, x + 0.5, y + 0.5) * kLevels;
-            const int lower = std::min(int(pos), kLevels), upper = std::min(lower + 1, kLevels);
-            const double f = pos - lower;
-            const QRgb a = reinterpret_cast<const QRgb *>(levels[lower].constScanLine(y))[x];
-            if (f <= 0.0) {
-                row[x] = a;
+        const QRgb *sharp = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const quint16 *step = steps.data() + size_t(y) * size_t(w);
+        const QRgb *level[kLevels + 1];
+        for (int k = 0; k <= kLevels; ++k)
+            level[k] = reinterpret_cast<const QRgb *>(levels[k]->constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int lower = step[x] >> kWeightShift, weight = step[x] & (kWeightOne - 1);
+            if (weight == 0) {
+                row[x] = lower == 0 ? sharp[x] : qUnpremultiply(level[lower][x]);
                 continue;
             }
-            const QRgb b = reinterpret_cast<const QRgb *>(levels[upper].constScanLine(y))[x];
-            auto mix = [&](int va, int vb) { return int(std::lround(va + (vb - va) * f)); };
-            row[x] = qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
-                           mix(qAlpha(a), qAlpha(b)));
+            const QRgb a = level[lower][x], b = level[lower + 1][x];
+            auto mix = [weight](int va, int vb) { return va + (((vb - va) * weight + kWeightOne / 2) >> kWeightShift); };
+            // Rounding must not lift a colour above its alpha.
+            const int alpha = mix(qAlpha(a), qAlpha(b));
+            row[x] = qUnpremultiply(qRgba(std::min(mix(qRed(a), qRed(b)), alpha), std::min(mix(qGreen(a), qGreen(b)), alpha),
+                                          std::min(mix(qBlue(a), qBlue(b)), alpha), alpha));
         }
     });
     if (!done)

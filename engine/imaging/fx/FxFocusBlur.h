@@ -42,8 +42,9 @@ using FocusLevelImages = std::array<QImage, kFocusLevels>;
 class FocusLevels
 {
 public:
-    // The levels of argb for the top radius; key names the source's pixels (0: never kept).
-    bool get(const QImage &argb, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop);
+    // The levels (premultiplied) of a premultiplied picture for the top radius; key names
+    // the source's pixels (0: never kept).
+    bool get(const QImage &premultiplied, quint64 key, int top, FocusLevelImages &out, const StopFlag *stop);
     void clear();
     // How many times levels were computed rather than reused.
     int computed() const;

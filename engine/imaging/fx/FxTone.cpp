@@ -1,5 +1,7 @@
 #include "FxTone.h"
 
+#include "FxBands.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,17 +12,20 @@ namespace {
 inline uchar clampByte(double v) { return uchar(std::lround(std::clamp(v, 0.0, 255.0))); }
 inline uchar clampByte(int v) { return uchar(std::clamp(v, 0, 255)); }
 
+// Pure per-pixel functions: the rows go to the pool in bands.
 template <typename PixelFn>
 bool forEachPixel(QImage &image, const StopFlag *stop, PixelFn fn)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        if (stopped(stop))
-            return false;
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+    if (image.isNull())
+        return !stopped(stop);
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width();
+    return forRows(image.height(), stop, [&](int y) {
+        QRgb *row = reinterpret_cast<QRgb *>(bits + stride * y);
+        for (int x = 0; x < width; ++x)
             row[x] = fn(row[x]);
-    }
-    return true;
+    });
 }
 
 // Hue in degrees 0..360, saturation and lightness 0..1.
@@ -419,18 +424,19 @@ bool threshold(QImage &image, int threshold, const StopFlag *stop)
     constexpr int kLumaScale = 32;
     const int limit = std::clamp(threshold, 0, 256) * kLumaScale;
     constexpr QRgb kAlpha = 0xff000000u, kWhite = 0x00ffffffu;
+    if (image.isNull())
+        return !stopped(stop);
     const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        if (stopped(stop))
-            return false;
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    return forRows(image.height(), stop, [&](int y) {
+        QRgb *row = reinterpret_cast<QRgb *>(bits + stride * y);
         for (int x = 0; x < width; ++x) {
             const QRgb p = row[x];
             const int sum = 11 * int((p >> 16) & 0xff) + 16 * int((p >> 8) & 0xff) + 5 * int(p & 0xff);
             row[x] = (p & kAlpha) | (sum < limit ? 0u : kWhite);
         }
-    }
-    return true;
+    });
 }
 
 bool vibrance(QImage &image, double vibrance, double saturation, const StopFlag *stop)
