@@ -5,6 +5,7 @@
 #include "CMultiPageController.h"
 #include "CMaterialController.h"
 #include "CColorController.h"
+#include "CEvaluateController.h"
 #include "CPadController.h"
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
@@ -62,6 +63,8 @@ CVDAppInstance::~CVDAppInstance()
     m_shapeToolController = nullptr;
     delete m_colorController;
     m_colorController = nullptr;
+    delete m_evaluateController;
+    m_evaluateController = nullptr;
     delete m_frontendController;
     m_frontendController = nullptr;
     delete m_packageDownloadController;
@@ -140,6 +143,8 @@ void CVDAppInstance::init()
         m_shapeToolController = new CShapeToolController;
     if (!m_colorController)
         m_colorController = new CColorController;
+    if (!m_evaluateController)
+        m_evaluateController = new CEvaluateController;
     if (!m_frontendController)
         m_frontendController = new CFrontendController;
     queryMessageTimer();

@@ -23,6 +23,7 @@ class CShapeToolController;
 class CColorController;
 class CVDPackageDownloadController;
 class CAIGCController;
+class CEvaluateController;
 class CPlatformAPI;
 class CVDAppSetting;
 class QSettings;
@@ -78,6 +79,8 @@ public:
     CColorController *getColorController() const { return m_colorController; }
     // The AI generation controller (CVDAppInstanceAigc.cpp).
     CAIGCController *getAIGCController() const { return m_aigcController; }
+    // The picture evaluation controller.
+    CEvaluateController *getEvaluateController() const { return m_evaluateController; }
     QSettings *transferSettings() const { return m_transferSettings; }
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
@@ -290,6 +293,7 @@ private:
     CShapeToolController *m_shapeToolController = nullptr;
     CColorController *m_colorController = nullptr;
     CAIGCController *m_aigcController = nullptr;
+    CEvaluateController *m_evaluateController = nullptr;
     CMainControllerConfig *m_mainControllerConfig = nullptr;
     CMainController *m_mainController = nullptr;
     CSendFileModel *m_transferListModel = nullptr;
