@@ -154,6 +154,9 @@ private slots:
         E2E::shot(QStringLiteral("04-history"));
         QVERIFY(E2E::real::click(QStringLiteral("evaluateHistoryItem_0")));
         QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), Wait));
+        // The detail page covers the list.
+        QTRY_VERIFY(!E2E::item(QStringLiteral("evaluateHistoryPage"))
+                    || !E2E::item(QStringLiteral("evaluateHistoryPage"))->isVisible());
         QTRY_VERIFY(E2E::itemText(QStringLiteral("evaluateTotalScore")).startsWith(QLatin1String("86 ")));
         QCOMPARE(E2E::itemText(QStringLiteral("evaluateDescription")), Description);
         // The pictures made in the same style came back with it.

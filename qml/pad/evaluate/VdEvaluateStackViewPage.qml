@@ -89,11 +89,6 @@ Rectangle {
         id: stack
         objectName: "evaluateStackView"
         anchors.fill: parent
-        // Pages change at once: the driver and the person see the new page without waiting.
-        pushEnter: null
-        pushExit: null
-        popEnter: null
-        popExit: null
     }
 
     Loader {

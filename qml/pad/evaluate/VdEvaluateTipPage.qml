@@ -36,6 +36,7 @@ Rectangle {
                 width: parent.width
                 text: tip.question
                 sizeKey: "font16"
+                colorKey: "dialogText"
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
             }
