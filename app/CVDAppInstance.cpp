@@ -5,6 +5,7 @@
 #include "CMultiPageController.h"
 #include "CMaterialController.h"
 #include "CColorController.h"
+#include "CEvaluateController.h"
 #include "CPadController.h"
 #include "CPeScreenManage.h"
 #include "CVoiceToTextController.h"
@@ -64,6 +65,8 @@ CVDAppInstance::~CVDAppInstance()
     m_shapeToolController = nullptr;
     delete m_colorController;
     m_colorController = nullptr;
+    delete m_evaluateController;
+    m_evaluateController = nullptr;
     delete m_voiceToTextController;
     m_voiceToTextController = nullptr;
     delete m_screenManage;
@@ -146,6 +149,8 @@ void CVDAppInstance::init()
         m_shapeToolController = new CShapeToolController;
     if (!m_colorController)
         m_colorController = new CColorController;
+    if (!m_evaluateController)
+        m_evaluateController = new CEvaluateController;
     if (!m_voiceToTextController) {
         m_voiceToTextController = new CVoiceToTextController;
         // The AI tool bar hears dictation through the editing page's controller.

@@ -23,6 +23,7 @@ class CShapeToolController;
 class CColorController;
 class CVDPackageDownloadController;
 class CAIGCController;
+class CEvaluateController;
 class CPeScreenManage;
 class CVoiceToTextController;
 class CPlatformAPI;
@@ -80,6 +81,8 @@ public:
     CColorController *getColorController() const { return m_colorController; }
     // The AI generation controller (CVDAppInstanceAigc.cpp).
     CAIGCController *getAIGCController() const { return m_aigcController; }
+    // The picture evaluation controller.
+    CEvaluateController *getEvaluateController() const { return m_evaluateController; }
     CVoiceToTextController *getVoiceToTextController() const { return m_voiceToTextController; }
     CPeScreenManage *getScreenManage() const { return m_screenManage; }
     QSettings *transferSettings() const { return m_transferSettings; }
@@ -294,6 +297,7 @@ private:
     CShapeToolController *m_shapeToolController = nullptr;
     CColorController *m_colorController = nullptr;
     CAIGCController *m_aigcController = nullptr;
+    CEvaluateController *m_evaluateController = nullptr;
     CVoiceToTextController *m_voiceToTextController = nullptr;
     CPeScreenManage *m_screenManage = nullptr;
     CMainControllerConfig *m_mainControllerConfig = nullptr;

@@ -3,6 +3,7 @@
 #include "CFramework.h"
 #include "CBezierPanel.h"
 #include "CDrawPanel.h"
+#include "CEvaluateController.h"
 #include "CVDGraphicsView.h"
 #include "CPageThumbnailView.h"
 #include "CShapeToolController.h"
@@ -105,6 +106,7 @@ void registerQmlTypes()
     qmlRegisterType<CShapeToolController>("com.lumaroo.CShapeToolController", 1, 0, "CShapeToolController");
     qmlRegisterType<VdQrcode>("com.lumaroo.VdQrcode", 1, 0, "VdQrcode");
     qmlRegisterType<PnImage>("com.lumaroo.PnImage", 1, 0, "PnImage");
+    qmlRegisterType<CEvaluateController>("com.lumaroo.CEvaluateController", 1, 0, "CEvaluateController");
     // The canvas cut answers QML with its view.
     qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");
 }

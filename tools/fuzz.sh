@@ -29,6 +29,8 @@ cp tests/data/hostile/doc_zip/* tests/data/documents/*.pvd "$CORPUS/native_docum
 cp tests/data/hostile/object_json/* "$CORPUS/object_json/"
 mkdir -p "$CORPUS/transfer_frames"
 cp tests/data/hostile/transfer_frames/* "$CORPUS/transfer_frames/"
+mkdir -p "$CORPUS/evaluation"
+cp tests/data/hostile/evaluation/* "$CORPUS/evaluation/"
 # Picture findings lead with the byte by which their harness chose its mode.
 seed() { mkdir -p "$CORPUS/$1"; cp "tests/data/hostile/pictures/$2" "$CORPUS/$1/"; }
 seed viewer_loader exif-viewer-jpeg-declared-23000x23000.bin

@@ -2,6 +2,7 @@
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
 
+#include "CEvaluateController.h"
 #include "CAIGCController.h"
 #include "CAdvanceRawReader.h"
 #include "CFuncParamManage.h"
@@ -193,6 +194,9 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("AIGCStyleModelFlux"), aigc ? aigc->getAIGCStyleModelFlux() : nullptr},
         {QStringLiteral("AIGCStyleModelImgVideo"), aigc ? aigc->getAIGCStyleModelImgVideo() : nullptr},
         {QStringLiteral("AIGCImageToVideoRecords"), aigc ? aigc->getAIGCImageToVideoRecords() : nullptr},
+        {QStringLiteral("evaluateController"), appInstance->getEvaluateController()},
+        {QStringLiteral("evaluateHistoryListModel"),
+         appInstance->getEvaluateController() ? appInstance->getEvaluateController()->getEvaluateHistoryList() : nullptr},
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
         {QStringLiteral("padController"), appInstance->getPadController()},

@@ -2,6 +2,7 @@
 // remembered login, the WeChat QR login and the personal page.
 #include "CVDMainWindow.h"
 
+#include "CEvaluateController.h"
 #include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -39,13 +40,15 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 void CVDMainWindow::doSolveTokenExpired()
 {
-    // The evaluation page is not built; nothing to leave.
     const auto logOffWithMessage = [this] {
         CVDAppSetting::GetInstance()->setUserLogon(false);
         showMsgBox(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
                    translated(QStringLiteral("IDS_MSG_TOKEN_EXPIRED"), QStringLiteral("token has expired")),
                    kMsgBoxOk, kMsgBoxWarning, false);
     };
+    CEvaluateController *evaluation = CVDAppInstance::GetInstance()->getEvaluateController();
+    if (evaluation && evaluation->isEvaluateModuleForeground())
+        evaluation->exitEvaluateModule();
     CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
     if (pad && pad->isPresentingCanvasEditingPage()) {
         // The message waits until the presented document has closed.

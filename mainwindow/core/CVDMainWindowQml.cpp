@@ -2,6 +2,7 @@
 // interface (property accessors, relays and small state).
 #include "CVDMainWindow.h"
 
+#include "CEvaluateController.h"
 #include "CFuncParamManage.h"
 #include "CAIGCBaseInfo.h"
 #include "CAIGCController.h"
@@ -94,8 +95,9 @@ void CVDMainWindow::initQmlView()
          appInstance->getPadController() ? appInstance->getPadController()->getKeyPermissionStatusList() : nullptr},
         {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("communityController"), nullptr},
-        {QStringLiteral("evaluateController"), nullptr},
-        {QStringLiteral("evaluateHistoryListModel"), nullptr},
+        {QStringLiteral("evaluateController"), appInstance->getEvaluateController()},
+        {QStringLiteral("evaluateHistoryListModel"),
+         appInstance->getEvaluateController() ? appInstance->getEvaluateController()->getEvaluateHistoryList() : nullptr},
         {QStringLiteral("operGuideController"), nullptr},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},

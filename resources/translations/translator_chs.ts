@@ -8,6 +8,18 @@
         <translation>无法在此处写入配置文件。</translation>
     </message>
     <message>
+        <source>IDS_EVALUATE_DATA_NOT_COMPLETE</source>
+        <translation>评价未能完成，请重试。</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GENERATE_SAME_STYLE_FAILED</source>
+        <translation>同款图片生成失败，请重试。</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_MINUTE</source>
+        <translation>分</translation>
+    </message>
+    <message>
         <source>IDS_COLORSPACE_DIALOG_TIP13</source>
         <translation>无法读取配置文件。</translation>
     </message>

@@ -28,6 +28,18 @@
         <translation>Aigc</translation>
     </message>
     <message>
+        <source>IDS_EVALUATE_DATA_NOT_COMPLETE</source>
+        <translation>The evaluation could not be completed. Please try again.</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GENERATE_SAME_STYLE_FAILED</source>
+        <translation>Pictures in the same style could not be made. Please try again.</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_MINUTE</source>
+        <translation>points</translation>
+    </message>
+    <message>
         <source>IDS_AIGC_DOWNLOAD_FILE_ERROR</source>
         <translation>file error</translation>
     </message>

@@ -264,6 +264,63 @@ Item {
                     }
                 }
             }
+            // Asks the service to judge the canvas; the evaluation pages open when it answers.
+            VdIconButton {
+                id: evaluateButton
+                objectName: "topEvaluate"
+                readonly property var controller: typeof evaluateController !== "undefined" ? evaluateController : null
+                // The evaluation this bar follows, while it runs.
+                property string pendingId: ""
+                visible: controller !== null
+                iconName: "rating"
+                checked: pendingId !== ""
+                tip: pendingId !== "" ? appTranslator.getString("IDS_WORK_COMMENT_EVALUATING", "Evaluating the picture…")
+                                      : appTranslator.getString("IDS_WORK_COMMENT_EVALUATE", "Evaluate")
+                onClicked: {
+                    if (pendingId !== "")
+                        return
+                    var id = controller.generateEvaluateForCanvasSnapShot()
+                    controller.doNotifyUUID(id)
+                    if (controller.getEvalluateState() === 2)
+                        controller.showAlertMessage(controller.getLastErrorMessage(), "")
+                    else
+                        pendingId = id
+                }
+                Connections {
+                    target: evaluateButton.controller
+                    function onNotifyPicEvaluateCompleted(uuid) {
+                        if (uuid !== evaluateButton.pendingId)
+                            return
+                        evaluateButton.pendingId = ""
+                        evaluateButton.controller.pushEvaluateInfoToStack()
+                        appMainWindow.doShowDialog("./pad/evaluate/VdEvaluateStackViewPage.qml", "uuid=" + uuid, true, 0, 0,
+                                                   appSetting.getScreenWidth(), appSetting.getScreenHeight(), true)
+                    }
+                    function onNotifyEvaluateStateChanged(uuid, state) {
+                        if (uuid !== evaluateButton.pendingId || (state !== 2 && state !== 4))
+                            return
+                        evaluateButton.pendingId = ""
+                        evaluateButton.controller.showAlertMessage(evaluateButton.controller.getLastErrorMessage(), "")
+                    }
+                }
+            }
+            VdIconButton {
+                id: historyButton
+                objectName: "topEvaluateHistory"
+                readonly property var controller: typeof evaluateController !== "undefined" ? evaluateController : null
+                property bool hasHistory: controller ? controller.hasEvaluateHistoryData() : false
+                visible: controller !== null
+                enabled: hasHistory
+                iconName: "view-history"
+                tip: appTranslator.getString("IDS_WORK_COMMENT_HISTORY", "Evaluation history")
+                onClicked: appMainWindow.doShowDialog("./pad/evaluate/VdEvaluateStackViewPage.qml", "mode=history", true, 0, 0,
+                                                      appSetting.getScreenWidth(), appSetting.getScreenHeight(), true)
+                Connections {
+                    target: historyButton.controller
+                    function onNotifyHistoryDataChanged() { historyButton.hasHistory = historyButton.controller.hasEvaluateHistoryData() }
+                    function onNotifyReadHistoryListCompleted() { historyButton.hasHistory = historyButton.controller.hasEvaluateHistoryData() }
+                }
+            }
             VdIconButton {
                 objectName: "topPageBar"
                 visible: bar.pageButtonsShown
