@@ -5,6 +5,8 @@
 #include "CMultiPageController.h"
 #include "CMaterialController.h"
 #include "CColorController.h"
+#include "CCommunityController.h"
+#include "COperGuideController.h"
 #include "CPadController.h"
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
@@ -58,6 +60,10 @@ CVDAppInstance::~CVDAppInstance()
     m_materialController = nullptr;
     delete m_padController;
     m_padController = nullptr;
+    delete m_communityController;
+    m_communityController = nullptr;
+    delete m_operGuideController;
+    m_operGuideController = nullptr;
     delete m_shapeToolController;
     m_shapeToolController = nullptr;
     delete m_colorController;
@@ -140,6 +146,10 @@ void CVDAppInstance::init()
         m_shapeToolController = new CShapeToolController;
     if (!m_colorController)
         m_colorController = new CColorController;
+    if (!m_communityController)
+        m_communityController = new CCommunityController;
+    if (!m_operGuideController)
+        m_operGuideController = new COperGuideController;
     if (!m_frontendController)
         m_frontendController = new CFrontendController;
     queryMessageTimer();

@@ -8,6 +8,8 @@
 
 #include "AlbumInfoManager.h"
 #include "CColorController.h"
+#include "CCommunityController.h"
+#include "COperGuideController.h"
 #include "CLocalCacheManage.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
@@ -92,10 +94,10 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("padUserPermissionListModel"),
          appInstance->getPadController() ? appInstance->getPadController()->getKeyPermissionStatusList() : nullptr},
         {QStringLiteral("colorController"), appInstance->getColorController()},
-        {QStringLiteral("communityController"), nullptr},
+        {QStringLiteral("communityController"), appInstance->getCommunityController()},
         {QStringLiteral("evaluateController"), nullptr},
         {QStringLiteral("evaluateHistoryListModel"), nullptr},
-        {QStringLiteral("operGuideController"), nullptr},
+        {QStringLiteral("operGuideController"), appInstance->getOperGuideController()},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), nullptr},
         {QStringLiteral("localModelController"), nullptr},
