@@ -3,10 +3,8 @@
 #include "CJsonUtil.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
