@@ -6,6 +6,8 @@
 #include "CMaterialController.h"
 #include "CColorController.h"
 #include "CEvaluateController.h"
+#include "CCommunityController.h"
+#include "COperGuideController.h"
 #include "CPadController.h"
 #include "CPeScreenManage.h"
 #include "CVoiceToTextController.h"
@@ -61,6 +63,10 @@ CVDAppInstance::~CVDAppInstance()
     m_materialController = nullptr;
     delete m_padController;
     m_padController = nullptr;
+    delete m_communityController;
+    m_communityController = nullptr;
+    delete m_operGuideController;
+    m_operGuideController = nullptr;
     delete m_shapeToolController;
     m_shapeToolController = nullptr;
     delete m_colorController;
@@ -163,6 +169,10 @@ void CVDAppInstance::init()
     }
     if (!m_screenManage)
         m_screenManage = new CPeScreenManage;
+    if (!m_communityController)
+        m_communityController = new CCommunityController;
+    if (!m_operGuideController)
+        m_operGuideController = new COperGuideController;
     if (!m_frontendController)
         m_frontendController = new CFrontendController;
     queryMessageTimer();

@@ -21,6 +21,8 @@ class CFrontendController;
 class CPadController;
 class CShapeToolController;
 class CColorController;
+class CCommunityController;
+class COperGuideController;
 class CVDPackageDownloadController;
 class CAIGCController;
 class CEvaluateController;
@@ -79,6 +81,8 @@ public:
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
     CColorController *getColorController() const { return m_colorController; }
+    CCommunityController *getCommunityController() const { return m_communityController; }
+    COperGuideController *getOperGuideController() const { return m_operGuideController; }
     // The AI generation controller (CVDAppInstanceAigc.cpp).
     CAIGCController *getAIGCController() const { return m_aigcController; }
     // The picture evaluation controller.
@@ -296,6 +300,8 @@ private:
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;
     CColorController *m_colorController = nullptr;
+    CCommunityController *m_communityController = nullptr;
+    COperGuideController *m_operGuideController = nullptr;
     CAIGCController *m_aigcController = nullptr;
     CEvaluateController *m_evaluateController = nullptr;
     CVoiceToTextController *m_voiceToTextController = nullptr;

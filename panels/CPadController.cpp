@@ -86,10 +86,14 @@ CPadController::CPadController(QObject *parent) : QObject(parent)
         CVDAppSetting::GetInstance()->setChannelCode(channelCode);
     for (const char *side : {"left", "top", "right", "bottom"})
         m_safeAreaInsetsMap.insert(QLatin1String(side), 0);
+    connectPoster();
 }
 
-// The connections end with the controller; the permission list goes with it.
-CPadController::~CPadController() = default;
+// The other connections end with the controller; the permission list goes with it.
+CPadController::~CPadController()
+{
+    disconnect(&m_posterController, &CPePosterController::sigPosterFinished, this, nullptr);
+}
 
 void CPadController::setAigcStyleSelectedPos(int pos)
 {

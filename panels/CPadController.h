@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CObjectListModel.h"
+#include "CPePosterController.h"
 
 #include <QColor>
 #include <QMatrix4x4>
@@ -172,6 +173,11 @@ public slots:
     void handleQiNiuUpload(const QString &jsonStr);
     void handleOpenCloudSpaceData(const QString &jsonStr);
 
+    // Share posters: painted by the embedded poster controller, relayed to QML.
+    void onNotifyPaintPoster(const QVariantMap &params);
+    void onPosterFinished(const QVariantMap &parameter);
+    void onPosterFailed();
+
 signals:
     void documentPickerResultSignal(const QString &sceneType, const QString &fillType, const QString &filePath);
     void goLastEditedPage();
@@ -222,4 +228,8 @@ private:
     QString m_dataForUploadToCloudSpace;
     QVariantMap m_safeAreaInsetsMap;
     bool m_cuteTheme = false;
+
+    // Share posters (CPadControllerPoster.cpp).
+    void connectPoster();
+    CPePosterController m_posterController;
 };

@@ -125,6 +125,14 @@ Rectangle {
             onClicked: appMainWindow.doMenuprintFile()
         }
         VdIconButton {
+            objectName: "headerOperGuide"
+            visible: typeof operGuideController !== "undefined" && operGuideController !== null
+                     && operGuideController.isSupportManualOperGuide()
+            iconName: "help-contextual"
+            tip: appTranslator.getString("IDS_OPER_GUIDE_MENU", "Operation guide")
+            onClicked: operGuideController.manualShowOperGuide()
+        }
+        VdIconButton {
             objectName: "headerShare"
             visible: appSetting ? appSetting.isOnlineMode() : false
             iconName: "document-share"

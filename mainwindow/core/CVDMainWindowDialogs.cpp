@@ -9,6 +9,8 @@
 
 #include "CBatchProcess.h"
 #include "CColorController.h"
+#include "CCommunityController.h"
+#include "COperGuideController.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPlatformAPI.h"
@@ -203,6 +205,8 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
+        {QStringLiteral("communityController"), appInstance->getCommunityController()},
+        {QStringLiteral("operGuideController"), appInstance->getOperGuideController()},
         {QStringLiteral("fileSystemModel"), m_fileSystemModel},
         {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
         {QStringLiteral("mtoolTip"), m_qmlToolTip},

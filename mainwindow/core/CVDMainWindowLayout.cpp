@@ -2,6 +2,7 @@
 // resize, the window grab and the small geometry queries of QML.
 #include "CVDMainWindow.h"
 
+#include "COperGuideController.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "DialogPages.h"
@@ -77,7 +78,8 @@ void CVDMainWindow::resizeEvent(QResizeEvent *event)
     if (m_pageIndex == HomePageIndex && CVDAppSetting::GetInstance()->isOnlineMode() && online)
         upHomeOrrerySystem();
     placeFollowingDialogs(event->size());
-    // The operation guide's step layout goes with the guide's issue.
+    // The guide's targets have moved: they record themselves again when next asked.
+    COperGuideController::clearStepLayoutInfo();
     emit windowResized(event->size());
 }
 

@@ -9,6 +9,8 @@
 
 #include "AlbumInfoManager.h"
 #include "CColorController.h"
+#include "CCommunityController.h"
+#include "COperGuideController.h"
 #include "CLocalCacheManage.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
@@ -94,11 +96,11 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("padUserPermissionListModel"),
          appInstance->getPadController() ? appInstance->getPadController()->getKeyPermissionStatusList() : nullptr},
         {QStringLiteral("colorController"), appInstance->getColorController()},
-        {QStringLiteral("communityController"), nullptr},
+        {QStringLiteral("communityController"), appInstance->getCommunityController()},
         {QStringLiteral("evaluateController"), appInstance->getEvaluateController()},
         {QStringLiteral("evaluateHistoryListModel"),
          appInstance->getEvaluateController() ? appInstance->getEvaluateController()->getEvaluateHistoryList() : nullptr},
-        {QStringLiteral("operGuideController"), nullptr},
+        {QStringLiteral("operGuideController"), appInstance->getOperGuideController()},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
         {QStringLiteral("localModelController"), nullptr},

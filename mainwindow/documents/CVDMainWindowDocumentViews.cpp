@@ -8,6 +8,7 @@
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CPageBgProp.h"
+#include "COperGuideController.h"
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
@@ -222,7 +223,8 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         QTimer::singleShot(ThumbnailDelayMs, this, [this] { upOriginalThumbnail(QString()); });
     }
     showToolBarDialogs();
-    // The operating guide starts here once it is built.
+    if (COperGuideController *guide = CVDAppInstance::GetInstance()->getOperGuideController())
+        guide->autoShowIfDue();
 }
 
 void CVDMainWindow::afterDocumentOpened(const QString &, bool ok)

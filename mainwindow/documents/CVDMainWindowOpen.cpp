@@ -10,6 +10,7 @@
 #include "CPlatformAPI.h"
 #include "CVDRootObject.h"
 #include "CUndoRedo.h"
+#include "COperGuideController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
@@ -604,6 +605,8 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
         if (m_dialogMap.contains(dialog))
             raiseDialog(dialog);
     }
+    if (COperGuideController *guide = CVDAppInstance::GetInstance()->getOperGuideController())
+        guide->autoShowIfDue();
 }
 
 // ---- Native documents -------------------------------------------------------------------------

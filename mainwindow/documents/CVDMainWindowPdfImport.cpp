@@ -3,6 +3,8 @@
 // runs here, in slots queued to the GUI thread.
 #include "CVDMainWindow.h"
 
+#include "COperGuideController.h"
+#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -234,6 +236,8 @@ void CVDMainWindow::insertPdfImage(IVdPage *pPage, QImageEx *image, const QStrin
     updateWorkAreaAfterLoad();
     m_loadHandshake = 1;
     buildHistoricalData(docName);
+    if (COperGuideController *guide = CVDAppInstance::GetInstance()->getOperGuideController())
+        guide->autoShowIfDue();
 }
 
 int CVDMainWindow::loadPdfDocument(const QString &path, bool insertAsObject, const QString &objectType)

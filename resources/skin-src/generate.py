@@ -59,6 +59,39 @@ def gif(path, size, palette, index):
     write(path, data)
 
 
+def lzw_blocks(pixels):
+    """The image data of a 4-colour GIF frame: a clear code before each pixel keeps every
+    code 3 bits wide, so no dictionary is needed."""
+    codes = []
+    for value in pixels:
+        codes += [4, value]
+    codes.append(5)
+    bits, count, out = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 3
+        while count >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        out.append(bits & 0xFF)
+    return b"\x02" + b"".join(bytes([len(out[i:i + 255])]) + bytes(out[i:i + 255])
+                               for i in range(0, len(out), 255)) + b"\x00"
+
+
+def animated_gif(path, width, height, palette, frames, delay=12):
+    """Writes a looping GIF; each frame is index(x, y) over a shared 4-colour palette,
+    shown for delay hundredths of a second."""
+    data = (b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0) + b"".join(bytes(c) for c in palette)
+            + b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00")
+    for index in frames:
+        data += b"\x21\xf9\x04\x04" + struct.pack("<H", delay) + b"\x00\x00"
+        data += b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0)
+        data += lzw_blocks(index(x, y) for y in range(height) for x in range(width))
+    write(path, data + b"\x3b")
+
+
 def svg(path, body, size=32):
     write(path, ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 32 32">%s</svg>\n'
                  % (size, size, body)).encode())
@@ -555,6 +588,58 @@ def write_stamps():
     write(os.path.join(RUNTIME, "share", "stamps", "flowers.bie"), stamp_file(flowers))
 
 
+# ---------------------------------------------------------------- share poster and guide
+
+def write_poster_pictures():
+    blue = (92, 184, 255)
+    png(os.path.join(COMMON, "image_ai_BlueCircle.png"), 255, 255,
+        lambda x, y: blue + (90,) if (x - 127) ** 2 + (y - 127) ** 2 <= 127 ** 2 else (0, 0, 0, 0))
+    # A soft veil over the sketch, darker towards its foot.
+    png(os.path.join(COMMON, "image_ai_from.png"), 64, 64, lambda x, y: (0, 0, 0, y * 2))
+    # The label beside the sketch: an arrow from the sketch to the picture.
+    png(os.path.join(COMMON, "image_ai_frompaint.png"), 180, 120,
+        lambda x, y: (114, 171, 255, 255) if (54 <= y < 66 and x < 150) or (abs(y - 60) < 180 - x and x >= 150)
+        else (0, 0, 0, 0))
+    png(os.path.join(COMMON, "powered_ombra_AI.png"), 330, 48,
+        lambda x, y: (60, 60, 70, 255) if 20 <= y < 28 and (x // 12) % 2 == 0 else (0, 0, 0, 0))
+    png(os.path.join(COMMON, "image_ai_PrivateBeta.png"), 300, 110,
+        lambda x, y: (255, 67, 252, 255) if 8 <= x < 292 and 8 <= y < 102 and not (14 <= x < 286 and 14 <= y < 96)
+        else (255, 240, 253, 255) if 8 <= x < 292 and 8 <= y < 102 else (0, 0, 0, 0))
+    for theme in ("dark", "light"):
+        svg(os.path.join(SKIN, theme, "menu_icon", "image_logout.svg"),
+            '<circle cx="16" cy="16" r="16" fill="#B8C4D6"/><circle cx="16" cy="12" r="6" fill="#FFFFFF"/>'
+            '<path d="M5 28 C8 19 24 19 27 28 Z" fill="#FFFFFF"/>', 160)
+
+
+def write_guidance():
+    """The demonstrations of the operation guide: short looping animations."""
+    folder = os.path.join(RUNTIME, "guidance")
+    palette = [(48, 52, 60), (2, 151, 215), (240, 240, 240), (255, 67, 252)]
+    w, h, count = 160, 90, 6
+
+    def frame(x, y):
+        return x in (6, w - 7) and 6 <= y < h - 6 or y in (6, h - 7) and 6 <= x < w - 6
+
+    def stroke(t):
+        # A brush line drawn further with each frame.
+        return lambda x, y: 1 if x < 20 + t * 24 and abs(y - h // 2 - (15 * ((x % 40) - 20)) // 20) < 4 else \
+            (2 if frame(x, y) else 0)
+
+    def sticker(t):
+        # A sticker that drops onto the page.
+        top = 8 + t * 9
+        return lambda x, y: 3 if 62 <= x < 98 and top <= y < top + 26 else (2 if frame(x, y) else 0)
+
+    def welcome(t):
+        r = 8 + 5 * t
+        return lambda x, y: 1 if abs((x - w // 2) ** 2 + (y - h // 2) ** 2 - r * r) < 2 * r else 0
+
+    animated_gif(os.path.join(folder, "operating_guide_start.gif"), w, h, palette, [welcome(t) for t in range(count)])
+    animated_gif(os.path.join(folder, "operating_guide_brush.gif"), w, h, palette, [stroke(t) for t in range(count)])
+    animated_gif(os.path.join(folder, "operating_guide_material.gif"), w, h, palette,
+                 [sticker(t) for t in range(count)])
+
+
 if __name__ == "__main__":
     write_pen_patterns()
     write_stamps()
@@ -564,3 +649,5 @@ if __name__ == "__main__":
     write_adjust_pen_icons()
     write_page_bar_icons()
     write_shape_icons()
+    write_poster_pictures()
+    write_guidance()

@@ -1951,5 +1951,69 @@
         <source>IDS_SOUND_RANGE_AFTER</source>
         <translation>After the cut</translation>
     </message>
+    <message>
+        <source>IDS_OPER_GUIDE_START_TITLE</source>
+        <translation>Welcome to the canvas</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_START_DESC</source>
+        <translation>A short tour shows you the main tools of the editing page.</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_BRUSH_TITLE</source>
+        <translation>Brushes</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_BRUSH_DESC</source>
+        <translation>Pick a brush here and paint on the canvas.</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_MATERIAL_TITLE</source>
+        <translation>Materials</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_MATERIAL_DESC</source>
+        <translation>Add stickers, frames and backgrounds from the material library.</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_NEXT_STEP</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_LEARNED</source>
+        <translation>Got it</translation>
+    </message>
+    <message>
+        <source>IDS_OPER_GUIDE_CLOSE</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_CREATIVE_MASTER</source>
+        <translation>Creative master</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_DOODLER</source>
+        <translation>Doodler</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_AESTHETIC_STAR</source>
+        <translation>Aesthetic star</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_ART_PLAYER</source>
+        <translation>Art player</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_CREATIVE_CHAMPION</source>
+        <translation>Creative champion</translation>
+    </message>
+    <message>
+        <source>IDS_PUBLISHEDPAGE_TIP9</source>
+        <translation>The work could not be deleted.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_SUCCESS</source>
+        <translation>Thank you, your report was sent.</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "E2EDriver.h"
 
+#include "COperGuideController.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "E2ERealInput.h"
@@ -220,6 +221,18 @@ QHash<QString, RegisteredTest> &registeredTests()
     return tests;
 }
 
+// The operation guide has been shown on this data folder: no run meets it unless it
+// removes this record.
+void recordGuideShown()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/inkvane/");
+    QDir().mkpath(folder);
+    QFile record(folder + QStringLiteral("guide_record"));
+    if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        record.write("{\"" + COperGuideController::recordKey().toUtf8() + "\":false}");
+}
+
 } // namespace
 
 bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
@@ -231,7 +244,8 @@ bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
 
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &programArguments)
 {
-    g_makeTest = makeTest;
+    recordGuideShown();
+    std::function<QObject *()> chosenTest = makeTest;
     QStringList appArguments = programArguments;
     const QString chosen = qEnvironmentVariable("INKVANE_E2E_CLASS");
     if (!chosen.isEmpty()) {
@@ -240,9 +254,12 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
             qCritical("end-to-end: no test class is registered as \"%s\"", qPrintable(chosen));
             return 1;
         }
-        g_makeTest = found->makeTest;
+        chosenTest = found->makeTest;
+        // Before the test is armed: a maker may start services on an application object
+        // of its own, which must not start the test.
         appArguments = found->appArguments ? found->appArguments() : QStringList();
     }
+    g_makeTest = chosenTest;
     // The runner starts the window manager beside us: the window must meet it, as on a desktop.
     if (qEnvironmentVariableIsSet("INKVANE_E2E_WINDOW_MANAGER")
         && !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {

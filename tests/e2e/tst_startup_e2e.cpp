@@ -503,6 +503,9 @@ int main(int argc, char **argv)
         config.setValue(QStringLiteral("VDSetting/UserToken"), SavedToken);
         config.setValue(QStringLiteral("VDSetting/AutoLogin"), QStringLiteral("y"));
     }
+    // A guest class brings the services it needs itself.
+    if (qEnvironmentVariableIsSet("INKVANE_E2E_CLASS"))
+        return E2E::run(argc, argv, [] { return new TestStartUpServices; });
     if (qEnvironmentVariableIsSet("INKVANE_E2E_MATERIAL_CACHE")) {
         seedMaterialCache(dataFolder);
         return E2E::run(argc, argv, [] { return new TestMaterialCache; });

@@ -32,6 +32,19 @@ Item {
         }
     }
 
+    // The operation guide points at the brush from the right.
+    Connections {
+        target: typeof operGuideController !== "undefined" ? operGuideController : null
+        ignoreUnknownSignals: true
+        function onNotifyRecordStepGeometryInfo() {
+            var origin = appMainWindow.getDialogPosToMainWindow("./pad/toolbar/VdMeLeftToolBarDialog.qml")
+            var centre = brushButton.mapToItem(null, brushButton.width / 2, brushButton.height / 2)
+            operGuideController.recordStepLayoutInfoForTarget("brush_tool", origin.x + centre.x, origin.y + centre.y,
+                                                              Theme.px(36), Theme.px(36), "toRightOfTarget",
+                                                              "alignTargetVerticalCenter", Theme.px(16))
+        }
+    }
+
     // The deform type chosen last; the deform button enters it again.
     property string deformType: "deform"
     readonly property var deformTypes: [
@@ -122,6 +135,7 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.MOVE, function() { appMainWindow.doRoam() }, false)
             }
             VdIconButton {
+                id: brushButton
                 objectName: "toolBrush"
                 tip: bar.tipOf(CVDMainWindow.NEWGRAFFITI)
                 shortcut: bar.row(CVDMainWindow.NEWGRAFFITI).shortcut

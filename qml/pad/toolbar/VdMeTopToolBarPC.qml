@@ -24,6 +24,22 @@ Item {
     // The page buttons leave their room to the wider options bars.
     readonly property bool pageButtonsShown: optionsBar === "" || optionsBar === "painter"
 
+    // The operation guide points at the material button from below; a hidden button
+    // is not reported.
+    Connections {
+        target: typeof operGuideController !== "undefined" ? operGuideController : null
+        ignoreUnknownSignals: true
+        function onNotifyRecordStepGeometryInfo() {
+            if (!materialButton.visible)
+                return
+            var origin = appMainWindow.getDialogPosToMainWindow("./pad/toolbar/VdMeTopToolBarPC.qml")
+            var centre = materialButton.mapToItem(null, materialButton.width / 2, materialButton.height / 2)
+            operGuideController.recordStepLayoutInfoForTarget("add_material_tool", origin.x + centre.x,
+                                                              origin.y + centre.y, Theme.px(36), Theme.px(36),
+                                                              "toBottomOfTarget", "alignTargetLeft", Theme.px(16))
+        }
+    }
+
     function barFor(action, key, tool) {
         // The adjust pens drive the brush engine from the picture's page, under any action.
         if (tool === "adjustPen")
@@ -147,6 +163,7 @@ Item {
                 }
             }
             VdIconButton {
+                id: materialButton
                 objectName: "add_material_tool"
                 iconName: "folder-images"
                 // A tool's own options need the room.

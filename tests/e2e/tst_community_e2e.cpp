@@ -1,0 +1,251 @@
+// The community pages and the operation guide in the running application, signed in
+// against the fake service on the shipped address: a work's details page with its
+// picture and counters, a like, a comment, a report; the guide at the first new canvas
+// of a fresh data folder, and again from the file menu.
+#include "E2EDriver.h"
+#include "E2ERealInput.h"
+
+#include "CVDAppSetting.h"
+#include "CVDMainWindow.h"
+#include "FakeCloudService.h"
+#include "IFramework.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr quint16 CloudPort = 8610;
+constexpr int Wait = 20000;
+const QString DetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
+const QString LoveRoute = QStringLiteral("/api/v4/space/community/love");
+const QString SaveRoute = QStringLiteral("/api/v4/space/discuss/save");
+const QString ReportRoute = QStringLiteral("/api/v2/tool/ai/report/save");
+
+std::unique_ptr<FakeCloudService> theFake;
+
+QByteArray picture(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject comment(const QString &id, const QString &content)
+{
+    return {{"gcid", "w1"}, {"id", id}, {"uid", 5}, {"nickname", "Reader"}, {"headimgurl", "%BASE%/people/reader.png"},
+            {"createtime", "2026-12-01 10:00"}, {"content", content}, {"surl", ""}, {"lovenum", 0},
+            {"replynum", 0}, {"islove", 0}};
+}
+
+// The work the fake serves, its comments and the answers to what the pages send.
+void serveWork(FakeCloudService &fake)
+{
+    fake.setReply("/works/w1.png", FakeReply::bytes(picture(QSize(640, 480), QColor(0x2e, 0x7d, 0x32)), "image/png"));
+    fake.setReply("/works/w1-source.png", FakeReply::bytes(picture(QSize(320, 240), QColor(0xf5, 0xa6, 0x23)), "image/png"));
+    fake.setReply("/people/author.png", FakeReply::bytes(picture(QSize(64, 64), QColor(0x60, 0x5c, 0xa8)), "image/png"));
+    fake.setReply("/people/reader.png", FakeReply::bytes(picture(QSize(64, 64), QColor(0x1e, 0x88, 0xe5)), "image/png"));
+    fake.setReply("/api/v4/community/gc/getbygcid",
+                  FakeReply::envelope(0, QJsonObject{{"surl", "%BASE%/works/w1.png"},
+                                                     {"ourl", "%BASE%/works/w1-source.png"},
+                                                     {"title", "Harbour at dusk"},
+                                                     {"description", "Painted from a quick sketch of the old pier."},
+                                                     {"nickname", "Author"},
+                                                     {"headimgurl", "%BASE%/people/author.png"},
+                                                     {"uid", 999},
+                                                     {"lovenum", 5},
+                                                     {"collectnum", 2},
+                                                     {"discussnum", 1},
+                                                     {"islove", 0},
+                                                     {"iscollect", 0},
+                                                     {"isuserfollow", 0}}));
+    fake.setReply("/api/v4/space/discuss/list",
+                  FakeReply::envelope(0, QJsonObject{{"list", QJsonArray{comment("c1", "What a sky!")}},
+                                                     {"currPage", 1},
+                                                     {"totalPage", 1}}));
+    // A posted comment comes back as the service stores it.
+    fake.setResponder(SaveRoute, [](const FakeRequest &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        return FakeReply::envelope(0, comment("c9", body.value("content").toString()));
+    });
+}
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/inkvane/");
+}
+
+// Before the application starts: the service it signs in against, and a data folder on
+// which the guide was never shown.
+QStringList prepare()
+{
+    int argc = 1;
+    char name[] = "community_e2e";
+    char *argv[] = {name, nullptr};
+    theFake = std::make_unique<FakeCloudService>();
+    {
+        QCoreApplication starter(argc, argv);
+        if (!theFake->start(CloudPort))
+            qCritical("the shipped cloud address 127.0.0.1:%d is taken", CloudPort);
+    }
+    serveWork(*theFake);
+    QFile::remove(dataFolder() + QStringLiteral("guide_record"));
+    return {};
+}
+
+QRect rectOf(const QString &objectName)
+{
+    QQuickItem *found = E2E::item(objectName);
+    return found ? E2E::windowRect(found) : QRect();
+}
+
+} // namespace
+
+class TestCommunityE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(theFake && theFake->port() == CloudPort, "the fake service did not start");
+        QTRY_VERIFY_WITH_TIMEOUT(CVDAppSetting::GetInstance()->getUserLogon(), Wait);
+    }
+
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void detailsPageShowsTheWork()
+    {
+        CVDMainWindow *window = E2E::window();
+        // As the AI pages open it.
+        QVERIFY(window->showDialog(DetailsPage, QStringLiteral("gcid=w1"), false, 0, 0, window->width(),
+                                   window->height(), true));
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Harbour at dusk"), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("productPicture"))->property("status").toInt(), 1, Wait);
+        QCOMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("5"));
+        QCOMPARE(E2E::itemText(QStringLiteral("productCollect")), QStringLiteral("2"));
+        QCOMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("1"));
+        QCOMPARE(E2E::itemText(QStringLiteral("productAuthorName")), QStringLiteral("Author"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c1"), Wait));
+        E2E::shot(QStringLiteral("01-details-page"));
+    }
+
+    void likeRaisesTheCount()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("productLike")));
+        QVERIFY(theFake->waitForRequests(LoveRoute, 1, Wait));
+        QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(LoveRoute).first().body).object().value("gcid").toString(),
+                 QStringLiteral("w1"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("6"));
+    }
+
+    void postedCommentHeadsTheList()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("discussInput")));
+        E2E::real::type(QStringLiteral("Lovely colours"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("discussInput")), QStringLiteral("Lovely colours"));
+        QVERIFY(E2E::real::click(QStringLiteral("discussPost")));
+        QVERIFY(theFake->waitForRequests(SaveRoute, 1, Wait));
+        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(SaveRoute).first().body).object();
+        QCOMPARE(body.value("content").toString(), QStringLiteral("Lovely colours"));
+        QCOMPARE(body.value("parentid").toString(), QStringLiteral("0"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c9"), Wait));
+        QTRY_VERIFY(rectOf(QStringLiteral("discussRow_c9")).top() < rectOf(QStringLiteral("discussRow_c1")).top());
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("2"));
+        QCOMPARE(E2E::itemText(QStringLiteral("discussInput")), QString());
+        E2E::shot(QStringLiteral("02-comment-posted"));
+    }
+
+    void reportSendsTheReasons()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("productReport")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("reportSend"), Wait));
+        QVERIFY(E2E::real::click(QStringLiteral("reportReason0")));
+        QVERIFY(E2E::real::click(QStringLiteral("reportReason3")));
+        QVERIFY(E2E::real::click(QStringLiteral("reportDescription")));
+        E2E::real::type(QStringLiteral("Copied from my album"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("reportDescription")), QStringLiteral("Copied from my album"));
+        QVERIFY(E2E::real::click(QStringLiteral("reportSend")));
+        QVERIFY(theFake->waitForRequests(ReportRoute, 1, Wait));
+        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(ReportRoute).first().body).object();
+        QCOMPARE(body.value("reasons").toString(), QStringLiteral("Pornographic or vulgar,Infringes copyright"));
+        QCOMPARE(body.value("description").toString(), QStringLiteral("Copied from my album"));
+        QCOMPARE(body.value("gcid").toString(), QStringLiteral("w1"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("reportNotice")), QStringLiteral("Thank you, your report was sent."));
+        E2E::shot(QStringLiteral("03-report-sent"));
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("reportSend")), Wait);
+        QVERIFY(E2E::real::click(QStringLiteral("productBack")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("productDetailsPage")));
+    }
+
+    void guideAtTheFirstCanvas()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas"), Wait));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY_WITH_TIMEOUT(E2E::window()->framework()->getCurrentDocument(), Wait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuideNext"), Wait));
+        QVERIFY(!E2E::item(QStringLiteral("operGuideHighlight"))->isVisible());
+        E2E::shot(QStringLiteral("04-guide-start"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("operGuideNext")));
+        QQuickItem *highlight = E2E::item(QStringLiteral("operGuideHighlight"));
+        QTRY_VERIFY(highlight->isVisible());
+        const QRect brush = rectOf(QStringLiteral("toolBrush"));
+        QTRY_VERIFY((rectOf(QStringLiteral("operGuideHighlight")).center() - brush.center()).manhattanLength() <= 2);
+        const QRect panel = rectOf(QStringLiteral("operGuidePanel"));
+        QVERIFY2(panel.left() > brush.right(), "the panel stands right of the brush");
+        QVERIFY(panel.top() < brush.center().y() && panel.bottom() > brush.center().y());
+        E2E::shot(QStringLiteral("05-guide-brush"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("operGuideNext")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuideLearned"), Wait));
+        const QRect material = rectOf(QStringLiteral("add_material_tool"));
+        QTRY_VERIFY((rectOf(QStringLiteral("operGuideHighlight")).center() - material.center()).manhattanLength() <= 2);
+        QVERIFY(rectOf(QStringLiteral("operGuidePanel")).top() > material.bottom());
+        E2E::shot(QStringLiteral("06-guide-material"));
+        QVERIFY(E2E::real::click(QStringLiteral("operGuideLearned")));
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), Wait);
+    }
+
+    void guideOnlyOnceThenFromTheMenu()
+    {
+        IFramework *framework = E2E::window()->framework();
+        IDocument *first = framework->getCurrentDocument();
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas"), Wait));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY_WITH_TIMEOUT(framework->getCurrentDocument() != first, Wait);
+        QTest::qWait(500);
+        QVERIFY(!E2E::item(QStringLiteral("operGuidePage")));
+
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerOperGuide"), Wait));
+        QVERIFY(E2E::real::click(QStringLiteral("headerOperGuide")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), Wait));
+        E2E::shot(QStringLiteral("07-guide-from-menu"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), Wait);
+    }
+};
+
+INKVANE_E2E_CLASS(community_e2e, TestCommunityE2E, prepare)
+#include "tst_community_e2e.moc"
