@@ -1,5 +1,7 @@
 #include "CPadController.h"
 
+#include "CAITaskScheduler.h"
+#include "CNetworkUtility.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -73,6 +75,7 @@ CPadController::CPadController(QObject *parent) : QObject(parent)
     connect(this, &CPadController::inputDialogResultSignal, this, &CPadController::inputDialogResultSlot);
     connect(this, &CPadController::notifyQiNiuUpload, this, &CPadController::handleQiNiuUpload);
     connect(this, &CPadController::notifyOpenCloudSpaceData, this, &CPadController::handleOpenCloudSpaceData);
+    initAI();
     CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI();
     if (platform)
         connect(platform, &CPlatformAPI::notifyAccountCanceled, this, &CPadController::handleAccountCanceled);
@@ -88,7 +91,10 @@ CPadController::CPadController(QObject *parent) : QObject(parent)
 }
 
 // The connections end with the controller; the permission list goes with it.
-CPadController::~CPadController() = default;
+CPadController::~CPadController()
+{
+    releaseAI();
+}
 
 void CPadController::setAigcStyleSelectedPos(int pos)
 {

@@ -282,6 +282,7 @@ void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clear
     }
     if (exitPainterFirst && m_graphicsView->getPainterObject())
         exitPainter();
+    refreshAISchedulerForDocument();
 }
 
 void CVDMainWindow::updateDocumentList()
