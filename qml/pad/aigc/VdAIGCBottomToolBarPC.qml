@@ -103,12 +103,12 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: Theme.px(12)
         anchors.rightMargin: Theme.px(12)
-        spacing: Theme.px(10)
+        spacing: Theme.px(8)
 
         TextField {
             id: promptField
             objectName: "aigcPrompt"
-            Layout.preferredWidth: Theme.px(250)
+            Layout.preferredWidth: Theme.px(200)
             Layout.preferredHeight: Theme.px(40)
             selectByMouse: true
             placeholderText: Theme.tr("IDS_AIGC_PROMPT_HINT", "Describe the picture")
@@ -125,7 +125,7 @@ Rectangle {
         ListView {
             id: styleList
             objectName: "aigcStyleList"
-            Layout.preferredWidth: Theme.px(230)
+            Layout.preferredWidth: Theme.px(170)
             Layout.preferredHeight: Theme.px(40)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)
@@ -196,7 +196,7 @@ Rectangle {
             Slider {
                 id: denoisingSlider
                 objectName: "aigcDenoising"
-                Layout.preferredWidth: Theme.px(120)
+                Layout.preferredWidth: Theme.px(100)
                 from: 1
                 to: 100
                 stepSize: 1
