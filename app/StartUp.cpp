@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "CFramework.h"
+#include "CAITaskScheduler.h"
 #include "CBezierPanel.h"
 #include "CDrawPanel.h"
 #include "CEvaluateController.h"
@@ -107,6 +108,8 @@ void registerQmlTypes()
     qmlRegisterType<VdQrcode>("com.lumaroo.VdQrcode", 1, 0, "VdQrcode");
     qmlRegisterType<PnImage>("com.lumaroo.PnImage", 1, 0, "PnImage");
     qmlRegisterType<CEvaluateController>("com.lumaroo.CEvaluateController", 1, 0, "CEvaluateController");
+    qmlRegisterType<CAITaskScheduler>("com.lumaroo.CAITaskScheduler", 1, 0, "CAITaskScheduler");
+    qmlRegisterType<CAITaskSchedulerSetting>("com.lumaroo.CAITaskSchedulerSetting", 1, 0, "CAITaskSchedulerSetting");
     // The canvas cut answers QML with its view.
     qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");
 }

@@ -1,5 +1,7 @@
 #include "CPadController.h"
 
+#include "CAITaskScheduler.h"
+#include "CNetworkUtility.h"
 #include "CPlatformAPI.h"
 #include "CShareAIPaintDlg.h"
 #include "CVDAppInstance.h"
@@ -74,6 +76,7 @@ CPadController::CPadController(QObject *parent) : QObject(parent)
     connect(this, &CPadController::inputDialogResultSignal, this, &CPadController::inputDialogResultSlot);
     connect(this, &CPadController::notifyQiNiuUpload, this, &CPadController::handleQiNiuUpload);
     connect(this, &CPadController::notifyOpenCloudSpaceData, this, &CPadController::handleOpenCloudSpaceData);
+    initAI();
     CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI();
     if (platform)
         connect(platform, &CPlatformAPI::notifyAccountCanceled, this, &CPadController::handleAccountCanceled);
@@ -93,6 +96,7 @@ CPadController::CPadController(QObject *parent) : QObject(parent)
 CPadController::~CPadController()
 {
     disconnect(&m_posterController, &CPePosterController::sigPosterFinished, this, nullptr);
+    releaseAI();
 }
 
 void CPadController::setAigcStyleSelectedPos(int pos)

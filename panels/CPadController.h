@@ -15,6 +15,8 @@
 #include <memory>
 
 class CShareAIPaintDlg;
+class CAITaskScheduler;
+class CNetworkUtility;
 
 // The editing page's controller, as far as it is built: the signals and properties every
 // editing page listens to, saving, closing and snapshots of the current document, the
@@ -163,6 +165,28 @@ public:
     Q_INVOKABLE void syncSuckerColorConfirm(const QString &opkey, const QColor &c);
     Q_INVOKABLE void showObjBackgroundColorSelectorDialog();
 
+    // ---- AI generation: the bottom tool bar's dialogs, the task scheduler, the style ------
+    CAITaskScheduler *aiTaskScheduler() const { return m_aiTaskScheduler.get(); }
+    Q_INVOKABLE bool isAiDialogShown() const { return m_aiDialogShown; }
+    Q_INVOKABLE void showAiDialog();
+    Q_INVOKABLE void hideAiDialog();
+    Q_INVOKABLE void closeAiDialog();
+    Q_INVOKABLE bool getAIInkVaneAvailable() const { return m_aiInkVaneAvailable; }
+    Q_INVOKABLE void setAIInkVaneAvailable(bool available);
+    Q_INVOKABLE void setAIGCSelectedStyle(const QString &name, const QString &ename, const QString &image,
+                                          const QString &type, bool emitByUser);
+    Q_INVOKABLE void closeAIGCStyleList(bool ifClose);
+    Q_INVOKABLE void setAIGCModeChanged(bool ifChanged);
+
+public slots:
+    void onProcessTaskFromAITaskScheduler(int requestType, const QVariantMap &requestData);
+    void onProcessTaskFromAITaskSchedulerLocal(int requestType, const QVariantMap &requestData);
+    void onReplyAIGCImgGenerateImgByPC(int nCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByTurbo(int nCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByTurboFlux(int nCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByExtras(int nCode, const QVariantMap &resultMap);
+    void onReplyGetRemoteImage(bool bSuccess, const QString &strUrl, const QString &strFilePath);
+
 public slots:
     void handleThemeColorChanged();
     void inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action = QStringLiteral("confirm"));
@@ -232,4 +256,13 @@ private:
     // Share posters (CPadControllerPoster.cpp).
     void connectPoster();
     CPePosterController m_posterController;
+    // AI generation (CPadControllerAI.cpp).
+    void initAI();
+    void releaseAI();
+    void relayGenerationReply(int nCode, const QVariantMap &resultMap);
+    std::unique_ptr<CAITaskScheduler> m_aiTaskScheduler;
+    std::unique_ptr<CNetworkUtility> m_aiClient;
+    bool m_aiDialogShown = false;
+    bool m_aiDialogOpened = false;
+    bool m_aiInkVaneAvailable = false;
 };

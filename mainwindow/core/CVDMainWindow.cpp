@@ -235,7 +235,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_resizeRegion = 8;
     writeLog(QStringLiteral("Main Thread:") + QString::number(quintptr(QThread::currentThreadId())));
 
-    connect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
+    connect(this, &CVDMainWindow::notifyAigcStatus, this,
+            qOverload<const QString &>(&CVDMainWindow::showTopAIGCParamToolBarPad));
     if (CPopupTool *popup = CPopupTool::getInstance(this))
         connect(popup, &CPopupTool::selectionShapeChanged, this, &CVDMainWindow::onDoSelectionShapeChanged);
     if (CVDPackageDownloadController *packages = appInstance->getPackageDownloadController()) {
@@ -375,7 +376,8 @@ CVDMainWindow::~CVDMainWindow()
     if (m_downloadController)
         disconnect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
                    &CVDMainWindow::OnDownloadResult);
-    disconnect(this, &CVDMainWindow::notifyAigcStatus, this, &CVDMainWindow::showTopAIGCParamToolBarPad);
+    disconnect(this, &CVDMainWindow::notifyAigcStatus, this,
+            qOverload<const QString &>(&CVDMainWindow::showTopAIGCParamToolBarPad));
 
     releaseMaterialModels();
     if (m_httpApi) {

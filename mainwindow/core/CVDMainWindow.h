@@ -941,6 +941,17 @@ public:
     Q_INVOKABLE QVariantMap imageScalingSave(const QString &filePath);
     // The save-as dialog of an AI picture: the chosen path with its suffix enforced, or "".
     QString getAigcSaveFileName(const QString &defaultName);
+    // Live generation: slides the top parameter bar in or out.
+    Q_INVOKABLE void showTopAIGCParamToolBarPad(bool shown);
+
+private:
+    // Live generation's scheduler: a placed AI result and the undo history feed auto mode;
+    // a new, opened or switched document brings back its settings and its history.
+    void notifyAISchedulerCanvasChanged();
+    void notifyAISchedulerUndoChanged(int index);
+    void refreshAISchedulerForDocument();
+
+public:
 
     // ---- Methods of the other families that the core calls --------------------------------
     // Dialog host, message boxes and tooltips (core; their own step replaces the bodies).

@@ -4,6 +4,7 @@
 
 #include "CEvaluateController.h"
 #include "CAIGCController.h"
+#include "CAITaskScheduler.h"
 #include "CAdvanceRawReader.h"
 #include "CFuncParamManage.h"
 
@@ -181,6 +182,8 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     if (m_qmlToolTip)
         m_qmlToolTip->setToolTipFont(CVDAppSetting::GetInstance()->getFontFamily());
     CAIGCController *aigc = appInstance->getAIGCController();
+    CAITaskScheduler *aiScheduler =
+        appInstance->getPadController() ? appInstance->getPadController()->aiTaskScheduler() : nullptr;
     // Controllers of features not built yet are published as null.
     const QList<QPair<QString, QObject *>> properties{
         {QStringLiteral("appTranslator"), CVDTranslator::GetInstance()},
@@ -202,6 +205,9 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
         {QStringLiteral("padController"), appInstance->getPadController()},
+        {QStringLiteral("padAITaskScheduler"), aiScheduler},
+        {QStringLiteral("padAITaskSchedulerSetting"), aiScheduler ? aiScheduler->setting() : nullptr},
+        {QStringLiteral("padAIGCListModel"), aiScheduler ? aiScheduler->getSuccessTaskHistoryList() : nullptr},
         {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
@@ -528,8 +534,14 @@ void CVDMainWindow::showToolBarDialogs()
         top->raise();
         top->show();
     }
-    // The AI generation bars join them with the AI generation window; their pages are not
-    // built yet and shown alone they would cover the canvas and the right panel.
+    // The AI generation button and the window status switch come with them; the top
+    // parameter bars follow the AI window's status (showTopAIGCParamToolBarPad).
+    for (const QString &name : {DialogPages::AigcStartButton, DialogPages::AigcWindowStatus}) {
+        if (QWidget *bar = m_dialogMap.value(name)) {
+            bar->raise();
+            bar->show();
+        }
+    }
     emit notifyToolBarWidgetShow();
 }
 

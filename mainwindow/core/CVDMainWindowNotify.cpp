@@ -89,6 +89,7 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
     switch (type) {
     case 10:
         emit undoredoStatusChanged(m_framework && m_framework->canUndo(), m_framework && m_framework->canRedo());
+        notifyAISchedulerUndoChanged(param);
         if (param >= 0 && param <= 2) {
             if (code == CodePageBackground)
                 emit pageBgUndoredoChanged();

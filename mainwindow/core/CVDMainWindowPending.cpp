@@ -23,10 +23,6 @@ void CVDMainWindow::onLoadSysFuncParamFinished()
 {
 }
 
-void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
-{
-}
-
 // The stretch mode (tools family) comes with its issue.
 bool CVDMainWindow::getStretchMode()
 {

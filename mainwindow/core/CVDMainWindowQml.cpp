@@ -6,6 +6,7 @@
 #include "CFuncParamManage.h"
 #include "CAIGCBaseInfo.h"
 #include "CAIGCController.h"
+#include "CAITaskScheduler.h"
 
 #include "AlbumInfoManager.h"
 #include "CColorController.h"
@@ -76,6 +77,8 @@ void CVDMainWindow::initQmlView()
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
     initListModels();
     CMultiPageController *pages = appInstance->getMultiPageController();
+    CAITaskScheduler *aiScheduler =
+        appInstance->getPadController() ? appInstance->getPadController()->aiTaskScheduler() : nullptr;
     // Objects of subsystems that are not built yet are published as null, so QML sees
     // every name and can test it.
     const QList<QPair<QString, QObject *>> properties{
@@ -90,9 +93,9 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("appMainWindow"), this},
         {QStringLiteral("layerController"), m_layerController},
         {QStringLiteral("padController"), appInstance->getPadController()},
-        {QStringLiteral("padAITaskScheduler"), nullptr},
-        {QStringLiteral("padAITaskSchedulerSetting"), nullptr},
-        {QStringLiteral("padAIGCListModel"), nullptr},
+        {QStringLiteral("padAITaskScheduler"), aiScheduler},
+        {QStringLiteral("padAITaskSchedulerSetting"), aiScheduler ? aiScheduler->setting() : nullptr},
+        {QStringLiteral("padAIGCListModel"), aiScheduler ? aiScheduler->getSuccessTaskHistoryList() : nullptr},
         {QStringLiteral("padUserPermissionListModel"),
          appInstance->getPadController() ? appInstance->getPadController()->getKeyPermissionStatusList() : nullptr},
         {QStringLiteral("colorController"), appInstance->getColorController()},

@@ -284,6 +284,7 @@ void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clear
     }
     if (exitPainterFirst && m_graphicsView->getPainterObject())
         exitPainter();
+    refreshAISchedulerForDocument();
 }
 
 void CVDMainWindow::updateDocumentList()

@@ -292,15 +292,3 @@ void CVDMainWindow::addFileTransfer(const QString &name, const QVariantMap &map)
         platform->doTransmitPicture(source);
 }
 
-void CVDMainWindow::stopInkVane()
-{
-    // The AI task scheduler comes with the live generation; until then there is nothing to pause.
-}
-
-void CVDMainWindow::continueInkVane()
-{
-    if (!aiSchedulerPausedByTool)
-        return;
-    // The AI task scheduler comes with the live generation; until then nothing is paused.
-    aiSchedulerPausedByTool = false;
-}

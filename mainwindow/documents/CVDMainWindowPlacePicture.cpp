@@ -2,7 +2,10 @@
 // or as the content of a new picture document.
 #include "CVDMainWindow.h"
 
+#include "CAITaskScheduler.h"
+#include "CPadController.h"
 #include "CPageBgProp.h"
+#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
@@ -189,6 +192,9 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
             pObj->setCenterPos(pageRect.center(), size);
             page->addObject(pObj, position, true, true);
         }
+        // A placed picture is no drawing to enhance.
+        if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController())
+            pad->aiTaskScheduler()->setting()->setDsEnhanceEnable(false);
         if (m_isVPEditing) {
             const QSizeF size = pObj->getSize();
             pObj->setPos(QPointF((pageRect.width() - size.width()) * 0.5, (pageRect.height() - size.height()) * 0.5),

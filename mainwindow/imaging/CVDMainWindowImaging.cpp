@@ -14,6 +14,7 @@ void CVDMainWindow::onReplyAIMagicPenFilling(int, const QJsonObject &)
 
 void CVDMainWindow::closeAiMagicPen(const QString &, bool)
 {
+    continueInkVane();
 }
 
 QString CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *)

@@ -260,4 +260,5 @@ QImage CVDMainWindow::processBinaryColorImage()
 
 void CVDMainWindow::closeAiMagicPenV2()
 {
+    continueInkVane();
 }

@@ -3,7 +3,10 @@
 // (recordCurentMode, setAction, the method, resetRecordMode when it refused).
 #include "CVDMainWindow.h"
 
+#include "CAITaskScheduler.h"
 #include "CBaseObject.h"
+#include "CPadController.h"
+#include "CVDAppInstance.h"
 #include "CObjectData.h"
 #include "CObjectHelper.h"
 #include "CVDGraphicsView.h"
@@ -206,7 +209,12 @@ void CVDMainWindow::doSelectAiMagicPen()
         m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
     }
     m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
-    // The AI task scheduler pauses here once it observes the canvas; nothing runs it yet.
+    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+    CAITaskScheduler *scheduler = pad ? pad->aiTaskScheduler() : nullptr;
+    if (scheduler && scheduler->isAutoModeObservingCanvas()) {
+        scheduler->pauseScheduler(true);
+        aiSchedulerPausedByTool = true;
+    }
     const QPixmap circle = createCircleCursorPixmap(kAiMagicPenCursorSize);
     m_graphicsView->setCursor(QCursor(circle, circle.width() / 2, circle.height() / 2));
 }

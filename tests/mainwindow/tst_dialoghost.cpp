@@ -463,11 +463,11 @@ private slots:
     void toolBarsShowTogether()
     {
         const QStringList shown{QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
-                                QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml")};
-        // The AI generation bars come with the AI generation window.
+                                QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"),
+                                QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
+                                QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml")};
+        // The top AI bars follow the AI generation window's status.
         const QStringList hidden{QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
-                                 QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
-                                 QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"),
                                  QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
                                  QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml")};
         for (const QString &name : shown + hidden) {

@@ -1,21 +1,41 @@
 import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import "../../theme"
 
-// The AI generation parameter bar.
+// What the picture in the large preview was made with: prompt, style and seed.
 Rectangle {
     id: bar
-    color: "#262626"
-    radius: 8
+    objectName: "aigcParamBar"
+    property var record: ({})
 
-    property string status: ""
+    color: Theme.color("bottomToolBarBackgroundColor")
+    radius: Theme.px(8)
 
     Connections {
-        target: appMainWindow
-        function onNotifyAigcStatus(currentStatus) { bar.status = currentStatus }
+        target: padAITaskScheduler
+        function onNotifyCurrentTaskUUID(taskUUID) { bar.record = padAITaskScheduler.getTaskInfoByUUID(taskUUID) }
     }
 
-    Text {
-        anchors.centerIn: parent
-        color: "#d0d0d0"
-        text: bar.status
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: Theme.px(12)
+        anchors.rightMargin: Theme.px(12)
+        spacing: Theme.px(16)
+        VdLabel {
+            objectName: "aigcParamPrompt"
+            Layout.fillWidth: true
+            colorKey: "bottomToolBarFontColor"
+            text: Theme.tr("IDS_AIGC_PROMPT", "Prompt") + ": " + (bar.record.prompt || "")
+        }
+        VdLabel {
+            objectName: "aigcParamStyle"
+            colorKey: "bottomToolBarFontColor"
+            text: Theme.tr("IDS_LABEL_STYLE", "Style") + ": " + (bar.record.style || "")
+        }
+        VdLabel {
+            objectName: "aigcParamSeed"
+            colorKey: "bottomToolBarFontColor"
+            text: Theme.tr("IDS_AIGC_SEED", "Seed") + ": " + (bar.record.seed !== undefined ? bar.record.seed : "")
+        }
     }
 }

@@ -1,0 +1,195 @@
+// Live generation in the running application against the fake service: the button at the
+// bottom left opens the generation bar; in manual mode a typed prompt and Generate bring a
+// picture into the page's history; in auto mode a brush stroke brings a preview by itself;
+// the large preview puts a picture on the canvas and makes a larger one; the history comes
+// back with the document.
+#include "BoxCloser.h"
+#include "E2EDriver.h"
+#include "E2ERealInput.h"
+
+#include "CAITaskScheduler.h"
+#include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CVDAppInstance.h"
+#include "CVDGraphicsView.h"
+#include "CVDMainWindow.h"
+#include "FakeCloudService.h"
+#include "FileDialogs.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+constexpr quint16 CloudPort = 8610;
+constexpr int Wait = 15000;
+const QString PcRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
+const QString ExtrasRoute = QStringLiteral("/api/v3/tool/aigc/sd/extrasbase");
+
+CAITaskScheduler *scheduler() { return CVDAppInstance::GetInstance()->getPadController()->aiTaskScheduler(); }
+int historyCount() { return scheduler()->getSuccessTaskHistoryList()->length(); }
+
+IVdPage *currentPage()
+{
+    IDocument *document = E2E::window()->framework()->getCurrentDocument();
+    return document ? document->getCurrentPage() : nullptr;
+}
+
+int objectCount()
+{
+    IVdPage *page = currentPage();
+    return page ? page->getObjects().size() : -1;
+}
+
+QPoint canvasPoint(int dx, int dy)
+{
+    QWidget *viewport = E2E::window()->getCurrentCanvasView()->viewport();
+    return viewport->mapTo(E2E::window(), viewport->rect().center() + QPoint(dx, dy));
+}
+
+void stroke(const QPoint &from, const QPoint &to)
+{
+    QWindow *handle = E2E::window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 12; ++i)
+        QTest::mouseMove(handle, from + (to - from) * i / 12);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// The settings dialog, a mode chosen and confirmed, as a person would.
+void chooseMode(const QString &modeButton)
+{
+    QVERIFY(E2E::real::click(QStringLiteral("aigcSettings")));
+    QVERIFY(E2E::waitForItem(QStringLiteral("aigcSettingDialog")));
+    QVERIFY(E2E::real::click(modeButton));
+    QVERIFY(E2E::real::click(QStringLiteral("aigcSettingOk")));
+    QTRY_VERIFY(!E2E::item(QStringLiteral("aigcSettingDialog")));
+}
+
+} // namespace
+
+class TestAigcGeneration : public QObject
+{
+    Q_OBJECT
+
+    FakeCloudService m_fake;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fake.start(CloudPort), "the shipped cloud address 127.0.0.1:8610 is taken");
+        // Auto mode's interval in tenths of a second, so that the run stays short.
+        CAITaskScheduler::autoTimerMsPerSecond = 100;
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(currentPage());
+        QImage picture(QSize(300, 200), QImage::Format_ARGB32);
+        picture.fill(QColor(40, 120, 200));
+        CVDRootObject *object = E2E::window()->framework()->createObjectFromImage(3, picture, 0, true, currentPage());
+        QVERIFY(object && currentPage()->addObject(object, QPointF(100, 100), false, false));
+    }
+
+    void cleanupTestCase() { FileDialogs::setAnswerer({}); }
+
+    void cleanup()
+    {
+        const QStringList warnings = E2E::takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void theButtonOpensTheBar()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcConductButton")));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));
+        QTRY_VERIFY(scheduler()->isActive());
+        E2E::shot(QStringLiteral("01-generation-bar"));
+    }
+
+    void manualGenerateFillsTheHistory()
+    {
+        chooseMode(QStringLiteral("aigcModeManual"));
+        QTRY_VERIFY(scheduler()->isInManualMode() && scheduler()->isActive());
+        QVERIFY(E2E::real::click(QStringLiteral("aigcPrompt")));
+        E2E::real::type(QStringLiteral("a boat"));
+        QTRY_COMPARE(E2E::item(QStringLiteral("aigcPrompt"))->property("text").toString(), QStringLiteral("a boat"));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcGenerate")));
+        QVERIFY(m_fake.waitForRequests(PcRoute, 1, Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), 1, Wait);
+        QVERIFY(E2E::real::click(QStringLiteral("aigcHistory")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcHistoryItem0")));
+        E2E::shot(QStringLiteral("02-history-after-generate"));
+    }
+
+    void aStrokeBringsAPreviewInAutoMode()
+    {
+        chooseMode(QStringLiteral("aigcModeAuto"));
+        QTRY_VERIFY(scheduler()->isAutoModeObservingCanvas());
+        QVERIFY(E2E::click(QStringLiteral("toolBrush")));
+        const int before = historyCount();
+        stroke(canvasPoint(-120, 40), canvasPoint(120, 60));
+        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before + 1, Wait);
+        QCOMPARE(scheduler()->getSuccessTaskHistoryList()->get(before).value("taskRequestType").toInt(), 1);
+        E2E::shot(QStringLiteral("03-preview-without-a-click"));
+    }
+
+    void thePreviewInsertsAndEnlarges()
+    {
+        const int last = historyCount() - 1;
+        const QString item = QStringLiteral("aigcHistoryItem%1").arg(last);
+        QVERIFY(E2E::waitForItem(item));
+        QVERIFY(E2E::real::click(item));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcPreview")));
+        // Paused, auto mode does not answer the insert with a preview of its own.
+        QVERIFY(E2E::real::click(QStringLiteral("aigcGenerate")));
+        QTRY_VERIFY(scheduler()->isAutoModePaused());
+        const int before = objectCount();
+        QVERIFY(E2E::real::click(QStringLiteral("aigcInsert")));
+        QTRY_COMPARE_WITH_TIMEOUT(objectCount(), before + 1, Wait);
+        E2E::shot(QStringLiteral("04-inserted"));
+
+        m_fake.holdNext(ExtrasRoute);
+        QVERIFY(E2E::real::click(QStringLiteral("aigcLarger")));
+        QQuickItem *busy = E2E::waitForItem(QStringLiteral("aigcPreviewBusy"));
+        QVERIFY(busy);
+        QTRY_VERIFY(busy->isVisible());
+        E2E::shot(QStringLiteral("05-enlarging"));
+        m_fake.release(ExtrasRoute);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy->isVisible(), Wait);
+        const QVariantMap record = scheduler()->getSuccessTaskHistoryList()->get(last);
+        QCOMPARE(record.value("status").toInt(), 5);
+        QVERIFY(!record.value("resultImageFilePath").toString().isEmpty());
+        E2E::shot(QStringLiteral("06-larger-picture"));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcPreviewClose")));
+    }
+
+    void theHistoryComesBackWithTheDocument()
+    {
+        const QVariantList before = scheduler()->getSuccessTaskHistoryList()->getList();
+        const QString path = m_dir.filePath(QStringLiteral("boats.pvd"));
+        CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+        pad->closeAiDialog();
+        QVERIFY(pad->doMenuSaveFileWithFilePath(path, false));
+        QVERIFY(E2E::window()->closeDocument(0, true));
+        QTRY_VERIFY(!currentPage());
+        E2E::window()->openDocument(path);
+        QTRY_VERIFY_WITH_TIMEOUT(currentPage(), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before.size(), Wait);
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(scheduler()->getSuccessTaskHistoryList()->get(i).value("uuid"), before.at(i).toMap().value("uuid"));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcHistory")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcHistoryItem0")));
+        E2E::shot(QStringLiteral("07-history-after-reopening"));
+    }
+};
+
+INKVANE_E2E_CLASS(aigcgen_e2e, TestAigcGeneration)
+#include "tst_aigcgen_e2e.moc"
