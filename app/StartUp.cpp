@@ -21,6 +21,7 @@
 #include "PlatformSignals.h"
 #include "PlatformSingleInstance.h"
 #include "PnImage.h"
+#include "PuzzleCellItem.h"
 #include "VdQrcode.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ void registerQmlTypes()
     qmlRegisterType<CShapeToolController>("com.lumaroo.CShapeToolController", 1, 0, "CShapeToolController");
     qmlRegisterType<VdQrcode>("com.lumaroo.VdQrcode", 1, 0, "VdQrcode");
     qmlRegisterType<PnImage>("com.lumaroo.PnImage", 1, 0, "PnImage");
+    qmlRegisterType<PuzzleCellItem>("com.lumaroo.PuzzleCell", 1, 0, "PuzzleCell");
     // The canvas cut answers QML with its view.
     qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");
 }
