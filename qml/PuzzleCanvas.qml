@@ -207,7 +207,10 @@ Rectangle {
                     uid: model.uid
                     visible: model.index < area.cellRects.length
                     common: area.common
-                    cellRect: model.index < area.cellRects.length ? area.cellRects[model.index] : Qt.rect(0, 0, 0, 0)
+                    cellRect: {
+                        var r = area.cellRects[model.index]
+                        return r ? r : Qt.rect(0, 0, 0, 0)
+                    }
                     extra: {
                         var cells = area.templateCells()
                         var data = area.kind !== "joint" && model.index < cells.length ? cells[model.index] : {}

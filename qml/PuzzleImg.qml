@@ -146,32 +146,41 @@ Item {
         onClicked: appMainWindow.cancelLoadImage(cell.uid)
     }
 
-    Row {
-        visible: mouse.containsMouse && cell.imgFile !== "" && !cell.busy
+    Rectangle {
+        objectName: "puzzleImgTools"
+        visible: (mouse.containsMouse || toolsHover.hovered) && cell.imgFile !== "" && !cell.busy
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: Theme.px(4)
-        spacing: Theme.px(2)
-        Rectangle { anchors.fill: parent; color: Theme.color("mainBgColor"); opacity: 0.7; radius: Theme.px(4); z: -1 }
-        VdIconButton {
-            iconName: "object-rotate-right"
-            tip: Theme.tr("IDS_ROTATE_RIGHT", "Rotate")
-            onClicked: cell.nRotate = cell.nRotate >= 270 ? 0 : cell.nRotate + 90
-        }
-        VdIconButton {
-            iconName: "object-flip-horizontal"
-            tip: Theme.tr("IDS_MIRROR_H", "Mirror")
-            onClicked: cell.bXMirror = !cell.bXMirror
-        }
-        VdIconButton {
-            iconName: "object-flip-vertical"
-            tip: Theme.tr("IDS_MIRROR_V", "Flip")
-            onClicked: cell.bYMirror = !cell.bYMirror
-        }
-        VdIconButton {
-            iconName: "edit-delete"
-            tip: Theme.tr("IDS_DELETE", "Delete")
-            onClicked: cell.removeRequested()
+        width: tools.implicitWidth + Theme.px(4)
+        height: tools.implicitHeight + Theme.px(4)
+        radius: Theme.px(4)
+        color: Theme.color("mainBgColor")
+        HoverHandler { id: toolsHover }
+        Row {
+            id: tools
+            anchors.centerIn: parent
+            spacing: Theme.px(2)
+            VdIconButton {
+                iconName: "object-rotate-right"
+                tip: Theme.tr("IDS_ROTATE_RIGHT", "Rotate")
+                onClicked: cell.nRotate = cell.nRotate >= 270 ? 0 : cell.nRotate + 90
+            }
+            VdIconButton {
+                iconName: "object-flip-horizontal"
+                tip: Theme.tr("IDS_MIRROR_H", "Mirror")
+                onClicked: cell.bXMirror = !cell.bXMirror
+            }
+            VdIconButton {
+                iconName: "object-flip-vertical"
+                tip: Theme.tr("IDS_MIRROR_V", "Flip")
+                onClicked: cell.bYMirror = !cell.bYMirror
+            }
+            VdIconButton {
+                iconName: "edit-delete"
+                tip: Theme.tr("IDS_DELETE", "Delete")
+                onClicked: cell.removeRequested()
+            }
         }
     }
 }
