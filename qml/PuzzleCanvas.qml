@@ -18,6 +18,9 @@ Rectangle {
     property string kind: "joint"
     property string jointLayout: "x"
     property var params: null          // the chosen template's parameters
+    // The template's cells; the divider bars change the smart cells' sizes in this copy.
+    property var cells: []
+    onParamsChanged: cells = params && params.imgs ? JSON.parse(JSON.stringify(params.imgs)) : []
     property int spacing: 10
     property int border: 10
     property int rounding: 0
@@ -47,7 +50,58 @@ Rectangle {
     }
     function clear() { pictures.clear() }
 
-    function templateCells() { return area.params && area.params.imgs ? area.params.imgs : [] }
+    function templateCells() { return area.cells }
+
+    function cellIndex(id) {
+        for (var i = 0; i < area.cells.length; ++i) {
+            if (area.cells[i].id === id)
+                return i
+        }
+        return -1
+    }
+
+    // The bar's place on the canvas: along the edge between its two sides' cells.
+    function splitRect(split) {
+        var vertical = split.lImgList && split.lImgList.length > 0
+        var near = vertical ? split.lImgList : split.tImgList
+        var from = Number.MAX_VALUE, to = 0, at = 0
+        for (var i = 0; i < (near ? near.length : 0); ++i) {
+            var k = cellIndex(near[i])
+            if (k < 0 || k >= area.cellRects.length)
+                continue
+            var r = area.cellRects[k]
+            at = vertical ? r.x + r.width + area.spacing / 2 : r.y + r.height + area.spacing / 2
+            from = Math.min(from, vertical ? r.y : r.x)
+            to = Math.max(to, vertical ? r.y + r.height : r.x + r.width)
+        }
+        if (to <= 0)
+            return Qt.rect(0, 0, 0, 0)
+        var thickness = Math.max(area.spacing, 12)
+        return vertical ? Qt.rect(at - thickness / 2, from, thickness, to - from)
+                        : Qt.rect(from, at - thickness / 2, to - from, thickness)
+    }
+
+    // Moves a bar by a number of grid units: the cells before it grow, those after shrink.
+    function moveSplit(split, units) {
+        var vertical = split.lImgList && split.lImgList.length > 0
+        var before = vertical ? split.lImgList : split.tImgList
+        var after = vertical ? split.rImgList : split.bImgList
+        var key = vertical ? "width" : "height"
+        var copy = JSON.parse(JSON.stringify(area.cells))
+        function change(list, delta) {
+            for (var i = 0; i < (list ? list.length : 0); ++i) {
+                var k = cellIndex(list[i])
+                if (k < 0)
+                    continue
+                copy[k][key] = (copy[k][key] || 0) + delta
+                if (copy[k][key] < 1)
+                    return false
+            }
+            return true
+        }
+        if (change(before, units) && change(after, -units))
+            area.cells = copy
+    }
 
     readonly property size canvasSize: {
         if (area.kind === "joint") {
@@ -94,8 +148,8 @@ Rectangle {
             return rects
         }
         // Smart: grid units, each cell placed after its left and top neighbours.
-        var unitsW = area.params.maxSizeW || area.params.maxSize || 12
-        var unitsH = area.params.maxSizeH || area.params.maxSize || 12
+        var unitsW = area.unitsW
+        var unitsH = area.unitsH
         var unitW = (area.canvasSize.width - 2 * area.border) / unitsW
         var unitH = (area.canvasSize.height - 2 * area.border) / unitsH
         var origin = {}
@@ -125,6 +179,9 @@ Rectangle {
         }
         return rects
     }
+
+    readonly property real unitsW: area.params ? (area.params.maxSizeW || area.params.maxSize || 12) : 12
+    readonly property real unitsH: area.params ? (area.params.maxSizeH || area.params.maxSize || 12) : 12
 
     // What every cell's map shares.
     readonly property var common: ({
@@ -213,7 +270,7 @@ Rectangle {
                     }
                     extra: {
                         var cells = area.templateCells()
-                        var data = area.kind !== "joint" && model.index < cells.length ? cells[model.index] : {}
+                        var data = (area.kind !== "joint" ? cells[model.index] : null) || {}
                         return {
                             imgBgColor: data.color || "",
                             regionPath: data.path || [],
@@ -226,6 +283,39 @@ Rectangle {
                         pictures.setProperty(model.index, "h", pictureSize.height)
                     }
                     onRemoveRequested: pictures.remove(model.index)
+                }
+            }
+            Repeater {
+                model: area.kind === "smart" && area.params && area.params.splits ? area.params.splits : []
+                delegate: Rectangle {
+                    id: bar
+                    objectName: "puzzleSplit_" + index
+                    readonly property rect place: area.splitRect(modelData)
+                    readonly property bool vertical: modelData.lImgList && modelData.lImgList.length > 0
+                    x: place.x
+                    y: place.y
+                    width: place.width
+                    height: place.height
+                    color: Theme.color("primarySelectedColor")
+                    opacity: barMouse.containsMouse || barMouse.pressed ? 0.8 : 0
+                    MouseArea {
+                        id: barMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: bar.vertical ? Qt.SplitHCursor : Qt.SplitVCursor
+                        property real start
+                        onPressed: start = bar.vertical ? mouse.x : mouse.y
+                        onPositionChanged: {
+                            if (!pressed)
+                                return
+                            var moved = (bar.vertical ? mouse.x : mouse.y) - start
+                            var unit = bar.vertical ? (area.canvasSize.width - 2 * area.border) / area.unitsW
+                                                    : (area.canvasSize.height - 2 * area.border) / area.unitsH
+                            var units = Math.round(moved / unit)
+                            if (units !== 0)
+                                area.moveSplit(modelData, units)
+                        }
+                    }
                 }
             }
             Image {
@@ -242,7 +332,9 @@ Rectangle {
         anchors.centerIn: stage
         visible: pictures.count === 0
         colorKey: "whiteText"
-        text: Theme.tr("IDS_PUZZLE_HINT", "Pick pictures on the left to fill the puzzle")
+        text: area.kind !== "joint" && area.cells.length === 0
+              ? Theme.tr("IDS_PUZZLE_TEMPLATE_HINT", "Choose a template on the right")
+              : Theme.tr("IDS_PUZZLE_HINT", "Pick pictures on the left to fill the puzzle")
     }
 
     Rectangle {

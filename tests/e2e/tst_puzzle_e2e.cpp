@@ -170,6 +170,47 @@ private slots:
         E2E::window()->closeDialog(QStringLiteral("VdPrint.qml"));
     }
 
+    void smartBarResizesTheCellsOnItsSides()
+    {
+        QVERIFY(E2E::click(QStringLiteral("puzzleKind_smart")));
+        CObjectListModel *templates = E2E::window()->materialModels()->itemModel(QStringLiteral("puzzle_smart"));
+        QVERIFY(templates);
+        const QVariantMap params{
+            {"width", 1200},
+            {"height", 800},
+            {"maxSize", 12},
+            {"imgs", QVariantList{QVariantMap{{"id", "a"}, {"width", 6}, {"height", 12}, {"leftObj", ""}, {"topObj", ""}},
+                                  QVariantMap{{"id", "b"}, {"width", 6}, {"height", 12}, {"leftObj", "a"}, {"topObj", ""}}}},
+            {"splits", QVariantList{QVariantMap{{"id", "s1"}, {"lImgList", QStringList{"a"}}, {"rImgList", QStringList{"b"}}}}}};
+        templates->append(QVariantMap{{"id", "e2e-smart"}, {"label", "Two"}, {"url", ""}, {"puzzleParams", params}});
+        QVERIFY(clickPuzzleItem(QStringLiteral("puzzleTemplate_%1").arg(templates->length() - 1)));
+        for (int picture = 1; picture <= 2; ++picture)
+            QVERIFY(clickPuzzleItem(QStringLiteral("localPic_%1").arg(picture)));
+        QTRY_COMPARE_WITH_TIMEOUT(readyCells(), 2, Wait);
+        QQuickItem *left = puzzleItem(QStringLiteral("puzzleImg_0"));
+        QQuickItem *right = puzzleItem(QStringLiteral("puzzleImg_1"));
+        QVERIFY(left && right);
+        QCOMPARE(left->width(), right->width());
+        const qreal before = left->width();
+
+        const QRect bar = E2E::windowRect(puzzleItem(QStringLiteral("puzzleSplit_0")));
+        QVERIFY(!bar.isEmpty());
+        E2E::drag(bar.center(), bar.center() + QPoint(bar.height() / 4, 0));
+        QTRY_VERIFY(left->width() > before);
+        QVERIFY(right->width() < before);
+        E2E::shot(QStringLiteral("04-smart-bar-moved"));
+
+        const QString path = m_out.filePath(QStringLiteral("smart.jpg"));
+        answerSave(path);
+        QVERIFY(E2E::click(QStringLiteral("puzzleSave")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), Wait);
+        const QImage saved(path);
+        QCOMPARE(saved.size(), QSize(1200, 800));
+        // The left cell now reaches past the middle.
+        QVERIFY(near(saved.pixelColor(660, 400), colourOfCell(0)));
+        QVERIFY(near(saved.pixelColor(1100, 400), colourOfCell(1)));
+    }
+
     void creativeTemplateShowsAndSavesItsBackground()
     {
         QImage background(1000, 800, QImage::Format_RGB32);
@@ -209,7 +250,7 @@ private slots:
         for (int picture = 1; picture <= 2; ++picture)
             QVERIFY(clickPuzzleItem(QStringLiteral("localPic_%1").arg(picture)));
         QTRY_COMPARE_WITH_TIMEOUT(readyCells(), 2, Wait);
-        E2E::shot(QStringLiteral("04-creative-template"));
+        E2E::shot(QStringLiteral("05-creative-template"));
 
         const QString path = m_out.filePath(QStringLiteral("creative.png"));
         answerSave(path);
