@@ -137,6 +137,8 @@ public:
     QString getUploadUrl() const { return m_uploadUrl; }
     // Where published pictures are posted with their upload token.
     QString getStorageUploadUrl() const { return m_storageUploadUrl; }
+    // The content-delivery address that the puzzle template lists carry.
+    QString getCdnUrl() const { return m_cdnUrl; }
     QString getFaceSegmentUrl() const { return m_faceSegmentUrl; }
     QString getFaceStylizeUrl() const { return m_faceStylizeUrl; }
     QString getImageMattingUrl() const { return m_imageMattingUrl; }
@@ -466,6 +468,7 @@ private:
     QString m_upgradeUrl;
     QString m_uploadUrl;
     QString m_storageUploadUrl;
+    QString m_cdnUrl;
     QString m_faceSegmentUrl;
     QString m_faceStylizeUrl;
     QString m_imageMattingUrl;

@@ -46,6 +46,7 @@ void CVDAppSetting::setBuiltInServers()
     m_orreryUrl = builtIn("/orrery");
     m_uploadUrl = BuiltInBase + UploadPath;
     m_storageUploadUrl = BuiltInBase + StorageUploadPath;
+    m_cdnUrl = BuiltInBase;
     m_downloadAppUrl = builtIn("/h5/modules/downloadapp.html");
     m_serverIp = BuiltInRelayHost;
     m_serverPort = 80;
@@ -69,6 +70,7 @@ void CVDAppSetting::readServerSet(QSettings &ini, bool withAigc)
     m_backEndUrl = ini.value(QStringLiteral("BackEndUrl"), BuiltInBase).toString();
     m_uploadUrl = m_backEndUrl + UploadPath;
     m_storageUploadUrl = ini.value(QStringLiteral("StorageUploadUrl"), m_backEndUrl + StorageUploadPath).toString();
+    m_cdnUrl = ini.value(QStringLiteral("CdnUrl"), m_backEndUrl).toString();
     m_upgradeUrl = m_backEndUrl + UpgradePath;
     m_faceSegmentUrl = m_backEndUrl + FaceSegmentPath;
     m_faceStylizeUrl = m_backEndUrl + FaceStylizePath;

@@ -23,6 +23,7 @@
 #include "PlatformSignals.h"
 #include "PlatformSingleInstance.h"
 #include "PnImage.h"
+#include "PuzzleCellItem.h"
 #include "VdQrcode.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ void registerQmlTypes()
     qmlRegisterType<CEvaluateController>("com.lumaroo.CEvaluateController", 1, 0, "CEvaluateController");
     qmlRegisterType<CAITaskScheduler>("com.lumaroo.CAITaskScheduler", 1, 0, "CAITaskScheduler");
     qmlRegisterType<CAITaskSchedulerSetting>("com.lumaroo.CAITaskSchedulerSetting", 1, 0, "CAITaskSchedulerSetting");
+    qmlRegisterType<PuzzleCellItem>("com.lumaroo.PuzzleCell", 1, 0, "PuzzleCell");
     // The canvas cut answers QML with its view.
     qRegisterMetaType<CVDGraphicsView *>("CVDGraphicsView*");
 }

@@ -65,6 +65,12 @@ Rectangle {
                 onClicked: appMainWindow.browse()
             }
             VdHomeTile {
+                objectName: "homePuzzle"
+                iconName: "view-grid"
+                text: appTranslator.getString("IDS_HOME_PUZZLE", "Puzzle")
+                onClicked: appMainWindow.doPuzzle()
+            }
+            VdHomeTile {
                 objectName: "homeCloudSpace"
                 visible: appSetting ? appSetting.isOnlineMode() : false
                 iconName: "folder-cloud"

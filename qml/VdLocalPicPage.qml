@@ -4,19 +4,19 @@ import "theme"
 
 // The pictures of a local folder as a grid that fills with thumbnails while the folder is
 // scanned. Row 0 is the add-picture cell. As a picture panel a click inserts the picture;
-// in the browser a click shows it there.
+// in the browser a click shows it there; on the puzzle page it hands the picture over.
 Rectangle {
     id: page
     objectName: "localPicPage"
     color: Theme.color("rightToolBarItemBgColor")
 
-    // "panel" or "browser".
+    // "panel", "browser" or "puzzle".
     property string role: "panel"
     property int highlighted: -1
     property int columns: 3
     readonly property string curDirectory: appMainWindow ? appMainWindow.curDirectory : ""
 
-    // A picture chosen in the browser role.
+    // A picture chosen in the browser or puzzle role.
     signal picked(string path)
 
 
@@ -33,7 +33,11 @@ Rectangle {
 
     function addPicture() {
         var path = appMainWindow.getOpenFileForAddName()
-        if (path !== "")
+        if (path === "")
+            return
+        if (page.role === "puzzle")
+            page.picked(path)
+        else
             appMainWindow.doLoadImage(path, "image", "")
     }
 
@@ -43,6 +47,8 @@ Rectangle {
             appMainWindow.doBrowseImage(path, index)
             page.picked(path)
         }
+        else if (page.role === "puzzle")
+            page.picked(path)
         else
             appMainWindow.doLoadImage(path, "image", name)
     }

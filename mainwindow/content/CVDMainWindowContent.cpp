@@ -320,9 +320,3 @@ void CVDMainWindow::exportVideoProgress(int percent)
 {
     emit notifyImageProcessProgress(percent);
 }
-
-// Where picked files go for features still to come; each fills its own body.
-void CVDMainWindow::notifyAddPicForPuzzle(const QString &)
-{
-    // The puzzle pages take the picture.
-}

@@ -6,6 +6,7 @@
 #include "IPresentationHost.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
 #include "LayerStyleSession.h"
+#include "PuzzleSaveCanvas.h"
 #include "QImageEx.h" // likewise for image pointers
 #include "ShortcutKeyTable.h"
 
@@ -1549,6 +1550,27 @@ public:
     Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
     Q_INVOKABLE void doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
 
+    // ---- Puzzle page: opening, picture scaling, the save canvas, printing (content) -------
+    Q_INVOKABLE void doPuzzle(const QString &strIndex = QString());
+    Q_INVOKABLE bool scaleBigImageForPuzzle(const QString &sourceId, const QString &filePath);
+    Q_INVOKABLE void cancelLoadImage(const QString &sourceId);
+    Q_INVOKABLE QImage loadImageForPuzzle(const QString &filePath);
+    Q_INVOKABLE QString readLocalPuzzleJsonFile(const QString &fileType, const QString &fileName);
+    Q_INVOKABLE void puzzleImgSaved(const QString &filePath);
+    Q_INVOKABLE void setPuzzleBtnEnabled(bool bEnabled) { m_puzzleBtnEnabled = bEnabled; }
+    Q_INVOKABLE QString doPageMoreImageGetfileOne();
+    Q_INVOKABLE void beginSavePuzzleCanvas(const QString &fileName, int width, int height);
+    // False when no canvas is open (none begun, or ended by a missing template picture).
+    Q_INVOKABLE bool drawItemCanvas(const QVariantMap &param);
+    // Whether the file was written; puzzleCanvasError() then says why not.
+    Q_INVOKABLE bool endSavePuzzleCanvas();
+    Q_INVOKABLE QString puzzleCanvasError() const { return m_puzzleCanvasError; }
+    // A dark silhouette of the picture, softened, in place.
+    static void getShadowImage(QImage &image);
+    Q_INVOKABLE void printPuzzleImage(const QString &strFilePath);
+    Q_INVOKABLE QString getProductDownloadFilePath();
+    Q_INVOKABLE QString getTargetFilePath(const QString &strOpenPath);
+
     // ---- IFrameworkNotify: what the engine reports (core, notifications) ------------------
     bool NotifyEvent(int type, int param, void *data, int code) override;
     void NotifySelectionChanged(QList<CVDRootObject *> &objs) override;
@@ -2554,7 +2576,11 @@ protected:
     class CVDAnimatedController *m_animatedController = nullptr;
     class CVDSoundController *m_soundController = nullptr;
     class CVDSoundMaterial *m_soundMaterial = nullptr;
-    QObject *m_puzzleCanvas = nullptr;
+    // Puzzle family: the open save canvas and the scaling jobs by source id (guarded by
+    // m_tmpFileMutex).
+    std::unique_ptr<PuzzleSaveCanvas> m_puzzleCanvas;
+    QString m_puzzleCanvasError;
+    QMap<QString, QPointer<class CSimpleImageProcessThread>> m_simpleProcessJobs;
     QString m_savedCursorName;
     int m_savedCursorRotated = 0;
     int m_viewMarginTop = 0;

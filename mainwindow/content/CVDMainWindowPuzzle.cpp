@@ -1,0 +1,240 @@
+// Content family: the puzzle page's native services (opening it, scaling large pictures,
+// the save canvas, printing the saved collage and two folder pickers).
+#include "CVDMainWindow.h"
+
+#include "CObjectListModel.h"
+#include "CSimpleImageProcessThread.h"
+#include "CVDAppSetting.h"
+#include "CVDMsgBox.h"
+#include "CVDTranslator.h"
+#include "FileDialogs.h"
+#include "FileDownloadController.h"
+#include "FileUtil.h"
+#include "PlatformPaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+constexpr int PuzzlePageIndex = 2;
+constexpr double ShadowBlurRadius = 8;
+constexpr QRgb ShadowGrey = 0x33;
+const QString PuzzlePage = QStringLiteral("PuzzleMain.qml");
+const QString CreativeKind = QStringLiteral("puzzle_creative");
+
+QString dataPath()
+{
+    return CVDAppSetting::GetInstance()->getAppDataPath(false);
+}
+
+QString templateFolder()
+{
+    return dataPath() + QStringLiteral("puzzle_creative/template/");
+}
+
+// The local copy of a template picture: the address's last path component in the
+// template folder, or "" when the address names no safe file.
+QString templateCopyOf(const QString &url)
+{
+    const QString name = urlFileName(url);
+    return name.isEmpty() ? QString() : templateFolder() + name;
+}
+
+QString text(const char *id, const char *fallback)
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+} // namespace
+
+void CVDMainWindow::doPuzzle(const QString &strIndex)
+{
+    if (CObjectListModel *model = m_materialItemModels.value(CreativeKind)) {
+        QDir().mkpath(templateFolder());
+        if (CVDAppSetting::GetInstance()->isOnlineMode()) {
+            for (int row = 0; row < model->length(); ++row) {
+                const QVariantMap params = model->get(row, QStringLiteral("puzzleParams")).toMap();
+                for (const char *key : {"bgImg", "attachImg"}) {
+                    const QString url = params.value(QLatin1String(key)).toString();
+                    const QString local = url.isEmpty() ? QString() : templateCopyOf(url);
+                    if (!local.isEmpty() && isWebUrl(url) && !QFileInfo::exists(local))
+                        FileDownloadController::instance()->addTask(local, url, QVariantMap());
+                }
+            }
+        }
+    }
+    hideMaterialListToolbar();
+    m_materialListToolbarShown = false;
+    if (m_pageIndex != PuzzlePageIndex) {
+        m_pageIndex = PuzzlePageIndex;
+        emit mainPageChanged(PuzzlePageIndex);
+    }
+    showDialog(PuzzlePage, strIndex, false, 0, 0, width(), height(), false);
+}
+
+bool CVDMainWindow::scaleBigImageForPuzzle(const QString &sourceId, const QString &filePath)
+{
+    auto *job = new CSimpleImageProcessThread(this);
+    {
+        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
+        m_simpleProcessJobs.insert(sourceId, job);
+    }
+    // The entry goes with its job, unless a newer job for the id took its place.
+    connect(job, &QThread::finished, this, [this, job, sourceId] {
+        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
+        const auto entry = m_simpleProcessJobs.constFind(sourceId);
+        if (entry != m_simpleProcessJobs.constEnd() && (entry->isNull() || entry->data() == job))
+            m_simpleProcessJobs.remove(sourceId);
+    });
+    connect(job, &QThread::finished, job, &QObject::deleteLater);
+    if (job->startProcess(sourceId, PlatformPaths::toLocalPath(filePath)))
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
+        if (m_simpleProcessJobs.value(sourceId) == job)
+            m_simpleProcessJobs.remove(sourceId);
+    }
+    job->deleteLater();
+    return false;
+}
+
+void CVDMainWindow::cancelLoadImage(const QString &sourceId)
+{
+    QPointer<CSimpleImageProcessThread> job;
+    {
+        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
+        job = m_simpleProcessJobs.value(sourceId);
+    }
+    if (job)
+        job->cancelProcess();
+}
+
+QImage CVDMainWindow::loadImageForPuzzle(const QString &filePath)
+{
+    QImageReader reader(PlatformPaths::toLocalPath(filePath));
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QString CVDMainWindow::readLocalPuzzleJsonFile(const QString &fileType, const QString &fileName)
+{
+    const QString folder = dataPath();
+    QDir().mkpath(folder);
+    const QString name = fileName.isEmpty() ? fileType : fileName;
+    QFile file(QDir(folder).filePath(QStringLiteral("online_puzzle/") + name + QStringLiteral(".json")));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void CVDMainWindow::notifyAddPicForPuzzle(const QString &filePath)
+{
+    emit notifyOpenFileForAddPic(filePath, QStringLiteral("puzzleAdd"));
+}
+
+void CVDMainWindow::puzzleImgSaved(const QString &filePath)
+{
+    emit notifyPuzzleImgSaved(filePath);
+}
+
+QString CVDMainWindow::doPageMoreImageGetfileOne()
+{
+    qDebug() << "CVDMainWindow::doPageMoreImageGetfileOne()";
+    return m_batchImageItems.isEmpty() ? QString() : m_batchImageItems.constLast();
+}
+
+void CVDMainWindow::beginSavePuzzleCanvas(const QString &fileName, int width, int height)
+{
+    m_puzzleCanvasError.clear();
+    m_puzzleCanvas = std::make_unique<PuzzleSaveCanvas>(PlatformPaths::toLocalPath(fileName), width, height);
+}
+
+bool CVDMainWindow::drawItemCanvas(const QVariantMap &param)
+{
+    if (!m_puzzleCanvas)
+        return false;
+    if (param.value(QStringLiteral("puzzleType")).toString() != QLatin1String("creative")) {
+        m_puzzleCanvas->drawItem(param);
+        return true;
+    }
+    QVariantMap item = param;
+    const QString cdnPuzzle = CVDAppSetting::GetInstance()->getCdnUrl() + QStringLiteral("/puzzle/");
+    for (const char *key : {"bgImgFile", "attachImg"}) {
+        QString path = PlatformPaths::toLocalPath(item.value(QLatin1String(key)).toString());
+        if (path.isEmpty())
+            continue;
+        if (path.contains(cdnPuzzle))
+            path = templateCopyOf(path);
+        item.insert(QLatin1String(key), path);
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            const QString message = CVDAppSetting::GetInstance()->isOnlineMode()
+                ? text("IDS_ONLINE_PUZZLE_SAVE_WARNING",
+                       "The puzzle template file needs to be downloaded. Please restart the program before saving")
+                : text("IDS_PUZZLE_SAVE_WARNING", "The puzzle template file is missing. Please contact customer "
+                                                  "service personnel for handling. ");
+            showMsgBox(text("IDS_MSGBOX_INFO_TITLE", "info"), message + QLatin1Char('!'), CVDMsgBox::ButtonsOk,
+                       CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+            endSavePuzzleCanvas();
+            m_puzzleCanvasError = message;
+        }
+    }
+    if (!m_puzzleCanvas)
+        return false;
+    m_puzzleCanvas->drawItem(item);
+    return true;
+}
+
+bool CVDMainWindow::endSavePuzzleCanvas()
+{
+    if (!m_puzzleCanvas)
+        return false;
+    const std::unique_ptr<PuzzleSaveCanvas> canvas = std::move(m_puzzleCanvas);
+    const bool written = canvas->save();
+    m_puzzleCanvasError = written ? QString() : canvas->errorString();
+    return written;
+}
+
+void CVDMainWindow::getShadowImage(QImage &image)
+{
+    if (image.isNull())
+        return;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgba(ShadowGrey, ShadowGrey, ShadowGrey, qAlpha(line[x]));
+    }
+    QGraphicsScene scene;
+    auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    auto *blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(ShadowBlurRadius);
+    item->setGraphicsEffect(blur);
+    scene.addItem(item);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(), QRectF(image.rect()), Qt::KeepAspectRatio);
+}
+
+void CVDMainWindow::printPuzzleImage(const QString &)
+{
+    // The picture comes with the next notifyPuzzleImgSaved, once the page has saved it.
+    const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    showDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=puzzleImg"), true, 0, 0,
+               setting->getScreenWidth(), setting->getScreenHeight(), true);
+}
+
+QString CVDMainWindow::getProductDownloadFilePath()
+{
+    return FileDialogs::getExistingDirectory(this, text("IDS_MOTION_SELECTPATH", "Select Path"), QString());
+}
+
+QString CVDMainWindow::getTargetFilePath(const QString &strOpenPath)
+{
+    return FileDialogs::getExistingDirectory(this, text("IDS_MOTION_SELECTPATH", "Select Path"), strOpenPath);
+}
