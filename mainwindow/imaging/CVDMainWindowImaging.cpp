@@ -4,21 +4,12 @@
 #include "CEffectLayerParams.h"
 #include "CVDRootObject.h"
 
-void CVDMainWindow::onReplyRetouchSkin(int, const QJsonObject &)
-{
-}
-
 void CVDMainWindow::onReplyAIMagicPenFilling(int, const QJsonObject &)
 {
 }
 
 void CVDMainWindow::closeAiMagicPen(const QString &, bool)
 {
-}
-
-QString CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *)
-{
-    return QString();
 }
 
 int CVDMainWindow::getEffectLayerType(CVDRootObject *object)
