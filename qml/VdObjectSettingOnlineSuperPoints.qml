@@ -75,11 +75,10 @@ VdEffectDialogFrame {
             Repeater {
                 model: [{"key": "base", "id": "IDS_SUPER_POINTS_BASE", "text": "Base"},
                         {"key": "enhancement", "id": "IDS_SUPER_POINTS_ENHANCEMENT", "text": "Enhancement"}]
-                delegate: VdIconButton {
+                delegate: VdTextButton {
                     objectName: "superPointsMode_" + modelData.key
-                    iconName: modelData.key === "base" ? "zoom-in" : "games-hint"
                     text: appTranslator.getString(modelData.id, modelData.text)
-                    checked: page.mode === modelData.key
+                    primary: page.mode === modelData.key
                     onClicked: page.mode = modelData.key
                 }
             }

@@ -23,7 +23,8 @@ Rectangle {
     property bool busy: false
     property int stamp: 0
     readonly property bool allowed: Tools.allowed(page.appId, page.imageSize, page.imageWidth, page.imageHeight)
-    readonly property string currentFile: page.current >= 0 ? page.effects[page.current] : ""
+    readonly property string currentFile: page.current >= 0 && page.current < page.effects.length
+                                          ? page.effects[page.current] : ""
 
     function tr(id, fallback) { return appTranslator.getString(id, fallback) }
 
@@ -218,20 +219,18 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
             height: Theme.px(36)
             spacing: Theme.px(12)
-            VdIconButton {
+            VdTextButton {
                 objectName: "smartBeautyUndo"
-                iconName: "edit-undo"
                 enabled: page.current >= 0 && !page.busy
                 opacity: enabled ? 1 : 0.4
-                tip: page.tr("IDS_BTN_UNDO", "Undo")
+                text: page.tr("IDS_BTN_UNDO", "Undo")
                 onClicked: page.undo()
             }
-            VdIconButton {
+            VdTextButton {
                 objectName: "smartBeautyRedo"
-                iconName: "edit-redo"
                 enabled: page.current < page.effects.length - 1 && !page.busy
                 opacity: enabled ? 1 : 0.4
-                tip: page.tr("IDS_BTN_REDO", "Redo")
+                text: page.tr("IDS_BTN_REDO", "Redo")
                 onClicked: page.redo()
             }
             VdLabel {

@@ -30,14 +30,14 @@ Flickable {
                 text: appTranslator.getString("IDS_ONLINE_SMART_BEAUTY", "Smart beauty")
             }
         }
-        Grid {
+        // One a row: the longer names need the column's width.
+        Column {
             width: panel.width
-            columns: 2
             Repeater {
                 model: Tools.tools
                 delegate: VdIconButton {
                     objectName: "smartBeautyTool_" + modelData.id
-                    width: panel.width / 2
+                    width: panel.width
                     iconName: modelData.icon
                     iconSize: Theme.px(18)
                     text: appTranslator.getString(modelData.textId, modelData.text)
