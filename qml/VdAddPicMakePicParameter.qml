@@ -17,7 +17,7 @@ Flickable {
     property string selectedPicture: ""
 
     function tr(id, fallback) { return appTranslator.getString(id, fallback) }
-    function refreshSelection() { page.selectedPicture = appMainWindow.getSelectedImageObjectPath() }
+    function refreshSelection() { page.selectedPicture = appMainWindow.getSelectedImageObjectPath().image || "" }
     // Called when the page opens with an AI type: "PicMakePicKey" always takes the selection.
     function openWith(aiType) {
         page.refreshSelection()

@@ -114,6 +114,29 @@ Column {
         appMainWindow.setShortcutEnabled(false)
     }
 
+    // The cloud service's tools: the busy overlay covers the wait of each job.
+    readonly property var online: [
+        {"key": "cutout", "id": "IDS_ONLINE_CUTOUT", "text": "Cut-out", "icon": "edit-cut"},
+        {"key": "separate", "id": "IDS_ONLINE_SEPARATE", "text": "Separation", "icon": "edit-select-all"},
+        {"key": "sky", "id": "IDS_ONLINE_SKY", "text": "Sky", "icon": "weather-clear"},
+        {"key": "superpoints", "id": "IDS_ONLINE_SUPER_POINTS", "text": "Super resolution", "icon": "zoom-in"},
+        {"key": "beauty", "id": "IDS_ONLINE_SMART_BEAUTY", "text": "Smart beauty", "icon": "face-smile"}
+    ]
+    readonly property var onlineJobs: ({"separate": 0, "cutout": 2, "sky": 4})
+    function runOnline(key) {
+        if (key === "superpoints") {
+            appMainWindow.dolineSuperPointsWindow()
+            return
+        }
+        if (key === "beauty") {
+            appMainWindow.doSmartBeautyPage()
+            return
+        }
+        appMainWindow.showDialog("VdOnlineCutoutAnimation.qml", "", true, 0, 0, appMainWindow.width,
+                                 appMainWindow.height, true)
+        appMainWindow.doOnlineImageProcess(list.onlineJobs[key], {"type": key, "blur": Math.round(separateBlur.value)})
+    }
+
     function applyOneClick(key) {
         if (key === "grey")
             appMainWindow.doImageGrey()
@@ -199,6 +222,35 @@ Column {
             }
         }
     }
+    VdLabel {
+        topPadding: Theme.px(8)
+        text: appTranslator.getString("IDS_EFFECT_ONLINE", "Online")
+        colorKey: "rightToolBarTitleColor"
+    }
+    Grid {
+        width: list.width
+        columns: 2
+        Repeater {
+            model: list.online
+            delegate: VdIconButton {
+                objectName: "effectOnline_" + modelData.key
+                width: list.width / 2
+                iconName: modelData.icon
+                iconSize: Theme.px(18)
+                text: appTranslator.getString(modelData.id, modelData.text)
+                onClicked: list.runOnline(modelData.key)
+            }
+        }
+    }
+    VdEffectSlider {
+        id: separateBlur
+        objectName: "onlineSeparateBlur"
+        width: list.width
+        colorKey: "rightToolBarLabelColor"
+        label: appTranslator.getString("IDS_ONLINE_SEPARATE_BLUR", "Separation edge softness")
+        from: 0; to: 50; value: 10
+    }
+
     VdLabel {
         topPadding: Theme.px(8)
         text: appTranslator.getString("IDS_EFFECT_STYLES", "Styles")

@@ -19,6 +19,13 @@ Rectangle {
     property string mode: ""
     // A picture's Properties tab shows its adjustments or its attributes.
     property bool showEffects: true
+    // Smart beauty's tools stand in for the effect list until Back.
+    property bool beautyShown: false
+    function showBeauty() {
+        panel.tab = "properties"
+        panel.showEffects = true
+        panel.beautyShown = true
+    }
     // While a frame is open on its own the portrait panel stays, for Done.
     readonly property bool portraitShown: mode === "animatedportrait" || appMainWindow.isVPEditing
     readonly property bool ownPanelShown: portraitShown || mode === "sound"
@@ -36,6 +43,8 @@ Rectangle {
             if (key === "image")
                 appMainWindow.updateAttributeHistogram()
         }
+        function onNotifyToSmartBeautyPage() { panel.showBeauty() }
+        function onNotifyShowSmartBeauty() { panel.showBeauty() }
         function onUpdateMaterialList(materialType) {
             panel.tab = "materials"
             materialColumn.materialType = materialType
@@ -227,7 +236,14 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: Theme.px(12)
             anchors.topMargin: Theme.px(12) + imageSwitch.height
-            visible: panel.imageSwitchShown && panel.showEffects
+            visible: panel.imageSwitchShown && panel.showEffects && !panel.beautyShown
+        }
+        VdRightPanelSmartBeauty {
+            anchors.fill: parent
+            anchors.margins: Theme.px(12)
+            anchors.topMargin: Theme.px(12) + imageSwitch.height
+            visible: panel.imageSwitchShown && panel.showEffects && panel.beautyShown
+            onBack: panel.beautyShown = false
         }
 
         VdObjAdjustLayerPanel {

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <QJSValue>
 #include <QJsonArray>
@@ -1440,7 +1441,30 @@ public:
     Q_INVOKABLE void setEffectLayerParam(const QString &jsonParams, const QString &action);
     void returnToSelectTool();
     void forgetSavedLayerJson();
-    Q_INVOKABLE QString getSelectedImageObjectPath(CVDRootObject *pObj = nullptr);
+    // Imaging family: the online image tools (cut-out, separation, sky, super resolution,
+    // style transfer) and smart beauty.
+    Q_INVOKABLE QVariantMap getSelectedImageObjectPath(CVDRootObject *pObj = nullptr);
+    Q_INVOKABLE void doOnlineImageProcess(int nType, const QVariantMap &params);
+    Q_INVOKABLE void doSpecialEffectsCommonlyUsedTools(int nType, const QVariantMap &params);
+    Q_INVOKABLE void dolineSuperPointsWindow();
+    Q_INVOKABLE void doOnlineCotoutErrMsg(int errCode);
+    Q_INVOKABLE void doOnlineSuperPointsErrMsg(int errCode);
+    void prepareOnlineSeparate(const QVariantMap &params);
+    void prepareOnlineCutout();
+    void prepareOnlineSuperPoints(const QVariantMap &params);
+    void prepareOnlineSplitSky();
+    bool splitByMaskFile(const QString &path);
+    void saveTransparencyMaskFile(const QImageEx &image);
+    static bool hasTransparentPixels(QImageEx picture);
+    Q_INVOKABLE void doSmartBeautyPage();
+    Q_INVOKABLE void doOpenSmartBeautyWindow(int appID);
+    void doCreateSmartBeautyInitImage(qint64 &image_size, int &imageW, int &imageH);
+    Q_INVOKABLE void doUpSmartBeautyInitImage(const QString &urlImage);
+    Q_INVOKABLE void doRetouchSkin(bool bOriginImage, int retouchDegree, int whiteningDegree);
+    Q_INVOKABLE void doLiquifyFace(bool bOriginImage, int slimDegree);
+    Q_INVOKABLE void doFaceBeauty(bool bOriginImage, int sharp, int smooth, int white);
+    Q_INVOKABLE void doFaceMakeup(bool bOriginImage, int resourceType, int strength, int makeupType);
+    Q_INVOKABLE void doFaceTidyup(bool bOriginImage, const QVariantList &param);
     // Imaging family: effect commands, levels and binarisation, effect dialogs, histograms.
     Q_INVOKABLE void doImageEffect(const QString &strEffectId, int iPara, const QString &action = QString(),
                                    const QString &closeQmlName = QString());
@@ -2112,6 +2136,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Imaging family: the online tools' pending jobs and their result boxes.
+    QString queueOnlineJob(int side, const QString &suffix, const char *format, QSize *size);
+    CVDRootObject *takeOnlineJobObject(const QString &path);
+    bool applyOnlineResult(CVDRootObject *object, const QString &resultFile, const QString &kind);
+    void showOnlineBox(const QString &textId, const QString &defaultText);
+    // The smart beauty file a face tool works on: the source, or the latest effect.
+    QString smartBeautyFile(bool bOriginImage) const;
     // Window shell: the close sequence and the mouse handlers of the frameless window.
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
     void closeEvent(QCloseEvent *event) override;
@@ -2325,7 +2356,6 @@ protected:
     QRect m_pressGeometry;
     int m_resizeRegion = 8;
     bool m_cutCanvasFlag = true;
-    QVariantMap m_addFileMap;
     QFrame *m_mainFrame = nullptr;
     QList<CVDGraphicsView *> m_viewList;
     CVDGraphicsView *m_graphicsView = nullptr;
@@ -2368,6 +2398,9 @@ protected:
     QVariantMap m_docDefaultMap;
     QVariantMap m_toolColorParams;
     QVariantMap m_runCache;
+    // Imaging family: uploaded temp file of an online job -> the layer-list ids of the
+    // objects waiting for its result, oldest first.
+    QHash<QString, QStringList> m_onlineJobs;
     double m_popupX = 0;
     double m_popupY = 0;
     double m_popupH = 0;
@@ -2624,4 +2657,8 @@ protected:
     int m_unnamedCounter = 1;
     // The view that was current when a portrait edit began; closing the edit returns to it.
     int m_portraitReturnViewIndex = -1;
+
+private:
+    // AI family: a cloud AI image result changed the canvas, which the scheduler counts.
+    void notifyAISchedulerCanvasChanged();
 };

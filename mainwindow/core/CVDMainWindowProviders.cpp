@@ -152,7 +152,7 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         const QFileInfo file(url);
         if (!file.exists())
             return QImage();
-        if (m_addFileMap.value(QStringLiteral("bMask")).toBool())
+        if (m_runCache.value(QStringLiteral("bMask")).toBool())
             return readImageFile(file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".png"));
         return readImageFile(url);
     } else if (id.startsWith(QLatin1String("animatedportrait"))) {

@@ -125,7 +125,12 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
         emit notifyShowSmartBeauty();
         m_openAppType.clear();
     }
-    // Cropping, masks and rotation of added files come with the add-file features.
+    // Cropping and rotation of added files come with the add-file features.
+    if (m_runCache.value(QStringLiteral("bAddFile")).toBool() && m_runCache.value(QStringLiteral("bMask")).toBool()) {
+        applyMaskToObject(m_runCache.value(QStringLiteral("MaskFile")).toString());
+        m_runCache.insert(QStringLiteral("MaskFile"), QString());
+        m_runCache.insert(QStringLiteral("bMask"), false);
+    }
     m_runCache.insert(QStringLiteral("bAddFile"), false);
     if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr) {
         document->setValue(QStringLiteral("zoom_CanvasPageWidth"), int(objectSize.width()));

@@ -4,10 +4,6 @@
 #include "CEffectLayerParams.h"
 #include "CVDRootObject.h"
 
-void CVDMainWindow::onReplyRetouchSkin(int, const QJsonObject &)
-{
-}
-
 void CVDMainWindow::onReplyAIMagicPenFilling(int, const QJsonObject &)
 {
 }
@@ -15,11 +11,6 @@ void CVDMainWindow::onReplyAIMagicPenFilling(int, const QJsonObject &)
 void CVDMainWindow::closeAiMagicPen(const QString &, bool)
 {
     continueInkVane();
-}
-
-QString CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *)
-{
-    return QString();
 }
 
 int CVDMainWindow::getEffectLayerType(CVDRootObject *object)

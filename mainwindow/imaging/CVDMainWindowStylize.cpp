@@ -8,7 +8,6 @@
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "ImagePackages.h"
-#include "Log.h"
 #include "PlatformPaths.h"
 
 #include <QApplication>
@@ -86,11 +85,4 @@ void CVDMainWindow::doImageStylize(int stylizeType, bool isCustom, const QString
     }
     if (wait)
         QApplication::restoreOverrideCursor();
-}
-
-void CVDMainWindow::prepareOnlineStylize(const QVariantMap& params)
-{
-    // The cloud's style transfer comes with the online image tools.
-    writeLog(QStringLiteral("stylize: online style transfer not available yet (style %1)")
-                 .arg(params.value(QStringLiteral("style_channels")).toInt()));
 }

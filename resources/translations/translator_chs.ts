@@ -719,5 +719,37 @@
         <source>IDS_COMMUNITY_REPORT_SUCCESS</source>
         <translation>感谢举报，我们已收到。</translation>
     </message>
+    <message>
+        <source>IDS_MSGBOX_CUTTIME_ERR</source>
+        <translation>在线服务未能及时响应，请检查网络后重试。</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_CUTOUT_ERR</source>
+        <translation>图片在线处理失败，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SUPER_POINTS_ERR</source>
+        <translation>超分辨率处理失败，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SPLIT_SKY_ERR</source>
+        <translation>未能在线识别天空，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SPLITSKY_ERR</source>
+        <translation>天空蒙版无法应用到图片。</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_AI_BEAUTY_PROMPT</source>
+        <translation>此工具需要边长为129到5000像素、大小不超过6 MB的图片。</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_AI_OTHER_PROMPT</source>
+        <translation>此工具需要边长为11到2000像素、大小不超过3 MB的图片。</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_MSGBOX_SMART_BEAUTY</source>
+        <translation>是否保留当前效果以便下次使用？</translation>
+    </message>
 </context>
 </TS>

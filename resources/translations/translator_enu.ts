@@ -2015,5 +2015,37 @@
         <source>IDS_COMMUNITY_REPORT_SUCCESS</source>
         <translation>Thank you, your report was sent.</translation>
     </message>
+    <message>
+        <source>IDS_MSGBOX_CUTTIME_ERR</source>
+        <translation>The online service did not answer in time. Please check the network and try again.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_CUTOUT_ERR</source>
+        <translation>The picture could not be processed online. Please try again later.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SUPER_POINTS_ERR</source>
+        <translation>Super resolution failed. Please try again later.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SPLIT_SKY_ERR</source>
+        <translation>The sky could not be found online. Please try again later.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_SPLITSKY_ERR</source>
+        <translation>The sky mask could not be applied to the picture.</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_AI_BEAUTY_PROMPT</source>
+        <translation>This tool needs a picture of 129 to 5000 pixels a side and at most 6 MB.</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_AI_OTHER_PROMPT</source>
+        <translation>This tool needs a picture of 11 to 2000 pixels a side and at most 3 MB.</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_MSGBOX_SMART_BEAUTY</source>
+        <translation>Keep the current effect for the next time?</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,425 @@
+// Imaging family: the online image tools. The selected picture goes to the cloud service
+// as a temp file (separation, style transfer, cut-out, super resolution, sky), and each
+// result comes back to the object its job was made from.
+#include "CVDMainWindow.h"
+
+#include "ImagingCommon.h"
+
+#include "CImageCommandBlock.h"
+#include "CJsonUtil.h"
+#include "CMainController.h"
+#include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "ImageUtil.h"
+#include "Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+
+using Job = CMainController::OnlineJob;
+
+constexpr int SeparateSide = 600;
+constexpr int UploadSide = 1280;
+constexpr int MaskSide = 1000;
+constexpr int JobEnded = 100;
+constexpr int TransportFailure = -1;
+constexpr int MattingCode = 106;
+constexpr int SuperPointsAction = 0;
+// The sizes the super-resolution service accepts.
+constexpr int SuperPointsMinSide = 32;
+constexpr int SuperPointsMaxWidth = 1920;
+constexpr int SuperPointsMaxHeight = 1080;
+constexpr int DefaultDpi = 300;
+constexpr double CmPerInch = 2.54;
+constexpr uchar SkyGrey = 255;
+constexpr uchar Kept = 255;
+constexpr uchar Masked = 0;
+
+QString onlineTempFolder()
+{
+    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QImage fitWithin(const QImage &image, int side)
+{
+    if (image.width() > side || image.height() > side)
+        return image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return image;
+}
+
+// The object's own pixels within side × side, written once per content (an equal name
+// means equal pixels). Empty when nothing could be written.
+QString writeSourcePicture(CVDRootObject *object, int side, const QString &suffix, const char *format, QSize *size)
+{
+    const QImage picture = fitWithin(object->getImageByName(QStringLiteral("original")), side);
+    if (picture.isNull())
+        return QString();
+    const QString path = onlineTempFolder() + GetJsonUtil()->nameFromImage(picture) + suffix;
+    if (!QFileInfo::exists(path) && !picture.save(path, format))
+        return QString();
+    *size = picture.size();
+    return path;
+}
+
+void sendJob(int type, const QJsonObject &job)
+{
+    if (CVDAppInstance *app = CVDAppInstance::GetInstance())
+        app->doOnlineImageProcess(type, QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact)));
+}
+
+QJsonObject pictureJob(const QString &path, const QSize &size)
+{
+    return QJsonObject{{QStringLiteral("image"), path},
+                       {QStringLiteral("width"), size.width()},
+                       {QStringLiteral("height"), size.height()}};
+}
+
+QString layerId(CVDRootObject *object)
+{
+    return QString::number(quintptr(object));
+}
+
+// The grey of each pixel is its alpha.
+QImage alphaAsGrey(const QImage &image)
+{
+    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    if (alpha.isNull())
+        return QImage();
+    QImage grey(alpha.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < alpha.height(); ++y)
+        memcpy(grey.scanLine(y), alpha.constScanLine(y), size_t(alpha.width()));
+    return grey;
+}
+
+// A returned sky mask applied to target; the file goes once it has been read.
+bool applySkyMask(const QString &path, CVDRootObject *target)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QImage mask = readImageBounded(path);
+    if (mask.isNull())
+        return false;
+    QFile::remove(path);
+    mask = fitWithin(mask, MaskSide);
+    // The service marks the sky; the mask keeps what is not sky.
+    if (mask.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < mask.height(); ++y) {
+            uchar *line = mask.scanLine(y);
+            for (int x = 0; x < mask.width(); ++x)
+                line[x] = line[x] == SkyGrey ? Masked : Kept;
+        }
+    }
+    if (!target)
+        return false;
+    CImageCommandBlock block(MattingCode, QStringLiteral("mask"), Imaging::confirmAction());
+    block << mask;
+    return target->SetSpecialProperty(Imaging::EffectProperty, block.bytes(), true);
+}
+
+} // namespace
+
+void CVDMainWindow::doOnlineImageProcess(int nType, const QVariantMap &params)
+{
+    switch (nType) {
+    case Job::FaceSegmentationJob:
+        prepareOnlineSeparate(params);
+        break;
+    case Job::MattingJob:
+        prepareOnlineCutout();
+        break;
+    case Job::SkySegmentationJob:
+        prepareOnlineSplitSky();
+        break;
+    default:
+        break;
+    }
+}
+
+void CVDMainWindow::doSpecialEffectsCommonlyUsedTools(int nType, const QVariantMap &params)
+{
+    if (nType == SuperPointsAction)
+        prepareOnlineSuperPoints(params);
+}
+
+QString CVDMainWindow::queueOnlineJob(int side, const QString &suffix, const char *format, QSize *size)
+{
+    CVDRootObject *object = getSelectedObject();
+    const QString path = object ? writeSourcePicture(object, side, suffix, format, size) : QString();
+    if (path.isEmpty()) {
+        // Nothing goes out: the busy overlay has nothing to wait for.
+        emit imageRecChanged(JobEnded);
+        return QString();
+    }
+    m_onlineJobs[path].append(layerId(object));
+    return path;
+}
+
+void CVDMainWindow::prepareOnlineSeparate(const QVariantMap &params)
+{
+    QSize size;
+    const QString path = queueOnlineJob(SeparateSide, QStringLiteral("_o.jpg"), "JPG", &size);
+    if (path.isEmpty())
+        return;
+    QJsonObject job = pictureJob(path, size);
+    job.insert(QStringLiteral("size"), QJsonValue::fromVariant(params.value(QStringLiteral("blur"))));
+    sendJob(Job::FaceSegmentationJob, job);
+}
+
+void CVDMainWindow::prepareOnlineStylize(const QVariantMap &params)
+{
+    QSize size;
+    const QString path = queueOnlineJob(UploadSide, QStringLiteral("_o.png"), nullptr, &size);
+    if (path.isEmpty())
+        return;
+    QJsonObject job = pictureJob(path, size);
+    for (const char *key : {"style_channels", "style_image", "style_ratio", "color_ratio"})
+        job.insert(QLatin1String(key), QJsonValue::fromVariant(params.value(QLatin1String(key))));
+    job.insert(QStringLiteral("style_image_width"), 0);
+    job.insert(QStringLiteral("style_image_height"), 0);
+    job.insert(QStringLiteral("image_styled_type"), QStringLiteral("png"));
+    sendJob(Job::StyleTransferJob, job);
+}
+
+void CVDMainWindow::prepareOnlineCutout()
+{
+    QSize size;
+    const QString path = queueOnlineJob(UploadSide, QStringLiteral("_o.jpg"), "JPG", &size);
+    if (!path.isEmpty())
+        sendJob(Job::MattingJob, pictureJob(path, size));
+}
+
+void CVDMainWindow::prepareOnlineSplitSky()
+{
+    QSize size;
+    const QString path = queueOnlineJob(UploadSide, QStringLiteral("_o.png"), nullptr, &size);
+    if (!path.isEmpty())
+        sendJob(Job::SkySegmentationJob, pictureJob(path, size));
+}
+
+void CVDMainWindow::dolineSuperPointsWindow()
+{
+    CVDRootObject *object = getSelectedObject();
+    if (!object)
+        return;
+    const QSizeF size = object->getSize();
+    const int w = int(size.width());
+    const int h = int(size.height());
+    const bool refused = w < SuperPointsMinSide || w > SuperPointsMaxWidth || h < SuperPointsMinSide
+                         || h > SuperPointsMaxHeight;
+    const QString pageData = QStringLiteral("dealwith=%1&width=%2&height=%3")
+                                 .arg(refused ? QStringLiteral("true") : QStringLiteral("false"))
+                                 .arg(w)
+                                 .arg(h);
+    showDialog(QStringLiteral("VdObjectSettingOnlineSuperPoints.qml"), pageData, true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::prepareOnlineSuperPoints(const QVariantMap &params)
+{
+    CVDRootObject *object = getSelectedObject();
+    IVdPage *page = GetCurrentPage();
+    if (!object || !page) {
+        emit imageRecChanged(JobEnded);
+        return;
+    }
+    const QSizeF shown = object->getSize();
+    const QImageEx picture(page->renderObject(object, true)
+                               .scaled(int(shown.width()), int(shown.height()), Qt::IgnoreAspectRatio,
+                                       Qt::FastTransformation));
+    m_runCache.insert(QStringLiteral("bMask"), false);
+    if (hasTransparentPixels(picture))
+        saveTransparencyMaskFile(picture);
+    const QString path = onlineTempFolder() + GetJsonUtil()->nameFromImage(picture) + QStringLiteral("_o.jpg");
+    // Sent all the same: the upload then reports the missing file.
+    if (!picture.isNull() && !picture.save(path))
+        writeLog(QStringLiteral("save file error!"));
+    const QVariant mode = params.value(QStringLiteral("mode"));
+    sendJob(Job::SuperResolutionJob,
+            QJsonObject{{QStringLiteral("name"), path},
+                        {QStringLiteral("mode"), mode.isNull() ? QStringLiteral("null") : mode.toString()},
+                        {QStringLiteral("times"), params.value(QStringLiteral("times")).toInt()}});
+}
+
+bool CVDMainWindow::hasTransparentPixels(QImageEx picture)
+{
+    if (!picture.hasAlphaChannel())
+        return false;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CVDMainWindow::saveTransparencyMaskFile(const QImageEx &image)
+{
+    const QString folder = getCustomMaskObjectPath();
+    IVdPage *page = GetCurrentPage();
+    if (folder.isEmpty() || !page)
+        return;
+    const QString path =
+        folder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral("_l.png");
+    QList<QGraphicsItem *> include, exclude;
+    page->getRenderLists(include, exclude);
+    QImage rendering = page->renderToImage(QColor(255, 255, 255, 0), 0, include, exclude, QRect(), false);
+    if (image.width() > MaskSide || image.height() > MaskSide)
+        rendering = fitWithin(rendering, MaskSide);
+    const QImage mask = alphaAsGrey(rendering);
+    if (mask.isNull())
+        return;
+    if (!mask.save(path)) {
+        writeLog(QStringLiteral("save file error!"));
+        return;
+    }
+    m_runCache.insert(QStringLiteral("MaskFile"), path);
+    m_runCache.insert(QStringLiteral("bMask"), true);
+}
+
+bool CVDMainWindow::splitByMaskFile(const QString &path)
+{
+    return applySkyMask(path, getSelectedObject());
+}
+
+QVariantMap CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *pObj)
+{
+    CVDRootObject *object = pObj ? pObj : getSelectedObject();
+    IVdPage *page = GetCurrentPage();
+    if (!object || object->GetType() != ObjectType::Image || !page)
+        return {};
+    QList<QGraphicsItem *> include, exclude;
+    page->getRenderLists(include, exclude);
+    if (include.isEmpty())
+        return {};
+    QImage rendering = page->renderToImage(QColor(255, 255, 255, 255), 0, include, exclude, QRect(), false);
+    if (rendering.isNull())
+        return {};
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    const int dpi = document ? document->getDpi() : DefaultDpi;
+    const int dotsPerMetre = int(dpi * 100 / CmPerInch);
+    rendering.setDotsPerMeterX(dotsPerMetre);
+    rendering.setDotsPerMeterY(dotsPerMetre);
+    const QString path = onlineTempFolder() + GetJsonUtil()->nameFromImage(rendering) + QStringLiteral("_o.jpg");
+    if (!rendering.save(path, "JPG"))
+        writeLog(QStringLiteral("save file error!"));
+    return {{QStringLiteral("image"), path},
+            {QStringLiteral("iWidth"), rendering.width()},
+            {QStringLiteral("iHeight"), rendering.height()}};
+}
+
+CVDRootObject *CVDMainWindow::takeOnlineJobObject(const QString &path)
+{
+    auto entry = m_onlineJobs.find(path);
+    if (entry == m_onlineJobs.end())
+        return nullptr;
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *object = nullptr;
+    // Identical pixels share one file: each result goes to the oldest job still alive.
+    while (!object && !entry->isEmpty()) {
+        const QString id = entry->takeFirst();
+        object = page ? page->findObjectById(id) : nullptr;
+    }
+    if (entry->isEmpty())
+        m_onlineJobs.erase(entry);
+    return object;
+}
+
+bool CVDMainWindow::applyOnlineResult(CVDRootObject *object, const QString &resultFile, const QString &kind)
+{
+    if (!object || resultFile.isEmpty())
+        return false;
+    OnDownloadResult(resultFile, layerId(object), kind, QString());
+    notifyAISchedulerCanvasChanged();
+    return true;
+}
+
+void CVDMainWindow::onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl)
+{
+    if (nType != Job::FaceSegmentationJob && nType != Job::StyleTransferJob)
+        return;
+    CVDRootObject *object = strFilePath.isEmpty() ? nullptr : takeOnlineJobObject(strFilePath);
+    emit imageRecChanged(JobEnded);
+    if (nCode != 0) {
+        doOnlineCotoutErrMsg(nCode);
+        return;
+    }
+    applyOnlineResult(object, strUrl,
+                      nType == Job::FaceSegmentationJob ? QStringLiteral("matting") : QStringLiteral("replaceImg"));
+}
+
+void CVDMainWindow::onImageUserProcessResult(int nType, int nCode, const QJsonObject &arrParam)
+{
+    if (nType != Job::MattingJob && nType != Job::SuperResolutionJob && nType != Job::SkySegmentationJob)
+        return;
+    const QString filePath = arrParam.value(QLatin1String("strFilePath")).toString();
+    const QString resultFile = arrParam.value(QLatin1String("strResultFile")).toString();
+    // Super resolution adds a new object and waits for none.
+    CVDRootObject *object =
+        nType != Job::SuperResolutionJob && !filePath.isEmpty() ? takeOnlineJobObject(filePath) : nullptr;
+    emit imageRecChanged(JobEnded);
+    if (nType == Job::MattingJob) {
+        if (nCode != 0)
+            doOnlineCotoutErrMsg(nCode);
+        else
+            applyOnlineResult(object, resultFile, QStringLiteral("matting"));
+    } else if (nType == Job::SuperResolutionJob) {
+        doOnlineSuperPointsErrMsg(nCode);
+        if (nCode == 0 && !filePath.isEmpty() && !resultFile.isEmpty()) {
+            setAddFile(true);
+            if (doLoadImage(resultFile, QStringLiteral("image"), QString()))
+                notifyAISchedulerCanvasChanged();
+        }
+    } else if (nCode != 0) {
+        showOnlineBox(QStringLiteral("IDS_MSGBOX_SPLIT_SKY_ERR"), QString());
+    } else if (!filePath.isEmpty() && !resultFile.isEmpty()) {
+        if (applySkyMask(resultFile, object))
+            notifyAISchedulerCanvasChanged();
+        else
+            showOnlineBox(QStringLiteral("IDS_MSGBOX_SPLITSKY_ERR"), QString());
+    }
+}
+
+void CVDMainWindow::showOnlineBox(const QString &textId, const QString &defaultText)
+{
+    showAlertDialog(translated(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")),
+                    translated(textId, defaultText), translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")),
+                    QString());
+}
+
+void CVDMainWindow::doOnlineCotoutErrMsg(int errCode)
+{
+    showOnlineBox(errCode == TransportFailure ? QStringLiteral("IDS_MSGBOX_CUTTIME_ERR")
+                                              : QStringLiteral("IDS_MSGBOX_CUTOUT_ERR"),
+                  QString());
+}
+
+void CVDMainWindow::doOnlineSuperPointsErrMsg(int errCode)
+{
+    if (errCode == 0)
+        showOnlineBox(QStringLiteral("IDS_LABEL_SUPER_POINTS_SUCCESSFUL"),
+                      QStringLiteral("Click OK button to open and jump to the super resolution picture."));
+    else if (errCode == TransportFailure)
+        showOnlineBox(QStringLiteral("IDS_MSGBOX_CUTTIME_ERR"), QString());
+    else
+        showOnlineBox(QStringLiteral("IDS_MSGBOX_SUPER_POINTS_ERR"), QString());
+}
+
+void CVDMainWindow::notifyAISchedulerCanvasChanged()
+{
+    // real body comes with the scheduler
+}
