@@ -126,6 +126,10 @@ protected:
                 script.open(QIODevice::ReadOnly);
                 body = script.readAll();
                 type = "application/javascript";
+            } else if (path.startsWith(QLatin1String("/api/v1/pc/getUserInfo"))) {
+                // The account check a login sets off: it must not fail into a box.
+                body = R"({"code":0,"data":{"account":"cloudtester","nickName":"Cloud tester"}})";
+                type = "application/json";
             } else if (path.startsWith(QLatin1String("/files/"))) {
                 body = smallPng(QColor(0xff, 0xc1, 0x07));
                 type = "image/png";
@@ -321,7 +325,9 @@ private slots:
         QVERIFY(window->getCurrentCanvasView());
         CVDWebOrrerySystemDlg::releaseInstance();
         // The sticker panel's way to the catalogue.
-        QVERIFY(E2E::click(QStringLiteral("add_material_tool")));
+        QVERIFY(E2E::click(QStringLiteral("rightTabMaterials")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_sticker")));
+        QVERIFY(E2E::click(QStringLiteral("materialType_sticker")));
         QQuickItem *entry = E2E::waitForItem(QStringLiteral("materialPartner_sticker"));
         QVERIFY(entry);
         QCOMPARE(entry->property("text").toString(), QStringLiteral("Partner catalogue"));
@@ -334,9 +340,9 @@ private slots:
             if (!dialog)
                 return;
             answer.stop();
-            address = dialog->url().toString();
             const QPoint centre = window->mapFromGlobal(dialog->mapToGlobal(dialog->rect().center()));
             QVERIFY(E2E::waitForPixel(QStringLiteral("06-sticker-catalogue"), centre, QColor(0x15, 0x65, 0xc0), 30000));
+            address = dialog->url().toString();
             // What a click on a sticker in the catalogue does.
             dialog->runJavaScript(QStringLiteral("pick()"));
         });
