@@ -26,6 +26,8 @@ public:
     virtual void openDocument(const QString &path, bool clear, bool showMsg, bool updateFolder, int fromType,
                               const QString &baseName) = 0;
     virtual void openResourceDocument(const QString &path, const QString &baseName) = 0;
+    // A file a person handed over (a drop), opened as the home page's open does.
+    virtual void openExternalDocument(const QString &path) = 0;
     virtual void createArtPenImages(const QString &path, const QString &baseName) = 0;
     // Stores docInfo as the document information, announces it and makes the new document.
     virtual void newDocumentWith(const QVariantMap &docInfo) = 0;

@@ -29,6 +29,9 @@ public:
     // service's own (WebOrigins). Links, new windows and scripts that leave those pages
     // open in the system browser instead; the application's own loads are not held back.
     virtual void setBridge(QObject *bridge) = 0;
+    // On: files dropped on the page open as documents (WebViewDrops). Off, the default,
+    // they are swallowed all the same, so a page never turns into a dropped file.
+    virtual void setDropsEnabled(bool enabled) = 0;
 
 signals:
     void loadFinished(bool ok);

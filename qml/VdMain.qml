@@ -42,6 +42,7 @@ Rectangle {
                 root.showPage(index)
         }
         function onSwitchEditPage() { root.showPage(1) }
+        function onLoginPageRequested() { root.showLogin() }
         function onSwitchToHomePage() { root.showPage(0) }
         function onCurrentDocumentChanged(index) { root.hasDocument = index >= 0 }
         function onMainLayoutChanged(target) {
@@ -60,7 +61,6 @@ Rectangle {
     }
     Connections {
         target: typeof appSetting !== "undefined" ? appSetting : null
-        function onShowLoginDialog() { root.showLogin() }
         function onUserLogin() {
             appInstance.getUserInfo()
             appInstance.getUserMessageList()
@@ -72,6 +72,9 @@ Rectangle {
             appMainWindow.showMessageDialog(strTitle, strMessage, "info", true)
         }
     }
+
+    // Asked for before this view existed, the login page comes now.
+    Component.onCompleted: appMainWindow.mainViewReady()
 
     VdHome {
         anchors.fill: parent

@@ -164,7 +164,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: backButton.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: partnerButton.top
         anchors.margins: Theme.px(6)
         clip: true
         cellWidth: Math.floor(width / panel.columns)
@@ -231,5 +231,18 @@ Item {
                 }
             }
         }
+    }
+
+    // More of this kind in the partner web system's catalogue; what is picked there lands
+    // on the canvas.
+    VdTextButton {
+        id: partnerButton
+        objectName: "materialPartner_" + panel.materialKey
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.px(6)
+        text: appTranslator.getString("IDS_MATERIAL_PARTNER_CATALOGUE", "Partner catalogue")
+        onClicked: appMainWindow.showOrrerySystem(panel.materialKey)
     }
 }

@@ -148,6 +148,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     // The update check (when asked for) and the automatic login run off this thread; the
     // update side is made here so that it belongs to this thread.
     upgradeBusinessImp::GetInstance();
+    connect(setting, &CVDAppSetting::showLoginDialog, this, &CVDMainWindow::onShowLoginDialog);
     m_startUpThread = new CStartUpThread;
     m_startUpThread->setMainWindow(this);
     m_startUpThread->start(QThread::InheritPriority);

@@ -564,6 +564,10 @@ public:
     Q_INVOKABLE QString getLoginQmlName() const;
     // Closes the login page and the WeChat dialog, unless the puzzle page is up.
     Q_INVOKABLE void isLoginDialog();
+    // The main view listens from here on: a login page asked for before is shown now.
+    Q_INVOKABLE void mainViewReady();
+    // A login page asked for (loginPageRequested) that the main view has not shown yet.
+    bool isLoginPagePending() const { return m_loginPagePending; }
     Q_INVOKABLE QVariantMap getUserNamePassword();
     Q_INVOKABLE void saveUserPassword(const QString &userName, const QString &userPwd);
     Q_INVOKABLE void showWeChatLogin();
@@ -1762,6 +1766,8 @@ public slots:
     void onEndReportSysInfo();
     // A cloud reply said the login expired; the account family ends the login.
     void doSolveTokenExpired();
+    // The settings' call for the login page, from any thread: kept until the main view is ready.
+    void onShowLoginDialog();
     void showInformationBox(const QString &info);
     void showOpenMessageBox(const QString &title, const QString &path);
     void slotScreenSizeChanged(QSize szNew, QSize szOld);
@@ -2036,6 +2042,8 @@ signals:
     void httpPostEnd(const QString &apiType, const QString &strReply);
     void httpLikePostEnd(const QString &mId, int status);
     void notifyLoginShowOrrerySystem(const QString &inputType);
+    // The main view shows the login page.
+    void loginPageRequested();
     void motionPanelToast(const QString &strContent);
     void notifySysFuncParamFinished();
     void notifyShowMessage(const QString &info);
@@ -2257,6 +2265,8 @@ protected:
     QNetworkConfigurationManager m_networkConfigManager;
     bool m_orreryHomeShown = false;
     QPointer<CVDWebDlg> m_weChatLogin;
+    bool m_mainViewReady = false;
+    bool m_loginPagePending = false;
     // The partner dialog releases itself when the user closes it.
     QPointer<CVDWebOrrerySystemDlg> m_orreryDialog;
     bool m_orreryOpened = false;

@@ -76,6 +76,36 @@ void CVDMainWindow::isLoginDialog()
         m_weChatLogin->close();
 }
 
+void CVDMainWindow::onShowLoginDialog()
+{
+    // The start-up check may ask before the main view has loaded: the request waits for it.
+    if (!m_mainViewReady) {
+        m_loginPagePending = true;
+        return;
+    }
+    m_loginPagePending = false;
+    emit loginPageRequested();
+}
+
+void CVDMainWindow::mainViewReady()
+{
+    if (m_mainViewReady)
+        return;
+    m_mainViewReady = true;
+    if (!m_loginPagePending)
+        return;
+    // Shown once the view's creation has finished, not from inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_loginPagePending)
+                return;
+            m_loginPagePending = false;
+            emit loginPageRequested();
+        },
+        Qt::QueuedConnection);
+}
+
 QDate CVDMainWindow::today() const
 {
     return QDate::currentDate();

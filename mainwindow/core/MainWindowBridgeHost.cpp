@@ -72,6 +72,11 @@ bool MainWindowBridgeHost::loadImage(const QString &path, const QString &objectT
     return m_window->doLoadImage(path, objectType, baseName);
 }
 
+void MainWindowBridgeHost::openExternalDocument(const QString &path)
+{
+    m_window->openExternalDocumentImpl(path, false);
+}
+
 void MainWindowBridgeHost::openDocument(const QString &path, bool clear, bool showMsg, bool updateFolder, int fromType,
                                         const QString &baseName)
 {

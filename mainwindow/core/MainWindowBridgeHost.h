@@ -25,6 +25,7 @@ public:
     void openDocument(const QString &path, bool clear, bool showMsg, bool updateFolder, int fromType,
                       const QString &baseName) override;
     void openResourceDocument(const QString &path, const QString &baseName) override;
+    void openExternalDocument(const QString &path) override;
     void createArtPenImages(const QString &path, const QString &baseName) override;
     void newDocumentWith(const QVariantMap &docInfo) override;
     void closeNewImage() override;

@@ -1,10 +1,17 @@
 // The web engine's view behind the application's WebView.
 #include "WebView.h"
 
+#include "BridgeJS.h"
 #include "WebOrigins.h"
+#include "WebViewDrops.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -53,10 +60,38 @@ protected:
     }
 };
 
+// The engine's view with file drops taken away from the page.
+class DropTakingView : public QWebEngineView
+{
+public:
+    using QWebEngineView::QWebEngineView;
+
+    bool dropsEnabled = false;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (event->mimeData()->hasUrls() && WebViewDrops::carriesFile(event->mimeData()->urls()))
+            event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent *event) override
+    {
+        if (dropsEnabled) {
+            const QStringList files = WebViewDrops::droppedFiles(event->mimeData()->urls());
+            // Opened once the drop has ended: an opener's own boxes must not run inside it.
+            if (!files.isEmpty()) {
+                QTimer::singleShot(0, this, [files] { WebViewDrops::open(files, BridgeJS::GetInstance()->host()); });
+            }
+        }
+        event->acceptProposedAction();
+    }
+};
+
 class EngineWebView : public WebView
 {
 public:
-    explicit EngineWebView(QWidget *parent) : WebView(parent), m_view(new QWebEngineView(this))
+    explicit EngineWebView(QWidget *parent) : WebView(parent), m_view(new DropTakingView(this))
     {
         m_view->setPage(new GuardedPage(m_view));
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -79,6 +114,7 @@ public:
     {
         m_view->page()->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, enabled);
     }
+    void setDropsEnabled(bool enabled) override { m_view->dropsEnabled = enabled; }
     void setBridge(QObject *bridge) override
     {
         if (!m_channel)
@@ -97,7 +133,7 @@ private:
             m_view->page()->setWebChannel(wanted);
     }
 
-    QWebEngineView *m_view;
+    DropTakingView *m_view;
     QWebChannel *m_channel = nullptr;
 };
 

@@ -149,7 +149,11 @@ inline bool showsAtActualSize(const QString &path, int objects)
     if (!QTest::qWaitFor([] { return E2E::itemText(QStringLiteral("statusZoom")) == QLatin1String("100.0%"); }))
         return false;
     currentPage()->clearSelection();
-    return QTest::qWaitFor([] { return currentPage()->getSelectedObjects().isEmpty(); });
+    if (!QTest::qWaitFor([] { return currentPage()->getSelectedObjects().isEmpty(); }))
+        return false;
+    // Handles painted before the clear stay on screen until the view repaints.
+    E2E::window()->getCurrentCanvasView()->viewport()->update();
+    return true;
 }
 
 inline QPoint windowPosOf(const QPointF &pagePos)

@@ -124,6 +124,8 @@ private slots:
         IVdPage *page = E2E::window()->GetCurrentPage();
         page->clearSelection();
         QTRY_VERIFY(page->getSelectedObjects().isEmpty());
+        // Handles painted before the clear stay on screen until the view repaints.
+        view->viewport()->update();
         const QPointF origin = page->getPageRect().topLeft();
         const QImage screen = E2E::shot(QStringLiteral("00-effect-document"));
         int worst = 0;

@@ -56,7 +56,7 @@ document.getElementById('t').textContent = location.pathname.indexOf('orrery') >
 var ready = new Promise(function(resolve) {
   new QWebChannel(qt.webChannelTransport, function(channel) { resolve(channel.objects.bridge); });
 });
-function onLogin(token) {}
+function onLogin(token) { fetch('/login?token=' + encodeURIComponent(token)); }
 function onLoad() {}
 function offLoad() {}
 function showCloudUploadHere(show) {
@@ -126,6 +126,10 @@ protected:
                 script.open(QIODevice::ReadOnly);
                 body = script.readAll();
                 type = "application/javascript";
+            } else if (path.startsWith(QLatin1String("/api/v1/pc/getUserInfo"))) {
+                // The account check a login sets off: it must not fail into a box.
+                body = R"({"code":0,"data":{"account":"cloudtester","nickName":"Cloud tester"}})";
+                type = "application/json";
             } else if (path.startsWith(QLatin1String("/files/"))) {
                 body = smallPng(QColor(0xff, 0xc1, 0x07));
                 type = "image/png";
@@ -219,6 +223,34 @@ private slots:
         E2E::shot(QStringLiteral("03-back-to-editing"));
     }
 
+    void cloudSpaceLoggedOffAsksForALoginAndACancelShowsNothing()
+    {
+        m_server.bridgePages = true;
+        CVDAppSetting::GetInstance()->setUserLogon(false);
+        E2E::keepLoginPage(true);
+        // The login page waits modally: its Cancel is armed before the click that opens it,
+        // polled so that no wait of ours sits under the page's own loop.
+        bool cancelled = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&answer, &cancelled] {
+            if (!E2E::item(QStringLiteral("loginCancel")))
+                return;
+            answer.stop();
+            E2E::shot(QStringLiteral("04a-cloud-space-login"));
+            cancelled = E2E::real::click(QStringLiteral("loginCancel"));
+        });
+        answer.start(100);
+        QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, 20000);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("loginCancel")));
+        E2E::keepLoginPage(false);
+        CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
+        QVERIFY(!controller->cloudSpaceDialog());
+        QVERIFY(!controller->overlay() || !controller->overlay()->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        E2E::shot(QStringLiteral("04b-cloud-space-cancelled"));
+    }
+
     void cloudSpaceTakesThePageAndSendsAPictureBack()
     {
         m_server.bridgePages = true;
@@ -260,6 +292,31 @@ private slots:
         E2E::shot(QStringLiteral("05-cloud-picture-opened"));
     }
 
+    void cloudSpaceAfterALogoutCarriesTheNewToken()
+    {
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
+        QPointer<CVDWebOrrerySystemDlg> old = controller->cloudSpaceDialog();
+        QVERIFY(old);
+        setting->setUserLogon(false);
+        QTRY_VERIFY(!old);
+        setting->setUserToken(QStringLiteral("e2e-second-token"));
+        setting->setUserLogon(true);
+
+        QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
+        QTRY_VERIFY(controller->cloudSpaceDialog() && controller->cloudSpaceDialog()->isVisible());
+        CVDWebOrrerySystemDlg *dialog = controller->cloudSpaceDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->url().fragment().contains(QLatin1String("token=e2e-second-token")), 20000);
+        // Its page is logged in with the new token, and no page ever saw the old one again.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.paths.contains(QStringLiteral("/login?token=e2e-second-token")), 20000);
+        QCOMPARE(m_server.paths.filter(QStringLiteral("/login?token=e2e-cloud-token")).size(), 1);
+        QVERIFY(!E2E::logText().contains(QLatin1String("e2e-second-token")));
+        E2E::shot(QStringLiteral("05a-cloud-space-new-login"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("webDialogClose")), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(!controller->overlay()->isVisible());
+    }
+
     void stickerFromTheCatalogueLandsOnTheCanvas()
     {
         m_server.bridgePages = true;
@@ -267,15 +324,31 @@ private slots:
         CVDMainWindow *window = E2E::window();
         QVERIFY(window->getCurrentCanvasView());
         CVDWebOrrerySystemDlg::releaseInstance();
-        QTimer::singleShot(0, this, [window] {
-            CVDWebOrrerySystemDlg *dialog = nullptr;
-            QTRY_VERIFY((dialog = qobject_cast<CVDWebOrrerySystemDlg *>(QApplication::activeModalWidget())));
+        // The sticker panel's way to the catalogue.
+        QVERIFY(E2E::click(QStringLiteral("rightTabMaterials")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_sticker")));
+        QVERIFY(E2E::click(QStringLiteral("materialType_sticker")));
+        QQuickItem *entry = E2E::waitForItem(QStringLiteral("materialPartner_sticker"));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("text").toString(), QStringLiteral("Partner catalogue"));
+        E2E::shot(QStringLiteral("06a-sticker-panel"));
+        // Armed before the click, polled: the dialog runs its own loop until the pick hides it.
+        QTimer answer;
+        QString address;
+        connect(&answer, &QTimer::timeout, this, [window, &answer, &address] {
+            auto *dialog = qobject_cast<CVDWebOrrerySystemDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
             const QPoint centre = window->mapFromGlobal(dialog->mapToGlobal(dialog->rect().center()));
             QVERIFY(E2E::waitForPixel(QStringLiteral("06-sticker-catalogue"), centre, QColor(0x15, 0x65, 0xc0), 30000));
+            address = dialog->url().toString();
             // What a click on a sticker in the catalogue does.
             dialog->runJavaScript(QStringLiteral("pick()"));
         });
-        showFromQml(QStringLiteral("sticker"));
+        answer.start(100);
+        QVERIFY(E2E::real::click(QStringLiteral("materialPartner_sticker")));
+        QTRY_VERIFY_WITH_TIMEOUT(address.endsWith(QStringLiteral("&&classid=sticker")), 20000);
         // The page's pick was downloaded and placed; the partner dialog hid itself.
         QTRY_VERIFY_WITH_TIMEOUT(m_server.paths.contains(QStringLiteral("/files/star.png")), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(window->getSelectedObject()

@@ -285,16 +285,7 @@ private slots:
 
     void accountLoginPage()
     {
-        // The start-up check's request for the page may come before the main view
-        // listens; then the header's account entry leads there while logged out.
-        if (!E2E::item(QStringLiteral("loginAccount"))) {
-            QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
-            QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-            QQuickItem *entry = E2E::waitForItem(QStringLiteral("headerAccount"));
-            QVERIFY(entry);
-            QCOMPARE(entry->property("text").toString(), QStringLiteral("Log in"));
-            QVERIFY(E2E::real::click(QStringLiteral("headerAccount")));
-        }
+        // Without a saved login the page comes by itself at start, whenever the check asks.
         QVERIFY(E2E::waitForItem(QStringLiteral("loginAccount"), Wait));
         E2E::shot(QStringLiteral("account-01-login-page"));
         // A person's typing: the page has the keyboard.

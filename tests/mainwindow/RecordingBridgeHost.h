@@ -47,6 +47,7 @@ public:
     {
         calls << QStringLiteral("openResourceDocument(%1,%2)").arg(path, base);
     }
+    void openExternalDocument(const QString &path) override { calls << QStringLiteral("openExternal(%1)").arg(path); }
     void createArtPenImages(const QString &path, const QString &base) override
     {
         calls << QStringLiteral("createArtPenImages(%1,%2)").arg(path, base);

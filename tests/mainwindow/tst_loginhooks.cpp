@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +61,7 @@ class LoginWindow : public InspectableWindow
 public:
     using CVDMainWindow::m_cloudPrintDialog;
     using CVDMainWindow::m_isEnglishSystem;
+    using CVDMainWindow::m_mainViewReady;
     using CVDMainWindow::m_shortcutEnabled;
     using CVDMainWindow::m_puzzleDialogOpen;
     using CVDMainWindow::m_weChatLogin;
@@ -208,6 +210,33 @@ private slots:
         QCOMPARE(dialog->title(), QStringLiteral("Cloud print"));
         QCOMPARE(dialog->geometry().topLeft(),
                  QPoint((window()->width() - dialog->width()) / 2, (window()->height() - dialog->height()) / 2));
+    }
+
+    void loginPageAskedForEarlyWaitsForTheMainView()
+    {
+        const QString login = window()->getLoginQmlName();
+        QSignalSpy requested(window(), &CVDMainWindow::loginPageRequested);
+        // As a view that has not loaded yet: the start-up check's calls are kept, not lost.
+        window()->m_mainViewReady = false;
+        emit setting()->showLoginDialog();
+        emit setting()->showLoginDialog();
+        QCoreApplication::processEvents();
+        QCOMPARE(requested.count(), 0);
+        QVERIFY(window()->isLoginPagePending());
+        QVERIFY(!window()->checkQmlDialogExists(login));
+
+        window()->mainViewReady();
+        QTRY_COMPARE(requested.count(), 1);
+        QVERIFY(!window()->isLoginPagePending());
+        QVERIFY(window()->checkQmlDialogExists(login));
+        window()->closeDialog(login, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+        // Once the view listens, each call shows the page at once, and only once.
+        emit setting()->showLoginDialog();
+        QCOMPARE(requested.count(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(requested.count(), 2);
+        QVERIFY(window()->checkQmlDialogExists(login));
+        window()->closeDialog(login, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
     }
 
     void loginPageFollowsTheLanguage()

@@ -1,11 +1,18 @@
-// The frameless web dialogs' frame, dragging and closing, without loading any page.
+// The frameless web dialogs' frame, dragging and closing, without loading any page, and
+// what files dropped on a web page do.
 #include "CVDAppSetting.h"
 #include "CVDWebDlg.h"
 #include "CVDWebOrrerySystemDlg.h"
+#include "RecordingBridgeHost.h"
+#include "WebViewDrops.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(WebViewDrops::Outcome)
 
 namespace {
 
@@ -124,6 +131,54 @@ private slots:
         QVERIFY(!other->isVisible());
         QCOMPARE(CVDWebOrrerySystemDlg::getInstance(1, 1, QString(), false), partner);
         CVDWebOrrerySystemDlg::releaseInstance();
+    }
+
+    void droppedFiles_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<WebViewDrops::Outcome>("outcome");
+        using O = WebViewDrops::Outcome;
+        const int bound = WebViewDrops::MaxOpenedFiles;
+        QTest::newRow("one") << 1 << 0 << 1 << O::Opened;
+        QTest::newRow("at the bound") << bound << 0 << bound << O::Opened;
+        QTest::newRow("past the bound") << bound + 1 << 0 << 0 << O::TooMany;
+        // The unsupported one goes to the opener too, which has its own word for it.
+        QTest::newRow("with an unsupported one") << 1 << 1 << 2 << O::Opened;
+        QTest::newRow("none supported") << 0 << 2 << 0 << O::NoneSupported;
+        QTest::newRow("a folder only") << 0 << 0 << 0 << O::Nothing;
+    }
+
+    void droppedFiles()
+    {
+        QFETCH(int, pictures);
+        QFETCH(int, others);
+        QFETCH(int, opened);
+        QFETCH(WebViewDrops::Outcome, outcome);
+        QTemporaryDir dir;
+        QList<QUrl> urls{QUrl::fromLocalFile(dir.path()), QUrl(QStringLiteral("https://example.org/a.png"))};
+        const auto touch = [&dir, &urls](const QString &name) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            urls << QUrl::fromLocalFile(file.fileName());
+        };
+        for (int i = 0; i < pictures; ++i)
+            touch(QStringLiteral("p%1.png").arg(i));
+        for (int i = 0; i < others; ++i)
+            touch(QStringLiteral("o%1.xyz").arg(i));
+        // A drag of a folder alone is refused at the door.
+        QCOMPARE(WebViewDrops::carriesFile(urls), pictures + others > 0);
+
+        RecordingBridgeHost host;
+        QCOMPARE(WebViewDrops::open(WebViewDrops::droppedFiles(urls), &host), outcome);
+        const QStringList opens = host.calls.filter(QStringLiteral("openExternal("));
+        QCOMPARE(opens.size(), opened);
+        if (opened > 0)
+            QCOMPARE(opens.first(), QStringLiteral("openExternal(%1)").arg(urls.at(2).toLocalFile()));
+        // Refusals are told in a box; an opening or a drop of nothing is not.
+        const bool told = outcome == WebViewDrops::Outcome::TooMany || outcome == WebViewDrops::Outcome::NoneSupported;
+        QCOMPARE(host.calls.filter(QStringLiteral("info(")).size(), told ? 1 : 0);
     }
 
 private:
