@@ -47,6 +47,7 @@ void CPadController::initAI()
                 &CPadController::onReplyAIGCImgGenerateImgByPC);
     }
     m_aiTaskScheduler = std::make_unique<CAITaskScheduler>();
+    connect(m_aiTaskScheduler.get(), &CAITaskScheduler::notifyPaintPoster, this, &CPadController::onNotifyPaintPoster);
     connect(m_aiTaskScheduler.get(), &CAITaskScheduler::notifyProcessTask, this,
             &CPadController::onProcessTaskFromAITaskScheduler);
     connect(m_aiTaskScheduler.get(), &CAITaskScheduler::notifyProcessTaskLocal, this,

@@ -2667,8 +2667,4 @@ protected:
     int m_unnamedCounter = 1;
     // The view that was current when a portrait edit began; closing the edit returns to it.
     int m_portraitReturnViewIndex = -1;
-
-private:
-    // AI family: a cloud AI image result changed the canvas, which the scheduler counts.
-    void notifyAISchedulerCanvasChanged();
 };

@@ -418,8 +418,3 @@ void CVDMainWindow::doOnlineSuperPointsErrMsg(int errCode)
     else
         showOnlineBox(QStringLiteral("IDS_MSGBOX_SUPER_POINTS_ERR"), QString());
 }
-
-void CVDMainWindow::notifyAISchedulerCanvasChanged()
-{
-    // real body comes with the scheduler
-}
