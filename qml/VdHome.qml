@@ -31,7 +31,9 @@ Rectangle {
             text: appTranslator.getString("IDS_LUMAROO_NAME", "Pelloryn Image")
         }
 
-        Row {
+        // The tiles wrap on a narrow window rather than run past its edge.
+        Flow {
+            width: home.width - 2 * intro.anchors.leftMargin
             spacing: Theme.px(20)
 
             VdHomeTile {

@@ -381,6 +381,8 @@ void PuzzleSaveCanvas::drawBackground()
         }
         painter.drawImage(m_image.rect(), scaled.copy(x, y, m_image.width(), m_image.height()));
     } else if (!m_item.bgColor.isEmpty() && m_item.bgColor != QLatin1String("transparent")) {
+        // No outline: the default pen would leave a dark hairline along the canvas edge.
+        painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(m_item.bgColor));
         painter.drawRect(m_image.rect());
     }

@@ -397,6 +397,16 @@ private slots:
         QCOMPARE(qAlpha(QImage(file(QStringLiteral("zero.png"))).pixel(25, 25)), 0);
     }
 
+    void colourBackgroundReachesTheCanvasEdges()
+    {
+        QVariantMap item = cell(QStringLiteral("smart"), QString(), 10, 10, {1, 1});
+        item.insert("rcWidget", rect(20, 20, 10, 10));
+        item.insert("bgColor", "#3080f0");
+        const QImage saved = saveAndRead(QStringLiteral("colour.png"), 50, 40, {item});
+        for (const QPoint &corner : {QPoint(0, 0), QPoint(49, 0), QPoint(0, 39), QPoint(49, 39)})
+            QCOMPARE(saved.pixelColor(corner), QColor(0x30, 0x80, 0xf0));
+    }
+
     void jointShadowWidensTheLayer()
     {
         const QImage red = solidPicture({100, 50}, Qt::red);
