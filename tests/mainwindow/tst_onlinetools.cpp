@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QJSEngine>
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -31,6 +33,9 @@ const QString MakeupRoute = QStringLiteral("/api/v2/tool/facemakeup");
 const QString TidyupRoute = QStringLiteral("/api/v2/tool/facetidyup");
 constexpr int Wait = 15000;
 constexpr int JobEnded = 100;
+constexpr quint16 CloudPort = 8610;
+constexpr int PortWaitMs = 60000;
+constexpr int PortPollMs = 200;
 
 // Records the information boxes instead of showing them.
 class OnlineWindow : public InspectableWindow
@@ -120,7 +125,16 @@ struct Cloud {
     QStringList held;
     Cloud()
     {
-        started = fake.start(8610);
+        // Other checkouts on this machine use the address too: wait a while until it is free.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::LocalHost, CloudPort) || waited.elapsed() > PortWaitMs)
+                break;
+            QTest::qWait(PortPollMs);
+        }
+        started = fake.start(CloudPort);
         fake.useDerivedPictures();
     }
     // The route's next answer waits, so that the test hands the result in itself.
