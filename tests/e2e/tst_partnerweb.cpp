@@ -13,6 +13,7 @@
 #include "CVDRootObject.h"
 #include "CFrontendController.h"
 #include "CVDWebOrrerySystemDlg.h"
+#include "WebView.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,6 +21,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -27,6 +31,7 @@
 #include <QQuickWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -244,6 +249,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cancelled, 20000);
         QTRY_VERIFY(!E2E::item(QStringLiteral("loginCancel")));
         E2E::keepLoginPage(false);
+        // The button's press ended inside the page's wait: the pointer leaves it, as a hand would.
+        E2E::real::moveTo(QPoint(600, 600));
         CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
         QVERIFY(!controller->cloudSpaceDialog());
         QVERIFY(!controller->overlay() || !controller->overlay()->isVisible());
@@ -357,6 +364,58 @@ private slots:
                                  20000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         E2E::shot(QStringLiteral("07-sticker-on-canvas"));
+    }
+
+    void filesDroppedOnAPageOpenOnlyWhereDropsAreOn()
+    {
+        m_server.bridgePages = false;
+        QTemporaryDir folder;
+        const auto picture = [&folder](const QString &name) {
+            const QString path = folder.filePath(name);
+            QImage image(32, 32, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            return image.save(path) ? path : QString();
+        };
+        std::unique_ptr<CVDWebOrrerySystemDlg> dialog(CVDWebOrrerySystemDlg::create(600, 400, QStringLiteral("drops"), false));
+        dialog->show();
+        dialog->loadUrl(QStringLiteral("http://127.0.0.1:8610/orrery/drops"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->url().path() == QLatin1String("/orrery/drops"), 20000);
+        QWidget *engineView = nullptr;
+        for (QWidget *child : dialog->webView()->findChildren<QWidget *>()) {
+            if (child->inherits("QWebEngineView"))
+                engineView = child;
+        }
+        QVERIFY(engineView);
+        const auto drop = [engineView](const QString &path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            const QPoint at = engineView->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(engineView, &enter);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(engineView, &dropped);
+            return enter.isAccepted() && dropped.isAccepted();
+        };
+        const auto documentOpened = [](const QString &name) {
+            for (const char *caption : {"headerDocumentCaption0", "headerDocumentCaption1", "headerDocumentCaption2"}) {
+                QQuickItem *tab = E2E::item(QLatin1String(caption));
+                if (tab && tab->property("text").toString().startsWith(name))
+                    return true;
+            }
+            return false;
+        };
+
+        // Drops off, as the partner-style dialogs have them: taken from the page, opened nowhere.
+        QVERIFY(drop(picture(QStringLiteral("ignored.png"))));
+        // Then on: the file opens as a document. An opening of the first would have come before.
+        dialog->webView()->setDropsEnabled(true);
+        QVERIFY(drop(picture(QStringLiteral("dropped.png"))));
+        QTRY_VERIFY_WITH_TIMEOUT(documentOpened(QStringLiteral("dropped")), 20000);
+        QVERIFY(!documentOpened(QStringLiteral("ignored")));
+        // The page never became the dropped file.
+        QCOMPARE(dialog->url().path(), QStringLiteral("/orrery/drops"));
+        dialog->hide();
+        E2E::shot(QStringLiteral("08-dropped-file-opened"));
     }
 
     void pagesOffTheServiceHaveNoBridgeAndLinksLeaveForTheBrowser()
