@@ -15,6 +15,7 @@
 namespace {
 
 const QString GuideVersion = QStringLiteral("202504");
+bool autoShowSuppressed = false;
 // Gap kept between a panel and the page's edge, and beside an aligned target, in design pixels.
 constexpr float EdgeGap = 16.0f;
 
@@ -99,9 +100,14 @@ void COperGuideController::autoShowOperGuide()
                               Q_ARG(bool, true));
 }
 
+void COperGuideController::setAutoShowSuppressedForTesting(bool suppressed)
+{
+    autoShowSuppressed = suppressed;
+}
+
 void COperGuideController::autoShowIfDue()
 {
-    if (isSupportAutoOperGuide() && shouldAutoShowOperGuide())
+    if (!autoShowSuppressed && isSupportAutoOperGuide() && shouldAutoShowOperGuide())
         autoShowOperGuide();
 }
 

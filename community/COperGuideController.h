@@ -23,6 +23,9 @@ public:
     Q_INVOKABLE void manualShowOperGuide();
     // Starts the guide when it is supported and not yet shown for this version.
     void autoShowIfDue();
+    // Window tests share one data folder that some of them empty: they never meet the
+    // guide by itself.
+    static void setAutoShowSuppressedForTesting(bool suppressed);
     Q_INVOKABLE void goNextStepGuide();
     Q_INVOKABLE void closeOperGuide();
     Q_INVOKABLE void recordStepLayoutInfoForTarget(const QString &target, double targetCenterX, double targetCenterY,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "COperGuideController.h"
 #include "CStartUpThread.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -25,6 +26,7 @@ inline void prepareApplicationFolders()
 {
     QStandardPaths::setTestModeEnabled(true);
     PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir());
+    COperGuideController::setAutoShowSuppressedForTesting(true);
 }
 
 // A picture of one colour as an image object on the page at pos, or null.
