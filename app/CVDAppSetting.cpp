@@ -5,6 +5,7 @@
 #include "CPlatformAPI.h"
 #include "PlatformRegistry.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -28,8 +29,14 @@ void restrictToOwner(const QString &path)
 
 CVDAppSetting *CVDAppSetting::GetInstance()
 {
-    if (!theInstance)
+    if (!theInstance) {
         theInstance = new CVDAppSetting;
+        // A worker asking first (a test between two windows) must not leave the settings,
+        // which QML and the widgets use, living on its thread.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && theInstance->thread() != app->thread())
+            theInstance->moveToThread(app->thread());
+    }
     return theInstance;
 }
 
