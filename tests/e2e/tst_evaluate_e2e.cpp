@@ -1,7 +1,7 @@
 // Picture evaluation in the running application against the fake service: the top tool
-// bar's Evaluate opens the critique of the canvas, Same style shows four pictures, going
-// back asks before it leaves, the history lists the evaluation and reopens it, and an
-// expired login closes the evaluation pages.
+// bar's Evaluate opens the critique of the canvas, Same style shows four pictures, one of
+// them is previewed, going back asks before it leaves, the history lists the evaluation
+// and reopens it, and an expired login closes the evaluation pages.
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -54,6 +54,13 @@ QByteArray critique()
                                 {"comment", names[i] + QStringLiteral(" is worth a second look.")},
                                 {"grade", grades[i]}});
     return QJsonDocument(QJsonObject{{"code", 0}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+// The page stack has ended its page change, so what shows stays where it is.
+bool stackSettled()
+{
+    QQuickItem *stack = E2E::item(QStringLiteral("evaluateStackView"));
+    return stack && !stack->property("busy").toBool();
 }
 
 bool stackPageShown()
@@ -134,11 +141,26 @@ private slots:
         E2E::shot(QStringLiteral("02-same-style"));
     }
 
+    void aPictureInTheSameStyleIsPreviewed()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("evaluateSameStyleThumb_1")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluatePreviewPage"), Wait));
+        QTRY_VERIFY(stackSettled());
+        QTRY_COMPARE(E2E::item(QStringLiteral("evaluatePreviewPicture"))->property("status").toInt(), 1);
+        E2E::shot(QStringLiteral("03-preview"));
+        QVERIFY(E2E::real::click(QStringLiteral("evaluatePreviewBack")));
+        QTRY_VERIFY(stackSettled());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("evaluatePreviewPage")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), Wait));
+        // Going back from the preview keeps the evaluation it came from.
+        QCOMPARE(CVDAppInstance::GetInstance()->getEvaluateController()->stackSize(), 1);
+    }
+
     void backAnsweredYesLeaves()
     {
         QVERIFY(E2E::real::click(QStringLiteral("evaluateBack")));
         QVERIFY(E2E::waitForItem(QStringLiteral("evaluateTipPage")));
-        E2E::shot(QStringLiteral("03-end-the-comment"));
+        E2E::shot(QStringLiteral("04-end-the-comment"));
         QVERIFY(E2E::real::click(QStringLiteral("evaluateTipYes")));
         QTRY_VERIFY_WITH_TIMEOUT(!stackPageShown(), Wait);
         QCOMPARE(CVDAppInstance::GetInstance()->getEvaluateController()->stackSize(), 0);
@@ -149,11 +171,13 @@ private slots:
         QTRY_VERIFY(E2E::item(QStringLiteral("topEvaluateHistory"))->isEnabled());
         QVERIFY(E2E::real::click(QStringLiteral("topEvaluateHistory")));
         QVERIFY(E2E::waitForItem(QStringLiteral("evaluateHistoryItem_0"), Wait));
+        QTRY_VERIFY(stackSettled());
         QVERIFY(!E2E::item(QStringLiteral("evaluateHistoryItem_1")));
         QVERIFY(E2E::itemText(QStringLiteral("evaluateHistoryScore_0")).startsWith(QLatin1String("86 ")));
-        E2E::shot(QStringLiteral("04-history"));
+        E2E::shot(QStringLiteral("05-history"));
         QVERIFY(E2E::real::click(QStringLiteral("evaluateHistoryItem_0")));
         QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), Wait));
+        QTRY_VERIFY(stackSettled());
         // The detail page covers the list.
         QTRY_VERIFY(!E2E::item(QStringLiteral("evaluateHistoryPage"))
                     || !E2E::item(QStringLiteral("evaluateHistoryPage"))->isVisible());
@@ -161,7 +185,7 @@ private slots:
         QCOMPARE(E2E::itemText(QStringLiteral("evaluateDescription")), Description);
         // The pictures made in the same style came back with it.
         QVERIFY(E2E::waitForItem(QStringLiteral("evaluateSameStyleThumb_3")));
-        E2E::shot(QStringLiteral("05-reopened"));
+        E2E::shot(QStringLiteral("06-reopened"));
     }
 
     void anExpiredLoginClosesThePages()

@@ -288,7 +288,8 @@ Item {
                 readonly property var controller: typeof evaluateController !== "undefined" ? evaluateController : null
                 // The evaluation this bar follows, while it runs.
                 property string pendingId: ""
-                visible: controller !== null
+                // A tool's own options need the room.
+                visible: controller !== null && bar.optionsBar === ""
                 iconName: "rating"
                 checked: pendingId !== ""
                 tip: pendingId !== "" ? appTranslator.getString("IDS_WORK_COMMENT_EVALUATING", "Evaluating the picture…")
@@ -326,7 +327,7 @@ Item {
                 objectName: "topEvaluateHistory"
                 readonly property var controller: typeof evaluateController !== "undefined" ? evaluateController : null
                 property bool hasHistory: controller ? controller.hasEvaluateHistoryData() : false
-                visible: controller !== null
+                visible: controller !== null && bar.optionsBar === ""
                 enabled: hasHistory
                 iconName: "view-history"
                 tip: appTranslator.getString("IDS_WORK_COMMENT_HISTORY", "Evaluation history")
