@@ -1,6 +1,7 @@
 #include "CAIGCBaseInfo.h"
 #include "CAIGCController.h"
 #include "CObjectListModel.h"
+#include "CPadController.h"
 #include "CloudTestSupport.h"
 #include "FileDialogs.h"
 #include "Framework.h"
@@ -285,6 +286,38 @@ private slots:
         c.onQueryParamByName(-1, QJsonArray());
         QCOMPARE(c.getAiModeList(), (QStringList{"ddim", "euler"}));
         QCOMPARE(changed.size(), 3);
+    }
+
+    // The editing page's controller sends each queued kind by its own road; the
+    // enlargements go by the scheduler itself, not through the queue.
+    void queuedRequestsByKind_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("manual") << 0 << "/api/v3/tool/aigc/sd/imggetimgpc";
+        QTest::newRow("preview") << 1 << "/api/v3/tool/aigc/sd/imggetimgbyturbo";
+        QTest::newRow("fine") << 4 << "/api/v3/tool/aigc/sd/imggetimgbyturboflux";
+        QTest::newRow("large") << 2 << "";
+        QTest::newRow("professional") << 3 << "";
+    }
+
+    void queuedRequestsByKind()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, route);
+        QTemporaryDir dir;
+        const QString path = writePicture(dir.path(), "p.jpg", QSize(64, 48));
+        CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+        pad->onProcessTaskFromAITaskScheduler(type, {{"imgfile", path}, {"prompt", "a boat"}, {"taskRequestType", type}});
+        const QStringList routes{"/api/v3/tool/aigc/sd/imggetimgpc", "/api/v3/tool/aigc/sd/imggetimgbyturbo",
+                                 "/api/v3/tool/aigc/sd/imggetimgbyturboflux", "/api/v3/tool/aigc/sd/extrasbase",
+                                 "/api/v3/tool/aigc/sd/extrasface"};
+        if (!route.isEmpty())
+            QVERIFY(m_cloud->fake.waitForRequests(route, 1, Wait));
+        else
+            QTest::qWait(200);
+        for (const QString &other : routes)
+            QCOMPARE(m_cloud->fake.requestsTo(other).size(), other == route ? 1 : 0);
     }
 
     void pictureTests_data()
