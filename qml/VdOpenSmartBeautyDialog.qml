@@ -142,7 +142,7 @@ Rectangle {
                 fillMode: Image.PreserveAspectFit
                 cache: false
                 asynchronous: true
-                source: page.visible ? "image://CodeImg/SmartBeauty?url=" + page.currentFile + "&random=" + page.stamp : ""
+                source: page.visible && page.currentFile !== "" ? "image://CodeImg/SmartBeauty?url=" + page.currentFile + "&random=" + page.stamp : ""
             }
             BusyIndicator {
                 objectName: "smartBeautyBusy"

@@ -491,9 +491,19 @@ private slots:
         QQuickItem *panel = scrolledPanel();
         QQuickItem *mosaic = childNamed(panel, QStringLiteral("effect_mosaic"));
         QVERIFY(mosaic);
-        QTRY_VERIFY(!panel->property("moving").toBool());
-        const QRect entry = restingRect(mosaic);
-        const QRect shownPart = E2E::windowRect(panel);
+        // The list's length depends on the effect groups shown: wheel on until the entry rests
+        // inside the shown part.
+        constexpr int MaxWheelTurns = 12;
+        QRect entry;
+        QRect shownPart;
+        for (int turn = 0; turn < MaxWheelTurns; ++turn) {
+            QTRY_VERIFY(!panel->property("moving").toBool());
+            entry = restingRect(mosaic);
+            shownPart = E2E::windowRect(panel);
+            if (shownPart.contains(entry.center()))
+                break;
+            E2E::real::wheel(over, entry.center().y() > shownPart.center().y() ? -5 : 5);
+        }
         QVERIFY2(shownPart.contains(entry.center()), qPrintable(QStringLiteral("entry %1,%2 %3x%4 panel %5,%6 %7x%8")
                      .arg(entry.x()).arg(entry.y()).arg(entry.width()).arg(entry.height())
                      .arg(shownPart.x()).arg(shownPart.y()).arg(shownPart.width()).arg(shownPart.height())));

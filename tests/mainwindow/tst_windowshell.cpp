@@ -559,7 +559,14 @@ private slots:
         slider->setGeometry(QRect(Normal.topLeft() + QPoint(200, 200), QSize(100, 40)));
         window()->m_dialogMap.insert(SliderPage, slider);
         QSignalSpy closed(window(), &CVDMainWindow::sliderClose);
+        // The window sees the release before any page does; the page under the point (a
+        // home tile) must not act on the click as well.
+        const QList<QQuickWidget *> pages = window()->findChildren<QQuickWidget *>();
+        for (QQuickWidget *page : pages)
+            page->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, offset);
+        for (QQuickWidget *page : pages)
+            page->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         QCOMPARE(closed.count(), closes);
         removeDummy(SliderPage);
     }
