@@ -112,6 +112,8 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     Q_OBJECT
     // The web pages' side of the window reads the partner state.
     friend class MainWindowBridgeHost;
+    // Applying downloaded materials reads the stamp record and the drag-open flag.
+    friend class MaterialWindowHost;
 
     Q_PROPERTY(QVariantMap docInfo READ getDocInfo WRITE setDocInfo NOTIFY updateDocInfo)
     Q_PROPERTY(QString curDirectory READ getCurrentFolder WRITE setCurDirectory NOTIFY updateFolderInfo)
@@ -1179,6 +1181,8 @@ public:
     void refreshInfoLabels();
     void stopFolderThreads();
     void moveMaterialListToolbarTo(const QPoint &topLeft);
+    // Asks whether to install a downloaded update when it is newer than this version.
+    void offerUpgrade(const QString &installer);
     // Brush family: the painter engine as brush and eraser.
     void load_painter_resource_impl();
     Q_INVOKABLE bool isPainterResouceLoaded();
@@ -1533,7 +1537,19 @@ public:
                                           const QString &strFileName, const QString &strOpType,
                                           const QString &strBaseName, bool bRet);
     Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
-    Q_INVOKABLE void doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
+    // -1 while the progress dialog shows; nothing is queued then.
+    Q_INVOKABLE int doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
+    Q_INVOKABLE void doClickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
+    Q_INVOKABLE void clickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
+    Q_INVOKABLE void clickedMaterialDownload(const QString &materialType, const QString &mId);
+    Q_INVOKABLE void reportDownload(const QString &mId);
+    Q_INVOKABLE void onClickUrl(const QString &imageType, const QString &imageUrl);
+    Q_INVOKABLE void downloadPuzlleJsonFile(const QString &strJson, const QString &jsonType);
+    Q_INVOKABLE QStringList getDownloadEntryList();
+    Q_INVOKABLE QVariantList getDownloadFileList(const QString &path, const QString &strFilePath);
+    Q_INVOKABLE void initLikeList();
+    Q_INVOKABLE bool getFuncEnableByName(const QString &strFuncName);
+    Q_INVOKABLE bool onLineFunctionVisible();
 
     // ---- IFrameworkNotify: what the engine reports (core, notifications) ------------------
     bool NotifyEvent(int type, int param, void *data, int code) override;
@@ -1698,6 +1714,11 @@ public slots:
 
     // Slots of the constructor's connections; their families give the bodies.
     void onLoadSysFuncParamFinished();
+    void notifyGetLikeList();
+    void notifyLikePostEnd(const QString &mId, int status);
+    void onSoundAnalizedResult(bool bSuccess, const QString &strFilePath, int nIndex, const QString &strMetaData,
+                               qlonglong nDuration);
+    void onSoundPlayingChanged(bool bPlaying, const QString &strFilePath, int nIndex, const QString &strId);
     void onEndReportSysInfo();
     // A cloud reply said the login expired; the account family ends the login.
     void doSolveTokenExpired();

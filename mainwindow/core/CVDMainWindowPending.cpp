@@ -19,10 +19,6 @@ void CVDMainWindow::releaseFileSystemModel()
     m_fileSystemModel = nullptr;
 }
 
-void CVDMainWindow::onLoadSysFuncParamFinished()
-{
-}
-
 void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &)
 {
 }
