@@ -150,7 +150,9 @@ int CVDMainWindow::doClickedMaterialDownload(const QString &materialType, const 
         emit notifyMaterialDownload(materialType, mId, true);
         return 0;
     }
-    controller->downloadMaterialImage(materialType, mId, QDir::cleanPath(path), strOpType, strBaseName);
+    const QString target = QDir::cleanPath(path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    controller->downloadMaterialImage(materialType, mId, target, strOpType, strBaseName);
     return 0;
 }
 

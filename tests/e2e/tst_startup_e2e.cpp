@@ -237,6 +237,8 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        // The downloaded installer is offered once it is there; No keeps it where it is.
+        BoxCloser closer;
         // The settings page is modal: a person's clicks.
         QVERIFY(E2E::real::click(QStringLiteral("headerSettings")));
         QVERIFY(E2E::waitForItem(QStringLiteral("setupCheckUpdates")));
@@ -246,6 +248,9 @@ private slots:
         const QString installer = upgradeBusinessImp::upgradeFolder() + QStringLiteral("inkvane-setup.run");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(installer).size() > 0, Wait);
         E2E::shot(QStringLiteral("01-update-found"));
+        QTRY_COMPARE_WITH_TIMEOUT(closer.shown, 1, Wait);
+        QVERIFY(closer.texts().contains(nextBuild()));
+        QVERIFY(closer.texts().contains(QStringLiteral("version no")));
         // Downloaded, never started: it is not even executable.
         QVERIFY(!QFileInfo(installer).isExecutable());
         // Still answering: the page closes on a click.
@@ -477,9 +482,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(0, "sun") >= 1, Wait);
         QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-0-0"), Wait);
         QCOMPARE(categories->length(), 0);
-        QQuickItem *preview = E2E::item(QStringLiteral("materialItem_0"))->findChild<QQuickItem *>(
-            QStringLiteral("materialPreview"));
-        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        // The grid's cells are made anew for the results.
+        QTRY_VERIFY_WITH_TIMEOUT(cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))
+                                     && cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))
+                                                ->property("status").toInt() == 1,
+                                 Wait);
         E2E::shot(QStringLiteral("materials-search"));
         search->setProperty("text", QString());
         QTRY_COMPARE_WITH_TIMEOUT(categories->length(), 2, Wait);
@@ -548,15 +555,25 @@ private slots:
 
     void templateOpensAsADocument()
     {
+        BoxCloser closer;
         QVERIFY(E2E::click(QStringLiteral("materialType_template")));
         QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_online_template"), Wait));
         CObjectListModel *items = contextModel("onlineTemplateItemModel");
         QVERIFY(items);
         QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m12-8-0"), Wait);
         QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_0"), Wait));
-        IDocument *before = GetFramework()->getCurrentDocument();
+        // The template's picture becomes the document in place of the sticker's page.
+        const auto stickerShown = [] {
+            const QList<CVDRootObject *> objects = pageObjects();
+            return std::any_of(objects.begin(), objects.end(), [](CVDRootObject *object) {
+                return object->getOtherParams(QStringLiteral("object_name")).toString()
+                       == QLatin1String("Item m11-8-0");
+            });
+        };
+        QVERIFY(stickerShown());
         QVERIFY(E2E::click(QStringLiteral("materialItem_0")));
-        QTRY_VERIFY_WITH_TIMEOUT(GetFramework()->getCurrentDocument() != before, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!stickerShown() && !pageObjects().isEmpty(), Wait);
+        QCOMPARE(closer.shown, 0);
         E2E::shot(QStringLiteral("materials-template-opened"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
     }
