@@ -347,9 +347,9 @@ Item {
                     anchors.centerIn: parent
                     spacing: Theme.px(2)
                     Image {
-                        source: Theme.icon(parent.parent.liked ? "emblem-favorite" : "emblem-default")
+                        source: Theme.icon("emblem-favorite")
                         sourceSize: Qt.size(Theme.px(12), Theme.px(12))
-                        opacity: parent.parent.liked ? 1.0 : 0.5
+                        opacity: parent.parent.liked ? 1.0 : 0.35
                     }
                     VdLabel {
                         objectName: "materialLikeCount"

@@ -122,7 +122,7 @@ Rectangle {
         id: panel
         objectName: "newImagePanel"
         anchors.centerIn: parent
-        width: Theme.px(860)
+        width: Theme.px(900)
         height: Math.max(content.implicitHeight, Theme.px(420)) + Theme.px(40)
         radius: Theme.px(6)
         color: Theme.color("dialogBg")
@@ -132,7 +132,7 @@ Rectangle {
         Item {
             id: presetArea
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: Theme.px(20) }
-            width: Theme.px(300)
+            width: Theme.px(340)
 
             ListView {
                 id: tabView
@@ -195,7 +195,7 @@ Rectangle {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 elide: Text.ElideRight
-                                sizeKey: "font12"
+                                sizeKey: "font10"
                                 colorKey: "dialogText"
                                 text: model.desc || ""
                             }
