@@ -6,6 +6,7 @@
 CMaterialController::CMaterialController()
     : CMaterialController(new CPeMaterialManage)
 {
+    m_ownedManager.reset(m_manager);
 }
 
 CMaterialController::CMaterialController(CPeMaterialManage *manager)

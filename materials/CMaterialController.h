@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class CPeMaterialManage;
 
 // The one way the application reaches the material manager: forwards every operation
@@ -68,4 +70,6 @@ public slots:
 
 private:
     CPeMaterialManage *m_manager = nullptr;
+    // The manager this controller made goes with it: a late reply could restart its worker.
+    std::unique_ptr<CPeMaterialManage> m_ownedManager;
 };

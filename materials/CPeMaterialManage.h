@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QSemaphore>
+#include <QSizeF>
 #include <QString>
 #include <QThread>
 #include <QVariantMap>
@@ -37,6 +38,12 @@ class CPeMaterialManage : public QThread
 
 public:
     using Clock = std::function<qint64()>;
+    // The primary screen in device-independent pixels and its device pixel ratio.
+    struct ScreenMetrics {
+        QSizeF size;
+        qreal ratio = 1.0;
+    };
+    using ScreenSource = std::function<ScreenMetrics()>;
     // A report waits this long for the service before it counts as failed.
     static constexpr int DefaultReportTimeoutMs = 45000;
     // Positions a category selection asks for at once.
@@ -64,6 +71,9 @@ public:
     // Set it before the worker starts.
     void setClock(Clock clock);
     void setReportTimeoutMs(int ms) { reportTimeoutMs = ms; }
+    // Where the screen preset takes its size; the primary screen by default, null restores it.
+    void setScreenSource(ScreenSource source);
+    static ScreenMetrics primaryScreenMetrics();
 
     // ---- Task keys ---------------------------------------------------------------------------
     bool registerSearchTasks(int classId, const QString &searchKey, int startSeq, int reqCount);
@@ -240,6 +250,7 @@ private:
     QMutex messageMutex;
     QList<MaterialReportMessage> messageQueue;
     Clock clock;
+    ScreenSource screenSource{&CPeMaterialManage::primaryScreenMetrics};
     std::atomic<int> reportTimeoutMs{DefaultReportTimeoutMs};
     QList<QMetaObject::Connection> ownConnections;
     QList<QMetaObject::Connection> networkConnections;

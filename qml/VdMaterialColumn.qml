@@ -25,37 +25,17 @@ Item {
         return types[0].page
     }
 
-    Flow {
+    VdMaterialTypeBar {
         id: strip
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: Theme.px(6)
-        spacing: Theme.px(4)
-        Repeater {
-            model: column.types
-            delegate: Rectangle {
-                objectName: "materialType_" + modelData.type
-                width: label.implicitWidth + Theme.px(14)
-                height: Theme.px(26)
-                radius: Theme.px(13)
-                color: column.materialType === modelData.type ? Theme.color("primarySelectedColor")
-                                                              : Theme.color("rightToolBarHeadBgColor")
-                VdLabel {
-                    id: label
-                    anchors.centerIn: parent
-                    sizeKey: "font12"
-                    colorKey: "rightToolBarTitleColor"
-                    text: appTranslator.getString(modelData.id, modelData.text)
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        column.materialType = modelData.type
-                        appMainWindow.showMaterialList(modelData.type)
-                    }
-                }
-            }
+        types: column.types
+        current: column.materialType
+        onPicked: {
+            column.materialType = type
+            appMainWindow.showMaterialList(type)
         }
     }
 

@@ -21,6 +21,14 @@ Item {
     // Open variants of an item hide the category grid until "Back".
     property bool showingVariants: false
     readonly property string previewFolder: appSetting ? appSetting.getAppDataPath(false) : ""
+    // What a click on an item does, and the further actions each item offers: {op, icon, tip, tipId}.
+    property string clickOperation: ""
+    property var itemActions: []
+    // Items being downloaded and items whose download failed, by id.
+    property var busyItems: ({})
+    property var failedItems: ({})
+    // Bumped when the like set changes, so the hearts read it again.
+    property int likeRevision: 0
 
     function previewUrl(file) {
         if (!file)
@@ -29,6 +37,46 @@ Item {
                                                                                               : previewFolder
         return appMainWindow.toFileUrl(folder + materialKey + "/" + file)
     }
+    function folderOf(key) {
+        return previewFolder.length && previewFolder[previewFolder.length - 1] !== "/" ? previewFolder + "/" + key
+                                                                                     : previewFolder + key
+    }
+    function marked(map, id, on) {
+        var copy = Object.assign({}, map)
+        if (on)
+            copy[id] = true
+        else
+            delete copy[id]
+        return copy
+    }
+    // Downloads the item into the data folder and lets the window apply it as op says.
+    function download(index, op) {
+        var id = String(itemModel.get(index, "id") || "")
+        if (!id)
+            return
+        var ofile = String(itemModel.get(index, "ofile") || itemModel.get(index, "file") || "")
+        var dot = ofile.lastIndexOf(".")
+        var suffix = dot >= 0 ? ofile.substring(dot) : ""
+        busyItems = marked(busyItems, id, true)
+        failedItems = marked(failedItems, id, false)
+        var answer = appMainWindow.doClickedMaterialDownload(materialKey, id, folderOf(materialKey) + "/files/" + id + suffix,
+                                                             op, String(itemModel.get(index, "sname") || ""))
+        if (answer < 0)
+            busyItems = marked(busyItems, id, false)
+    }
+    function toggleLike(index) {
+        var id = String(itemModel.get(index, "id") || "")
+        if (!id)
+            return
+        var liked = appSetting.checkLike(id)
+        appMainWindow.doClickedMaterialLike(materialKey, id, liked ? 0 : 1)
+        if (liked)
+            appSetting.removeLike(id)
+        else
+            appSetting.addLike(id)
+        likeRevision++
+    }
+
     function selectCategory(index) {
         if (!listModel || index < 0 || index >= categoryView.count)
             return
@@ -49,6 +97,13 @@ Item {
 
     Connections {
         target: appMainWindow
+        function onNotifyMaterialDownload(classType, strId, failed) {
+            if (classType !== panel.materialKey)
+                return
+            panel.busyItems = panel.marked(panel.busyItems, strId, false)
+            panel.failedItems = panel.marked(panel.failedItems, strId, failed)
+        }
+        function onNotifyUIGetLikeList() { panel.likeRevision++ }
         function onNotifyListModelCreated(materialType) {
             if (materialType !== panel.materialKey)
                 return
@@ -227,7 +282,85 @@ Item {
                     if (hasVariants && !panel.showingVariants) {
                         panel.showingVariants = true
                         appMainWindow.doSelectMaterialItemMore(panel.materialKey, panel.categoryIndex, index)
+                    } else {
+                        panel.download(index, panel.clickOperation)
                     }
+                }
+            }
+            readonly property string itemId: model.id ? String(model.id) : ""
+            BusyIndicator {
+                objectName: "materialBusy"
+                anchors.centerIn: parent
+                width: Theme.px(28)
+                height: Theme.px(28)
+                running: visible
+                visible: !!panel.busyItems[itemId]
+            }
+            // A failed download waits for another click.
+            Image {
+                objectName: "materialRetry"
+                anchors.centerIn: parent
+                visible: !!panel.failedItems[itemId]
+                source: Theme.icon("view-refresh")
+                sourceSize: Qt.size(Theme.px(22), Theme.px(22))
+            }
+            Row {
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.margins: Theme.px(5)
+                spacing: Theme.px(2)
+                visible: itemId !== ""
+                Repeater {
+                    model: panel.itemActions
+                    delegate: Rectangle {
+                        objectName: "materialAction_" + modelData.op
+                        width: Theme.px(18)
+                        height: Theme.px(18)
+                        radius: Theme.px(3)
+                        color: Theme.color("rightToolBarHeadBgColor")
+                        border.color: Theme.color("objListBorderColor")
+                        Image {
+                            anchors.centerIn: parent
+                            source: Theme.icon(modelData.icon)
+                            sourceSize: Qt.size(Theme.px(12), Theme.px(12))
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: panel.download(index, modelData.op)
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "materialLike"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: Theme.px(5)
+                visible: itemId !== ""
+                width: likeRow.implicitWidth + Theme.px(6)
+                height: Theme.px(18)
+                radius: Theme.px(9)
+                color: Theme.color("rightToolBarHeadBgColor")
+                readonly property bool liked: panel.likeRevision >= 0 && appSetting.checkLike(itemId)
+                Row {
+                    id: likeRow
+                    anchors.centerIn: parent
+                    spacing: Theme.px(2)
+                    Image {
+                        source: Theme.icon("emblem-favorite")
+                        sourceSize: Qt.size(Theme.px(12), Theme.px(12))
+                        opacity: parent.parent.liked ? 1.0 : 0.35
+                    }
+                    VdLabel {
+                        objectName: "materialLikeCount"
+                        sizeKey: "font10"
+                        colorKey: "rightToolBarTitleColor"
+                        text: model.likeCount !== undefined && model.likeCount !== null ? String(model.likeCount) : ""
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: panel.toggleLike(index)
                 }
             }
         }

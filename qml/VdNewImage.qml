@@ -32,6 +32,55 @@ Rectangle {
         return colorspace.getColorspaceNameList(mode)
     }
 
+    readonly property var presetTabs: typeof newCreateListModel !== "undefined" ? newCreateListModel : null
+    readonly property var presets: typeof newCreateItemModel !== "undefined" ? newCreateItemModel : null
+    property int presetTab: 0
+    property int presetIndex: -1
+
+    function selectTab(index) {
+        presetTab = index
+        presetIndex = -1
+        appMainWindow.selectMaterialList("new_create", index)
+    }
+    // Millimetres and inches become pixels at the preset's own resolution.
+    function toPixels(value, unit, dpi) {
+        if (unit === "mm")
+            return Math.round(value / 25.4 * dpi)
+        if (unit === "inch")
+            return Math.round(value * dpi)
+        return Math.round(value)
+    }
+    function applyPreset(index) {
+        if (!presets || index < 0)
+            return
+        presetIndex = index
+        var dpi = Number(presets.get(index, "dpi")) || 72
+        var unit = String(presets.get(index, "sizeUnit") || "pixel")
+        widthField.text = String(toPixels(Number(presets.get(index, "w")) || 0, unit, dpi))
+        heightField.text = String(toPixels(Number(presets.get(index, "h")) || 0, unit, dpi))
+        resolutionField.text = String(Math.round(dpi))
+        var bg = String(presets.get(index, "bgColor") || "white")
+        if (bg === "white" || bg === "transparent") {
+            background = bg
+        } else {
+            background = "color"
+            colorField.text = bg
+        }
+    }
+    // The confirmed size heads the recent list next time.
+    function rememberSize(bg) {
+        var label = appTranslator.getString("IDS_LABEL_PIXEL", "pixel")
+        var size = widthValue + "*" + heightValue
+        appMainWindow.addToUserRecendUsed(JSON.stringify({
+            "name": size, "title": size,
+            "desc": size + label + "@" + resolutionValue + "dpi",
+            "w": widthValue, "h": heightValue, "sizeUnit": "pixel", "direction": "H",
+            "dpi": resolutionValue, "bgColor": bg, "icon": "", "colorMode": colorMode, "code": "user_defined"
+        }))
+    }
+
+    Component.onCompleted: selectTab(0)
+
     function close() {
         appMainWindow.closeDialog(pageName)
     }
@@ -49,6 +98,7 @@ Rectangle {
         }
         var mode = colorMode
         var profile = profileBox.currentIndex
+        rememberSize(bg)
         close()
         appMainWindow.newDocument()
         if (colorspace && profile >= 0)
@@ -72,15 +122,99 @@ Rectangle {
         id: panel
         objectName: "newImagePanel"
         anchors.centerIn: parent
-        width: Theme.px(520)
-        height: content.implicitHeight + Theme.px(40)
+        width: Theme.px(900)
+        height: Math.max(content.implicitHeight, Theme.px(420)) + Theme.px(40)
         radius: Theme.px(6)
         color: Theme.color("dialogBg")
         border.color: Theme.color("dialogBd")
 
+        // The preset sizes: a tab per group, a grid of the group's sizes.
+        Item {
+            id: presetArea
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: Theme.px(20) }
+            width: Theme.px(340)
+
+            ListView {
+                id: tabView
+                objectName: "newImagePresetTabs"
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: Theme.px(30)
+                orientation: ListView.Horizontal
+                spacing: Theme.px(4)
+                clip: true
+                model: page.presetTabs
+                delegate: Rectangle {
+                    objectName: "newImagePresetTab_" + index
+                    width: tabLabel.implicitWidth + Theme.px(16)
+                    height: tabView.height
+                    radius: Theme.px(4)
+                    color: index === page.presetTab ? Theme.color("primarySelectedColor") : "transparent"
+                    VdLabel {
+                        id: tabLabel
+                        anchors.centerIn: parent
+                        colorKey: "dialogText"
+                        text: model.listName || ""
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: page.selectTab(index) }
+                }
+            }
+
+            GridView {
+                id: presetGrid
+                objectName: "newImagePresets"
+                anchors { left: parent.left; right: parent.right; top: tabView.bottom; bottom: parent.bottom; topMargin: Theme.px(8) }
+                clip: true
+                cellWidth: width / 2
+                cellHeight: Theme.px(64)
+                model: page.presets
+                delegate: Item {
+                    objectName: "newImagePreset_" + index
+                    width: presetGrid.cellWidth
+                    height: presetGrid.cellHeight
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: Theme.px(3)
+                        radius: Theme.px(4)
+                        color: index === page.presetIndex ? Theme.color("primarySelectedColor") : Theme.color("dialogBg")
+                        border.color: Theme.color("inputBorderColor")
+                        Column {
+                            anchors.centerIn: parent
+                            width: parent.width - Theme.px(8)
+                            spacing: Theme.px(2)
+                            VdLabel {
+                                objectName: "newImagePresetName"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                                colorKey: "dialogText"
+                                font.bold: true
+                                text: model.name || ""
+                            }
+                            VdLabel {
+                                objectName: "newImagePresetDesc"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                                sizeKey: "font10"
+                                colorKey: "dialogText"
+                                text: model.desc || ""
+                            }
+                        }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: page.applyPreset(index) }
+                }
+            }
+        }
+
+        Rectangle {
+            anchors { left: presetArea.right; top: parent.top; bottom: parent.bottom; margins: Theme.px(20) }
+            width: 1
+            color: Theme.color("dialogBd")
+        }
+
         Column {
             id: content
-            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.px(20) }
+            anchors { left: presetArea.right; right: parent.right; top: parent.top; margins: Theme.px(20); leftMargin: Theme.px(41) }
             spacing: Theme.px(14)
 
             VdLabel {

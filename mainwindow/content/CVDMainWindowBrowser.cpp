@@ -99,7 +99,7 @@ void CVDMainWindow::browse()
     const int w = int(BrowserWidth * CVDAppSetting::GetInstance()->getObjectWidthRatio());
     const QString pageData = QStringLiteral("oldPageIndex=%1").arg(m_pageIndex);
     m_oldPageIndex = m_pageIndex;
-    m_materialListToolbarShown = false;
+    hideMaterialListToolbar();
     if (m_pageIndex != BrowsePageIndex) {
         m_pageIndex = BrowsePageIndex;
         emit mainPageChanged(BrowsePageIndex);

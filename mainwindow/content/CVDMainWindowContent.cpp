@@ -2,6 +2,8 @@
 // models publish and the batch page's picture grid.
 #include "CVDMainWindow.h"
 
+#include "MaterialListToolbar.h"
+
 #include "CBatchProcess.h"
 #include "CMaterialController.h"
 #include "CVDAppInstance.h"
@@ -47,8 +49,10 @@ void CVDMainWindow::releaseMaterialModels()
     m_materialItemModels.clear();
 }
 
-void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &)
+void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &topLeft)
 {
+    if (m_materialListToolbar)
+        m_materialListToolbar->move(topLeft);
 }
 
 void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &messageArr)
@@ -79,10 +83,6 @@ void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &messageArr)
 
 
 void CVDMainWindow::downloadSmallImageFile(const QString &, const QString &, const QString &)
-{
-}
-
-void CVDMainWindow::doClickedMaterialDownload(const QString &, const QString &, const QString &, const QString &, const QString &)
 {
 }
 

@@ -1,6 +1,8 @@
 // Content browsers family: the material list models and the material panels' requests.
 #include "CVDMainWindow.h"
 
+#include "MaterialListToolbar.h"
+
 #include "CFuncParamManage.h"
 #include "CMaterialController.h"
 #include "CObjectListModel.h"
@@ -94,15 +96,6 @@ void CVDMainWindow::onNotifyUpdateMaterialModelProperty(const QString &materialT
 {
     if (m_materialModels)
         m_materialModels->applyProperty(materialType, mId, propertyName, nValue);
-}
-
-void CVDMainWindow::onNotifyMessageSendResult(const QString &, const QString &, const QString &, int)
-{
-}
-
-void CVDMainWindow::onNotifyMaterialDownloadFinished(const QString &, const QString &, const QString &,
-                                                     const QString &, const QString &, bool)
-{
 }
 
 void CVDMainWindow::doSwitchMaterial(const QString &materialType)
@@ -201,7 +194,8 @@ void CVDMainWindow::showMaterialList(const QString &materialType)
 
 void CVDMainWindow::hideMaterialListToolbar()
 {
-    // The toolbar window comes with the material tool bar; until then only the flag goes.
+    if (m_materialListToolbar)
+        m_materialListToolbar->hide();
     m_materialListToolbarShown = false;
 }
 

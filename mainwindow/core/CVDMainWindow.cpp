@@ -1,5 +1,7 @@
 #include "CVDMainWindow.h"
 
+#include "MaterialListToolbar.h"
+
 #include "CAIGCController.h"
 #include "CVdColorspaceUIControl.h"
 #include "IVdColorSpaceFactory.h"
@@ -268,7 +270,10 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyInsertPsdLayerCanceled, this, &CVDMainWindow::insertPsdLayerCanceled,
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyinsertPsdFile, this, &CVDMainWindow::insertPsdFile, Qt::QueuedConnection);
+    m_materialListToolbar = MaterialListToolbar::getInstance(this);
+    m_materialListToolbar->hide();
     m_materialListToolbarShown = false;
+    selectMaterialList(QStringLiteral("new_create"), 0);
     connect(this, &CVDMainWindow::notifyInsertPdfImage, this, &CVDMainWindow::insertPdfImage, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyPdfDocumentCount, this, &CVDMainWindow::PdfDocumentCount,
             Qt::QueuedConnection);

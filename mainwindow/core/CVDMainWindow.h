@@ -114,6 +114,8 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     Q_OBJECT
     // The web pages' side of the window reads the partner state.
     friend class MainWindowBridgeHost;
+    // Applying downloaded materials reads the stamp record and the drag-open flag.
+    friend class MaterialWindowHost;
 
     Q_PROPERTY(QVariantMap docInfo READ getDocInfo WRITE setDocInfo NOTIFY updateDocInfo)
     Q_PROPERTY(QString curDirectory READ getCurrentFolder WRITE setCurDirectory NOTIFY updateFolderInfo)
@@ -1196,6 +1198,8 @@ public:
     void refreshInfoLabels();
     void stopFolderThreads();
     void moveMaterialListToolbarTo(const QPoint &topLeft);
+    // Asks whether to install a downloaded update when it is newer than this version.
+    void offerUpgrade(const QString &installer);
     // Brush family: the painter engine as brush and eraser.
     void load_painter_resource_impl();
     Q_INVOKABLE bool isPainterResouceLoaded();
@@ -1576,7 +1580,19 @@ public:
                                           const QString &strFileName, const QString &strOpType,
                                           const QString &strBaseName, bool bRet);
     Q_INVOKABLE void downloadSmallImageFile(const QString &strJson, const QString &jsonType, const QString &strId = QString());
-    Q_INVOKABLE void doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
+    // -1 while the progress dialog shows; nothing is queued then.
+    Q_INVOKABLE int doClickedMaterialDownload(const QString &materialType, const QString &mId, const QString &strFilePath, const QString &strOpType = QString(), const QString &strBaseName = QString());
+    Q_INVOKABLE void doClickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
+    Q_INVOKABLE void clickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
+    Q_INVOKABLE void clickedMaterialDownload(const QString &materialType, const QString &mId);
+    Q_INVOKABLE void reportDownload(const QString &mId);
+    Q_INVOKABLE void onClickUrl(const QString &imageType, const QString &imageUrl);
+    Q_INVOKABLE void downloadPuzlleJsonFile(const QString &strJson, const QString &jsonType);
+    Q_INVOKABLE QStringList getDownloadEntryList();
+    Q_INVOKABLE QVariantList getDownloadFileList(const QString &path, const QString &strFilePath);
+    Q_INVOKABLE void initLikeList();
+    Q_INVOKABLE bool getFuncEnableByName(const QString &strFuncName);
+    Q_INVOKABLE bool onLineFunctionVisible();
 
     // ---- Puzzle page: opening, picture scaling, the save canvas, printing (content) -------
     Q_INVOKABLE void doPuzzle(const QString &strIndex = QString());
@@ -1763,6 +1779,11 @@ public slots:
 
     // Slots of the constructor's connections; their families give the bodies.
     void onLoadSysFuncParamFinished();
+    void notifyGetLikeList();
+    void notifyLikePostEnd(const QString &mId, int status);
+    void onSoundAnalizedResult(bool bSuccess, const QString &strFilePath, int nIndex, const QString &strMetaData,
+                               qlonglong nDuration);
+    void onSoundPlayingChanged(bool bPlaying, const QString &strFilePath, int nIndex, const QString &strId);
     void onEndReportSysInfo();
     // A cloud reply said the login expired; the account family ends the login.
     void doSolveTokenExpired();

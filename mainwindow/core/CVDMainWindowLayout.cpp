@@ -3,6 +3,8 @@
 #include "CVDMainWindow.h"
 
 #include "COperGuideController.h"
+#include "MaterialListToolbar.h"
+
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "DialogPages.h"
@@ -11,10 +13,13 @@
 #include <QQuickWidget>
 #include <QResizeEvent>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
 constexpr int HomePageIndex = 0;
+// The tool bar's rectangle is taken once the resize has settled.
+constexpr int ToolbarRecordDelayMs = 50;
 const QString AigcImagePreviewPage = QStringLiteral("./pad/aigc/VdAIGCImagePreview.qml");
 const QString AigcPreviewListPage = QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml");
 const QString ProductDetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
@@ -73,7 +78,9 @@ void CVDMainWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     setCurrentPage(m_currentPageName);
     emit documentCountChanged(int(m_viewList.size()));
-    // The material tool bar keeps its rectangle itself once the materials land.
+    if (m_materialListToolbar)
+        QTimer::singleShot(ToolbarRecordDelayMs, m_materialListToolbar,
+                           [bar = m_materialListToolbar] { bar->getToolbarRect(); });
     const bool online = m_onlineQuery ? m_onlineQuery() : m_networkConfigManager.isOnline();
     if (m_pageIndex == HomePageIndex && CVDAppSetting::GetInstance()->isOnlineMode() && online)
         upHomeOrrerySystem();

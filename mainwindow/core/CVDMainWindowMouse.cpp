@@ -3,6 +3,8 @@
 // events on the border to these handlers and keeps minimising and restoring whole.
 #include "CVDMainWindow.h"
 
+#include "MaterialListToolbar.h"
+
 #include "CBackFrame.h"
 #include "CVDAppSetting.h"
 #include "IDocument.h"
@@ -86,7 +88,8 @@ void CVDMainWindow::mousePressEvent(QMouseEvent *event)
         m_mousePressed = true;
         m_pressPos = event->globalPos();
         m_pressGeometry = geometry();
-        // The material tool bar keeps its own rectangle once it lands.
+        if (m_materialListToolbar)
+            m_toolbarPressRect = m_materialListToolbar->getToolbarRect();
         return;
     }
     QWidget::mousePressEvent(event);

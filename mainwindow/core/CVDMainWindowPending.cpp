@@ -19,10 +19,6 @@ void CVDMainWindow::releaseFileSystemModel()
     m_fileSystemModel = nullptr;
 }
 
-void CVDMainWindow::onLoadSysFuncParamFinished()
-{
-}
-
 // The stretch mode (tools family) comes with its issue.
 bool CVDMainWindow::getStretchMode()
 {

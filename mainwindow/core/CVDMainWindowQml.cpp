@@ -273,8 +273,7 @@ void CVDMainWindow::setColorSelectorValueForTextObject(const QString &value)
 
 void CVDMainWindow::setUpdateFansList(bool update)
 {
-    if (m_updateFansList == update)
-        return;
+    // Every follow or unfollow is announced: the community pages copy it each time.
     m_updateFansList = update;
     emit updateFansListChanged(update);
 }

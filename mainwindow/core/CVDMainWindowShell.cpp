@@ -3,6 +3,8 @@
 // re-fit on screen changes, and the close sequence that saves the documents.
 #include "CVDMainWindow.h"
 
+#include "MaterialListToolbar.h"
+
 #include "CStartUpThread.h"
 
 
@@ -388,6 +390,7 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
     delete m_userRecordManage;
     m_userRecordManage = nullptr;
     CVDAppInstance::GetInstance()->setMainWindow(nullptr);
-    // The material tool bar comes with the materials issue; none is open yet.
+    if (m_materialListToolbar)
+        m_materialListToolbar->close();
     writeLog(QStringLiteral("CVDMainWindow closeEvent end"));
 }

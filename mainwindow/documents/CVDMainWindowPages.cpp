@@ -1,6 +1,8 @@
 // Documents family: the main pages (home and editing), the pages of the current
 // document and the canvas view of each open document.
 #include "CVDMainWindow.h"
+
+#include "MaterialListToolbar.h"
 #include "CVdColorspaceUIControl.h"
 
 #include "CDrawPanel.h"
@@ -405,6 +407,8 @@ CVDGraphicsView *CVDMainWindow::createGraphicsView(IDocument *document)
             m_mainFrame->lower();
         if (m_maskObject)
             m_maskObject->raise();
+        if (m_materialListToolbar)
+            m_materialListToolbar->raise();
     }
     QRect viewRect;
     QSize viewSize;

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QStringList>
 #include <QtDebug>
 
 namespace {
@@ -100,6 +101,17 @@ void CVDMainWindow::OnDownloadResult(const QString& fileName, const QString& obj
     // A material item's panel shows the preview that just arrived.
     if (CMaterialController* materials = CVDAppInstance::GetInstance()->getMaterialController())
         materials->refreshDownloadedMaterial(strId);
+    static const QStringList SmallKinds{QStringLiteral("online_photo"), QStringLiteral("online_image_json"),
+                                        QStringLiteral("online_texture_json"), QStringLiteral("puzzle_smart"),
+                                        QStringLiteral("puzzle_creative")};
+    if (SmallKinds.contains(type)) {
+        emit smallImageDownloaded(strId, type);
+        return;
+    }
+    if (type == QLatin1String("upgrade")) {
+        offerUpgrade(fileName);
+        return;
+    }
     static const QHash<QString, int> codes{{QStringLiteral("mask"), MaskCode},
                                            {QStringLiteral("frame"), FrameCode},
                                            {QStringLiteral("replaceImg"), ReplaceCode},

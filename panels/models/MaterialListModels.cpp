@@ -78,7 +78,7 @@ QList<QPair<QString, CObjectListModel *>> MaterialListModels::createPictureModel
     const Kind kinds[] = {
         {"sticker", "sticker", CategoryRoles, ItemRoles},
         {"new_create", "newCreate", ListNameRoles,
-         QStringLiteral("bgColor,desc,direction,dpi,dpiUnit,w,h,icon,name,sizeUnit,title")},
+         QStringLiteral("bgColor,code,colorMode,desc,direction,dpi,dpiUnit,w,h,icon,name,sizeUnit,title")},
         {"online_template", "onlineTemplate", CategoryRoles, ItemRoles},
         {"background", "onlineImage", CategoryRoles, ItemRoles},
         {"magic", "magic", CategoryRoles, ItemRoles},

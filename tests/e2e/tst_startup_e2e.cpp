@@ -11,12 +11,18 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "BoxCloser.h"
+#include "CVDRootObject.h"
 #include "FakeCloudMaterials.h"
 #include "FakeCloudService.h"
 #include "FakeRelayServer.h"
 #include "FileDialogs.h"
 #include "CObjectListModel.h"
 #include "PlatformSysInfo.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
 #include "upgradeBusinessImp.h"
 
 #include <QCoreApplication>
@@ -24,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -74,7 +82,22 @@ QStringList askedParameters()
 
 // ---- Material lists: the fake's catalogue with a sticker class and one preview picture.
 constexpr int StickerClass = 11;
+constexpr int TemplateClass = 12;
 const QString PreviewRoute = QStringLiteral("/preview/sticker.png");
+const QString MaterialFileRoute = QStringLiteral("/files/material.png");
+// The fake refuses the download of this item.
+const QString RefusedItem = QStringLiteral("m11-8-1");
+
+QByteArray pngOf(const QSize &size, const QColor &colour)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
 
 QJsonObject bodyOf(const FakeRequest &request)
 {
@@ -87,8 +110,11 @@ void installMaterials(FakeCloudService &fake)
     fake.setResponder("/api/v2/material/getclasslist", [](const FakeRequest &request) {
         const QString type = bodyOf(request).value("materialtype").toString();
         QJsonArray classes = FakeCloudMaterials::classes(type);
-        if (type == "0")
+        if (type == "0") {
             classes.append(QJsonObject{{"cid", StickerClass}, {"cname", "Sticker"}, {"ename", "sticker"}, {"sort", 0}});
+            classes.append(QJsonObject{
+                {"cid", TemplateClass}, {"cname", "Template"}, {"ename", "online_template"}, {"sort", 3}});
+        }
         return FakeReply::envelope(0, classes);
     });
     fake.setResponder("/api/v2/material/getmateriallist", [](const FakeRequest &request) {
@@ -100,6 +126,8 @@ void installMaterials(FakeCloudService &fake)
         for (int i = 0; i < list.size(); ++i) {
             QJsonObject entry = list.at(i).toObject();
             entry.insert("url", "%BASE%" + PreviewRoute);
+            entry.insert("sname", "Item " + entry.value("id").toString());
+            entry.insert("ofile", entry.value("id").toString() + ".png");
             list.replace(i, entry);
         }
         page.insert("list", list);
@@ -112,6 +140,41 @@ void installMaterials(FakeCloudService &fake)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     fake.setReply(PreviewRoute, FakeReply::bytes(png, "image/png"));
+    fake.setReply(MaterialFileRoute, FakeReply::bytes(pngOf(QSize(160, 120), QColor(40, 160, 90)), "image/png"));
+    fake.setResponder("/api/v2/material/download", [](const FakeRequest &request) {
+        const QString id = bodyOf(request).value("id").toString();
+        if (id == RefusedItem)
+            return FakeReply::envelope(1, QJsonObject());
+        const bool isTemplate = id.startsWith(QStringLiteral("m%1-").arg(TemplateClass));
+        return FakeReply::envelope(0, QJsonObject{{"id", id},
+                                                  {"classtype", isTemplate ? "online_template" : "sticker"},
+                                                  {"downloadcount", 5},
+                                                  {"url", "%BASE%" + MaterialFileRoute}});
+    });
+}
+
+// Replaces a dialog field's text the way a user does: click, select all, type.
+void typeInto(const QString &objectName, const QString &text)
+{
+    E2E::window()->activateWindow();
+    QTRY_VERIFY(E2E::window()->isActiveWindow());
+    QVERIFY(E2E::click(objectName));
+    E2E::key(Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text)
+        E2E::key(c.toUpper().unicode());
+}
+
+QQuickItem *cellPart(const QString &cell, const QString &part)
+{
+    QQuickItem *item = E2E::item(cell);
+    return item ? item->findChild<QQuickItem *>(part) : nullptr;
+}
+
+QList<CVDRootObject *> pageObjects()
+{
+    IDocument *document = GetFramework()->getCurrentDocument();
+    IVdPage *page = document ? document->getCurrentPage() : nullptr;
+    return page ? page->getAllObjects() : QList<CVDRootObject *>();
 }
 
 CObjectListModel *contextModel(const char *name)
@@ -174,6 +237,8 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        // The downloaded installer is offered once it is there; No keeps it where it is.
+        BoxCloser closer;
         // The settings page is modal: a person's clicks.
         QVERIFY(E2E::real::click(QStringLiteral("headerSettings")));
         QVERIFY(E2E::waitForItem(QStringLiteral("setupCheckUpdates")));
@@ -183,6 +248,9 @@ private slots:
         const QString installer = upgradeBusinessImp::upgradeFolder() + QStringLiteral("inkvane-setup.run");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(installer).size() > 0, Wait);
         E2E::shot(QStringLiteral("01-update-found"));
+        QTRY_COMPARE_WITH_TIMEOUT(closer.shown, 1, Wait);
+        QVERIFY(closer.texts().contains(nextBuild()));
+        QVERIFY(closer.texts().contains(QStringLiteral("version no")));
         // Downloaded, never started: it is not even executable.
         QVERIFY(!QFileInfo(installer).isExecutable());
         // Still answering: the page closes on a click.
@@ -405,9 +473,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(0, "sun") >= 1, Wait);
         QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-0-0"), Wait);
         QCOMPARE(categories->length(), 0);
-        QQuickItem *preview = E2E::item(QStringLiteral("materialItem_0"))->findChild<QQuickItem *>(
-            QStringLiteral("materialPreview"));
-        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        // The grid's cells are made anew for the results.
+        QTRY_VERIFY_WITH_TIMEOUT(cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))
+                                     && cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))
+                                                ->property("status").toInt() == 1,
+                                 Wait);
         E2E::shot(QStringLiteral("materials-search"));
         search->setProperty("text", QString());
         QTRY_COMPARE_WITH_TIMEOUT(categories->length(), 2, Wait);
@@ -424,6 +494,111 @@ private slots:
         QCOMPARE(contextModel("textMaterialItemModel")->get(0, "id").toString(), QString("m9-8-0"));
         E2E::shot(QStringLiteral("materials-texts"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // ---- Using materials ---------------------------------------------------------------------
+    void stickerClickPlacesItOnTheCanvas()
+    {
+        QVERIFY(E2E::click(QStringLiteral("add_material_tool")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_sticker"), Wait));
+        QVERIFY(E2E::click(QStringLiteral("materialType_sticker")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_sticker"), Wait));
+        CObjectListModel *items = contextModel("stickerItemModel");
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-8-0"), Wait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_0"), Wait));
+        const int before = pageObjects().size();
+        QVERIFY(E2E::click(QStringLiteral("materialItem_0")));
+        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, Wait);
+        const QList<CVDRootObject *> objects = pageObjects();
+        QVERIFY(std::any_of(objects.begin(), objects.end(), [](CVDRootObject *object) {
+            return object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Item m11-8-0");
+        }));
+        QVERIFY(!theFake->requestsTo(MaterialFileRoute).isEmpty());
+        QTRY_VERIFY(!cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialBusy"))->isVisible());
+        E2E::shot(QStringLiteral("materials-sticker-placed"));
+    }
+
+    void likeShowsTheServiceCount()
+    {
+        QQuickItem *like = cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialLike"));
+        QVERIFY(like);
+        E2E::clickAt(E2E::windowRect(like).center());
+        CObjectListModel *items = contextModel("stickerItemModel");
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "likeCount").toInt(), 17, Wait);
+        QVERIFY(!theFake->requestsTo("/api/v1/materials/love").isEmpty());
+        QQuickItem *count = cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialLikeCount"));
+        QTRY_COMPARE(count->property("text").toString(), QString("17"));
+        E2E::shot(QStringLiteral("materials-liked"));
+    }
+
+    void refusedItemShowsTheRetryMark()
+    {
+        BoxCloser closer;
+        const int before = pageObjects().size();
+        QVERIFY(E2E::click(QStringLiteral("materialItem_1")));
+        QQuickItem *retry = cellPart(QStringLiteral("materialItem_1"), QStringLiteral("materialRetry"));
+        QVERIFY(retry);
+        QTRY_VERIFY_WITH_TIMEOUT(retry->isVisible(), Wait);
+        QCOMPARE(pageObjects().size(), before);
+        QCOMPARE(closer.shown, 0);
+        E2E::shot(QStringLiteral("materials-retry"));
+    }
+
+    void templateOpensAsADocument()
+    {
+        BoxCloser closer;
+        QVERIFY(E2E::click(QStringLiteral("materialType_template")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_online_template"), Wait));
+        CObjectListModel *items = contextModel("onlineTemplateItemModel");
+        QVERIFY(items);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m12-8-0"), Wait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_0"), Wait));
+        // The template's picture becomes the document in place of the sticker's page.
+        const auto stickerShown = [] {
+            const QList<CVDRootObject *> objects = pageObjects();
+            return std::any_of(objects.begin(), objects.end(), [](CVDRootObject *object) {
+                return object->getOtherParams(QStringLiteral("object_name")).toString()
+                       == QLatin1String("Item m11-8-0");
+            });
+        };
+        QVERIFY(stickerShown());
+        QVERIFY(E2E::click(QStringLiteral("materialItem_0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!stickerShown() && !pageObjects().isEmpty(), Wait);
+        QCOMPARE(closer.shown, 0);
+        E2E::shot(QStringLiteral("materials-template-opened"));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // New… offers the recent sizes headed by the default and the screen size.
+    void newImagePresets()
+    {
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(QMetaObject::invokeMethod(E2E::window(), "doMenuNewDocument"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePanel"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePresetTab_0"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_1"), Wait));
+        const auto presetText = [](int index, const char *part) {
+            return cellPart(QStringLiteral("newImagePreset_%1").arg(index), QLatin1String(part))
+                ->property("text").toString();
+        };
+        QCOMPARE(presetText(0, "newImagePresetName"), QString("Default"));
+        QCOMPARE(presetText(1, "newImagePresetName"), QString("Screen Size"));
+        QVERIFY(E2E::click(QStringLiteral("newImagePreset_0")));
+        QCOMPARE(E2E::itemText(QStringLiteral("newImageWidth")), QString("1024"));
+        QCOMPARE(E2E::itemText(QStringLiteral("newImageHeight")), QString("1024"));
+        QCOMPARE(E2E::itemText(QStringLiteral("newImageResolution")), QString("72"));
+        E2E::shot(QStringLiteral("new-image-presets"));
+        typeInto(QStringLiteral("newImageWidth"), QStringLiteral("800"));
+        typeInto(QStringLiteral("newImageHeight"), QStringLiteral("600"));
+        QVERIFY(E2E::click(QStringLiteral("newImageConfirm")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
+
+        QVERIFY(QMetaObject::invokeMethod(E2E::window(), "doMenuNewDocument"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_2"), Wait));
+        QCOMPARE(presetText(2, "newImagePresetDesc"), QString("800*600pixel@72dpi"));
+        E2E::shot(QStringLiteral("new-image-recent"));
+        QVERIFY(E2E::click(QStringLiteral("newImageCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
     }
 };
 

@@ -567,7 +567,8 @@ private slots:
             {"curDirectory", QDir::tempPath()}, {"painterBrushSize", 33},
             {"painterBrushOpacity", 50}, {"eraserSize", 7}, {"eraserOpacity", 40}, {"isVPEditing", true}, {"animatedPortraitIndex", 4},
             {"extendVPPanel", true}, {"floatSliderValue", 12}, {"colorSelectorValue", "#ff00ff"},
-            {"colorSelectorValueForTextObject", "#00ff00"}, {"updateFansList", true},
+            {"colorSelectorValueForTextObject", "#00ff00"},
+            // updateFansList announces every write, a repeated one too (tst_materialuse).
         };
         for (const auto &row : rows)
             QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;

@@ -2,15 +2,19 @@
 #include "CPeMaterialManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDTranslator.h"
 #include "EncryptedFileStore.h"
 #include "FakeCloudMaterials.h"
 #include "FakeCloudService.h"
 #include "FileDownloadControllerInterface.h"
 #include "FileUtil.h"
+#include "Framework.h"
 #include "Log.h"
 #include "PlatformPaths.h"
 #include "TestHelpers.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest>
 
 #include <memory>
@@ -236,6 +240,11 @@ private slots:
     void searching();
     void updateChecks();
     void refreshAndVariants();
+    void newCanvasBuiltinPresets_data();
+    void newCanvasBuiltinPresets();
+    void newCanvasRecentPresets();
+    void newCanvasFavorites_data();
+    void newCanvasFavorites();
 };
 
 void tst_MaterialManager::initTestCase()
@@ -1135,6 +1144,179 @@ void tst_MaterialManager::refreshAndVariants()
     published.clear();
     fx.manager->selectMaterialItemMore("texture", 0, 9);
     QCOMPARE(updates(published), QStringList{"texture item new 0 0"});
+}
+
+namespace {
+// The "new_create" document of the installation, current, with the worker running.
+void openPresets(Fixture &fx, QSizeF screen, qreal ratio)
+{
+    fx.manager->setScreenSource([screen, ratio] { return CPeMaterialManage::ScreenMetrics{screen, ratio}; });
+    fx.manager->loadMaterialCache("new_create", "1");
+    fx.manager->startManage();
+}
+
+QJsonArray presetGroup(const CPeMaterialManage &manager, const QString &code)
+{
+    for (const QJsonValue &group : manager.document("new_create").value("model").toArray())
+        if (group.toObject().value("code").toString() == code)
+            return group.toObject().value("list").toArray();
+    return {};
+}
+
+QJsonArray recentList(const CPeMaterialManage &manager)
+{
+    return presetGroup(manager, "recent_used");
+}
+
+QStringList field(const QJsonArray &presets, const QString &name)
+{
+    QStringList values;
+    for (const QJsonValue &preset : presets)
+        values << preset.toObject().value(name).toVariant().toString();
+    return values;
+}
+
+QString preset(int w, int h, const QString &bg = "white", int dpi = 72)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"name", "p"}, {"w", w}, {"h", h}, {"dpi", dpi},
+                                                       {"bgColor", bg}, {"code", "user_defined"}})
+                                 .toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+void tst_MaterialManager::newCanvasBuiltinPresets_data()
+{
+    QTest::addColumn<QSize>("clipboard");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("descs");
+    QTest::newRow("empty clipboard") << QSize() << QStringList{"default_screen", "primary_screen"}
+                                     << QStringList{"1024*1024pixel@72dpi", "2560*1600pixel@72dpi"};
+    QTest::newRow("clipboard picture")
+        << QSize(300, 200) << QStringList{"clipboard_image", "default_screen", "primary_screen"}
+        << QStringList{"300*200pixel@72dpi", "1024*1024pixel@72dpi", "2560*1600pixel@72dpi"};
+}
+
+void tst_MaterialManager::newCanvasBuiltinPresets()
+{
+    QFETCH(QSize, clipboard);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, descs);
+    Fixture fx(false);
+    CreateFramework(0);
+    QGuiApplication::clipboard()->clear();
+    if (clipboard.isValid()) {
+        QImage picture(clipboard, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(picture);
+    }
+    qreal ratio = 2.0;
+    fx.manager->setScreenSource([&ratio] { return CPeMaterialManage::ScreenMetrics{QSizeF(1280, 800), ratio}; });
+    fx.manager->loadMaterialCache("new_create", "1");
+    fx.manager->startManage();
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->selectMaterialList("new_create", 0);
+    QJsonArray list = recentList(*fx.manager);
+    QCOMPARE(field(list, "code"), codes);
+    QCOMPARE(field(list, "desc"), descs);
+    const QJsonObject screen = list.at(codes.indexOf("primary_screen")).toObject();
+    QCOMPARE(screen.value("w").toDouble(), 2560.0);
+    QCOMPARE(screen.value("name").toString(), CVDTranslator::GetInstance()->getString("IDS_SCREEN_SIZE", "Screen Size"));
+    QCOMPARE(list.first().toObject().value("colorMode").toString(), QString(clipboard.isValid() ? "RGB" : ""));
+    // The dialog's list is headed by the default and the screen size wherever they stand.
+    const QJsonArray shown = published.last().at(4).toJsonArray();
+    QCOMPARE(field(shown, "code").mid(0, 2), (QStringList{"default_screen", "primary_screen"}));
+    QCOMPARE(shown.size(), codes.size());
+
+    // Another ratio replaces the screen size at the head; the clipboard follows the clipboard.
+    ratio = 1.0;
+    QGuiApplication::clipboard()->clear();
+    fx.manager->selectMaterialList("new_create", 0);
+    list = recentList(*fx.manager);
+    QCOMPARE(field(list, "code"), (QStringList{"primary_screen", "default_screen"}));
+    QCOMPARE(field(list, "desc").first(), QString("1280*800pixel@72dpi"));
+    ReleaseFramework();
+}
+
+void tst_MaterialManager::newCanvasRecentPresets()
+{
+    Fixture fx(false);
+    CreateFramework(0);
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(picture);
+    openPresets(fx, QSizeF(1280, 800), 1.0);
+    fx.manager->selectMaterialList("new_create", 0);
+    fx.manager->addToUserRecentUsed(preset(800, 600));
+    fx.manager->addToUserRecentUsed(preset(640, 480));
+    QCOMPARE(field(recentList(*fx.manager), "w"),
+             (QStringList{"640", "800", "300", "1024", "1280"}));
+    // Equal in colour, size and resolution: moved to the head. The clipboard's size: both kept.
+    fx.manager->addToUserRecentUsed(preset(800, 600));
+    fx.manager->addToUserRecentUsed(preset(300, 200));
+    QCOMPARE(field(recentList(*fx.manager), "w"), (QStringList{"300", "800", "640", "300", "1024", "1280"}));
+    QCOMPARE(field(recentList(*fx.manager), "code").at(3), QString("clipboard_image"));
+    fx.manager->addToUserRecentUsed(preset(800, 600, "transparent"));
+    QCOMPARE(recentList(*fx.manager).size(), 7);
+    fx.manager->addToUserRecentUsed("not json");
+    QCOMPARE(recentList(*fx.manager).size(), 7);
+
+    for (int i = 0; recentList(*fx.manager).size() < 32; ++i)
+        fx.manager->addToUserRecentUsed(preset(2000 + i, 10));
+    const QString last = field(recentList(*fx.manager), "w").last();
+    fx.manager->addToUserRecentUsed(preset(5000, 10));
+    const QJsonArray full = recentList(*fx.manager);
+    QCOMPARE(full.size(), 32);
+    QCOMPARE(full.first().toObject().value("w").toInt(), 5000);
+    QVERIFY(field(full, "w").last() != last);
+
+    // The additions are saved with the document.
+    fx.manager->stopManage();
+    QFile saved(fx.root() + "new_create/new_create.json");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(json(saved.readAll()).value("model").toArray().first().toObject().value("list").toArray().size(), 32);
+    QGuiApplication::clipboard()->clear();
+    ReleaseFramework();
+}
+
+void tst_MaterialManager::newCanvasFavorites_data()
+{
+    QTest::addColumn<QJsonValue>("w");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("desc");
+    QTest::newRow("inch") << QJsonValue(8) << "inch" << "8*10inch@300dpi";
+    QTest::newRow("fraction reads 0") << QJsonValue(8.5) << "inch" << "0*10inch@300dpi";
+    QTest::newRow("millimetre") << QJsonValue(210) << "mm" << "210*10millimeter@300dpi";
+    QTest::newRow("unknown unit") << QJsonValue(1) << "cm" << "1*10@300dpi";
+}
+
+void tst_MaterialManager::newCanvasFavorites()
+{
+    QFETCH(QJsonValue, w);
+    QFETCH(QString, unit);
+    QFETCH(QString, desc);
+    Fixture fx(false);
+    openPresets(fx, QSizeF(100, 100), 1.0);
+    fx.manager->selectMaterialList("new_create", 0);
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->onReplyUserFavoriteList(0, QJsonArray{QJsonObject{{"w", w}, {"h", 10}, {"dpi", 300},
+                                                                  {"sizeUnit", unit}}});
+    auto favorites = [&] { return presetGroup(*fx.manager, "user_favorite"); };
+    QCOMPARE(field(favorites(), "desc"), QStringList{desc});
+    QCOMPARE(favorites().first().toObject().value("sizeUnit").toString(), unit);
+    QCOMPARE(favorites().first().toObject().value("name").toString(),
+             CVDTranslator::GetInstance()->getString("IDS_MODEL_FAVORITE_PICTURE", "net favorite"));
+    // The group names, then the first group's presets.
+    const QJsonArray groups = fx.manager->document("new_create").value("model").toArray();
+    QCOMPARE(updates(published),
+             (QStringList{QString("new_create list new 0 %1").arg(groups.size()),
+                          QString("new_create item new 0 %1").arg(groups.first().toObject().value("list").toArray().size())}));
+
+    // A failed reply changes nothing; an empty one keeps the favourites and still saves.
+    fx.manager->onReplyUserFavoriteList(1, QJsonArray());
+    fx.manager->onReplyUserFavoriteList(0, QJsonArray());
+    QCOMPARE(field(favorites(), "desc"), QStringList{desc});
+    fx.manager->stopManage();
+    QVERIFY(QFile::exists(fx.root() + "new_create/new_create.json"));
 }
 
 QTEST_MAIN(tst_MaterialManager)
