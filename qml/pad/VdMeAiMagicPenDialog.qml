@@ -52,7 +52,7 @@ Rectangle {
             VdLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: appTranslator.getString("IDS_TOOL_AI_MAGIC_PEN", "AI magic pen")
-                colorKey: "mainText"
+                colorKey: "dialogTitle"
                 sizeKey: "font14"
             }
             VdIconButton {
@@ -80,8 +80,10 @@ Rectangle {
             }
         }
 
+        // Only substitution reads a prompt; the field stays in place so nothing jumps.
         Rectangle {
-            visible: page.substitution
+            enabled: page.substitution
+            opacity: enabled ? 1.0 : 0.5
             width: parent.width
             height: Theme.px(64)
             radius: Theme.px(4)
@@ -94,7 +96,7 @@ Rectangle {
                 anchors.fill: parent
                 wrapMode: TextEdit.Wrap
                 selectByMouse: true
-                color: Theme.color("mainText")
+                color: Theme.color("dialogText")
                 font.pixelSize: Theme.font("font12")
                 placeholderText: appTranslator.getString("IDS_AIMAGICPEN_PROMPT", "Describe what to paint here")
             }
@@ -103,6 +105,7 @@ Rectangle {
         VdToolSlider {
             id: penWidth
             sliderName: "aiMagicPenWidth"
+            textColorKey: "dialogText"
             label: appTranslator.getString("IDS_AIMAGICPEN_WIDTH", "Width")
             sliderWidth: Theme.px(180)
             valueWidth: Theme.px(32)

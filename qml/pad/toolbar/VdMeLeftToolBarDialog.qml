@@ -77,8 +77,8 @@ Item {
     // The pen's dialog sits beside the bar; the window dims everything but the canvas.
     function openMagicPen() {
         var x = bar.width + Theme.px(8)
-        var y = Theme.px(60)
-        appMainWindow.showDialog("./pad/VdMeAiMagicPenDialog.qml", "", false, x, y, Theme.px(320), Theme.px(250), true)
+        var y = Theme.px(110)
+        appMainWindow.showDialog("./pad/VdMeAiMagicPenDialog.qml", "", false, x, y, Theme.px(320), Theme.px(280), true)
         appMainWindow.initAiMagicPen("elimination", x, y)
     }
 
