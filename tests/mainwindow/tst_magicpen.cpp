@@ -12,8 +12,12 @@
 #include "FakeCloudEndpointRoutes.h"
 #include "FakeCloudService.h"
 #include "IFramework.h"
+#include "TestHelpers.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonObject>
@@ -168,6 +172,29 @@ private slots:
         QTest::qWait(100);
         QVERIFY(cloud.fake.requestsTo(PenRoute).isEmpty());
         QCOMPARE(regionCount(s.page()), beside ? 1 : 0);
+    }
+
+    // A capture that cannot be written sends nothing and keeps the strokes.
+    void unwritableCaptureSendsNothing()
+    {
+        Session s;
+        Cloud cloud;
+        QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
+        QDir(tmpFolder()).removeRecursively();
+        // A file where the folder should be.
+        TestHelpers::writeBytes(userDataPath() + QStringLiteral("tmp"), "x");
+        QVERIFY(QFileInfo(userDataPath() + QStringLiteral("tmp")).isFile());
+        const auto restore = qScopeGuard([] { QFile::remove(userDataPath() + QStringLiteral("tmp")); });
+        CVDRootObject *image = placePicture(s.page(), solidPicture(QSize(64, 48), Qt::darkCyan), QPointF(0, 0), true);
+        QVERIFY(image);
+        s.window()->doSelectAiMagicPen();
+        paint(s.page(), QPointF(0, 20), QPointF(40, 20));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("magic pen: the capture files could not be written"));
+        s.window()->doAiMagicPenEffect({{"prompt", ""}, {"handletype", Elimination}});
+        QCOMPARE(s.window()->boxes.size(), 1);
+        QCOMPARE(regionCount(s.page()), 1);
+        QTest::qWait(100);
+        QVERIFY(cloud.fake.requestsTo(PenRoute).isEmpty());
     }
 
     void largePicturesAreCapturedAtMostTwoThousandWide()
