@@ -21,7 +21,6 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QGraphicsView>
 #include <QImage>
 #include <QJsonObject>
@@ -29,7 +28,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QVariantMap>
-#include <QtMath>
 
 namespace {
 
