@@ -265,4 +265,11 @@ private:
     bool m_aiDialogShown = false;
     bool m_aiDialogOpened = false;
     bool m_aiInkVaneAvailable = false;
+
+public:
+    // AI magic pen (CPadControllerMagicPen.cpp).
+    Q_INVOKABLE int getAIMagicPenWidth();
+    Q_INVOKABLE void setAIMagicPenWidth(int penWidth);
+    Q_INVOKABLE void clearMaskObjectsForAIMagicPen();
+    Q_INVOKABLE void exitAiMagicPenAndEnterPainterTool();
 };

@@ -9,6 +9,8 @@ Row {
     property string label: ""
     property string sliderName: ""
     property string suffix: ""
+    // Dialogs on a light background pass their own text colour.
+    property string textColorKey: "mainText"
     property bool showValue: true
     property int sliderWidth: Theme.px(96)
     property int valueWidth: Theme.px(26)
@@ -25,7 +27,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.label !== ""
         text: row.label
-        colorKey: "mainText"
+        colorKey: row.textColorKey
         sizeKey: "font12"
     }
     Slider {
@@ -42,7 +44,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         width: row.valueWidth
         text: Math.round(slider.value) + row.suffix
-        colorKey: "mainText"
+        colorKey: row.textColorKey
         sizeKey: "font12"
     }
 }

@@ -1319,7 +1319,7 @@ public:
     void saveCustomMaskObject(const QString &dir, const QString &listText);
     void getMaskMaterialItem(const QString &kind);
     // AI magic pen helpers of other families.
-    bool checkObjectBeforeUseAIMagicPen();
+    Q_INVOKABLE bool checkObjectBeforeUseAIMagicPen();
     void clearMaskObjectsForAIMagicPen();
     // The canvas cutter.
     Q_INVOKABLE void doSetCutterVisable(bool bVisable);
@@ -1443,6 +1443,11 @@ public:
     Q_INVOKABLE void doImageColorBalance(int cyan_midtones, int magenta_midtones, int yellow_midtones, int cyan_shadows, int magenta_shadows, int yellow_shadows, int cyan_highlights, int magenta_highlights, int yellow_highlights, bool preserve_luminosity, const QString &action = QStringLiteral("confirm"), const QString &closeQmlName = QString());
     Q_INVOKABLE void closeAiMagicPen(const QString &opType = QString(), bool needClearMaskObjects = true);
     Q_INVOKABLE void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
+    Q_INVOKABLE void initAiMagicPen(const QString &opType, int dialogPosX, int dialogPosY);
+    Q_INVOKABLE void doAiMagicPenEffect(const QVariantMap &params);
+    Q_INVOKABLE void changeAiMagicPenCursor();
+    // The pen target and its painted mask written as "_o.jpg" and "_m.jpg" files.
+    Q_INVOKABLE QVariantMap getMaskImageBySvgPath();
     Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
     Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
     Q_INVOKABLE void createEffectLayer(const QVariantMap &jsonParams);
@@ -2278,6 +2283,8 @@ protected:
     // The picture being clipped; gone if it is deleted meanwhile.
     QPointer<CBaseObject> m_objectBeforeAiMagicPen;
     QPointer<CBaseObject> m_aiMagicPenObject;
+    // The layer-list id of the picture a magic-pen request was made for.
+    QString m_aiMagicPenRequestObjectId;
     // Selections (selmask): the last doInsertSelection key, the popup's type.
     QString m_selectionShapeKey;
     CDragthumb *m_dragThumb = nullptr;

@@ -4,15 +4,6 @@
 #include "CEffectLayerParams.h"
 #include "CVDRootObject.h"
 
-void CVDMainWindow::onReplyAIMagicPenFilling(int, const QJsonObject &)
-{
-}
-
-void CVDMainWindow::closeAiMagicPen(const QString &, bool)
-{
-    continueInkVane();
-}
-
 int CVDMainWindow::getEffectLayerType(CVDRootObject *object)
 {
     if (!object)

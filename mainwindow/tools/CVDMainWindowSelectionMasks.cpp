@@ -414,12 +414,18 @@ void CVDMainWindow::setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects)
     m_restoreAiMagicPenTool = false;
 }
 
-bool CVDMainWindow::checkObjectBeforeUseAIMagicPen()
-{
-    // The AI magic pen's own feature checks its object.
-    return true;
-}
-
 void CVDMainWindow::clearMaskObjectsForAIMagicPen()
 {
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    QList<CVDRootObject *> regions;
+    for (CVDRootObject *object : page->getAllObjects()) {
+        if (object->GetSubType() == ObjectType::Region)
+            regions << object;
+    }
+    if (regions.isEmpty())
+        return;
+    page->deleteObjects(regions, false);
+    page->updateRect(QRectF());
 }

@@ -244,6 +244,10 @@
         <translation>请一次只拖入一个文件。</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_ai_fill</source>
+        <translation>AI 填充</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_ADJUST_ZORDER</source>
         <translation>调整图层顺序</translation>
     </message>
@@ -694,6 +698,10 @@
     <message>
         <source>IDS_OPER_GUIDE_CLOSE</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>IDS_AIMAGICPEN_TIP5</source>
+        <translation>图片大于 %1 × %1 像素，请先缩小图片。</translation>
     </message>
     <message>
         <source>IDS_AIGC_CREATIVE_MASTER</source>

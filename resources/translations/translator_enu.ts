@@ -68,6 +68,10 @@
         <translation>Please smear within the picture.</translation>
     </message>
     <message>
+        <source>IDS_AIMAGICPEN_TIP5</source>
+        <translation>The picture is larger than %1 × %1 pixels. Please make it smaller first.</translation>
+    </message>
+    <message>
         <source>IDS_ANIMATION_ADD</source>
         <translation>Add animation</translation>
     </message>
@@ -622,6 +626,10 @@
     <message>
         <source>IDS_HOME_SELECT_MANY_FILES</source>
         <translation>Please drop one file at a time.</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ai_fill</source>
+        <translation>AI fill</translation>
     </message>
     <message>
         <source>IDS_IMAGE_ADJUST_ZORDER</source>

@@ -3,6 +3,8 @@
 // the colour box, and the paint bucket filling half of an inserted two-colour picture,
 // named in the History and undone from the top bar.
 #include "E2EDriver.h"
+#include "FakeCloudService.h"
+#include "FakeCloudEndpointRoutes.h"
 #include "EngineCodes.h"
 #include "FileDialogs.h"
 
@@ -265,6 +267,43 @@ private slots:
         QTRY_COMPARE(historyRowText(steps), QStringLiteral("Fill"));
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
         QVERIFY(E2E::waitForPixel(QStringLiteral("06-undone"), E2E::toWindow(leftHalf), Left));
+    }
+
+    // The magic pen over the left half of the two-colour picture: the fake paints the
+    // masked area, and only that area changes.
+    void magicPenEliminatesThePaintedArea()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(m_picture);
+        FakeCloudService fake;
+        QVERIFY2(fake.start(8610), "the shipped cloud address 127.0.0.1:8610 is taken");
+        fake.useDerivedPictures();
+        page->clearSelection();
+        page->selectObject(m_picture);
+        QVERIFY(E2E::click(QStringLiteral("toolAiMagicPen")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aiMagicPenDialog")));
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::AiMagicPen));
+        const QRectF rect = m_picture->GetGraphicsItemPtr()->sceneBoundingRect();
+        const QPointF painted(rect.left() + rect.width() / 4, rect.center().y());
+        const QPointF untouched(rect.left() + rect.width() * 3 / 4, rect.center().y());
+        E2E::drag(E2E::toWindow(painted - QPointF(40, 0)), E2E::toWindow(painted + QPointF(40, 0)));
+        E2E::shot(QStringLiteral("07-magic-pen-painted"));
+        QVERIFY(E2E::click(QStringLiteral("aiMagicPenElimination")));
+        QVERIFY(E2E::click(QStringLiteral("aiMagicPenSubmit")));
+        QVERIFY(fake.waitForRequests(QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc"), 1, 15000));
+        // The picture travelled as JPEG: the fake's colour comes back nearly exact.
+        const QColor pen(FakeCloudEndpoints::MagicPenColour);
+        const auto penAt = [pen](const QPointF &at) {
+            const QColor c = E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(at));
+            return qAbs(c.red() - pen.red()) < 8 && qAbs(c.green() - pen.green()) < 8
+                   && qAbs(c.blue() - pen.blue()) < 8;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(penAt(painted), 15000);
+        E2E::shot(QStringLiteral("07-magic-pen-result"));
+        QCOMPARE(E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(untouched)), Right);
+        QVERIFY(E2E::click(QStringLiteral("aiMagicPenClose")));
+        QTRY_VERIFY(!shown(QStringLiteral("aiMagicPenDialog")));
     }
 };
 

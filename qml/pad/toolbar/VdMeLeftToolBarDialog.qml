@@ -74,6 +74,14 @@ Item {
     }
 
     // A tool with a precondition on the selection asks first; a refusal keeps the tool.
+    // The pen's dialog sits beside the bar; the window dims everything but the canvas.
+    function openMagicPen() {
+        var x = bar.width + Theme.px(8)
+        var y = Theme.px(110)
+        appMainWindow.showDialog("./pad/VdMeAiMagicPenDialog.qml", "", false, x, y, Theme.px(320), Theme.px(280), true)
+        appMainWindow.initAiMagicPen("elimination", x, y)
+    }
+
     function chooseChecked(toolName, action, select) {
         appMainWindow.adjustLayerWhetherSupportToolsPad(toolName, bar, function(value) {
             if (value && value.result)
@@ -276,8 +284,10 @@ Item {
                 shortcut: bar.row(CVDMainWindow.AIMAGICPEN).shortcut
                 iconName: bar.row(CVDMainWindow.AIMAGICPEN).icon
                 checked: bar.currentAction === CVDMainWindow.AIMAGICPEN
-                onClicked: bar.chooseChecked("aiMagicPen", CVDMainWindow.AIMAGICPEN,
-                                             function() { appMainWindow.doSelectAiMagicPen() })
+                onClicked: {
+                    if (appMainWindow.checkObjectBeforeUseAIMagicPen())
+                        bar.chooseChecked("aiMagicPen", CVDMainWindow.AIMAGICPEN, function() { bar.openMagicPen() })
+                }
             }
             VdIconButton {
                 objectName: "toolLoupe"
