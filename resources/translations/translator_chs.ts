@@ -276,10 +276,6 @@
         <translation>移除蒙版</translation>
     </message>
     <message>
-        <source>IDS_IMAGE_ai_fill</source>
-        <translation>AI 填充</translation>
-    </message>
-    <message>
         <source>IDS_IMAGE_replaceImg</source>
         <translation>替换图片</translation>
     </message>

@@ -676,10 +676,6 @@
         <translation>Image resolution is too big!</translation>
     </message>
     <message>
-        <source>IDS_IMAGE_ai_fill</source>
-        <translation>AI fill</translation>
-    </message>
-    <message>
         <source>IDS_IMAGE_replaceImg</source>
         <translation>Replace picture</translation>
     </message>
