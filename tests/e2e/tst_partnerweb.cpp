@@ -170,6 +170,18 @@ void showFromQml(const QString &classType)
 
 } // namespace
 
+namespace {
+
+// The header shows the account's name once the service has answered, and the file commands
+// beside it move with its width: click them only after that.
+bool signedInHeader()
+{
+    QQuickItem *account = E2E::item(QStringLiteral("headerAccount"));
+    return account && account->property("text").toString() == QLatin1String("cloudtester");
+}
+
+} // namespace
+
 class TestPartnerWeb : public QObject
 {
     Q_OBJECT
@@ -267,6 +279,7 @@ private slots:
         CVDMainWindow *window = E2E::window();
         const QString docName = window->getDocInfo().value(QStringLiteral("docName")).toString();
 
+        QTRY_VERIFY_WITH_TIMEOUT(signedInHeader(), 20000);
         QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
         CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
         QTRY_VERIFY(controller->cloudSpaceDialog() && controller->cloudSpaceDialog()->isVisible());
@@ -310,6 +323,7 @@ private slots:
         setting->setUserToken(QStringLiteral("e2e-second-token"));
         setting->setUserLogon(true);
 
+        QTRY_VERIFY_WITH_TIMEOUT(signedInHeader(), 20000);
         QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
         QTRY_VERIFY(controller->cloudSpaceDialog() && controller->cloudSpaceDialog()->isVisible());
         CVDWebOrrerySystemDlg *dialog = controller->cloudSpaceDialog();
