@@ -348,6 +348,31 @@ QQuickItem *waitForItem(const QString &objectName, int timeoutMs)
     return nullptr;
 }
 
+QQuickItem *shownIn(QQuickItem *root, const QString &objectName)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = shownIn(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *waitForShown(const QString &objectName, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < timeoutMs) {
+        if (QQuickItem *found = shownIn(window()->quickWidget()->rootObject(), objectName))
+            return found;
+        QTest::qWait(PollMs);
+    }
+    return nullptr;
+}
+
 bool click(const QString &objectName)
 {
     QQuickItem *target = waitForItem(objectName);

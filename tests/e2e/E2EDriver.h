@@ -50,6 +50,11 @@ QPoint toWindow(QPointF scenePos);
 
 // Waits (polling, up to timeoutMs) until the item exists and is visible.
 QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 10000);
+// The visible item of that objectName below root, depth first, or null: the main view keeps
+// hidden copies of some panels (one right panel per open document).
+QQuickItem *shownIn(QQuickItem *root, const QString &objectName);
+// Waits (polling, up to timeoutMs) for a visible item of that objectName in the main view.
+QQuickItem *waitForShown(const QString &objectName, int timeoutMs = 10000);
 // Mouse and key events through the window, routed by position like a user's.
 bool click(const QString &objectName);
 void clickAt(const QPoint &windowPos);

@@ -56,25 +56,7 @@ Pictures g_pictures;
 
 IVdPage *page() { return E2E::window()->GetCurrentPage(); }
 
-// The shown item of that name: the main view keeps more than one right panel.
-QQuickItem *shownItem(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = shownItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem *shown(const QString &name)
-{
-    QQuickItem *found = nullptr;
-    [&] { QTRY_VERIFY((found = shownItem(E2E::window()->quickWidget()->rootObject(), name))); }();
-    return found;
-}
+QQuickItem *shown(const QString &name) { return E2E::waitForShown(name); }
 
 void clickShown(QQuickItem *item) { E2E::clickAt(E2E::windowRect(item).center()); }
 

@@ -67,31 +67,13 @@ QImage drawn(CVDRootObject *object)
     return page()->renderObject(object, false).convertToFormat(QImage::Format_ARGB32);
 }
 
-QQuickItem *shownItem(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = shownItem(child, name))
-            return found;
-    return nullptr;
-}
-
-// The shown item of that name in the main view (each open document keeps its panels).
-QQuickItem *shown(const QString &name)
-{
-    QQuickItem *found = nullptr;
-    [&] { QTRY_VERIFY((found = shownItem(E2E::window()->quickWidget()->rootObject(), name))); }();
-    return found;
-}
+QQuickItem *shown(const QString &name) { return E2E::waitForShown(name); }
 
 // Scrolls the effect panel so that the item is in view.
 QQuickItem *reveal(const QString &name)
 {
     QQuickItem *panel = shown(QStringLiteral("objectEffectPanel"));
-    QQuickItem *target = panel ? shownItem(panel, name) : nullptr;
+    QQuickItem *target = panel ? E2E::shownIn(panel, name) : nullptr;
     if (!target)
         return nullptr;
     QQuickItem *content = panel->property("contentItem").value<QQuickItem *>();
