@@ -50,6 +50,15 @@ void CSendFileTask::touch(CTaskItem *task, CSendFileItem &item)
     fill(*task, item);
 }
 
+bool CSendFileTask::changeTask(CTaskItem *task, CSendFileItem &item, const std::function<void(CTaskItem &)> &change)
+{
+    if (!task)
+        return false;
+    change(*task);
+    touch(task, item);
+    return true;
+}
+
 bool CSendFileTask::addTask(CTaskItem *task, bool append, CSendFileItem &item)
 {
     task->setParent(this);
@@ -126,167 +135,134 @@ bool CSendFileTask::incRetry(const QString &guid)
 
 bool CSendFileTask::setConnected(const QTcpSocket *socket, bool connected, QString &guid, CSendFileItem &item)
 {
-    CTaskItem *task = findTaskBySocket(socket);
-    if (!task)
-        return false;
-    task->connected = connected;
-    guid = task->guid;
-    touch(task, item);
-    return true;
+    return changeTask(findTaskBySocket(socket), item, [&](CTaskItem &task) {
+        task.connected = connected;
+        guid = task.guid;
+    });
 }
 
 bool CSendFileTask::attachSocket(const QString &seqid, QTcpSocket *socket, CSendFileItem &item)
 {
-    CTaskItem *task = findTaskBySeqid(seqid);
-    if (!task)
-        return false;
-    task->socket = socket;
-    task->frames.clear();
-    touch(task, item);
-    return true;
+    return changeTask(findTaskBySeqid(seqid), item, [&](CTaskItem &task) {
+        task.socket = socket;
+        task.frames.clear();
+    });
 }
 
 bool CSendFileTask::setSendInfo(const QString &guid, const QString &peer, const QString &fileName,
                                 const QString &description, qint32 size, const QString &url, const QString &path,
                                 qint32 status, const QString &frame, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    task->sendAttached = true;
-    task->asReceiver = false;
-    task->peer = peer;
-    task->fileName = fileName;
-    task->description = description;
-    task->fileSize = size;
-    task->url = url;
-    task->filePath = path;
-    task->status = status;
-    task->sendType = 1;
-    if (task->socket)
-        task->socket->write(frame.toUtf8());
-    touch(task, item);
-    return true;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        task.sendAttached = true;
+        task.asReceiver = false;
+        task.peer = peer;
+        task.fileName = fileName;
+        task.description = description;
+        task.fileSize = size;
+        task.url = url;
+        task.filePath = path;
+        task.status = status;
+        task.sendType = 1;
+        if (task.socket)
+            task.socket->write(frame.toUtf8());
+    });
 }
 
 bool CSendFileTask::setPeerSend(const QString &guid, qint32 status, const QString &frame, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    task->sendAttached = true;
-    task->asReceiver = false;
-    task->status = status;
-    task->sendType = 1;
-    if (task->socket)
-        task->socket->write(frame.toUtf8());
-    touch(task, item);
-    return true;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        task.sendAttached = true;
+        task.asReceiver = false;
+        task.status = status;
+        task.sendType = 1;
+        if (task.socket)
+            task.socket->write(frame.toUtf8());
+    });
 }
 
 bool CSendFileTask::setUploaded(const QString &guid, const QString &url, qint32 status, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    task->sendAttached = true;
-    task->asReceiver = false;
-    task->status = status;
-    task->url = url;
-    task->sendType = 0;
-    touch(task, item);
-    return true;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        task.sendAttached = true;
+        task.asReceiver = false;
+        task.status = status;
+        task.url = url;
+        task.sendType = 0;
+    });
 }
 
 bool CSendFileTask::setReceiveInfo(const QTcpSocket *socket, const QString &guid, const QString &peer,
                                    const QString &fileName, const QString &description, qint32 size,
                                    const QString &url, qint32 status, CSendFileItem &item)
 {
-    CTaskItem *task = findTaskBySocket(socket);
-    if (!task)
-        return false;
-    task->sendAttached = true;
-    task->asReceiver = true;
-    task->guid = guid;
-    task->peer = peer;
-    task->fileName = fileName;
-    task->description = description;
-    task->fileSize = size;
-    task->url = url;
-    task->status = status;
-    task->sendType = 1;
-    task->transferred = 0;
-    touch(task, item);
-    return true;
+    return changeTask(findTaskBySocket(socket), item, [&](CTaskItem &task) {
+        task.sendAttached = true;
+        task.asReceiver = true;
+        task.guid = guid;
+        task.peer = peer;
+        task.fileName = fileName;
+        task.description = description;
+        task.fileSize = size;
+        task.url = url;
+        task.status = status;
+        task.sendType = 1;
+        task.transferred = 0;
+    });
 }
 
 bool CSendFileTask::setFinished(const QString &guid, qint32 status, qint32 result, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    task->status = status;
-    task->result = result;
-    touch(task, item);
-    return true;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        task.status = status;
+        task.result = result;
+    });
 }
 
 bool CSendFileTask::setResult(const QString &guid, qint32 result, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    task->result = result;
-    touch(task, item);
-    return true;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        task.result = result;
+    });
 }
 
 bool CSendFileTask::setTransfering(const QString &guid, bool transferring, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    task->transferring = transferring;
-    touch(task, item);
-    return true;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        task.transferring = transferring;
+    });
 }
 
 bool CSendFileTask::setTransferred(const QString &guid, qint64 bytes, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    task->transferred = bytes;
-    touch(task, item);
-    return true;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        task.transferred = bytes;
+    });
 }
 
 bool CSendFileTask::prepareReceive(const QString &guid, const QString &path, int answerStatus,
                                    const QString &answerFrame, CSendFileItem &item)
 {
-    CTaskItem *task = findTask(guid);
-    if (!task)
-        return false;
-    if (task->socket) {
-        if (answerStatus == CTaskItem::ResultAccepted) {
-            task->filePath = path;
-            task->closeFile();
-            task->file = std::make_unique<QFile>(path);
-            if (task->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                task->transferring = true;
-                task->transferred = 0;
+    return changeTask(findTask(guid), item, [&](CTaskItem &task) {
+        if (task.socket) {
+            if (answerStatus == CTaskItem::ResultAccepted) {
+                task.filePath = path;
+                task.closeFile();
+                task.file = std::make_unique<QFile>(path);
+                if (task.file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                    task.transferring = true;
+                    task.transferred = 0;
+                } else {
+                    qDebug() << "prepareReceive cannot open" << path << task.file->errorString();
+                    task.file.reset();
+                }
             } else {
-                qDebug() << "prepareReceive cannot open" << path << task->file->errorString();
-                task->file.reset();
+                task.result = answerStatus;
+                task.status = CTaskItem::StatusReceived;
             }
-        } else {
-            task->result = answerStatus;
-            task->status = CTaskItem::StatusReceived;
+            task.socket->write(answerFrame.toUtf8());
         }
-        task->socket->write(answerFrame.toUtf8());
-    }
-    touch(task, item);
-    return true;
+    });
 }
 
 CSendFileTask::ReceiveOutcome CSendFileTask::receiveFileData(QTcpSocket *socket, QString &guid, QString &path,

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CIMClient;
 class CSendFileItem;
 class QTcpSocket;
@@ -77,6 +79,8 @@ public:
 
 private:
     void touch(CTaskItem *task, CSendFileItem &item);
+    // Applies change to a known task and copies it into item; false for no task.
+    bool changeTask(CTaskItem *task, CSendFileItem &item, const std::function<void(CTaskItem &)> &change);
 
     QList<CTaskItem *> m_tasks;
 };
