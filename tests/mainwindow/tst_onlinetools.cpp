@@ -496,10 +496,7 @@ private slots:
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
         // Transparent at the left: the enlarged copy keeps that through its mask.
-        QImage picture = twoTone(QSize(60, 40));
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 30; ++x)
-                picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+        const QImage picture = twoTone(QSize(60, 40), Qt::transparent);
         QVERIFY(placePicture(s.page(), picture, QPointF(0, 0), true));
         const int objects = s.page()->getObjects().size();
         QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
@@ -716,10 +713,7 @@ private slots:
         Cloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
-        QImage picture = twoTone(QSize(60, 40));
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 30; ++x)
-                picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+        const QImage picture = twoTone(QSize(60, 40), Qt::transparent);
         QVERIFY(placePicture(s.page(), picture, QPointF(0, 0), true));
         qint64 bytes = 0;
         int width = 0;
