@@ -240,9 +240,12 @@ private slots:
         const QString thumb = recordValue(1, "thumbFileName");
         QCOMPARE(QImageReader(thumb).size(), QSize(256, 192));
         QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_2")), QStringLiteral("sunset.png"));
-        // The thumbnail is a JPEG: its colour comes back close, not equal.
-        const QRect tile = E2E::windowRect(E2E::item(QStringLiteral("homeRecent_1")));
-        QTRY_VERIFY2(closeTo(E2E::pixelAt(E2E::grabScreen(), tile.center()), PictureColour),
+        // The thumbnail is a JPEG: its colour comes back close, not equal. The tile is found anew on
+        // each try: the home page's upper row may still be wrapping to the window's final width.
+        const auto tileCentre = [] {
+            return E2E::windowRect(E2E::item(QStringLiteral("homeRecent_1"))).center();
+        };
+        QTRY_VERIFY2(closeTo(E2E::pixelAt(E2E::grabScreen(), tileCentre()), PictureColour),
             "the thumbnail of art.pvd in the first project");
         E2E::shot(QStringLiteral("02-art-first"));
     }
