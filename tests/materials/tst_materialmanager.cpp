@@ -957,6 +957,9 @@ void tst_MaterialManager::puzzlePageAsksForParameters()
 {
     Fixture fx(true);
     fx.fake.setReply("/puzzle/p1.json", FakeReply::json(R"({"id":"p1","cells":2})"));
+    // The selection below also asks the service for the page; its list would replace the one
+    // given here whenever it comes late.
+    fx.fake.holdNext("/api/v2/material/getmateriallist");
     fx.manager->updateMaterialClassList("0", {QJsonObject{{"cid", 12}, {"ename", "smart"}}});
     fx.manager->updateMaterialCache(
         "smart", {{"classlist", QJsonObject{{"cid", 12}, {"ename", "smart"},
