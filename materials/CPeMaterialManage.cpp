@@ -164,6 +164,11 @@ void CPeMaterialManage::stopManage()
         QMutexLocker lock(&runMutex);
         running = false;
     }
+    // Without a wake the worker sleeps out its pass before it sees the stop, and quitting waits.
+    {
+        QMutexLocker lock(&wakeMutex);
+        wakeCondition.wakeOne();
+    }
     writeLog(QStringLiteral("CPeMaterialManage::stopManage() wait"));
     if (isRunning())
         stopSemaphore.acquire();
