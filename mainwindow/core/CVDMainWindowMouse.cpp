@@ -214,7 +214,9 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Paint && !m_editPagesQueued && watched == m_quickWidget) {
         m_editPagesQueued = true;
         if (m_loginAfterFirstFrame)
-            QMetaObject::invokeMethod(this, &CVDMainWindow::showPendingLoginPage, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::showPendingLoginPage); },
+                Qt::QueuedConnection);
         QMetaObject::invokeMethod(
             this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::buildEditPages); }, Qt::QueuedConnection);
     }
