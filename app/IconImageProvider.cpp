@@ -2,10 +2,15 @@
 
 #include "CVDAppSetting.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
+#include <QImageReader>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -22,6 +27,51 @@ QSize iconSize(const QSize &requested)
     if (w <= 0 || h <= 0)
         return QSize(DefaultIconSize, DefaultIconSize);
     return QSize(w, h);
+}
+
+// Where a rendered icon is kept between runs: rendering the theme's vector icons is much of
+// what the first frame waits for. The folder names the theme installation it came from, so
+// an updated theme renders again.
+QString cachedIconPath(const QString &theme, const QString &name, const QSize &size)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')))
+        return QString();
+    static QHash<QString, QString> folders;
+    auto folder = folders.find(theme);
+    if (folder == folders.end()) {
+        qint64 newest = 0;
+        for (const QString &path : QIcon::themeSearchPaths()) {
+            const QFileInfo index(QDir(path).filePath(theme + QStringLiteral("/index.theme")));
+            if (index.exists())
+                newest = qMax(newest, index.lastModified().toSecsSinceEpoch());
+        }
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        folder = folders.insert(theme, newest == 0 || cache.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("%1/icons/%2-%3").arg(cache, theme).arg(newest));
+    }
+    if (folder->isEmpty())
+        return QString();
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    return QStringLiteral("%1/%2x%3@%4/%5.png").arg(*folder).arg(size.width()).arg(size.height()).arg(ratio).arg(name);
+}
+
+QPixmap readCachedIcon(const QString &path)
+{
+    // The format is named: guessing it would load every image plug-in.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+void keepCachedIcon(const QString &path, const QPixmap &pixmap)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && pixmap.save(&file, "png"))
+        file.commit();
 }
 
 } // namespace
@@ -55,6 +105,16 @@ QPixmap IconImageProvider::requestPixmap(const QString &id, QSize *size, const Q
 
     // Sources may carry a query (cache breakers) or an encoded name.
     QString name = QUrl::fromPercentEncoding(id.toUtf8()).section(QLatin1Char('?'), 0, 0);
+    const QSize target = iconSize(requestedSize);
+    const QString cached = cachedIconPath(theme, name, target);
+    if (!cached.isEmpty() && QFileInfo::exists(cached)) {
+        const QPixmap pixmap = readCachedIcon(cached);
+        if (!pixmap.isNull()) {
+            if (size)
+                *size = pixmap.size();
+            return pixmap;
+        }
+    }
     if (!QIcon::hasThemeIcon(name)) {
         if (!m_reportedMissing.contains(name)) {
             m_reportedMissing.insert(name);
@@ -62,12 +122,13 @@ QPixmap IconImageProvider::requestPixmap(const QString &id, QSize *size, const Q
         }
         name = MissingIconName;
     }
-    const QSize target = iconSize(requestedSize);
     QPixmap pixmap = QIcon::fromTheme(name).pixmap(target);
     if (pixmap.isNull()) {
         // No icon theme installed at all: an empty picture keeps the page quiet.
         pixmap = QPixmap(target);
         pixmap.fill(Qt::transparent);
+    } else if (!cached.isEmpty() && name != MissingIconName) {
+        keepCachedIcon(cached, pixmap);
     }
     if (size)
         *size = pixmap.size();

@@ -31,6 +31,8 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -201,7 +203,10 @@ int runApplication(int argc, char **argv)
     if (setting->getEmbeddedApp())
         setting->setThemePath(QStringLiteral("dark"));
     QDir::setCurrent(PlatformPaths::applicationDir());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
+    // The format is named: guessing it would load every image plug-in before the first frame.
+    QImageReader logo(QStringLiteral(":/images/logo.png"), "png");
+    logo.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(logo.read())));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Cleanlooks")))
         QApplication::setStyle(style);
 

@@ -2,6 +2,7 @@
 
 #include "CVDAppInstance.h"
 #include "CVDRootObject.h"
+#include "CVDSoundMaterial.h"
 #include "Framework.h"
 #include "ICanvasHost.h"
 #include "IDocument.h"
@@ -33,14 +34,21 @@ int partToInt(const QString &part)
 
 } // namespace
 
-CVDSoundController::CVDSoundController(QObject *parent) : QObject(parent), m_player(new QMediaPlayer(this))
+CVDSoundController::CVDSoundController(QObject *parent) : QObject(parent) {}
+
+QMediaPlayer *CVDSoundController::player()
 {
-    qRegisterMetaType<QMediaPlayer::MediaStatus>("QMediaPlayer::MediaStatus");
-    qRegisterMetaType<QMediaPlayer::State>("QMediaPlayer::State");
+    // Made with the first cut preview: the media back-end takes a while to start and most
+    // runs never play a sound.
+    if (m_player)
+        return m_player;
+    CVDSoundMaterial::registerPlayerTypes();
+    m_player = new QMediaPlayer(this);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundController::onMediaStatusChanged);
     connect(m_player, &QMediaPlayer::positionChanged, this, &CVDSoundController::onPositionChanged);
     connect(m_player, &QMediaPlayer::stateChanged, this, &CVDSoundController::onStateChanged);
     connect(m_player, &QMediaPlayer::durationChanged, this, &CVDSoundController::onDurationChanged);
+    return m_player;
 }
 
 bool CVDSoundController::loadSettings(const QString &json)
@@ -255,15 +263,15 @@ void CVDSoundController::setCuttingPlaying(bool playing)
 {
     m_cuttingPlaying = playing;
     if (playing)
-        m_player->play();
+        player()->play();
     else
-        m_player->pause();
+        player()->pause();
 }
 
 void CVDSoundController::setCuttingCurrentPosition(int position)
 {
     m_cuttingCurrentPosition = position;
-    m_player->setPosition(position);
+    player()->setPosition(position);
 }
 
 void CVDSoundController::setCuttingStartPos(int position)
@@ -348,7 +356,7 @@ void CVDSoundController::soundCutting()
     m_cuttingTotalDuration = intOf("idTotalDuration");
     emit cuttingTotalDurationChanged();
     updateCutLength();
-    m_player->setMedia(QUrl::fromLocalFile(m_settings.value(QStringLiteral("idFilePath")).toString()));
+    player()->setMedia(QUrl::fromLocalFile(m_settings.value(QStringLiteral("idFilePath")).toString()));
     m_cutVolume = intOf("idVolume");
     m_cutFadeIn = intOf("idFadeIn");
     m_cutFadeOut = intOf("idFadeOut");
@@ -361,7 +369,7 @@ void CVDSoundController::soundCutting()
 void CVDSoundController::cuttingSeek(bool bForward)
 {
     if (m_cuttingPlaying)
-        m_player->pause();
+        player()->pause();
     const int position = bForward ? qMin(m_cuttingCurrentPosition + SeekStep, m_cuttingTotalDuration)
                                   : qMax(m_cuttingCurrentPosition - SeekStep, 0);
     setCuttingCurrentPosition(position);
@@ -387,7 +395,7 @@ void CVDSoundController::onDurationChanged(qint64 duration)
         setCuttingStartPos(intOf("idCutStart"));
         setCuttingStopPos(intOf("idCutStop"));
     }
-    m_player->setPosition(intOf("idCutStart"));
+    player()->setPosition(intOf("idCutStart"));
 }
 
 void CVDSoundController::onStateChanged(QMediaPlayer::State state)
@@ -401,7 +409,7 @@ void CVDSoundController::setPreviewVolume(int volume)
     if (m_previewVolume == volume)
         return;
     m_previewVolume = volume;
-    m_player->setVolume(volume);
+    player()->setVolume(volume);
 }
 
 void CVDSoundController::recordPosition(int position)
@@ -414,7 +422,7 @@ void CVDSoundController::recordPosition(int position)
 void CVDSoundController::returnTo(int position)
 {
     recordPosition(position);
-    m_player->setPosition(position);
+    player()->setPosition(position);
 }
 
 void CVDSoundController::onPositionChanged(qint64 position)
@@ -467,7 +475,7 @@ void CVDSoundController::onPositionChanged(qint64 position)
         } else {
             returnTo(m_cuttingStopPos);
             if (repeating)
-                QTimer::singleShot(ReplayDelay, m_player, &QMediaPlayer::play);
+                QTimer::singleShot(ReplayDelay, player(), &QMediaPlayer::play);
         }
         break;
     default:

@@ -156,6 +156,7 @@ private:
     void recordPosition(int position);
     void returnTo(int position);
     void setPreviewVolume(int volume);
+    QMediaPlayer *player();
 
     QVariantMap m_settings;
     int m_cutVolume = 0;

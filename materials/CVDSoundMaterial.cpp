@@ -9,16 +9,8 @@ constexpr int NextFileDelay = 100;
 }
 
 CVDSoundMaterial::CVDSoundMaterial(QObject *parent)
-    : QObject(parent), m_analysisPlayer(new QMediaPlayer(this)), m_previewPlayer(new QMediaPlayer(this))
+    : QObject(parent)
 {
-    qRegisterMetaType<QMediaPlayer::MediaStatus>("QMediaPlayer::MediaStatus");
-    qRegisterMetaType<QMediaPlayer::State>("QMediaPlayer::State");
-    connect(m_analysisPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onAnalizedMediaStatusChanged);
-    connect(m_analysisPlayer, &QMediaPlayer::durationChanged, this, &CVDSoundMaterial::onAnalizedDurationChanged);
-    connect(m_analysisPlayer, QOverload<>::of(&QMediaObject::metaDataChanged), this,
-            &CVDSoundMaterial::onAnalizedMetaDataChanged);
-    connect(m_previewPlayer, &QMediaPlayer::stateChanged, this, &CVDSoundMaterial::onStateChanged);
-    connect(m_previewPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onMediaStatusChanged);
     // A file whose length or title never arrives must not hold up the ones behind it.
     m_watchdog.setSingleShot(true);
     m_watchdog.setInterval(DefaultAnalysisTimeout);
@@ -27,6 +19,38 @@ CVDSoundMaterial::CVDSoundMaterial(QObject *parent)
         if (!m_queue.isEmpty())
             loadAnalysisHead();
     });
+}
+
+// The players are made on first use: the media back-end takes a while to start and most
+// runs never analyse or preview a sound.
+QMediaPlayer *CVDSoundMaterial::analysisPlayer()
+{
+    if (m_analysisPlayer)
+        return m_analysisPlayer;
+    registerPlayerTypes();
+    m_analysisPlayer = new QMediaPlayer(this);
+    connect(m_analysisPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onAnalizedMediaStatusChanged);
+    connect(m_analysisPlayer, &QMediaPlayer::durationChanged, this, &CVDSoundMaterial::onAnalizedDurationChanged);
+    connect(m_analysisPlayer, QOverload<>::of(&QMediaObject::metaDataChanged), this,
+            &CVDSoundMaterial::onAnalizedMetaDataChanged);
+    return m_analysisPlayer;
+}
+
+QMediaPlayer *CVDSoundMaterial::previewPlayer()
+{
+    if (m_previewPlayer)
+        return m_previewPlayer;
+    registerPlayerTypes();
+    m_previewPlayer = new QMediaPlayer(this);
+    connect(m_previewPlayer, &QMediaPlayer::stateChanged, this, &CVDSoundMaterial::onStateChanged);
+    connect(m_previewPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onMediaStatusChanged);
+    return m_previewPlayer;
+}
+
+void CVDSoundMaterial::registerPlayerTypes()
+{
+    qRegisterMetaType<QMediaPlayer::MediaStatus>("QMediaPlayer::MediaStatus");
+    qRegisterMetaType<QMediaPlayer::State>("QMediaPlayer::State");
 }
 
 void CVDSoundMaterial::addSoundToAnalized(const QString &strFilePath, int nIndex)
@@ -47,7 +71,7 @@ void CVDSoundMaterial::loadAnalysisHead()
     m_metaReady = false;
     m_duration = 0;
     m_title = QFileInfo(m_queue.head().path).baseName();
-    m_analysisPlayer->setMedia(QUrl::fromLocalFile(m_queue.head().path));
+    analysisPlayer()->setMedia(QUrl::fromLocalFile(m_queue.head().path));
 }
 
 void CVDSoundMaterial::finishAnalysis(bool success)
@@ -89,7 +113,7 @@ void CVDSoundMaterial::onAnalizedDurationChanged(qint64 duration)
 void CVDSoundMaterial::onAnalizedMetaDataChanged()
 {
     m_metaReady = true;
-    const QString title = m_analysisPlayer->metaData(QMediaMetaData::Title).toString();
+    const QString title = analysisPlayer()->metaData(QMediaMetaData::Title).toString();
     if (!title.isEmpty())
         m_title = title;
     if (m_durationReady)
@@ -101,7 +125,7 @@ void CVDSoundMaterial::playSoundMaterial(const QString &strFilePath, int nIndex,
     m_path = strFilePath;
     m_index = nIndex;
     m_id = strId;
-    m_previewPlayer->setMedia(QUrl::fromLocalFile(strFilePath));
+    previewPlayer()->setMedia(QUrl::fromLocalFile(strFilePath));
 }
 
 void CVDSoundMaterial::playSoundMaterial(const QString &strFilePath, int nIndex)
@@ -112,9 +136,9 @@ void CVDSoundMaterial::playSoundMaterial(const QString &strFilePath, int nIndex)
 void CVDSoundMaterial::setIsPlaying(bool bIsPlaying)
 {
     if (bIsPlaying)
-        m_previewPlayer->play();
+        previewPlayer()->play();
     else
-        m_previewPlayer->pause();
+        previewPlayer()->pause();
 }
 
 void CVDSoundMaterial::onStateChanged(QMediaPlayer::State state)
@@ -126,7 +150,7 @@ void CVDSoundMaterial::onStateChanged(QMediaPlayer::State state)
 void CVDSoundMaterial::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
 {
     if (status == QMediaPlayer::LoadedMedia)
-        m_previewPlayer->play();
+        previewPlayer()->play();
     else if (status == QMediaPlayer::InvalidMedia)
         emit isPlayingChanged(false, m_path, m_index, m_id);
 }

@@ -17,6 +17,9 @@ public:
 
     explicit CVDSoundMaterial(QObject *parent = nullptr);
 
+    // The player enums that queued signals carry; once before the first player is made.
+    static void registerPlayerTypes();
+
     Q_INVOKABLE void addSoundToAnalized(const QString &strFilePath, int nIndex);
     Q_INVOKABLE void playSoundMaterial(const QString &strFilePath, int nIndex, const QString &strId);
     Q_INVOKABLE void playSoundMaterial(const QString &strFilePath, int nIndex);
@@ -44,6 +47,8 @@ private:
     };
     void loadAnalysisHead();
     void finishAnalysis(bool success);
+    QMediaPlayer *analysisPlayer();
+    QMediaPlayer *previewPlayer();
 
     QQueue<SoundAnalysisEntry> m_queue;
     bool m_durationReady = false;

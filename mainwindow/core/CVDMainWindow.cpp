@@ -1,7 +1,5 @@
 #include "CVDMainWindow.h"
 
-#include "MaterialListToolbar.h"
-
 #include "CAIGCController.h"
 #include "CVdColorspaceUIControl.h"
 #include "IVdColorSpaceFactory.h"
@@ -19,7 +17,6 @@
 #include "CImageWorker.h"
 #include "CObjectManager.h"
 #include "CUserRecordManage.h"
-#include "CPopupTool.h"
 #include "CShapeToolController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -240,8 +237,6 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
     connect(this, &CVDMainWindow::notifyAigcStatus, this,
             qOverload<const QString &>(&CVDMainWindow::showTopAIGCParamToolBarPad));
-    if (CPopupTool *popup = CPopupTool::getInstance(this))
-        connect(popup, &CPopupTool::selectionShapeChanged, this, &CVDMainWindow::onDoSelectionShapeChanged);
     if (CVDPackageDownloadController *packages = appInstance->getPackageDownloadController()) {
         packages->setDownloadController(m_downloadController.get());
         connect(packages, &CVDPackageDownloadController::stylizeInstalled, this,
@@ -270,8 +265,6 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyInsertPsdLayerCanceled, this, &CVDMainWindow::insertPsdLayerCanceled,
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyinsertPsdFile, this, &CVDMainWindow::insertPsdFile, Qt::QueuedConnection);
-    m_materialListToolbar = MaterialListToolbar::getInstance(this);
-    m_materialListToolbar->hide();
     m_materialListToolbarShown = false;
     selectMaterialList(QStringLiteral("new_create"), 0);
     connect(this, &CVDMainWindow::notifyInsertPdfImage, this, &CVDMainWindow::insertPdfImage, Qt::QueuedConnection);

@@ -2295,6 +2295,10 @@ protected:
     QPointer<CVDWebDlg> m_weChatLogin;
     bool m_mainViewReady = false;
     bool m_loginPagePending = false;
+    // The pending login page waits for the home page's first frame, at most FirstFrameWaitMs.
+    bool m_loginAfterFirstFrame = false;
+    static constexpr int FirstFrameWaitMs = 1000;
+    void showPendingLoginPage();
     // The partner dialog releases itself when the user closes it.
     QPointer<CVDWebOrrerySystemDlg> m_orreryDialog;
     bool m_orreryOpened = false;

@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -78,13 +79,10 @@ void CVDMainWindow::isLoginDialog()
 
 void CVDMainWindow::onShowLoginDialog()
 {
+    m_loginPagePending = true;
     // The start-up check may ask before the main view has loaded: the request waits for it.
-    if (!m_mainViewReady) {
-        m_loginPagePending = true;
-        return;
-    }
-    m_loginPagePending = false;
-    emit loginPageRequested();
+    if (m_mainViewReady)
+        showPendingLoginPage();
 }
 
 void CVDMainWindow::mainViewReady()
@@ -92,18 +90,25 @@ void CVDMainWindow::mainViewReady()
     if (m_mainViewReady)
         return;
     m_mainViewReady = true;
+    // Shown once the view's creation has finished, not from inside it.
+    if (m_loginPagePending)
+        QMetaObject::invokeMethod(this, &CVDMainWindow::showPendingLoginPage, Qt::QueuedConnection);
+}
+
+void CVDMainWindow::showPendingLoginPage()
+{
     if (!m_loginPagePending)
         return;
-    // Shown once the view's creation has finished, not from inside it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_loginPagePending)
-                return;
-            m_loginPagePending = false;
-            emit loginPageRequested();
-        },
-        Qt::QueuedConnection);
+    // On a shown window the home page's first frame goes out first (eventFilter calls again),
+    // but the page never waits longer than FirstFrameWaitMs for it.
+    if (isVisible() && !m_editPagesQueued && !m_loginAfterFirstFrame) {
+        m_loginAfterFirstFrame = true;
+        QTimer::singleShot(FirstFrameWaitMs, this, &CVDMainWindow::showPendingLoginPage);
+        return;
+    }
+    m_loginAfterFirstFrame = false;
+    m_loginPagePending = false;
+    emit loginPageRequested();
 }
 
 QDate CVDMainWindow::today() const

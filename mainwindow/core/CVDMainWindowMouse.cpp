@@ -213,6 +213,10 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
     // after what the frame itself set off in this turn.
     if (type == QEvent::Paint && !m_editPagesQueued && watched == m_quickWidget) {
         m_editPagesQueued = true;
+        if (m_loginAfterFirstFrame)
+            QMetaObject::invokeMethod(
+                this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::showPendingLoginPage); },
+                Qt::QueuedConnection);
         QMetaObject::invokeMethod(
             this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::buildEditPages); }, Qt::QueuedConnection);
     }

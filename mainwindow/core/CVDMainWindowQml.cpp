@@ -2,6 +2,9 @@
 // interface (property accessors, relays and small state).
 #include "CVDMainWindow.h"
 
+#include "MaterialListToolbar.h"
+#include "CPopupTool.h"
+
 #include "CEvaluateController.h"
 #include "CFuncParamManage.h"
 #include "CAIGCBaseInfo.h"
@@ -161,6 +164,11 @@ void CVDMainWindow::buildEditPages()
         return;
     m_editPagesBuilt = true;
     initCursors();
+    // The material list bar is a view of its own that starts hidden: not on the first frame.
+    m_materialListToolbar = MaterialListToolbar::getInstance(this);
+    m_materialListToolbar->hide();
+    if (CPopupTool *popup = CPopupTool::getInstance(this))
+        connect(popup, &CPopupTool::selectionShapeChanged, this, &CVDMainWindow::onDoSelectionShapeChanged);
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const double s = setting->getObjectWidthRatio();
     const int W = setting->getScreenWidth();

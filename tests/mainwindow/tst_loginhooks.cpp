@@ -61,6 +61,7 @@ class LoginWindow : public InspectableWindow
 public:
     using CVDMainWindow::m_cloudPrintDialog;
     using CVDMainWindow::m_isEnglishSystem;
+    using CVDMainWindow::m_editPagesQueued;
     using CVDMainWindow::m_mainViewReady;
     using CVDMainWindow::m_shortcutEnabled;
     using CVDMainWindow::m_puzzleDialogOpen;
@@ -235,6 +236,25 @@ private slots:
         QCOMPARE(requested.count(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(requested.count(), 2);
+        QVERIFY(window()->checkQmlDialogExists(login));
+        window()->closeDialog(login, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+    }
+
+    // On a shown window the start-up login page lets the home page's first frame go out
+    // first, and comes even when no frame is reported.
+    void loginPageAtStartFollowsTheFirstFrame()
+    {
+        const QString login = window()->getLoginQmlName();
+        QSignalSpy requested(window(), &CVDMainWindow::loginPageRequested);
+        window()->m_editPagesQueued = false;
+        window()->setAttribute(Qt::WA_WState_Visible);
+        emit setting()->showLoginDialog();
+        QCoreApplication::processEvents();
+        QCOMPARE(requested.count(), 0);
+        QVERIFY(window()->isLoginPagePending());
+        QTRY_COMPARE(requested.count(), 1);
+        QVERIFY(!window()->isLoginPagePending());
+        window()->setAttribute(Qt::WA_WState_Visible, false);
         QVERIFY(window()->checkQmlDialogExists(login));
         window()->closeDialog(login, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
     }

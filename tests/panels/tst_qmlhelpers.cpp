@@ -8,6 +8,7 @@
 #include "TestHelpers.h"
 
 #include <QAbstractItemModelTester>
+#include <QDirIterator>
 #include <QIcon>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -93,6 +94,51 @@ private slots:
         CVDAppSetting::GetInstance()->setThemePath(QStringLiteral("light"));
         QVERIFY(!icons.requestPixmap(QStringLiteral("folder"), nullptr, QSize(16, 0)).isNull());
         QCOMPARE(QIcon::themeName(), QStringLiteral("breeze"));
+    }
+
+    // Rendered icons are kept on disk per theme and size; a later provider answers from there,
+    // and a damaged file is rendered and written again.
+    void iconsComeBackFromTheCache()
+    {
+        QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/icons"));
+        QVERIFY(cache.removeRecursively() || !cache.exists());
+        auto cachedFiles = [&cache] {
+            QStringList files;
+            QDirIterator it(cache.path(), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next();
+            return files;
+        };
+        const QString name = QStringLiteral("layer-visible-on");
+        QImage rendered[2];
+        {
+            IconImageProvider icons;
+            CVDAppSetting::GetInstance()->setThemePath(QStringLiteral("dark"));
+            rendered[0] = icons.requestPixmap(name, nullptr, QSize(24, 24)).toImage();
+            CVDAppSetting::GetInstance()->setThemePath(QStringLiteral("light"));
+            rendered[1] = icons.requestPixmap(name, nullptr, QSize(24, 24)).toImage();
+        }
+        const QStringList files = cachedFiles();
+        QCOMPARE(files.size(), 2);
+        QVERIFY(rendered[0] != rendered[1]);
+
+        IconImageProvider later;
+        QSize size;
+        CVDAppSetting::GetInstance()->setThemePath(QStringLiteral("dark"));
+        QCOMPARE(later.requestPixmap(name, &size, QSize(24, 24)).toImage(), rendered[0]);
+        QCOMPARE(size, QSize(24, 24));
+        CVDAppSetting::GetInstance()->setThemePath(QStringLiteral("light"));
+        QCOMPARE(later.requestPixmap(name, nullptr, QSize(24, 24)).toImage(), rendered[1]);
+
+        for (const QString &file : files)
+            TestHelpers::writeBytes(file, "not a picture");
+        CVDAppSetting::GetInstance()->setThemePath(QStringLiteral("dark"));
+        QCOMPARE(later.requestPixmap(name, nullptr, QSize(24, 24)).toImage(), rendered[0]);
+        const QStringList dark = files.filter(QStringLiteral("/breeze-dark-"));
+        QCOMPARE(dark.size(), 1);
+        QVERIFY(!QImage(dark.first()).isNull());
+        CVDAppSetting::GetInstance()->setThemePath(QStringLiteral("light"));
+        QVERIFY(cache.removeRecursively());
     }
 
     void unknownIconIsReportedOnce()
