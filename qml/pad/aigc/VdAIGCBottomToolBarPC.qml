@@ -145,53 +145,59 @@ Rectangle {
                 border.color: Theme.color("inputBorderColor")
                 radius: Theme.px(4)
             }
+            // Room for the speech button at the right end.
+            rightPadding: speechButton.visible ? speechButton.width + Theme.px(4) : Theme.px(6)
             onTextEdited: if (bar.scheduler) bar.scheduler.onUndoRedoStatusChanged(-1)
-        }
 
-        // Held to dictate into the prompt; dragged off by its size, the release cancels.
-        VdIconButton {
-            id: speechButton
-            objectName: "aigcSpeech"
-            visible: bar.audioInput
-            iconName: "audio-input-microphone"
-            tip: Theme.tr("IDS_SPEECH_INPUT_LONG_PRESSED", "Speech Input")
-            checked: listening
-            property bool listening: false
-            property bool cancelMode: false
-            property point pressPoint
-            function finish() {
-                if (!listening)
-                    return
-                listening = false
-                if (cancelMode)
-                    bar.voice.cancelXfRecognizerListening()
-                else
-                    bar.voice.stopXfRecognizerListening()
-                bar.closeSpeechDialog()
-            }
-            onPressedAt: {
-                listening = false
-                cancelMode = false
-                if (!bar.voice || !appMainWindow.checkAudioInputAvailable(true) || !bar.voice.startXfRecognizerListening())
-                    return
-                listening = true
-                pressPoint = Qt.point(x, y)
-                var size = appMainWindow.getMainWindowSize()
-                appMainWindow.showDialog(bar.speechPage, "", false, 0, 0, size.width, size.height, true)
-                appMainWindow.stackUnderDialog(bar.speechPage, bar.pageName)
-                appMainWindow.doUpdateSpeechStatus(false)
-            }
-            onMovedTo: {
-                if (!listening)
-                    return
-                var away = Math.abs(x - pressPoint.x) >= width || Math.abs(y - pressPoint.y) >= height
-                if (away !== cancelMode) {
-                    cancelMode = away
-                    appMainWindow.doUpdateSpeechStatus(away)
+            // Held to dictate into the prompt; dragged off by its size, the release cancels.
+            VdIconButton {
+                id: speechButton
+                objectName: "aigcSpeech"
+                visible: bar.audioInput
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: Theme.px(34)
+                implicitHeight: Theme.px(34)
+                iconName: "audio-input-microphone"
+                tip: Theme.tr("IDS_SPEECH_INPUT_LONG_PRESSED", "Speech Input")
+                checked: listening
+                property bool listening: false
+                property bool cancelMode: false
+                property point pressPoint
+                function finish() {
+                    if (!listening)
+                        return
+                    listening = false
+                    if (cancelMode)
+                        bar.voice.cancelXfRecognizerListening()
+                    else
+                        bar.voice.stopXfRecognizerListening()
+                    bar.closeSpeechDialog()
                 }
+                onPressedAt: {
+                    listening = false
+                    cancelMode = false
+                    if (!bar.voice || !appMainWindow.checkAudioInputAvailable(true) || !bar.voice.startXfRecognizerListening())
+                        return
+                    listening = true
+                    pressPoint = Qt.point(x, y)
+                    var size = appMainWindow.getMainWindowSize()
+                    appMainWindow.showDialog(bar.speechPage, "", false, 0, 0, size.width, size.height, true)
+                    appMainWindow.stackUnderDialog(bar.speechPage, bar.pageName)
+                    appMainWindow.doUpdateSpeechStatus(false)
+                }
+                onMovedTo: {
+                    if (!listening)
+                        return
+                    var away = Math.abs(x - pressPoint.x) >= width || Math.abs(y - pressPoint.y) >= height
+                    if (away !== cancelMode) {
+                        cancelMode = away
+                        appMainWindow.doUpdateSpeechStatus(away)
+                    }
+                }
+                onReleased: finish()
+                onCanceled: finish()
             }
-            onReleased: finish()
-            onCanceled: finish()
         }
 
         ListView {
