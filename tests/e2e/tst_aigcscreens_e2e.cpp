@@ -39,13 +39,13 @@ IVdPage *currentPage()
     return document ? document->getCurrentPage() : nullptr;
 }
 
-// What the second display shows, at the centre of the shared picture.
+// What the second display shows, at the centre of the shared picture (the callers wait for
+// the frameless window to paint).
 QColor secondDisplayCentre(const QString &shotName)
 {
     QScreen *second = QGuiApplication::screens().value(1);
     if (!second)
         return QColor();
-    QTest::qWait(500); // the frameless window paints in its own time
     const QImage picture = second->grabWindow(0).toImage();
     const QString folder = qEnvironmentVariable("INKVANE_E2E_ARTIFACTS");
     if (!folder.isEmpty())
