@@ -76,24 +76,31 @@ function(inkvane_add_e2e_test name)
   inkvane_add_e2e_run(${name} ${_target})
 endfunction()
 
-# inkvane_add_e2e_guest(<name> <host>)
+# inkvane_add_e2e_guest(<name> <host> [XVFB_ARGS "<arguments>"])
 # Compiles tst_<name>.cpp into the end-to-end program of <host> (one link less) and
 # registers e2e_<name>, which runs the class that file registers with INKVANE_E2E_CLASS
-# in a fresh application of its own.
+# in a fresh application of its own, under an X server started with XVFB_ARGS when given.
 function(inkvane_add_e2e_guest name host)
+  cmake_parse_arguments(G "" "XVFB_ARGS" "" ${ARGN})
   target_sources(tst_${host} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
-  inkvane_add_e2e_run(${name} tst_${host} ENV INKVANE_E2E_CLASS=${name})
+  inkvane_add_e2e_run(${name} tst_${host} XVFB_ARGS "${G_XVFB_ARGS}" ENV INKVANE_E2E_CLASS=${name})
 endfunction()
 
-# inkvane_add_e2e_run(<name> <target> [WINDOW_MANAGER none] [ENV VAR=value...])
+# inkvane_add_e2e_run(<name> <target> [WINDOW_MANAGER none] [XVFB_ARGS "<arguments>"]
+#                     [ENV VAR=value...])
 # Registers e2e_<name>: the end-to-end executable <target> under Xvfb (xcb, OpenGL through
 # Mesa as tools/run.sh runs it) with openbox as window manager, or none, with a private
 # HOME, XDG folders and TMPDIR, where its single-instance keys live, and the extra
-# environment ENV. Screenshots go to <build>/e2e-artifacts/<name>/.
+# environment ENV. XVFB_ARGS replaces the X server's "-screen 0 1920x1080x24" (two
+# displays side by side as one desktop: "+xinerama -extension RANDR -screen 0 … -screen 1 …").
+# Screenshots go to <build>/e2e-artifacts/<name>/.
 function(inkvane_add_e2e_run name target)
-  cmake_parse_arguments(R "" "WINDOW_MANAGER" "ENV" ${ARGN})
+  cmake_parse_arguments(R "" "WINDOW_MANAGER;XVFB_ARGS" "ENV" ${ARGN})
   if(NOT R_WINDOW_MANAGER)
     set(R_WINDOW_MANAGER openbox)
+  endif()
+  if(NOT R_XVFB_ARGS)
+    set(R_XVFB_ARGS "-screen 0 1920x1080x24")
   endif()
   set(_home "${CMAKE_BINARY_DIR}/testhome/tst_${name}")
   add_test(NAME e2e_${name} COMMAND ${CMAKE_COMMAND}
@@ -104,7 +111,7 @@ function(inkvane_add_e2e_run name target)
            INKVANE_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} ${R_ENV}
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${target}>
            -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} -DWINDOW_MANAGER=${R_WINDOW_MANAGER}
-           -P ${CMAKE_SOURCE_DIR}/cmake/RunE2ETest.cmake)
+           "-DXVFB_ARGS=${R_XVFB_ARGS}" -P ${CMAKE_SOURCE_DIR}/cmake/RunE2ETest.cmake)
   # xvfb-run -a picks its display number racily: one X server test at a time.
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)
 endfunction()

@@ -1,6 +1,6 @@
 # Gives an end-to-end test a fresh private home and empty artefact folder, then runs it
-# under its own X server, with the window manager WINDOW_MANAGER ("openbox" when unset,
-# "none" for a session without one).
+# under its own X server (started with XVFB_ARGS, one 1920 × 1080 screen when unset), with
+# the window manager WINDOW_MANAGER ("openbox" when unset, "none" for a session without one).
 file(REMOVE_RECURSE "${HOME}" "${ARTIFACTS}")
 file(MAKE_DIRECTORY "${HOME}/.config" "${HOME}/.local/share" "${HOME}/.cache" "${HOME}/runtime" "${HOME}/tmp"
      "${ARTIFACTS}")
@@ -8,7 +8,10 @@ file(CHMOD "${HOME}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_
 if(NOT WINDOW_MANAGER)
   set(WINDOW_MANAGER openbox)
 endif()
-execute_process(COMMAND xvfb-run -a -s "-screen 0 1920x1080x24"
+if(NOT XVFB_ARGS)
+  set(XVFB_ARGS "-screen 0 1920x1080x24")
+endif()
+execute_process(COMMAND xvfb-run -a -s "${XVFB_ARGS}"
                         sh "${CMAKE_CURRENT_LIST_DIR}/e2e-session.sh" "${WINDOW_MANAGER}" "${EXE}"
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -3,16 +3,6 @@
 // handlers take their quiet paths.
 #include "CVDMainWindow.h"
 
-// AI magic pen and photo functions.
-void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
-{
-}
-
-bool CVDMainWindow::isAiMagicPenActive()
-{
-    return false;
-}
-
 // Picture browser: only a picture viewer window zooms, and none is attached.
 void CVDMainWindow::browseShortcutKeyZoom(const QString &)
 {

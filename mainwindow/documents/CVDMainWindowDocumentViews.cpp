@@ -109,11 +109,6 @@ void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *document, bool up
     emit animatedPortraitListChanged();
 }
 
-void CVDMainWindow::closeAiMagicPenV2IfNeeded()
-{
-    // The AI magic pen's session comes with its tool.
-}
-
 // ---- New documents --------------------------------------------------------------------------
 
 void CVDMainWindow::doMenuNewDocument(const QString &inputTypt)

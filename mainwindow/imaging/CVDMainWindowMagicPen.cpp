@@ -11,6 +11,7 @@
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "DialogPages.h"
 #include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -271,6 +272,39 @@ void CVDMainWindow::onReplyAIMagicPenFilling(int nCode, const QJsonObject &jsonO
         return;
     if (object->SetSpecialProperty(Imaging::EffectProperty, aiFillBlock(resultFile, maskFile), false))
         notifyAISchedulerCanvasChanged();
+}
+
+bool CVDMainWindow::isAiMagicPenActive()
+{
+    return m_framework && m_framework->getCurrentTool() == int(ToolCode::AiMagicPen);
+}
+
+void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
+{
+    if (!isAiMagicPenActive())
+        return;
+    // The strokes go, the pen stays ready on its picture.
+    m_restoreAiMagicPenTool = true;
+    setObjBeforeDoAiMagicPenEffect(true);
+}
+
+void CVDMainWindow::closeAiMagicPenV2()
+{
+    closeDialog(DialogPages::MagicPenToolBar, QVariantMap());
+    if (m_framework)
+        m_framework->setStringValue(PenState, QStringLiteral("deactive"));
+    setObjBeforeDoAiMagicPenEffect(true);
+    emit leaveFromAiMagicPenTool();
+    continueInkVane();
+    m_aiMagicPenObject.clear();
+}
+
+void CVDMainWindow::closeAiMagicPenV2IfNeeded()
+{
+    if (!isAiMagicPenActive() || !checkQmlDialogExists(DialogPages::MagicPenToolBar))
+        return;
+    closeAiMagicPenV2();
+    emit notifyChooseLeftFunc(QStringLiteral("graffiti"));
 }
 
 void CVDMainWindow::closeAiMagicPen(const QString &opType, bool needClearMaskObjects)

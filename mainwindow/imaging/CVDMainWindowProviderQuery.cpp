@@ -258,7 +258,3 @@ QImage CVDMainWindow::processBinaryColorImage()
     return object->getImageByName(QStringLiteral("original_histogram"), m_binaryColorHistogram.data(), HistogramBytes);
 }
 
-void CVDMainWindow::closeAiMagicPenV2()
-{
-    continueInkVane();
-}

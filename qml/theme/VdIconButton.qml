@@ -11,6 +11,11 @@ Rectangle {
     property string shortcut: ""
     property int iconSize: Theme.px(22)
     signal clicked()
+    // Press, drag and release, for buttons that are held.
+    signal pressedAt(real x, real y)
+    signal movedTo(real x, real y)
+    signal released()
+    signal canceled()
 
     implicitWidth: text === "" ? Theme.px(40) : row.implicitWidth + Theme.px(20)
     implicitHeight: Theme.px(40)
@@ -66,8 +71,18 @@ Rectangle {
         hoverEnabled: true
         onContainsMouseChanged: containsMouse && button.tip !== "" ? tipTimer.restart() : button.hideTip()
         // The delay counts from where the pointer came to rest.
-        onPositionChanged: if (button.tip !== "" && !pressed) tipTimer.restart()
-        onPressed: button.hideTip()
+        onPositionChanged: {
+            if (pressed)
+                button.movedTo(mouse.x, mouse.y)
+            else if (button.tip !== "")
+                tipTimer.restart()
+        }
+        onPressed: {
+            button.hideTip()
+            button.pressedAt(mouse.x, mouse.y)
+        }
+        onReleased: button.released()
+        onCanceled: button.canceled()
         onClicked: button.clicked()
     }
 }

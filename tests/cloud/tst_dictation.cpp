@@ -1,10 +1,9 @@
-#include "AudioInputProvider.h"
 #include "CVoiceToTextController.h"
 #include "FakeSpeechService.h"
+#include "PlayedMicrophone.h"
 
 #include <QtTest>
 
-#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -17,40 +16,6 @@ constexpr int Wait = 5000;
 const QString ApiKey = QStringLiteral("7c1e4b9a2d6f08e35a9c7b1d4e2f6a80");
 // Base64 letters with "+" and "/", so that an unencoded authorization would break.
 const QString ApiSecret = QStringLiteral("k+/9ZmFrZS1zZWNyZXQtZm9yLXRlc3Q=");
-
-// A microphone that hands its chunks to the capture as soon as it starts.
-class PlayedMicrophone : public AudioInputProvider
-{
-public:
-    PlayedMicrophone(bool present, const QList<QByteArray> &chunks)
-        : m_present(present)
-        , m_chunks(chunks)
-    {
-    }
-    bool hasInputDevice() const override { return m_present; }
-    bool start(QIODevice *sink, const QAudioFormat &) override
-    {
-        m_sink = sink;
-        ++starts;
-        for (const QByteArray &chunk : m_chunks)
-            sink->write(chunk);
-        return true;
-    }
-    void stop() override
-    {
-        if (m_sink)
-            ++stops;
-        m_sink = nullptr;
-    }
-    bool capturing() const { return m_sink != nullptr; }
-    int starts = 0;
-    int stops = 0;
-
-private:
-    bool m_present;
-    QList<QByteArray> m_chunks;
-    QIODevice *m_sink = nullptr;
-};
 
 CVoiceToTextController::Service serviceOn(quint16 port)
 {

@@ -231,6 +231,19 @@ void drag(const QPoint &from, const QPoint &to)
     flushAndSettle();
 }
 
+void press(const QPoint &windowPos)
+{
+    moveTo(windowPos);
+    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+    flushAndSettle();
+}
+
+void release()
+{
+    XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+    flushAndSettle();
+}
+
 void wheel(const QPoint &windowPos, int notches)
 {
     moveTo(windowPos);

@@ -20,6 +20,10 @@ bool click(const QString &objectName);
 // The centre of a widget of any window (a message box's button).
 void click(QWidget *widget);
 void drag(const QPoint &from, const QPoint &to);
+// The left button held down at the position, and let go where the pointer then is (moveTo
+// in between drags): a held button.
+void press(const QPoint &windowPos);
+void release();
 // Wheel notches at the position: positive away from the user (up), negative towards.
 void wheel(const QPoint &windowPos, int notches);
 // Moves the pointer only.

@@ -6,9 +6,11 @@
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "CVoiceToTextController.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "PlayedMicrophone.h"
 #include "PlatformPaths.h"
 #include "StartUp.h"
 #include "TestHelpers.h"
@@ -132,6 +134,9 @@ struct BasicWindowSession {
         if (withFramework)
             CreateFramework(0);
         CVDAppInstance::GetInstance()->init();
+        // No sound system is asked: the AI bar's speech button finds no microphone.
+        CVDAppInstance::GetInstance()->getVoiceToTextController()->setAudioInputProvider(
+            std::make_unique<PlayedMicrophone>(false));
         // The main view's pages use the registered types, as at start-up.
         registerQmlTypes();
         // The offscreen platform cannot pass on the window's minimum size.

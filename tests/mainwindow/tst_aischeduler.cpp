@@ -9,7 +9,9 @@
 #include "CFuncParamManage.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
+#include "CVoiceToTextController.h"
 #include "FileDialogs.h"
+#include "PlayedMicrophone.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -669,6 +673,45 @@ private slots:
         QVERIFY(!scheduler()->isActive());
         for (const QString &name : dialogs)
             QVERIFY2(!window()->checkQmlDialogExists(name), qPrintable(name));
+    }
+
+    // The bar asks for a microphone once it is shown; spoken pieces join the prompt with a
+    // full-width comma, and the end of a dictation closes its dialog.
+    void speechInput_data()
+    {
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("empty prompt") << true << QString() << QStringLiteral("ab\uff0ccd");
+        QTest::newRow("typed prompt") << true << QStringLiteral("x") << QStringLiteral("x\uff0cab\uff0ccd");
+        QTest::newRow("no microphone") << false << QStringLiteral("x") << QStringLiteral("x\uff0cab\uff0ccd");
+    }
+    void speechInput()
+    {
+        QFETCH(bool, microphone);
+        QFETCH(QString, prompt);
+        QFETCH(QString, joined);
+        const QString barPage = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
+        const QString speechPage = QStringLiteral("./pad/aigc/VdAIGCSpeechRecognitionDialog.qml");
+        CVDAppInstance::GetInstance()->getVoiceToTextController()->setAudioInputProvider(
+            std::make_unique<PlayedMicrophone>(microphone));
+        pad()->setAIInkVaneAvailable(true);
+        pad()->showAiDialog();
+        QQuickWidget *view = window()->getQuickDialogMap().value(barPage);
+        QVERIFY(view && view->rootObject());
+        auto *button = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("aigcSpeech"));
+        auto *field = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("aigcPrompt"));
+        QVERIFY(button && field);
+        QCOMPARE(button->isVisible(), microphone);
+
+        field->setProperty("text", prompt);
+        QVERIFY(window()->showDialog(speechPage, QString(), false, 0, 0, 100, 100, true));
+        emit pad()->notifyXfRecognizerResult(QStringLiteral("ab"));
+        emit pad()->notifyXfRecognizerResult(QStringLiteral("cd"));
+        QCOMPARE(field->property("text").toString(), joined);
+        emit pad()->notifyXfRecognizerEnd();
+        QVERIFY(!window()->checkQmlDialogExists(speechPage));
+        pad()->closeAiDialog();
     }
 };
 

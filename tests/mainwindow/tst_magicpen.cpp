@@ -383,6 +383,50 @@ private slots:
         QCOMPARE(pad()->getAIMagicPenWidth(), 0);
     }
 
+    // Undo, saving and inserting clear the strokes of an active pen and leave it ready;
+    // without the pen they touch nothing.
+    void clearingStrokesKeepsThePen_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("pen active") << true;
+        QTest::newRow("another tool") << false;
+    }
+    void clearingStrokesKeepsThePen()
+    {
+        QFETCH(bool, active);
+        Session s;
+        CVDRootObject *image = s.addImage(QPointF(0, 0), true);
+        QVERIFY(image);
+        QVERIFY(!s.window()->isAiMagicPenActive());
+        s.window()->doSelectAiMagicPen();
+        paint(s.page(), QPointF(0, 10), QPointF(30, 10));
+        if (!active)
+            GetFramework()->setCurrentTool(int(ToolCode::Select), true, nullptr);
+        QCOMPARE(s.window()->isAiMagicPenActive(), active);
+        s.window()->clearMaskObjectsForAiMagicPenV2IfNeeded();
+        QCOMPARE(regionCount(s.page()), active ? 0 : 1);
+        QCOMPARE(s.window()->isAiMagicPenActive(), active);
+        QCOMPARE(s.window()->getSelectedObject(), image);
+    }
+
+    void closingThePadToolBar()
+    {
+        Session s;
+        QVERIFY(s.addImage(QPointF(0, 0), true));
+        s.window()->doSelectAiMagicPen();
+        paint(s.page(), QPointF(0, 10), QPointF(30, 10));
+        QSignalSpy left(s.window(), &CVDMainWindow::leaveFromAiMagicPenTool);
+        QSignalSpy chosen(s.window(), &CVDMainWindow::notifyChooseLeftFunc);
+        // The desktop dialog is not the pad's tool bar: the pen and its strokes stay.
+        s.window()->closeAiMagicPenV2IfNeeded();
+        QCOMPARE(regionCount(s.page()), 1);
+        QVERIFY(left.isEmpty() && chosen.isEmpty());
+        s.window()->closeAiMagicPenV2();
+        QCOMPARE(regionCount(s.page()), 0);
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("deactive"));
+    }
+
     void leavingForThePainterBrush()
     {
         Session s;

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
 import "../../theme"
 
 // Live generation from the canvas: the prompt, the style, how far the picture may move
@@ -18,6 +19,14 @@ Rectangle {
     property bool manual: scheduler ? scheduler.isInManualMode() : true
     property string styleEName: setting ? setting.currentAIGCStyleEName() : ""
     property string tip: ""
+    readonly property var voice: typeof voiceToTextController !== "undefined" ? voiceToTextController : null
+    readonly property string speechPage: "./pad/aigc/VdAIGCSpeechRecognitionDialog.qml"
+    // Asked once the bar is in a window, not at start-up: the question wakes the sound system.
+    property bool audioInput: false
+    property bool audioInputAsked: false
+    readonly property bool inWindow: Window.window !== null
+    onInWindowChanged: askAudioInput()
+    Component.onCompleted: askAudioInput()
 
     color: Theme.color("bottomToolBarBackgroundColor")
     radius: Theme.px(8)
@@ -44,6 +53,18 @@ Rectangle {
             scheduler.setNeedImmediateAddTaskAfterAutoModeResume(true)
         else if (scheduler.isAutoModeObservingCanvas())
             scheduler.notifyAddTaskForTimeIntervalUpdate()
+    }
+    function askAudioInput() {
+        if (bar.audioInputAsked || !bar.inWindow || typeof appMainWindow === "undefined")
+            return
+        bar.audioInputAsked = true
+        bar.audioInput = appMainWindow.checkAudioInputAvailable(false)
+    }
+    function addSpokenText(text) {
+        promptField.text = promptField.text === "" ? text : promptField.text + "\uff0c" + text
+    }
+    function closeSpeechDialog() {
+        appMainWindow.closeDialog(bar.speechPage)
     }
     function generateOrToggle() {
         if (!scheduler)
@@ -91,7 +112,12 @@ Rectangle {
             bar.scheduler.restartScheduler()
             bar.refreshState()
         }
-        function onNotifyXfRecognizerResult(result) { promptField.text += result }
+        function onNotifyXfRecognizerResult(result) { bar.addSpokenText(result) }
+        function onNotifyXfRecognizerEnd() {
+            bar.closeSpeechDialog()
+            if (bar.scheduler && bar.scheduler.isInAutoMode() && bar.scheduler.isAutoModeObservingCanvas())
+                bar.scheduler.notifyAddTaskForTimeIntervalUpdate()
+        }
     }
     Timer {
         id: tipTimer
@@ -119,7 +145,59 @@ Rectangle {
                 border.color: Theme.color("inputBorderColor")
                 radius: Theme.px(4)
             }
+            // Room for the speech button at the right end.
+            rightPadding: speechButton.visible ? speechButton.width + Theme.px(4) : Theme.px(6)
             onTextEdited: if (bar.scheduler) bar.scheduler.onUndoRedoStatusChanged(-1)
+
+            // Held to dictate into the prompt; dragged off by its size, the release cancels.
+            VdIconButton {
+                id: speechButton
+                objectName: "aigcSpeech"
+                visible: bar.audioInput
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: Theme.px(34)
+                implicitHeight: Theme.px(34)
+                iconName: "audio-input-microphone"
+                tip: Theme.tr("IDS_SPEECH_INPUT_LONG_PRESSED", "Speech Input")
+                checked: listening
+                property bool listening: false
+                property bool cancelMode: false
+                property point pressPoint
+                function finish() {
+                    if (!listening)
+                        return
+                    listening = false
+                    if (cancelMode)
+                        bar.voice.cancelXfRecognizerListening()
+                    else
+                        bar.voice.stopXfRecognizerListening()
+                    bar.closeSpeechDialog()
+                }
+                onPressedAt: {
+                    listening = false
+                    cancelMode = false
+                    if (!bar.voice || !appMainWindow.checkAudioInputAvailable(true) || !bar.voice.startXfRecognizerListening())
+                        return
+                    listening = true
+                    pressPoint = Qt.point(x, y)
+                    var size = appMainWindow.getMainWindowSize()
+                    appMainWindow.showDialog(bar.speechPage, "", false, 0, 0, size.width, size.height, true)
+                    appMainWindow.stackUnderDialog(bar.speechPage, bar.pageName)
+                    appMainWindow.doUpdateSpeechStatus(false)
+                }
+                onMovedTo: {
+                    if (!listening)
+                        return
+                    var away = Math.abs(x - pressPoint.x) >= width || Math.abs(y - pressPoint.y) >= height
+                    if (away !== cancelMode) {
+                        cancelMode = away
+                        appMainWindow.doUpdateSpeechStatus(away)
+                    }
+                }
+                onReleased: finish()
+                onCanceled: finish()
+            }
         }
 
         ListView {
@@ -258,7 +336,7 @@ Rectangle {
             iconName: "configure"
             tip: Theme.tr("IDS_AIGC_SETTINGS", "Generation settings")
             onClicked: {
-                var w = Theme.px(420), h = Theme.px(360)
+                var w = Theme.px(420), h = Theme.px(420)
                 var size = appMainWindow.getMainWindowSize()
                 appMainWindow.showDialog("./pad/aigc/VdAIGCSettingDialog.qml", "", true,
                                          (size.width - w) / 2, (size.height - h) / 2, w, h, true)

@@ -19,6 +19,17 @@ Rectangle {
     border.color: Theme.color("dialogBd")
     radius: Theme.px(8)
 
+    // On: the settings close first (they are modal) and the display list opens; off: the
+    // projection ends.
+    function toggleMultiScreen() {
+        var pad = padController
+        if (pad.multiScreenMode) {
+            pad.closeSharePaintingDialog(-1)
+        } else {
+            appMainWindow.closeDialog(dialog.pageName)
+            pad.checkAvailableProjectionScreens()
+        }
+    }
     function accept() {
         if (!setting)
             return
@@ -105,6 +116,19 @@ Rectangle {
                     validator: IntValidator { bottom: 3; top: 999 }
                 }
                 VdLabel { colorKey: "dialogText"; text: Theme.tr("IDS_AIGC_SECONDS", "s (3–999)") }
+            }
+        }
+        Switch {
+            id: multiScreenSwitch
+            objectName: "aigcMultiScreen"
+            text: Theme.tr("IDS_AI_MULTI_SCREEN", "Show on a second display")
+            font.pixelSize: Theme.font("font14")
+            palette.windowText: Theme.color("dialogText")
+            checked: padController.multiScreenMode
+            onClicked: {
+                // The mode decides, not the click: keep following it.
+                checked = Qt.binding(function () { return padController.multiScreenMode })
+                dialog.toggleMultiScreen()
             }
         }
         Item { Layout.fillHeight: true }
