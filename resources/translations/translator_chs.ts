@@ -1691,5 +1691,25 @@
         <source>IDS_MODEL_FAVORITE_PICTURE</source>
         <translation>网络收藏</translation>
     </message>
+    <message>
+        <source>IDS_TEXT_ALIGNMENT</source>
+        <translation>对齐方式</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_LEFT</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_CENTER</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_RIGHT</source>
+        <translation>右对齐</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_JUSTIFY</source>
+        <translation>两端对齐</translation>
+    </message>
 </context>
 </TS>

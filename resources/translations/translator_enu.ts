@@ -2783,5 +2783,25 @@
         <source>IDS_CLIPBOARD_IMAGE</source>
         <translation>Clipboard image</translation>
     </message>
+    <message>
+        <source>IDS_TEXT_ALIGNMENT</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_LEFT</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_CENTER</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_RIGHT</source>
+        <translation>Align right</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_JUSTIFY</source>
+        <translation>Justify</translation>
+    </message>
 </context>
 </TS>

@@ -314,6 +314,21 @@ private slots:
         QTRY_COMPARE(activeBars(), QStringList());
     }
 
+    // The text tool's options fit the top bar's room: nothing hides past its right end.
+    void textOptionsFitTheBar()
+    {
+        QVERIFY(E2E::click(QStringLiteral("toolText")));
+        QQuickItem *area = E2E::waitForItem(QStringLiteral("textToolBarArea"));
+        QVERIFY(area);
+        QTRY_VERIFY(area->width() > 0 && area->property("contentWidth").toDouble() > 0);
+        const double needed = area->property("contentWidth").toDouble();
+        E2E::shot(QStringLiteral("09-text-options"));
+        QVERIFY2(needed <= area->width(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(area->width())));
+        QVERIFY(E2E::windowRect(area).right() < E2E::window()->width());
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(activeBars(), QStringList());
+    }
+
     // The top bar and the status line read one zoom value, however it changes.
     void zoomReadoutsAgree()
     {
