@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QJSValue>
 #include <QLabel>
 #include <QMenu>
 #include <QQuickItem>
@@ -325,6 +326,15 @@ private slots:
         E2E::shot(QStringLiteral("09-text-options"));
         QVERIFY2(needed <= area->width(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(area->width())));
         QVERIFY(E2E::windowRect(area).right() < E2E::window()->width());
+        // The alignments moved into the button's menu; a choice there is the text's.
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("textAlign"), QStringLiteral("Centre")));
+        const auto alignment = [] {
+            QVariant record = E2E::item(QStringLiteral("textToolBar"))->property("record");
+            if (record.userType() == qMetaTypeId<QJSValue>())
+                record = record.value<QJSValue>().toVariant();
+            return record.toMap().value(QStringLiteral("textalignment")).toInt();
+        };
+        QTRY_COMPARE(alignment(), int(Qt::AlignHCenter));
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(activeBars(), QStringList());
     }
