@@ -21,7 +21,7 @@ Flickable {
         id: bar
         objectName: "textToolBar"
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Theme.px(4)
+        spacing: Theme.px(3)
 
         property var record: ({})
         property bool colourPreviewing: false
@@ -109,7 +109,7 @@ Flickable {
             id: family
             objectName: "textFontFamily"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(124)
+            width: Theme.px(120)
             height: Theme.px(32)
             font.pixelSize: Theme.font("font12")
             model: appMainWindow.getFontFamilies()
@@ -119,7 +119,7 @@ Flickable {
         ComboBox {
             objectName: "textFontStyle"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(84)
+            width: Theme.px(76)
             height: Theme.px(32)
             font.pixelSize: Theme.font("font12")
             model: appMainWindow.getFontStyles(bar.record.font_family || "")
@@ -176,27 +176,19 @@ Flickable {
             colorKey: "fontcolor"
             current: bar.record.pen_color || "#FF000000"
         }
-        // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return.
+        // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return; the swatch before
+        // it shows the colour.
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(96)
+            width: Theme.px(80)
             height: Theme.px(32)
             radius: Theme.px(3)
             color: Theme.color("inputDlgInputBgColor")
             border.width: 1
             border.color: Theme.color("inputBorderColor")
-            Rectangle {
-                id: swatch
-                anchors { left: parent.left; leftMargin: Theme.px(6); verticalCenter: parent.verticalCenter }
-                width: Theme.px(16)
-                height: Theme.px(16)
-                border.color: Theme.color("inputBorderColor")
-                color: bar.record.pen_color || "black"
-            }
             TextInput {
                 objectName: "textColor"
-                anchors { left: swatch.right; right: parent.right; top: parent.top; bottom: parent.bottom
-                          leftMargin: Theme.px(6); rightMargin: Theme.px(4) }
+                anchors { fill: parent; leftMargin: Theme.px(6); rightMargin: Theme.px(4) }
                 verticalAlignment: TextInput.AlignVCenter
                 selectByMouse: true
                 clip: true

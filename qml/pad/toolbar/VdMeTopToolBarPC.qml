@@ -23,7 +23,7 @@ Item {
     readonly property string optionsBar: liquefyShown ? "liquefy" : barFor(currentAction, modeKey, currentTool)
     // The page buttons leave their room to the wider options bars.
     readonly property bool pageButtonsShown: optionsBar === "" || optionsBar === "painter"
-    // The text options are the widest: the picture and canvas buttons leave them their room.
+    // The text options are the widest: the picture and crop buttons leave them their room.
     readonly property bool canvasButtonsShown: optionsBar !== "text"
 
     // The operation guide points at the material button from below; a hidden button
@@ -228,7 +228,6 @@ Item {
             }
             VdIconButton {
                 objectName: "topCanvas"
-                visible: bar.canvasButtonsShown
                 iconName: "transform-crop-and-resize"
                 // Icons only: the tools' options need the row's width.
                 tip: appTranslator.getString("IDS_LABEL_CANVAS", "Canvas")
