@@ -109,7 +109,7 @@ Flickable {
             id: family
             objectName: "textFontFamily"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(120)
+            width: Theme.px(112)
             height: Theme.px(32)
             font.pixelSize: Theme.font("font12")
             model: appMainWindow.getFontFamilies()
@@ -119,7 +119,7 @@ Flickable {
         ComboBox {
             objectName: "textFontStyle"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(76)
+            width: Theme.px(84)
             height: Theme.px(32)
             font.pixelSize: Theme.font("font12")
             model: appMainWindow.getFontStyles(bar.record.font_family || "")
