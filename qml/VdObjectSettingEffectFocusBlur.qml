@@ -109,7 +109,15 @@ Rectangle {
         onClicked: page.finish("cancel")
     }
 
+    component FocusSlider: VdEffectSlider {
+        width: parent ? parent.width : 0
+        // The label's line and the slider, without the usual gap between them.
+        height: Theme.px(44)
+        onMoved: page.changed()
+    }
+
     Flickable {
+        objectName: "focusBlurControls"
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: buttons.top; margins: Theme.px(16) }
         contentHeight: column.height
         clip: true
@@ -135,79 +143,65 @@ Rectangle {
                     }
                 }
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: blur
                 objectName: "focusBlurStrength"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_BLUR_RADIUS", "Blur")
                 from: 0; to: 100; value: 25
-                onMoved: page.changed()
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: xPos
                 objectName: "focusBlurX"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_X", "Centre across (%)")
                 from: 0; to: 100; value: 50
-                onMoved: page.changed()
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: yPos
                 objectName: "focusBlurY"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_Y", "Centre down (%)")
                 from: 0; to: 100; value: 50
-                onMoved: page.changed()
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: size
                 objectName: "focusBlurSize"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_SIZE", "Size (% of the width)")
                 from: 0; to: 500; value: 50
-                onMoved: page.changed()
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: softness
                 objectName: "focusBlurSoftness"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_SOFTNESS", "Sharp core (%)")
                 from: 0; to: 100; value: 50
-                onMoved: page.changed()
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: midpoint
                 objectName: "focusBlurMidpoint"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_MIDPOINT", "Transition midpoint (%)")
                 from: 0; to: 100; value: 50
-                onMoved: page.changed()
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: aspect
                 objectName: "focusBlurAspect"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_ASPECT", "Aspect ratio")
                 from: -100; to: 100; value: 0
-                onMoved: page.changed()
             }
-            VdEffectSlider {
+            FocusSlider {
                 id: rotation
                 objectName: "focusBlurRotation"
-                width: parent.width
                 label: appTranslator.getString("IDS_FOCUS_ROTATION", "Rotation (°)")
                 from: -180; to: 180; value: 0
-                onMoved: page.changed()
-            }
-            CheckBox {
-                id: previewCheck
-                objectName: "focusBlurPreview"
-                checked: true
-                text: appTranslator.getString("IDS_PREVIEW", "Preview")
-                font.pixelSize: Theme.font("font12")
-                onToggled: checked ? page.changed() : appMainWindow.doFocusBlur(page.parameters("cancel"))
             }
         }
+    }
+    // Beside the buttons, so that all eight sliders fit the dialog's height unscrolled.
+    CheckBox {
+        id: previewCheck
+        objectName: "focusBlurPreview"
+        anchors { left: parent.left; leftMargin: Theme.px(10); verticalCenter: buttons.verticalCenter }
+        checked: true
+        text: appTranslator.getString("IDS_PREVIEW", "Preview")
+        font.pixelSize: Theme.font("font12")
+        onToggled: checked ? page.changed() : appMainWindow.doFocusBlur(page.parameters("cancel"))
     }
     Row {
         id: buttons

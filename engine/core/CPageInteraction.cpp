@@ -213,6 +213,12 @@ CPageInteraction *CPageInteraction::forPage(IVdPage *page)
 
 CPageInteraction *CPageInteraction::existing(IVdPage *page) { return registry().value(page); }
 
+void CPageInteraction::repaintOverlay()
+{
+    if (m_overlay)
+        m_overlay->update();
+}
+
 CPageInteraction::CPageInteraction(IVdPage *page, QObject *parent) : QObject(parent), m_page(page)
 {
     if (QGraphicsScene *scene = page->getScene()) {

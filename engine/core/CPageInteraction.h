@@ -40,6 +40,8 @@ public:
     void cancel();
     // Ends the Bezier pen's open path as it is; a path of one anchor goes.
     void endOpenPath();
+    // Draws the selection frames and handles anew: the selection changed.
+    void repaintOverlay();
 
     // ACT_Def value of the running drag (ACT_NONE when idle).
     int currentAction() const { return m_action; }

@@ -167,6 +167,14 @@ private:
     QList<CVDRootObject *> m_touched;
 };
 
+// Frames and handles of objects that left the selection go from the screen at once, not
+// at the next repaint.
+void repaintSelection(IVdPage *page)
+{
+    if (CPageInteraction *interaction = CPageInteraction::existing(page))
+        interaction->repaintOverlay();
+}
+
 } // namespace
 
 CVdPage::CVdPage(IDocument *document, QSizeF size, int dpi, QObject *parent)
@@ -520,6 +528,7 @@ void CVdPage::notifySelection()
             base->setSelectedFlag(true);
     }
     m_flagged = now;
+    repaintSelection(this);
     CNotifyDispatcher::selectionChanged(m_selection);
 }
 
@@ -554,6 +563,7 @@ void CVdPage::setObjectSelected(CVDRootObject *obj, bool select, bool notify)
         if (!select)
             base->setShowHandles(nullptr, true, false); // hidden handles last one selection
     }
+    repaintSelection(this);
     if (notify)
         CNotifyDispatcher::selectionChanged(m_selection);
 }

@@ -29,6 +29,8 @@ constexpr int EditPageIndex = 1;
 constexpr int MinDpi = 30;
 constexpr int CascadeStep = 10;
 constexpr int ScaleTypeOwnSize = 1;
+// The size mode that fits a picture into the page, centred, keeping its proportions.
+constexpr int FitPageMode = 1;
 constexpr int ScaleValueFull = 4;
 constexpr double InchPerMetre100 = 2.54 / 100.0;
 
@@ -205,6 +207,10 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
             pObj->setPos(QPointF((pageRect.width() - size.width()) * 0.5, (pageRect.height() - size.height()) * 0.5),
                          false);
         }
+        // A generated picture arrives at the service's size, often far smaller than the
+        // page it was made from: it takes the page's.
+        if (forAigc)
+            scaleObject(pObj, FitPageMode, 0);
         pObj->setScaleType(ScaleTypeOwnSize);
         pObj->setScaleValue(ScaleValueFull);
         pObj->setVisible(true, false);

@@ -2055,5 +2055,753 @@
         <source>IDS_BUTTON_MSGBOX_SMART_BEAUTY</source>
         <translation>Keep the current effect for the next time?</translation>
     </message>
+    <message>
+        <source>IDS_DATA_EXCEPTION</source>
+        <translation>Data error</translation>
+    </message>
+    <message>
+        <source>IDS_MP4_FILE</source>
+        <translation>MP4 File</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_AI_MOTTO</source>
+        <translation>AI motto</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_AI_POETRY</source>
+        <translation>AI poetry</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_AI_QUOTES</source>
+        <translation>AI quotes</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_STYLE</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_PRESET</source>
+        <translation>Save Preset</translation>
+    </message>
+    <message>
+        <source>IDS_PRESET_NAME</source>
+        <translation>Preset name</translation>
+    </message>
+    <message>
+        <source>IDS_PRESET_NAME_INVALID</source>
+        <translation>The name cannot contain / \ or ..</translation>
+    </message>
+    <message>
+        <source>IDS_OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>IDS_NEW_IMAGE_TITLE</source>
+        <translation>New image</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_RESOLUTION</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_BACKGROUND</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>IDS_BG_WHITE</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>IDS_BG_TRANSPARENT</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>IDS_BG_COLOR</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_COLORSPACE</source>
+        <translation>Colour space</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PROFILE</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>IDS_NEW_IMAGE_SIZE_HINT</source>
+        <translation>Width and height from 1 to 32767 px, within the largest picture size.</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_SEARCH</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>IDS_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_PARTNER_CATALOGUE</source>
+        <translation>Partner catalogue</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_JOINT</source>
+        <translation>Joint</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_SMART</source>
+        <translation>Smart</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_CREATIVE</source>
+        <translation>Creative</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_SIDE_BY_SIDE</source>
+        <translation>Side by side</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_STACKED</source>
+        <translation>Stacked</translation>
+    </message>
+    <message>
+        <source>IDS_PRINT</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PROMPT</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PROMPT_HINT</source>
+        <translation>Describe the picture</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_NEGATIVE_PROMPT</source>
+        <translation>Negative prompt</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_REFRESH_STYLE</source>
+        <translation>refresh style</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_SAMPLER</source>
+        <translation>Sampler</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_STEPS</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_GUIDANCE</source>
+        <translation>Guidance</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_SEED</source>
+        <translation>Seed (-1 random)</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PICTURE_COUNT</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_RANDOM</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_GENERATING</source>
+        <translation>Generating…</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_GENERATE</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>IDS_BROWSE_ONLINE</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>IDS_DELETE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CHOOSE_PICTURE</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_TRUESIZE_PAGE</source>
+        <translation>Original drawing size</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_BACK</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>IDS_ROTATE_RIGHT</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>IDS_MIRROR_H</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>IDS_MIRROR_V</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>IDS_EFFECT_ONLINE</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_STICKER</source>
+        <translation>Stickers</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_PICTURE</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_FRAME</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_MAGIC</source>
+        <translation>Magic pens</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_TEXTURE</source>
+        <translation>Textures</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_TEMPLATE</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_MASK</source>
+        <translation>Masks</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_TEXT</source>
+        <translation>Texts</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>IDS_HOME_PUZZLE</source>
+        <translation>Puzzle</translation>
+    </message>
+    <message>
+        <source>IDS_ONLINE_PROCESSING</source>
+        <translation>Processing online…</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_TEMPLATES</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>IDS_AI_TEXT_TO_PICTURE</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>IDS_AI_PICTURE_TO_PICTURE</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>IDS_AI_TO_VIDEO</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>IDS_AI_IMAGE_TO_VIDEO</source>
+        <translation>Image to video</translation>
+    </message>
+    <message>
+        <source>IDS_SUPER_RESOLUTION</source>
+        <translation>Super resolution</translation>
+    </message>
+    <message>
+        <source>IDS_SUPER_POINTS_SIZE_LIMIT</source>
+        <translation>Super resolution takes pictures from 32 × 32 to 1920 × 1080 pixels.</translation>
+    </message>
+    <message>
+        <source>IDS_SUPER_POINTS_MODE</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>IDS_SUPER_POINTS_BASE</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <source>IDS_SUPER_POINTS_ENHANCEMENT</source>
+        <translation>Enhancement</translation>
+    </message>
+    <message>
+        <source>IDS_SUPER_POINTS_TIMES</source>
+        <translation>Magnification (×)</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_SAVE_FAILED</source>
+        <translation>The puzzle could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_TEMPLATE_HINT</source>
+        <translation>Choose a template on the right</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_HINT</source>
+        <translation>Pick pictures on the left to fill the puzzle</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_SPACING</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_BORDER</source>
+        <translation>Border</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_ROUNDING</source>
+        <translation>Rounding</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_SHADOW</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>IDS_PUZZLE_BACKGROUND</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_UNFOLLOW</source>
+        <translation>Following</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_FOLLOW</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_NO_WORKS</source>
+        <translation>No works yet</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_LOAD_FAILED</source>
+        <translation>The work could not be loaded.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_LIKE</source>
+        <translation>Like</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_COLLECT</source>
+        <translation>Favourite</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_COMMENTS</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_HOME</source>
+        <translation>Home page</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_PORN</source>
+        <translation>Pornographic or vulgar</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_VIOLENCE</source>
+        <translation>Violent or frightening</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_POLITICS</source>
+        <translation>Politically sensitive</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_COPYRIGHT</source>
+        <translation>Infringes copyright</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_OTHER</source>
+        <translation>Something else</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_NO_REASON</source>
+        <translation>Choose at least one reason.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_NO_DESC</source>
+        <translation>Please describe the problem.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_FAILED</source>
+        <translation>The report could not be sent.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_DESC</source>
+        <translation>Describe the problem (required)</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REPORT_SEND</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_POST_FAILED</source>
+        <translation>The comment could not be posted.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_DELETE_FAILED</source>
+        <translation>The comment could not be deleted.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_WRITE_COMMENT</source>
+        <translation>Write a comment…</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_WRITE_REPLY</source>
+        <translation>Write a reply…</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_POST</source>
+        <translation>Post</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_PICTURE_URL</source>
+        <translation>Picture address (optional)</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_NO_COMMENTS</source>
+        <translation>No comments yet</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_NEW</source>
+        <translation>Novice explorer</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GERM</source>
+        <translation>Germ of ideas</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_CAPTOR</source>
+        <translation>Inspirationist</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_ANTHONY</source>
+        <translation>Art interpreter</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_ONEIROMANCER</source>
+        <translation>Dream artist</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_SAME_STYLE_PICTURES</source>
+        <translation>Pictures in the same style</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_TITLE</source>
+        <translation>Picture evaluation</translation>
+    </message>
+    <message>
+        <source>IDS_TOTAL_SCORE</source>
+        <translation>Total Score</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GENERATING_SHORT</source>
+        <translation>Making…</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_SAME_STYLE</source>
+        <translation>Same style</translation>
+    </message>
+    <message>
+        <source>IDS_SHARE</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GENERATING_SAME</source>
+        <translation>Making pictures in the same style…</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_PREVIEW</source>
+        <translation>Picture in the same style</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_EVALUATE</source>
+        <translation>Evaluate</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_IMPORT</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_EVALUATING</source>
+        <translation>Evaluating the picture…</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GENERATE_TIP2</source>
+        <translation>Failed to obtain historical data. Please open it again</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_HISTORY</source>
+        <translation>Evaluation history</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_HISTORY_EMPTY</source>
+        <translation>No evaluations yet</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GENERATING</source>
+        <translation>Pictures in the same style are being made. Please wait.</translation>
+    </message>
+    <message>
+        <source>IDS_WORK_COMMENT_GENERATE_TIP1</source>
+        <translation>Do you want to end the comment?</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_STATUS_PREVIEW</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_STATUS_FAILED</source>
+        <translation>Enlarging failed</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_STATUS_LOADING</source>
+        <translation>Enlarging…</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_STATUS_LARGE</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_STATUS_PRO</source>
+        <translation>Professional</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_STATUS_FINE</source>
+        <translation>Fine</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_HISTORY</source>
+        <translation>Generated pictures</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_HISTORY_EMPTY</source>
+        <translation>No pictures yet</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_SIZE_INVALID</source>
+        <translation>The picture must be 300 to 10000 pixels wide and high.</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_RATIO_CROP</source>
+        <translation>The picture is too wide or too tall for a video. Crop it to fit?</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_CROP_FAILED</source>
+        <translation>The picture could not be cropped.</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_PICTURE_UNREADABLE</source>
+        <translation>The picture could not be read.</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_REFERENCE_PICTURE</source>
+        <translation>Reference picture</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_PROMPT_HINT</source>
+        <translation>What happens in the video</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_START</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_PREVIEW</source>
+        <translation>Generated picture</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_INSERT</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SAVE</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SHARE</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_POSTER</source>
+        <translation>Poster</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_LARGER</source>
+        <translation>Larger picture</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_EMPTY_TIPS</source>
+        <translation>Create and add descriptions to the canvas to generate</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_PROMPT_HINT</source>
+        <translation>Describe the picture</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_NO_STYLES</source>
+        <translation>No styles</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_DENOISING</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_FINE_MODE</source>
+        <translation>Fine</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_ENHANCE</source>
+        <translation>Enhance</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_GENERATING</source>
+        <translation>Generating…</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_GENERATE</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_CONTINUE</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_PAUSE</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SETTINGS</source>
+        <translation>Generation settings</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_NOT_READY</source>
+        <translation>The video is not ready yet.</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_RUNNING</source>
+        <translation>Being made…</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_DONE</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_FAILED</source>
+        <translation>Not made</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_DETAILS</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_DELETE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SAVE_VIDEO</source>
+        <translation>Save video</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_PROMPT</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SEED</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_KEEP_FEATURE</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SETTING_TITLE</source>
+        <translation>Generation settings</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_MODE</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_MODE_MANUAL</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_MODE_AUTO</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_POLICY</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_POLICY_REALTIME</source>
+        <translation>Real time</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_POLICY_PRESET</source>
+        <translation>Every</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_POLICY_CUSTOM</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SECONDS</source>
+        <translation>s (3–999)</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_VIDEO_READY</source>
+        <translation>Video ready</translation>
+    </message>
+    <message>
+        <source>IDS_SCREEN_SIZE</source>
+        <translation>Screen Size</translation>
+    </message>
+    <message>
+        <source>IDS_PAINTER_MASK_DEFAULT</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>IDS_CLIPBOARD_IMAGE</source>
+        <translation>Clipboard image</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGNMENT</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_LEFT</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_CENTER</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_RIGHT</source>
+        <translation>Align right</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_ALIGN_JUSTIFY</source>
+        <translation>Justify</translation>
+    </message>
 </context>
 </TS>

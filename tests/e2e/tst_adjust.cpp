@@ -519,7 +519,17 @@ private slots:
         using namespace filters;
         QVERIFY(m_picture);
         clickShown(shown(QStringLiteral("effectDialog_e-d-3")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("focusBlurPage")));
+        QQuickItem *dialog = E2E::waitForItem(QStringLiteral("focusBlurPage"));
+        QVERIFY(dialog);
+        // Every slider, the last one too, shows without scrolling; the preview box too.
+        QQuickItem *controls = E2E::item(QStringLiteral("focusBlurControls"));
+        QVERIFY(controls);
+        QTRY_VERIFY(controls->height() > 0);
+        QVERIFY2(controls->property("contentHeight").toDouble() <= controls->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(controls->property("contentHeight").toDouble()).arg(controls->height())));
+        QQuickItem *previewBox = E2E::item(QStringLiteral("focusBlurPreview"));
+        QVERIFY(previewBox && previewBox->isVisible());
+        QVERIFY(dialog->boundingRect().contains(previewBox->mapRectToItem(dialog, previewBox->boundingRect())));
         QVERIFY(E2E::click(QStringLiteral("focusBlurShape3")));
         // The preview: the middle band crisp, the top and bottom blurred.
         QTRY_VERIFY(m_picture->isPreview() && m_picture->getDataPtr().size() == 66);

@@ -1,8 +1,8 @@
 // Live generation in the running application against the fake service: the button at the
 // bottom left opens the generation bar; in manual mode a typed prompt and Generate bring a
 // picture into the page's history; in auto mode a brush stroke brings a preview by itself;
-// the large preview puts a picture on the canvas and makes a larger one; the history comes
-// back with the document.
+// the large preview puts a picture on the canvas and makes a larger one; the history and
+// the picture come back with the document.
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -30,6 +30,8 @@ constexpr quint16 CloudPort = 8610;
 constexpr int Wait = 15000;
 const QString PcRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
 const QString ExtrasRoute = QStringLiteral("/api/v3/tool/aigc/sd/extrasbase");
+// The colour of the fake service's generated picture.
+const QColor Generated(20, 160, 40);
 
 CAITaskScheduler *scheduler() { return CVDAppInstance::GetInstance()->getPadController()->aiTaskScheduler(); }
 int historyCount() { return scheduler()->getSuccessTaskHistoryList()->length(); }
@@ -183,11 +185,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before.size(), Wait);
         for (int i = 0; i < before.size(); ++i)
             QCOMPARE(scheduler()->getSuccessTaskHistoryList()->get(i).value("uuid"), before.at(i).toMap().value("uuid"));
+        // The inserted picture fills the page's width, over the stroke (scaled, so
+        // within a step of its colour).
+        const auto generatedShows = [] {
+            const QColor c = E2E::pixelAt(E2E::grabScreen(), canvasPoint(-200, 100));
+            return qAbs(c.red() - Generated.red()) <= 2 && qAbs(c.green() - Generated.green()) <= 2
+                && qAbs(c.blue() - Generated.blue()) <= 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(generatedShows(), Wait);
+        E2E::shot(QStringLiteral("07-picture-after-reopening"));
         QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));
         QVERIFY(E2E::real::click(QStringLiteral("aigcHistory")));
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcHistoryItem0")));
-        E2E::shot(QStringLiteral("07-history-after-reopening"));
+        E2E::shot(QStringLiteral("08-history-after-reopening"));
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QJSValue>
 #include <QLabel>
 #include <QMenu>
 #include <QQuickItem>
@@ -311,6 +312,30 @@ private slots:
         // The select tool keeps no tool's bar; the selected picture has none.
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+        QTRY_COMPARE(activeBars(), QStringList());
+    }
+
+    // The text tool's options fit the top bar's room: nothing hides past its right end.
+    void textOptionsFitTheBar()
+    {
+        QVERIFY(E2E::click(QStringLiteral("toolText")));
+        QQuickItem *area = E2E::waitForItem(QStringLiteral("textToolBarArea"));
+        QVERIFY(area);
+        QTRY_VERIFY(area->width() > 0 && area->property("contentWidth").toDouble() > 0);
+        const double needed = area->property("contentWidth").toDouble();
+        E2E::shot(QStringLiteral("09-text-options"));
+        QVERIFY2(needed <= area->width(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(area->width())));
+        QVERIFY(E2E::windowRect(area).right() < E2E::window()->width());
+        // The alignments moved into the button's menu; a choice there is the text's.
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("textAlign"), QStringLiteral("Centre")));
+        const auto alignment = [] {
+            QVariant record = E2E::item(QStringLiteral("textToolBar"))->property("record");
+            if (record.userType() == qMetaTypeId<QJSValue>())
+                record = record.value<QJSValue>().toVariant();
+            return record.toMap().value(QStringLiteral("textalignment")).toInt();
+        };
+        QTRY_COMPARE(alignment(), int(Qt::AlignHCenter));
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(activeBars(), QStringList());
     }
 

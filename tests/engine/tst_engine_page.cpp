@@ -2,6 +2,7 @@
 
 #include "CGroupObject.h"
 #include "CPageBgProp.h"
+#include "CPageInteraction.h"
 #include "CUndoRedo.h"
 #include "CWbUndoCmd.h"
 #include "GuideManager.h"
@@ -42,6 +43,25 @@ QString names(const QList<CVDRootObject *> &objs)
     for (CVDRootObject *obj : objs)
         list.append(nameOf(obj));
     return list.join(',');
+}
+
+// The rectangles the scene asks its views to redraw after change.
+QList<QRectF> touched(QGraphicsScene *scene, const std::function<void()> &change)
+{
+    QCoreApplication::processEvents(); // what is pending from before the change
+    QSignalSpy changed(scene, &QGraphicsScene::changed);
+    change();
+    if (!QTest::qWaitFor([&] { return !changed.isEmpty(); }))
+        return {};
+    QList<QRectF> rects;
+    for (const QList<QVariant> &call : qAsConst(changed))
+        rects += call.first().value<QList<QRectF>>();
+    return rects;
+}
+
+bool covers(const QList<QRectF> &rects, const QPointF &point)
+{
+    return std::any_of(rects.begin(), rects.end(), [&](const QRectF &r) { return r.contains(point); });
 }
 
 } // namespace
@@ -289,6 +309,39 @@ private slots:
         page->clearSelection();
         QVERIFY(page->getSelectedObjects().isEmpty());
         QCOMPARE(notify.selectionChanges, 3);
+    }
+
+    // However a selection ends, the frame and handles it had go from the screen at once.
+    void endedSelectionIsRepainted_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cleared") << "clear";
+        QTest::newRow("another chosen") << "other";
+        QTest::newRow("one of two taken out") << "deselect";
+    }
+
+    void endedSelectionIsRepainted()
+    {
+        QFETCH(QString, how);
+        page->setPageSize(QSizeF(400, 300));
+        CVDRootObject *a = make("A");
+        CVDRootObject *b = make("B");
+        a->setSize(QSizeF(100, 50), false, false);
+        b->setSize(QSizeF(100, 50), false, false);
+        QVERIFY(page->addObject(a, QPointF(20, 20), false, false));
+        QVERIFY(page->addObject(b, QPointF(250, 200), false, false));
+        QVERIFY(CPageInteraction::forPage(page)); // whose overlay draws frames and handles
+        page->setSelection(how == "deselect" ? QList<CVDRootObject *> {a, b} : QList<CVDRootObject *> {a});
+        const QList<QRectF> rects = touched(page->getScene(), [&] {
+            if (how == "clear")
+                page->clearSelection();
+            else if (how == "other")
+                page->selectObject(b);
+            else
+                a->doSelected(false, true);
+        });
+        QVERIFY(!page->getSelectedObjects().contains(a));
+        QVERIFY(covers(rects, QPointF(20, 20)) && covers(rects, QPointF(120, 70)));
     }
 
     void removedObjectSurvivesUndoOfOlderCommand()
@@ -556,27 +609,13 @@ private slots:
         QCOMPARE(rendered.pixelColor(50, 80), QColor(Qt::white));
 
         // Every change of a guide asks the scene's views to redraw where it was and where it is.
-        auto touched = [&](const std::function<void()> &change) -> QList<QRectF> {
-            QCoreApplication::processEvents(); // what is pending from before the change
-            QSignalSpy changed(page->getScene(), &QGraphicsScene::changed);
-            change();
-            if (!QTest::qWaitFor([&] { return !changed.isEmpty(); }))
-                return {};
-            QList<QRectF> rects;
-            for (const QList<QVariant> &call : qAsConst(changed))
-                rects += call.first().value<QList<QRectF>>();
-            return rects;
-        };
-        auto covers = [](const QList<QRectF> &rects, const QPointF &point) {
-            return std::any_of(rects.begin(), rects.end(), [&](const QRectF &r) { return r.contains(point); });
-        };
         const int vertical = guides->getGuides().first().value("id").toInt();
-        QList<QRectF> rects = touched([&] { guides->moveGuideTo(vertical, 120.0, true); });
+        QList<QRectF> rects = touched(page->getScene(), [&] { guides->moveGuideTo(vertical, 120.0, true); });
         QVERIFY(covers(rects, QPointF(50, 80)) && covers(rects, QPointF(120, 80)));
         QVERIFY(covers(rects, QPointF(120, -90)) && !covers(rects, QPointF(80, 80)));
-        rects = touched([&] { guides->setGuideHidden(hidden, false); });
+        rects = touched(page->getScene(), [&] { guides->setGuideHidden(hidden, false); });
         QVERIFY(covers(rects, QPointF(150, 30)) && !covers(rects, QPointF(150, 60)));
-        rects = touched([&] { fw->undo(); });
+        rects = touched(page->getScene(), [&] { fw->undo(); });
         QVERIFY(covers(rects, QPointF(50, 10)) && covers(rects, QPointF(120, 10)));
     }
 };

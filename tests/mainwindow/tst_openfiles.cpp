@@ -454,6 +454,33 @@ private slots:
         QCOMPARE(b - a, QPointF(10, 10));
     }
 
+    // A generated picture takes the page's size, centred, whatever size the service sent.
+    void generatedPicturesFitThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRectF>("placed");
+        QTest::newRow("tiny and wide") << QSize(3, 1) << QRectF(0, 17, 200, 66);
+        QTest::newRow("small and tall") << QSize(10, 20) << QRectF(75, 0, 50, 100);
+        QTest::newRow("the page's size") << QSize(200, 100) << QRectF(0, 0, 200, 100);
+        QTest::newRow("larger") << QSize(400, 400) << QRectF(50, 0, 100, 100);
+    }
+
+    void generatedPicturesFitThePage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRectF, placed);
+        const QString base = file(QStringLiteral("page.png"));
+        QVERIFY(writePicture(base, picture(QSize(200, 100), Qt::white), "png"));
+        openFromHome(base);
+        IVdPage *page = framework()->getCurrentDocument()->getPage(0);
+        const QString generated = file(QStringLiteral("generated.png"));
+        QVERIFY(writePicture(generated, picture(size, Qt::green), "png"));
+        QVERIFY(window()->doLoadImage(generated, QStringLiteral("imageForAIGC")));
+        CVDRootObject *object = page->getObjects().last();
+        QCOMPARE(QRectF(object->getPos(), object->getSize()), placed);
+        QVERIFY(object->isVisible());
+    }
+
     void orientationTurnsAQuarter_data()
     {
         QTest::addColumn<int>("orientation");

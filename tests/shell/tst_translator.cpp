@@ -17,6 +17,8 @@ private slots:
     void shippedFiles();
     void textsWithoutADefaultAreTranslated_data();
     void textsWithoutADefaultAreTranslated();
+    void pagesAreTranslated_data();
+    void pagesAreTranslated();
 };
 
 void TestTranslator::beforeInitialisationGivesDefaults()
@@ -162,6 +164,56 @@ void TestTranslator::textsWithoutADefaultAreTranslated()
             missing << it.key() + QStringLiteral(" (") + it.value() + QLatin1Char(')');
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+// These pages look their texts up with English defaults, so a missing entry only shows in
+// the other language: every id their sources name must have a Chinese text.
+void TestTranslator::pagesAreTranslated_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("names");
+    const QStringList sources {"*.cpp", "*.h"};
+    QTest::newRow("materials") << "materials" << sources;
+    QTest::newRow("material use") << "mainwindow/content" << sources;
+    QTest::newRow("material pages") << "qml"
+                                    << QStringList {"VdMaterial*.qml", "VdNewImage.qml", "VdSavePresets.qml",
+                                                    "VdRightAddObjectMaterialListToolbar.qml", "VdSoundPanel.qml"};
+    QTest::newRow("puzzles") << "qml" << QStringList {"Puzzle*.qml"};
+    QTest::newRow("AI scheduler") << "ai/scheduler" << sources;
+    QTest::newRow("AI generation pages") << "qml" << QStringList {"VdAIGC*.qml", "VdAIPaintingPanel.qml"};
+    QTest::newRow("community") << "community" << sources;
+    QTest::newRow("community pages") << "qml/pad/community" << QStringList {"*.qml"};
+    QTest::newRow("evaluation") << "ai/evaluation" << sources;
+    QTest::newRow("evaluation pages") << "qml/pad/evaluate" << QStringList {"*.qml", "*.js"};
+    QTest::newRow("online tools") << "qml" << QStringList {"VdOnline*.qml", "VdObjectSettingOnline*.qml"};
+    QTest::newRow("online tool actions") << "mainwindow/imaging" << QStringList {"CVDMainWindowOnline*.cpp"};
+}
+
+void TestTranslator::pagesAreTranslated()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, names);
+    static const QRegularExpression id(QStringLiteral(R"re("(IDS_\w+)")re"));
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), qEnvironmentVariable("INKVANE_RUNTIME_DIR") + "/language/", 1);
+    int files = 0;
+    QMap<QString, QString> missing;
+    QDirIterator it(QStringLiteral(INKVANE_SOURCE_DIR "/") + folder, names, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ++files;
+        for (auto match = id.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+            const QString found = match.next().captured(1);
+            if (!found.endsWith(QLatin1Char('_')) && t->getString(found).isEmpty())
+                missing.insert(found, it.fileName());
+        }
+    }
+    QVERIFY(files > 0);
+    QStringList lines;
+    for (auto m = missing.cbegin(); m != missing.cend(); ++m)
+        lines << m.key() + QStringLiteral(" (") + m.value() + QLatin1Char(')');
+    QVERIFY2(missing.isEmpty(), qPrintable(lines.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestTranslator)

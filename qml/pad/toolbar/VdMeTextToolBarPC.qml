@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import Qt.labs.platform 1.1 as Platform
 import "../../theme"
 import "../.."
 
@@ -20,7 +21,7 @@ Flickable {
         id: bar
         objectName: "textToolBar"
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Theme.px(4)
+        spacing: Theme.px(3)
 
         property var record: ({})
         property bool colourPreviewing: false
@@ -30,6 +31,10 @@ Flickable {
         readonly property var verticalAlignments: [0x0020, 0x0080, 0x0040, 0x0100]
         readonly property var alignmentIcons: ["format-justify-left", "format-justify-center",
                                                "format-justify-right", "format-justify-fill"]
+        readonly property var alignmentTexts: [["IDS_TEXT_ALIGN_LEFT", "Align left"],
+                                               ["IDS_TEXT_ALIGN_CENTER", "Centre"],
+                                               ["IDS_TEXT_ALIGN_RIGHT", "Align right"],
+                                               ["IDS_TEXT_ALIGN_JUSTIFY", "Justify"]]
 
 
         function refresh() {
@@ -104,7 +109,7 @@ Flickable {
             id: family
             objectName: "textFontFamily"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(136)
+            width: Theme.px(112)
             height: Theme.px(32)
             font.pixelSize: Theme.font("font12")
             model: appMainWindow.getFontFamilies()
@@ -171,27 +176,19 @@ Flickable {
             colorKey: "fontcolor"
             current: bar.record.pen_color || "#FF000000"
         }
-        // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return.
+        // The glyph colour as #RRGGBB or #AARRGGBB, applied on Return; the swatch before
+        // it shows the colour.
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(96)
+            width: Theme.px(80)
             height: Theme.px(32)
             radius: Theme.px(3)
             color: Theme.color("inputDlgInputBgColor")
             border.width: 1
             border.color: Theme.color("inputBorderColor")
-            Rectangle {
-                id: swatch
-                anchors { left: parent.left; leftMargin: Theme.px(6); verticalCenter: parent.verticalCenter }
-                width: Theme.px(16)
-                height: Theme.px(16)
-                border.color: Theme.color("inputBorderColor")
-                color: bar.record.pen_color || "black"
-            }
             TextInput {
                 objectName: "textColor"
-                anchors { left: swatch.right; right: parent.right; top: parent.top; bottom: parent.bottom
-                          leftMargin: Theme.px(6); rightMargin: Theme.px(4) }
+                anchors { fill: parent; leftMargin: Theme.px(6); rightMargin: Theme.px(4) }
                 verticalAlignment: TextInput.AlignVCenter
                 selectByMouse: true
                 clip: true
@@ -206,22 +203,37 @@ Flickable {
                 }
             }
         }
-        Repeater {
-            model: 4
-            VdIconButton {
-                objectName: "textAlign" + index
-                iconName: bar.alignmentIcons[index]
-                iconSize: Theme.px(18)
-                implicitWidth: Theme.px(32)
-                checked: bar.alignmentIndex() === index
-                onClicked: bar.apply({ "textalignment": (bar.horizontal ? bar.horizontalAlignments
-                                                                         : bar.verticalAlignments)[index] })
+        // One button with the current alignment, the four in a menu of its own window (the
+        // bar's view is too low to hold a list): four buttons would not leave the bar room.
+        VdIconButton {
+            id: alignButton
+            objectName: "textAlign"
+            iconName: bar.alignmentIcons[Math.max(0, bar.alignmentIndex())]
+            iconSize: Theme.px(18)
+            implicitWidth: Theme.px(32)
+            tip: Theme.tr("IDS_TEXT_ALIGNMENT", "Alignment")
+            onClicked: alignMenu.open(alignButton)
+            Platform.Menu {
+                id: alignMenu
+                Instantiator {
+                    model: 4
+                    delegate: Platform.MenuItem {
+                        text: Theme.tr(bar.alignmentTexts[index][0], bar.alignmentTexts[index][1])
+                        icon.name: bar.alignmentIcons[index]
+                        checkable: true
+                        checked: bar.alignmentIndex() === index
+                        onTriggered: bar.apply({ "textalignment": (bar.horizontal ? bar.horizontalAlignments
+                                                                                 : bar.verticalAlignments)[index] })
+                    }
+                    onObjectAdded: alignMenu.insertItem(index, object)
+                    onObjectRemoved: alignMenu.removeItem(object)
+                }
             }
         }
         SpinBox {
             objectName: "textLetterSpacing"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(76)
+            width: Theme.px(84)
             height: Theme.px(32)
             font.pixelSize: Theme.font("font12")
             from: 0
@@ -234,7 +246,7 @@ Flickable {
         SpinBox {
             objectName: "textLineSpacing"
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.px(76)
+            width: Theme.px(84)
             height: Theme.px(32)
             font.pixelSize: Theme.font("font12")
             from: 0

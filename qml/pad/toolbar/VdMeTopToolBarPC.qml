@@ -23,6 +23,8 @@ Item {
     readonly property string optionsBar: liquefyShown ? "liquefy" : barFor(currentAction, modeKey, currentTool)
     // The page buttons leave their room to the wider options bars.
     readonly property bool pageButtonsShown: optionsBar === "" || optionsBar === "painter"
+    // The text options are the widest: the picture and crop buttons leave them their room.
+    readonly property bool canvasButtonsShown: optionsBar !== "text"
 
     // The operation guide points at the material button from below; a hidden button
     // is not reported.
@@ -154,6 +156,7 @@ Item {
             }
             VdIconButton {
                 objectName: "topInsertPicture"
+                visible: bar.canvasButtonsShown
                 iconName: "insert-image"
                 tip: appTranslator.getString("IDS_INSERT_PICTURE", "Insert picture…")
                 onClicked: {
@@ -233,6 +236,7 @@ Item {
             }
             VdIconButton {
                 objectName: "topCrop"
+                visible: bar.canvasButtonsShown
                 iconName: "transform-crop"
                 tip: appTranslator.getString("IDS_LABEL_CROP", "Crop")
                 onClicked: {
