@@ -1711,5 +1711,21 @@
         <source>IDS_TEXT_ALIGN_JUSTIFY</source>
         <translation>两端对齐</translation>
     </message>
+    <message>
+        <source>IDS_AI_MULTI_SCREEN</source>
+        <translation>在第二块显示屏上显示</translation>
+    </message>
+    <message>
+        <source>IDS_SPEECH_INPUT_LONG_PRESSED</source>
+        <translation>语音输入</translation>
+    </message>
+    <message>
+        <source>IDS_SPEECH_STATUS_CANCEL</source>
+        <translation>松开取消录音</translation>
+    </message>
+    <message>
+        <source>IDS_SPEECH_STATUS_STOP</source>
+        <translation>松开结束录音</translation>
+    </message>
 </context>
 </TS>

@@ -2803,5 +2803,13 @@
         <source>IDS_TEXT_ALIGN_JUSTIFY</source>
         <translation>Justify</translation>
     </message>
+    <message>
+        <source>IDS_AI_MULTI_SCREEN</source>
+        <translation>Show on a second display</translation>
+    </message>
+    <message>
+        <source>IDS_SPEECH_INPUT_LONG_PRESSED</source>
+        <translation>Speech Input</translation>
+    </message>
 </context>
 </TS>
