@@ -219,14 +219,15 @@ void CLocalModelController::checkEnviroment()
     if (!modelFolder.isEmpty() && QFileInfo(packageBasePath).isDir() && QFileInfo(condaFolder).isDir()
         && QFileInfo(modelsFolder).isDir()) {
         updateUserPath();
-        setEnviromentReady(true);
+        // Started first: showing readiness may bring up a page that waits in a loop of its own.
         startLocalService();
+        setEnviromentReady(true);
         return;
     }
-    setEnviromentReady(false);
     if (!modelFolder.isEmpty() && QFileInfo::exists(packageBasePath + QStringLiteral(".zip.tmp")))
         resumePending = true;
     networkClient->doGetLMLink(CVDAppSetting::GetInstance()->getUserToken());
+    setEnviromentReady(false);
 }
 
 void CLocalModelController::onGetLMLink(int nCode, const QString &strUrl, const QString &strMD5)
@@ -426,8 +427,8 @@ void CLocalModelController::onUnzipFinished(bool ok)
     if (!ok || !QFileInfo(condaFolder).isDir() || !QFileInfo(modelsFolder).isDir()) {
         // The package stays, so that the user need not fetch it again.
         setConfigingModel(false);
-        setEnviromentReady(false);
         alertFileError();
+        setEnviromentReady(false);
         return;
     }
     QFile::remove(packageBasePath + QStringLiteral(".zip"));
@@ -461,8 +462,8 @@ void CLocalModelController::onInitFinished(int exitCode, QProcess::ExitStatus ex
         setEnviromentReady(false);
         return;
     }
-    setEnviromentReady(true);
     startLocalService();
+    setEnviromentReady(true);
 }
 
 void CLocalModelController::onInitReadyReadStandardError()
