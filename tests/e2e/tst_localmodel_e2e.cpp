@@ -102,6 +102,8 @@ class TestLocalModelE2E : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(theFake && theFake->port() == CloudPort, "the fake service did not start"); }
+
     void cleanup()
     {
         const QStringList warnings = E2E::takeQmlWarnings();
