@@ -156,6 +156,7 @@ private slots:
     {
         QVERIFY(E2E::real::click(QStringLiteral("openLocalServiceExperience")));
         QTRY_VERIFY_WITH_TIMEOUT(currentPage() && currentPage()->getPageSize() == QSizeF(512, 512), Wait);
+        QCOMPARE(currentPage()->getValue(QStringLiteral("pageDpi")).toInt(), 72);
         QTRY_VERIFY_WITH_TIMEOUT(local()->modelIsReady(), Wait);
         E2E::shot(QStringLiteral("05-new-page"));
     }
