@@ -1,6 +1,7 @@
 #include "CVDAppInstance.h"
 
 #include "CFrontendController.h"
+#include "CLocalModelController.h"
 
 #include "CMultiPageController.h"
 #include "CMaterialController.h"
@@ -51,6 +52,9 @@ CVDAppInstance::CVDAppInstance()
 
 CVDAppInstance::~CVDAppInstance()
 {
+    // The local AI service: ends its child before the controllers it reports to go.
+    delete m_localModelController;
+    m_localModelController = nullptr;
     releaseAigcController();
     releaseMainController();
     delete m_transferSettings; // writes pending values
@@ -175,6 +179,9 @@ void CVDAppInstance::init()
         m_operGuideController = new COperGuideController;
     if (!m_frontendController)
         m_frontendController = new CFrontendController;
+    // The local AI service, only in its edition.
+    if (!m_localModelController && m_setting->isEnableVorezLM())
+        m_localModelController = new CLocalModelController;
     queryMessageTimer();
 }
 

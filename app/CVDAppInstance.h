@@ -18,6 +18,7 @@ class CSendFileModel;
 class CMultiPageController;
 class CMaterialController;
 class CFrontendController;
+class CLocalModelController;
 class CPadController;
 class CShapeToolController;
 class CColorController;
@@ -77,6 +78,7 @@ public:
     CMultiPageController *getMultiPageController() const { return m_multiPageController; }
     CMaterialController *getMaterialController() const { return m_materialController; }
     CFrontendController *getFrontendController() const { return m_frontendController; }
+    CLocalModelController *getLocalModelController() const { return m_localModelController; }
     CVDPackageDownloadController *getPackageDownloadController() const { return m_packageDownloadController; }
     CPadController *getPadController() const { return m_padController; }
     CShapeToolController *getShapeToolController() const { return m_shapeToolController; }
@@ -296,6 +298,7 @@ private:
     CMultiPageController *m_multiPageController = nullptr;
     CMaterialController *m_materialController = nullptr;
     CFrontendController *m_frontendController = nullptr;
+    CLocalModelController *m_localModelController = nullptr;
     CVDPackageDownloadController *m_packageDownloadController = nullptr;
     CPadController *m_padController = nullptr;
     CShapeToolController *m_shapeToolController = nullptr;

@@ -145,6 +145,11 @@ void CVDAppSetting::loadInstallationSettings()
     m_showClassroomVersion = ini.value(QStringLiteral("ShowClassroomVersion"), false).toBool();
     m_vorezLocalCheck = ini.value(QStringLiteral("VorezLocalCheck"), false).toBool();
     m_vorezLocalVEName = ini.value(QStringLiteral("VorezLocalVEName")).toString();
+    // The local AI service's environment when none is named.
+    if (m_vorezLocalVEName.isEmpty())
+        m_vorezLocalVEName = QStringLiteral("base");
+    m_localServicePort = ini.value(QStringLiteral("LocalServicePort"), m_localServicePort).toInt();
+    m_localServiceCloudAssist = ini.value(QStringLiteral("LocalServiceCloudAssist"), false).toBool();
     ini.endGroup();
 
     m_channelCode = PlatformRegistry::value(QStringLiteral("inkvane"), QStringLiteral("SETTINGS/CHANNELCODE"),

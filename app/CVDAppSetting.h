@@ -74,7 +74,9 @@ public:
     Q_INVOKABLE QString vorezLMVEname() const { return m_vorezLocalVEName; }
     Q_INVOKABLE QString vorezLMDir() const { return m_vorezLocalModelDir; }
     Q_INVOKABLE void setVorezLocalModelDir(const QString &path);
-    Q_INVOKABLE bool isEnableVorezLM() const { return false; }
+    Q_INVOKABLE bool isEnableVorezLM() const { return m_vorezLocalCheck; }
+    int localServicePort() const { return m_localServicePort; }
+    bool isLocalServiceCloudAssist() const { return m_localServiceCloudAssist; }
     Q_INVOKABLE QString getShowStartUp() const { return m_showStartUp; }
     Q_INVOKABLE void setShowStartUp(const QString &value);
     Q_INVOKABLE QString getUpdatePrompt() const { return m_updatePrompt; }
@@ -460,6 +462,8 @@ private:
     bool m_showClassroomVersion = false;
     bool m_vorezLocalCheck = false;
     QString m_vorezLocalVEName;
+    int m_localServicePort = 13579;
+    bool m_localServiceCloudAssist = false;
 
     // Server addresses.
     QString m_backEndUrl;

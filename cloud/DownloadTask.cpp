@@ -52,8 +52,10 @@ void DownloadTask::reportError(int error, const QString &text)
         m_error(error, text, m_fileName);
 }
 
-void DownloadTask::reportProgress(qint64 received, qint64 total)
+void DownloadTask::reportProgress(qint64 received, qint64 total, qint64 held)
 {
     if (!m_stopped && m_progress)
         m_progress(received, total, m_fileName);
+    if (!m_stopped && m_heldProgress)
+        m_heldProgress(held, received, total);
 }

@@ -22,6 +22,8 @@ public:
     using FinishedCallback = std::function<void(bool, int, QString &)>;
     using ErrorCallback = std::function<void(int, const QString &, QString &)>;
     using ProgressCallback = std::function<void(qint64, qint64, QString &)>;
+    // The answer's bytes so far and its length, after the bytes the file held before it.
+    using HeldProgressCallback = std::function<void(qint64 held, qint64 received, qint64 total)>;
 
     DownloadTask();
     ~DownloadTask() override;
@@ -32,6 +34,7 @@ public:
     void setFinishedCallback(FinishedCallback callback) { m_finished = std::move(callback); }
     void setErrorCallback(ErrorCallback callback) { m_error = std::move(callback); }
     void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
+    void setHeldProgressCallback(HeldProgressCallback callback) { m_heldProgress = std::move(callback); }
     void addParams(const QVariantMap &params) { m_params.append(params); }
     QList<QVariantMap> params() const { return m_params; }
     QString fileName() const { return m_fileName; }
@@ -44,7 +47,7 @@ public:
     // Called by the transfer on the worker thread; silent once stopped.
     void reportFinished(bool success, int received);
     void reportError(int error, const QString &text);
-    void reportProgress(qint64 received, qint64 total);
+    void reportProgress(qint64 received, qint64 total, qint64 held = 0);
 
 signals:
     void taskFinished(const QString &filename);
@@ -53,6 +56,7 @@ private:
     FinishedCallback m_finished;
     ErrorCallback m_error;
     ProgressCallback m_progress;
+    HeldProgressCallback m_heldProgress;
     QUrl m_url;
     QString m_fileName;
     std::map<QString, QString> m_headers;

@@ -25,6 +25,8 @@ qint64 rangeStart(const QByteArray &contentRange)
 }
 } // namespace
 
+const QString Filedownload::WriteFailedText = QStringLiteral("the file could not be written");
+
 void Filedownload::setInactivityTimeoutForTesting(int ms)
 {
     inactivityTimeoutMs = ms > 0 ? ms : InactivityTimeoutMs;
@@ -166,6 +168,7 @@ void Filedownload::httpReadyRead()
         return;
     if (m_file->write(data) != data.size()) {
         m_failure = QNetworkReply::UnknownContentError;
+        m_writeFailed = true;
         m_reply->abort();
     }
 }
@@ -175,7 +178,7 @@ void Filedownload::networkReplyProgress(qint64 bytesRead, qint64 totalBytes)
     m_idle.start(inactivityTimeoutMs);
     m_received = static_cast<int>(bytesRead);
     if (m_task)
-        m_task->reportProgress(bytesRead, totalBytes);
+        m_task->reportProgress(bytesRead, totalBytes, m_answerChecked ? m_answerStart : m_file ? m_file->size() : 0);
 }
 
 void Filedownload::onIdle()
@@ -197,8 +200,9 @@ void Filedownload::downloadFinished()
             acceptAnswer();
     }
     if (m_failure != QNetworkReply::NoError) {
-        fail(m_failure, m_failure == QNetworkReply::TimeoutError ? QStringLiteral("inactivity time-out")
-                                                                 : QStringLiteral("unusable answer"));
+        fail(m_failure, m_writeFailed                                ? WriteFailedText
+                        : m_failure == QNetworkReply::TimeoutError ? QStringLiteral("inactivity time-out")
+                                                                   : QStringLiteral("unusable answer"));
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {

@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QTimer>
+#include <QString>
 #include <QUrl>
 
 #include <atomic>
@@ -22,6 +23,8 @@ class Filedownload : public QObject
 public:
     static constexpr int InactivityTimeoutMs = 60000;
     static constexpr int MaxRedirects = 10;
+    // The error text of a transfer whose bytes could not be written to disk.
+    static const QString WriteFailedText;
     // Tests shorten the inactivity time-out; 0 restores the default.
     static void setInactivityTimeoutForTesting(int ms);
 
@@ -68,6 +71,7 @@ private:
     int m_redirects = 0;
     bool m_answerChecked = false;
     bool m_discardBody = false;
+    bool m_writeFailed = false;
     int m_failure = QNetworkReply::NoError; // set when we end the reply ourselves
     Step m_step = Step::Done;
     qint64 m_answerStart = 0; // where the current answer's bytes begin in the file

@@ -2,6 +2,8 @@
 // requests and replies, the selected style.
 #include "CPadController.h"
 
+#include "CLocalModelController.h"
+
 #include "CAIGCController.h"
 #include "CAITaskScheduler.h"
 #include "CNetworkUtility.h"
@@ -155,9 +157,11 @@ void CPadController::onProcessTaskFromAITaskScheduler(int requestType, const QVa
     }
 }
 
-void CPadController::onProcessTaskFromAITaskSchedulerLocal(int, const QVariantMap &)
+void CPadController::onProcessTaskFromAITaskSchedulerLocal(int, const QVariantMap &requestData)
 {
-    // The local AI service takes these over when it is built.
+    // Its answer comes back through the cloud road (onReplyAIGCImgGenerateImgByTurbo).
+    if (CLocalModelController *local = CVDAppInstance::GetInstance()->getLocalModelController())
+        local->doAIGC(requestData);
 }
 
 void CPadController::relayGenerationReply(int nCode, const QVariantMap &resultMap)

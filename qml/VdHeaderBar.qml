@@ -24,6 +24,52 @@ Rectangle {
         function onMenuFileOpenDocumet(filePath) { appMainWindow.openDocument(filePath) }
     }
 
+    // The local painting control of the local-model edition.
+    readonly property var localModel: typeof localModelController !== "undefined" ? localModelController : null
+    readonly property int editPageIndex: 1
+    property bool localChecked: false
+
+    function showLocalSetup() {
+        appMainWindow.showDialog("VdOpenLocalService.qml", "", true, 0, 0, appMainWindow.width,
+                                 appMainWindow.height, true)
+    }
+    function showLocalLoading() {
+        appMainWindow.showDialog("VdAIGCLocalModelLoading.qml", "", true, 0, 0, appMainWindow.width,
+                                 appMainWindow.height, true)
+    }
+    // The editing page has come up: set up or wait for the local service.
+    function offerLocalService() {
+        if (!localModel)
+            return
+        if (!localChecked) {
+            localChecked = true
+            localModel.checkEnviroment()
+        }
+        if (!localModel.isEnviromentReady)
+            showLocalSetup()
+        else if (!localModel.modelIsReady())
+            showLocalLoading()
+    }
+    Component.onCompleted: {
+        if (appMainWindow.getPageIndex() === editPageIndex)
+            offerLocalService()
+    }
+    Connections {
+        target: appMainWindow
+        function onMainPageChanged(index) {
+            if (index === header.editPageIndex)
+                header.offerLocalService()
+        }
+    }
+    Connections {
+        target: header.localModel
+        function onIsEnviromentReadyChanged() {
+            if (header.localModel.isEnviromentReady && appMainWindow.getPageIndex() === header.editPageIndex
+                    && !header.localModel.modelIsReady())
+                header.showLocalLoading()
+        }
+    }
+
     Row {
         id: leading
         // Clear of the left tool bar's column, which the hosted bar takes from the top.
@@ -49,7 +95,7 @@ Rectangle {
             objectName: "headerDocuments"
             anchors.verticalCenter: parent.verticalCenter
             width: header.width - leading.x - x - windowButtons.width - fileCommands.width - showCommands.width
-                   - accountButton.width - Theme.px(292)
+                   - accountButton.width - (localButton.visible ? localButton.width : 0) - Theme.px(292)
             height: Theme.px(34)
             orientation: ListView.Horizontal
             spacing: Theme.px(4)
@@ -94,7 +140,7 @@ Rectangle {
     Row {
         id: fileCommands
         objectName: "headerFileMenu"
-        anchors.right: accountButton.left
+        anchors.right: localButton.visible ? localButton.left : accountButton.left
         anchors.rightMargin: Theme.px(12)
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.px(2)
@@ -183,6 +229,27 @@ Rectangle {
             tip: appTranslator.getString("IDS_EXPORT_VIDEO_ENTRY", "Export video")
             visible: appMainWindow.supportVideoExport
             onClicked: appMainWindow.setupVideoExport()
+        }
+    }
+
+    VdIconButton {
+        id: localButton
+        objectName: "headerLocalPainting"
+        visible: header.localModel !== null
+        anchors.right: accountButton.left
+        anchors.rightMargin: Theme.px(4)
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "computer"
+        text: !header.localModel ? ""
+              : header.localModel.downloadingModel
+                ? appTranslator.getString("IDS_DOWNLOADING_INSTALL_MODEL_HEADBAR", "Downloading ...")
+              : header.localModel.configingModel ? appTranslator.getString("IDS_LOCAL_INITIATING", "initiating")
+              : appTranslator.getString("IDS_LOCAL_PAINTING_MODE", "Local painting mode")
+        onClicked: {
+            if (!header.localModel.isEnviromentReady)
+                header.showLocalSetup()
+            else if (!header.loggedIn)
+                appSetting.showLoginDialog()
         }
     }
 

@@ -19,6 +19,14 @@ Row {
     VdIconButton {
         objectName: namePrefix + "Close"
         iconName: "window-close"
-        onClicked: appMainWindow.quitWindow()
+        onClicked: {
+            // Quitting mid-installation would leave a half-unpacked environment.
+            if (typeof localModelController !== "undefined" && localModelController
+                    && localModelController.configingModel)
+                appMainWindow.showDialog("VdOpenLocalService.qml", "", true, 0, 0, appMainWindow.width,
+                                         appMainWindow.height, true)
+            else
+                appMainWindow.quitWindow()
+        }
     }
 }

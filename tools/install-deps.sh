@@ -30,6 +30,8 @@ PACKAGES=(
   imagemagick
   # headless runs and the local AI service
   xvfb xauth libgl1-mesa-dri python3 fonts-dejavu-core fonts-wqy-microhei
+  # the stand-in generation step of the local AI service's tests
+  python3-numpy python3-pil
   # a person's input in the end-to-end runs (XTest) and the window manager they run under
   libxtst-dev openbox
   # reads the QR codes the tests paint back to their text

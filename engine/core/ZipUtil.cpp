@@ -11,11 +11,13 @@
 
 #include <memory>
 
+#include <sys/types.h>
+
 namespace {
 
-constexpr qint64 kMaxEntryBytes = qint64(1) << 30;
-constexpr qint64 kMaxTotalBytes = qint64(8) << 30;
 constexpr int kMaxEntries = 100000;
+// S_IXUSR of the Unix mode an archive keeps per entry.
+constexpr mode_t OwnerExecuteMode = 0100;
 
 quint16 le16(const uchar *p) { return quint16(p[0] | (p[1] << 8)); }
 quint32 le32(const uchar *p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
@@ -117,7 +119,8 @@ bool zipGetFileList(const QString &archive, QStringList &out)
     return true;
 }
 
-bool zipExtractFile(const QString &destFolder, const QString &archive, QStringList &files)
+bool zipExtractFile(const QString &destFolder, const QString &archive, QStringList &files,
+                    const ZipExtractLimits &limits)
 {
     if (destFolder.isEmpty())
         return false;
@@ -190,18 +193,20 @@ bool zipExtractFile(const QString &destFolder, const QString &archive, QStringLi
                 break;
             entryBytes += n;
             total += n;
-            if (entryBytes > kMaxEntryBytes || total > kMaxTotalBytes || out.write(chunk, n) != n) {
+            if (entryBytes > limits.entryBytes || total > limits.totalBytes || out.write(chunk, n) != n) {
                 entryOk = false;
                 break;
             }
         }
-        if (entryOk && out.commit())
+        if (entryOk && out.commit()) {
             written.append(name);
-        else {
+            if (entry->permissions() & OwnerExecuteMode)
+                QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
+        } else {
             out.cancelWriting();
             ok = false;
         }
-        if (total > kMaxTotalBytes)
+        if (total > limits.totalBytes)
             break;
     }
     if (all)

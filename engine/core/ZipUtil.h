@@ -15,7 +15,14 @@ bool zipGetFileList(const QString &archive, QStringList &out);
 // absolute, "..", symlink or otherwise escaping entry is refused as a whole (nothing is
 // written, false). Listed destination files are removed first, so a missing entry never
 // leaves an older file behind; a listed entry the archive lacks makes the answer false.
-bool zipExtractFile(const QString &destFolder, const QString &archive, QStringList &files);
+// Entries whose Unix mode lets the owner execute them stay executable for the owner; no
+// other mode bit is carried over. Touches no document: safe on a worker thread.
+struct ZipExtractLimits {
+    qint64 entryBytes = qint64(1) << 30;
+    qint64 totalBytes = qint64(8) << 30;
+};
+bool zipExtractFile(const QString &destFolder, const QString &archive, QStringList &files,
+                    const ZipExtractLimits &limits = ZipExtractLimits());
 
 // Writes a new archive holding the given entries (atomically replacing the target).
 bool zipCreate(const QString &archive, const QMap<QString, QByteArray> &entries);

@@ -1,6 +1,7 @@
 // Core family: the QML dialog host (each page in a Qt Quick view of its own over the
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
+#include "CLocalModelController.h"
 
 #include "CEvaluateController.h"
 #include "CAIGCController.h"
@@ -211,6 +212,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("colorController"), appInstance->getColorController()},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
+        {QStringLiteral("localModelController"), appInstance->getLocalModelController()},
         {QStringLiteral("communityController"), appInstance->getCommunityController()},
         {QStringLiteral("operGuideController"), appInstance->getOperGuideController()},
         {QStringLiteral("fileSystemModel"), m_fileSystemModel},

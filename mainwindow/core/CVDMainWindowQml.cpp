@@ -1,6 +1,7 @@
 // The QML host: the main view's context, the tool bar dialogs and the window's QML
 // interface (property accessors, relays and small state).
 #include "CVDMainWindow.h"
+#include "CLocalModelController.h"
 
 #include "MaterialListToolbar.h"
 #include "CPopupTool.h"
@@ -109,7 +110,7 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("operGuideController"), appInstance->getOperGuideController()},
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
-        {QStringLiteral("localModelController"), nullptr},
+        {QStringLiteral("localModelController"), appInstance->getLocalModelController()},
         {QStringLiteral("objectListModel"), m_layerController->getModel()},
         {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
         {QStringLiteral("multiPageController"), pages},

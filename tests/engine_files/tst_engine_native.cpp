@@ -14,10 +14,15 @@
 #include "TestHelpers.h"
 #include "ZipUtil.h"
 
+#include <KZip>
+
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QImageReader>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -508,6 +513,32 @@ private slots:
             QCOMPARE(m_framework->getGuidFromDocument(path, identity), QString());
             QVERIFY(identity.isEmpty());
         }
+    }
+
+    // Programs in a package stay runnable by their owner; no other mode bit is carried over.
+    void extractionKeepsOnlyOwnerExecute()
+    {
+        const QString archive = m_dir.filePath(QStringLiteral("modes.zip"));
+        {
+            KZip zip(archive);
+            QVERIFY(zip.open(QIODevice::WriteOnly));
+            QVERIFY(zip.writeFile(QStringLiteral("bin/tool"), "#!/bin/sh\n", 0100755));
+            QVERIFY(zip.writeFile(QStringLiteral("bin/setuid"), "#!/bin/sh\n", 0104777));
+            QVERIFY(zip.writeFile(QStringLiteral("data.txt"), "text", 0100666));
+            QVERIFY(zip.close());
+        }
+        const QString folder = m_dir.filePath(QStringLiteral("modes"));
+        QStringList written;
+        QVERIFY(zipExtractFile(folder, archive, written));
+        QCOMPARE(written.size(), 3);
+        const auto mode = [&](const char *name) { return QFileInfo(folder + QLatin1Char('/') + name).permissions(); };
+        QVERIFY(mode("bin/tool") & QFileDevice::ExeOwner);
+        QVERIFY(mode("bin/setuid") & QFileDevice::ExeOwner);
+        QVERIFY(!(mode("bin/setuid") & (QFileDevice::ExeOther | QFileDevice::WriteOther)));
+        QVERIFY(!(mode("data.txt") & (QFileDevice::ExeOwner | QFileDevice::WriteOther)));
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(folder + QStringLiteral("/bin/setuid")).constData(), &info), 0);
+        QCOMPARE(info.st_mode & (S_ISUID | S_ISGID), mode_t(0));
     }
 
     void readsDespiteHostileValues()

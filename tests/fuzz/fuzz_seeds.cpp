@@ -318,6 +318,9 @@ void pictureAndBatchFiles()
          QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"image", QString::fromLatin1(encodePng(picture).toBase64())}}}})
              .toJson());
     seed(QStringLiteral("cloud_replies"), R"({"code":12,"result":"expired"})");
+    // The local AI service's lines; the first byte sets the read size.
+    seed(QStringLiteral("local_service_lines"), "\x05{\"response\":\"init\"}\n{\"response\":\"process\"}\n");
+    seed(QStringLiteral("local_service_lines"), "\x01{\"respo\nnse\":1}\n[]\n");
     {
         // The frames of the phone transfer, read whole and in reads of 17 bytes.
         CIMClient book;
