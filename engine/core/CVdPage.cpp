@@ -504,17 +504,18 @@ void CVdPage::runPlacement(QList<Placement> placements, int commandId, const QSt
 
 // Selection
 
-void CVdPage::notifySelection()
+void CVdPage::notifySelection() { notifySelection(QSet<CVDRootObject *>(m_selection.cbegin(), m_selection.cend())); }
+
+void CVdPage::notifySelection(const QSet<CVDRootObject *> &now)
 {
     // Only the objects whose state changed are touched: a report costs the selection, not the page.
-    const QSet<CVDRootObject *> now(m_selection.cbegin(), m_selection.cend());
     for (CVDRootObject *obj : qAsConst(m_flagged)) {
         ++m_work.selectionFlags;
         if (!now.contains(obj))
             if (CBaseObject *base = CBaseObject::fromRoot(obj))
                 base->setSelectedFlag(false);
     }
-    for (CVDRootObject *obj : now) {
+    for (CVDRootObject *obj : qAsConst(m_selection)) {
         ++m_work.selectionFlags;
         if (CBaseObject *base = CBaseObject::fromRoot(obj))
             base->setSelectedFlag(true);
@@ -577,8 +578,10 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
     CEngineCallLog::record(kIface, "setSelection", objs.size());
     QList<CVDRootObject *> kept;
     QSet<CVDRootObject *> seen;
+    kept.reserve(objs.size());
+    seen.reserve(objs.size());
     for (CVDRootObject *obj : objs) {
-        if (contains(obj) && !seen.contains(obj)) {
+        if (!seen.contains(obj) && contains(obj)) {
             seen.insert(obj);
             kept.append(obj);
         }
@@ -588,7 +591,7 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
             if (CBaseObject *base = CBaseObject::fromRoot(left))
                 base->setShowHandles(nullptr, true, false);
     m_selection = kept;
-    notifySelection();
+    notifySelection(seen);
 }
 
 void CVdPage::setActiveObject(CVDRootObject *obj)
