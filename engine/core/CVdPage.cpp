@@ -132,6 +132,8 @@ public:
     {
         QList<CVdPage::Placement> out;
         QSet<CVDRootObject *> seen;
+        out.reserve(m_touched.size());
+        seen.reserve(m_touched.size());
         for (CVDRootObject *obj : qAsConst(m_touched)) {
             if (seen.contains(obj))
                 continue;
@@ -334,7 +336,10 @@ void CVdPage::detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving)
             many[container].insert(l.first);
         } else if (one.contains(container)) {
             QList<CVDRootObject *> *list = listOf(container);
-            many[container] = {list->at(one.take(container)), l.first};
+            QSet<CVDRootObject *> &gone = many[container];
+            gone.reserve(leaving.size());
+            gone.insert(list->at(one.take(container)));
+            gone.insert(l.first);
         } else {
             one.insert(container, l.second.index);
         }
@@ -382,6 +387,7 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
             *it = std::min(*it, index);
     };
     QSet<CVDRootObject *> moving;
+    moving.reserve(placements.size());
     for (const Placement &p : placements)
         moving.insert(p.obj);
     // Places are read before anything moves, while the z-values still name them.
@@ -757,6 +763,8 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
     const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
     QList<CVDRootObject *> targets;
     QSet<CVDRootObject *> taken;
+    targets.reserve(objs.size());
+    taken.reserve(objs.size());
     for (CVDRootObject *obj : objs) {
         if (taken.contains(obj) || !contains(obj) || insideAnotherOf(given, obj))
             continue;
