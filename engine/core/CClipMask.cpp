@@ -6,6 +6,7 @@
 #include "CEffectLayerParams.h"
 #include "CLayerMask.h"
 #include "CVDRootObject.h"
+#include "CVdPage.h"
 #include "EngineCodes.h"
 #include "IVdPage.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
@@ -18,14 +19,33 @@ namespace {
 
 const QString kClipKey = QStringLiteral("clipmask_enable");
 
-QList<CVDRootObject *> containerOf(CVDRootObject *obj)
+// The list obj lies in and its place there (-1 when it is not in it). The page finds the
+// place from the object's z-value: a search through the list on every add, load or paint
+// would cost the whole page each time.
+QList<CVDRootObject *> containerOf(CVDRootObject *obj, int *index)
 {
+    *index = -1;
     if (!obj)
         return {};
-    if (CVDRootObject *parent = obj->parentObject())
-        return parent->getChildObjects(3);
-    IVdPage *page = obj->GetPage();
-    return page ? page->getObjects() : QList<CVDRootObject *>();
+    CVDRootObject *parent = obj->parentObject();
+    if (auto *page = dynamic_cast<CVdPage *>(obj->GetPage())) {
+        const CVdPage::Location loc = page->locationOf(obj);
+        if (loc.inTree) {
+            *index = loc.index;
+            return loc.container ? loc.container->getChildObjects(3) : page->getObjects();
+        }
+        // Not placed yet (still loading, or removed).
+        if (!parent)
+            return page->getObjects();
+    }
+    // Members of objects that are not groups are not the page's to place.
+    QList<CVDRootObject *> list;
+    if (parent)
+        list = parent->getChildObjects(3);
+    else if (IVdPage *page = obj->GetPage())
+        list = page->getObjects();
+    *index = list.indexOf(obj);
+    return list;
 }
 
 // A base draws for its clipped objects, a clipped object through its base: both need the
@@ -111,8 +131,9 @@ CVDRootObject *baseOf(CVDRootObject *obj)
 {
     if (!isClipped(obj))
         return nullptr;
-    const QList<CVDRootObject *> list = containerOf(obj);
-    for (int i = list.indexOf(obj) - 1; i >= 0; --i)
+    int index = -1;
+    const QList<CVDRootObject *> list = containerOf(obj, &index);
+    for (int i = index - 1; i >= 0; --i)
         if (!isClipped(list.at(i)))
             return list.at(i);
     return nullptr;
@@ -123,8 +144,8 @@ QList<CVDRootObject *> clippedAbove(CVDRootObject *base)
     QList<CVDRootObject *> out;
     if (!base || isClipped(base))
         return out;
-    const QList<CVDRootObject *> list = containerOf(base);
-    const int index = list.indexOf(base);
+    int index = -1;
+    const QList<CVDRootObject *> list = containerOf(base, &index);
     if (index < 0)
         return out;
     for (int i = index + 1; i < list.size() && isClipped(list.at(i)); ++i)
@@ -166,8 +187,9 @@ int refreshAt(const QList<CVDRootObject *> &list, int index, bool withMembers)
 
 void refreshAround(CVDRootObject *obj)
 {
-    const QList<CVDRootObject *> list = containerOf(obj);
-    refreshAt(list, list.indexOf(obj), false);
+    int index = -1;
+    const QList<CVDRootObject *> list = containerOf(obj, &index);
+    refreshAt(list, index, false);
 }
 
 } // namespace CClipMask

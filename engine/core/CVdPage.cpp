@@ -132,6 +132,8 @@ public:
     {
         QList<CVdPage::Placement> out;
         QSet<CVDRootObject *> seen;
+        out.reserve(m_touched.size());
+        seen.reserve(m_touched.size());
         for (CVDRootObject *obj : qAsConst(m_touched)) {
             if (seen.contains(obj))
                 continue;
@@ -342,7 +344,10 @@ void CVdPage::detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving)
             many[container].insert(l.first);
         } else if (one.contains(container)) {
             QList<CVDRootObject *> *list = listOf(container);
-            many[container] = {list->at(one.take(container)), l.first};
+            QSet<CVDRootObject *> &gone = many[container];
+            gone.reserve(leaving.size());
+            gone.insert(list->at(one.take(container)));
+            gone.insert(l.first);
         } else {
             one.insert(container, l.second.index);
         }
@@ -390,6 +395,7 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
             *it = std::min(*it, index);
     };
     QSet<CVDRootObject *> moving;
+    moving.reserve(placements.size());
     for (const Placement &p : placements)
         moving.insert(p.obj);
     // Places are read before anything moves, while the z-values still name them.
@@ -512,17 +518,18 @@ void CVdPage::runPlacement(QList<Placement> placements, int commandId, const QSt
 
 // Selection
 
-void CVdPage::notifySelection()
+void CVdPage::notifySelection() { notifySelection(QSet<CVDRootObject *>(m_selection.cbegin(), m_selection.cend())); }
+
+void CVdPage::notifySelection(const QSet<CVDRootObject *> &now)
 {
     // Only the objects whose state changed are touched: a report costs the selection, not the page.
-    const QSet<CVDRootObject *> now(m_selection.cbegin(), m_selection.cend());
     for (CVDRootObject *obj : qAsConst(m_flagged)) {
         ++m_work.selectionFlags;
         if (!now.contains(obj))
             if (CBaseObject *base = CBaseObject::fromRoot(obj))
                 base->setSelectedFlag(false);
     }
-    for (CVDRootObject *obj : now) {
+    for (CVDRootObject *obj : qAsConst(m_selection)) {
         ++m_work.selectionFlags;
         if (CBaseObject *base = CBaseObject::fromRoot(obj))
             base->setSelectedFlag(true);
@@ -587,8 +594,10 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
     CEngineCallLog::record(kIface, "setSelection", objs.size());
     QList<CVDRootObject *> kept;
     QSet<CVDRootObject *> seen;
+    kept.reserve(objs.size());
+    seen.reserve(objs.size());
     for (CVDRootObject *obj : objs) {
-        if (contains(obj) && !seen.contains(obj)) {
+        if (!seen.contains(obj) && contains(obj)) {
             seen.insert(obj);
             kept.append(obj);
         }
@@ -598,7 +607,7 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
             if (CBaseObject *base = CBaseObject::fromRoot(left))
                 base->setShowHandles(nullptr, true, false);
     m_selection = kept;
-    notifySelection();
+    notifySelection(seen);
 }
 
 void CVdPage::setActiveObject(CVDRootObject *obj)
@@ -764,6 +773,8 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
     const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
     QList<CVDRootObject *> targets;
     QSet<CVDRootObject *> taken;
+    targets.reserve(objs.size());
+    taken.reserve(objs.size());
     for (CVDRootObject *obj : objs) {
         if (taken.contains(obj) || !contains(obj) || insideAnotherOf(given, obj))
             continue;

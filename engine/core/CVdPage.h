@@ -188,6 +188,8 @@ private:
     void runPlacement(QList<Placement> placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
                       const QList<CVDRootObject *> &ownedIfDone, const QList<CVDRootObject *> &ownedIfUndone);
     void notifySelection();
+    // now: the objects of m_selection, already hashed.
+    void notifySelection(const QSet<CVDRootObject *> &now);
 
     IDocument *m_document = nullptr;
     std::unique_ptr<QGraphicsScene> m_scene;

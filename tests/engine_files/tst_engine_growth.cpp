@@ -3,6 +3,7 @@
 // everything at once each stay within linear growth from 2,000 to 16,000 objects.
 #include "FilesTestSupport.h"
 
+#include "CClipMask.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "IVdPage.h"
@@ -61,9 +62,14 @@ private:
     CVdPage::WorkCounters fill(const QString &how, int count)
     {
         page()->resetWorkCounters();
-        if (how == QLatin1String("add") || how == QLatin1String("add with undo")) {
-            for (int i = 0; i < count; ++i)
-                m_page->addObject(image(i), spot(i), false, how == QLatin1String("add with undo"));
+        if (how.startsWith(QLatin1String("add"))) {
+            for (int i = 0; i < count; ++i) {
+                CVDRootObject *obj = image(i);
+                // Every second one clipped to the one below: each add looks up roles around its place.
+                if (how == QLatin1String("add clipped") && i % 2 == 1)
+                    obj->setOtherParams(QStringLiteral("clipmask_enable"), true);
+                m_page->addObject(obj, spot(i), false, how == QLatin1String("add with undo"));
+            }
             return page()->workCounters();
         }
         if (how == QLatin1String("insert")) {
@@ -111,7 +117,8 @@ private slots:
     void addsGrowLinearly_data()
     {
         QTest::addColumn<QString>("how");
-        for (const char *how : {"add", "add with undo", "insert", "copy page", "load", "delete", "delete undone"})
+        for (const char *how :
+             {"add", "add with undo", "add clipped", "insert", "copy page", "load", "delete", "delete undone"})
             QTest::newRow(how) << QString::fromLatin1(how);
     }
 
@@ -182,6 +189,40 @@ private slots:
             QVERIFY2(zValuesFollowPlaces(m_page->getObjects(), &where),
                      qPrintable(QStringLiteral("step %1: %2").arg(step).arg(where)));
         }
+    }
+
+    // Clipping roles are found from the page's places: at the top level, inside a group, for
+    // an object whose z-value was set from elsewhere, and for one not on the page.
+    void clipRolesFindTheirPlaces()
+    {
+        QList<CVDRootObject *> objs;
+        for (int i = 0; i < 5; ++i) {
+            objs.append(image(i));
+            if (i == 1 || i == 2 || i == 4)
+                objs.last()->setOtherParams(QStringLiteral("clipmask_enable"), true);
+            m_page->addObject(objs.last(), spot(i), false, false);
+        }
+        QCOMPARE(CClipMask::clippedAbove(objs.at(0)), (QList<CVDRootObject *>{objs.at(1), objs.at(2)}));
+        QCOMPARE(CClipMask::baseOf(objs.at(2)), objs.at(0));
+        QCOMPARE(CClipMask::baseOf(objs.at(4)), objs.at(3));
+        QCOMPARE(CClipMask::clippedAbove(objs.at(3)), QList<CVDRootObject *>{objs.at(4)});
+
+        objs.at(0)->setZorder(500.0, 0, false);
+        QCOMPARE(CClipMask::clippedAbove(objs.at(0)), (QList<CVDRootObject *>{objs.at(1), objs.at(2)}));
+        QCOMPARE(CClipMask::baseOf(objs.at(1)), objs.at(0));
+
+        QVERIFY(m_page->groupObjects({objs.at(3), objs.at(4)}));
+        QCOMPARE(CClipMask::baseOf(objs.at(4)), objs.at(3));
+        QCOMPARE(CClipMask::clippedAbove(objs.at(3)), QList<CVDRootObject *>{objs.at(4)});
+
+        CVDRootObject *loose = image(9);
+        QVERIFY(CClipMask::clippedAbove(loose).isEmpty());
+        loose->setOtherParams(QStringLiteral("clipmask_enable"), true);
+        QCOMPARE(CClipMask::baseOf(loose), nullptr);
+        delete loose;
+        QVERIFY(m_page->deleteObject(objs.at(2), true));
+        QCOMPARE(CClipMask::baseOf(objs.at(2)), nullptr);
+        QCOMPARE(CClipMask::clippedAbove(objs.at(0)), QList<CVDRootObject *>{objs.at(1)});
     }
 
     void selectionReportsGrowLinearly()
