@@ -51,7 +51,7 @@ int runOnce(const QByteArray &name, const QString &in, const QString &out)
     QImage image(in);
     if (image.isNull())
         return 1;
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    image.convertTo(QImage::Format_ARGB32); // in place: no second picture
     const CImageEffect effect = CImageEffect::fromCommand(blockFor(name));
     if (!effect.run(image, nullptr))
         return 1;

@@ -137,10 +137,12 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
         painter->setOpacity(1.0);
         Fx::blendKernel(mixed, faded, blend.kernel);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
-        painter->drawImage(area.topLeft(), mixed);
+        if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), mixed.size()), mixed))
+            painter->drawImage(area.topLeft(), mixed);
     } else {
         painter->setCompositionMode(blend.mode);
-        painter->drawImage(area.topLeft(), layer);
+        if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), layer.size()), layer))
+            painter->drawImage(area.topLeft(), layer);
     }
     painter->restore();
 }

@@ -8,24 +8,41 @@
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 
+#include "fx/FxBands.h"
+#include "fx/FxBlend.h"
+
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 const QString kParamsKey = QStringLiteral("effectlayer_params");
 
-bool everyPixelOpaque(const QImage &premultiplied)
+bool everyPixelOpaque(const QImage &image)
 {
-    const int width = premultiplied.width();
-    for (int y = 0; y < premultiplied.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+    const int width = image.width();
+    std::atomic<bool> opaque{true};
+    Fx::forRows(image.height(), nullptr, [&](int y) {
+        if (!opaque.load(std::memory_order_relaxed))
+            return;
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        // All alphas together: one pass the compiler vectorises.
+        QRgb all = 0xff000000u;
         for (int x = 0; x < width; ++x)
-            if (qAlpha(row[x]) != 255)
-                return false;
-    }
-    return true;
+            all &= row[x];
+        if (qAlpha(all) != 255)
+            opaque.store(false, std::memory_order_relaxed);
+    });
+    return opaque.load();
+}
+
+// The whole picture at a page place, in bands where the painter allows.
+void drawWhole(QPainter *painter, const QPoint &at, const QImage &image)
+{
+    if (!Fx::drawImageInBands(painter, QRectF(at, image.size()), image))
+        painter->drawImage(at, image);
 }
 
 } // namespace
@@ -122,7 +139,11 @@ void CEffectLayerObject::refresh()
         adjusted.convertTo(QImage::Format_ARGB32);
     if (!CEffectLayerAdjuster::apply(json, adjusted))
         return;
-    adjusted.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Most kinds keep an opaque picture opaque: then it is premultiplied as it is.
+    if (opaque && everyPixelOpaque(adjusted))
+        adjusted.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+        adjusted.convertTo(QImage::Format_ARGB32_Premultiplied);
     m_below = composite;
     m_adjusted = adjusted;
 }
@@ -195,9 +216,9 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
         if (onPicture && CLayerMask::needsCompositing(this)) {
             QImage masked = m_adjusted.copy();
             CLayerMask::apply(this, masked, QTransform::fromTranslate(-area.x(), -area.y()));
-            painter->drawImage(area.topLeft(), masked);
+            drawWhole(painter, area.topLeft(), masked);
         } else {
-            painter->drawImage(area.topLeft(), m_adjusted);
+            drawWhole(painter, area.topLeft(), m_adjusted);
         }
     } else if (onPicture) {
         replaceBelow(painter, area);

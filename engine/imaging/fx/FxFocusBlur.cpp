@@ -60,6 +60,47 @@ QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bo
     return out;
 }
 
+// reduced enlarged to size by a smooth painter (as scaled() enlarges), over the rows
+// wanted(y) names, in bands of fixed rows on the global pool: a level worked out whole
+// and one worked out on its used rows give the same pixels.
+template <typename Wanted>
+QImage enlarged(const QImage &reduced, const QSize &size, const Wanted &wanted)
+{
+    constexpr int kBandRows = 32;
+    QImage out(size, QImage::Format_ARGB32_Premultiplied); // rows nobody wants stay unread
+    if (out.isNull())
+        return out;
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const int h = size.height();
+    const QTransform scale = QTransform::fromScale(double(size.width()) / reduced.width(),
+                                                   double(h) / reduced.height());
+    std::vector<int> starts;
+    for (int y = 0; y < h; y += kBandRows)
+        starts.push_back(y);
+    QtConcurrent::blockingMap(starts, [&](int top) {
+        const int end = std::min(top + kBandRows, h);
+        QImage rows(bits + stride * top, size.width(), end - top, stride, out.format());
+        QPainter painter(&rows);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(scale * QTransform::fromTranslate(0, -top));
+        for (int y = top; y < end;) {
+            if (!wanted(y)) {
+                ++y;
+                continue;
+            }
+            int last = y;
+            while (last + 1 < end && wanted(last + 1))
+                ++last;
+            painter.setClipRect(painter.transform().inverted().mapRect(QRectF(0, y - top, size.width(), last - y + 1)));
+            painter.drawImage(QPointF(0, 0), reduced);
+            y = last + 1;
+        }
+    });
+    return out;
+}
+
 // premultiplied in, premultiplied out: the levels are blended as they are.
 QImage blurredLevel(const QImage &premultiplied, int radius, const RowLevels *uses, int level)
 {
@@ -94,29 +135,7 @@ QImage blurredLevel(const QImage &premultiplied, int radius, const RowLevels *us
         reduced = blurredRows(reduced, kDirectRadius, rowsOf(reduced.height()));
     else
         boxBlurImage(reduced, kDirectRadius);
-    if (!uses)
-        return reduced.scaled(premultiplied.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Enlarged as scaled() enlarges (a smooth painter), only over the rows that use it.
-    QImage out(premultiplied.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&out);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(QTransform::fromScale(double(out.width()) / reduced.width(),
-                                               double(out.height()) / reduced.height()));
-    for (int y = 0; y < h;) {
-        if (!(*uses)[size_t(y)][size_t(level)]) {
-            ++y;
-            continue;
-        }
-        int last = y;
-        while (last + 1 < h && (*uses)[size_t(last + 1)][size_t(level)])
-            ++last;
-        painter.setClipRect(painter.transform().inverted().mapRect(QRectF(0, y, out.width(), last - y + 1)));
-        painter.drawImage(QPointF(0, 0), reduced);
-        y = last + 1;
-    }
-    return out;
+    return enlarged(reduced, premultiplied.size(), [&](int y) { return !uses || (*uses)[size_t(y)][size_t(level)]; });
 }
 
 bool computeLevels(const QImage &premultiplied, int top, FocusLevelImages &out, const StopFlag *stop,
@@ -214,7 +233,7 @@ double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
     const double dy = std::abs(dx0 * o.sinA + dy0 * o.cosA) * o.invB;
     double d = 0;
     switch (r.shape) {
-    case FocusRegion::Circle: d = std::hypot(dx, dy); break;
+    case FocusRegion::Circle: d = std::sqrt(dx * dx + dy * dy); break; // no overflow at these sizes
     case FocusRegion::Square: d = std::max(dx, dy); break;
     case FocusRegion::Diamond: d = dx + dy; break;
     case FocusRegion::HorizontalBand: d = dy; break;
@@ -259,7 +278,8 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
         quint16 *row = steps.data() + size_t(y) * size_t(w);
         int lowest = kTopStep, highest = 0;
         for (int x = 0; x < w; ++x) {
-            const int step = std::clamp(int(std::lround(amountOf(region, outline, x + 0.5, y + 0.5) * kTopStep)), 0,
+            // The amount is never negative: adding a half rounds it.
+            const int step = std::clamp(int(amountOf(region, outline, x + 0.5, y + 0.5) * kTopStep + 0.5), 0,
                                         kTopStep);
             row[x] = quint16(step);
             lowest = std::min(lowest, step);
