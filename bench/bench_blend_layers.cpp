@@ -8,6 +8,8 @@
 #include "BenchSupport.h"
 
 #include "CEffectLayerParams.h"
+#include "ImageUtil.h"
+#include "LargeImage.h"
 
 #include <QApplication>
 #include <QFuture>
@@ -21,14 +23,11 @@ const QSize kPage(4000, 3000);
 constexpr int kEffectLayerType = 8;
 const QString kChildSwitch = QStringLiteral("--render");
 
-// PPM reads as opaque RGB32, which is already premultiplied ARGB: no conversion pass.
+// Through the engine's picture road; opaque RGB32 from PPM is already premultiplied ARGB.
 QImage readOpaque(const QString &path)
 {
-    QImage image(path);
-    if (image.format() == QImage::Format_RGB32)
-        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    else
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QImage image = readImageBounded(path);
+    convertOpaqueAware(image, QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 
@@ -56,9 +55,9 @@ int render(const QStringList &args)
                               QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
         engine.page->addObject(layer, QPointF(0, 0), false, false);
     }
-    // RGB32 is the form the PPM writer takes as it is; the conversion works in place.
+    // RGB32 is the form the PPM writer takes as it is.
     QImage out = engine.page->renderPageImage(false, false);
-    out.convertTo(QImage::Format_RGB32);
+    convertOpaqueAware(out, QImage::Format_RGB32);
     return out.save(args.at(3), "PPM") ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "IVdPage.h"
+#include "LargeImage.h"
 #include "QImageEx.h"
 #include "fx/FxBlend.h"
 
@@ -248,7 +249,7 @@ QImage newCanvas(const QSize &size, const QColor &bg)
 {
     if (!QImageEx::sizeAllowed(size))
         return QImage();
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    QImage out = newLargeImage(size, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
     out.fill(bg.isValid() ? bg : QColor(Qt::transparent));

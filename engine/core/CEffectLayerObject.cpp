@@ -5,38 +5,19 @@
 #include "CEffectLayerParams.h"
 #include "CRenderGeneration.h"
 #include "IVdPage.h"
+#include "LargeImage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 
-#include "fx/FxBands.h"
 #include "fx/FxBlend.h"
 
 #include <QPainter>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
 const QString kParamsKey = QStringLiteral("effectlayer_params");
-
-bool everyPixelOpaque(const QImage &image)
-{
-    const int width = image.width();
-    std::atomic<bool> opaque{true};
-    Fx::forRows(image.height(), nullptr, [&](int y) {
-        if (!opaque.load(std::memory_order_relaxed))
-            return;
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        // All alphas together: one pass the compiler vectorises.
-        QRgb all = 0xff000000u;
-        for (int x = 0; x < width; ++x)
-            all &= row[x];
-        if (qAlpha(all) != 255)
-            opaque.store(false, std::memory_order_relaxed);
-    });
-    return opaque.load();
-}
 
 // The whole picture at a page place, in bands where the painter allows.
 void drawWhole(QPainter *painter, const QPoint &at, const QImage &image)
@@ -102,7 +83,7 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
     const QRect area = pageRect().toAlignedRect();
     if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
         return QImage();
-    QImage composite(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage composite = newLargeImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (composite.isNull())
         return composite;
     composite.fill(Qt::transparent);
@@ -140,10 +121,7 @@ void CEffectLayerObject::refresh()
     if (!CEffectLayerAdjuster::apply(json, adjusted))
         return;
     // Most kinds keep an opaque picture opaque: then it is premultiplied as it is.
-    if (opaque && everyPixelOpaque(adjusted))
-        adjusted.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    else
-        adjusted.convertTo(QImage::Format_ARGB32_Premultiplied);
+    convertOpaqueAware(adjusted, QImage::Format_ARGB32_Premultiplied);
     m_below = composite;
     m_adjusted = adjusted;
 }

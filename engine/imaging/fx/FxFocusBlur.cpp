@@ -2,6 +2,7 @@
 
 #include "FxBands.h"
 #include "ImageBlur.h"
+#include "LargeImage.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -40,7 +41,7 @@ QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bo
     const int h = premultiplied.height(), w = premultiplied.width();
     // Three box passes of (radius + 2) / 3 reach no further than radius + 2 rows.
     const int margin = radius + 3;
-    QImage out(premultiplied.size(), premultiplied.format()); // rows nobody uses stay unread
+    QImage out = newLargeImage(premultiplied.size(), premultiplied.format()); // rows nobody uses stay unread
     for (int y = 0; y < h;) {
         if (!used[size_t(y)]) {
             ++y;
@@ -67,7 +68,7 @@ template <typename Wanted>
 QImage enlarged(const QImage &reduced, const QSize &size, const Wanted &wanted)
 {
     constexpr int kBandRows = 32;
-    QImage out(size, QImage::Format_ARGB32_Premultiplied); // rows nobody wants stay unread
+    QImage out = newLargeImage(size, QImage::Format_ARGB32_Premultiplied); // rows nobody wants stay unread
     if (out.isNull())
         return out;
     uchar *bits = out.bits();
@@ -267,7 +268,12 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
     if (top == 0)
         return true;
     // One premultiplied copy feeds every level; pixels that stay sharp come from the picture.
-    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture is premultiplied as it is: its own bytes, read only, serve.
+    const QImage premultiplied =
+        everyPixelOpaque(image)
+            ? QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                     QImage::Format_ARGB32_Premultiplied)
+            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Where each pixel sits between the levels, in 1/256 of a level, worked out once.
     const Outline outline = outlineOf(region, image.width(), image.height());
     const int w = image.width(), h = image.height();
@@ -297,7 +303,9 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
                 : computeLevels(premultiplied, top, blurred, stop, &uses)))
         return false;
     const QImage *levels[kLevels + 1] = {&premultiplied, &blurred[0], &blurred[1], &blurred[2], &blurred[3]};
-    QImage out(image.size(), QImage::Format_ARGB32);
+    QImage out = newLargeImage(image.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return false;
     const bool done = forRows(h, stop, [&](int y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         const QRgb *sharp = reinterpret_cast<const QRgb *>(image.constScanLine(y));
