@@ -109,8 +109,10 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
 bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &image)
 {
     QPaintDevice *device = painter ? painter->device() : nullptr;
-    if (!device || device->devType() != QInternal::Image || !painter->paintEngine()
-        || painter->paintEngine()->type() != QPaintEngine::Raster || image.isNull()
+    QPaintEngine *engine = painter ? painter->paintEngine() : nullptr;
+    // A redirected painter paints elsewhere than its device says.
+    if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster
+        || engine->paintDevice() != device || image.isNull()
         || qint64(image.width()) * image.height() < kBandedPixels || target.size() != QSizeF(image.size()))
         return false;
     const QTransform toDevice = painter->combinedTransform();
@@ -132,7 +134,8 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
     const QPoint imageOrigin = origin.toPoint();
     const QPainter::CompositionMode mode = painter->compositionMode();
     const double opacity = painter->opacity();
-    uchar *bits = canvas->bits();
+    // The buffer the painter's engine paints into, shared or not: never a detached copy.
+    uchar *bits = const_cast<uchar *>(canvas->constBits());
     const qsizetype stride = canvas->bytesPerLine();
     std::vector<int> starts;
     for (int y = area.top(); y <= area.bottom(); y += kRowsPerBand)

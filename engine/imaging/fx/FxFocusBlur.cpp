@@ -25,6 +25,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Blend weights between two levels, in 1/256.
 constexpr int kWeightShift = 8;
 constexpr int kWeightOne = 1 << kWeightShift;
+// The sharpest-to-most-blurred range of a pixel's blend step.
+constexpr int kTopStep = kLevels * kWeightOne;
 
 double finiteIn(double v, double lo, double hi, double fallback)
 {
@@ -227,19 +229,24 @@ Outline outlineOf(const FocusRegion &r, double width, double height)
             r.x * width, r.y * height};
 }
 
-double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
+// amountOf for one shape, inlined into the per-pixel loop.
+template <int Shape>
+inline double amountFor(const FocusRegion &r, const Outline &o, double px, double py)
 {
     const double dx0 = px - o.cx, dy0 = py - o.cy;
     const double dx = std::abs(dx0 * o.cosA - dy0 * o.sinA) * o.invA;
     const double dy = std::abs(dx0 * o.sinA + dy0 * o.cosA) * o.invB;
     double d = 0;
-    switch (r.shape) {
-    case FocusRegion::Circle: d = std::sqrt(dx * dx + dy * dy); break; // no overflow at these sizes
-    case FocusRegion::Square: d = std::max(dx, dy); break;
-    case FocusRegion::Diamond: d = dx + dy; break;
-    case FocusRegion::HorizontalBand: d = dy; break;
-    default: d = dx; break;
-    }
+    if constexpr (Shape == FocusRegion::Circle)
+        d = std::sqrt(dx * dx + dy * dy); // no overflow at these sizes
+    else if constexpr (Shape == FocusRegion::Square)
+        d = std::max(dx, dy);
+    else if constexpr (Shape == FocusRegion::Diamond)
+        d = dx + dy;
+    else if constexpr (Shape == FocusRegion::HorizontalBand)
+        d = dy;
+    else
+        d = dx;
     if (d <= r.softness)
         return 0.0;
     if (d >= 1.0 || r.softness >= 1.0)
@@ -248,6 +255,30 @@ double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
     const double m = std::clamp(r.midpoint, 0.01, 0.99);
     const double v = u < m ? 0.5 * u / m : 0.5 + 0.5 * (u - m) / (1 - m);
     return v * v * (3 - 2 * v);
+}
+
+double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
+{
+    switch (r.shape) {
+    case FocusRegion::Circle: return amountFor<FocusRegion::Circle>(r, o, px, py);
+    case FocusRegion::Square: return amountFor<FocusRegion::Square>(r, o, px, py);
+    case FocusRegion::Diamond: return amountFor<FocusRegion::Diamond>(r, o, px, py);
+    case FocusRegion::HorizontalBand: return amountFor<FocusRegion::HorizontalBand>(r, o, px, py);
+    default: return amountFor<FocusRegion::VerticalBand>(r, o, px, py);
+    }
+}
+
+// One row of blend steps (amount × kTopStep, rounded); lowest and highest step seen.
+template <int Shape>
+void stepRow(const FocusRegion &r, const Outline &o, int y, int width, quint16 *row, int &lowest, int &highest)
+{
+    for (int x = 0; x < width; ++x) {
+        // The amount is never negative: adding a half rounds it.
+        const int step = std::clamp(int(amountFor<Shape>(r, o, x + 0.5, y + 0.5) * kTopStep + 0.5), 0, kTopStep);
+        row[x] = quint16(step);
+        lowest = std::min(lowest, step);
+        highest = std::max(highest, step);
+    }
 }
 
 } // namespace
@@ -277,19 +308,19 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
     // Where each pixel sits between the levels, in 1/256 of a level, worked out once.
     const Outline outline = outlineOf(region, image.width(), image.height());
     const int w = image.width(), h = image.height();
-    constexpr int kTopStep = kLevels * kWeightOne;
     std::vector<quint16> steps(size_t(w) * size_t(h));
     RowLevels uses(static_cast<size_t>(h));
     const bool mapped = forRows(h, stop, [&](int y) {
         quint16 *row = steps.data() + size_t(y) * size_t(w);
         int lowest = kTopStep, highest = 0;
-        for (int x = 0; x < w; ++x) {
-            // The amount is never negative: adding a half rounds it.
-            const int step = std::clamp(int(amountOf(region, outline, x + 0.5, y + 0.5) * kTopStep + 0.5), 0,
-                                        kTopStep);
-            row[x] = quint16(step);
-            lowest = std::min(lowest, step);
-            highest = std::max(highest, step);
+        switch (region.shape) {
+        case FocusRegion::Circle: stepRow<FocusRegion::Circle>(region, outline, y, w, row, lowest, highest); break;
+        case FocusRegion::Square: stepRow<FocusRegion::Square>(region, outline, y, w, row, lowest, highest); break;
+        case FocusRegion::Diamond: stepRow<FocusRegion::Diamond>(region, outline, y, w, row, lowest, highest); break;
+        case FocusRegion::HorizontalBand:
+            stepRow<FocusRegion::HorizontalBand>(region, outline, y, w, row, lowest, highest);
+            break;
+        default: stepRow<FocusRegion::VerticalBand>(region, outline, y, w, row, lowest, highest); break;
         }
         for (int k = 1; k <= kLevels; ++k)
             uses[size_t(y)][size_t(k - 1)] = highest > (k - 1) * kWeightOne && lowest < (k + 1) * kWeightOne;
