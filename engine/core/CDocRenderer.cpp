@@ -252,7 +252,10 @@ QImage newCanvas(const QSize &size, const QColor &bg)
     QImage out = newLargeImage(size, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
-    out.fill(bg.isValid() ? bg : QColor(Qt::transparent));
+    if (bg.isValid() && bg.alpha() != 0)
+        out.fill(bg);
+    else
+        clearPixels(out);
     return out;
 }
 

@@ -86,7 +86,7 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
     QImage composite = newLargeImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (composite.isNull())
         return composite;
-    composite.fill(Qt::transparent);
+    clearPixels(composite);
     QPainter painter(&composite);
     painter.translate(-area.topLeft());
     CDocRenderer::drawObjects(below, &painter, painter.worldTransform());

@@ -3,6 +3,7 @@
 #include "fx/FxBands.h"
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -77,4 +78,10 @@ void convertOpaqueAware(QImage &image, QImage::Format format)
         image.reinterpretAsFormat(format);
     else
         image.convertTo(format);
+}
+
+void clearPixels(QImage &image)
+{
+    if (!image.isNull())
+        std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
 }

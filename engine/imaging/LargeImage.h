@@ -16,3 +16,7 @@ bool everyPixelOpaque(const QImage &image);
 // image.convertTo(format), without a second picture where the bytes stay the same: an
 // opaque picture only changes its label between RGB32, ARGB32 and its premultiplied form.
 void convertOpaqueAware(QImage &image, QImage::Format format);
+
+// Every byte 0 (transparent in the ARGB forms). A plain memset: QImage::fill on a large
+// picture leaves the pool's threads slow at the SSE arithmetic that follows.
+void clearPixels(QImage &image);

@@ -116,7 +116,7 @@ PictureRead PictureRead::read(QImageReader &reader, qint64 start)
     if (plain && pixelFormat != QImage::Format_Invalid && QImageEx::sizeAllowed(size)) {
         image = newLargeImage(size, pixelFormat);
         if (!image.isNull())
-            image.fill(0);
+            clearPixels(image);
     }
     const uchar *cleared = image.isNull() ? nullptr : image.constBits();
     reader.setAutoTransform(false);
