@@ -21,6 +21,32 @@ bool rgb32(QImage::Format format)
            || format == QImage::Format_ARGB32_Premultiplied;
 }
 
+// Two pixels a word, four words in flight: the alphas of a row ANDed together.
+bool rowOpaque(const uchar *row, int width)
+{
+    constexpr quint64 kAlphas = 0xff000000ff000000ull;
+    constexpr int kPixelsPerWord = 2;
+    const int words = width / kPixelsPerWord;
+    quint64 a0 = ~0ull, a1 = ~0ull, a2 = ~0ull, a3 = ~0ull;
+    const auto word = [row](int i) {
+        quint64 w;
+        std::memcpy(&w, row + size_t(i) * sizeof(quint64), sizeof(w));
+        return w;
+    };
+    int i = 0;
+    for (; i + 4 <= words; i += 4) {
+        a0 &= word(i);
+        a1 &= word(i + 1);
+        a2 &= word(i + 2);
+        a3 &= word(i + 3);
+    }
+    for (; i < words; ++i)
+        a0 &= word(i);
+    if (((a0 & a1 & a2 & a3) & kAlphas) != kAlphas)
+        return false;
+    return width % kPixelsPerWord == 0 || qAlpha(reinterpret_cast<const QRgb *>(row)[width - 1]) == 255;
+}
+
 void release(void *memory)
 {
     std::free(memory);
@@ -59,12 +85,7 @@ bool everyPixelOpaque(const QImage &image)
     Fx::forRows(image.height(), nullptr, [&](int y) {
         if (!opaque.load(std::memory_order_relaxed))
             return;
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        // All alphas together: one pass the compiler vectorises.
-        QRgb all = 0xff000000u;
-        for (int x = 0; x < width; ++x)
-            all &= row[x];
-        if (qAlpha(all) != 255)
+        if (!rowOpaque(image.constScanLine(y), width))
             opaque.store(false, std::memory_order_relaxed);
     });
     return opaque.load();

@@ -380,6 +380,12 @@ private slots:
         }
         const QImage expected = large.convertToFormat(QImage::Format(to));
         QCOMPARE(everyPixelOpaque(large), opaque);
+        // One see-through pixel, last in its odd row or first, is enough.
+        for (const QPoint at : {QPoint(size.width() - 1, 600), QPoint(0, size.height() - 1)}) {
+            QImage marked = large.copy();
+            marked.setPixel(at, qRgba(0, 0, 0, 254));
+            QVERIFY(!everyPixelOpaque(marked));
+        }
         convertOpaqueAware(large, QImage::Format(to));
         QCOMPARE(large.format(), QImage::Format(to));
         QVERIFY(large == expected);
