@@ -8,7 +8,6 @@
 #include "LargeImage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
-
 #include "fx/FxBlend.h"
 
 #include <QPainter>
