@@ -8,8 +8,12 @@
 #include "BenchSupport.h"
 
 #include "CEffectLayerParams.h"
+#include "ImageUtil.h"
+#include "LargeImage.h"
 
 #include <QApplication>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,14 +23,26 @@ const QSize kPage(4000, 3000);
 constexpr int kEffectLayerType = 8;
 const QString kChildSwitch = QStringLiteral("--render");
 
+// Through the engine's picture road; opaque RGB32 from PPM is already premultiplied ARGB.
+QImage readOpaque(const QString &path)
+{
+    QImage image = readImageBounded(path);
+    convertOpaqueAware(image, QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
 // Our side: `--render <mode or layer> <bottom> <top or -> <out>`.
 int render(const QStringList &args)
 {
     const QString what = args.at(0);
+    // The top picture is read while the bottom one is.
+    const bool withTop = args.at(2) != QLatin1String("-");
+    QFuture<QImage> topRead = QtConcurrent::run([&] { return withTop ? readOpaque(args.at(2)) : QImage(); });
+    const QImage bottom = readOpaque(args.at(1));
     bench::Engine engine(kPage);
-    engine.addImage(QImage(args.at(1)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    if (args.at(2) != QLatin1String("-")) {
-        CVDRootObject *top = engine.addImage(QImage(args.at(2)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    engine.addImage(bottom);
+    if (withTop) {
+        CVDRootObject *top = engine.addImage(topRead.result());
         top->setOtherParams(QStringLiteral("org_blendmode"), what);
     } else if (what != QLatin1String("none")) {
         const bool posterize = what == QLatin1String("posterize");
@@ -39,7 +55,9 @@ int render(const QStringList &args)
                               QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
         engine.page->addObject(layer, QPointF(0, 0), false, false);
     }
-    const QImage out = engine.page->renderPageImage(false, false).convertToFormat(QImage::Format_RGB888);
+    // RGB32 is the form the PPM writer takes as it is.
+    QImage out = engine.page->renderPageImage(false, false);
+    convertOpaqueAware(out, QImage::Format_RGB32);
     return out.save(args.at(3), "PPM") ? 0 : 1;
 }
 

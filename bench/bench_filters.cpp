@@ -4,6 +4,8 @@
 #include "BenchSupport.h"
 
 #include "CImageEffect.h"
+#include "ImageUtil.h"
+#include "LargeImage.h"
 
 #include <QDataStream>
 #include <QGuiApplication>
@@ -48,10 +50,10 @@ QByteArray blockFor(const QByteArray &name)
 // In the child: reads, applies and writes, as the peer does.
 int runOnce(const QByteArray &name, const QString &in, const QString &out)
 {
-    QImage image(in);
+    QImage image = readImageBounded(in); // the engine's picture road
     if (image.isNull())
         return 1;
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    convertOpaqueAware(image, QImage::Format_ARGB32);
     const CImageEffect effect = CImageEffect::fromCommand(blockFor(name));
     if (!effect.run(image, nullptr))
         return 1;

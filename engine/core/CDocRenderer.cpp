@@ -8,6 +8,7 @@
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "IVdPage.h"
+#include "LargeImage.h"
 #include "QImageEx.h"
 #include "fx/FxBlend.h"
 
@@ -137,10 +138,12 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
         painter->setOpacity(1.0);
         Fx::blendKernel(mixed, faded, blend.kernel);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
-        painter->drawImage(area.topLeft(), mixed);
+        if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), mixed.size()), mixed))
+            painter->drawImage(area.topLeft(), mixed);
     } else {
         painter->setCompositionMode(blend.mode);
-        painter->drawImage(area.topLeft(), layer);
+        if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), layer.size()), layer))
+            painter->drawImage(area.topLeft(), layer);
     }
     painter->restore();
 }
@@ -246,10 +249,13 @@ QImage newCanvas(const QSize &size, const QColor &bg)
 {
     if (!QImageEx::sizeAllowed(size))
         return QImage();
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    QImage out = newLargeImage(size, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
-    out.fill(bg.isValid() ? bg : QColor(Qt::transparent));
+    if (bg.isValid() && bg.alpha() != 0)
+        out.fill(bg);
+    else
+        clearPixels(out);
     return out;
 }
 

@@ -5,8 +5,10 @@
 #include "CEffectLayerParams.h"
 #include "CRenderGeneration.h"
 #include "IVdPage.h"
+#include "LargeImage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
+#include "fx/FxBlend.h"
 
 #include <QPainter>
 
@@ -16,16 +18,11 @@ namespace {
 
 const QString kParamsKey = QStringLiteral("effectlayer_params");
 
-bool everyPixelOpaque(const QImage &premultiplied)
+// The whole picture at a page place, in bands where the painter allows.
+void drawWhole(QPainter *painter, const QPoint &at, const QImage &image)
 {
-    const int width = premultiplied.width();
-    for (int y = 0; y < premultiplied.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            if (qAlpha(row[x]) != 255)
-                return false;
-    }
-    return true;
+    if (!Fx::drawImageInBands(painter, QRectF(at, image.size()), image))
+        painter->drawImage(at, image);
 }
 
 } // namespace
@@ -85,10 +82,10 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
     const QRect area = pageRect().toAlignedRect();
     if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
         return QImage();
-    QImage composite(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage composite = newLargeImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (composite.isNull())
         return composite;
-    composite.fill(Qt::transparent);
+    clearPixels(composite);
     QPainter painter(&composite);
     painter.translate(-area.topLeft());
     CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
@@ -122,7 +119,8 @@ void CEffectLayerObject::refresh()
         adjusted.convertTo(QImage::Format_ARGB32);
     if (!CEffectLayerAdjuster::apply(json, adjusted))
         return;
-    adjusted.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Most kinds keep an opaque picture opaque: then it is premultiplied as it is.
+    convertOpaqueAware(adjusted, QImage::Format_ARGB32_Premultiplied);
     m_below = composite;
     m_adjusted = adjusted;
 }
@@ -195,9 +193,9 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
         if (onPicture && CLayerMask::needsCompositing(this)) {
             QImage masked = m_adjusted.copy();
             CLayerMask::apply(this, masked, QTransform::fromTranslate(-area.x(), -area.y()));
-            painter->drawImage(area.topLeft(), masked);
+            drawWhole(painter, area.topLeft(), masked);
         } else {
-            painter->drawImage(area.topLeft(), m_adjusted);
+            drawWhole(painter, area.topLeft(), m_adjusted);
         }
     } else if (onPicture) {
         replaceBelow(painter, area);

@@ -1,6 +1,7 @@
 #include "PictureRead.h"
 
 #include "ExifOrientation.h"
+#include "LargeImage.h"
 #include "PngDecoder.h"
 #include "QImageEx.h"
 
@@ -113,9 +114,9 @@ PictureRead PictureRead::read(QImageReader &reader, qint64 start)
     const bool plain = !reader.scaledSize().isValid() && !reader.clipRect().isValid()
                        && !reader.scaledClipRect().isValid();
     if (plain && pixelFormat != QImage::Format_Invalid && QImageEx::sizeAllowed(size)) {
-        image = QImage(size, pixelFormat);
+        image = newLargeImage(size, pixelFormat);
         if (!image.isNull())
-            image.fill(0);
+            clearPixels(image);
     }
     const uchar *cleared = image.isNull() ? nullptr : image.constBits();
     reader.setAutoTransform(false);

@@ -289,7 +289,8 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
     // Set here, so a view and the renderer composite alike.
     painter->setCompositionMode(blendMode());
-    painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
+    if (!Fx::drawImageInBands(painter, m_clientRect, pixels))
+        painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     // On screen only: page renders and exports never carry the guide.
     if (m_focusGuideShown && widget)

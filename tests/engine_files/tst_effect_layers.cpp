@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
@@ -330,6 +331,69 @@ private slots:
             }
         QCOMPARE(render.pixelColor(5, 5), under);
         QCOMPARE(shown.pixelColor(5, 5), under);
+    }
+
+    void bandedDrawMatchesOnePainter_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<QRectF>("clip"); // empty: none
+        QTest::addColumn<bool>("banded");
+        const QRectF none;
+        const QList<QPair<const char *, QPainter::CompositionMode>> modes{
+            {"SourceOver", QPainter::CompositionMode_SourceOver}, {"Source", QPainter::CompositionMode_Source},
+            {"Multiply", QPainter::CompositionMode_Multiply},     {"Screen", QPainter::CompositionMode_Screen},
+            {"Overlay", QPainter::CompositionMode_Overlay},       {"Darken", QPainter::CompositionMode_Darken},
+            {"SoftLight", QPainter::CompositionMode_SoftLight},   {"Difference", QPainter::CompositionMode_Difference},
+            {"ColorDodge", QPainter::CompositionMode_ColorDodge}, {"Plus", QPainter::CompositionMode_Plus}};
+        for (const auto &m : modes)
+            QTest::newRow(m.first) << int(m.second) << 1.0 << QPointF(0, 0) << none << true;
+        QTest::newRow("half opacity, offset into the canvas")
+            << int(QPainter::CompositionMode_Multiply) << 0.5 << QPointF(37, -91) << none << true;
+        QTest::newRow("whole-pixel clip") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(5, 3)
+                                          << QRectF(40, 70, 500, 333) << true;
+        QTest::newRow("half-pixel clip draws plainly")
+            << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(0, 0) << QRectF(40.5, 70, 500, 333) << false;
+        QTest::newRow("half-pixel offset draws plainly")
+            << int(QPainter::CompositionMode_SourceOver) << 1.0 << QPointF(0.5, 0) << none << false;
+    }
+
+    // Bands drawn by painters of their own give the very bytes one painter gives.
+    void bandedDrawMatchesOnePainter()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, opacity);
+        QFETCH(QPointF, offset);
+        QFETCH(QRectF, clip);
+        QFETCH(bool, banded);
+        const auto noisy = [](int w, int h, quint32 seed) {
+            QImage image(w, h, QImage::Format_ARGB32);
+            QRandomGenerator random(seed);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    image.setPixel(x, y, random.generate());
+            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const QImage canvas = noisy(720, 560, 1), picture = noisy(700, 540, 2);
+        const QRectF target(offset, QSizeF(picture.size()));
+        auto drawn = [&](bool inBands, bool *used) {
+            QImage out = canvas.copy();
+            QPainter painter(&out);
+            painter.translate(2, 1);
+            if (!clip.isEmpty())
+                painter.setClipRect(clip);
+            painter.setCompositionMode(QPainter::CompositionMode(mode));
+            painter.setOpacity(opacity);
+            *used = inBands && Fx::drawImageInBands(&painter, target, picture);
+            if (!*used)
+                painter.drawImage(target, picture, QRectF(picture.rect()));
+            return out;
+        };
+        bool used = false, plain = false;
+        const QImage inBands = drawn(true, &used), whole = drawn(false, &plain);
+        QCOMPARE(used, banded);
+        QVERIFY(inBands == whole);
     }
 
     // A pass-through group lets its multiply member see the layers below; a group of its

@@ -3,6 +3,7 @@
 #include "CPnLcmsManager.h"
 #include "psd/CPePsdParser.h"
 #include "ImageUtil.h"
+#include "LargeImage.h"
 #include "PictureFixtures.h"
 #include "QImageEx.h"
 #include "ZipUtil.h"
@@ -342,6 +343,66 @@ private slots:
         QImageEx created;
         QVERIFY(created.create(96, 64, QImage::Format_RGB32));
         QVERIFY(!PictureFixtures::holdsPoison(created));
+    }
+
+    void largePicturesConvertLikeAnyOther_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("opaque");
+        QTest::addColumn<int>("to");
+        using F = QImage::Format;
+        for (const bool opaque : {true, false})
+            for (const F from : {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32})
+                for (const F to : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                   QImage::Format_RGB888})
+                    QTest::addRow("%s %d to %d", opaque ? "opaque" : "translucent", int(from), int(to))
+                        << int(from) << opaque << int(to);
+    }
+
+    // Pictures on memory of their own (the large ones) convert, copy and decode into the
+    // same bytes as Qt's own; an opaque one that is only relabelled too.
+    void largePicturesConvertLikeAnyOther()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, opaque);
+        QFETCH(int, to);
+        const QSize size(2003, 1201); // over the large size, odd rows
+        QImage large = newLargeImage(size, QImage::Format(from));
+        QCOMPARE(large.size(), size);
+        QCOMPARE(large.bytesPerLine(), QImage(size, QImage::Format(from)).bytesPerLine());
+        for (int y = 0; y < size.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(large.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const int a = opaque ? 255 : (x * 7 + y) % 256;
+                const int v = (x * 13 + y * 5) % 256 * a / 255; // valid premultiplied too
+                row[x] = qRgba(v, a - v / 2, v / 3, a);
+            }
+        }
+        const QImage expected = large.convertToFormat(QImage::Format(to));
+        QCOMPARE(everyPixelOpaque(large), opaque);
+        // One see-through pixel, last in its odd row or first, is enough.
+        for (const QPoint at : {QPoint(size.width() - 1, 600), QPoint(0, size.height() - 1)}) {
+            QImage marked = large.copy();
+            marked.setPixel(at, qRgba(0, 0, 0, 254));
+            QVERIFY(!everyPixelOpaque(marked));
+        }
+        convertOpaqueAware(large, QImage::Format(to));
+        QCOMPARE(large.format(), QImage::Format(to));
+        QVERIFY(large == expected);
+    }
+
+    void largePictureReadsThroughItsOwnBuffer()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.ppm"));
+        QImage picture(2100, 1400, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        QVERIFY(picture.save(path));
+        const QImage read = readImageBounded(path);
+        QCOMPARE(read.format(), QImage::Format_RGB32);
+        QVERIFY(read == picture);
     }
 
     void loadsNativePagePicture()

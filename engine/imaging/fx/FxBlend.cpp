@@ -1,9 +1,28 @@
 #include "FxBlend.h"
 
+#include "FxBands.h"
+
 #include <QHash>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QStringList>
 
+#include <cmath>
+
 namespace Fx {
+
+namespace {
+
+// Below this many pixels one painter is quicker than starting the bands.
+constexpr qint64 kBandedPixels = 256 * 1024;
+constexpr int kRowsPerBand = 64;
+
+bool wholePixel(const QPointF &p)
+{
+    return p.x() == std::round(p.x()) && p.y() == std::round(p.y());
+}
+
+} // namespace
 
 LayerBlend layerBlendByName(const QString &name)
 {
@@ -68,10 +87,13 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
         || backdrop.format() != QImage::Format_ARGB32_Premultiplied
         || source.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    for (int y = 0; y < backdrop.height(); ++y) {
-        QRgb *out = reinterpret_cast<QRgb *>(backdrop.scanLine(y));
+    uchar *bits = backdrop.bits();
+    const qsizetype stride = backdrop.bytesPerLine();
+    const int width = backdrop.width();
+    forRows(backdrop.height(), nullptr, [&](int y) {
+        QRgb *out = reinterpret_cast<QRgb *>(bits + stride * y);
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        for (int x = 0; x < backdrop.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(in[x]);
             if (alpha == 0)
                 continue;
@@ -80,7 +102,53 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
             const float noise = float((h * 2654435761u) >> 8) / float(1u << 24);
             out[x] = BlendKernels::compose(kernel, out[x], qUnpremultiply(in[x]), 1.0f, noise);
         }
+    });
+    return true;
+}
+
+bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &image)
+{
+    QPaintDevice *device = painter ? painter->device() : nullptr;
+    QPaintEngine *engine = painter ? painter->paintEngine() : nullptr;
+    // A redirected painter paints elsewhere than its device says.
+    if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster
+        || engine->paintDevice() != device || image.isNull()
+        || qint64(image.width()) * image.height() < kBandedPixels || target.size() != QSizeF(image.size()))
+        return false;
+    const QTransform toDevice = painter->combinedTransform();
+    const QPointF origin = toDevice.map(target.topLeft());
+    if (toDevice.type() > QTransform::TxTranslate || !wholePixel(origin))
+        return false;
+    auto *canvas = static_cast<QImage *>(device);
+    QRect area = QRect(origin.toPoint(), image.size()).intersected(canvas->rect());
+    if (painter->hasClipping()) {
+        // Only a clip that is one whole-pixel rectangle cuts the same in every band.
+        const QRegion clip = painter->clipRegion();
+        const QRectF exact = painter->clipBoundingRect();
+        if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != exact)
+            return false;
+        area = area.intersected(toDevice.mapRect(exact).toRect());
     }
+    if (area.isEmpty())
+        return true;
+    const QPoint imageOrigin = origin.toPoint();
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    const double opacity = painter->opacity();
+    // The buffer the painter's engine paints into, shared or not: never a detached copy.
+    uchar *bits = const_cast<uchar *>(canvas->constBits());
+    const qsizetype stride = canvas->bytesPerLine();
+    std::vector<int> starts;
+    for (int y = area.top(); y <= area.bottom(); y += kRowsPerBand)
+        starts.push_back(y);
+    QtConcurrent::blockingMap(starts, [&](int top) {
+        const QRect band(area.left(), top, area.width(), std::min(kRowsPerBand, area.bottom() + 1 - top));
+        // The band's rows of the canvas, painted by a painter of its own.
+        QImage rows(bits + stride * top, canvas->width(), band.height(), stride, canvas->format());
+        QPainter p(&rows);
+        p.setCompositionMode(mode);
+        p.setOpacity(opacity);
+        p.drawImage(QPoint(band.left(), 0), image, band.translated(-imageOrigin));
+    });
     return true;
 }
 

@@ -29,6 +29,11 @@ QPainter::CompositionMode compositionModeByName(const QString &name);
 // one size. Dissolve draws from a fixed noise so views and renders agree.
 bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel);
 
+// Draws image 1:1 into target as painter->drawImage(target, image) would, in row bands on
+// the global pool, when the painter paints a large picture at a whole-pixel offset through
+// no clip or a whole-pixel rectangle; false, with nothing drawn, otherwise.
+bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &image);
+
 // result = original + (result − original) · mask / 255, per channel and alpha. Both
 // pictures Format_ARGB32 of one size; mask Grayscale8 of the same size.
 bool mixByMask(QImage &result, const QImage &original, const QImage &mask);

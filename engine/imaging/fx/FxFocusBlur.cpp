@@ -2,6 +2,7 @@
 
 #include "FxBands.h"
 #include "ImageBlur.h"
+#include "LargeImage.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -24,6 +25,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Blend weights between two levels, in 1/256.
 constexpr int kWeightShift = 8;
 constexpr int kWeightOne = 1 << kWeightShift;
+// The sharpest-to-most-blurred range of a pixel's blend step.
+constexpr int kTopStep = kLevels * kWeightOne;
 
 double finiteIn(double v, double lo, double hi, double fallback)
 {
@@ -40,7 +43,7 @@ QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bo
     const int h = premultiplied.height(), w = premultiplied.width();
     // Three box passes of (radius + 2) / 3 reach no further than radius + 2 rows.
     const int margin = radius + 3;
-    QImage out(premultiplied.size(), premultiplied.format()); // rows nobody uses stay unread
+    QImage out = newLargeImage(premultiplied.size(), premultiplied.format()); // rows nobody uses stay unread
     for (int y = 0; y < h;) {
         if (!used[size_t(y)]) {
             ++y;
@@ -57,6 +60,47 @@ QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bo
             std::memcpy(out.scanLine(row), band.constScanLine(row - from), size_t(w) * sizeof(QRgb));
         y = last + 1;
     }
+    return out;
+}
+
+// reduced enlarged to size by a smooth painter (as scaled() enlarges), over the rows
+// wanted(y) names, in bands of fixed rows on the global pool: a level worked out whole
+// and one worked out on its used rows give the same pixels.
+template <typename Wanted>
+QImage enlarged(const QImage &reduced, const QSize &size, const Wanted &wanted)
+{
+    constexpr int kBandRows = 32;
+    QImage out = newLargeImage(size, QImage::Format_ARGB32_Premultiplied); // rows nobody wants stay unread
+    if (out.isNull())
+        return out;
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const int h = size.height();
+    const QTransform scale = QTransform::fromScale(double(size.width()) / reduced.width(),
+                                                   double(h) / reduced.height());
+    std::vector<int> starts;
+    for (int y = 0; y < h; y += kBandRows)
+        starts.push_back(y);
+    QtConcurrent::blockingMap(starts, [&](int top) {
+        const int end = std::min(top + kBandRows, h);
+        QImage rows(bits + stride * top, size.width(), end - top, stride, out.format());
+        QPainter painter(&rows);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(scale * QTransform::fromTranslate(0, -top));
+        for (int y = top; y < end;) {
+            if (!wanted(y)) {
+                ++y;
+                continue;
+            }
+            int last = y;
+            while (last + 1 < end && wanted(last + 1))
+                ++last;
+            painter.setClipRect(painter.transform().inverted().mapRect(QRectF(0, y - top, size.width(), last - y + 1)));
+            painter.drawImage(QPointF(0, 0), reduced);
+            y = last + 1;
+        }
+    });
     return out;
 }
 
@@ -94,29 +138,7 @@ QImage blurredLevel(const QImage &premultiplied, int radius, const RowLevels *us
         reduced = blurredRows(reduced, kDirectRadius, rowsOf(reduced.height()));
     else
         boxBlurImage(reduced, kDirectRadius);
-    if (!uses)
-        return reduced.scaled(premultiplied.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Enlarged as scaled() enlarges (a smooth painter), only over the rows that use it.
-    QImage out(premultiplied.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&out);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(QTransform::fromScale(double(out.width()) / reduced.width(),
-                                               double(out.height()) / reduced.height()));
-    for (int y = 0; y < h;) {
-        if (!(*uses)[size_t(y)][size_t(level)]) {
-            ++y;
-            continue;
-        }
-        int last = y;
-        while (last + 1 < h && (*uses)[size_t(last + 1)][size_t(level)])
-            ++last;
-        painter.setClipRect(painter.transform().inverted().mapRect(QRectF(0, y, out.width(), last - y + 1)));
-        painter.drawImage(QPointF(0, 0), reduced);
-        y = last + 1;
-    }
-    return out;
+    return enlarged(reduced, premultiplied.size(), [&](int y) { return !uses || (*uses)[size_t(y)][size_t(level)]; });
 }
 
 bool computeLevels(const QImage &premultiplied, int top, FocusLevelImages &out, const StopFlag *stop,
@@ -207,19 +229,24 @@ Outline outlineOf(const FocusRegion &r, double width, double height)
             r.x * width, r.y * height};
 }
 
-double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
+// amountOf for one shape, inlined into the per-pixel loop.
+template <int Shape>
+inline double amountFor(const FocusRegion &r, const Outline &o, double px, double py)
 {
     const double dx0 = px - o.cx, dy0 = py - o.cy;
     const double dx = std::abs(dx0 * o.cosA - dy0 * o.sinA) * o.invA;
     const double dy = std::abs(dx0 * o.sinA + dy0 * o.cosA) * o.invB;
     double d = 0;
-    switch (r.shape) {
-    case FocusRegion::Circle: d = std::hypot(dx, dy); break;
-    case FocusRegion::Square: d = std::max(dx, dy); break;
-    case FocusRegion::Diamond: d = dx + dy; break;
-    case FocusRegion::HorizontalBand: d = dy; break;
-    default: d = dx; break;
-    }
+    if constexpr (Shape == FocusRegion::Circle)
+        d = std::sqrt(dx * dx + dy * dy); // no overflow at these sizes
+    else if constexpr (Shape == FocusRegion::Square)
+        d = std::max(dx, dy);
+    else if constexpr (Shape == FocusRegion::Diamond)
+        d = dx + dy;
+    else if constexpr (Shape == FocusRegion::HorizontalBand)
+        d = dy;
+    else
+        d = dx;
     if (d <= r.softness)
         return 0.0;
     if (d >= 1.0 || r.softness >= 1.0)
@@ -228,6 +255,30 @@ double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
     const double m = std::clamp(r.midpoint, 0.01, 0.99);
     const double v = u < m ? 0.5 * u / m : 0.5 + 0.5 * (u - m) / (1 - m);
     return v * v * (3 - 2 * v);
+}
+
+double amountOf(const FocusRegion &r, const Outline &o, double px, double py)
+{
+    switch (r.shape) {
+    case FocusRegion::Circle: return amountFor<FocusRegion::Circle>(r, o, px, py);
+    case FocusRegion::Square: return amountFor<FocusRegion::Square>(r, o, px, py);
+    case FocusRegion::Diamond: return amountFor<FocusRegion::Diamond>(r, o, px, py);
+    case FocusRegion::HorizontalBand: return amountFor<FocusRegion::HorizontalBand>(r, o, px, py);
+    default: return amountFor<FocusRegion::VerticalBand>(r, o, px, py);
+    }
+}
+
+// One row of blend steps (amount × kTopStep, rounded); lowest and highest step seen.
+template <int Shape>
+void stepRow(const FocusRegion &r, const Outline &o, int y, int width, quint16 *row, int &lowest, int &highest)
+{
+    for (int x = 0; x < width; ++x) {
+        // The amount is never negative: adding a half rounds it.
+        const int step = std::clamp(int(amountFor<Shape>(r, o, x + 0.5, y + 0.5) * kTopStep + 0.5), 0, kTopStep);
+        row[x] = quint16(step);
+        lowest = std::min(lowest, step);
+        highest = std::max(highest, step);
+    }
 }
 
 } // namespace
@@ -248,22 +299,28 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
     if (top == 0)
         return true;
     // One premultiplied copy feeds every level; pixels that stay sharp come from the picture.
-    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture is premultiplied as it is: its own bytes, read only, serve.
+    const QImage premultiplied =
+        everyPixelOpaque(image)
+            ? QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                     QImage::Format_ARGB32_Premultiplied)
+            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Where each pixel sits between the levels, in 1/256 of a level, worked out once.
     const Outline outline = outlineOf(region, image.width(), image.height());
     const int w = image.width(), h = image.height();
-    constexpr int kTopStep = kLevels * kWeightOne;
     std::vector<quint16> steps(size_t(w) * size_t(h));
     RowLevels uses(static_cast<size_t>(h));
     const bool mapped = forRows(h, stop, [&](int y) {
         quint16 *row = steps.data() + size_t(y) * size_t(w);
         int lowest = kTopStep, highest = 0;
-        for (int x = 0; x < w; ++x) {
-            const int step = std::clamp(int(std::lround(amountOf(region, outline, x + 0.5, y + 0.5) * kTopStep)), 0,
-                                        kTopStep);
-            row[x] = quint16(step);
-            lowest = std::min(lowest, step);
-            highest = std::max(highest, step);
+        switch (region.shape) {
+        case FocusRegion::Circle: stepRow<FocusRegion::Circle>(region, outline, y, w, row, lowest, highest); break;
+        case FocusRegion::Square: stepRow<FocusRegion::Square>(region, outline, y, w, row, lowest, highest); break;
+        case FocusRegion::Diamond: stepRow<FocusRegion::Diamond>(region, outline, y, w, row, lowest, highest); break;
+        case FocusRegion::HorizontalBand:
+            stepRow<FocusRegion::HorizontalBand>(region, outline, y, w, row, lowest, highest);
+            break;
+        default: stepRow<FocusRegion::VerticalBand>(region, outline, y, w, row, lowest, highest); break;
         }
         for (int k = 1; k <= kLevels; ++k)
             uses[size_t(y)][size_t(k - 1)] = highest > (k - 1) * kWeightOne && lowest < (k + 1) * kWeightOne;
@@ -277,7 +334,9 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
                 : computeLevels(premultiplied, top, blurred, stop, &uses)))
         return false;
     const QImage *levels[kLevels + 1] = {&premultiplied, &blurred[0], &blurred[1], &blurred[2], &blurred[3]};
-    QImage out(image.size(), QImage::Format_ARGB32);
+    QImage out = newLargeImage(image.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return false;
     const bool done = forRows(h, stop, [&](int y) {
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         const QRgb *sharp = reinterpret_cast<const QRgb *>(image.constScanLine(y));
