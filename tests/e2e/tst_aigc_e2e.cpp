@@ -3,6 +3,7 @@
 // nothing, and the image-to-video page follows a running generation until its video can
 // be saved where the user says.
 #include "BoxCloser.h"
+#include "AigcE2E.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -43,11 +44,7 @@ QJsonObject videoDetails(int status)
             {"spacealbumphotolist", status == 2 ? QJsonArray{QJsonObject{{"url", "%BASE%/files/clip.mp4"}}} : QJsonArray()}};
 }
 
-IVdPage *currentPage()
-{
-    IDocument *document = E2E::window()->framework()->getCurrentDocument();
-    return document ? document->getCurrentPage() : nullptr;
-}
+using AigcE2E::currentPage;
 
 int imageObjects()
 {

@@ -4,6 +4,7 @@
 // the large preview puts a picture on the canvas and makes a larger one; the history and
 // the picture come back with the document.
 #include "BoxCloser.h"
+#include "AigcE2E.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -33,14 +34,9 @@ const QString ExtrasRoute = QStringLiteral("/api/v3/tool/aigc/sd/extrasbase");
 // The colour of the fake service's generated picture.
 const QColor Generated(20, 160, 40);
 
-CAITaskScheduler *scheduler() { return CVDAppInstance::GetInstance()->getPadController()->aiTaskScheduler(); }
-int historyCount() { return scheduler()->getSuccessTaskHistoryList()->length(); }
+using namespace AigcE2E;
 
-IVdPage *currentPage()
-{
-    IDocument *document = E2E::window()->framework()->getCurrentDocument();
-    return document ? document->getCurrentPage() : nullptr;
-}
+int historyCount() { return scheduler()->getSuccessTaskHistoryList()->length(); }
 
 int objectCount()
 {
@@ -63,16 +59,6 @@ void stroke(const QPoint &from, const QPoint &to)
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
 }
 
-// The settings dialog, a mode chosen and confirmed, as a person would.
-void chooseMode(const QString &modeButton)
-{
-    QVERIFY(E2E::real::click(QStringLiteral("aigcSettings")));
-    QVERIFY(E2E::waitForItem(QStringLiteral("aigcSettingDialog")));
-    QVERIFY(E2E::real::click(modeButton));
-    QVERIFY(E2E::real::click(QStringLiteral("aigcSettingOk")));
-    QTRY_VERIFY(!E2E::item(QStringLiteral("aigcSettingDialog")));
-}
-
 } // namespace
 
 class TestAigcGeneration : public QObject
@@ -88,13 +74,7 @@ private slots:
         QVERIFY2(m_fake.start(CloudPort), "the shipped cloud address 127.0.0.1:8610 is taken");
         // Auto mode's interval in tenths of a second, so that the run stays short.
         CAITaskScheduler::autoTimerMsPerSecond = 100;
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
-        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-        QTRY_VERIFY(currentPage());
-        QImage picture(QSize(300, 200), QImage::Format_ARGB32);
-        picture.fill(QColor(40, 120, 200));
-        CVDRootObject *object = E2E::window()->framework()->createObjectFromImage(3, picture, 0, true, currentPage());
-        QVERIFY(object && currentPage()->addObject(object, QPointF(100, 100), false, false));
+        newCanvasWithPicture();
     }
 
     void cleanupTestCase() { FileDialogs::setAnswerer({}); }
@@ -107,9 +87,7 @@ private slots:
 
     void theButtonOpensTheBar()
     {
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcConductButton")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));
+        openBar();
         QTRY_VERIFY(scheduler()->isActive());
         E2E::shot(QStringLiteral("01-generation-bar"));
     }

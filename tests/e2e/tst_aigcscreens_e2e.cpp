@@ -2,6 +2,7 @@
 // two screens: the settings' multi-screen switch opens the display list, a click picks
 // display 2, "Projection" shows the default picture there full-size, and the next picture
 // generated against the fake service replaces it; the switch ends the projection.
+#include "AigcE2E.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -30,14 +31,8 @@ constexpr int ColourTolerance = 12;
 const QString PcRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
 
 CPadController *pad() { return CVDAppInstance::GetInstance()->getPadController(); }
-CAITaskScheduler *scheduler() { return pad()->aiTaskScheduler(); }
+using namespace AigcE2E;
 int historyCount() { return scheduler()->getSuccessTaskHistoryList()->length(); }
-
-IVdPage *currentPage()
-{
-    IDocument *document = E2E::window()->framework()->getCurrentDocument();
-    return document ? document->getCurrentPage() : nullptr;
-}
 
 // What the second display shows, at the centre of the shared picture (the callers wait for
 // the frameless window to paint).
@@ -77,20 +72,9 @@ private slots:
     {
         QVERIFY2(m_fake.start(CloudPort), "the shipped cloud address 127.0.0.1:8610 is taken");
         QCOMPARE(QGuiApplication::screens().size(), 2);
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
-        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-        QTRY_VERIFY(currentPage());
-        QImage picture(QSize(300, 200), QImage::Format_ARGB32);
-        picture.fill(QColor(40, 120, 200));
-        CVDRootObject *object = E2E::window()->framework()->createObjectFromImage(3, picture, 0, true, currentPage());
-        QVERIFY(object && currentPage()->addObject(object, QPointF(100, 100), false, false));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcSettings")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcSettingDialog")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcModeManual")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcSettingOk")));
-        QTRY_VERIFY(!E2E::item(QStringLiteral("aigcSettingDialog")));
+        newCanvasWithPicture();
+        openBar();
+        chooseMode(QStringLiteral("aigcModeManual"));
         QTRY_VERIFY(scheduler()->isInManualMode() && scheduler()->isActive());
     }
 

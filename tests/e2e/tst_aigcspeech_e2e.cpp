@@ -1,6 +1,7 @@
 // Dictation into the AI bar's prompt in the running application: a microphone that plays a
 // PCM file made here, the fake speech service on loopback, and the speech button held with
 // a person's mouse. Held still, the words join the prompt; dragged off, the release cancels.
+#include "AigcE2E.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -32,7 +33,7 @@ const QString ApiKey = QStringLiteral("7c1e4b9a2d6f08e35a9c7b1d4e2f6a80");
 const QString ApiSecret = QStringLiteral("k+/9ZmFrZS1zZWNyZXQtZm9yLXRlc3Q=");
 
 CVoiceToTextController *voice() { return CVDAppInstance::GetInstance()->getVoiceToTextController(); }
-CAITaskScheduler *scheduler() { return CVDAppInstance::GetInstance()->getPadController()->aiTaskScheduler(); }
+using namespace AigcE2E;
 
 // A second and a half of a 440 Hz tone as 8000 Hz mono 16-bit little-endian PCM.
 QString writeTone(const QString &path)
@@ -88,14 +89,9 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->framework()->getCurrentDocument());
-        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));
+        openBar();
         // Manual mode: the end of a dictation asks for no picture.
-        QVERIFY(E2E::real::click(QStringLiteral("aigcSettings")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcSettingDialog")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcModeManual")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcSettingOk")));
-        QTRY_VERIFY(!E2E::item(QStringLiteral("aigcSettingDialog")));
+        chooseMode(QStringLiteral("aigcModeManual"));
         QTRY_VERIFY(scheduler()->isInManualMode());
     }
 

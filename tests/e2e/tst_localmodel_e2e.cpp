@@ -2,6 +2,7 @@
 // page; a folder chosen in the dialog and the download button install the package from
 // the fake service; "Experience immediately" opens a new page; Generate in manual mode
 // brings the stand-in service's inverted snapshot into the page's history.
+#include "AigcE2E.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 #include "LocalModelFixture.h"
@@ -39,13 +40,8 @@ std::unique_ptr<FakeCloudService> theFake;
 std::unique_ptr<QTemporaryDir> theFolder;
 
 CLocalModelController *local() { return CVDAppInstance::GetInstance()->getLocalModelController(); }
-CAITaskScheduler *scheduler() { return CVDAppInstance::GetInstance()->getPadController()->aiTaskScheduler(); }
+using namespace AigcE2E;
 
-IVdPage *currentPage()
-{
-    IDocument *document = E2E::window()->framework()->getCurrentDocument();
-    return document ? document->getCurrentPage() : nullptr;
-}
 
 bool setLocalEdition(const QString &app)
 {
@@ -163,13 +159,8 @@ private slots:
 
     void manualGenerateUsesTheLocalService()
     {
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcConductButton")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcSettings")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("aigcSettingDialog")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcModeManual")));
-        QVERIFY(E2E::real::click(QStringLiteral("aigcSettingOk")));
+        openBar();
+        chooseMode(QStringLiteral("aigcModeManual"));
         QTRY_VERIFY(scheduler()->isInManualMode() && scheduler()->isActive());
         QVERIFY(E2E::real::click(QStringLiteral("aigcPrompt")));
         E2E::real::type(QStringLiteral("a boat"));
