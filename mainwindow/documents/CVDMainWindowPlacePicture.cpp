@@ -247,6 +247,8 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
     if (forAigc && m_framework)
         m_framework->endUndoGroup();
     if (m_pageIndex != BrowsePageIndex) {
+        // The magic pen's strokes belong to the picture it was on, not to the one placed now.
+        clearMaskObjectsForAiMagicPenV2IfNeeded();
         if (m_framework) {
             const int tool = m_framework->getCurrentTool();
             if (tool == ToolCode::Brush || tool == ToolCode::Eraser) {
@@ -259,6 +261,7 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
         }
         emit objectSelectionChanged(QStringLiteral("image"));
         if (!forAigc) {
+            closeAiMagicPenV2IfNeeded();
             if (m_framework)
                 m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
             setAction(SELECT);

@@ -409,6 +409,23 @@ private slots:
         QCOMPARE(s.window()->getSelectedObject(), image);
     }
 
+    // A picture placed while the pen is out takes the selection; the strokes made on the
+    // other picture go.
+    void placingAPictureClearsTheStrokes()
+    {
+        Session s;
+        QVERIFY(s.addImage(QPointF(0, 0), true));
+        s.window()->doSelectAiMagicPen();
+        paint(s.page(), QPointF(0, 10), QPointF(30, 10));
+        QCOMPARE(regionCount(s.page()), 1);
+        CVDRootObject *placed =
+            GetFramework()->createObjectFromImage(3, solidPicture(QSize(20, 20), Qt::red), 0, true, s.page());
+        QVERIFY(placed);
+        QVERIFY(s.window()->doInsertImageObject(placed, true, QString(), 72, QStringLiteral("red.png"), QString()));
+        QCOMPARE(regionCount(s.page()), 0);
+        QCOMPARE(s.window()->getSelectedObject(), placed);
+    }
+
     void closingThePadToolBar()
     {
         Session s;
