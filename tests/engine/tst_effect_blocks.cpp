@@ -772,8 +772,10 @@ private slots:
         QCOMPARE(cache.computed(), 5);
 
         // Without a cache a level is worked out only on the rows that blend from it: the
-        // same pixels as from whole levels.
+        // same pixels as from whole levels. A picture held nowhere else takes the result in
+        // place, opaque (read as its own premultiplied copy) or not.
         Fx::FocusLevels whole;
+        const QImage opaque = argbPattern(80, 60, false), translucent = argbPattern(80, 60, true);
         for (int shape : {Fx::FocusRegion::Circle, Fx::FocusRegion::HorizontalBand, Fx::FocusRegion::VerticalBand})
             for (double blur : {3.0, 8.0, 30.0}) {
                 Fx::FocusRegion r;
@@ -783,7 +785,55 @@ private slots:
                 r.softness = 0.3;
                 r.rotation = 20;
                 QCOMPARE(blurred(r, nullptr, 0), blurred(r, &whole, 0));
+                for (const QImage &picture : {opaque, translucent}) {
+                    QImage shared = picture, own = picture.copy();
+                    QVERIFY(Fx::focusBlur(shared, r, nullptr, nullptr, 0));
+                    QVERIFY(Fx::focusBlur(own, r, nullptr, nullptr, 0));
+                    QCOMPARE(own, shared);
+                    QVERIFY(shared != picture);
+                }
             }
+    }
+
+    // Every pixel inside the sharp part of the region keeps its colour, whatever the shape,
+    // turn and proportions; rows wholly outside are taken as fully blurred without asking
+    // each pixel, and must never swallow one of these.
+    void focusBlurKeepsTheSharpPart_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<double>("aspect");
+        for (int shape = Fx::FocusRegion::Circle; shape <= Fx::FocusRegion::VerticalBand; ++shape)
+            for (double rotation : {0.0, 35.0, 90.0, -150.0})
+                for (double aspect : {0.0, 0.7, -0.7})
+                    QTest::addRow("shape %d turned %g aspect %g", shape, rotation, aspect) << shape << rotation << aspect;
+    }
+
+    void focusBlurKeepsTheSharpPart()
+    {
+        QFETCH(int, shape);
+        QFETCH(double, rotation);
+        QFETCH(double, aspect);
+        const QImage source = argbPattern(90, 70, true);
+        Fx::FocusRegion r;
+        r.shape = shape;
+        r.blurRadius = 12;
+        r.x = 0.4;
+        r.y = 0.6;
+        r.radius = 0.35;
+        r.softness = 0.5;
+        r.aspectRatio = aspect;
+        r.rotation = rotation;
+        QImage out = source.copy();
+        QVERIFY(Fx::focusBlur(out, r, nullptr, nullptr, 0));
+        int sharp = 0;
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                if (r.amountAt(x + 0.5, y + 0.5, source.width(), source.height()) == 0.0) {
+                    ++sharp;
+                    QCOMPARE(out.pixel(x, y), source.pixel(x, y));
+                }
+        QVERIFY(sharp > 0);
     }
 
     // Distortions and the focus blur against pictures made once and looked at; a small

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Fx {
@@ -44,6 +46,10 @@ QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bo
     // Three box passes of (radius + 2) / 3 reach no further than radius + 2 rows.
     const int margin = radius + 3;
     QImage out = newLargeImage(premultiplied.size(), premultiplied.format()); // rows nobody uses stay unread
+    if (out.isNull())
+        return out;
+    uchar *const bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
     for (int y = 0; y < h;) {
         if (!used[size_t(y)]) {
             ++y;
@@ -54,10 +60,12 @@ QImage blurredRows(const QImage &premultiplied, int radius, const std::vector<bo
             if (used[size_t(next)])
                 last = next;
         const int from = std::max(0, y - margin), to = std::min(h - 1, last + margin);
-        QImage band = premultiplied.copy(0, from, w, to - from + 1);
+        // Runs lie more than two margins apart, so each run's band is blurred in place in out.
+        forRows(to - from + 1, nullptr, [&](int row) {
+            std::memcpy(bits + stride * (from + row), premultiplied.constScanLine(from + row), size_t(w) * sizeof(QRgb));
+        });
+        QImage band(bits + stride * from, w, to - from + 1, stride, out.format());
         boxBlurImage(band, radius);
-        for (int row = y; row <= last; ++row)
-            std::memcpy(out.scanLine(row), band.constScanLine(row - from), size_t(w) * sizeof(QRgb));
         y = last + 1;
     }
     return out;
@@ -148,6 +156,8 @@ bool computeLevels(const QImage &premultiplied, int top, FocusLevelImages &out, 
         if (stopped(stop))
             return false;
         out[size_t(k - 1)] = blurredLevel(premultiplied, std::max(1, top * k / kLevels), uses, k - 1);
+        if (out[size_t(k - 1)].isNull())
+            return false;
     }
     return true;
 }
@@ -281,6 +291,31 @@ void stepRow(const FocusRegion &r, const Outline &o, int y, int width, quint16 *
     }
 }
 
+// Whether every pixel of row y lies clearly beyond the region's outer edge (amount 1), by
+// a lower bound of its distance that is cheap to work out; false when unsure.
+bool rowOutside(const FocusRegion &r, const Outline &o, int y, int width)
+{
+    // Far enough past 1 that the per-pixel arithmetic cannot round back below it.
+    constexpr double kBeyond = 1.0 + 1e-6;
+    const double dy0 = std::abs(y + 0.5 - o.cy);
+    const double left = 0.5 - o.cx, right = width - 0.5 - o.cx;
+    // The least |a + b·dx0| over the row's dx0, for the band shapes' single axis.
+    const auto leastAlong = [&](double a, double b) {
+        const double l = a + b * left, rr = a + b * right;
+        return (l <= 0) != (rr <= 0) ? 0.0 : std::min(std::abs(l), std::abs(rr));
+    };
+    const double dyRow = y + 0.5 - o.cy;
+    double bound = 0;
+    switch (r.shape) {
+    case FocusRegion::Circle:
+    case FocusRegion::Diamond: bound = std::min(o.invA, o.invB) * dy0; break;
+    case FocusRegion::Square: bound = std::min(o.invA, o.invB) * dy0 / std::sqrt(2.0); break;
+    case FocusRegion::HorizontalBand: bound = leastAlong(dyRow * o.cosA, o.sinA) * o.invB; break;
+    default: bound = leastAlong(-dyRow * o.sinA, o.cosA) * o.invA; break;
+    }
+    return bound > kBeyond;
+}
+
 } // namespace
 
 double FocusRegion::amountAt(double px, double py, double width, double height) const
@@ -308,19 +343,25 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
     // Where each pixel sits between the levels, in 1/256 of a level, worked out once.
     const Outline outline = outlineOf(region, image.width(), image.height());
     const int w = image.width(), h = image.height();
-    std::vector<quint16> steps(size_t(w) * size_t(h));
+    // Left unset: the rows below fill every step, on the pool rather than in one memset.
+    const std::unique_ptr<quint16[]> steps(new quint16[size_t(w) * size_t(h)]);
     RowLevels uses(static_cast<size_t>(h));
     const bool mapped = forRows(h, stop, [&](int y) {
-        quint16 *row = steps.data() + size_t(y) * size_t(w);
+        quint16 *row = steps.get() + size_t(y) * size_t(w);
         int lowest = kTopStep, highest = 0;
-        switch (region.shape) {
-        case FocusRegion::Circle: stepRow<FocusRegion::Circle>(region, outline, y, w, row, lowest, highest); break;
-        case FocusRegion::Square: stepRow<FocusRegion::Square>(region, outline, y, w, row, lowest, highest); break;
-        case FocusRegion::Diamond: stepRow<FocusRegion::Diamond>(region, outline, y, w, row, lowest, highest); break;
-        case FocusRegion::HorizontalBand:
-            stepRow<FocusRegion::HorizontalBand>(region, outline, y, w, row, lowest, highest);
-            break;
-        default: stepRow<FocusRegion::VerticalBand>(region, outline, y, w, row, lowest, highest); break;
+        if (rowOutside(region, outline, y, w)) {
+            std::fill(row, row + w, quint16(kTopStep));
+            highest = kTopStep;
+        } else {
+            switch (region.shape) {
+            case FocusRegion::Circle: stepRow<FocusRegion::Circle>(region, outline, y, w, row, lowest, highest); break;
+            case FocusRegion::Square: stepRow<FocusRegion::Square>(region, outline, y, w, row, lowest, highest); break;
+            case FocusRegion::Diamond: stepRow<FocusRegion::Diamond>(region, outline, y, w, row, lowest, highest); break;
+            case FocusRegion::HorizontalBand:
+                stepRow<FocusRegion::HorizontalBand>(region, outline, y, w, row, lowest, highest);
+                break;
+            default: stepRow<FocusRegion::VerticalBand>(region, outline, y, w, row, lowest, highest); break;
+            }
         }
         for (int k = 1; k <= kLevels; ++k)
             uses[size_t(y)][size_t(k - 1)] = highest > (k - 1) * kWeightOne && lowest < (k + 1) * kWeightOne;
@@ -334,13 +375,21 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
                 : computeLevels(premultiplied, top, blurred, stop, &uses)))
         return false;
     const QImage *levels[kLevels + 1] = {&premultiplied, &blurred[0], &blurred[1], &blurred[2], &blurred[3]};
-    QImage out = newLargeImage(image.size(), QImage::Format_ARGB32);
+    if (stopped(stop))
+        return false;
+    // Each pixel is read before it is written, so a picture nobody else holds takes the
+    // result in place; that blend is not stopped half-way, as it would leave a torn picture.
+    const bool inPlace = image.format() == QImage::Format_ARGB32 && image.isDetached();
+    QImage fresh = inPlace ? QImage() : newLargeImage(image.size(), QImage::Format_ARGB32);
+    QImage &out = inPlace ? image : fresh;
     if (out.isNull())
         return false;
-    const bool done = forRows(h, stop, [&](int y) {
-        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+    uchar *const bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const bool done = forRows(h, inPlace ? nullptr : stop, [&](int y) {
+        QRgb *row = reinterpret_cast<QRgb *>(bits + stride * y);
         const QRgb *sharp = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        const quint16 *step = steps.data() + size_t(y) * size_t(w);
+        const quint16 *step = steps.get() + size_t(y) * size_t(w);
         const QRgb *level[kLevels + 1];
         for (int k = 0; k <= kLevels; ++k)
             level[k] = reinterpret_cast<const QRgb *>(levels[k]->constScanLine(y));
@@ -360,7 +409,8 @@ bool focusBlur(QImage &image, const FocusRegion &given, const StopFlag *stop, Fo
     });
     if (!done)
         return false;
-    image = out;
+    if (!inPlace)
+        image = fresh;
     return true;
 }
 
