@@ -2,6 +2,7 @@
 // joined side by side and saved, a creative template from the fake service with its
 // background, cells and overlay, and printing the saved collage.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
@@ -56,7 +57,7 @@ bool clickPuzzleItem(const QString &objectName)
         QTest::qWait(50);
     if (!found)
         return false;
-    E2E::clickAt(E2E::windowRect(found).center());
+    E2E::real::click(E2E::windowRect(found).center());
     return true;
 }
 
@@ -122,7 +123,7 @@ private slots:
         }
         E2E::window()->setCurDirectory(m_dir.path());
         QVERIFY(E2E::waitForItem(QStringLiteral("homePuzzle")));
-        QVERIFY(E2E::click(QStringLiteral("homePuzzle")));
+        QVERIFY(E2E::real::click(QStringLiteral("homePuzzle")));
         QVERIFY(E2E::waitForItem(QStringLiteral("puzzleMain")));
         QCOMPARE(E2E::window()->getPageIndex(), 2);
     }
@@ -145,7 +146,7 @@ private slots:
 
         const QString path = m_out.filePath(QStringLiteral("collage.png"));
         answerSave(path);
-        QVERIFY(E2E::click(QStringLiteral("puzzleSave")));
+        QVERIFY(E2E::real::click(QStringLiteral("puzzleSave")));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), Wait);
         const QImage saved(path);
         QVERIFY(!saved.isNull());
@@ -159,7 +160,7 @@ private slots:
 
     void printShowsTheSavedCollage()
     {
-        QVERIFY(E2E::click(QStringLiteral("puzzlePrint")));
+        QVERIFY(E2E::real::click(QStringLiteral("puzzlePrint")));
         QQuickItem *print = E2E::waitForItem(QStringLiteral("printDialog"));
         QVERIFY(print);
         QCOMPARE(print->property("docType").toString(), QStringLiteral("puzzleImg"));
@@ -172,7 +173,7 @@ private slots:
 
     void smartBarResizesTheCellsOnItsSides()
     {
-        QVERIFY(E2E::click(QStringLiteral("puzzleKind_smart")));
+        QVERIFY(E2E::real::click(QStringLiteral("puzzleKind_smart")));
         CObjectListModel *templates = E2E::window()->materialModels()->itemModel(QStringLiteral("puzzle_smart"));
         QVERIFY(templates);
         const QVariantMap params{
@@ -195,14 +196,14 @@ private slots:
 
         const QRect bar = E2E::windowRect(puzzleItem(QStringLiteral("puzzleSplit_0")));
         QVERIFY(!bar.isEmpty());
-        E2E::drag(bar.center(), bar.center() + QPoint(bar.height() / 4, 0));
+        E2E::real::drag(bar.center(), bar.center() + QPoint(bar.height() / 4, 0));
         QTRY_VERIFY(left->width() > before);
         QVERIFY(right->width() < before);
         E2E::shot(QStringLiteral("04-smart-bar-moved"));
 
         const QString path = m_out.filePath(QStringLiteral("smart.jpg"));
         answerSave(path);
-        QVERIFY(E2E::click(QStringLiteral("puzzleSave")));
+        QVERIFY(E2E::real::click(QStringLiteral("puzzleSave")));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), Wait);
         const QImage saved(path);
         QCOMPARE(saved.size(), QSize(1200, 800));
@@ -221,7 +222,7 @@ private slots:
         m_fake.setReply(QStringLiteral("/puzzle/e2e/bg.png"), FakeReply::file(png(background)));
         m_fake.setReply(QStringLiteral("/puzzle/e2e/over.png"), FakeReply::file(png(overlay)));
 
-        QVERIFY(E2E::click(QStringLiteral("puzzleKind_creative")));
+        QVERIFY(E2E::real::click(QStringLiteral("puzzleKind_creative")));
         CObjectListModel *templates = E2E::window()->materialModels()->itemModel(QStringLiteral("puzzle_creative"));
         QVERIFY(templates);
         const QString base = m_fake.baseUrl();
@@ -254,7 +255,7 @@ private slots:
 
         const QString path = m_out.filePath(QStringLiteral("creative.png"));
         answerSave(path);
-        QVERIFY(E2E::click(QStringLiteral("puzzleSave")));
+        QVERIFY(E2E::real::click(QStringLiteral("puzzleSave")));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), Wait);
         const QImage saved(path);
         QCOMPARE(saved.size(), QSize(1000, 800));
