@@ -42,6 +42,16 @@ struct StopAt
 };
 StopAt *g_stopAt = nullptr;
 
+// The picture of the page render in progress while it holds only the objects drawn so far.
+const QPaintDevice *g_bareCanvas = nullptr;
+
+struct BareCanvas
+{
+    explicit BareCanvas(const QPaintDevice *device) : saved(g_bareCanvas) { g_bareCanvas = device; }
+    ~BareCanvas() { g_bareCanvas = saved; }
+    const QPaintDevice *saved;
+};
+
 // Inside a group's own buffer its members draw at their opacity within the group: the
 // group's own opacity applies once, when the buffer is put down.
 double g_opacityBase = 1.0;
@@ -249,27 +259,32 @@ QImage newCanvas(const QSize &size, const QColor &bg)
 {
     if (!QImageEx::sizeAllowed(size))
         return QImage();
-    QImage out = newLargeImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return out;
-    if (bg.isValid() && bg.alpha() != 0)
+    const bool filled = bg.isValid() && bg.alpha() != 0;
+    QImage out = filled ? newLargeImage(size, QImage::Format_ARGB32_Premultiplied)
+                        : newClearedImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (filled && !out.isNull())
         out.fill(bg);
-    else
-        clearPixels(out);
     return out;
+}
+
+QBrush backgroundBrush(IVdPage *page)
+{
+    CPageBgProp *background = page ? page->getBackground() : nullptr;
+    return background ? background->createBrushByProp(page->getPageRect()) : QBrush();
 }
 
 } // namespace
 
 void CDocRenderer::drawBackground(IVdPage *page, QPainter *painter, const QRectF &area)
 {
-    CPageBgProp *background = page ? page->getBackground() : nullptr;
-    if (!background || !painter)
-        return;
-    const QRectF pageRect = page->getPageRect();
-    const QBrush brush = background->createBrushByProp(pageRect);
-    if (brush.style() != Qt::NoBrush)
-        painter->fillRect(pageRect.intersected(area), brush);
+    const QBrush brush = backgroundBrush(page);
+    if (painter && brush.style() != Qt::NoBrush)
+        painter->fillRect(page->getPageRect().intersected(area), brush);
+}
+
+bool CDocRenderer::holdsObjectsBelow(const QPainter *painter)
+{
+    return painter && g_bareCanvas && !g_stopAt && painter->device() == g_bareCanvas;
 }
 
 void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground)
@@ -348,6 +363,9 @@ QImage CDocRenderer::renderArea(IVdPage *page, const QRectF &area, const QSize &
     painter.setRenderHint(QPainter::SmoothPixmapTransform, highQuality);
     painter.scale(size.width() / area.width(), size.height() / area.height());
     painter.translate(-area.topLeft());
+    const bool bare = !(bg.isValid() && bg.alpha() != 0)
+                      && (!withBackground || backgroundBrush(page).style() == Qt::NoBrush);
+    const BareCanvas canvas(bare ? &out : nullptr);
     drawPage(page, &painter, area, withBackground);
     return out;
 }

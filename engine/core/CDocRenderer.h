@@ -23,6 +23,10 @@ public:
     static void drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground);
     // The page's background fill over the part of area that the page covers.
     static void drawBackground(IVdPage *page, QPainter *painter, const QRectF &area);
+    // Whether painter draws a page render whose picture began clear, got no background and
+    // holds, page pixel for pixel, exactly the page's objects drawn so far: an object at
+    // the top of the page may then change those pixels where they lie.
+    static bool holdsObjectsBelow(const QPainter *painter);
     static void drawObject(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool withEffects = true);
     // A container's list by the container's rules (clipping, blend modes, groups).
     static void drawObjects(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base);

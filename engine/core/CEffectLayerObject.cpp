@@ -1,5 +1,6 @@
 #include "CEffectLayerObject.h"
 
+#include "CClipMask.h"
 #include "CDocRenderer.h"
 #include "CLayerMask.h"
 #include "CEffectLayerParams.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -82,14 +84,20 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
     const QRect area = pageRect().toAlignedRect();
     if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
         return QImage();
-    QImage composite = newLargeImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage composite = newClearedImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (composite.isNull())
         return composite;
-    clearPixels(composite);
     QPainter painter(&composite);
     painter.translate(-area.topLeft());
     CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
     return composite;
+}
+
+bool CEffectLayerObject::cacheCurrent(const QList<CVDRootObject *> &below, const QString &json,
+                                      const QRectF &rect) const
+{
+    return m_generation == CRenderGeneration::current() && below == m_belowKey && json == m_jsonKey
+           && rect == m_rectKey;
 }
 
 void CEffectLayerObject::refresh()
@@ -97,7 +105,7 @@ void CEffectLayerObject::refresh()
     const QList<CVDRootObject *> below = objectsBelow();
     const QString json = effectParamsJson();
     const QRectF rect = pageRect();
-    if (m_generation == CRenderGeneration::current() && below == m_belowKey && json == m_jsonKey && rect == m_rectKey)
+    if (cacheCurrent(below, json, rect))
         return;
     m_generation = CRenderGeneration::current();
     m_belowKey = below;
@@ -174,9 +182,45 @@ void CEffectLayerObject::replaceBelow(QPainter *painter, const QRect &area) cons
     painter->restore();
 }
 
+bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
+{
+    const QString json = effectParamsJson();
+    if (m_parentObject || !CDocRenderer::holdsObjectsBelow(painter) || painter->opacity() < 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || CLayerMask::needsCompositing(const_cast<CEffectLayerObject *>(this)) || CClipMask::isClipped(this)
+        || !CEffectLayerAdjuster::keepsAlpha(json))
+        return false;
+    const QRectF rect = pageRect();
+    // A view already painted keeps the adjusted picture: drawing it costs less.
+    if (!m_adjusted.isNull() && cacheCurrent(objectsBelow(), json, rect))
+        return false;
+    auto *target = static_cast<QImage *>(painter->device());
+    const QTransform pageToDevice = sceneTransform().inverted() * painter->worldTransform();
+    if (target->format() != QImage::Format_ARGB32_Premultiplied || !target->isDetached()
+        || pageToDevice.type() > QTransform::TxTranslate || pageToDevice.dx() != std::round(pageToDevice.dx())
+        || pageToDevice.dy() != std::round(pageToDevice.dy()))
+        return false;
+    // The whole page inside the picture and its clip: the fills and the gradient see the
+    // page rectangle as a whole.
+    const QRect area = pageToDevice.mapRect(rect).toAlignedRect();
+    if (area.isEmpty() || !target->rect().contains(area)
+        || (painter->hasClipping()
+            && !painter->worldTransform().mapRect(painter->clipBoundingRect()).toAlignedRect().contains(area)))
+        return false;
+    const qsizetype stride = target->bytesPerLine();
+    QImage composite(target->bits() + area.y() * stride + qsizetype(area.x()) * 4, area.width(), area.height(),
+                     stride, QImage::Format_ARGB32);
+    // A see-through composite mixes with what lies under it: that takes the pictures.
+    if (!everyPixelOpaque(composite))
+        return false;
+    // The colour kinds keep it opaque: as it stays, it is premultiplied.
+    CEffectLayerAdjuster::apply(json, composite);
+    return true;
+}
+
 void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !m_showContent || !m_page)
+    if (!painter || !m_showContent || !m_page || adjustInPlace(painter))
         return;
     refresh();
     if (m_adjusted.isNull())

@@ -34,8 +34,13 @@ public:
 private:
     QList<CVDRootObject *> objectsBelow() const;
     QRectF pageRect() const;
+    // Whether the composite below and its adjusted form are those of what lies below now.
+    bool cacheCurrent(const QList<CVDRootObject *> &below, const QString &json, const QRectF &rect) const;
     // Rebuilds the composite below and its adjusted form when anything they show changed.
     void refresh();
+    // In a page render whose picture holds just the objects below, an opaque composite is
+    // adjusted where it lies, with no picture of its own; false when that does not apply.
+    bool adjustInPlace(QPainter *painter) const;
 
     // What lies below in its container, premultiplied, in page pixels.
     QImage renderBelow(const QList<CVDRootObject *> &below) const;

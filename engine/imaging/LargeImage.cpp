@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <cstdlib>
 #include <limits>
 
 #include <sys/mman.h>
@@ -47,32 +46,72 @@ bool rowOpaque(const uchar *row, int width)
     return width % kPixelsPerWord == 0 || qAlpha(reinterpret_cast<const QRgb *>(row)[width - 1]) == 255;
 }
 
-void release(void *memory)
+struct Mapping
 {
-    std::free(memory);
+    void *start;
+    size_t length;
+};
+
+void unmap(void *info)
+{
+    auto *mapping = static_cast<Mapping *>(info);
+    munmap(mapping->start, mapping->length);
+    delete mapping;
+}
+
+// Rows as QImage lays them out (whole 32-bit words); 0 when the picture is small or a
+// kind QImage's own buffer suits.
+qsizetype largeRowBytes(const QSize &size, QImage::Format format)
+{
+    if (size.isEmpty() || format == QImage::Format_Invalid || format == QImage::Format_Indexed8
+        || QImage::toPixelFormat(format).bitsPerPixel() < 8)
+        return 0;
+    const qsizetype rowBytes = ((qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) >> 5) << 2;
+    if (rowBytes * size.height() < kLargeBytes || rowBytes > std::numeric_limits<int>::max())
+        return 0;
+    return rowBytes;
+}
+
+// Fresh anonymous memory on a huge-page boundary: the kernel hands it over zeroed.
+QImage mappedImage(const QSize &size, QImage::Format format, qsizetype rowBytes)
+{
+    const size_t bytes = size_t(rowBytes) * size_t(size.height());
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t span = rounded + kHugePage;
+    void *raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return QImage();
+    auto *base = static_cast<uchar *>(raw);
+    uchar *start = base + (kHugePage - reinterpret_cast<quintptr>(base) % kHugePage) % kHugePage;
+    if (start > base)
+        munmap(base, size_t(start - base));
+    if (base + span > start + rounded)
+        munmap(start + rounded, size_t(base + span - (start + rounded)));
+    // Only advice: without huge pages the memory works the same.
+    madvise(start, rounded, MADV_HUGEPAGE);
+    auto *mapping = new Mapping{start, rounded};
+    QImage image(start, size.width(), size.height(), rowBytes, format, unmap, mapping);
+    if (image.isNull())
+        unmap(mapping);
+    return image;
 }
 
 } // namespace
 
 QImage newLargeImage(const QSize &size, QImage::Format format)
 {
-    if (size.isEmpty() || format == QImage::Format_Invalid || format == QImage::Format_Indexed8
-        || QImage::toPixelFormat(format).bitsPerPixel() < 8)
-        return QImage(size, format);
-    // Rows as QImage lays them out: whole 32-bit words.
-    const qsizetype rowBytes = ((qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) >> 5) << 2;
-    const qsizetype bytes = rowBytes * size.height();
-    if (bytes < kLargeBytes || rowBytes > std::numeric_limits<int>::max())
-        return QImage(size, format);
-    const size_t rounded = (size_t(bytes) + kHugePage - 1) / kHugePage * kHugePage;
-    void *memory = nullptr;
-    if (posix_memalign(&memory, kHugePage, rounded) != 0)
-        return QImage();
-    // Only advice: without huge pages the memory works the same.
-    madvise(memory, rounded, MADV_HUGEPAGE);
-    QImage image(static_cast<uchar *>(memory), size.width(), size.height(), rowBytes, format, release, memory);
-    if (image.isNull())
-        std::free(memory);
+    const qsizetype rowBytes = largeRowBytes(size, format);
+    return rowBytes ? mappedImage(size, format, rowBytes) : QImage(size, format);
+}
+
+QImage newClearedImage(const QSize &size, QImage::Format format)
+{
+    const qsizetype rowBytes = largeRowBytes(size, format);
+    if (rowBytes)
+        return mappedImage(size, format, rowBytes);
+    QImage image(size, format);
+    if (!image.isNull())
+        std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
     return image;
 }
 
@@ -99,10 +138,4 @@ void convertOpaqueAware(QImage &image, QImage::Format format)
         image.reinterpretAsFormat(format);
     else
         image.convertTo(format);
-}
-
-void clearPixels(QImage &image)
-{
-    if (!image.isNull())
-        std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
 }

@@ -9,6 +9,9 @@
 // here converts in place like any other only through a copy (Qt converts in place only
 // the buffers it owns).
 QImage newLargeImage(const QSize &size, QImage::Format format);
+// The same with every byte 0 (transparent in the ARGB forms). A large one comes zeroed
+// from the kernel, so clearing costs no pass of its own.
+QImage newClearedImage(const QSize &size, QImage::Format format);
 
 // Whether every pixel of a 32-bit RGB picture has alpha 255 (rows on the global pool).
 bool everyPixelOpaque(const QImage &image);
@@ -16,7 +19,3 @@ bool everyPixelOpaque(const QImage &image);
 // image.convertTo(format), without a second picture where the bytes stay the same: an
 // opaque picture only changes its label between RGB32, ARGB32 and its premultiplied form.
 void convertOpaqueAware(QImage &image, QImage::Format format);
-
-// Every byte 0 (transparent in the ARGB forms). A plain memset: QImage::fill on a large
-// picture leaves the pool's threads slow at the SSE arithmetic that follows.
-void clearPixels(QImage &image);

@@ -3,6 +3,7 @@
 #include "ExifOrientation.h"
 #include "LargeImage.h"
 #include "PngDecoder.h"
+#include "PpmCodec.h"
 #include "QImageEx.h"
 
 #include <QIODevice>
@@ -107,17 +108,24 @@ PictureRead PictureRead::read(QImageReader &reader, qint64 start)
         device->seek(position);
     }
 
+    const bool plain = !reader.scaledSize().isValid() && !reader.clipRect().isValid()
+                       && !reader.scaledClipRect().isValid();
+    if (format == "ppm" && plain && device && !device->isSequential()) {
+        const qint64 position = device->pos();
+        if (device->seek(start) && PpmCodec::wanted(device)) {
+            QString error;
+            const QImage image = PpmCodec::read(device, &error);
+            return finished(image, !error.isEmpty(), error, turn);
+        }
+        device->seek(position);
+    }
+
     // Handed a buffer of its own size and format, Qt's decoders write into it.
     QImage image;
     const QSize size = reader.size();
     const QImage::Format pixelFormat = reader.imageFormat();
-    const bool plain = !reader.scaledSize().isValid() && !reader.clipRect().isValid()
-                       && !reader.scaledClipRect().isValid();
-    if (plain && pixelFormat != QImage::Format_Invalid && QImageEx::sizeAllowed(size)) {
-        image = newLargeImage(size, pixelFormat);
-        if (!image.isNull())
-            clearPixels(image);
-    }
+    if (plain && pixelFormat != QImage::Format_Invalid && QImageEx::sizeAllowed(size))
+        image = newClearedImage(size, pixelFormat);
     const uchar *cleared = image.isNull() ? nullptr : image.constBits();
     reader.setAutoTransform(false);
     const bool ok = reader.read(&image);

@@ -5,6 +5,7 @@
 #include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "PictureRead.h"
+#include "PpmCodec.h"
 #include "ZipEntryReader.h"
 
 #include <KZip>
@@ -407,6 +408,14 @@ bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) 
             : CmykCodecs::writeTiff(device, pixels, m_icc);
         if (!written) {
             qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString()) << "CMYK";
+            return false;
+        }
+        return report(100);
+    }
+    if (writerFormat == "ppm" && PpmCodec::writable(pixels)) {
+        if (!PpmCodec::write(device, pixels)) {
+            qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString())
+                       << device->errorString();
             return false;
         }
         return report(100);

@@ -715,6 +715,51 @@ private slots:
         QVERIFY(withinOne(inView, render));
     }
 
+    void renderOverAnOpaquePage_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<int>("opacity");
+        using P = CEffectLayerParams;
+        QTest::newRow("posterize 4") << withMember(P::EL_Posterize, "levels", 4) << 100;
+        QTest::newRow("threshold 128") << withMember(P::EL_Threshold, "level", 128) << 100;
+        QTest::newRow("invert") << P::create(P::EL_Reverse)->toJson() << 100;
+        QTest::newRow("curve") << curveJson() << 100;
+        QTest::newRow("invert at half opacity") << P::create(P::EL_Reverse)->toJson() << 50;
+        QTest::newRow("colour fill") << withMember(P::EL_PureColor, "color", "#80ff0000") << 100;
+        QTest::newRow("not json") << QStringLiteral("{\"effecttype\":1010,") << 100;
+    }
+
+    // Over a page an opaque picture covers, a render without background, one with a white
+    // background and one after a view has painted all show the layer's own adjustment of
+    // the picture; the picture keeps its pixels.
+    void renderOverAnOpaquePage()
+    {
+        QFETCH(QString, json);
+        QFETCH(int, opacity);
+        const QImage pattern = patternImage(200, 100);
+        CImageObject *picture = addImage(pattern, QPointF(0, 0));
+        const QImage pixels = picture->getImageByName(QStringLiteral("original_no_property"));
+        CEffectLayerObject *layer = addLayer(0, json);
+        layer->setOpacity(opacity);
+        const QImage bare = m_page->renderPageImage(false, false);
+        QCOMPARE(bare.size(), pattern.size());
+        if (opacity == 100 && CEffectLayerAdjuster::keepsAlpha(json)) {
+            QImage expected = pattern.convertToFormat(QImage::Format_ARGB32);
+            CEffectLayerAdjuster::apply(json, expected);
+            QCOMPARE(bare, expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        QCOMPARE(picture->getImageByName(QStringLiteral("original_no_property")), pixels);
+
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        QVERIFY(withinOne(m_page->renderPageImage(true, false), bare));
+        QVERIFY(!shownInView(m_page).isNull());
+        QCOMPARE(m_page->renderPageImage(false, false), bare);
+    }
+
     void multiplyAndLayersViewMatchesRender()
     {
         addImage(patternImage(200, 100), QPointF(0, 0));

@@ -405,6 +405,85 @@ private slots:
         QVERIFY(read == picture);
     }
 
+    void ppmMatchesQtsOwnCodec_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
+        using F = QImage::Format;
+        for (const F format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                               QImage::Format_RGB888, QImage::Format_Grayscale8})
+            for (const QSize size : {QSize(7, 5), QSize(1000, 700)}) // one band, several
+                QTest::addRow("format %d %dx%d", int(format), size.width(), size.height()) << int(format) << size;
+    }
+
+    // Our writer and reader give the bytes and pixels Qt's PPM handler gives, translucent
+    // colour included; kinds it does not take go to Qt's.
+    void ppmMatchesQtsOwnCodec()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, size);
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int a = (x * 37 + y * 11) % 256;
+                picture.setPixel(x, y, qRgba((x * 13 + y) % 256, a, (x * y) % 256, a));
+            }
+        const QImage source = picture.convertToFormat(QImage::Format(format));
+        QByteArray theirs, ours;
+        QBuffer theirBuffer(&theirs), ourBuffer(&ours);
+        QVERIFY(theirBuffer.open(QIODevice::WriteOnly) && ourBuffer.open(QIODevice::WriteOnly));
+        QVERIFY(source.save(&theirBuffer, "PPM"));
+        QVERIFY(QImageEx(source).saveToDevice(&ourBuffer, "ppm"));
+        QCOMPARE(ours, theirs);
+
+        const QImage read = decodeImageBounded(ours);
+        QCOMPARE(read.format(), QImage::Format_RGB32);
+        QVERIFY(read == QImage::fromData(theirs, "PPM"));
+    }
+
+    void ppmHeadersAndCuts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expect");
+        const QByteArray pixels(3 * 2 * 3, '\x40');
+        QTest::newRow("plain") << "P6\n3 2\n255\n" + pixels << "as Qt";
+        QTest::newRow("comments and spaces") << "P6 # made here\n3\t2 # size\r\n255\n" + pixels << "as Qt";
+        QTest::newRow("16-bit samples") << "P6\n3 2\n65535\n" + pixels + pixels << "as Qt";
+        QTest::newRow("samples up to 100") << "P6\n3 2\n100\n" + pixels << "as Qt";
+        QTest::newRow("text samples") << QByteArray("P3\n2 1\n255\n1 2 3 4 5 6\n") << "as Qt";
+        QTest::newRow("cut in the second row") << "P6\n3 2\n255\n" + pixels.left(12) << "first row";
+        QTest::newRow("header only") << QByteArray("P6\n3 2\n255\n") << "null";
+        QTest::newRow("no width") << QByteArray("P6\n\n255\n") + pixels << "null";
+        QTest::newRow("negative width") << "P6\n-3 2\n255\n" + pixels << "null";
+        QTest::newRow("zero height") << "P6\n3 0\n255\n" + pixels << "null";
+        QTest::newRow("endless digits") << "P6\n3" + QByteArray(2000, '0') + " 2\n255\n" + pixels << "null";
+    }
+
+    // Headers our reader does not take fall to Qt's; a cut file keeps its whole rows.
+    void ppmHeadersAndCuts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expect);
+        const QImage read = decodeImageBounded(bytes);
+        if (expect == "as Qt") {
+            QVERIFY(!read.isNull());
+            QVERIFY(read == QImage::fromData(bytes, "PPM"));
+        } else if (expect == "null") {
+            QVERIFY(read.isNull());
+        } else {
+            QCOMPARE(read.size(), QSize(3, 2));
+            QCOMPARE(read.pixel(2, 0), qRgb(0x40, 0x40, 0x40));
+            QCOMPARE(read.pixel(0, 1), qRgb(0, 0, 0));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("cut.ppm"));
+            QVERIFY(writeBytes(path, bytes));
+            QImageEx image;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("image: damaged, read in part .*cut.ppm")));
+            QVERIFY(image.load(path));
+            QCOMPARE(image.loadDamage(), QImageEx::PartlyRead);
+        }
+    }
+
     void loadsNativePagePicture()
     {
         QTemporaryDir dir;

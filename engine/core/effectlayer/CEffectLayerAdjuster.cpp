@@ -175,6 +175,18 @@ bool blackWhite(const QString &json, QImage &image)
 
 } // namespace
 
+bool CEffectLayerAdjuster::keepsAlpha(const QString &json)
+{
+    switch (CEffectLayerParams::typeOf(json)) {
+    case CEffectLayerParams::EL_PureColor:
+    case CEffectLayerParams::EL_GradiantColor:
+    case CEffectLayerParams::EL_Pattern:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool CEffectLayerAdjuster::apply(const QString &json, QImage &below)
 {
     if (below.format() != QImage::Format_ARGB32)

@@ -11,4 +11,6 @@ public:
     // `below` is Format_ARGB32 in page pixels; alpha is kept by the adjustments and
     // replaced by the fills.
     static bool apply(const QString &json, QImage &below);
+    // Whether the kind of json changes colour only (the fills replace alpha as well).
+    static bool keepsAlpha(const QString &json);
 };

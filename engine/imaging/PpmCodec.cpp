@@ -1,0 +1,208 @@
+#include "PpmCodec.h"
+
+#include "ImageLimits.h"
+#include "LargeImage.h"
+#include "fx/FxBands.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A header longer than this (long comments) goes to Qt's reader.
+constexpr int kHeaderPeek = 1024;
+constexpr int kMaxSample = 255;
+constexpr int kLargestSampleField = 65535;
+constexpr int kBytesPerPixel = 3;
+// Rows move in bands of about this many bytes: one buffer that stays in the cache.
+constexpr qint64 kBandBytes = qint64(1) << 20;
+
+struct Header
+{
+    int width = 0;
+    int height = 0;
+    int dataStart = 0;
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Whitespace and comments; at least one, and something after them.
+bool skipSeparators(const QByteArray &bytes, int &at)
+{
+    const int from = at;
+    while (at < bytes.size()) {
+        if (isSpace(bytes.at(at))) {
+            ++at;
+        } else if (bytes.at(at) == '#') {
+            while (at < bytes.size() && bytes.at(at) != '\n' && bytes.at(at) != '\r')
+                ++at;
+        } else {
+            break;
+        }
+    }
+    return at > from && at < bytes.size();
+}
+
+bool number(const QByteArray &bytes, int &at, int limit, int &value)
+{
+    const int from = at;
+    qint64 v = 0;
+    while (at < bytes.size() && bytes.at(at) >= '0' && bytes.at(at) <= '9') {
+        v = v * 10 + (bytes.at(at) - '0');
+        if (v > limit)
+            return false;
+        ++at;
+    }
+    value = int(v);
+    return at > from;
+}
+
+bool parseHeader(const QByteArray &bytes, Header &header)
+{
+    if (bytes.size() < 2 || bytes.at(0) != 'P' || bytes.at(1) != '6')
+        return false;
+    int at = 2;
+    int maxSample = 0;
+    if (!skipSeparators(bytes, at) || !number(bytes, at, ImageLimits::kMaxSide, header.width)
+        || !skipSeparators(bytes, at) || !number(bytes, at, ImageLimits::kMaxSide, header.height)
+        || !skipSeparators(bytes, at) || !number(bytes, at, kLargestSampleField, maxSample))
+        return false;
+    // One whitespace byte ends the header; the samples follow.
+    if (at >= bytes.size() || !isSpace(bytes.at(at)) || maxSample != kMaxSample)
+        return false;
+    header.dataStart = at + 1;
+    return ImageLimits::allowed(header.width, header.height);
+}
+
+int bandRows(qint64 rowBytes)
+{
+    return int(std::max<qint64>(1, kBandBytes / rowBytes));
+}
+
+qint64 readFully(QIODevice *device, uchar *into, qint64 want)
+{
+    qint64 got = 0;
+    while (got < want) {
+        const qint64 n = device->read(reinterpret_cast<char *>(into + got), want - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+bool rowOpaque(const QRgb *row, int width)
+{
+    return std::all_of(row, row + width, [](QRgb p) { return qAlpha(p) == 255; });
+}
+
+void packRow(const QImage &image, int y, uchar *out)
+{
+    const int width = image.width();
+    if (image.format() == QImage::Format_RGB888) {
+        std::memcpy(out, image.constScanLine(y), size_t(width) * kBytesPerPixel);
+        return;
+    }
+    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    // Straight colour by Qt's own conversion, whose rounding the file then carries.
+    QImage straight;
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && !rowOpaque(row, width)) {
+        straight = QImage(image.constScanLine(y), width, 1, image.bytesPerLine(), image.format())
+                       .convertToFormat(QImage::Format_ARGB32);
+        row = reinterpret_cast<const QRgb *>(straight.constScanLine(0));
+    }
+    for (int x = 0; x < width; ++x) {
+        *out++ = uchar(qRed(row[x]));
+        *out++ = uchar(qGreen(row[x]));
+        *out++ = uchar(qBlue(row[x]));
+    }
+}
+
+} // namespace
+
+bool PpmCodec::wanted(QIODevice *device)
+{
+    Header header;
+    return device && parseHeader(device->peek(kHeaderPeek), header);
+}
+
+QImage PpmCodec::read(QIODevice *device, QString *error)
+{
+    Header header;
+    if (!device || !parseHeader(device->peek(kHeaderPeek), header) || device->skip(header.dataStart) != header.dataStart)
+        return QImage();
+    QImage image = newClearedImage(QSize(header.width, header.height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("no memory for the picture");
+        return image;
+    }
+    const qint64 rowBytes = qint64(header.width) * kBytesPerPixel;
+    const int rowsPerBand = bandRows(rowBytes);
+    std::vector<uchar> band(size_t(std::min(rowsPerBand, header.height) * rowBytes));
+    uchar *pixels = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    int y = 0;
+    while (y < header.height) {
+        const int rows = std::min(rowsPerBand, header.height - y);
+        const qint64 want = rows * rowBytes;
+        const qint64 got = readFully(device, band.data(), want);
+        const int whole = int(got / rowBytes);
+        Fx::forRows(whole, nullptr, [&](int r) {
+            const uchar *in = band.data() + r * rowBytes;
+            auto *out = reinterpret_cast<QRgb *>(pixels + (y + r) * stride);
+            for (int x = 0; x < header.width; ++x, in += kBytesPerPixel)
+                out[x] = qRgb(in[0], in[1], in[2]);
+        });
+        y += whole;
+        if (got < want)
+            break;
+    }
+    if (y < header.height) {
+        if (error)
+            *error = QStringLiteral("the file ends at row %1 of %2").arg(y).arg(header.height);
+        if (y == 0)
+            return QImage();
+    }
+    return image;
+}
+
+bool PpmCodec::writable(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PpmCodec::write(QIODevice *device, const QImage &image)
+{
+    if (!device || !writable(image))
+        return false;
+    const QByteArray header = "P6\n" + QByteArray::number(image.width()) + ' ' + QByteArray::number(image.height())
+                              + "\n255\n";
+    if (device->write(header) != header.size())
+        return false;
+    const qint64 rowBytes = qint64(image.width()) * kBytesPerPixel;
+    const int rowsPerBand = bandRows(rowBytes);
+    std::vector<uchar> band(size_t(std::min(rowsPerBand, image.height()) * rowBytes));
+    for (int y = 0; y < image.height(); y += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, image.height() - y);
+        Fx::forRows(rows, nullptr, [&](int r) { packRow(image, y + r, band.data() + r * rowBytes); });
+        const qint64 bytes = rows * rowBytes;
+        if (device->write(reinterpret_cast<const char *>(band.data()), bytes) != bytes)
+            return false;
+    }
+    return true;
+}
