@@ -10,8 +10,10 @@
 #include "CEffectLayerParams.h"
 #include "ImageUtil.h"
 #include "LargeImage.h"
+#include "QImageEx.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QJsonDocument>
@@ -55,10 +57,11 @@ int render(const QStringList &args)
                               QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
         engine.page->addObject(layer, QPointF(0, 0), false, false);
     }
-    // RGB32 is the form the PPM writer takes as it is.
-    QImage out = engine.page->renderPageImage(false, false);
-    convertOpaqueAware(out, QImage::Format_RGB32);
-    return out.save(args.at(3), "PPM") ? 0 : 1;
+    // Through the engine's picture writer into a plain file, as the peers write theirs
+    // (a saved document is also synced to disk first).
+    const QImageEx out(engine.page->renderPageImage(false, false));
+    QFile file(args.at(3));
+    return file.open(QIODevice::WriteOnly) && out.saveToDevice(&file, "ppm") ? 0 : 1;
 }
 
 } // namespace
