@@ -97,6 +97,34 @@ qint64 readFully(QIODevice *device, uchar *into, qint64 want)
     return got;
 }
 
+quint32 word(const uchar *at)
+{
+    quint32 w;
+    std::memcpy(&w, at, sizeof(w));
+    return w;
+}
+
+void putWord(uchar *at, quint32 w)
+{
+    std::memcpy(at, &w, sizeof(w));
+}
+
+// Samples to pixels, four at a time from three little-endian words.
+void unpackRow(const uchar *in, QRgb *out, int width)
+{
+    constexpr quint32 kOpaque = 0xff000000u;
+    int x = 0;
+    for (; x + 4 <= width; x += 4, in += 4 * kBytesPerPixel) {
+        const quint32 w0 = word(in), w1 = word(in + 4), w2 = word(in + 8);
+        out[x] = kOpaque | (w0 & 0xff) << 16 | (w0 & 0xff00) | (w0 >> 16 & 0xff);
+        out[x + 1] = kOpaque | (w0 >> 24) << 16 | (w1 & 0xff) << 8 | (w1 >> 8 & 0xff);
+        out[x + 2] = kOpaque | (w1 >> 16 & 0xff) << 16 | (w1 >> 24) << 8 | (w2 & 0xff);
+        out[x + 3] = kOpaque | (w2 >> 8 & 0xff) << 16 | (w2 >> 8 & 0xff00) | (w2 >> 24);
+    }
+    for (; x < width; ++x, in += kBytesPerPixel)
+        out[x] = qRgb(in[0], in[1], in[2]);
+}
+
 bool rowOpaque(const QRgb *row, int width)
 {
     return std::all_of(row, row + width, [](QRgb p) { return qAlpha(p) == 255; });
@@ -117,7 +145,15 @@ void packRow(const QImage &image, int y, uchar *out)
                        .convertToFormat(QImage::Format_ARGB32);
         row = reinterpret_cast<const QRgb *>(straight.constScanLine(0));
     }
-    for (int x = 0; x < width; ++x) {
+    // Four pixels at a time as three little-endian words.
+    int x = 0;
+    for (; x + 4 <= width; x += 4, out += 4 * kBytesPerPixel) {
+        const quint32 p0 = row[x], p1 = row[x + 1], p2 = row[x + 2], p3 = row[x + 3];
+        putWord(out, (p0 >> 16 & 0xff) | (p0 & 0xff00) | (p0 & 0xff) << 16 | (p1 >> 16 & 0xff) << 24);
+        putWord(out + 4, (p1 >> 8 & 0xff) | (p1 & 0xff) << 8 | (p2 & 0xff0000) | (p2 >> 8 & 0xff) << 24);
+        putWord(out + 8, (p2 & 0xff) | (p3 >> 8 & 0xff00) | (p3 & 0xff00) << 8 | (p3 & 0xff) << 24);
+    }
+    for (; x < width; ++x) {
         *out++ = uchar(qRed(row[x]));
         *out++ = uchar(qGreen(row[x]));
         *out++ = uchar(qBlue(row[x]));
@@ -155,10 +191,7 @@ QImage PpmCodec::read(QIODevice *device, QString *error)
         const qint64 got = readFully(device, band.data(), want);
         const int whole = int(got / rowBytes);
         Fx::forRows(whole, nullptr, [&](int r) {
-            const uchar *in = band.data() + r * rowBytes;
-            auto *out = reinterpret_cast<QRgb *>(pixels + (y + r) * stride);
-            for (int x = 0; x < header.width; ++x, in += kBytesPerPixel)
-                out[x] = qRgb(in[0], in[1], in[2]);
+            unpackRow(band.data() + r * rowBytes, reinterpret_cast<QRgb *>(pixels + (y + r) * stride), header.width);
         });
         y += whole;
         if (got < want)
