@@ -37,12 +37,13 @@ QImage readOpaque(const QString &path)
 int render(const QStringList &args)
 {
     const QString what = args.at(0);
-    // The top picture is read while the bottom one is.
+    // The pictures are read, side by side, while the engine starts (its first page sets up
+    // the fonts).
     const bool withTop = args.at(2) != QLatin1String("-");
+    QFuture<QImage> bottomRead = QtConcurrent::run([&] { return readOpaque(args.at(1)); });
     QFuture<QImage> topRead = QtConcurrent::run([&] { return withTop ? readOpaque(args.at(2)) : QImage(); });
-    const QImage bottom = readOpaque(args.at(1));
     bench::Engine engine(kPage);
-    engine.addImage(bottom);
+    engine.addImage(bottomRead.result());
     if (withTop) {
         CVDRootObject *top = engine.addImage(topRead.result());
         top->setOtherParams(QStringLiteral("org_blendmode"), what);
