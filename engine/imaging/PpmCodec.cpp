@@ -4,7 +4,9 @@
 #include "LargeImage.h"
 #include "fx/FxBands.h"
 
+#include <QFuture>
 #include <QIODevice>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>
@@ -181,22 +183,32 @@ QImage PpmCodec::read(QIODevice *device, QString *error)
     }
     const qint64 rowBytes = qint64(header.width) * kBytesPerPixel;
     const int rowsPerBand = bandRows(rowBytes);
-    std::vector<uchar> band(size_t(std::min(rowsPerBand, header.height) * rowBytes));
+    const int width = header.width;
     uchar *pixels = image.bits();
     const qsizetype stride = image.bytesPerLine();
+    // One band converts on the pool while the next is read into the other buffer.
+    std::vector<uchar> bands[2];
+    for (std::vector<uchar> &band : bands)
+        band.resize(size_t(std::min(rowsPerBand, header.height) * rowBytes));
+    QFuture<void> converting;
     int y = 0;
-    while (y < header.height) {
-        const int rows = std::min(rowsPerBand, header.height - y);
-        const qint64 want = rows * rowBytes;
-        const qint64 got = readFully(device, band.data(), want);
+    for (int k = 0; y < header.height; k ^= 1) {
+        const qint64 want = std::min(rowsPerBand, header.height - y) * rowBytes;
+        const qint64 got = readFully(device, bands[k].data(), want);
         const int whole = int(got / rowBytes);
-        Fx::forRows(whole, nullptr, [&](int r) {
-            unpackRow(band.data() + r * rowBytes, reinterpret_cast<QRgb *>(pixels + (y + r) * stride), header.width);
+        converting.waitForFinished();
+        const uchar *from = bands[k].data();
+        uchar *to = pixels + y * stride;
+        converting = QtConcurrent::run([=] {
+            Fx::forRows(whole, nullptr, [=](int r) {
+                unpackRow(from + r * rowBytes, reinterpret_cast<QRgb *>(to + r * stride), width);
+            });
         });
         y += whole;
         if (got < want)
             break;
     }
+    converting.waitForFinished();
     if (y < header.height) {
         if (error)
             *error = QStringLiteral("the file ends at row %1 of %2").arg(y).arg(header.height);
@@ -229,13 +241,25 @@ bool PpmCodec::write(QIODevice *device, const QImage &image)
         return false;
     const qint64 rowBytes = qint64(image.width()) * kBytesPerPixel;
     const int rowsPerBand = bandRows(rowBytes);
-    std::vector<uchar> band(size_t(std::min(rowsPerBand, image.height()) * rowBytes));
-    for (int y = 0; y < image.height(); y += rowsPerBand) {
-        const int rows = std::min(rowsPerBand, image.height() - y);
-        Fx::forRows(rows, nullptr, [&](int r) { packRow(image, y + r, band.data() + r * rowBytes); });
-        const qint64 bytes = rows * rowBytes;
-        if (device->write(reinterpret_cast<const char *>(band.data()), bytes) != bytes)
-            return false;
+    const int height = image.height();
+    // One band is written while the next packs on the pool into the other buffer.
+    std::vector<uchar> bands[2];
+    for (std::vector<uchar> &band : bands)
+        band.resize(size_t(std::min(rowsPerBand, height) * rowBytes));
+    const auto pack = [&image, rowBytes, rowsPerBand, height](int first, uchar *into) {
+        return QtConcurrent::run([&image, rowBytes, first, into, rows = std::min(rowsPerBand, height - first)] {
+            Fx::forRows(rows, nullptr, [&](int r) { packRow(image, first + r, into + r * rowBytes); });
+        });
+    };
+    QFuture<void> packing = pack(0, bands[0].data());
+    bool written = true;
+    for (int y = 0, k = 0; written && y < height; y += rowsPerBand, k ^= 1) {
+        packing.waitForFinished();
+        if (y + rowsPerBand < height)
+            packing = pack(y + rowsPerBand, bands[k ^ 1].data());
+        const qint64 bytes = std::min(rowsPerBand, height - y) * rowBytes;
+        written = device->write(reinterpret_cast<const char *>(bands[k].data()), bytes) == bytes;
     }
-    return true;
+    packing.waitForFinished();
+    return written;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace Fx {
 
@@ -133,9 +134,12 @@ int percentile(const int table[256], qint64 total, double f)
 
 bool applyLuts(QImage &image, const uchar *red, const uchar *green, const uchar *blue, const StopFlag *stop)
 {
-    return forEachPixel(image, stop, [&](QRgb p) {
-        return qRgba(red ? red[qRed(p)] : qRed(p), green ? green[qGreen(p)] : qGreen(p),
-                     blue ? blue[qBlue(p)] : qBlue(p), qAlpha(p));
+    // A missing table is the identity: the pixel loop then tests nothing.
+    uchar identity[256];
+    std::iota(identity, identity + 256, 0);
+    const uchar *r = red ? red : identity, *g = green ? green : identity, *b = blue ? blue : identity;
+    return forEachPixel(image, stop, [r, g, b](QRgb p) {
+        return (p & 0xff000000u) | uint(r[p >> 16 & 0xff]) << 16 | uint(g[p >> 8 & 0xff]) << 8 | b[p & 0xff];
     });
 }
 
