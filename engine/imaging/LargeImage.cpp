@@ -134,7 +134,8 @@ void convertOpaqueAware(QImage &image, QImage::Format format)
 {
     if (image.format() == format)
         return;
-    if (rgb32(format) && everyPixelOpaque(image))
+    // RGB32 is opaque by definition (0xffRRGGBB): it needs no look.
+    if (rgb32(format) && (image.format() == QImage::Format_RGB32 || everyPixelOpaque(image)))
         image.reinterpretAsFormat(format);
     else
         image.convertTo(format);

@@ -17,5 +17,6 @@ QImage newClearedImage(const QSize &size, QImage::Format format);
 bool everyPixelOpaque(const QImage &image);
 
 // image.convertTo(format), without a second picture where the bytes stay the same: an
-// opaque picture only changes its label between RGB32, ARGB32 and its premultiplied form.
+// opaque picture only changes its label between RGB32, ARGB32 and its premultiplied form,
+// and an RGB32 one is taken as opaque without looking.
 void convertOpaqueAware(QImage &image, QImage::Format format);

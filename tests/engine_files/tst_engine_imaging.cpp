@@ -352,11 +352,12 @@ private slots:
         QTest::addColumn<int>("to");
         using F = QImage::Format;
         for (const bool opaque : {true, false})
-            for (const F from : {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32})
+            for (const F from : {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, QImage::Format_RGB32})
                 for (const F to : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
                                    QImage::Format_RGB888})
-                    QTest::addRow("%s %d to %d", opaque ? "opaque" : "translucent", int(from), int(to))
-                        << int(from) << opaque << int(to);
+                    if (opaque || from != QImage::Format_RGB32) // RGB32 is opaque by definition
+                        QTest::addRow("%s %d to %d", opaque ? "opaque" : "translucent", int(from), int(to))
+                            << int(from) << opaque << int(to);
     }
 
     // Pictures on memory of their own (the large ones) convert, copy and decode into the
@@ -383,7 +384,7 @@ private slots:
         // One see-through pixel, last in its odd row or first, is enough.
         for (const QPoint at : {QPoint(size.width() - 1, 600), QPoint(0, size.height() - 1)}) {
             QImage marked = large.copy();
-            marked.setPixel(at, qRgba(0, 0, 0, 254));
+            reinterpret_cast<QRgb *>(marked.scanLine(at.y()))[at.x()] = qRgba(0, 0, 0, 254);
             QVERIFY(!everyPixelOpaque(marked));
         }
         convertOpaqueAware(large, QImage::Format(to));
