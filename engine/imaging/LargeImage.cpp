@@ -3,6 +3,7 @@
 #include "fx/FxBands.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -46,6 +47,11 @@ bool rowOpaque(const uchar *row, int width)
     return width % kPixelsPerWord == 0 || qAlpha(reinterpret_cast<const QRgb *>(row)[width - 1]) == 255;
 }
 
+void release(void *memory)
+{
+    std::free(memory);
+}
+
 struct Mapping
 {
     void *start;
@@ -70,6 +76,23 @@ qsizetype largeRowBytes(const QSize &size, QImage::Format format)
     if (rowBytes * size.height() < kLargeBytes || rowBytes > std::numeric_limits<int>::max())
         return 0;
     return rowBytes;
+}
+
+// Memory on a huge-page boundary from the heap, which may hand back what was freed
+// without clearing it.
+QImage alignedImage(const QSize &size, QImage::Format format, qsizetype rowBytes)
+{
+    const size_t bytes = size_t(rowBytes) * size_t(size.height());
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void *memory = nullptr;
+    if (posix_memalign(&memory, kHugePage, rounded) != 0)
+        return QImage();
+    // Only advice: without huge pages the memory works the same.
+    madvise(memory, rounded, MADV_HUGEPAGE);
+    QImage image(static_cast<uchar *>(memory), size.width(), size.height(), rowBytes, format, release, memory);
+    if (image.isNull())
+        std::free(memory);
+    return image;
 }
 
 // Fresh anonymous memory on a huge-page boundary: the kernel hands it over zeroed.
@@ -101,7 +124,7 @@ QImage mappedImage(const QSize &size, QImage::Format format, qsizetype rowBytes)
 QImage newLargeImage(const QSize &size, QImage::Format format)
 {
     const qsizetype rowBytes = largeRowBytes(size, format);
-    return rowBytes ? mappedImage(size, format, rowBytes) : QImage(size, format);
+    return rowBytes ? alignedImage(size, format, rowBytes) : QImage(size, format);
 }
 
 QImage newClearedImage(const QSize &size, QImage::Format format)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -390,6 +391,22 @@ private slots:
         convertOpaqueAware(large, QImage::Format(to));
         QCOMPARE(large.format(), QImage::Format(to));
         QVERIFY(large == expected);
+    }
+
+    // Small pictures are cleared by hand, large ones come cleared from the kernel: either
+    // way no byte of old memory shows.
+    void clearedPicturesHoldOnlyZeros()
+    {
+        PictureFixtures::PoisonedHeap poisoned;
+        for (const QSize size : {QSize(96, 64), QSize(2003, 1201)})
+            for (const QImage::Format format :
+                 {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_Grayscale8}) {
+                const QImage image = newClearedImage(size, format);
+                QCOMPARE(image.size(), size);
+                QCOMPARE(image.format(), format);
+                const uchar *bits = image.constBits();
+                QVERIFY(std::all_of(bits, bits + image.sizeInBytes(), [](uchar b) { return b == 0; }));
+            }
     }
 
     void largePictureReadsThroughItsOwnBuffer()
