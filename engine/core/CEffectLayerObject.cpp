@@ -200,15 +200,14 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
         || pageToDevice.type() > QTransform::TxTranslate || pageToDevice.dx() != std::round(pageToDevice.dx())
         || pageToDevice.dy() != std::round(pageToDevice.dy()))
         return false;
-    // The whole page inside the picture and its clip: the fills and the gradient see the
-    // page rectangle as a whole.
+    // The whole page inside the picture and its clip, as the composite below covers it.
     const QRect area = pageToDevice.mapRect(rect).toAlignedRect();
     if (area.isEmpty() || !target->rect().contains(area)
         || (painter->hasClipping()
             && !painter->worldTransform().mapRect(painter->clipBoundingRect()).toAlignedRect().contains(area)))
         return false;
     const qsizetype stride = target->bytesPerLine();
-    QImage composite(target->bits() + area.y() * stride + qsizetype(area.x()) * 4, area.width(), area.height(),
+    QImage composite(target->bits() + area.y() * stride + qsizetype(area.x()) * qsizetype(sizeof(QRgb)), area.width(), area.height(),
                      stride, QImage::Format_ARGB32);
     // A see-through composite mixes with what lies under it: that takes the pictures.
     if (!everyPixelOpaque(composite))
