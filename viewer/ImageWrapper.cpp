@@ -4,6 +4,7 @@
 #include "ImageUtil.h"
 #include "PictureRead.h"
 #include "SizeText.h"
+#include "SvgRenderer.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -11,7 +12,6 @@
 #include <QImageReader>
 #include <QMovie>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QThread>
 
 #include <numeric>
@@ -34,8 +34,7 @@ void ImageWrapper::releaseAnimation()
     disconnect(this, &ImageWrapper::frameUpdated, nullptr, nullptr);
     delete movie;
     movie = nullptr;
-    delete svgRenderer;
-    svgRenderer = nullptr;
+    svgRenderer.reset();
 }
 
 void ImageWrapper::load(const QString &filePath)
@@ -63,13 +62,14 @@ void ImageWrapper::load(const QString &filePath)
     }
 
     if (format == QLatin1String("svg")) {
-        svgRenderer = new QSvgRenderer(path);
-        if (svgRenderer->animated()) {
+        // Without the plug-in the still road below reads it as Qt's image reader can.
+        svgRenderer = SvgRenderer::create();
+        if (svgRenderer && svgRenderer->loadFile(path) && svgRenderer->animated()) {
             attributes |= AnimatedSvg;
             image = QImage(svgRenderer->defaultSize(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            svgRenderer->render(&painter);
+            svgRenderer->render(&painter, QString(), QRectF());
         }
     } else if ((format == QLatin1String("gif") || format == QLatin1String("mng")) && frameCount != 1) {
         movie = new QMovie(path, QByteArray());
@@ -110,8 +110,7 @@ void ImageWrapper::load(const QString &filePath)
 
     delete movie;
     movie = nullptr;
-    delete svgRenderer;
-    svgRenderer = nullptr;
+    svgRenderer.reset();
     if (image.isNull()) {
         format.clear();
         frameCount = 0;
@@ -178,7 +177,7 @@ void ImageWrapper::updateSvgImage()
     image = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    svgRenderer->render(&painter);
+    svgRenderer->render(&painter, QString(), QRectF());
     painter.end();
     emit animationUpdated();
 }

@@ -11,7 +11,7 @@
 
 class ExifReader;
 class QMovie;
-class QSvgRenderer;
+class SvgRenderer;
 class QThread;
 
 // One picture of the preload cache: decoded on a pool thread by load(), read on the
@@ -64,7 +64,7 @@ private:
     QString attributeCache;
     int attributes = 0;
     QMovie *movie = nullptr;
-    QSvgRenderer *svgRenderer = nullptr;
+    std::unique_ptr<SvgRenderer> svgRenderer;
     std::unique_ptr<ExifReader> exif;
     QString requestedPath;
     bool autoRotate = true;

@@ -2,34 +2,103 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
+#include <QXmlStreamReader>
 
-QXmlGet::QXmlGet(const QDomDocument &document)
-    : doc(document)
+namespace {
+
+// How the first child node of an element decides what getString() answers.
+enum class FirstChild { Unseen, Text, CData, Other };
+
+} // namespace
+
+bool QXmlGet::setContent(const QByteArray &xml, QString *errorMsg, int *errorLine, int *errorColumn)
 {
-    if (doc.isNull()) {
-        qDebug() << Q_FUNC_INFO << "Attempt to open a QDomDocument that is null";
-    } else {
-        const QDomNode first = doc.firstChild();
-        if (first.isProcessingInstruction()) {
-            const QDomProcessingInstruction pi = first.toProcessingInstruction();
-            piTarget = pi.target();
-            static const QRegularExpression pair(
-                QStringLiteral("(version|encoding|standalone) *= *[\"']([^\"' ]+)[\"']"));
-            auto it = pair.globalMatch(pi.data());
-            while (it.hasNext()) {
-                const QRegularExpressionMatch m = it.next();
-                const QString name = m.captured(1);
-                if (name == QLatin1String("version"))
-                    version = m.captured(2);
-                else if (name == QLatin1String("encoding"))
-                    encoding = m.captured(2);
-                else
-                    standalone = m.captured(2) == QLatin1String("yes");
+    QXmlGet parsed;
+    QVector<FirstChild> first;
+    int open = kNone;
+    // The element whose first child, a text node, is still being read.
+    int inText = kNone;
+    bool prologue = true;
+    auto seen = [&](FirstChild kind) {
+        if (open != kNone && first[open] == FirstChild::Unseen)
+            first[open] = kind;
+    };
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const bool cdata = reader.isCDATA();
+        // Text of white space alone is no node.
+        if (token == QXmlStreamReader::Characters && reader.isWhitespace() && !(inText == open && !cdata))
+            continue;
+        if (token != QXmlStreamReader::Characters || cdata)
+            inText = kNone;
+        switch (token) {
+        case QXmlStreamReader::StartDocument:
+            if (!reader.documentVersion().isEmpty()) {
+                parsed.piTarget = QStringLiteral("xml");
+                parsed.version = reader.documentVersion().toString();
+                parsed.encoding = reader.documentEncoding().toString();
+                parsed.standalone = reader.isStandaloneDocument();
+                prologue = false;
             }
+            break;
+        case QXmlStreamReader::StartElement: {
+            prologue = false;
+            seen(FirstChild::Other);
+            Element element;
+            element.name = reader.qualifiedName().toString();
+            element.parent = open;
+            const int index = parsed.elements.size();
+            parsed.elements.append(element);
+            first.append(FirstChild::Unseen);
+            if (open != kNone)
+                parsed.elements[open].children.append(index);
+            open = index;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            open = parsed.elements[open].parent;
+            break;
+        case QXmlStreamReader::Characters:
+            if (open == kNone)
+                break;
+            if (first[open] == FirstChild::Unseen) {
+                first[open] = cdata ? FirstChild::CData : FirstChild::Text;
+                if (!cdata)
+                    inText = open;
+            }
+            if ((cdata && first[open] == FirstChild::CData) || (!cdata && inText == open)) {
+                parsed.elements[open].text += reader.text();
+                parsed.elements[open].hasText = true;
+            }
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (prologue)
+                parsed.piTarget = reader.processingInstructionTarget().toString();
+            prologue = false;
+            seen(FirstChild::Other);
+            break;
+        case QXmlStreamReader::Comment:
+            prologue = false;
+            seen(FirstChild::Other);
+            break;
+        default:
+            break;
         }
     }
-    top = parent = cursor = doc.documentElement();
+    if (reader.hasError() || parsed.elements.isEmpty()) {
+        if (errorMsg)
+            *errorMsg = reader.hasError() ? reader.errorString() : QStringLiteral("no root element");
+        if (errorLine)
+            *errorLine = int(reader.lineNumber());
+        if (errorColumn)
+            *errorColumn = int(reader.columnNumber());
+        return false;
+    }
+    parsed.top = parsed.parent = parsed.cursor = 0;
+    *this = parsed;
+    return true;
 }
 
 bool QXmlGet::load(const QString &fileName, QString *errorMsg, int *errorLine, int *errorColumn)
@@ -39,17 +108,25 @@ bool QXmlGet::load(const QString &fileName, QString *errorMsg, int *errorLine, i
         qDebug() << Q_FUNC_INFO << "Couldn't read from file:" << fileName;
         return false;
     }
-    QDomDocument parsed;
-    if (!parsed.setContent(&file, false, errorMsg, errorLine, errorColumn))
-        return false;
-    *this = QXmlGet(parsed);
-    return true;
+    return setContent(file.readAll(), errorMsg, errorLine, errorColumn);
+}
+
+int QXmlGet::childAfter(int element, int after, const QString &tagName) const
+{
+    if (element == kNone)
+        return kNone;
+    const QVector<int> &children = elements[element].children;
+    int i = after == kNone ? 0 : children.indexOf(after) + 1;
+    for (; i < children.size(); ++i)
+        if (elements[children[i]].name == tagName)
+            return children[i];
+    return kNone;
 }
 
 bool QXmlGet::find(const QString &tagName)
 {
-    const QDomElement found = parent.firstChildElement(tagName);
-    if (found.isNull())
+    const int found = childAfter(parent, kNone, tagName);
+    if (found == kNone)
         return false;
     cursor = found;
     return true;
@@ -57,9 +134,8 @@ bool QXmlGet::find(const QString &tagName)
 
 bool QXmlGet::findNext(const QString &tagName)
 {
-    const QDomElement found =
-        cursor == parent ? parent.firstChildElement(tagName) : cursor.nextSiblingElement(tagName);
-    if (found.isNull()) {
+    const int found = childAfter(parent, cursor == parent ? kNone : cursor, tagName);
+    if (found == kNone) {
         cursor = parent;
         return false;
     }
@@ -80,37 +156,14 @@ bool QXmlGet::rise()
         qDebug() << Q_FUNC_INFO << "attept to rise beyond allowed node";
         return false;
     }
-    const QDomNode up = parent.parentNode();
-    if (up.isNull()) {
-        qDebug() << Q_FUNC_INFO << "Attempt to rise above document node";
-        return false;
-    }
-    if (!up.isElement()) {
-        qDebug() << Q_FUNC_INFO << "Attempt to rise into non-element node";
-        return false;
-    }
-    const bool wasNull = parent.isNull();
     cursor = parent;
-    parent = up.toElement();
-    if (wasNull)
-        cursor = parent;
+    parent = elements[parent].parent;
     return true;
 }
 
 QString QXmlGet::getString(const QString &defaultValue) const
 {
-    const QDomNode first = cursor.firstChild();
-    if (first.isNull())
+    if (cursor == kNone || !elements[cursor].hasText)
         return defaultValue;
-    if (first.isCDATASection()) {
-        QString text;
-        for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
-            if (n.isCDATASection())
-                text += n.toCDATASection().data();
-        }
-        return text;
-    }
-    if (first.isText())
-        return first.toText().data();
-    return defaultValue;
+    return elements[cursor].text;
 }

@@ -5,13 +5,13 @@
 #include "ElementRecord.h"
 #include "QImageEx.h"
 #include "SvgElements.h"
+#include "SvgRenderer.h"
 #include "commands/CAttrCmd.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QJsonObject>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 constexpr quint32 kSvgMagic = 0x53564731;
@@ -35,10 +35,11 @@ bool CSvgObject::takeBytes(const QByteArray &bytes, bool rebuildMembers)
     // Well-formed first: the renderer only ever sees documents that parse.
     if (!SvgElements::topLevelElements(doc, ids))
         return false;
-    auto renderer = std::make_unique<QSvgRenderer>();
-    if (!renderer->load(doc) || !renderer->isValid())
+    // Null when the plug-in is missing: the document then reads as unreadable.
+    std::unique_ptr<SvgRenderer> renderer = SvgRenderer::create();
+    if (!renderer || !renderer->load(doc) || !renderer->isValid())
         return false;
-    const QSizeF natural = renderer->viewBoxF().isEmpty() ? QSizeF(renderer->defaultSize()) : renderer->viewBoxF().size();
+    const QSizeF natural = renderer->viewBox().isEmpty() ? QSizeF(renderer->defaultSize()) : renderer->viewBox().size();
     if (natural.isEmpty())
         return false;
     prepareGeometryChange();
@@ -63,8 +64,8 @@ bool CSvgObject::setSvgBytes(const QByteArray &bytes)
 {
     if (!takeBytes(bytes, true))
         return false;
-    const QSizeF natural = m_renderer->viewBoxF().isEmpty() ? QSizeF(m_renderer->defaultSize())
-                                                             : m_renderer->viewBoxF().size();
+    const QSizeF natural = m_renderer->viewBox().isEmpty() ? QSizeF(m_renderer->defaultSize())
+                                                            : m_renderer->viewBox().size();
     setClientRect(QRectF(QPointF(0, 0), natural));
     m_size = natural;
     applyGeometry();
@@ -83,8 +84,8 @@ QRectF CSvgObject::elementBounds(const QString &id) const
 {
     if (!m_renderer || !m_renderer->elementExists(id))
         return QRectF();
-    const QRectF box = m_renderer->viewBoxF();
-    const QRectF inDocument = m_renderer->transformForElement(id).mapRect(m_renderer->boundsOnElement(id));
+    const QRectF box = m_renderer->viewBox();
+    const QRectF inDocument = m_renderer->elementBounds(id);
     const double sx = box.width() > 0 ? m_clientRect.width() / box.width() : 1.0;
     const double sy = box.height() > 0 ? m_clientRect.height() / box.height() : 1.0;
     return QRectF(m_clientRect.left() + (inDocument.left() - box.left()) * sx,
@@ -106,11 +107,7 @@ void CSvgObject::applyGeometry()
 
 void CSvgObject::renderElement(QPainter *painter, const QString &id, const QRectF &target) const
 {
-    if (!m_renderer)
-        return;
-    if (id.isEmpty())
-        m_renderer->render(painter, target);
-    else
+    if (m_renderer)
         m_renderer->render(painter, id, target);
 }
 

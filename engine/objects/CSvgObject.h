@@ -6,9 +6,9 @@
 #include <memory>
 
 class CSvgMemberObject;
-class QSvgRenderer;
+class SvgRenderer;
 
-// An SVG document on the page (type 11500): its bytes as read, drawn with QtSvg. The
+// An SVG document on the page (type 11500): its bytes as read, drawn by the SVG plug-in. The
 // drawable elements directly under the root are its members, which can be picked and
 // restyled; members are rebuilt from the bytes on load.
 class CSvgObject : public CBaseObject
@@ -59,7 +59,7 @@ private:
     void layoutMembers();
 
     QByteArray m_bytes;
-    std::unique_ptr<QSvgRenderer> m_renderer;
+    std::unique_ptr<SvgRenderer> m_renderer;
     QList<CSvgMemberObject *> m_members;
     // The document before a run of previews.
     QByteArray m_beforePreview;

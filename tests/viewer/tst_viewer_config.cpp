@@ -45,6 +45,8 @@ private slots:
     void shortcutFile();
     void handEditsAreFollowed();
     void xmlReaderCursor();
+    void xmlText_data();
+    void xmlText();
     void xmlDeclaration_data();
     void xmlDeclaration();
     void sizeTextUnits_data();
@@ -251,9 +253,8 @@ void TestViewerConfig::handEditsAreFollowed()
 
 void TestViewerConfig::xmlReaderCursor()
 {
-    QDomDocument doc;
-    QVERIFY(doc.setContent(QByteArray("<r><a>1</a><b>x</b><a>2</a><c><a>inner</a></c></r>")));
-    QXmlGet xml(doc);
+    QXmlGet xml;
+    QVERIFY(xml.setContent("<r><a>1</a><b>x</b><a>2</a><c><a>inner</a></c></r>"));
     QVERIFY(!xml.rise());
 
     QVERIFY(xml.findNext("a"));
@@ -275,6 +276,47 @@ void TestViewerConfig::xmlReaderCursor()
 
     QXmlGet missing;
     QVERIFY(!missing.load(QDir::temp().filePath("no-such-file.xml")));
+
+    // A document that does not parse leaves the cursor where it was.
+    QString message;
+    int line = 0;
+    QVERIFY(!xml.setContent("<r>\n<a>lost</r>", &message, &line));
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(line, 2);
+    QVERIFY(xml.find("c"));
+    xml.descend();
+    QVERIFY(xml.find("a"));
+    QCOMPARE(xml.getString(), QString("inner"));
+}
+
+// What an element's text reads as depends on its first child node.
+void TestViewerConfig::xmlText_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text") << QByteArray("<r><a>\n Ctrl+F \n</a></r>") << "\n Ctrl+F \n";
+    QTest::newRow("references") << QByteArray("<r><a>a &amp; &#66; &lt;</a></r>") << "a & B <";
+    QTest::newRow("declared entity") << QByteArray("<!DOCTYPE r [<!ENTITY e 'EE'>]><r><a>x&e;y</a></r>") << "xEEy";
+    QTest::newRow("text before a comment") << QByteArray("<r><a>t<!--c-->u</a></r>") << "t";
+    QTest::newRow("text before an element") << QByteArray("<r><a>x <b>in</b> y</a></r>") << "x ";
+    QTest::newRow("text before CDATA") << QByteArray("<r><a>y<![CDATA[z]]></a></r>") << "y";
+    QTest::newRow("CDATA pieces") << QByteArray("<r><a><![CDATA[x]]>y<![CDATA[z]]></a></r>") << "xz";
+    QTest::newRow("empty CDATA") << QByteArray("<r><a><![CDATA[]]></a></r>") << "";
+    QTest::newRow("blank CDATA") << QByteArray("<r><a><![CDATA[  ]]></a></r>") << "  ";
+    QTest::newRow("blank") << QByteArray("<r><a> \t </a></r>") << "default";
+    QTest::newRow("empty") << QByteArray("<r><a/></r>") << "default";
+    QTest::newRow("comment first") << QByteArray("<r><a><!--c-->t</a></r>") << "default";
+    QTest::newRow("instruction first") << QByteArray("<r><a><?pi x?>t</a></r>") << "default";
+    QTest::newRow("element first") << QByteArray("<r><a>\n <b>t</b></a></r>") << "default";
+}
+
+void TestViewerConfig::xmlText()
+{
+    QFETCH(QByteArray, xml);
+    QXmlGet reader;
+    QVERIFY(reader.setContent(xml));
+    QVERIFY(reader.find("a"));
+    QTEST(reader.getString("default"), "text");
 }
 
 void TestViewerConfig::xmlDeclaration_data()
