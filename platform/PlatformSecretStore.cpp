@@ -1,37 +1,24 @@
 #include "PlatformSecretStore.h"
 
+#include "PluginLibrary.h"
+#include "SecretKeychain.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#include <QEventLoop>
-#include <QTimer>
-#include <functional>
-#include <qt5keychain/keychain.h>
 
 namespace {
-const char *const Service = "inkvane";
 const char *const SecretServiceName = "org.freedesktop.secrets";
-constexpr int TimeoutMs = 5000;
 
-// Runs a job to its end or to the time-out; the job deletes itself when it finishes.
-bool runJob(QKeychain::Job *job, const std::function<void(QKeychain::Job *)> &onDone = {})
+// Null when the plug-in is missing: the store then answers as an absent one does.
+SecretKeychain *keychain()
 {
-    job->setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    bool ok = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
-        finished = true;
-        ok = done->error() == QKeychain::NoError;
-        if (ok && onDone)
-            onDone(done);
-        loop.quit();
-    });
-    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished && ok;
+    static SecretKeychain *const loaded = []() -> SecretKeychain * {
+        const auto entry = reinterpret_cast<SecretKeychain::Entry>(
+            PluginLibrary::resolve(SecretKeychain::PluginFile, SecretKeychain::EntryName));
+        return entry ? entry() : nullptr;
+    }();
+    return loaded;
 }
 } // namespace
 
@@ -51,38 +38,20 @@ bool available()
 
 bool writeSecret(const QString &key, const QString &secret)
 {
-    if (!available())
-        return false;
-    auto *job = new QKeychain::WritePasswordJob(QLatin1String(Service));
-    job->setKey(key);
-    job->setTextData(secret);
-    return runJob(job);
+    SecretKeychain *store = available() ? keychain() : nullptr;
+    return store && store->write(key, secret);
 }
 
 bool readSecret(const QString &key, QString *secret)
 {
-    if (!available())
-        return false;
-    auto *job = new QKeychain::ReadPasswordJob(QLatin1String(Service));
-    job->setKey(key);
-    QString text;
-    const bool ok = runJob(job, [&text](QKeychain::Job *done) {
-        text = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
-    });
-    if (!ok)
-        return false;
-    if (secret)
-        *secret = text;
-    return true;
+    SecretKeychain *store = available() ? keychain() : nullptr;
+    return store && store->read(key, secret);
 }
 
 bool removeSecret(const QString &key)
 {
-    if (!available())
-        return false;
-    auto *job = new QKeychain::DeletePasswordJob(QLatin1String(Service));
-    job->setKey(key);
-    return runJob(job);
+    SecretKeychain *store = available() ? keychain() : nullptr;
+    return store && store->remove(key);
 }
 
 } // namespace PlatformSecretStore

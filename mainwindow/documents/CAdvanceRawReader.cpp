@@ -3,8 +3,7 @@
 #include "CVDTranslator.h"
 #include "ImageLimits.h"
 #include "ImageUtil.h"
-
-#include <KDCRAW/DcrawInfoContainer>
+#include "PluginLibrary.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -53,33 +52,47 @@ QImage pictureFromTriples(const QByteArray &data, int width, int height)
 
 CAdvanceRawReader::CAdvanceRawReader(QObject *parent)
     : QThread(parent)
-    , m_decoder(std::make_unique<KDcrawIface::KDcraw>())
 {
 }
 
 CAdvanceRawReader::~CAdvanceRawReader()
 {
-    m_decoder->cancel();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_decoder)
+            m_decoder->cancel();
+    }
     requestInterruption();
     quit();
     wait();
 }
 
-KDcrawIface::RawDecodingSettings CAdvanceRawReader::settingsFromMap(const QVariantMap &map)
+RawDecoder *CAdvanceRawReader::decoder()
 {
-    using Settings = KDcrawIface::RawDecodingSettings;
+    if (!m_decoderTried) {
+        m_decoderTried = true;
+        const auto entry =
+            reinterpret_cast<RawDecoder::Entry>(PluginLibrary::resolve(RawDecoder::PluginFile, RawDecoder::EntryName));
+        if (entry)
+            m_decoder.reset(entry());
+    }
+    return m_decoder.get();
+}
+
+RawSettings CAdvanceRawReader::settingsFromMap(const QVariantMap &map)
+{
     const auto v = [&map](const char *key) { return map.value(QLatin1String(key)); };
-    Settings s;
+    RawSettings s;
     s.autoBrightness = v("autoBrightness").toBool();
     s.sixteenBitsImage = v("sixteenBitsImage").toInt() != 0;
     s.brightness = v("brightness").toDouble();
-    s.RAWQuality = Settings::DecodingQuality(v("RAWQuality").toInt());
-    s.inputColorSpace = Settings::InputColorSpace(v("inputColorSpace").toInt());
-    s.outputColorSpace = Settings::OutputColorSpace(v("outputColorSpace").toInt());
-    s.RGBInterpolate4Colors = v("RGBInterpolate4Colors").toBool();
-    s.DontStretchPixels = v("DontStretchPixels").toBool();
+    s.quality = v("RAWQuality").toInt();
+    s.inputColorSpace = v("inputColorSpace").toInt();
+    s.outputColorSpace = v("outputColorSpace").toInt();
+    s.rgbInterpolate4Colors = v("RGBInterpolate4Colors").toBool();
+    s.dontStretchPixels = v("DontStretchPixels").toBool();
     s.unclipColors = v("unclipColors").toInt();
-    s.whiteBalance = Settings::WhiteBalance(v("whiteBalance").toInt());
+    s.whiteBalance = v("whiteBalance").toInt();
     s.customWhiteBalance = v("customWhiteBalance").toInt();
     s.customWhiteBalanceGreen = v("customWhiteBalanceGreen").toDouble();
     s.halfSizeColorImage = v("halfSizeColorImage").toInt() != 0;
@@ -87,8 +100,8 @@ KDcrawIface::RawDecodingSettings CAdvanceRawReader::settingsFromMap(const QVaria
     s.blackPoint = v("blackPoint").toInt();
     s.enableWhitePoint = v("enableWhitePoint").toBool();
     s.whitePoint = v("whitePoint").toInt();
-    s.NRType = Settings::NoiseReduction(v("NoiseReductionType").toInt());
-    s.NRThreshold = v("NoiseReductionThreshold").toInt();
+    s.noiseReduction = v("NoiseReductionType").toInt();
+    s.noiseReductionThreshold = v("NoiseReductionThreshold").toInt();
     s.enableCACorrection = v("enableCACorrection").toInt() != 0;
     s.caMultiplier[0] = v("caMultiplier_0").toDouble();
     s.caMultiplier[1] = v("caMultiplier_1").toDouble();
@@ -96,10 +109,10 @@ KDcrawIface::RawDecodingSettings CAdvanceRawReader::settingsFromMap(const QVaria
     s.outputProfile = v("outputProfile").toString();
     s.deadPixelMap = v("deadPixelMap").toString();
     s.dcbIterations = v("dcbIterations").toInt();
-    s.dcbEnhanceFl = v("dcbEnhanceFl").toInt() != 0;
+    s.dcbEnhance = v("dcbEnhanceFl").toInt() != 0;
     s.eeciRefine = v("eeciRefine").toInt() != 0;
     s.esMedPasses = v("esMedPasses").toInt();
-    s.NRChroThreshold = v("NRChrominanceThreshold").toInt();
+    s.chrominanceThreshold = v("NRChrominanceThreshold").toInt();
     s.expoCorrection = v("expoCorrection").toBool();
     s.expoCorrectionShift = exposureShift(v("expoCorrectionShift").toDouble());
     s.expoCorrectionHighlight = v("expoCorrectionHighlight").toDouble();
@@ -112,8 +125,9 @@ void CAdvanceRawReader::readWithThread(const QString &filePath, const QVariantMa
 {
     if (filePath.isEmpty())
         return;
-    const KDcrawIface::RawDecodingSettings settings = settingsFromMap(rawSetting);
+    const RawSettings settings = settingsFromMap(rawSetting);
     QMutexLocker lock(&m_mutex);
+    decoder();
     const bool sameAsRunning = m_passesRunning && !m_newFileFlag && filePath == m_filePath
         && settings == m_lastSettings && m_pendingSettings == m_lastSettings;
     m_filePath = filePath;
@@ -123,7 +137,8 @@ void CAdvanceRawReader::readWithThread(const QString &filePath, const QVariantMa
         // The running pass already makes what was asked for: it goes on.
         if (!sameAsRunning) {
             m_restartFlag = true;
-            m_decoder->cancel();
+            if (m_decoder)
+                m_decoder->cancel();
         }
         return;
     }
@@ -144,8 +159,14 @@ void CAdvanceRawReader::initForNewRawFile()
 
 bool CAdvanceRawReader::getCameraInfoForQml(const QString &rawFile)
 {
-    KDcrawIface::DcrawInfoContainer info;
-    if (!KDcrawIface::KDcraw::rawFileIdentify(info, rawFile))
+    RawCameraFacts info;
+    RawDecoder *identifier = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        identifier = decoder();
+    }
+    // The decoder lives as long as the reader; identifying touches none of its state.
+    if (!identifier || !identifier->identify(rawFile, info))
         return false;
     QMutexLocker lock(&m_mutex);
     m_cameraInfo.insert(QStringLiteral("sensitivity"), double(info.sensitivity));
@@ -206,7 +227,8 @@ void CAdvanceRawReader::run()
 {
     for (;;) {
         QString path;
-        KDcrawIface::RawDecodingSettings settings;
+        RawSettings settings;
+        RawDecoder *developer = nullptr;
         {
             QMutexLocker lock(&m_mutex);
             if ((!m_newFileFlag && m_pendingSettings == m_lastSettings) || isInterruptionRequested()) {
@@ -218,14 +240,13 @@ void CAdvanceRawReader::run()
             m_lastSettings = m_pendingSettings;
             settings = m_lastSettings;
             path = m_filePath;
+            developer = m_decoder.get();
         }
         emit readedPercent(ProgressStart);
         QByteArray data;
-        int width = 0;
-        int height = 0;
-        int rgbMax = 0;
-        bool decoded = m_decoder->decodeRAWImage(path, settings, data, width, height, rgbMax);
-        const QImage picture = decoded ? pictureFromTriples(data, width, height) : QImage();
+        QSize size;
+        bool decoded = developer && developer->decode(path, settings, data, size);
+        const QImage picture = decoded ? pictureFromTriples(data, size.width(), size.height()) : QImage();
         decoded = decoded && !picture.isNull();
         bool wantHistogram = false;
         {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <KDCRAW/KDcraw>
-#include <KDCRAW/RawDecodingSettings>
+#include "RawDecoder.h"
 
 #include <QImage>
 #include <QMutex>
@@ -11,7 +10,8 @@
 #include <memory>
 
 // Develops one camera RAW file on its own thread with the settings the RAW dialog sends,
-// keeping the last picture and its histogram for the dialog's preview.
+// keeping the last picture and its histogram for the dialog's preview. The decoder comes from
+// its plug-in on first use; without it every file fails as an unreadable one does.
 class CAdvanceRawReader : public QThread
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     void waitForImage(QImage &out);
     void getHistogramImage(QImage &out, const QVariantMap &size) const;
 
-    static KDcrawIface::RawDecodingSettings settingsFromMap(const QVariantMap &map);
+    static RawSettings settingsFromMap(const QVariantMap &map);
 
 signals:
     void readedPercent(int percent);
@@ -44,8 +44,8 @@ protected:
 private:
     // Guards everything below that both threads touch.
     mutable QMutex m_mutex;
-    KDcrawIface::RawDecodingSettings m_lastSettings;
-    KDcrawIface::RawDecodingSettings m_pendingSettings;
+    RawSettings m_lastSettings;
+    RawSettings m_pendingSettings;
     QString m_filePath;
     bool m_wantHistogram = true;
     QImage m_image;
@@ -54,5 +54,9 @@ private:
     bool m_newFileFlag = true;
     bool m_restartFlag = false;
     bool m_passesRunning = false;
-    std::unique_ptr<KDcrawIface::KDcraw> m_decoder;
+    // Made on first use under the lock; null when the plug-in is missing.
+    std::unique_ptr<RawDecoder> m_decoder;
+    bool m_decoderTried = false;
+
+    RawDecoder *decoder();
 };

@@ -6,18 +6,14 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
+#include "PluginLibrary.h"
+#include "Printing.h"
 #include "QImageEx.h"
 
 #include <QDialog>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QSaveFile>
-
-#include <memory>
 
 const QString CVDMainWindow::PdfPrinterName = QStringLiteral("PDF file");
 
@@ -107,19 +103,27 @@ private:
 };
 
 // Our own range keys, used when no system dialog chooses the range.
-void applyRange(QPrinter &printer, const QVariantMap &params, int pageCount)
+void applyRange(PrintJob &job, const QVariantMap &params)
 {
     const QString range = params.value(QStringLiteral("printRange")).toString();
     if (range == QLatin1String("current")) {
-        printer.setPrintRange(QPrinter::CurrentPage);
+        job.range = PrintJob::Range::Current;
     } else if (range == QLatin1String("range")) {
-        const int from = params.value(QStringLiteral("fromPage"), 1).toInt();
-        const int to = qMin(params.value(QStringLiteral("toPage"), pageCount).toInt(), pageCount);
-        printer.setPrintRange(QPrinter::PageRange);
-        // A range that starts outside the pages prints none of them.
-        if (from >= 1 && from <= to)
-            printer.setFromTo(from, to);
+        job.range = PrintJob::Range::Pages;
+        job.fromPage = params.value(QStringLiteral("fromPage"), 1).toInt();
+        job.toPage = qMin(params.value(QStringLiteral("toPage"), job.pageCount).toInt(), job.pageCount);
     }
+}
+
+// Loaded once and kept for the process; null when the plug-in is missing.
+Printing *printing()
+{
+    static Printing *const loaded = []() -> Printing * {
+        const auto entry =
+            reinterpret_cast<Printing::Entry>(PluginLibrary::resolve(Printing::PluginFile, Printing::EntryName));
+        return entry ? entry() : nullptr;
+    }();
+    return loaded;
 }
 
 } // namespace
@@ -131,128 +135,83 @@ void CVDMainWindow::doMenuprintFile()
 
 int CVDMainWindow::runPrintDialog(QPrinter *printer, int lastPage)
 {
-    QPrintDialog dialog(printer, this);
-    dialog.setMinMax(1, lastPage + 1);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
-    return dialog.exec();
+    Printing *support = printing();
+    return support ? support->runDialog(printer, this, lastPage) : int(QDialog::Rejected);
 }
 
 bool CVDMainWindow::doPrint(const QVariantMap &printParam, bool showPrintDialog)
 {
-    const QString printerName = printParam.value(QStringLiteral("printerName")).toString();
     const int alignIndex = printParam.value(QStringLiteral("alignIndex"), DefaultAlignment).toInt();
     const QString positionMode = printParam.value(QStringLiteral("positionMode"), AutoFit).toString();
-    const int sizeId = printParam.value(QStringLiteral("sizeId"), int(QPageSize::A4)).toInt();
-    const QString pageLayout = printParam.value(QStringLiteral("pageLayout"), QStringLiteral("y")).toString();
     const QString filePath = printParam.value(QStringLiteral("filePath")).toString();
-    const int printNumber = printParam.value(QStringLiteral("printNumber"), 1).toInt();
-    const int printDpi = printParam.value(QStringLiteral("printDpi"), DefaultDpi).toInt();
     const QString docType = printParam.value(QStringLiteral("docType"), NormalImage).toString();
     const double freeScale = printParam.value(QStringLiteral("freeScale"), 1.0).toDouble();
 
-    QPrinter printer(QPrinter::ScreenResolution);
-    const bool toPdf = printerName == PdfPrinterName;
-    if (!toPdf)
-        printer.setPrinterName(printerName);
-    // An id outside the table, or the custom one, keeps the default paper.
-    if (sizeId >= 0 && sizeId <= QPageSize::LastPageSize) {
-        const QPageSize paper(static_cast<QPageSize::PageSizeId>(sizeId));
-        if (paper.isValid())
-            printer.setPageSize(paper);
-    }
-    if (printDpi > 0)
-        printer.setResolution(printDpi);
-    printer.setPageOrientation(pageLayout == QLatin1String("x") ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (toPdf) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printParam.value(QStringLiteral("outputPath")).toString());
-    } else {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-    }
-    printer.setCopyCount(printNumber);
+    PrintJob job;
+    job.printerName = printParam.value(QStringLiteral("printerName")).toString();
+    job.toPdf = job.printerName == PdfPrinterName;
+    job.outputPath = printParam.value(QStringLiteral("outputPath")).toString();
+    job.sizeId = printParam.value(QStringLiteral("sizeId"), int(QPageSize::A4)).toInt();
+    job.dpi = printParam.value(QStringLiteral("printDpi"), DefaultDpi).toInt();
+    job.landscape = printParam.value(QStringLiteral("pageLayout"), QStringLiteral("y")).toString() == QLatin1String("x");
+    job.copies = printParam.value(QStringLiteral("printNumber"), 1).toInt();
+    job.showDialog = showPrintDialog;
 
     IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    const int pageCount = document ? document->getPageCount() : 0;
+    job.pageCount = document ? document->getPageCount() : 0;
     if (!showPrintDialog)
-        applyRange(printer, printParam, pageCount);
-    else if (runPrintDialog(&printer, qMax(0, pageCount - 1)) != QDialog::Accepted)
-        return false;
-
-    int copies = printer.copyCount();
-    if (copies <= 0)
-        return false;
-    if (copies > 1 && printer.supportsMultipleCopies())
-        copies = 1;
-    if (docType != PuzzleImage && (docType != NormalImage || !document))
-        return true;
-
-    // A PDF is written whole or not at all; a printer takes the sheets as they come.
-    std::unique_ptr<QSaveFile> pdfFile;
-    std::unique_ptr<QPdfWriter> pdfWriter;
-    QPagedPaintDevice *device = &printer;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        if (printer.outputFileName().isEmpty())
-            return false;
-        pdfFile = std::make_unique<QSaveFile>(printer.outputFileName());
-        if (!pdfFile->open(QIODevice::WriteOnly))
-            return false;
-        pdfWriter = std::make_unique<QPdfWriter>(pdfFile.get());
-        pdfWriter->setResolution(printer.resolution());
-        pdfWriter->setPageLayout(printer.pageLayout());
-        device = pdfWriter.get();
-    }
-
-    SheetPainter sheets(device, positionMode, alignIndex);
-    bool started = true;
-    if (docType == PuzzleImage) {
-        QImageEx picture;
-        if (!picture.load(filePath))
-            return false;
-        for (int copy = 0; copy < copies && started; ++copy)
-            started = sheets.draw(picture);
-    } else {
-        int first = 0;
-        int last = pageCount - 1;
-        if (printer.printRange() == QPrinter::PageRange || printer.printRange() == QPrinter::Selection) {
-            first = printer.fromPage() - 1;
-            last = printer.toPage() - 1;
-        } else if (printer.printRange() == QPrinter::CurrentPage) {
-            first = last = document->getCurrentPageIndex();
-        }
-        first = qMax(first, 0);
-        last = qMin(last, pageCount - 1);
-        for (int copy = 0; copy < copies && started; ++copy) {
-            for (int index = first; index <= last && started; ++index) {
-                QImageEx picture = renderPageForOutput(document->getPage(index));
-                if (positionMode == QLatin1String("freeScale")) {
-                    const QSize scaled(int(picture.width() * freeScale), int(picture.height() * freeScale));
-                    picture = QImageEx::sizeAllowed(scaled)
-                        ? picture.scaledEx(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        : QImageEx();
-                }
+        applyRange(job, printParam);
+    job.hasContent = docType == PuzzleImage || (docType == NormalImage && document);
+    job.runDialog = [this](QPrinter *printer, int lastPage) { return runPrintDialog(printer, lastPage); };
+    job.paint = [&](QPagedPaintDevice *device, const PrintJob &settled, int *sheetCount) {
+        SheetPainter sheets(device, positionMode, alignIndex);
+        bool started = true;
+        if (docType == PuzzleImage) {
+            QImageEx picture;
+            if (!picture.load(filePath))
+                return false;
+            for (int copy = 0; copy < settled.copies && started; ++copy)
                 started = sheets.draw(picture);
+        } else {
+            int first = 0;
+            int last = settled.pageCount - 1;
+            if (settled.range == PrintJob::Range::Pages) {
+                first = settled.fromPage - 1;
+                last = settled.toPage - 1;
+            } else if (settled.range == PrintJob::Range::Current) {
+                first = last = document->getCurrentPageIndex();
+            }
+            first = qMax(first, 0);
+            last = qMin(last, settled.pageCount - 1);
+            for (int copy = 0; copy < settled.copies && started; ++copy) {
+                for (int index = first; index <= last && started; ++index) {
+                    QImageEx picture = renderPageForOutput(document->getPage(index));
+                    if (positionMode == QLatin1String("freeScale")) {
+                        const QSize scaled(int(picture.width() * freeScale), int(picture.height() * freeScale));
+                        picture = QImageEx::sizeAllowed(scaled)
+                            ? picture.scaledEx(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            : QImageEx();
+                    }
+                    started = sheets.draw(picture);
+                }
             }
         }
-    }
-    const bool finished = sheets.finish() && started;
-    if (!pdfFile)
-        return finished;
-    if (!finished || sheets.sheets() == 0) {
-        pdfFile->cancelWriting();
-        return finished;
-    }
-    pdfWriter.reset();
-    return pdfFile->commit();
+        *sheetCount = sheets.sheets();
+        return sheets.finish() && started;
+    };
+    Printing *support = printing();
+    return support && support->print(job);
 }
 
 QVariantList CVDMainWindow::getPrinterList(int dpiValue)
 {
     QVariantList printers;
-    const QString defaultName = QPrinterInfo::defaultPrinterName();
-    const QList<QPrinterInfo> available = QPrinterInfo::availablePrinters();
-    for (const QPrinterInfo &info : available)
-        printers << printerEntry(info.printerName(), info.printerName() == defaultName, info.supportedPageSizes(),
-                                 dpiValue);
+    // Without the plug-in the PDF printer is the only one.
+    if (Printing *support = printing()) {
+        const QVector<PrinterFacts> available = support->printers();
+        for (const PrinterFacts &facts : available)
+            printers << printerEntry(facts.name, facts.isDefault, facts.pageSizes, dpiValue);
+    }
     QList<QPageSize> pdfSizes;
     for (QPageSize::PageSizeId id : PdfPaperSizes)
         pdfSizes << QPageSize(id);

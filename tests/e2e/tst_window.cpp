@@ -85,14 +85,16 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
-    // The web engine, the G'MIC interpreter and the video codecs come with their first
-    // use: loading their libraries at start-up made starting several times slower.
+    // The web engine, the G'MIC interpreter, the video codecs, the RAW decoder, the secret
+    // store's client and printing come with their first use: loading their libraries at
+    // start-up made starting several times slower.
     void startUpLeavesTheHeavyLibrariesAlone()
     {
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
-        for (const char *library : {"libQt5WebEngineCore", "libgmic", "libavcodec", "libQt5Xml"})
+        for (const char *library : {"libQt5WebEngineCore", "libgmic", "libavcodec", "libQt5Xml", "libraw",
+                                    "libqt5keychain", "libQt5PrintSupport"})
             QVERIFY2(!mapped.contains(library), library);
     }
 

@@ -37,7 +37,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPageSize>
-#include <QPrinter>
 #include <QProcess>
 #include <QDirIterator>
 #include <QLabel>

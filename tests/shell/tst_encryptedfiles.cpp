@@ -1,6 +1,8 @@
 #include "CFileCipher.h"
 #include "EncryptedFileStore.h"
 #include "PlatformPaths.h"
+#include "PluginLibrary.h"
+#include "SecretKeychain.h"
 
 #include <QtTest>
 
@@ -20,6 +22,7 @@ private slots:
     void dataFiles();
     void rememberedLogin();
     void rememberedLoginFailures();
+    void theSecretStoreClientIsAPlugIn();
     void keysFromSettings();
 
 private:
@@ -197,6 +200,18 @@ void TestEncryptedFiles::rememberedLoginFailures()
     junk.write("\x03\x02garbage");
     junk.close();
     QCOMPARE(store.getUserNameAndPwd(dir.path() + "/"), QString());
+}
+
+void TestEncryptedFiles::theSecretStoreClientIsAPlugIn()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("libqt5keychain"));
+    const auto entry = reinterpret_cast<SecretKeychain::Entry>(
+        PluginLibrary::resolve(SecretKeychain::PluginFile, SecretKeychain::EntryName));
+    QVERIFY(entry);
+    QVERIFY(entry());
+    QCOMPARE(entry(), entry());
 }
 
 void TestEncryptedFiles::keysFromSettings()
