@@ -92,7 +92,7 @@ private slots:
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
-        for (const char *library : {"libQt5WebEngineCore", "libgmic", "libavcodec"})
+        for (const char *library : {"libQt5WebEngineCore", "libgmic", "libavcodec", "libQt5Multimedia", "libpulse"})
             QVERIFY2(!mapped.contains(library), library);
     }
 
