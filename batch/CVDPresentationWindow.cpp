@@ -9,6 +9,7 @@
 #include "IPresentationHost.h"
 #include "IVdPage.h"
 #include "LoopbackAudioRecorder.h"
+#include "SoundLoop.h"
 #include "pic2video.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSound>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,8 +75,7 @@ CVDPresentationWindow::CVDPresentationWindow(QWidget *parent)
     setModal(true);
     // Without an audio output the media backend only complains; the silence is for the recorder.
     if (CSoundObject::audioOutputPresent()) {
-        m_silentSound = new QSound(QStringLiteral(":/data/mute.wav"), this);
-        m_silentSound->setLoops(QSound::Infinite);
+        m_silentSound = SoundLoop::create(QStringLiteral(":/data/mute.wav"));
     }
 }
 

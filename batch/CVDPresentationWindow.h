@@ -11,7 +11,7 @@
 class IFramework;
 class IPresentationHost;
 class LoopbackAudioRecorder;
-class QSound;
+class SoundLoop;
 class pic2video;
 struct export_video_context;
 
@@ -71,7 +71,7 @@ private:
     bool m_exporting = false;
     int m_videoWidth = 0;
     int m_videoHeight = 0;
-    QSound *m_silentSound = nullptr;
+    std::unique_ptr<SoundLoop> m_silentSound;
     std::unique_ptr<LoopbackAudioRecorder> m_recorder;
     QString m_workFolder;
     int m_sampleRate = 0;

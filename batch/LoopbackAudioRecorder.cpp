@@ -30,7 +30,7 @@ int LoopbackAudioRecorder::init()
                      .arg(error));
         return NotAvailable;
     }
-    const LoopbackFormat format = m_capture->format();
+    const AudioFormat format = m_capture->format();
     m_sampleRate = format.sampleRate;
     m_writer = std::make_unique<PcmFileWriter>(format.frameBytes(), format.floatSamples && format.bitsPerSample == 32);
     const int frames = qMax(1, format.sampleRate / kBlocksPerSecond);

@@ -2,7 +2,6 @@
 
 #include "CVDAppInstance.h"
 #include "CVDRootObject.h"
-#include "CVDSoundMaterial.h"
 #include "Framework.h"
 #include "ICanvasHost.h"
 #include "IDocument.h"
@@ -12,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -36,18 +36,17 @@ int partToInt(const QString &part)
 
 CVDSoundController::CVDSoundController(QObject *parent) : QObject(parent) {}
 
-QMediaPlayer *CVDSoundController::player()
+MediaPlayer *CVDSoundController::player()
 {
     // Made with the first cut preview: the media back-end takes a while to start and most
     // runs never play a sound.
     if (m_player)
         return m_player;
-    CVDSoundMaterial::registerPlayerTypes();
-    m_player = new QMediaPlayer(this);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundController::onMediaStatusChanged);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &CVDSoundController::onPositionChanged);
-    connect(m_player, &QMediaPlayer::stateChanged, this, &CVDSoundController::onStateChanged);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &CVDSoundController::onDurationChanged);
+    m_player = MediaPlayer::create(this);
+    connect(m_player, &MediaPlayer::mediaStatusChanged, this, &CVDSoundController::onMediaStatusChanged);
+    connect(m_player, &MediaPlayer::positionChanged, this, &CVDSoundController::onPositionChanged);
+    connect(m_player, &MediaPlayer::stateChanged, this, &CVDSoundController::onStateChanged);
+    connect(m_player, &MediaPlayer::durationChanged, this, &CVDSoundController::onDurationChanged);
     return m_player;
 }
 
@@ -383,7 +382,7 @@ void CVDSoundController::confirmCutting()
     applyIntSetting("idCutStop", m_cuttingStopPos);
 }
 
-void CVDSoundController::onMediaStatusChanged(QMediaPlayer::MediaStatus)
+void CVDSoundController::onMediaStatusChanged(MediaPlayer::MediaStatus)
 {
 }
 
@@ -398,9 +397,9 @@ void CVDSoundController::onDurationChanged(qint64 duration)
     player()->setPosition(intOf("idCutStart"));
 }
 
-void CVDSoundController::onStateChanged(QMediaPlayer::State state)
+void CVDSoundController::onStateChanged(MediaPlayer::State state)
 {
-    m_cuttingPlaying = state == QMediaPlayer::PlayingState;
+    m_cuttingPlaying = state == MediaPlayer::PlayingState;
     emit cuttingPlayingChanged();
 }
 
@@ -475,7 +474,7 @@ void CVDSoundController::onPositionChanged(qint64 position)
         } else {
             returnTo(m_cuttingStopPos);
             if (repeating)
-                QTimer::singleShot(ReplayDelay, player(), &QMediaPlayer::play);
+                QTimer::singleShot(ReplayDelay, player(), &MediaPlayer::play);
         }
         break;
     default:

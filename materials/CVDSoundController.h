@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMediaPlayer>
+#include "MediaPlayer.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -107,9 +108,9 @@ public:
     Q_INVOKABLE void confirmCutting();
 
 public slots:
-    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void onMediaStatusChanged(MediaPlayer::MediaStatus status);
     void onPositionChanged(qint64 position);
-    void onStateChanged(QMediaPlayer::State state);
+    void onStateChanged(MediaPlayer::State state);
     void onDurationChanged(qint64 duration);
 
 signals:
@@ -156,7 +157,7 @@ private:
     void recordPosition(int position);
     void returnTo(int position);
     void setPreviewVolume(int volume);
-    QMediaPlayer *player();
+    MediaPlayer *player();
 
     QVariantMap m_settings;
     int m_cutVolume = 0;
@@ -172,5 +173,5 @@ private:
     QString m_cuttingStop;
     QString m_cuttingDuration;
     int m_previewVolume = -1;
-    QMediaPlayer *m_player = nullptr;
+    MediaPlayer *m_player = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "CVDSoundMaterial.h"
 
 #include <QFileInfo>
-#include <QMediaMetaData>
 #include <QUrl>
 
 namespace {
@@ -23,34 +22,25 @@ CVDSoundMaterial::CVDSoundMaterial(QObject *parent)
 
 // The players are made on first use: the media back-end takes a while to start and most
 // runs never analyse or preview a sound.
-QMediaPlayer *CVDSoundMaterial::analysisPlayer()
+MediaPlayer *CVDSoundMaterial::analysisPlayer()
 {
     if (m_analysisPlayer)
         return m_analysisPlayer;
-    registerPlayerTypes();
-    m_analysisPlayer = new QMediaPlayer(this);
-    connect(m_analysisPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onAnalizedMediaStatusChanged);
-    connect(m_analysisPlayer, &QMediaPlayer::durationChanged, this, &CVDSoundMaterial::onAnalizedDurationChanged);
-    connect(m_analysisPlayer, QOverload<>::of(&QMediaObject::metaDataChanged), this,
-            &CVDSoundMaterial::onAnalizedMetaDataChanged);
+    m_analysisPlayer = MediaPlayer::create(this);
+    connect(m_analysisPlayer, &MediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onAnalizedMediaStatusChanged);
+    connect(m_analysisPlayer, &MediaPlayer::durationChanged, this, &CVDSoundMaterial::onAnalizedDurationChanged);
+    connect(m_analysisPlayer, &MediaPlayer::metaDataChanged, this, &CVDSoundMaterial::onAnalizedMetaDataChanged);
     return m_analysisPlayer;
 }
 
-QMediaPlayer *CVDSoundMaterial::previewPlayer()
+MediaPlayer *CVDSoundMaterial::previewPlayer()
 {
     if (m_previewPlayer)
         return m_previewPlayer;
-    registerPlayerTypes();
-    m_previewPlayer = new QMediaPlayer(this);
-    connect(m_previewPlayer, &QMediaPlayer::stateChanged, this, &CVDSoundMaterial::onStateChanged);
-    connect(m_previewPlayer, &QMediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onMediaStatusChanged);
+    m_previewPlayer = MediaPlayer::create(this);
+    connect(m_previewPlayer, &MediaPlayer::stateChanged, this, &CVDSoundMaterial::onStateChanged);
+    connect(m_previewPlayer, &MediaPlayer::mediaStatusChanged, this, &CVDSoundMaterial::onMediaStatusChanged);
     return m_previewPlayer;
-}
-
-void CVDSoundMaterial::registerPlayerTypes()
-{
-    qRegisterMetaType<QMediaPlayer::MediaStatus>("QMediaPlayer::MediaStatus");
-    qRegisterMetaType<QMediaPlayer::State>("QMediaPlayer::State");
 }
 
 void CVDSoundMaterial::addSoundToAnalized(const QString &strFilePath, int nIndex)
@@ -87,17 +77,17 @@ void CVDSoundMaterial::finishAnalysis(bool success)
     emit analizedResult(success, head.path, head.index, m_title, m_duration);
 }
 
-void CVDSoundMaterial::onAnalizedMediaStatusChanged(QMediaPlayer::MediaStatus status)
+void CVDSoundMaterial::onAnalizedMediaStatusChanged(MediaPlayer::MediaStatus status)
 {
-    if (status == QMediaPlayer::LoadingMedia) {
+    if (status == MediaPlayer::LoadingMedia) {
         m_durationReady = false;
         m_metaReady = false;
-    } else if (status == QMediaPlayer::InvalidMedia) {
+    } else if (status == MediaPlayer::InvalidMedia) {
         finishAnalysis(false);
         // The next file starts here too: an invalid one reports no loaded state.
         if (!m_queue.isEmpty())
             QTimer::singleShot(NextFileDelay, this, &CVDSoundMaterial::loadAnalysisHead);
-    } else if (status == QMediaPlayer::LoadedMedia && !m_queue.isEmpty()) {
+    } else if (status == MediaPlayer::LoadedMedia && !m_queue.isEmpty()) {
         QTimer::singleShot(NextFileDelay, this, &CVDSoundMaterial::loadAnalysisHead);
     }
 }
@@ -113,7 +103,7 @@ void CVDSoundMaterial::onAnalizedDurationChanged(qint64 duration)
 void CVDSoundMaterial::onAnalizedMetaDataChanged()
 {
     m_metaReady = true;
-    const QString title = analysisPlayer()->metaData(QMediaMetaData::Title).toString();
+    const QString title = analysisPlayer()->title();
     if (!title.isEmpty())
         m_title = title;
     if (m_durationReady)
@@ -141,16 +131,16 @@ void CVDSoundMaterial::setIsPlaying(bool bIsPlaying)
         previewPlayer()->pause();
 }
 
-void CVDSoundMaterial::onStateChanged(QMediaPlayer::State state)
+void CVDSoundMaterial::onStateChanged(MediaPlayer::State state)
 {
-    m_isPlaying = state == QMediaPlayer::PlayingState;
+    m_isPlaying = state == MediaPlayer::PlayingState;
     emit isPlayingChanged(m_isPlaying, m_path, m_index, m_id);
 }
 
-void CVDSoundMaterial::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
+void CVDSoundMaterial::onMediaStatusChanged(MediaPlayer::MediaStatus status)
 {
-    if (status == QMediaPlayer::LoadedMedia)
+    if (status == MediaPlayer::LoadedMedia)
         previewPlayer()->play();
-    else if (status == QMediaPlayer::InvalidMedia)
+    else if (status == MediaPlayer::InvalidMedia)
         emit isPlayingChanged(false, m_path, m_index, m_id);
 }

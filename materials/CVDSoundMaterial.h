@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMediaPlayer>
+#include "MediaPlayer.h"
+
 #include <QObject>
 #include <QQueue>
 #include <QString>
@@ -17,9 +18,6 @@ public:
 
     explicit CVDSoundMaterial(QObject *parent = nullptr);
 
-    // The player enums that queued signals carry; once before the first player is made.
-    static void registerPlayerTypes();
-
     Q_INVOKABLE void addSoundToAnalized(const QString &strFilePath, int nIndex);
     Q_INVOKABLE void playSoundMaterial(const QString &strFilePath, int nIndex, const QString &strId);
     Q_INVOKABLE void playSoundMaterial(const QString &strFilePath, int nIndex);
@@ -28,11 +26,11 @@ public:
     void setAnalysisTimeout(int milliseconds) { m_watchdog.setInterval(milliseconds); }
 
 public slots:
-    void onAnalizedMediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void onAnalizedMediaStatusChanged(MediaPlayer::MediaStatus status);
     void onAnalizedDurationChanged(qint64 duration);
     void onAnalizedMetaDataChanged();
-    void onStateChanged(QMediaPlayer::State state);
-    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void onStateChanged(MediaPlayer::State state);
+    void onMediaStatusChanged(MediaPlayer::MediaStatus status);
 
 signals:
     void analizedResult(bool bSuccess, const QString &strFilePath, int nIndex, const QString &strMetaData,
@@ -47,20 +45,20 @@ private:
     };
     void loadAnalysisHead();
     void finishAnalysis(bool success);
-    QMediaPlayer *analysisPlayer();
-    QMediaPlayer *previewPlayer();
+    MediaPlayer *analysisPlayer();
+    MediaPlayer *previewPlayer();
 
     QQueue<SoundAnalysisEntry> m_queue;
     bool m_durationReady = false;
     bool m_metaReady = false;
     qint64 m_duration = 0;
     QString m_title;
-    QMediaPlayer *m_analysisPlayer = nullptr;
+    MediaPlayer *m_analysisPlayer = nullptr;
     QTimer m_watchdog;
 
     QString m_path;
     int m_index = 0;
     QString m_id;
     bool m_isPlaying = false;
-    QMediaPlayer *m_previewPlayer = nullptr;
+    MediaPlayer *m_previewPlayer = nullptr;
 };

@@ -1,13 +1,17 @@
 #include "LoopbackCapture.h"
 
-#include "PulseLoopbackCapture.h"
+#include "MediaPlugin.h"
 
 std::unique_ptr<LoopbackCapture> LoopbackCapture::openDefaultMonitor(QString *error)
 {
-    auto pulse = std::make_unique<PulseLoopbackCapture>();
-    if (pulse->open())
-        return pulse;
+    QString reason;
+    if (const auto open = MediaPlugin::entry<Entry>(MediaPlugin::LoopbackEntry)) {
+        if (LoopbackCapture *capture = open(&reason))
+            return std::unique_ptr<LoopbackCapture>(capture);
+    } else {
+        reason = QStringLiteral("the sound plug-in is missing");
+    }
     if (error)
-        *error = pulse->errorString();
+        *error = reason;
     return nullptr;
 }

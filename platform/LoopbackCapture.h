@@ -1,19 +1,10 @@
 #pragma once
 
+#include "AudioFormat.h"
+
 #include <QString>
 
 #include <memory>
-
-// The sample layout a capture delivers: interleaved channels, little-endian.
-struct LoopbackFormat
-{
-    int sampleRate = 0;
-    int channels = 0;
-    int bitsPerSample = 0;
-    bool floatSamples = false;
-
-    int frameBytes() const { return channels * bitsPerSample / 8; }
-};
 
 // What the computer plays (the monitor of the default output), read as blocks of samples.
 // One thread reads; another may destroy the capture only after that thread has ended.
@@ -22,7 +13,7 @@ class LoopbackCapture
 public:
     virtual ~LoopbackCapture() = default;
 
-    virtual LoopbackFormat format() const = 0;
+    virtual AudioFormat format() const = 0;
     // Bytes the server keeps for this capture; reads should ask for at most half.
     virtual int bufferBytes() const = 0;
     // Drops what arrived before the recording starts.
@@ -31,7 +22,9 @@ public:
     virtual bool read(char *data, int size) = 0;
     virtual QString errorString() const = 0;
 
-    // The sound server's capture, or null with *error set when no server answers; the
-    // caller then stays idle.
+    // The sound server's capture (through the media plug-in), or null with *error set when
+    // no server answers; the caller then stays idle.
     static std::unique_ptr<LoopbackCapture> openDefaultMonitor(QString *error);
+
+    using Entry = LoopbackCapture *(*)(QString *error);
 };

@@ -10,7 +10,7 @@ const QString AudioFormatName = QStringLiteral("audio/L16;rate=8000");
 constexpr int EndOfSpeechMs = 10000;
 } // namespace
 
-AudioInfo::AudioInfo(const QAudioFormat &format, QWebSocket *socket, const QString &appId, QObject *parent)
+AudioInfo::AudioInfo(const AudioFormat &format, QWebSocket *socket, const QString &appId, QObject *parent)
     : QIODevice(parent)
     , m_format(format)
     , m_socket(socket)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAudioFormat>
+#include "AudioFormat.h"
+
 #include <QIODevice>
 #include <QPointer>
 #include <QString>
@@ -14,9 +15,9 @@ class AudioInfo : public QIODevice
     Q_OBJECT
 
 public:
-    AudioInfo(const QAudioFormat &format, QWebSocket *socket, const QString &appId, QObject *parent = nullptr);
+    AudioInfo(const AudioFormat &format, QWebSocket *socket, const QString &appId, QObject *parent = nullptr);
 
-    QAudioFormat format() const { return m_format; }
+    AudioFormat format() const { return m_format; }
     // The frame of one chunk, as the service reads it.
     static QByteArray audioFrame(const QString &appId, const QByteArray &chunk);
 
@@ -25,7 +26,7 @@ protected:
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
-    QAudioFormat m_format;
+    AudioFormat m_format;
     QPointer<QWebSocket> m_socket;
     QString m_appId;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAudioFormat>
+#include "AudioFormat.h"
 
 #include <memory>
 
@@ -11,13 +11,16 @@ class QIODevice;
 class AudioInputProvider
 {
 public:
+    using Entry = AudioInputProvider *(*)();
+
     virtual ~AudioInputProvider() = default;
     virtual bool hasInputDevice() const = 0;
     // Starts capturing in format, or the device's nearest one, into sink (already open).
-    virtual bool start(QIODevice *sink, const QAudioFormat &format) = 0;
+    virtual bool start(QIODevice *sink, const AudioFormat &format) = 0;
     // Stops the capture; nothing more reaches the sink.
     virtual void stop() = 0;
 
-    // The system's microphone through Qt Multimedia.
+    // The system's microphone through the media plug-in, which loads on the first question;
+    // without the plug-in there is no microphone.
     static std::unique_ptr<AudioInputProvider> createDefault();
 };

@@ -4,7 +4,6 @@
 #include "AudioInputProvider.h"
 #include "CVDAppSetting.h"
 
-#include <QAudioFormat>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,15 +21,12 @@ const QString DictationGroup = QStringLiteral("Dictation");
 constexpr int SampleRate = 8000;
 constexpr int SampleBits = 16;
 
-QAudioFormat captureFormat()
+AudioFormat captureFormat()
 {
-    QAudioFormat format;
-    format.setSampleRate(SampleRate);
-    format.setChannelCount(1);
-    format.setSampleSize(SampleBits);
-    format.setSampleType(QAudioFormat::SignedInt);
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setCodec(QStringLiteral("audio/pcm"));
+    AudioFormat format;
+    format.sampleRate = SampleRate;
+    format.channels = 1;
+    format.bitsPerSample = SampleBits;
     return format;
 }
 

@@ -2,13 +2,14 @@
 
 #include "CNotifyDispatcher.h"
 #include "KindHelpers.h"
+#include "MediaPlayer.h"
 #include "QImageEx.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QPainter>
+#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -183,17 +184,17 @@ void CSoundObject::play()
         return;
     if (!m_player) {
         // Made on the first play only: opening the media backend is slow.
-        m_player = new QMediaPlayer(this);
-        connect(m_player, &QMediaPlayer::stateChanged, this, [this](QMediaPlayer::State state) {
-            if (state == QMediaPlayer::StoppedState && setting(QStringLiteral("idRepeat")).toBool()
+        m_player = MediaPlayer::create(this);
+        connect(m_player, &MediaPlayer::stateChanged, this, [this](MediaPlayer::State state) {
+            if (state == MediaPlayer::StoppedState && setting(QStringLiteral("idRepeat")).toBool()
                 && setting(QStringLiteral("idPlayState")).toBool()) {
                 m_player->setPosition(setting(QStringLiteral("idCutStart")).toInt());
                 m_player->play();
                 return;
             }
-            setPlaying(state == QMediaPlayer::PlayingState);
+            setPlaying(state == MediaPlayer::PlayingState);
         });
-        connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        connect(m_player, &MediaPlayer::durationChanged, this, [this](qint64 duration) {
             // Sounds without a WAV header learn their length from the backend.
             QVariantMap settings = m_otherParams.value(kSettings).toMap();
             if (duration <= 0 || settings.value(QStringLiteral("idTotalDuration")).toInt() > 0)
@@ -204,7 +205,7 @@ void CSoundObject::play()
                 settings.insert(QStringLiteral("idCutStop"), int(duration));
             m_otherParams.insert(kSettings, settings);
         });
-        connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        connect(m_player, &MediaPlayer::positionChanged, this, [this](qint64 position) {
             const int stopAt = setting(QStringLiteral("idCutStop")).toInt();
             if (stopAt > 0 && position >= stopAt)
                 m_player->stop();

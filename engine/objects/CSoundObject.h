@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class QMediaPlayer;
+class MediaPlayer;
 
 // A sound kept in the document (type 11400). The file's bytes are saved with the
 // object; it plays from its file, or from a working copy once the file is gone. Its
@@ -61,5 +61,5 @@ private:
 
     QByteArray m_bytes;
     std::unique_ptr<QTemporaryDir> m_workFolder;
-    QMediaPlayer *m_player = nullptr;
+    MediaPlayer *m_player = nullptr;
 };

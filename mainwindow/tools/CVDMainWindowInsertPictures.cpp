@@ -11,9 +11,8 @@
 #include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "PlatformCamera.h"
 #include "PlatformPaths.h"
-
-#include <QCameraInfo>
 
 #include <functional>
 #include <memory>
@@ -115,7 +114,7 @@ void CVDMainWindow::cameraCaptureDone(const QString &strPath)
 
 bool CVDMainWindow::checkCameraAvailable()
 {
-    const bool available = !QCameraInfo::availableCameras().isEmpty();
+    const bool available = PlatformCamera::available();
     if (!available)
         showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_NO_CAMERA_TIPS", "No Camera"),
                           QStringLiteral("OK"), true);

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The application's plug-ins: libraries whose dependencies start-up should not load (the
-// G'MIC interpreter, ffmpeg's codecs), loaded on first use from the "plugins" folder beside
+// The application's plug-ins: libraries whose dependencies start-up should not load (G'MIC,
+// ffmpeg's codecs, sound and camera devices, RAW decoding, SVG drawing, printing, the secret
+// store's client), loaded on first use from the "plugins" folder beside
 // the library or program this code runs in, or from $INKVANE_PLUGIN_DIR when it is set.
 namespace PluginLibrary {
 

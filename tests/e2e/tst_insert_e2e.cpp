@@ -131,6 +131,12 @@ private slots:
         QQuickItem *text = E2E::waitForItem(QStringLiteral("messageDialogText"));
         QVERIFY(text);
         QTRY_COMPARE(text->property("text").toString(), QStringLiteral("No Camera"));
+        // Asked through the media plug-in, loaded now and not at start.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("plugins/libmedia.so"));
+        QVERIFY(mapped.contains("libQt5Multimedia"));
         E2E::shot(QStringLiteral("02-no-camera"));
         QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
     }

@@ -7,11 +7,11 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "MediaPlayer.h"
 #include "QImageEx.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,12 +126,12 @@ private slots:
         QDataStream(&start, QIODevice::WriteOnly) << true;
         QDataStream in(start);
         QVERIFY(sound->SetAttribute(CSoundObject::kPlayAttribute, in, false));
-        QVERIFY(!sound->findChild<QMediaPlayer *>());
+        QVERIFY(!sound->findChild<MediaPlayer *>());
         QCOMPARE(settingsOf(sound).value("idPlayState").toBool(), false);
         QVERIFY(sound->SetSettingJson("{\"settings\":[{\"id\":\"idStartCondition\",\"value\":\"1\"}]}", false, true));
         m_page->enterPage(true);
         m_document->endShow();
-        QVERIFY(!sound->findChild<QMediaPlayer *>());
+        QVERIFY(!sound->findChild<MediaPlayer *>());
     }
 
     void savedAndPastedWithItsSound()

@@ -11,14 +11,16 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MediaFixtures.h"
+#include "MediaPlayer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -42,8 +44,8 @@ QVariant objectSetting(CVDRootObject *object, const QString &id)
 
 bool mediaServicePresent()
 {
-    QMediaPlayer probe;
-    return probe.availability() == QMultimedia::Available;
+    const std::unique_ptr<MediaPlayer> probe(MediaPlayer::create(nullptr));
+    return probe->isAvailable();
 }
 
 // The media back end reports a missing sound server or file in warnings of its own; while
@@ -281,7 +283,7 @@ private slots:
                      {"idVolume", 80}, {"idRepeat", repeat}});
         controller()->soundCutting();
         window()->closeDialog(QStringLiteral("VdSoundCutting.qml"));
-        controller()->onStateChanged(QMediaPlayer::PlayingState);
+        controller()->onStateChanged(MediaPlayer::PlayingState);
         QVERIFY(controller()->cuttingPlaying());
         controller()->onPositionChanged(1250);
         QCOMPARE(controller()->previewVolume(), 40);

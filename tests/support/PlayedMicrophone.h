@@ -36,7 +36,7 @@ public:
     }
 
     bool hasInputDevice() const override { return m_present; }
-    bool start(QIODevice *sink, const QAudioFormat &) override
+    bool start(QIODevice *sink, const AudioFormat &) override
     {
         m_sink = sink;
         m_next = 0;

@@ -17,7 +17,7 @@ public:
     // Connects to the server; false with errorString() when none answers.
     bool open();
 
-    LoopbackFormat format() const override;
+    AudioFormat format() const override;
     int bufferBytes() const override;
     bool discardPending() override;
     bool read(char *data, int size) override;

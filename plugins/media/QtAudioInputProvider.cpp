@@ -2,11 +2,29 @@
 
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
+#include <QAudioFormat>
 #include <QDebug>
+#include <QtGlobal>
 
-std::unique_ptr<AudioInputProvider> AudioInputProvider::createDefault()
+namespace {
+
+QAudioFormat qtFormat(const AudioFormat &format)
 {
-    return std::make_unique<QtAudioInputProvider>();
+    QAudioFormat qt;
+    qt.setSampleRate(format.sampleRate);
+    qt.setChannelCount(format.channels);
+    qt.setSampleSize(format.bitsPerSample);
+    qt.setSampleType(format.floatSamples ? QAudioFormat::Float : QAudioFormat::SignedInt);
+    qt.setByteOrder(QAudioFormat::LittleEndian);
+    qt.setCodec(QStringLiteral("audio/pcm"));
+    return qt;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT AudioInputProvider *inkvaneCreateAudioInput()
+{
+    return new QtAudioInputProvider;
 }
 
 QtAudioInputProvider::QtAudioInputProvider() = default;
@@ -21,12 +39,12 @@ bool QtAudioInputProvider::hasInputDevice() const
     return !QAudioDeviceInfo::availableDevices(QAudio::AudioInput).isEmpty();
 }
 
-bool QtAudioInputProvider::start(QIODevice *sink, const QAudioFormat &format)
+bool QtAudioInputProvider::start(QIODevice *sink, const AudioFormat &format)
 {
     const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
     if (device.isNull())
         return false;
-    QAudioFormat used = format;
+    QAudioFormat used = qtFormat(format);
     if (!device.isFormatSupported(used)) {
         qWarning() << "Default format not supported - trying to use nearest";
         used = device.nearestFormat(used);

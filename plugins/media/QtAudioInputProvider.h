@@ -14,7 +14,7 @@ public:
     ~QtAudioInputProvider() override;
 
     bool hasInputDevice() const override;
-    bool start(QIODevice *sink, const QAudioFormat &format) override;
+    bool start(QIODevice *sink, const AudioFormat &format) override;
     void stop() override;
 
 private:

@@ -1,6 +1,9 @@
 #include "PulseLoopbackCapture.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
+
+#include <memory>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -47,9 +50,9 @@ bool PulseLoopbackCapture::open()
     return m_stream != nullptr;
 }
 
-LoopbackFormat PulseLoopbackCapture::format() const
+AudioFormat PulseLoopbackCapture::format() const
 {
-    LoopbackFormat f;
+    AudioFormat f;
     f.sampleRate = kSampleRate;
     f.channels = kChannels;
     f.bitsPerSample = 32;
@@ -77,4 +80,14 @@ bool PulseLoopbackCapture::read(char *data, int size)
         return false;
     }
     return true;
+}
+
+extern "C" Q_DECL_EXPORT LoopbackCapture *inkvaneOpenLoopbackCapture(QString *error)
+{
+    auto pulse = std::make_unique<PulseLoopbackCapture>();
+    if (pulse->open())
+        return pulse.release();
+    if (error)
+        *error = pulse->errorString();
+    return nullptr;
 }
