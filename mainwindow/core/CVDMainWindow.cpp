@@ -146,17 +146,14 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     appInstance->setMainWindowHandle(winId());
 
     // The update check (when asked for) and the automatic login run off this thread; the
-    // update side is made here so that it belongs to this thread. The thread, the
+    // update side is made here so that it belongs to this thread. Their requests, the
     // parameter loads and the system report below go out after the first frame.
     upgradeBusinessImp::GetInstance();
     connect(setting, &CVDAppSetting::showLoginDialog, this, &CVDMainWindow::onShowLoginDialog);
     m_startUpThread = new CStartUpThread;
     m_startUpThread->setMainWindow(this);
+    m_startUpThread->start(QThread::InheritPriority);
     FirstFrameGate *gate = FirstFrameGate::instance();
-    gate->whenOpen(this, [this] {
-        if (m_startUpThread)
-            m_startUpThread->start(QThread::InheritPriority);
-    });
     m_funcParamManage = CFuncParamManage::GetInstance();
     connect(m_funcParamManage, &CFuncParamManage::loadSysFuncParamFinished, this,
             &CVDMainWindow::onLoadSysFuncParamFinished);
