@@ -1,6 +1,7 @@
 #include "CStartUpThread.h"
 
 #include "CVDAppSetting.h"
+#include "FirstFrameGate.h"
 #include "Log.h"
 #include "upgradeBusinessImp.h"
 
@@ -16,6 +17,7 @@
 
 namespace {
 constexpr unsigned long NoWindowWaitMs = 1000;
+constexpr unsigned long FirstFramePollMs = 10;
 const QString LoginPath = QStringLiteral("/api/v1/pc/getUserInfo");
 constexpr int AcceptedCode = 0;
 } // namespace
@@ -41,12 +43,25 @@ void CStartUpThread::run()
         return;
     }
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    if (setting->getUpdatePrompt() == QLatin1String("y") && !m_stop)
+    if (setting->getUpdatePrompt() == QLatin1String("y") && waitForFirstFrame())
         upgradeBusinessImp::GetInstance()->checkUpgradeInfo();
     if (!m_stop)
         autoLogin();
     delete m_network;
     m_network = nullptr;
+}
+
+bool CStartUpThread::waitForFirstFrame()
+{
+    // The first network manager loads the network plug-ins, which the window's first frame
+    // need not wait for.
+    FirstFrameGate *gate = FirstFrameGate::instance();
+    if (QThread::currentThread() == gate->thread())
+        return !m_stop;
+    QMutexLocker lock(&m_wakeLock);
+    while (!m_stop && !gate->isOpen())
+        m_wakeCondition.wait(&m_wakeLock, FirstFramePollMs);
+    return !m_stop;
 }
 
 void CStartUpThread::autoLogin()
@@ -58,6 +73,8 @@ void CStartUpThread::autoLogin()
         return;
     }
 
+    if (!waitForFirstFrame())
+        return;
     QUrl url(setting->getBackEndUrl() + LoginPath);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("token"), QString::fromLatin1(QUrl::toPercentEncoding(token)));

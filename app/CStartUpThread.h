@@ -36,6 +36,9 @@ protected:
     void run() override;
 
 private:
+    // Waits on this thread until the window's first frame is out; false once stopped.
+    bool waitForFirstFrame();
+
     QNetworkAccessManager *m_network = nullptr;
     QNetworkRequest m_request;
     QMutex m_wakeLock;

@@ -18,6 +18,7 @@
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
 #include "CVDTranslator.h"
+#include "FirstFrameGate.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,9 +125,9 @@ void CVDAppInstance::init()
                                     .split(QLatin1Char(':'), Qt::SkipEmptyParts);
     m_recentTargets << targets;
     m_autoReceive = m_transferSettings->value(QStringLiteral("transfer/autoreceive"), 2).toInt();
-    m_transferSettings->setValue(QStringLiteral("transfer/autoreceive"), m_autoReceive);
+    keepTransferValue(QStringLiteral("transfer/autoreceive"), m_autoReceive);
     m_autoOpen = m_transferSettings->value(QStringLiteral("transfer/autoopen"), true).toBool();
-    m_transferSettings->setValue(QStringLiteral("transfer/autoopen"), m_autoOpen);
+    keepTransferValue(QStringLiteral("transfer/autoopen"), m_autoOpen);
 
     collectLocalAddresses();
     m_downloadFolder = m_setting->getDownloadPath();
@@ -145,7 +146,8 @@ void CVDAppInstance::init()
     // Controllers, none with a parent, in this order as they are built: package downloads,
     // AI generation, page list, materials, editing page, colours, community, picture
     // evaluation, operation guide, shape tool, dictation, screens, cloud space, local AI
-    // model. Then the "messagetimer" parameter query through the main controller.
+    // model. Then the "messagetimer" parameter query through the main controller, once the
+    // window's first frame is out.
     if (!m_packageDownloadController)
         m_packageDownloadController = new CVDPackageDownloadController;
     createAigcController();
@@ -182,7 +184,7 @@ void CVDAppInstance::init()
     // The local AI service, only in its edition.
     if (!m_localModelController && m_setting->isEnableVorezLM())
         m_localModelController = new CLocalModelController;
-    queryMessageTimer();
+    FirstFrameGate::instance()->whenOpen(this, [this] { queryMessageTimer(); });
 }
 
 void CVDAppInstance::openTransferSettings()
@@ -196,6 +198,14 @@ void CVDAppInstance::openTransferSettings()
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.close();
     m_transferSettings = new QSettings(path, QSettings::IniFormat);
+}
+
+void CVDAppInstance::keepTransferValue(const QString &key, const QVariant &value)
+{
+    // The file is rewritten only when the value is missing or was not in its stored form.
+    const QVariant stored = m_transferSettings->value(key);
+    if (!stored.isValid() || stored.toString() != value.toString())
+        m_transferSettings->setValue(key, value);
 }
 
 void CVDAppInstance::collectLocalAddresses()

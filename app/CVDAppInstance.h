@@ -277,6 +277,7 @@ private:
     ~CVDAppInstance() override;
 
     void openTransferSettings();
+    void keepTransferValue(const QString &key, const QVariant &value);
     void collectLocalAddresses();
     // The reply relay's record and main controller, and its connections to the slots.
     void createMainController();

@@ -3,6 +3,7 @@
 #include "CPageBgProp.h"
 
 #include "CPlatformAPI.h"
+#include "FirstFrameGate.h"
 #include "PlatformRegistry.h"
 
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ CVDAppSetting::CVDAppSetting()
 
 CVDAppSetting::~CVDAppSetting()
 {
-    saveSetting();
+    writeUserSettings();
 }
 
 QString CVDAppSetting::getSettingPath() const
@@ -232,6 +233,7 @@ void CVDAppSetting::loadUserSettings()
     m_allowReadClipboard = ini.value(QStringLiteral("PrivacySetting/allowReadClipboard"), true).toBool();
     m_allowPersonalizedRecommend =
         ini.value(QStringLiteral("PrivacySetting/allowPersonalizedRecommend"), true).toBool();
+    m_storedUserValues = storedUserValues(ini);
 }
 
 void CVDAppSetting::setNoFileUserDefaults()
@@ -278,9 +280,94 @@ void CVDAppSetting::updateSkinPaths()
     setCommonSkinPath(withHeader(m_skinBasePath + QStringLiteral("common/"), header));
 }
 
+QVector<QPair<QString, QVariant>> CVDAppSetting::userSettingValues() const
+{
+    const QString shapeAttrs = QString::fromUtf8(
+        QJsonDocument(QJsonObject::fromVariantMap(m_shapeAttributes)).toJson(QJsonDocument::Compact));
+    return {
+        {QStringLiteral("VDSetting/SelectedRegionIndex"), m_regionIndex},
+        {QStringLiteral("VDSetting/ResetRegion"), m_resetRegion},
+        {QStringLiteral("VDSetting/SelectedLangIndex"), m_languageIndex},
+        {QStringLiteral("VDSetting/ShowStartUp"), m_showStartUp},
+        {QStringLiteral("VDSetting/LoginModel"), m_loginModel},
+        {QStringLiteral("VDSetting/UserToken"), m_userToken},
+        {QStringLiteral("VDSetting/AutoLogin"), m_autoLogin},
+        {QStringLiteral("VDSetting/FontPlusSize"), m_fontPlusSize},
+        {QStringLiteral("VDSetting/registerVdtFile"), m_registerVdtFile},
+        {QStringLiteral("VDSetting/ShowRuler"), m_showRuler},
+        {QStringLiteral("VDSetting/PageBarShown"), m_pageBarShown},
+        {QStringLiteral("VDSetting/RulerUnit"), m_rulerUnit},
+        {QStringLiteral("VDSetting/theme"), m_theme},
+        {QStringLiteral("VDSetting/addObjSelected"), m_addObjSelected},
+        {QStringLiteral("VDSetting/addObjKeepPrint"), m_addObjKeepPrint},
+        {QStringLiteral("VDSetting/classroomMode"), m_classroomMode},
+        {QStringLiteral("VDSetting/AutoSave"), m_autoSave},
+        {QStringLiteral("VDSetting/AutoSaveTime"), m_autoSaveTime},
+        {QStringLiteral("VDSetting/UndoLimit"), m_undoLimit},
+        {QStringLiteral("VDSetting/AutoSelect"), m_autoSelect},
+        {QStringLiteral("VDSetting/ShowDeformBox"), m_showDeformBox},
+        {QStringLiteral("VDSetting/ShowTopMenuText"), m_showTopMenuText},
+        {QStringLiteral("VDSetting/PreservePassword"), m_preservePassword},
+        {QStringLiteral("VDSetting/CustomDataPath"), m_customDataPath},
+        {QStringLiteral("VDSetting/DocDataPath"), m_docDataPath},
+        {QStringLiteral("VDSetting/VorezLocalModelDir"), m_vorezLocalModelDir},
+        {QStringLiteral("VDSetting/UserRecord"), m_userRecord},
+        {QStringLiteral("PlaySetting/playRange"), m_playRange},
+        {QStringLiteral("PlaySetting/playMode"), m_playMode},
+        {QStringLiteral("PlaySetting/autoType"), m_autoType},
+        {QStringLiteral("PlaySetting/customizedSec"), m_customizedSec},
+        {QStringLiteral("AIScheduler/AISchedulerMode"), m_aiSchedulerMode},
+        {QStringLiteral("AIScheduler/AIAutoSchedulerPolicy"), m_aiAutoSchedulerPolicy},
+        {QStringLiteral("AIScheduler/AITimerInterval"), m_aiTimerInterval},
+        {QStringLiteral("Pict2Video/EnabledHardAcc"), m_enabledHardAcc},
+        {QStringLiteral("OpenBottomToolBar/OpenBottomToolBar"), m_openBottomToolBar},
+        {QStringLiteral("RightAIGCWindowStatus/RightAIGCWindowStatus"), m_rightAigcWindowStatus},
+        {QStringLiteral("ReplacedDefFileRecord/ReplacedDefFileRecord"), m_replacedDefFileRecord},
+        {QStringLiteral("ShapeTool/ShapeType"), m_shapeType},
+        {QStringLiteral("ShapeTool/ShapeAttrs"), shapeAttrs},
+        {QStringLiteral("PrivacySetting/allowReadClipboard"), m_allowReadClipboard},
+        {QStringLiteral("PrivacySetting/allowPersonalizedRecommend"), m_allowPersonalizedRecommend},
+    };
+}
+
+QMap<QString, QString> CVDAppSetting::storedUserValues(const QSettings &ini) const
+{
+    QMap<QString, QString> stored;
+    for (const auto &entry : userSettingValues()) {
+        if (ini.contains(entry.first))
+            stored.insert(entry.first, ini.value(entry.first).toString());
+    }
+    return stored;
+}
+
 void CVDAppSetting::saveSetting()
 {
+    // Nothing is written before the window's first frame: the values in memory then go
+    // out once, after it.
+    FirstFrameGate *gate = FirstFrameGate::instance();
+    if (!gate->isOpen()) {
+        if (!m_saveDeferred) {
+            m_saveDeferred = true;
+            gate->whenOpen(this, [this] {
+                m_saveDeferred = false;
+                writeUserSettings();
+            });
+        }
+        return;
+    }
+    writeUserSettings();
+}
+
+void CVDAppSetting::writeUserSettings()
+{
     const QString path = getUserSettingPath();
+    const QVector<QPair<QString, QVariant>> values = userSettingValues();
+    QMap<QString, QString> wanted;
+    for (const auto &entry : values)
+        wanted.insert(entry.first, entry.second.toString());
+    // The file is rewritten only when a value differs from what it holds.
+    if (wanted == m_storedUserValues && QFileInfo::exists(path))
+        return;
     if (!QFileInfo::exists(path)) {
         QFile create(path);
         if (create.open(QIODevice::WriteOnly))
@@ -291,53 +378,11 @@ void CVDAppSetting::saveSetting()
     {
         QSettings ini(path, QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
-        ini.beginGroup(QStringLiteral("VDSetting"));
-        ini.setValue(QStringLiteral("SelectedRegionIndex"), m_regionIndex);
-        ini.setValue(QStringLiteral("ResetRegion"), m_resetRegion);
-        ini.setValue(QStringLiteral("SelectedLangIndex"), m_languageIndex);
-        ini.setValue(QStringLiteral("ShowStartUp"), m_showStartUp);
-        ini.setValue(QStringLiteral("LoginModel"), m_loginModel);
-        ini.setValue(QStringLiteral("UserToken"), m_userToken);
-        ini.setValue(QStringLiteral("AutoLogin"), m_autoLogin);
-        ini.setValue(QStringLiteral("FontPlusSize"), m_fontPlusSize);
-        ini.setValue(QStringLiteral("registerVdtFile"), m_registerVdtFile);
-        ini.setValue(QStringLiteral("ShowRuler"), m_showRuler);
-        ini.setValue(QStringLiteral("PageBarShown"), m_pageBarShown);
-        ini.setValue(QStringLiteral("RulerUnit"), m_rulerUnit);
-        ini.setValue(QStringLiteral("theme"), m_theme);
-        ini.setValue(QStringLiteral("addObjSelected"), m_addObjSelected);
-        ini.setValue(QStringLiteral("addObjKeepPrint"), m_addObjKeepPrint);
-        ini.setValue(QStringLiteral("classroomMode"), m_classroomMode);
-        ini.setValue(QStringLiteral("AutoSave"), m_autoSave);
-        ini.setValue(QStringLiteral("AutoSaveTime"), m_autoSaveTime);
-        ini.setValue(QStringLiteral("UndoLimit"), m_undoLimit);
-        ini.setValue(QStringLiteral("AutoSelect"), m_autoSelect);
-        ini.setValue(QStringLiteral("ShowDeformBox"), m_showDeformBox);
-        ini.setValue(QStringLiteral("ShowTopMenuText"), m_showTopMenuText);
-        ini.setValue(QStringLiteral("PreservePassword"), m_preservePassword);
-        ini.setValue(QStringLiteral("CustomDataPath"), m_customDataPath);
-        ini.setValue(QStringLiteral("DocDataPath"), m_docDataPath);
-        ini.setValue(QStringLiteral("VorezLocalModelDir"), m_vorezLocalModelDir);
-        ini.setValue(QStringLiteral("UserRecord"), m_userRecord);
-        ini.endGroup();
-        ini.setValue(QStringLiteral("PlaySetting/playRange"), m_playRange);
-        ini.setValue(QStringLiteral("PlaySetting/playMode"), m_playMode);
-        ini.setValue(QStringLiteral("PlaySetting/autoType"), m_autoType);
-        ini.setValue(QStringLiteral("PlaySetting/customizedSec"), m_customizedSec);
-        ini.setValue(QStringLiteral("AIScheduler/AISchedulerMode"), m_aiSchedulerMode);
-        ini.setValue(QStringLiteral("AIScheduler/AIAutoSchedulerPolicy"), m_aiAutoSchedulerPolicy);
-        ini.setValue(QStringLiteral("AIScheduler/AITimerInterval"), m_aiTimerInterval);
-        ini.setValue(QStringLiteral("Pict2Video/EnabledHardAcc"), m_enabledHardAcc);
-        ini.setValue(QStringLiteral("OpenBottomToolBar/OpenBottomToolBar"), m_openBottomToolBar);
-        ini.setValue(QStringLiteral("RightAIGCWindowStatus/RightAIGCWindowStatus"), m_rightAigcWindowStatus);
-        ini.setValue(QStringLiteral("ReplacedDefFileRecord/ReplacedDefFileRecord"), m_replacedDefFileRecord);
-        ini.setValue(QStringLiteral("ShapeTool/ShapeType"), m_shapeType);
-        ini.setValue(QStringLiteral("ShapeTool/ShapeAttrs"),
-                     QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_shapeAttributes))
-                                           .toJson(QJsonDocument::Compact)));
-        ini.setValue(QStringLiteral("PrivacySetting/allowReadClipboard"), m_allowReadClipboard);
-        ini.setValue(QStringLiteral("PrivacySetting/allowPersonalizedRecommend"), m_allowPersonalizedRecommend);
+        for (const auto &entry : values)
+            ini.setValue(entry.first, entry.second);
         ini.sync();
+        if (ini.status() == QSettings::NoError)
+            m_storedUserValues = storedUserValues(ini);
     }
     restrictToOwner(path);
 }
@@ -363,6 +408,8 @@ void CVDAppSetting::setValue(const QString &key, const QVariant &value)
         ini.sync();
     }
     restrictToOwner(path);
+    // The key may be one that saveSetting writes: its next call writes the file again.
+    m_storedUserValues.clear();
 }
 
 QVariantMap CVDAppSetting::jsonToVariantMap(const QByteArray &json)

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QVector>
 
 #include <array>
 #include <functional>
@@ -437,6 +438,11 @@ private:
     void readServerSet(QSettings &ini, bool withAigc);
     void loadUserSettings();
     void setNoFileUserDefaults();
+    // The user settings file's keys (group/key) with the values in memory, in file order.
+    QVector<QPair<QString, QVariant>> userSettingValues() const;
+    // Those of the keys that ini holds, with their stored text.
+    QMap<QString, QString> storedUserValues(const QSettings &ini) const;
+    void writeUserSettings();
     void updateSkinPaths();
     void loadThemeColors();
     void connectScreen();
@@ -568,6 +574,9 @@ private:
     std::unique_ptr<CPageBgProp> m_bgProp;
     QString m_updatePrompt;
     bool m_saveWhenModify = true;
+    // What the user settings file holds of the keys it is written with, to skip rewriting it.
+    QMap<QString, QString> m_storedUserValues;
+    bool m_saveDeferred = false;
     QString m_showToolBar;
     QString m_showMsgWithCursor;
     QPoint m_zeroPoint;

@@ -21,6 +21,7 @@ struct LogState {
     QTextStream stream;
     QElapsedTimer clock;
     qint64 previous = 0;
+    bool holdFlushes = false;
 };
 
 LogState &state()
@@ -77,6 +78,9 @@ const char *levelName(QtMsgType type)
 
 void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    // The process ends after a fatal message: what the log holds goes out first.
+    if (type == QtFatalMsg)
+        holdLogFlushes(false);
     if (debugIntoLog && !echoing) {
         writeLogLine(QLatin1String(levelName(type)) + QLatin1String(": ") + message, false);
         // Debug and info lines are for the log only; the console keeps what needs a look.
@@ -138,7 +142,8 @@ void writeLogLine(const QString &message, bool echo)
         QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss>>")), interval,
         redactSecrets(message));
     s.stream << line << '\n';
-    s.stream.flush();
+    if (!s.holdFlushes)
+        s.stream.flush();
     if (!echo)
         return;
     lock.unlock();
@@ -147,13 +152,23 @@ void writeLogLine(const QString &message, bool echo)
     echoing = false;
 }
 
+void holdLogFlushes(bool hold)
+{
+    LogState &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.holdFlushes = hold;
+    if (!hold && s.file)
+        s.stream.flush();
+}
+
 void closeLog()
 {
     LogState &s = state();
     QMutexLocker lock(&s.mutex);
     if (!s.file)
         return;
-    s.stream.setDevice(nullptr);
+    s.stream.setDevice(nullptr); // writes out held lines
     s.file->close();
     s.file.reset();
+    s.holdFlushes = false;
 }

@@ -15,6 +15,7 @@
 #include "CVDTranslator.h"
 #include "CVdCallback.h"
 #include "FileContent.h"
+#include "FirstFrameGate.h"
 #include "FirstFrameProbe.h"
 #include "Framework.h"
 #include "Log.h"
@@ -164,6 +165,12 @@ int runApplication(int argc, char **argv)
     const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/");
     QDir().mkpath(tempFolder);
     openLog(tempFolder + QStringLiteral("VDLog.txt"));
+    // Work the window's first frame need not wait for is held until that frame is out; the
+    // log's lines up to it go to the file together then.
+    FirstFrameGate *gate = FirstFrameGate::instance();
+    gate->arm();
+    holdLogFlushes(true);
+    QObject::connect(gate, &FirstFrameGate::opened, [] { holdLogFlushes(false); });
     keepDebugOutputInLog(true);
     QCoreApplication::addLibraryPath(PlatformPaths::applicationDir() + QStringLiteral("/plugins"));
     writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));

@@ -25,7 +25,6 @@ std::atomic<int> postOnlyTimeoutMs{CHttpApi::PostOnlyTimeoutMs};
 
 CHttpApi::CHttpApi()
     : QObject(nullptr)
-    , m_manager(new QNetworkAccessManager)
 {
 }
 
@@ -43,6 +42,13 @@ QNetworkAccessManager *CHttpApi::networkManager()
     // A child of the application, so that it goes before the application, never after.
     std::call_once(once, [] { manager = new QNetworkAccessManager(QCoreApplication::instance()); });
     return manager;
+}
+
+QNetworkAccessManager *CHttpApi::ownManager()
+{
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager;
+    return m_manager;
 }
 
 void CHttpApi::setPostOnlyTimeoutForTesting(int ms)
@@ -160,7 +166,7 @@ void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
         record.body = document.toJson(QJsonDocument::Compact);
     record.timeoutSeconds = postOnlyTimeoutMs / 1000;
 
-    QNetworkReply *reply = send(m_manager, record);
+    QNetworkReply *reply = send(ownManager(), record);
     // The caller waits, so the wait is bounded; a reply still running then is given up.
     QEventLoop loop;
     QTimer limit;

@@ -127,6 +127,8 @@ private:
                                            HttpRequestRecord::BodyForm form, const char *header, const char *value);
     static HttpRequestRecord jsonPost(const QString &url, const QVariantMap &body);
     static void logReportResult(const char *what, QNetworkReply *reply);
+    // The own manager, made on the first request: making one loads the network plug-ins.
+    QNetworkAccessManager *ownManager();
 
     QNetworkAccessManager *m_manager = nullptr;
     HttpRequestRecord m_lastRequest;

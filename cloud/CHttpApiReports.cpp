@@ -222,7 +222,7 @@ bool CHttpApi::userFeedback(const QString &feedbackJsonStr)
     record.url = CVDAppSetting::GetInstance()->getBackEndUrl() + QStringLiteral("/api/v1/pc/feedback");
     record.bodyForm = HttpRequestRecord::BodyForm::Multipart; // no raw header
     record.multipartForm = QStringLiteral("userFeedback");
-    QNetworkReply *reply = send(m_manager, record, multipart);
+    QNetworkReply *reply = send(ownManager(), record, multipart);
     // Bound to this reply, so that two posts in a row each get their one answer.
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onEndUserFeedback(reply); });
     return false;

@@ -2,6 +2,7 @@
 
 #include "CPeMaterialManage.h"
 #include "FileDownloadController.h"
+#include "FirstFrameGate.h"
 
 CMaterialController::CMaterialController()
     : CMaterialController(new CPeMaterialManage)
@@ -23,7 +24,8 @@ CMaterialController::CMaterialController(CPeMaterialManage *manager)
     connect(m_manager, &CPeMaterialManage::notifyMaterialDownloadFinished, this,
             &CMaterialController::onNotifyMaterialDownloadFinished);
     m_manager->setDownloader(FileDownloadController::instance());
-    m_manager->startManage();
+    // The worker loads the kept lists, which the first frame does not show.
+    FirstFrameGate::instance()->whenOpen(this, [this] { m_manager->startManage(); });
 }
 
 CMaterialController::~CMaterialController()

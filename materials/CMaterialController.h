@@ -16,9 +16,11 @@ class CMaterialController : public QObject
     Q_OBJECT
 
 public:
-    // Creates the manager and starts its worker.
+    // Creates the manager and starts its worker (at the start of the application, once the
+    // window's first frame is out).
     CMaterialController();
-    // Takes a manager made by the caller (null: every operation does nothing) and starts it.
+    // Takes a manager made by the caller (null: every operation does nothing) and starts it
+    // in the same way.
     explicit CMaterialController(CPeMaterialManage *manager);
     // Stops the worker and waits for it; the manager is left allocated.
     ~CMaterialController() override;

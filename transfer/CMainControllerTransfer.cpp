@@ -8,6 +8,7 @@
 #include "CSendFileItem.h"
 #include "CSendFileTask.h"
 #include "FileUtil.h"
+#include "FirstFrameGate.h"
 #include "Log.h"
 #include "P2pMessage.h"
 
@@ -51,12 +52,15 @@ void CMainController::setUpTransfer()
     connect(m_relaySocket, &S::stateChanged, this, &CMainController::onIMStateChanged);
     connect(m_relaySocket, &S::bytesWritten, this, &CMainController::onIMBytesWritten);
     connect(m_relaySocket, &S::readyRead, this, &CMainController::onIMReadyRead);
-    // One attempt now; the register timer takes over from there.
+    // One attempt once the window's first frame is out; the register timer takes over from
+    // there.
     if (!m_relayHost.isEmpty() && m_relayPort > 0) {
-        m_relaySocket->connectToHost(m_relayHost, quint16(m_relayPort), QIODevice::ReadWrite,
-                                     QAbstractSocket::AnyIPProtocol);
-        m_registerTimer.setInterval(m_config.relayRetryMs);
-        m_registerTimer.start();
+        FirstFrameGate::instance()->whenOpen(this, [this] {
+            m_relaySocket->connectToHost(m_relayHost, quint16(m_relayPort), QIODevice::ReadWrite,
+                                         QAbstractSocket::AnyIPProtocol);
+            m_registerTimer.setInterval(m_config.relayRetryMs);
+            m_registerTimer.start();
+        });
     }
 }
 

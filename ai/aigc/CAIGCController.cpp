@@ -6,6 +6,7 @@
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "FirstFrameGate.h"
 #include "ImageUtil.h"
 
 #include <QDebug>
@@ -76,8 +77,10 @@ CAIGCController::CAIGCController(QObject *parent)
         *list = new CObjectListModel(this);
         (*list)->initRoles(StyleRoles);
     }
-    instance->doQueryParamByName(QStringLiteral("ai_model"), QStringLiteral("5"));
-    instance->doQueryParamByName(QStringLiteral("aiparam"), QStringLiteral("20"));
+    FirstFrameGate::instance()->whenOpen(this, [instance] {
+        instance->doQueryParamByName(QStringLiteral("ai_model"), QStringLiteral("5"));
+        instance->doQueryParamByName(QStringLiteral("aiparam"), QStringLiteral("20"));
+    });
     m_records = new CObjectListModel(this);
     m_records->initRoles(RecordRoles);
 

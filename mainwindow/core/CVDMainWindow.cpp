@@ -30,6 +30,7 @@
 #include "MainWindowBridgeHost.h"
 #include "EngineCodes.h"
 #include "FileDownloadController.h"
+#include "FirstFrameGate.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -145,16 +146,18 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     appInstance->setMainWindowHandle(winId());
 
     // The update check (when asked for) and the automatic login run off this thread; the
-    // update side is made here so that it belongs to this thread.
+    // update side is made here so that it belongs to this thread. Their requests, the
+    // parameter loads and the system report below go out after the first frame.
     upgradeBusinessImp::GetInstance();
     connect(setting, &CVDAppSetting::showLoginDialog, this, &CVDMainWindow::onShowLoginDialog);
     m_startUpThread = new CStartUpThread;
     m_startUpThread->setMainWindow(this);
     m_startUpThread->start(QThread::InheritPriority);
+    FirstFrameGate *gate = FirstFrameGate::instance();
     m_funcParamManage = CFuncParamManage::GetInstance();
     connect(m_funcParamManage, &CFuncParamManage::loadSysFuncParamFinished, this,
             &CVDMainWindow::onLoadSysFuncParamFinished);
-    m_funcParamManage->loadSysFuncParam();
+    gate->whenOpen(this, [this] { m_funcParamManage->loadSysFuncParam(); });
 
     m_graphicsView = createGraphicsView(nullptr);
 
@@ -166,7 +169,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
         m_httpApi = new CHttpApi;
         connect(m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
     }
-    m_httpApi->reportSysInfo();
+    gate->whenOpen(this, [this] { m_httpApi->reportSysInfo(); });
 
     setCursor(Qt::PointingHandCursor);
 
@@ -249,9 +252,6 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
                                   {QStringLiteral("position"), QString()},
                                   {QStringLiteral("size"), QStringLiteral("(0,0)")}};
 
-    connect(&m_networkConfigManager, &QNetworkConfigurationManager::onlineStateChanged, this,
-            &CVDMainWindow::upOrreryNetWork);
-
     if (hasOldRecentProjectsData())
         recentProjectsDataMigration();
     readingFileRecords(8);
@@ -266,7 +266,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyinsertPsdFile, this, &CVDMainWindow::insertPsdFile, Qt::QueuedConnection);
     m_materialListToolbarShown = false;
-    selectMaterialList(QStringLiteral("new_create"), 0);
+    // Asks the server for the list when no copy is kept.
+    gate->whenOpen(this, [this] { selectMaterialList(QStringLiteral("new_create"), 0); });
     connect(this, &CVDMainWindow::notifyInsertPdfImage, this, &CVDMainWindow::insertPdfImage, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyPdfDocumentCount, this, &CVDMainWindow::PdfDocumentCount,
             Qt::QueuedConnection);

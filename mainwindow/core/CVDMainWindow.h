@@ -1778,6 +1778,7 @@ public slots:
     void notifyAudioFolderThreadEnd(const QString &strFolder) { Q_UNUSED(strFolder) }
     void OnAutoLogin() {}
     void upOrreryNetWork(bool isOnline) { Q_UNUSED(isOnline) }
+    bool isNetworkOnline() const;
 
     // Nothing connects it; it completes the partner system's login relay.
     void OnAutoLoginOrrerySystem() { onLoginOrrerySystem(); }
@@ -2290,7 +2291,8 @@ protected:
     CDragthumb *m_dragThumb = nullptr;
     bool m_cutterVisible[2] = {false, false};
     QString m_openAppType;
-    QNetworkConfigurationManager m_networkConfigManager;
+    // Made when the online state is first asked: making it loads the network plug-ins.
+    mutable QNetworkConfigurationManager *m_networkConfigManager = nullptr;
     bool m_orreryHomeShown = false;
     QPointer<CVDWebDlg> m_weChatLogin;
     bool m_mainViewReady = false;

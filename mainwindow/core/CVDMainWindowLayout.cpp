@@ -8,6 +8,7 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "DialogPages.h"
+#include "FirstFrameGate.h"
 #include "Log.h"
 
 #include <QQuickWidget>
@@ -81,8 +82,10 @@ void CVDMainWindow::resizeEvent(QResizeEvent *event)
     if (m_materialListToolbar)
         QTimer::singleShot(ToolbarRecordDelayMs, m_materialListToolbar,
                            [bar = m_materialListToolbar] { bar->getToolbarRect(); });
-    const bool online = m_onlineQuery ? m_onlineQuery() : m_networkConfigManager.isOnline();
-    if (m_pageIndex == HomePageIndex && CVDAppSetting::GetInstance()->isOnlineMode() && online)
+    // No partner view exists before the first frame, and asking the online state loads
+    // the network plug-ins.
+    if (m_pageIndex == HomePageIndex && FirstFrameGate::instance()->isOpen()
+        && CVDAppSetting::GetInstance()->isOnlineMode() && isNetworkOnline())
         upHomeOrrerySystem();
     placeFollowingDialogs(event->size());
     // The guide's targets have moved: they record themselves again when next asked.

@@ -7,6 +7,7 @@
 
 #include "CBackFrame.h"
 #include "CVDAppSetting.h"
+#include "FirstFrameGate.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -213,6 +214,9 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
     // after what the frame itself set off in this turn.
     if (type == QEvent::Paint && !m_editPagesQueued && watched == m_quickWidget) {
         m_editPagesQueued = true;
+        QMetaObject::invokeMethod(
+            this, [] { QTimer::singleShot(0, FirstFrameGate::instance(), &FirstFrameGate::open); },
+            Qt::QueuedConnection);
         if (m_loginAfterFirstFrame)
             QMetaObject::invokeMethod(
                 this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::showPendingLoginPage); },

@@ -31,6 +31,7 @@
 #include "CVoiceToTextController.h"
 #include "ToolTip.h"
 
+#include <QNetworkConfigurationManager>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -376,7 +377,20 @@ void CVDMainWindow::restoreZoomKey()
 
 bool CVDMainWindow::getNewWorkStatus() const
 {
-    return m_networkConfigManager.isOnline();
+    return isNetworkOnline();
+}
+
+bool CVDMainWindow::isNetworkOnline() const
+{
+    if (m_onlineQuery)
+        return m_onlineQuery();
+    if (!m_networkConfigManager) {
+        auto *self = const_cast<CVDMainWindow *>(this);
+        m_networkConfigManager = new QNetworkConfigurationManager(self);
+        connect(m_networkConfigManager, &QNetworkConfigurationManager::onlineStateChanged, self,
+                &CVDMainWindow::upOrreryNetWork);
+    }
+    return m_networkConfigManager->isOnline();
 }
 
 bool CVDMainWindow::batchProcessIsFirstImage(const QString &image_url) const

@@ -7,6 +7,7 @@
 #include "CVDTranslator.h"
 #include "CVdColorspaceManager.h"
 #include "FileDialogs.h"
+#include "FirstFrameGate.h"
 #include "IDocument.h"
 #include "IFramework.h"
 
@@ -52,20 +53,34 @@ QString rowName(const CObjectListModel *model, int index)
 CVdColorspaceUIControl::CVdColorspaceUIControl(CVDMainWindow *window, IFramework *framework, const QString &folder)
     : m_window(window)
     , m_framework(framework)
-    , m_manager(std::make_unique<CVdColorspaceManager>(window, folder))
+    , m_folder(folder)
 {
     if (!m_window) {
         m_ownRgbModel = new CObjectListModel(this);
         m_ownCmykModel = new CObjectListModel(this);
     }
     readSettings();
-    initModels();
+    FirstFrameGate::instance()->whenOpen(this, [this] { ensureProfiles(); });
 }
 
 CVdColorspaceUIControl::~CVdColorspaceUIControl()
 {
     m_manager.reset();
     saveSettings();
+}
+
+void CVdColorspaceUIControl::ensureProfiles() const
+{
+    if (m_manager)
+        return;
+    m_manager = std::make_unique<CVdColorspaceManager>(m_window, m_folder);
+    const_cast<CVdColorspaceUIControl *>(this)->initModels();
+}
+
+CVdColorspaceManager *CVdColorspaceUIControl::manager() const
+{
+    ensureProfiles();
+    return m_manager.get();
 }
 
 QString CVdColorspaceUIControl::settingsPath()
@@ -148,6 +163,7 @@ void CVdColorspaceUIControl::initModels()
 
 void CVdColorspaceUIControl::getColorspaceModel(const QString &mode, const QString &qmlName)
 {
+    ensureProfiles();
     CObjectListModel *m = model(mode);
     if (!m)
         return;
@@ -170,6 +186,7 @@ void CVdColorspaceUIControl::getColorspaceModel(const QString &mode, const QStri
 
 int CVdColorspaceUIControl::getModelCurrentIndex(const QString &mode, bool setupPage)
 {
+    ensureProfiles();
     const bool rgb = mode == kRgb;
     QString &value = rgb ? (setupPage ? m_spaceRgb : m_missingRecordNameRgb)
                          : (setupPage ? m_spaceCmyk : m_missingRecordNameCmyk);
@@ -187,6 +204,7 @@ int CVdColorspaceUIControl::getModelCurrentIndex(const QString &mode, bool setup
 
 QStringList CVdColorspaceUIControl::getColorspaceNameList(const QString &mode) const
 {
+    ensureProfiles();
     QStringList names;
     if (mode != kRgb && mode != kCmyk)
         return names;
@@ -198,6 +216,7 @@ QStringList CVdColorspaceUIControl::getColorspaceNameList(const QString &mode) c
 
 QByteArray CVdColorspaceUIControl::getProfileDataByName(const QString &name, const QString &mode) const
 {
+    ensureProfiles();
     if (mode != kRgb && mode != kCmyk)
         return QByteArray();
     const CObjectListModel *m = model(mode);
@@ -246,6 +265,7 @@ void CVdColorspaceUIControl::changeDefaultConfigMode(const QString &type, int se
 
 void CVdColorspaceUIControl::changeColorspace(const QString &type, int index)
 {
+    ensureProfiles();
     if (!m_settingsPageReady)
         return;
     const QString name = rowName(model(type == kRgb ? kRgb : kCmyk), index);
@@ -271,6 +291,7 @@ void CVdColorspaceUIControl::showError(const QString &text)
 
 void CVdColorspaceUIControl::loadProfileFromFile(const QString &mode)
 {
+    ensureProfiles();
     const QString filter = QStringLiteral("ICC ") + translated(QStringLiteral("IDS_COLORSPACE_DIALOG_FILTER"))
         + QStringLiteral("(*.ICM *.ICC *.icm *.icc)");
     QString selected = filter;
@@ -318,6 +339,7 @@ void CVdColorspaceUIControl::saveProfileAs(const QString &mode)
 
 void CVdColorspaceUIControl::selectColorspace(const QString &type, int index)
 {
+    ensureProfiles();
     const QString mode = type == kRgb ? kRgb : kCmyk;
     const QString name = rowName(model(mode), index);
     IDocument *document = m_window ? m_window->getCurrentDocument()

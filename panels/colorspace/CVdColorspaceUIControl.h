@@ -56,7 +56,7 @@ public:
     void saveProfileAs(const QString &mode);
     void saveSettings();
 
-    CVdColorspaceManager *manager() const { return m_manager.get(); }
+    CVdColorspaceManager *manager() const;
     QString workingSpace(const QString &mode) const { return mode == QLatin1String("RGB") ? m_spaceRgb : m_spaceCmyk; }
     int missingRecord(const QString &mode) const;
     QString missingRecordName(const QString &mode) const;
@@ -72,6 +72,9 @@ private:
     CObjectListModel *model(const QString &mode) const;
     void readSettings();
     void initModels();
+    // The profile folder is scanned and the lists filled when first needed, or once the
+    // window's first frame is out, not while the application starts.
+    void ensureProfiles() const;
     void showError(const QString &text);
     // Each returns whether it handled the file; status 2 is a cancel.
     bool missingStep(const QString &filePath, const QString &mode, const QByteArray &embedded, int &status,
@@ -82,7 +85,8 @@ private:
 
     CVDMainWindow *m_window;
     IFramework *m_framework;
-    std::unique_ptr<CVdColorspaceManager> m_manager;
+    QString m_folder;
+    mutable std::unique_ptr<CVdColorspaceManager> m_manager;
     CObjectListModel *m_ownRgbModel = nullptr;
     CObjectListModel *m_ownCmykModel = nullptr;
     bool m_settingsPageReady = false;

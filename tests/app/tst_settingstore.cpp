@@ -1,4 +1,5 @@
 #include "CVDAppSetting.h"
+#include "FirstFrameGate.h"
 #include "PlatformPaths.h"
 
 #include <QtTest>
@@ -21,6 +22,9 @@ private slots:
     void jsonToVariantMap();
     void shapeAttributesRoundTrip();
     void userRecordTextSavedAtOnce();
+    void unchangedSettingsAreNotRewritten();
+    void otherWritesOfSavedKeysAreOverwritten();
+    void savesWaitForTheFirstFrame();
     void customDataPathFallsBack();
     void setCustomDataPathNormalisesAndRemovesOld();
     void setCustomDataPathSameFolderKeepsAll();
@@ -184,6 +188,57 @@ void TestSettingStore::userRecordTextSavedAtOnce()
     }
     CVDAppSetting::ReleaseInstance();
     QCOMPARE(CVDAppSetting::GetInstance()->getUserRecordMap(), QString("{\"k\":1}"));
+}
+
+// A start and an exit that change nothing leave the file alone; a change writes it.
+void TestSettingStore::unchangedSettingsAreNotRewritten()
+{
+    const QString path = userDataPath() + "config.ini";
+    CVDAppSetting::GetInstance();
+    CVDAppSetting::ReleaseInstance();
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    s->setLanguageIndex(s->getLanguageIndex());
+    s->saveSetting();
+    CVDAppSetting::ReleaseInstance();
+    QCOMPARE(QFileInfo(path).lastModified(), old);
+
+    CVDAppSetting::GetInstance()->setShowStartUp("n");
+    QVERIFY(QFileInfo(path).lastModified() != old);
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("VDSetting/ShowStartUp").toString(), QString("n"));
+}
+
+// A key of the saved set written by another route does not make the next save skip it.
+void TestSettingStore::otherWritesOfSavedKeysAreOverwritten()
+{
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    s->setValue("VDSetting/ShowStartUp", "elsewhere");
+    s->saveSetting();
+    QCOMPARE(QSettings(userDataPath() + "config.ini", QSettings::IniFormat).value("VDSetting/ShowStartUp").toString(),
+             QString("y"));
+}
+
+// Before the window's first frame the settings are kept in memory; they are written once
+// it is out, with the values of that moment.
+void TestSettingStore::savesWaitForTheFirstFrame()
+{
+    FirstFrameGate *gate = FirstFrameGate::instance();
+    gate->arm(60000);
+    const auto reopen = qScopeGuard([gate] { gate->open(); });
+    const QString path = userDataPath() + "config.ini";
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    s->setShowStartUp("n");
+    s->setLanguageIndex(1);
+    QVERIFY(!QFileInfo::exists(path));
+    gate->open();
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(ini.value("VDSetting/ShowStartUp").toString(), QString("n"));
+    QCOMPARE(ini.value("VDSetting/SelectedLangIndex").toInt(), 1);
 }
 
 void TestSettingStore::customDataPathFallsBack()

@@ -1,8 +1,10 @@
+#include "FirstFrameGate.h"
 #include "StartUp.h"
 #include "TestHelpers.h"
 
 #include <QtTest>
 #include <csignal>
+#include <memory>
 
 // Runs the real executable: start-up lines, hand-over to the running instance,
 // and the whole shutdown on SIGTERM.
@@ -14,6 +16,9 @@ private slots:
     void fontSuffixes_data();
     void fontSuffixes();
     void scanFontFilesIsRecursiveAndCaseSensitive();
+    void gateHoldsWorkUntilOpened();
+    void gateTakesWorkFromOtherThreads();
+    void gateOpensByItselfWithoutAFrame();
     void runHandOverAndTerminate();
 
 private:
@@ -59,6 +64,60 @@ void TestStartUp::scanFontFilesIsRecursiveAndCaseSensitive()
     QCOMPARE(found, (QStringList{dir.filePath("a.ttf"), dir.filePath("sub/b.TTF"), dir.filePath("sub/deeper/c.ttf")}));
 }
 
+// Work held for the first frame runs in the order asked, once, and not for a context that
+// is gone; once open, work runs at once.
+void TestStartUp::gateHoldsWorkUntilOpened()
+{
+    FirstFrameGate *gate = FirstFrameGate::instance();
+    gate->arm(60000);
+    const auto reopen = qScopeGuard([gate] { gate->open(); });
+    QVERIFY(!gate->isOpen());
+    QObject context;
+    auto *gone = new QObject;
+    QStringList ran;
+    gate->whenOpen(&context, [&ran] { ran << "a"; });
+    gate->whenOpen(gone, [&ran] { ran << "dropped"; });
+    gate->whenOpen(&context, [&ran, gate, &context] {
+        ran << "b";
+        gate->whenOpen(&context, [&ran] { ran << "asked while opening"; });
+    });
+    delete gone;
+    QSignalSpy opened(gate, &FirstFrameGate::opened);
+    QTest::qWait(10);
+    QVERIFY(ran.isEmpty());
+    gate->open();
+    gate->open();
+    QCOMPARE(ran, (QStringList{"a", "b", "asked while opening"}));
+    QCOMPARE(opened.count(), 1);
+    gate->whenOpen(&context, [&ran] { ran << "now"; });
+    QCOMPARE(ran.last(), QString("now"));
+}
+
+void TestStartUp::gateTakesWorkFromOtherThreads()
+{
+    FirstFrameGate *gate = FirstFrameGate::instance();
+    gate->arm(60000);
+    const auto reopen = qScopeGuard([gate] { gate->open(); });
+    QObject context;
+    QThread *ranOn = nullptr;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { gate->whenOpen(&context, [&] { ranOn = QThread::currentThread(); }); }));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    QCoreApplication::processEvents();
+    QVERIFY(!ranOn);
+    gate->open();
+    QCOMPARE(ranOn, QThread::currentThread());
+}
+
+void TestStartUp::gateOpensByItselfWithoutAFrame()
+{
+    FirstFrameGate *gate = FirstFrameGate::instance();
+    gate->arm(20);
+    QVERIFY(!gate->isOpen());
+    QTRY_VERIFY(gate->isOpen());
+}
+
 QString TestStartUp::logText() const
 {
     QFile f(m_logPath);
@@ -88,7 +147,7 @@ void TestStartUp::runHandOverAndTerminate()
     QVERIFY(first.waitForStarted());
     QVERIFY2(waitForLog("CApplication checkProcessRunning Ret=0,count=0", 20000), qPrintable(logText()));
     QVERIFY(logText().contains(">>CApplication start,argc =1\n"));
-    // The window's construction is under way; a hand-over arriving now is kept for it.
+    // The start's lines reach the file together once the window's first frame is out.
     QVERIFY2(waitForLog("load_painter_resource path=", 20000), qPrintable(logText()));
 
     const QString docData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/inkvane/vddoc/";

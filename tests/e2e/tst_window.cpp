@@ -5,6 +5,7 @@
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "FirstFrameGate.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -96,6 +97,17 @@ private slots:
         for (const char *library : {"libQt5WebEngineCore", "libgmic", "libavcodec", "libQt5Xml", "libraw",
                                     "libqt5keychain", "libQt5PrintSupport", "libQt5Multimedia", "libpulse"})
             QVERIFY2(!mapped.contains(library), library);
+    }
+
+    // What the start held back for the home page's first frame has run since: the log's
+    // start lines are in the file and the material worker has begun.
+    void startUpWorkFollowsTheFirstFrame()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(FirstFrameGate::instance()->isOpen());
+        QVERIFY(E2E::logText().contains(QLatin1String(">>CApplication start,argc =")));
+        QTRY_VERIFY(E2E::logText().contains(QLatin1String("CPeMaterialManage::run() begin")));
+        E2E::shot(QStringLiteral("00-home"));
     }
 
     void editingPageFirst()
