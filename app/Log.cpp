@@ -21,7 +21,6 @@ struct LogState {
     QTextStream stream;
     QElapsedTimer clock;
     qint64 previous = 0;
-    bool holdFlushes = false;
 };
 
 LogState &state()
@@ -78,9 +77,6 @@ const char *levelName(QtMsgType type)
 
 void redactingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    // The process ends after a fatal message: what the log holds goes out first.
-    if (type == QtFatalMsg)
-        holdLogFlushes(false);
     if (debugIntoLog && !echoing) {
         writeLogLine(QLatin1String(levelName(type)) + QLatin1String(": ") + message, false);
         // Debug and info lines are for the log only; the console keeps what needs a look.
@@ -142,8 +138,7 @@ void writeLogLine(const QString &message, bool echo)
         QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss>>")), interval,
         redactSecrets(message));
     s.stream << line << '\n';
-    if (!s.holdFlushes)
-        s.stream.flush();
+    s.stream.flush();
     if (!echo)
         return;
     lock.unlock();
@@ -152,23 +147,13 @@ void writeLogLine(const QString &message, bool echo)
     echoing = false;
 }
 
-void holdLogFlushes(bool hold)
-{
-    LogState &s = state();
-    QMutexLocker lock(&s.mutex);
-    s.holdFlushes = hold;
-    if (!hold && s.file)
-        s.stream.flush();
-}
-
 void closeLog()
 {
     LogState &s = state();
     QMutexLocker lock(&s.mutex);
     if (!s.file)
         return;
-    s.stream.setDevice(nullptr); // writes out held lines
+    s.stream.setDevice(nullptr);
     s.file->close();
     s.file.reset();
-    s.holdFlushes = false;
 }

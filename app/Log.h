@@ -9,9 +9,6 @@ void writeLog(const QString &message);
 void closeLog();
 // writeLog without the copy to the debug output when echo is false.
 void writeLogLine(const QString &message, bool echo);
-// While held, lines are kept in memory instead of going to the file one by one (the start
-// up to the first frame); releasing writes them out, as do closeLog and a fatal message.
-void holdLogFlushes(bool hold);
 // Debug and info messages go to the log file with their level instead of the console;
 // warnings go to both. The application turns this on, tests keep the console.
 void keepDebugOutputInLog(bool on);

@@ -13,8 +13,6 @@ private slots:
     void sizeRule();
     void secondOpenKeepsFirstFile();
     void closedLogDropsLines();
-    void heldLinesGoOutTogether_data();
-    void heldLinesGoOutTogether();
     void redactsTokens();
     void debugOutputIsRedacted();
     void debugOutputStaysInTheLog();
@@ -113,48 +111,6 @@ void TestLog::closedLogDropsLines()
     closeLog();
     writeLog("dropped");
     QVERIFY(!readAll(path).contains("dropped"));
-}
-
-void TestLog::heldLinesGoOutTogether_data()
-{
-    QTest::addColumn<QString>("ending");
-    QTest::newRow("released") << "release";
-    QTest::newRow("closed") << "close";
-    QTest::newRow("fatal message") << "fatal";
-}
-
-// Held lines stay off the file until the hold ends, the log closes or a fatal message comes,
-// and none is lost.
-void TestLog::heldLinesGoOutTogether()
-{
-    QFETCH(QString, ending);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("VDLog.txt");
-    openLog(path);
-    holdLogFlushes(true);
-    writeLog("first");
-    writeLog("second");
-    QVERIFY(!readAll(path).contains("first"));
-    if (ending == "release") {
-        holdLogFlushes(false);
-    } else if (ending == "close") {
-        closeLog();
-    } else {
-        // The handler as Qt calls it with a fatal message, without the abort that follows.
-        const QtMessageHandler before =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        installRedactingMessageHandler();
-        const QtMessageHandler redacting = qInstallMessageHandler(before);
-        redacting(QtFatalMsg, QMessageLogContext(), QStringLiteral("end"));
-    }
-    const QString text = readAll(path);
-    QVERIFY2(text.contains(">>first\n") && text.contains(">>second\n"), qPrintable(text));
-    // Later lines are on disk as they are written again.
-    writeLog("third");
-    if (ending != "close")
-        QVERIFY(readAll(path).contains(">>third\n"));
-    holdLogFlushes(false);
-    closeLog();
 }
 
 void TestLog::redactsTokens()
