@@ -165,12 +165,8 @@ int runApplication(int argc, char **argv)
     const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/");
     QDir().mkpath(tempFolder);
     openLog(tempFolder + QStringLiteral("VDLog.txt"));
-    // Work the window's first frame need not wait for is held until that frame is out; the
-    // log's lines up to it go to the file together then.
-    FirstFrameGate *gate = FirstFrameGate::instance();
-    gate->arm();
-    holdLogFlushes(true);
-    QObject::connect(gate, &FirstFrameGate::opened, [] { holdLogFlushes(false); });
+    // Work the window's first frame need not wait for is held until that frame is out.
+    FirstFrameGate::instance()->arm();
     keepDebugOutputInLog(true);
     QCoreApplication::addLibraryPath(PlatformPaths::applicationDir() + QStringLiteral("/plugins"));
     writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));
