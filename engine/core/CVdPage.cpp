@@ -647,28 +647,30 @@ void CVdPage::select(CVDRootObject *obj)
     notifySelection();
 }
 
-void CVdPage::selectAll() { setSelection(m_top); }
+void CVdPage::selectAll()
+{
+    CEngineCallLog::record(kIface, "setSelection", m_top.size());
+    // The top level is on the page, each once: nothing to filter.
+    applySelection(m_top);
+}
 void CVdPage::clearSelection() { setSelection({}); }
 
 void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
 {
     CEngineCallLog::record(kIface, "setSelection", objs.size());
-    QList<CVDRootObject *> kept;
-    QSet<CVDRootObject *> seen;
-    kept.reserve(objs.size());
-    seen.reserve(objs.size());
-    for (CVDRootObject *obj : objs) {
-        if (!seen.contains(obj) && contains(obj)) {
-            seen.insert(obj);
-            kept.append(obj);
-        }
-    }
+    const ObjectSet given(objs);
+    applySelection(distinctOf(objs, given, [this](CVDRootObject *obj) { return contains(obj); }));
+}
+
+void CVdPage::applySelection(const QList<CVDRootObject *> &kept)
+{
+    const QSet<CVDRootObject *> now(kept.cbegin(), kept.cend());
     for (CVDRootObject *left : qAsConst(m_selection))
-        if (!seen.contains(left) && contains(left))
+        if (!now.contains(left) && contains(left))
             if (CBaseObject *base = CBaseObject::fromRoot(left))
                 base->setShowHandles(nullptr, true, false);
     m_selection = kept;
-    notifySelection(seen);
+    notifySelection(now);
 }
 
 void CVdPage::setActiveObject(CVDRootObject *obj)

@@ -191,6 +191,8 @@ private:
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
     void runPlacement(const Placements &placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
                       const QList<CVDRootObject *> &ownedIfDone, const QList<CVDRootObject *> &ownedIfUndone);
+    // kept: distinct objects on the page.
+    void applySelection(const QList<CVDRootObject *> &kept);
     void notifySelection();
     // now: the objects of m_selection, already hashed.
     void notifySelection(const QSet<CVDRootObject *> &now);
