@@ -79,7 +79,7 @@ CVDRootObject *CObjectMerger::merge(CVdPage *page, const QList<CVDRootObject *> 
     merged->setPos(area.topLeft(), false);
 
     const CVdPage::Location anchor = page->locationOf(topmost);
-    QList<CVdPage::Placement> placements;
+    CVdPage::Placements placements;
     int index = anchor.index;
     for (CVDRootObject *obj : qAsConst(sources)) {
         const CVdPage::Location before = page->locationOf(obj);

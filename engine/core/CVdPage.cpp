@@ -45,13 +45,19 @@ constexpr double kZStep = 2.0;
 // From this many objects leaving the tree at once, the scene's index is brought up to date first.
 constexpr int kManyLeaving = 64;
 
-// The place of obj in list; *scanned counts the members a search walked past the hint.
-int placeIn(const QList<CVDRootObject *> &list, CVDRootObject *obj, qint64 *scanned)
+// The place obj's z-value names when obj is there, or -1.
+int zPlace(const QList<CVDRootObject *> &list, CVDRootObject *obj)
 {
     // Checked as a double first: a z-value set from elsewhere may be anything.
     const double place = std::round((obj->getZorder() - kZBase) / kZStep);
-    if (place >= 0 && place < list.size() && list.at(int(place)) == obj)
-        return int(place);
+    return place >= 0 && place < list.size() && list.at(int(place)) == obj ? int(place) : -1;
+}
+
+// The place of obj in list; *scanned counts the members a search walked past the hint.
+int placeIn(const QList<CVDRootObject *> &list, CVDRootObject *obj, qint64 *scanned)
+{
+    if (const int place = zPlace(list, obj); place >= 0)
+        return place;
     const int at = list.indexOf(obj);
     *scanned += at >= 0 ? at + 1 : list.size();
     return at;
@@ -60,6 +66,55 @@ int placeIn(const QList<CVDRootObject *> &list, CVDRootObject *obj, qint64 *scan
 CGroupObject *asGroup(CVDRootObject *obj)
 {
     return dynamic_cast<CGroupObject *>(CBaseObject::fromRoot(obj));
+}
+
+// Membership among many objects: one sorted array, not a node per member.
+class ObjectSet
+{
+public:
+    explicit ObjectSet(const QList<CVDRootObject *> &objs) : m_sorted(objs.cbegin(), objs.cend())
+    {
+        std::sort(m_sorted.begin(), m_sorted.end(), std::less<CVDRootObject *>());
+        m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end()), m_sorted.end());
+    }
+
+    // The member's slot in [0, size()), or -1.
+    int slotOf(CVDRootObject *obj) const
+    {
+        const auto it = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), obj, std::less<CVDRootObject *>());
+        return it != m_sorted.cend() && *it == obj ? int(it - m_sorted.cbegin()) : -1;
+    }
+    bool contains(CVDRootObject *obj) const { return slotOf(obj) >= 0; }
+    int size() const { return int(m_sorted.size()); }
+
+private:
+    std::vector<CVDRootObject *> m_sorted;
+};
+
+// True when obj lies inside another object of objs; such objects travel with it.
+bool insideAnotherOf(const ObjectSet &objs, CVDRootObject *obj)
+{
+    for (CVDRootObject *p = obj->parentObject(); p; p = p->parentObject())
+        if (objs.contains(p))
+            return true;
+    return false;
+}
+
+// The objects of objs that keep passes, each once, in their order; given holds all of objs.
+template <typename Keep>
+QList<CVDRootObject *> distinctOf(const QList<CVDRootObject *> &objs, const ObjectSet &given, Keep keeps)
+{
+    QList<CVDRootObject *> out;
+    std::vector<bool> taken(size_t(given.size()), false);
+    out.reserve(objs.size());
+    for (CVDRootObject *obj : objs) {
+        const int slot = given.slotOf(obj);
+        if (taken[size_t(slot)] || !keeps(obj))
+            continue;
+        taken[size_t(slot)] = true;
+        out.append(obj);
+    }
+    return out;
 }
 
 // A copy of the containers an operation touches, to work out where everything ends up.
@@ -128,9 +183,9 @@ public:
         return loc;
     }
 
-    QList<CVdPage::Placement> placements(const CVdPage *page)
+    CVdPage::Placements placements(const CVdPage *page)
     {
-        QList<CVdPage::Placement> out;
+        CVdPage::Placements out;
         QSet<CVDRootObject *> seen;
         out.reserve(m_touched.size());
         seen.reserve(m_touched.size());
@@ -269,8 +324,13 @@ CVdPage::Location CVdPage::locationOf(CVDRootObject *obj) const
     if (!obj)
         return loc;
     loc.container = obj->parentObject();
-    if (!loc.container && !m_topSet.contains(obj))
-        return loc;
+    if (!loc.container) {
+        // The z-value answers without a look-up when it names the place.
+        loc.index = zPlace(m_top, obj);
+        loc.inTree = loc.index >= 0;
+        if (loc.inTree || !m_topSet.contains(obj))
+            return loc;
+    }
     const QList<CVDRootObject *> *list = listOf(loc.container);
     loc.index = list ? placeIn(*list, obj, &m_work.placeScans) : -1;
     loc.inTree = loc.index >= 0;
@@ -287,25 +347,17 @@ bool CVdPage::contains(CVDRootObject *obj) const
     while (CVDRootObject *parent = root->parentObject()) {
         // Members of objects that are not groups (elements of a document) belong to their owner.
         const QList<CVDRootObject *> *list = listOf(parent);
-        if (list ? !list->contains(root) : !parent->getChildObjects(1).contains(root))
+        if (list ? placeIn(*list, root, &m_work.placeScans) < 0 : !parent->getChildObjects(1).contains(root))
             return false;
         root = parent;
     }
-    return m_topSet.contains(root);
+    return zPlace(m_top, root) >= 0 || m_topSet.contains(root);
 }
 
 bool CVdPage::isInside(CVDRootObject *obj, CVDRootObject *container) const
 {
     for (CVDRootObject *p = container; p; p = p->parentObject())
         if (p == obj)
-            return true;
-    return false;
-}
-
-bool CVdPage::insideAnotherOf(const QSet<CVDRootObject *> &objs, CVDRootObject *obj) const
-{
-    for (CVDRootObject *p = obj->parentObject(); p; p = p->parentObject())
-        if (objs.contains(p))
             return true;
     return false;
 }
@@ -329,36 +381,38 @@ int CVdPage::attach(CVDRootObject *obj, CVDRootObject *container, int index)
     return index;
 }
 
-void CVdPage::detach(CVDRootObject *obj) { detachAll({{obj, locationOf(obj)}}); }
-
-void CVdPage::detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving)
+void CVdPage::detach(CVDRootObject *obj)
 {
-    // Each list loses its leaving members by index when one goes, in one pass when more do.
-    QHash<CVDRootObject *, QSet<CVDRootObject *>> many;
-    QHash<CVDRootObject *, int> one;
+    const Leaving leaving{{obj, locationOf(obj)}};
+    detachAll(leaving, leavingPlaces(leaving));
+}
+
+QHash<CVDRootObject *, std::vector<bool>> CVdPage::leavingPlaces(const Leaving &leaving) const
+{
+    QHash<CVDRootObject *, std::vector<bool>> places;
     for (const auto &l : leaving) {
         if (!l.second.inTree)
             continue;
         CVDRootObject *container = l.second.container;
-        if (many.contains(container)) {
-            many[container].insert(l.first);
-        } else if (one.contains(container)) {
-            QList<CVDRootObject *> *list = listOf(container);
-            QSet<CVDRootObject *> &gone = many[container];
-            gone.reserve(leaving.size());
-            gone.insert(list->at(one.take(container)));
-            gone.insert(l.first);
-        } else {
-            one.insert(container, l.second.index);
-        }
+        auto it = places.find(container);
+        if (it == places.end())
+            it = places.insert(container, std::vector<bool>(size_t(listOf(container)->size()), false));
+        it.value()[size_t(l.second.index)] = true;
     }
-    for (auto it = one.cbegin(); it != one.cend(); ++it)
-        listOf(it.key())->removeAt(it.value());
-    for (auto it = many.cbegin(); it != many.cend(); ++it) {
-        QList<CVDRootObject *> *list = listOf(it.key());
-        const QSet<CVDRootObject *> &gone = it.value();
-        list->erase(std::remove_if(list->begin(), list->end(), [&gone](CVDRootObject *o) { return gone.contains(o); }),
-                    list->end());
+    return places;
+}
+
+void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std::vector<bool>> &places)
+{
+    // Each list loses its leaving members in one pass, by their places.
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        QList<CVDRootObject *> &list = *listOf(it.key());
+        const std::vector<bool> &gone = it.value();
+        int kept = 0;
+        for (int i = 0; i < list.size(); ++i)
+            if (!gone[size_t(i)])
+                list[kept++] = list.at(i);
+        list.erase(list.begin() + kept, list.end());
     }
     // The scene walks a list to find an item it has not indexed yet (added in this turn, or
     // before any paint): many leaving at once are indexed first (a query brings the index up
@@ -383,7 +437,7 @@ void CVdPage::detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving)
     }
 }
 
-void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
+QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements, bool after)
 {
     // Only what follows the first changed slot of each container gets new z-values.
     QHash<CVDRootObject *, int> firstChanged;
@@ -394,47 +448,51 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
         else
             *it = std::min(*it, index);
     };
-    QSet<CVDRootObject *> moving;
-    moving.reserve(placements.size());
-    for (const Placement &p : placements)
-        moving.insert(p.obj);
     // Places are read before anything moves, while the z-values still name them.
-    QList<QPair<CVDRootObject *, Location>> leaving;
-    QList<CVDRootObject *> belowEmptied;
+    QVector<Location> before;
+    Leaving leaving;
+    before.reserve(placements.size());
     for (const Placement &p : placements) {
-        const Location now = locationOf(p.obj);
+        before.append(locationOf(p.obj));
+        const Location &now = before.constLast();
         if (!now.inTree)
             continue;
         touch(now.container, now.index);
         leaving.append({p.obj, now});
-        if (now.index > 0) {
-            CVDRootObject *under = listOf(now.container)->at(now.index - 1);
-            if (!moving.contains(under))
-                belowEmptied.append(under);
-        }
     }
-    detachAll(leaving);
-    QSet<CVDRootObject *> fresh;
-    QList<Placement> targets;
+    const QHash<CVDRootObject *, std::vector<bool>> places = leavingPlaces(leaving);
+    // The member under a leaving one that itself stays may change its clipping role.
+    QList<CVDRootObject *> belowEmptied;
+    for (const auto &l : qAsConst(leaving)) {
+        const int under = l.second.index - 1;
+        if (under >= 0 && !places.constFind(l.second.container).value().at(size_t(under)))
+            belowEmptied.append(listOf(l.second.container)->at(under));
+    }
+    detachAll(leaving, places);
+    // Groups numbered inside as well, sorted for look-up.
+    std::vector<CVDRootObject *> freshGroups;
+    Placements targets;
     for (const Placement &p : placements)
         if ((after ? p.after : p.before).inTree)
             targets.append(p);
     std::stable_sort(targets.begin(), targets.end(), [after](const Placement &a, const Placement &b) {
         return (after ? a.after : a.before).index < (after ? b.after : b.before).index;
     });
-    QList<Location> placed;
+    QVector<Location> placed;
     for (const Placement &p : qAsConst(targets)) {
         const Location &loc = after ? p.after : p.before;
         const int index = attach(p.obj, loc.container, loc.index);
         if (index >= 0) {
             touch(loc.container, index);
-            fresh.insert(p.obj);
+            if (p.obj->isGroup())
+                freshGroups.push_back(p.obj);
             placed.append({true, loc.container, index});
         }
     }
+    std::sort(freshGroups.begin(), freshGroups.end(), std::less<CVDRootObject *>());
     for (auto it = firstChanged.cbegin(); it != firstChanged.cend(); ++it)
         if (!it.key() || contains(it.key()))
-            renumber(it.key(), it.value(), &fresh);
+            renumber(it.key(), it.value(), &freshGroups);
     // A change of order may give a clipped object a new base: only the neighbours of the
     // changed places can change roles.
     for (const Location &loc : qAsConst(placed))
@@ -445,6 +503,7 @@ void CVdPage::applyPlacements(const QList<Placement> &placements, bool after)
         if (loc.inTree)
             m_work.clipChecks += CClipMask::refreshAt(*listOf(loc.container), loc.index + 1, false);
     }
+    return before;
 }
 
 void CVdPage::setZ(CVDRootObject *obj, int index)
@@ -454,8 +513,8 @@ void CVdPage::setZ(CVDRootObject *obj, int index)
 }
 
 // Members of a container from `from` on get their place's z-value; groups placed by
-// this change (fresh) or a full renumber (no fresh set) are numbered inside as well.
-void CVdPage::renumber(CVDRootObject *container, int from, const QSet<CVDRootObject *> *fresh)
+// this change (freshGroups) or a full renumber (none given) are numbered inside as well.
+void CVdPage::renumber(CVDRootObject *container, int from, const std::vector<CVDRootObject *> *freshGroups)
 {
     QList<CVDRootObject *> *list = listOf(container);
     if (!list)
@@ -463,7 +522,9 @@ void CVdPage::renumber(CVDRootObject *container, int from, const QSet<CVDRootObj
     for (int k = std::max(from, 0); k < list->size(); ++k) {
         CVDRootObject *obj = list->at(k);
         setZ(obj, k);
-        if (obj->isGroup() && (!fresh || fresh->contains(obj)))
+        if (obj->isGroup()
+            && (!freshGroups
+                || std::binary_search(freshGroups->cbegin(), freshGroups->cend(), obj, std::less<CVDRootObject *>())))
             renumber(obj);
     }
 }
@@ -499,7 +560,7 @@ void CVdPage::forgetObject(CVDRootObject *obj)
     pruneSelection();
 }
 
-void CVdPage::runPlacement(QList<Placement> placements, int commandId, const QString &nameId, bool withUndo,
+void CVdPage::runPlacement(const Placements &placements, int commandId, const QString &nameId, bool withUndo,
                            int notifyMode, const QList<CVDRootObject *> &ownedIfDone,
                            const QList<CVDRootObject *> &ownedIfUndone)
 {
@@ -586,28 +647,30 @@ void CVdPage::select(CVDRootObject *obj)
     notifySelection();
 }
 
-void CVdPage::selectAll() { setSelection(m_top); }
+void CVdPage::selectAll()
+{
+    CEngineCallLog::record(kIface, "setSelection", m_top.size());
+    // The top level is on the page, each once: nothing to filter.
+    applySelection(m_top);
+}
 void CVdPage::clearSelection() { setSelection({}); }
 
 void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
 {
     CEngineCallLog::record(kIface, "setSelection", objs.size());
-    QList<CVDRootObject *> kept;
-    QSet<CVDRootObject *> seen;
-    kept.reserve(objs.size());
-    seen.reserve(objs.size());
-    for (CVDRootObject *obj : objs) {
-        if (!seen.contains(obj) && contains(obj)) {
-            seen.insert(obj);
-            kept.append(obj);
-        }
-    }
+    const ObjectSet given(objs);
+    applySelection(distinctOf(objs, given, [this](CVDRootObject *obj) { return contains(obj); }));
+}
+
+void CVdPage::applySelection(const QList<CVDRootObject *> &kept)
+{
+    const QSet<CVDRootObject *> now(kept.cbegin(), kept.cend());
     for (CVDRootObject *left : qAsConst(m_selection))
-        if (!seen.contains(left) && contains(left))
+        if (!now.contains(left) && contains(left))
             if (CBaseObject *base = CBaseObject::fromRoot(left))
                 base->setShowHandles(nullptr, true, false);
     m_selection = kept;
-    notifySelection(seen);
+    notifySelection(now);
 }
 
 void CVdPage::setActiveObject(CVDRootObject *obj)
@@ -723,7 +786,7 @@ bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withU
     if (!CBaseObject::fromRoot(obj) || contains(obj))
         return false;
     obj->setPos(pos, false);
-    const QList<Placement> placements{{obj, Location(), Location{true, nullptr, int(m_top.size())}}};
+    const Placements placements{{obj, Location(), Location{true, nullptr, int(m_top.size())}}};
     runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
                  {obj});
     if (select)
@@ -747,7 +810,7 @@ bool CVdPage::insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDR
         if (at >= 0)
             index = at + 1;
     }
-    const QList<Placement> placements{{obj, Location(), Location{true, container, index}}};
+    const Placements placements{{obj, Location(), Location{true, container, index}}};
     if (!notify && !withUndo)
         applyPlacements(placements, true);
     else
@@ -770,20 +833,12 @@ bool CVdPage::deleteObject(CVDRootObject *obj, bool withUndo)
 bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
 {
     CEngineCallLog::record(kIface, "deleteObjects", objs.size(), withUndo);
-    const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
-    QList<CVDRootObject *> targets;
-    QSet<CVDRootObject *> taken;
-    targets.reserve(objs.size());
-    taken.reserve(objs.size());
-    for (CVDRootObject *obj : objs) {
-        if (taken.contains(obj) || !contains(obj) || insideAnotherOf(given, obj))
-            continue;
-        taken.insert(obj);
-        targets.append(obj);
-    }
+    const ObjectSet given(objs);
+    const QList<CVDRootObject *> targets =
+        distinctOf(objs, given, [&](CVDRootObject *obj) { return contains(obj) && !insideAnotherOf(given, obj); });
     if (targets.isEmpty())
         return false;
-    for (CVDRootObject *obj : qAsConst(targets)) {
+    for (CVDRootObject *obj : targets) {
         // Removing the edited object ends its editing first.
         if (m_editing && (m_editing.data() == CBaseObject::fromRoot(obj) || isInside(obj, m_editing->parentObject())))
             endEditing();
@@ -791,11 +846,13 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
             if (*slot && (*slot == obj || isInside(obj, (*slot)->parentObject())))
                 *slot = nullptr;
     }
-    TreeSim sim(m_top, &m_work.treeCopies);
-    for (CVDRootObject *obj : qAsConst(targets))
-        sim.remove(obj);
-    runPlacement(sim.placements(this), 1004, QStringLiteral("IDS_ITEM_DELETE"), withUndo, CTreeChangeCmd::AddRemove,
-                 targets, {});
+    // Nothing moves but what leaves: each keeps the place it had.
+    Placements placements;
+    placements.reserve(targets.size());
+    for (CVDRootObject *obj : targets)
+        placements.append({obj, locationOf(obj), Location()});
+    runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_DELETE"), withUndo, CTreeChangeCmd::AddRemove, targets,
+                 {});
     return true;
 }
 
@@ -832,11 +889,12 @@ bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
 {
     CEngineCallLog::record(kIface, "groupObjects", objs.size());
     const QList<CVDRootObject *> order = getAllObjects();
-    const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
+    const ObjectSet given(objs);
     QList<CVDRootObject *> members;
     for (CVDRootObject *obj : order)
         if (given.contains(obj) && !insideAnotherOf(given, obj))
             members.append(obj);
+    const ObjectSet joining(members);
     if (members.isEmpty())
         return false;
     CVDRootObject *topmost = members.last();
@@ -848,7 +906,7 @@ bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
     for (CVDRootObject *sibling : original) {
         if (sibling == topmost)
             break;
-        if (!members.contains(sibling))
+        if (!joining.contains(sibling))
             ++index;
     }
     for (CVDRootObject *obj : qAsConst(members))
@@ -892,17 +950,12 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
         return false;
     if (anchor && (objs.contains(anchor) || anchor->parentObject() != parent || !contains(anchor)))
         return false;
-    const QSet<CVDRootObject *> given(objs.cbegin(), objs.cend());
-    QList<CVDRootObject *> moving;
-    QSet<CVDRootObject *> taken;
-    for (CVDRootObject *obj : objs) {
+    for (CVDRootObject *obj : objs)
         if (!contains(obj) || isInside(obj, parent))
             return false;
-        if (!insideAnotherOf(given, obj) && !taken.contains(obj)) {
-            taken.insert(obj);
-            moving.append(obj);
-        }
-    }
+    const ObjectSet given(objs);
+    const QList<CVDRootObject *> moving =
+        distinctOf(objs, given, [&given](CVDRootObject *obj) { return !insideAnotherOf(given, obj); });
     TreeSim sim(m_top, &m_work.treeCopies);
     for (CVDRootObject *obj : qAsConst(moving))
         sim.remove(obj);
@@ -910,7 +963,7 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
     const int index = anchor ? list.indexOf(anchor) : list.size();
     for (int i = 0; i < moving.size(); ++i)
         sim.insert(moving.at(i), parent, index + i);
-    const QList<Placement> placements = sim.placements(this);
+    const Placements placements = sim.placements(this);
     const bool useUndo = withUndo || !undoNameId.isEmpty();
     if (!useUndo && !notify) {
         applyPlacements(placements, true);

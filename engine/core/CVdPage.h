@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+#include <QVector>
+
 #include <memory>
+#include <vector>
 
 class CBaseObject;
 class CUndoRedo;
@@ -30,6 +33,7 @@ public:
         Location before;
         Location after;
     };
+    using Placements = QVector<Placement>;
 
     explicit CVdPage(IDocument *document, QSizeF size, int dpi = 300, QObject *parent = nullptr);
     ~CVdPage() override;
@@ -37,7 +41,8 @@ public:
     // Tree primitives used by the page's commands; none of them notifies or owns.
     Location locationOf(CVDRootObject *obj) const;
     bool contains(CVDRootObject *obj) const;
-    void applyPlacements(const QList<Placement> &placements, bool after);
+    // Answers where each placed object was before, in the order given.
+    QVector<Location> applyPlacements(const Placements &placements, bool after);
     void forgetObject(CVDRootObject *obj);
     void setObjectSelected(CVDRootObject *obj, bool select, bool notify);
     // Drops objects no longer in the tree from the selection; reports a change.
@@ -174,19 +179,20 @@ private:
     // The index obj took, or -1.
     int attach(CVDRootObject *obj, CVDRootObject *container, int index);
     void detach(CVDRootObject *obj);
+    using Leaving = QVector<QPair<CVDRootObject *, Location>>;
+    // Per container that members leave, which of its places they leave.
+    QHash<CVDRootObject *, std::vector<bool>> leavingPlaces(const Leaving &leaving) const;
     // Takes objects out of the tree from the places given (read before any of them moved).
-    void detachAll(const QList<QPair<CVDRootObject *, Location>> &leaving);
-    void renumber(CVDRootObject *container, int from = 0, const QSet<CVDRootObject *> *fresh = nullptr);
+    void detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std::vector<bool>> &places);
+    // freshGroups: groups placed by this change, sorted.
+    void renumber(CVDRootObject *container, int from = 0, const std::vector<CVDRootObject *> *freshGroups = nullptr);
     void setZ(CVDRootObject *obj, int index);
     void unflagSubtree(CVDRootObject *obj);
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
-    // True when obj lies inside another object of objs; such objects travel with it.
-    bool insideAnotherOf(const QSet<CVDRootObject *> &objs, CVDRootObject *obj) const;
-    // Final locations of objs placed into container at index (others keep their order).
-    QList<Placement> plan(const QList<CVDRootObject *> &objs, CVDRootObject *container, int index,
-                          const QList<CVDRootObject *> &removed = {}) const;
-    void runPlacement(QList<Placement> placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
+    void runPlacement(const Placements &placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
                       const QList<CVDRootObject *> &ownedIfDone, const QList<CVDRootObject *> &ownedIfUndone);
+    // kept: distinct objects on the page.
+    void applySelection(const QList<CVDRootObject *> &kept);
     void notifySelection();
     // now: the objects of m_selection, already hashed.
     void notifySelection(const QSet<CVDRootObject *> &now);

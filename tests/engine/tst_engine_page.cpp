@@ -449,15 +449,40 @@ private slots:
         QCOMPARE(names(page->getAllObjects()), QStringLiteral("B,C,G,A"));
     }
 
-    void deletingAGroupAndItsMemberTogether()
+    void deletingSeveralAtOnce_data()
     {
-        build(QStringLiteral("A,G{B,C}"));
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("removed");
+        // A member goes with its group.
+        QTest::newRow("group and its member") << "A,G{B,C}" << "B,G" << "A" << 1;
+        QTest::newRow("repeats, out of order") << "A,B,C,D,E" << "D,B,D" << "A,C,E" << 2;
+        QTest::newRow("members of a group") << "A,G{B,C,D}" << "D,B" << "A,C,G" << 2;
+        QTest::newRow("across containers") << "A,B,G{C,D},E" << "E,B,D" << "A,C,G" << 3;
+    }
+
+    void deletingSeveralAtOnce()
+    {
+        QFETCH(QString, tree);
+        QFETCH(QString, gone);
+        QFETCH(QString, left);
+        QFETCH(int, removed);
+        build(tree);
+        const QString before = names(page->getAllObjects());
+        QList<CVDRootObject *> objs;
+        for (const QString &name : gone.split(','))
+            objs.append(find(name));
         notify.reset();
-        QVERIFY(page->deleteObjects({find("B"), find("G")}, true));
-        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A"));
-        QCOMPARE(notify.removed.size(), 1); // the member goes with its group
+        QVERIFY(page->deleteObjects(objs, true));
+        QCOMPARE(names(page->getAllObjects()), left);
+        QCOMPARE(notify.removed.size(), removed);
+        // The members that stay are stacked by their new places.
+        const QList<CVDRootObject *> top = page->getObjects();
+        for (int i = 1; i < top.size(); ++i)
+            QVERIFY(top.at(i - 1)->getZorder() < top.at(i)->getZorder());
         fw->undo();
-        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,C,G"));
+        QCOMPARE(names(page->getAllObjects()), before);
     }
 
     void flagsWithUndoReportOnUndo()

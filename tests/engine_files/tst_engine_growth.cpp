@@ -83,10 +83,17 @@ private:
         for (int i = 0; i < count; ++i)
             m_page->addObject(image(i), spot(i), false, false);
         if (how.startsWith(QLatin1String("delete"))) {
-            // Every object at once, as a select-all and delete does, and its undo.
-            const QList<CVDRootObject *> all = m_page->getObjects();
+            // Every object at once, as a select-all and delete does, and its undo; or every
+            // member of a group holding them all.
+            QList<CVDRootObject *> all = m_page->getObjects();
+            const bool grouped = how == QLatin1String("delete grouped");
+            if (grouped) {
+                if (!m_page->groupObjects(all))
+                    return {-1, -1, -1};
+                all = m_page->getObjects().constFirst()->getChildObjects(1);
+            }
             page()->resetWorkCounters();
-            if (!m_page->deleteObjects(all, true) || !m_page->getObjects().isEmpty())
+            if (!m_page->deleteObjects(all, true) || m_page->getAllObjects().size() != (grouped ? 1 : 0))
                 return {-1, -1, -1};
             if (how == QLatin1String("delete undone")) {
                 page()->undoStack()->undo();
@@ -118,7 +125,8 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         for (const char *how :
-             {"add", "add with undo", "add clipped", "insert", "copy page", "load", "delete", "delete undone"})
+             {"add", "add with undo", "add clipped", "insert", "copy page", "load", "delete", "delete undone",
+              "delete grouped"})
             QTest::newRow(how) << QString::fromLatin1(how);
     }
 

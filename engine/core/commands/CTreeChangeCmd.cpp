@@ -4,7 +4,7 @@
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 
-CTreeChangeCmd::CTreeChangeCmd(CVdPage *page, const QList<CVdPage::Placement> &placements, int id,
+CTreeChangeCmd::CTreeChangeCmd(CVdPage *page, const CVdPage::Placements &placements, int id,
                                const QString &nameId, NotifyMode mode, const QList<CVDRootObject *> &ownedIfDone,
                                const QList<CVDRootObject *> &ownedIfUndone)
     : m_page(page),
@@ -31,10 +31,11 @@ CTreeChangeCmd::~CTreeChangeCmd()
     }
 }
 
-QList<CVdPage::Placement> CTreeChangeCmd::livePlacements() const
+CVdPage::Placements CTreeChangeCmd::livePlacements() const
 {
     // An object retired since (removed without undo) is left where it is.
-    QList<CVdPage::Placement> live;
+    CVdPage::Placements live;
+    live.reserve(m_placements.size());
     for (const CVdPage::Placement &p : m_placements)
         if (!m_stack || !m_stack->isRetired(p.obj))
             live.append(p);
@@ -58,12 +59,14 @@ void CTreeChangeCmd::redo()
     m_done = true;
 }
 
-void CTreeChangeCmd::apply(CVdPage *page, const QList<CVdPage::Placement> &placements, bool after, NotifyMode mode,
+void CTreeChangeCmd::apply(CVdPage *page, const CVdPage::Placements &placements, bool after, NotifyMode mode,
                            bool first)
 {
+    const QVector<CVdPage::Location> was = page->applyPlacements(placements, after);
     QList<CVDRootObject *> added, removed, moved;
-    for (const CVdPage::Placement &p : placements) {
-        const CVdPage::Location now = page->locationOf(p.obj);
+    for (int i = 0; i < placements.size(); ++i) {
+        const CVdPage::Placement &p = placements.at(i);
+        const CVdPage::Location &now = was.at(i);
         const CVdPage::Location &target = after ? p.after : p.before;
         if (target.inTree && !now.inTree)
             added.append(p.obj);
@@ -72,7 +75,6 @@ void CTreeChangeCmd::apply(CVdPage *page, const QList<CVdPage::Placement> &place
         else if (target.inTree && now.container != target.container)
             moved.append(p.obj);
     }
-    page->applyPlacements(placements, after);
     page->pruneSelection();
 
     if (mode == AddRemove) {

@@ -15,7 +15,7 @@ class CTreeChangeCmd : public CWbUndoCmd
 public:
     enum NotifyMode { Structure, AddRemove };
 
-    CTreeChangeCmd(CVdPage *page, const QList<CVdPage::Placement> &placements, int id, const QString &nameId,
+    CTreeChangeCmd(CVdPage *page, const CVdPage::Placements &placements, int id, const QString &nameId,
                    NotifyMode mode, const QList<CVDRootObject *> &ownedIfDone,
                    const QList<CVDRootObject *> &ownedIfUndone);
     ~CTreeChangeCmd() override;
@@ -25,15 +25,15 @@ public:
     int id() const override { return m_id; }
 
     // Applies the placements and sends the notifications of the change.
-    static void apply(CVdPage *page, const QList<CVdPage::Placement> &placements, bool after, NotifyMode mode,
+    static void apply(CVdPage *page, const CVdPage::Placements &placements, bool after, NotifyMode mode,
                       bool first);
 
 private:
-    QList<CVdPage::Placement> livePlacements() const;
+    CVdPage::Placements livePlacements() const;
 
     QPointer<CVdPage> m_page;
     CUndoRedo *m_stack;
-    QList<CVdPage::Placement> m_placements;
+    CVdPage::Placements m_placements;
     int m_id;
     NotifyMode m_mode;
     QList<CVDRootObject *> m_ownedIfDone;
