@@ -177,9 +177,17 @@ public:
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_current)
+            if (!modal)
                 return;
+            // Keys sent before the window manager focused the dialog are lost: a dialog that
+            // is still up after a while is answered again, as a person would.
+            if (modal == m_current) {
+                if (++m_pollsSinceAnswer % RetryPolls == 0)
+                    m_answer(modal);
+                return;
+            }
             m_current = modal;
+            m_pollsSinceAnswer = 0;
             QStringList texts;
             for (QLabel *label : modal->findChildren<QLabel *>())
                 texts << label->text();
@@ -212,9 +220,11 @@ public:
 
 private:
     static constexpr int PollMs = 50;
+    static constexpr int RetryPolls = 30;
     Answer m_answer;
     QTimer m_poll;
     QPointer<QWidget> m_current;
+    int m_pollsSinceAnswer = 0;
     QStringList m_seen;
 };
 
