@@ -22,8 +22,7 @@ constexpr int kBitRates[] = {256000, 512000, 1000000, 2000000, 4000000};
 VideoCodecs *codecs()
 {
     static VideoCodecs *const loaded = [] () -> VideoCodecs * {
-        const auto entry = reinterpret_cast<VideoCodecs::Entry>(
-            PluginLibrary::resolve(VideoCodecs::PluginFile, VideoCodecs::EntryName));
+        const auto entry = PluginLibrary::entry<VideoCodecs::Entry>(VideoCodecs::PluginFile, VideoCodecs::EntryName);
         return entry ? entry() : nullptr;
     }();
     return loaded;

@@ -4,6 +4,6 @@
 
 WebView *WebView::create(QWidget *parent)
 {
-    const auto entry = reinterpret_cast<Entry>(PluginLibrary::resolve(PluginFile, EntryName));
+    const auto entry = PluginLibrary::entry<Entry>(PluginFile, EntryName);
     return entry ? entry(parent) : nullptr;
 }

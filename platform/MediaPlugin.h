@@ -21,7 +21,7 @@ constexpr char SetVolumeEntry[] = "inkvaneSetMasterVolume";
 template <typename Entry>
 Entry entry(const char *name)
 {
-    return reinterpret_cast<Entry>(PluginLibrary::resolve(FileName, name));
+    return PluginLibrary::entry<Entry>(FileName, name);
 }
 
 } // namespace MediaPlugin

@@ -14,8 +14,8 @@ const char *const SecretServiceName = "org.freedesktop.secrets";
 SecretKeychain *keychain()
 {
     static SecretKeychain *const loaded = []() -> SecretKeychain * {
-        const auto entry = reinterpret_cast<SecretKeychain::Entry>(
-            PluginLibrary::resolve(SecretKeychain::PluginFile, SecretKeychain::EntryName));
+        const auto entry =
+            PluginLibrary::entry<SecretKeychain::Entry>(SecretKeychain::PluginFile, SecretKeychain::EntryName);
         return entry ? entry() : nullptr;
     }();
     return loaded;

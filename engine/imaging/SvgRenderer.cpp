@@ -4,6 +4,6 @@
 
 std::unique_ptr<SvgRenderer> SvgRenderer::create()
 {
-    static const Entry entry = reinterpret_cast<Entry>(PluginLibrary::resolve(PluginFile, EntryName));
+    static const Entry entry = PluginLibrary::entry<Entry>(PluginFile, EntryName);
     return std::unique_ptr<SvgRenderer>(entry ? entry() : nullptr);
 }

@@ -72,7 +72,7 @@ RawDecoder *CAdvanceRawReader::decoder()
     if (!m_decoderTried) {
         m_decoderTried = true;
         const auto entry =
-            reinterpret_cast<RawDecoder::Entry>(PluginLibrary::resolve(RawDecoder::PluginFile, RawDecoder::EntryName));
+            PluginLibrary::entry<RawDecoder::Entry>(RawDecoder::PluginFile, RawDecoder::EntryName);
         if (entry)
             m_decoder.reset(entry());
     }

@@ -120,7 +120,7 @@ Printing *printing()
 {
     static Printing *const loaded = []() -> Printing * {
         const auto entry =
-            reinterpret_cast<Printing::Entry>(PluginLibrary::resolve(Printing::PluginFile, Printing::EntryName));
+            PluginLibrary::entry<Printing::Entry>(Printing::PluginFile, Printing::EntryName);
         return entry ? entry() : nullptr;
     }();
     return loaded;

@@ -15,4 +15,11 @@ QString path(const char *fileName);
 // when the plug-in or the symbol is missing.
 QFunctionPointer resolve(const char *fileName, const char *symbol);
 
+// The same, typed as the plug-in's entry function.
+template <typename Entry>
+Entry entry(const char *fileName, const char *symbol)
+{
+    return reinterpret_cast<Entry>(resolve(fileName, symbol));
+}
+
 } // namespace PluginLibrary

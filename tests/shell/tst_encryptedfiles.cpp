@@ -207,8 +207,8 @@ void TestEncryptedFiles::theSecretStoreClientIsAPlugIn()
     QFile maps(QStringLiteral("/proc/self/maps"));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     QVERIFY(!maps.readAll().contains("libqt5keychain"));
-    const auto entry = reinterpret_cast<SecretKeychain::Entry>(
-        PluginLibrary::resolve(SecretKeychain::PluginFile, SecretKeychain::EntryName));
+    const auto entry =
+        PluginLibrary::entry<SecretKeychain::Entry>(SecretKeychain::PluginFile, SecretKeychain::EntryName);
     QVERIFY(entry);
     QVERIFY(entry());
     QCOMPARE(entry(), entry());

@@ -218,8 +218,7 @@ bool execute(QImage &argb, const QList<QImage> &inputs, const QByteArray &line, 
 {
     if (argb.isNull() || argb.format() != QImage::Format_ARGB32 || Fx::stopped(stop))
         return false;
-    static const auto run = reinterpret_cast<GmicPlugin::Execute>(
-        PluginLibrary::resolve(GmicPlugin::FileName, GmicPlugin::EntryName));
+    static const auto run = PluginLibrary::entry<GmicPlugin::Execute>(GmicPlugin::FileName, GmicPlugin::EntryName);
     if (!run)
         return false;
     QByteArray error;
