@@ -17,6 +17,7 @@
 #include "FileContent.h"
 #include "FirstFrameGate.h"
 #include "FirstFrameProbe.h"
+#include "FontConfigWarmUp.h"
 #include "Framework.h"
 #include "Log.h"
 #include "PlatformPaths.h"
@@ -155,6 +156,7 @@ void placeMainWindow(CVDMainWindow &window)
 
 int runApplication(int argc, char **argv)
 {
+    FontConfigWarmUp fontConfig;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     QCoreApplication::setOrganizationName(QStringLiteral("tallbrook"));
     QApplication app(argc, argv);
@@ -188,6 +190,7 @@ int runApplication(int argc, char **argv)
     }
 
     registerQmlTypes();
+    fontConfig.wait();
     initializeCustomFonts();
 
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
