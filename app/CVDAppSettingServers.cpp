@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QMutex>
-#include <QSysInfo>
 #include <QUuid>
 
 namespace {
@@ -133,23 +132,12 @@ QString CVDAppSetting::getSoftWareVersion() const
 
 QString CVDAppSetting::getSysInfo() const
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(QSysInfo::prettyProductName(), QSysInfo::productType(), QSysInfo::productVersion());
+    return PlatformSysInfo::osDescription();
 }
 
 QString CVDAppSetting::getCpuInfo() const
 {
-    // The kernel's own table: no child process needed.
-    QFile cpuInfo(QStringLiteral("/proc/cpuinfo"));
-    if (!cpuInfo.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    // The kernel reports size 0, so read to the end rather than test atEnd().
-    const QList<QByteArray> lines = cpuInfo.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("model name"))
-            return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
-    }
-    return {};
+    return PlatformSysInfo::cpuName();
 }
 
 QString CVDAppSetting::getTerminalCode() const

@@ -18,6 +18,7 @@
 #include "FirstFrameGate.h"
 #include "FirstFrameProbe.h"
 #include "FontConfigWarmUp.h"
+#include "StartUpPrefetch.h"
 #include "Framework.h"
 #include "Log.h"
 #include "PlatformPaths.h"
@@ -33,7 +34,7 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QQmlEngine>
@@ -189,6 +190,7 @@ int runApplication(int argc, char **argv)
         return 0;
     }
 
+    StartUpPrefetch prefetch;
     registerQmlTypes();
     fontConfig.wait();
     initializeCustomFonts();
@@ -209,10 +211,7 @@ int runApplication(int argc, char **argv)
     if (setting->getEmbeddedApp())
         setting->setThemePath(QStringLiteral("dark"));
     QDir::setCurrent(PlatformPaths::applicationDir());
-    // The format is named: guessing it would load every image plug-in before the first frame.
-    QImageReader logo(QStringLiteral(":/images/logo.png"), "png");
-    logo.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(logo.read())));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(prefetch.takeWindowIcon())));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Cleanlooks")))
         QApplication::setStyle(style);
 

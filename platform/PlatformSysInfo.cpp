@@ -1,6 +1,7 @@
 #include "PlatformSysInfo.h"
 
 #include <QFile>
+#include <QList>
 #include <QSysInfo>
 
 #include <sys/sysinfo.h>
@@ -19,17 +20,30 @@ bool arch64()
 
 QString cpuName()
 {
-    QFile file(QStringLiteral("/proc/cpuinfo"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(4096);
-        if (line.startsWith("model name")) {
-            const int colon = line.indexOf(':');
-            return colon < 0 ? QString() : QString::fromUtf8(line.mid(colon + 1)).trimmed();
+    // The kernel builds the table anew on every read, and the release file is read once per
+    // field: both are kept for the process.
+    static const QString name = [] {
+        QFile file(QStringLiteral("/proc/cpuinfo"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QString();
+        // The kernel reports size 0, so read to the end rather than test atEnd().
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("model name")) {
+                const int colon = line.indexOf(':');
+                return colon < 0 ? QString() : QString::fromUtf8(line.mid(colon + 1)).trimmed();
+            }
         }
-    }
-    return QString();
+        return QString();
+    }();
+    return name;
+}
+
+QString osDescription()
+{
+    static const QString description = QStringLiteral("%1-%2-%3").arg(
+        QSysInfo::prettyProductName(), QSysInfo::productType(), QSysInfo::productVersion());
+    return description;
 }
 
 bool isWin7Or8()
