@@ -5,6 +5,7 @@
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "FileDialogs.h"
+#include "FirstFrameGate.h"
 #include "PlatformAudioVolume.h"
 #include "PlatformNet.h"
 #include "PlatformPaths.h"
@@ -39,7 +40,8 @@ CPlatformAPI::CPlatformAPI(QObject *parent)
     m_resultTimer.setInterval(ResultInterval);
     connect(&m_resultTimer, &QTimer::timeout, this, &CPlatformAPI::SLOT_PlatformTimeout);
     m_appVersion = PlatformSysInfo::appFileVersion();
-    m_net->startLookup(networkCheckHost());
+    // The connectivity answer is primed in the background; nothing on the first frame asks.
+    FirstFrameGate::instance()->whenOpen(this, [this] { m_net->startLookup(networkCheckHost()); });
 }
 
 CPlatformAPI::~CPlatformAPI()

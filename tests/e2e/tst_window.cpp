@@ -7,6 +7,7 @@
 #include "CVDMainWindow.h"
 #include "FirstFrameGate.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QQuickItem>
 #include <QScreen>
@@ -100,9 +101,11 @@ private slots:
     }
 
     // What the start held back for the home page's first frame has run since: the log's
-    // start lines are in the file and the material worker has begun.
+    // start lines are in the file and the material worker has begun. The window icon, read
+    // on a worker meanwhile, is in place.
     void startUpWorkFollowsTheFirstFrame()
     {
+        QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(FirstFrameGate::instance()->isOpen());
         QVERIFY(E2E::logText().contains(QLatin1String(">>CApplication start,argc =")));
