@@ -18,7 +18,6 @@
 #include "FirstFrameGate.h"
 #include "FirstFrameProbe.h"
 #include "FontConfigWarmUp.h"
-#include "StartUpPrefetch.h"
 #include "Framework.h"
 #include "Log.h"
 #include "PlatformPaths.h"
@@ -27,6 +26,7 @@
 #include "PlatformSingleInstance.h"
 #include "PnImage.h"
 #include "PuzzleCellItem.h"
+#include "StartUpPrefetch.h"
 #include "VdQrcode.h"
 
 #include <QApplication>

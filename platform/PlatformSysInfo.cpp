@@ -20,8 +20,7 @@ bool arch64()
 
 QString cpuName()
 {
-    // The kernel builds the table anew on every read, and the release file is read once per
-    // field: both are kept for the process.
+    // The kernel builds the table anew on every read: kept for the process.
     static const QString name = [] {
         QFile file(QStringLiteral("/proc/cpuinfo"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -41,6 +40,7 @@ QString cpuName()
 
 QString osDescription()
 {
+    // Each of the three reads the release file again.
     static const QString description = QStringLiteral("%1-%2-%3").arg(
         QSysInfo::prettyProductName(), QSysInfo::productType(), QSysInfo::productVersion());
     return description;
