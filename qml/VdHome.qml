@@ -79,12 +79,16 @@ Rectangle {
                 text: appTranslator.getString("IDS_HOME_CLOUD_SPACE", "Cloud space")
                 onClicked: appMainWindow.showCloudSpaceDialog(true, 0)
             }
-            VdHomeTile {
-                objectName: "homeContinue"
+            // Built once there is a document to go back to: a start has none.
+            Loader {
+                active: home.hasDocument
                 visible: home.hasDocument
-                iconName: "go-next"
-                text: appTranslator.getString("IDS_HOME_CONTINUE", "Continue editing")
-                onClicked: appMainWindow.switchEditPage()
+                sourceComponent: VdHomeTile {
+                    objectName: "homeContinue"
+                    iconName: "go-next"
+                    text: appTranslator.getString("IDS_HOME_CONTINUE", "Continue editing")
+                    onClicked: appMainWindow.switchEditPage()
+                }
             }
         }
 
@@ -162,6 +166,8 @@ Rectangle {
                     visible: !cell.newTile && status === Image.Ready
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
+                    // Decoded at the size it is drawn, whatever size the file has.
+                    sourceSize: Qt.size(width, height)
                     source: !cell.newTile && model.thumbFileName ? appMainWindow.toFileUrl(model.thumbFileName) : ""
                 }
                 Image {
@@ -208,13 +214,15 @@ Rectangle {
         }
     }
 
-    VdLabel {
+    Loader {
         anchors.left: recent.left
         anchors.top: recent.top
         anchors.leftMargin: recent.cellWidth + Theme.px(20)
         anchors.topMargin: Theme.px(60)
-        visible: recent.count <= 1
-        colorKey: "lightText"
-        text: appTranslator.getString("IDS_HOME_NO_RECENT", "No recent projects yet")
+        active: recent.count <= 1
+        sourceComponent: VdLabel {
+            colorKey: "lightText"
+            text: appTranslator.getString("IDS_HOME_NO_RECENT", "No recent projects yet")
+        }
     }
 }

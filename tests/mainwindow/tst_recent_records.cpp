@@ -8,9 +8,12 @@
 #include "CVDGraphicsView.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "QuickTestHelpers.h"
 
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +100,20 @@ QJsonObject record(const QString &file, const QString &size = QString(), const Q
 void touch(const QString &path)
 {
     writeText(path, "x");
+}
+
+// A shown item of the page whose text is text.
+QQuickItem *shownText(QQuickItem *from, const QString &text)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if (from->property("text").toString() == text)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = shownText(child, text))
+            return found;
+    }
+    return nullptr;
 }
 
 void signIn(int userId)
@@ -254,6 +271,39 @@ private slots:
         QCOMPARE(shownRows(), rows);
         // Reading never rewrites the file: records of missing files stay in it.
         QCOMPARE(readText(production() + "recent.json"), text);
+    }
+
+    // The home page decodes a record's thumbnail at the size it draws it, however large the
+    // file; its note on an empty list shows only while there is nothing to list.
+    void homePageDrawsThumbnailsAtTheirShownSize()
+    {
+        const QString thumb = thumbFolder() + QStringLiteral("large.jpg");
+        QImage large(2400, 1800, QImage::Format_RGB32);
+        large.fill(Qt::darkCyan);
+        QVERIFY(large.save(thumb, "JPEG"));
+        const QString emptyNote = QStringLiteral("No recent projects yet");
+        QQuickItem *root = window()->quickWidget()->rootObject();
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->readingFileRecords(8);
+        QTRY_VERIFY(shownText(root, emptyNote));
+
+        writeRecords(production() + "recent.json", {record(file("big.pvd"), "2400*1800", thumb)});
+        window()->readingFileRecords(8);
+        QQuickItem *cell = nullptr;
+        QTRY_VERIFY((cell = QuickTestHelpers::findItem(root, QStringLiteral("homeRecent_1"))));
+        QQuickItem *picture = nullptr;
+        for (QQuickItem *child : cell->childItems()) {
+            if (child->property("asynchronous").toBool())
+                picture = child;
+        }
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->isVisible());
+        QVERIFY(picture->width() > 0 && picture->width() < large.width());
+        // Scaled to cover the drawn box, which it is then fitted into: one side matches it.
+        QVERIFY(picture->implicitWidth() <= picture->width() || picture->implicitHeight() <= picture->height());
+        QVERIFY(!shownText(root, emptyNote));
+        window()->hide();
     }
 
     void missingProjectIsReportedAndDropsFromTheList()
