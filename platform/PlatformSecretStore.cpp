@@ -1,11 +1,8 @@
 #include "PlatformSecretStore.h"
 
+#include "DesktopBus.h"
 #include "PluginLibrary.h"
 #include "SecretKeychain.h"
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 
 namespace {
 const char *const SecretServiceName = "org.freedesktop.secrets";
@@ -26,14 +23,8 @@ namespace PlatformSecretStore {
 
 bool available()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    const QString name = QLatin1String(SecretServiceName);
-    if (bus.interface()->isServiceRegistered(name))
-        return true;
-    const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
-    return activatable.isValid() && activatable.value().contains(name);
+    DesktopBus *bus = DesktopBus::instance();
+    return bus && bus->serviceAvailable(QLatin1String(SecretServiceName));
 }
 
 bool writeSecret(const QString &key, const QString &secret)

@@ -1,9 +1,8 @@
 #include "PlatformShell.h"
 
+#include "DesktopBus.h"
 #include "PlatformLog.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -17,16 +16,11 @@ bool openUrl(const QUrl &url)
 
 bool revealInFileManager(const QString &path)
 {
+    constexpr int FileManagerTimeoutMs = 3000;
     const QFileInfo info(path);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-        if (bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage)
-            return true;
-    }
+    DesktopBus *bus = DesktopBus::instance();
+    if (bus && bus->showItems(QUrl::fromLocalFile(info.absoluteFilePath()).toString(), FileManagerTimeoutMs))
+        return true;
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

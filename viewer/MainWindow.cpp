@@ -3,14 +3,12 @@
 #include "Action.h"
 #include "Cache.h"
 #include "Config.h"
+#include "DesktopBus.h"
 #include "FloatFrame.h"
 #include "ImageWrapper.h"
 #include "PicManager.h"
 
 #include <QCursor>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -57,20 +55,14 @@ void showFileInExplorer(const QString &path)
 {
     const QUrl url = QUrl::fromLocalFile(path);
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    DesktopBus *bus = DesktopBus::instance();
+    if (!bus) {
         QDesktopServices::openUrl(folder);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{url.toString()} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher *w) {
-        if (w->isError())
+    bus->showItemsLater(url.toString(), [folder](bool shown) {
+        if (!shown)
             QDesktopServices::openUrl(folder);
-        w->deleteLater();
     });
 }
 

@@ -5,7 +5,7 @@
 
 // The application's plug-ins: libraries whose dependencies start-up should not load (G'MIC,
 // ffmpeg's codecs, sound and camera devices, RAW decoding, SVG drawing, printing, the secret
-// store's client), loaded on first use from the "plugins" folder beside
+// store's client, the session bus), loaded on first use from the "plugins" folder beside
 // the library or program this code runs in, or from $INKVANE_PLUGIN_DIR when it is set.
 namespace PluginLibrary {
 

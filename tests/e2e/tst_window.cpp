@@ -96,7 +96,8 @@ private slots:
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         for (const char *library : {"libQt5WebEngineCore", "libgmic", "libavcodec", "libQt5Xml", "libraw",
-                                    "libqt5keychain", "libQt5PrintSupport", "libQt5Multimedia", "libpulse"})
+                                    "libqt5keychain", "libQt5PrintSupport", "libQt5Multimedia", "libpulse",
+                                    "libdesktopbus"})
             QVERIFY2(!mapped.contains(library), library);
     }
 
