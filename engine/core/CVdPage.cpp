@@ -323,6 +323,7 @@ CVdPage::Location CVdPage::locationOf(CVDRootObject *obj) const
     Location loc;
     if (!obj)
         return loc;
+    ++m_work.placeReads;
     loc.container = obj->parentObject();
     if (!loc.container) {
         // The z-value answers without a look-up when it names the place.
@@ -404,6 +405,11 @@ QHash<CVDRootObject *, std::vector<bool>> CVdPage::leavingPlaces(const Leaving &
 
 void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std::vector<bool>> &places)
 {
+    // When most of the top level leaves, its set is made anew from what stays rather than
+    // losing members one by one (each a hash look-up that misses the cache on a large page).
+    const auto topGone = places.constFind(nullptr);
+    const bool rebuildTopSet =
+        topGone != places.cend() && 2 * std::count(topGone->cbegin(), topGone->cend(), true) >= m_top.size();
     // Each list loses its leaving members in one pass, by their places.
     for (auto it = places.cbegin(); it != places.cend(); ++it) {
         QList<CVDRootObject *> &list = *listOf(it.key());
@@ -414,6 +420,8 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
                 list[kept++] = list.at(i);
         list.erase(list.begin() + kept, list.end());
     }
+    if (rebuildTopSet)
+        m_topSet = QSet<CVDRootObject *>(m_top.cbegin(), m_top.cend());
     // The scene walks a list to find an item it has not indexed yet (added in this turn, or
     // before any paint): many leaving at once are indexed first (a query brings the index up
     // to date). Its top-level items are kept in z-order once painted, where the first found
@@ -425,7 +433,7 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
         CBaseObject *base = CBaseObject::fromRoot(obj);
         if (!base)
             continue;
-        if (!l.second.container)
+        if (!l.second.container && !rebuildTopSet)
             m_topSet.remove(obj);
         // What leaves the tree is no longer selected; its flags must not outlive it here.
         if (!m_flagged.isEmpty())
@@ -437,7 +445,7 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
     }
 }
 
-QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements, bool after)
+QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements, bool after, bool fresh)
 {
     // Only what follows the first changed slot of each container gets new z-values.
     QHash<CVDRootObject *, int> firstChanged;
@@ -453,7 +461,9 @@ QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements
     Leaving leaving;
     before.reserve(placements.size());
     for (const Placement &p : placements) {
-        before.append(locationOf(p.obj));
+        // Reading each place again would touch every object once more: on a large page
+        // that is a cache miss per object.
+        before.append(fresh ? p.before : locationOf(p.obj));
         const Location &now = before.constLast();
         if (!now.inTree)
             continue;
@@ -665,10 +675,19 @@ void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
 void CVdPage::applySelection(const QList<CVDRootObject *> &kept)
 {
     const QSet<CVDRootObject *> now(kept.cbegin(), kept.cend());
-    for (CVDRootObject *left : qAsConst(m_selection))
-        if (!now.contains(left) && contains(left))
-            if (CBaseObject *base = CBaseObject::fromRoot(left))
-                base->setShowHandles(nullptr, true, false);
+    // Each object that leaves is visited once: its flag and its handles go together, as
+    // a second walk would miss the cache again per object on a large page.
+    for (CVDRootObject *left : qAsConst(m_selection)) {
+        CBaseObject *base = now.contains(left) ? nullptr : CBaseObject::fromRoot(left);
+        if (!base)
+            continue;
+        if (m_flagged.remove(left)) {
+            base->setSelectedFlag(false);
+            ++m_work.selectionFlags;
+        }
+        if (contains(left))
+            base->setShowHandles(nullptr, true, false);
+    }
     m_selection = kept;
     notifySelection(now);
 }
@@ -834,8 +853,17 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
 {
     CEngineCallLog::record(kIface, "deleteObjects", objs.size(), withUndo);
     const ObjectSet given(objs);
-    const QList<CVDRootObject *> targets =
-        distinctOf(objs, given, [&](CVDRootObject *obj) { return contains(obj) && !insideAnotherOf(given, obj); });
+    // Nothing moves but what leaves: each keeps the place it had, read in the same pass
+    // that checks it is on the page.
+    Placements placements;
+    const QList<CVDRootObject *> targets = distinctOf(objs, given, [&](CVDRootObject *obj) {
+        const Location loc = locationOf(obj);
+        const bool onPage = loc.inTree ? !loc.container || contains(loc.container) : contains(obj);
+        if (!onPage || insideAnotherOf(given, obj))
+            return false;
+        placements.append({obj, loc, Location()});
+        return true;
+    });
     if (targets.isEmpty())
         return false;
     for (CVDRootObject *obj : targets) {
@@ -846,11 +874,6 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
             if (*slot && (*slot == obj || isInside(obj, (*slot)->parentObject())))
                 *slot = nullptr;
     }
-    // Nothing moves but what leaves: each keeps the place it had.
-    Placements placements;
-    placements.reserve(targets.size());
-    for (CVDRootObject *obj : targets)
-        placements.append({obj, locationOf(obj), Location()});
     runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_DELETE"), withUndo, CTreeChangeCmd::AddRemove, targets,
                  {});
     return true;

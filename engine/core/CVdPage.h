@@ -41,8 +41,9 @@ public:
     // Tree primitives used by the page's commands; none of them notifies or owns.
     Location locationOf(CVDRootObject *obj) const;
     bool contains(CVDRootObject *obj) const;
-    // Answers where each placed object was before, in the order given.
-    QVector<Location> applyPlacements(const Placements &placements, bool after);
+    // Answers where each placed object was before, in the order given. fresh: the
+    // placements' before places were read just now and are taken as they are.
+    QVector<Location> applyPlacements(const Placements &placements, bool after, bool fresh = false);
     void forgetObject(CVDRootObject *obj);
     void setObjectSelected(CVDRootObject *obj, bool select, bool notify);
     // Drops objects no longer in the tree from the selection; reports a change.
@@ -60,6 +61,8 @@ public:
         qint64 placeScans = 0;
         // Objects looked at for clipping roles after a change.
         qint64 clipChecks = 0;
+        // Places of objects read (each read touches the object).
+        qint64 placeReads = 0;
     };
     const WorkCounters &workCounters() const { return m_work; }
     void resetWorkCounters() { m_work = WorkCounters(); }

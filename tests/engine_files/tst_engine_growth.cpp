@@ -82,7 +82,7 @@ private:
         }
         for (int i = 0; i < count; ++i)
             m_page->addObject(image(i), spot(i), false, false);
-        if (how.startsWith(QLatin1String("delete"))) {
+        if (how == QLatin1String("delete") || how == QLatin1String("delete grouped")) {
             // Every object at once, as a select-all and delete does, and its undo; or every
             // member of a group holding them all.
             QList<CVDRootObject *> all = m_page->getObjects();
@@ -147,8 +147,57 @@ private slots:
                  qPrintable(QStringLiteral("place scans %1 → %2").arg(small.placeScans).arg(large.placeScans)));
         QVERIFY2(linear(small.clipChecks, large.clipChecks),
                  qPrintable(QStringLiteral("clip checks %1 → %2").arg(small.clipChecks).arg(large.clipChecks)));
+        // Deleting reads each object's place once: every further walk over them is a cache
+        // miss per object on a large page.
+        if (how == QLatin1String("delete") || how == QLatin1String("delete grouped"))
+            QVERIFY2(large.placeReads <= kLarge + 1,
+                     qPrintable(QStringLiteral("place reads %1 for %2 objects").arg(large.placeReads).arg(kLarge)));
         QString where;
         QVERIFY2(zValuesFollowPlaces(m_page->getObjects(), &where), qPrintable(where));
+    }
+
+    // Deleting most of the top level, or only a few, leaves the page knowing exactly which
+    // objects it holds: also those whose z-value was set from elsewhere, and after undo.
+    void membershipAfterDeleting_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("half") << 5;
+        QTest::newRow("most") << 8;
+        QTest::newRow("all") << 10;
+    }
+
+    void membershipAfterDeleting()
+    {
+        QFETCH(int, deleted);
+        QList<CVDRootObject *> objs;
+        for (int i = 0; i < 10; ++i) {
+            objs.append(image(i));
+            m_page->addObject(objs.last(), spot(i), false, false);
+        }
+        // Every second one from the bottom, then the rest.
+        QList<CVDRootObject *> gone;
+        for (int i = 0; i < 10 && gone.size() < deleted; i += 2)
+            gone.append(objs.at(i));
+        for (int i = 1; i < 10 && gone.size() < deleted; i += 2)
+            gone.append(objs.at(i));
+        QVERIFY(m_page->deleteObjects(gone, true));
+        auto check = [&](bool undone) {
+            for (CVDRootObject *obj : qAsConst(objs)) {
+                const bool kept = undone || !gone.contains(obj);
+                obj->setZorder(900.0, 0, false);
+                if (page()->contains(obj) != kept || page()->locationOf(obj).inTree != kept)
+                    return false;
+                if (kept && page()->locationOf(obj).index != m_page->getObjects().indexOf(obj))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(check(false));
+        page()->renumberAll();
+        page()->undoStack()->undo();
+        QCOMPARE(m_page->getObjects(), objs);
+        QVERIFY(check(true));
     }
 
     // Edits that renumber only part of a container leave every z-value where a full

@@ -62,7 +62,8 @@ void CTreeChangeCmd::redo()
 void CTreeChangeCmd::apply(CVdPage *page, const CVdPage::Placements &placements, bool after, NotifyMode mode,
                            bool first)
 {
-    const QVector<CVdPage::Location> was = page->applyPlacements(placements, after);
+    // A change applied the first time was worked out from the places of this moment.
+    const QVector<CVdPage::Location> was = page->applyPlacements(placements, after, after && first);
     QList<CVDRootObject *> added, removed, moved;
     for (int i = 0; i < placements.size(); ++i) {
         const CVdPage::Placement &p = placements.at(i);
