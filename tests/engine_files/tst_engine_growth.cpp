@@ -82,7 +82,7 @@ private:
         }
         for (int i = 0; i < count; ++i)
             m_page->addObject(image(i), spot(i), false, false);
-        if (how == QLatin1String("delete") || how == QLatin1String("delete grouped")) {
+        if (how.startsWith(QLatin1String("delete"))) {
             // Every object at once, as a select-all and delete does, and its undo; or every
             // member of a group holding them all.
             QList<CVDRootObject *> all = m_page->getObjects();
