@@ -26,13 +26,16 @@
 #include "PlatformSingleInstance.h"
 #include "PnImage.h"
 #include "PuzzleCellItem.h"
+#include "RecentRecords.h"
 #include "StartUpPrefetch.h"
 #include "VdQrcode.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -41,6 +44,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyleFactory>
+
+#include <future>
 
 QString frameworkPathCallback(int kind)
 {
@@ -142,6 +147,16 @@ void configureFramework(int width, int height, const QSizeF &dpi)
         current->setScreenDpi(dpi.width(), dpi.height());
 }
 
+// The home page's first texts find their fonts on a worker while the window and the QML
+// engine are built: the font database, then the fallback families of each script they use,
+// both kept by Qt for every thread. The sample projects' names are what a first start lists.
+std::future<void> prepareFirstPageFonts()
+{
+    const QString family = QGuiApplication::font().family();
+    const QString text = RecentRecords::sampleNames().join(QLatin1Char(' '));
+    return std::async(std::launch::async, [family, text] { QFontMetrics(QFont(family)).horizontalAdvance(text); });
+}
+
 void placeMainWindow(CVDMainWindow &window)
 {
     QRect geometry;
@@ -194,6 +209,7 @@ int runApplication(int argc, char **argv)
     registerQmlTypes();
     fontConfig.wait();
     initializeCustomFonts();
+    const std::future<void> firstPageFonts = prepareFirstPageFonts();
 
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
     appInstance->init();

@@ -29,18 +29,12 @@
 #include "CVDPackageDownloadController.h"
 #include "CVDTranslator.h"
 #include "CVoiceToTextController.h"
-#include "FirstFrameGate.h"
-#include "RecentRecords.h"
 #include "ToolTip.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
 #include <QNetworkConfigurationManager>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QThread>
 
 namespace {
 
@@ -57,22 +51,6 @@ CObjectListModel *listModel(QObject *owner, const QString &roles = QString())
     if (!roles.isEmpty())
         model->initRoles(roles);
     return model;
-}
-
-// The home page's first texts find their fonts on this thread: the font database, then the
-// fallback families of each script they use. Both are kept for every thread, so a worker
-// finds them while the engine is set up. The sample projects' names are what a first start
-// lists. Only the application's start does this; quitting waits for the worker.
-void prepareFirstPageFonts()
-{
-    if (FirstFrameGate::instance()->isOpen())
-        return;
-    const QString family = QGuiApplication::font().family();
-    const QString text = RecentRecords::sampleNames().join(QLatin1Char(' '));
-    QThread *worker = QThread::create([family, text] { QFontMetrics(QFont(family)).horizontalAdvance(text); });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] { worker->wait(); });
-    worker->start();
 }
 
 } // namespace
@@ -99,7 +77,6 @@ void CVDMainWindow::initListModels()
 
 void CVDMainWindow::initQmlView()
 {
-    prepareFirstPageFonts();
     m_quickWidget = new QQuickWidget;
     QQmlContext *context = m_quickWidget->rootContext();
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
