@@ -21,11 +21,7 @@ constexpr int kBitRates[] = {256000, 512000, 1000000, 2000000, 4000000};
 // Loaded once and kept for the process.
 VideoCodecs *codecs()
 {
-    static VideoCodecs *const loaded = [] () -> VideoCodecs * {
-        const auto entry = PluginLibrary::entry<VideoCodecs::Entry>(VideoCodecs::PluginFile, VideoCodecs::EntryName);
-        return entry ? entry() : nullptr;
-    }();
-    return loaded;
+    return PluginLibrary::kept<VideoCodecs>();
 }
 
 QSize targetSize(const QString &resolution, const QString &firstFrame)

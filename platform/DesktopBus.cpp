@@ -4,9 +4,5 @@
 
 DesktopBus *DesktopBus::instance()
 {
-    static DesktopBus *const loaded = []() -> DesktopBus * {
-        const auto entry = PluginLibrary::entry<Entry>(PluginFile, EntryName);
-        return entry ? entry() : nullptr;
-    }();
-    return loaded;
+    return PluginLibrary::kept<DesktopBus>();
 }

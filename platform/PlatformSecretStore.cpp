@@ -10,12 +10,7 @@ const char *const SecretServiceName = "org.freedesktop.secrets";
 // Null when the plug-in is missing: the store then answers as an absent one does.
 SecretKeychain *keychain()
 {
-    static SecretKeychain *const loaded = []() -> SecretKeychain * {
-        const auto entry =
-            PluginLibrary::entry<SecretKeychain::Entry>(SecretKeychain::PluginFile, SecretKeychain::EntryName);
-        return entry ? entry() : nullptr;
-    }();
-    return loaded;
+    return PluginLibrary::kept<SecretKeychain>();
 }
 } // namespace
 

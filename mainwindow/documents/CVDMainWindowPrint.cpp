@@ -118,12 +118,7 @@ void applyRange(PrintJob &job, const QVariantMap &params)
 // Loaded once and kept for the process; null when the plug-in is missing.
 Printing *printing()
 {
-    static Printing *const loaded = []() -> Printing * {
-        const auto entry =
-            PluginLibrary::entry<Printing::Entry>(Printing::PluginFile, Printing::EntryName);
-        return entry ? entry() : nullptr;
-    }();
-    return loaded;
+    return PluginLibrary::kept<Printing>();
 }
 
 } // namespace

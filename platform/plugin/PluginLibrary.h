@@ -22,4 +22,17 @@ Entry entry(const char *fileName, const char *symbol)
     return reinterpret_cast<Entry>(resolve(fileName, symbol));
 }
 
+// The one object a plug-in hands out, made by its entry on first use and kept for the
+// process; null when the plug-in is missing. Interface names the plug-in's PluginFile,
+// EntryName and Entry (a function taking nothing).
+template <typename Interface>
+Interface *kept()
+{
+    static Interface *const object = []() -> Interface * {
+        const auto make = entry<typename Interface::Entry>(Interface::PluginFile, Interface::EntryName);
+        return make ? make() : nullptr;
+    }();
+    return object;
+}
+
 } // namespace PluginLibrary
