@@ -86,6 +86,12 @@ private:
         } else if (++m_presses > MaxPresses) {
             dialog->reject();
             return;
+        } else if (edit->text() != m_path) {
+            // The dialog may still be listing its first folder when the path goes in; what
+            // that listing clears is typed again, as a person would.
+            edit->clear();
+            edit->setFocus();
+            QTest::keyClicks(edit, m_path);
         }
         if (QCompleter *completer = edit->completer())
             completer->popup()->hide();
