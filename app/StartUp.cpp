@@ -20,6 +20,7 @@
 #include "FontConfigWarmUp.h"
 #include "Framework.h"
 #include "Log.h"
+#include "MainViewEngine.h"
 #include "PlatformPaths.h"
 #include "PlatformScreen.h"
 #include "PlatformSignals.h"
@@ -222,6 +223,9 @@ int runApplication(int argc, char **argv)
         setting->setLanguageIndex(translator->GetLanguage());
     QCoreApplication::setApplicationName(
         translator->getString(QStringLiteral("IDS_LUMAROO_NAME"), QStringLiteral("Pelloryn Image")));
+    // From here the main view's files compile on the QML loader's thread, beside the rest
+    // of start-up and the window's constructor.
+    MainViewEngine::prepare();
 
     initCrashHandler();
     if (setting->getEmbeddedApp())
