@@ -173,6 +173,7 @@ void placeMainWindow(CVDMainWindow &window)
 
 int runApplication(int argc, char **argv)
 {
+    MainViewEngine::configureProcess();
     FontConfigWarmUp fontConfig;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     QCoreApplication::setOrganizationName(QStringLiteral("tallbrook"));

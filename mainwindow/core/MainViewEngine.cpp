@@ -7,6 +7,13 @@
 
 namespace {
 
+const char JitThresholdVariable[] = "QV4_JIT_CALL_THRESHOLD";
+// A page's bindings and handlers mostly run a handful of times when it is built: compiling
+// them to machine code costs more than it saves, and each compiled function changes page
+// protections, which stalls every thread of the process. Functions called more often than
+// this are still compiled.
+const char JitThreshold[] = "64";
+
 QPointer<QQmlEngine> &preparedEngine()
 {
     static QPointer<QQmlEngine> engine;
@@ -18,6 +25,12 @@ QPointer<QQmlEngine> &preparedEngine()
 QUrl MainViewEngine::mainViewUrl()
 {
     return QUrl(QStringLiteral("qrc:///qml/VdMain.qml"));
+}
+
+void MainViewEngine::configureProcess()
+{
+    if (!qEnvironmentVariableIsSet(JitThresholdVariable))
+        qputenv(JitThresholdVariable, JitThreshold);
 }
 
 void MainViewEngine::prepare()

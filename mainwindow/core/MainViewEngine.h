@@ -11,6 +11,9 @@ class MainViewEngine
 {
 public:
     static QUrl mainViewUrl();
+    // Sets what every QML engine made later in this process reads from the environment;
+    // call before any other thread starts, since the environment is not guarded.
+    static void configureProcess();
     // Makes the engine and starts compiling the main view; the application owns it until
     // taken. Call once the application's name is final: the QML disk cache and the
     // engine's storage folders are named after it.
