@@ -205,6 +205,9 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_colorLevelImageProvider = new WatermarkImageProvider;
     m_quickWidget->engine()->addImageProvider(QStringLiteral("ColorLevelImage"), m_colorLevelImageProvider);
     m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
+    // Its scene is opaque and covers it wholly: the frame and the window need not paint
+    // beneath it first.
+    m_quickWidget->setAttribute(Qt::WA_OpaquePaintEvent);
     m_quickWidget->setSource(MainViewEngine::mainViewUrl());
     for (const QQmlError &error : m_quickWidget->errors()) {
         qDebug() << error.description();
