@@ -41,7 +41,9 @@ void MainViewEngine::prepare()
     engine->setParent(QCoreApplication::instance());
     preparedEngine() = engine;
     // The compiled types stay in the engine's cache while the component lives; the view's
-    // own load then finds them there, or waits for the loader to finish them.
+    // own load then finds them there, or waits for the loader to finish them. The loader
+    // reads, links and registers the modules alone, then needs this thread once, for the
+    // modules' engine set-up, which it gets when the view's load waits.
     new QQmlComponent(engine, mainViewUrl(), QQmlComponent::Asynchronous, engine);
 }
 
