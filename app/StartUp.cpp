@@ -20,6 +20,7 @@
 #include "FontConfigWarmUp.h"
 #include "Framework.h"
 #include "Log.h"
+#include "MainViewEngine.h"
 #include "PlatformPaths.h"
 #include "PlatformScreen.h"
 #include "PlatformSignals.h"
@@ -172,6 +173,7 @@ void placeMainWindow(CVDMainWindow &window)
 
 int runApplication(int argc, char **argv)
 {
+    MainViewEngine::configureProcess();
     FontConfigWarmUp fontConfig;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     QCoreApplication::setOrganizationName(QStringLiteral("tallbrook"));
@@ -222,6 +224,9 @@ int runApplication(int argc, char **argv)
         setting->setLanguageIndex(translator->GetLanguage());
     QCoreApplication::setApplicationName(
         translator->getString(QStringLiteral("IDS_LUMAROO_NAME"), QStringLiteral("Pelloryn Image")));
+    // From here the main view's files compile on the QML loader's thread, beside the rest
+    // of start-up and the window's constructor.
+    MainViewEngine::prepare();
 
     initCrashHandler();
     if (setting->getEmbeddedApp())

@@ -40,6 +40,7 @@
 #include "KeyboardFocusKeeper.h"
 #include "ImageProvider.h"
 #include "Log.h"
+#include "MainViewEngine.h"
 #include "PainterEngine.h"
 #include "PlatformSingleInstance.h"
 #include "ToolTip.h"
@@ -204,7 +205,10 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_colorLevelImageProvider = new WatermarkImageProvider;
     m_quickWidget->engine()->addImageProvider(QStringLiteral("ColorLevelImage"), m_colorLevelImageProvider);
     m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
-    m_quickWidget->setSource(QUrl(QStringLiteral("qrc:///qml/VdMain.qml")));
+    // Its scene is opaque and covers it wholly: the frame and the window need not paint
+    // beneath it first.
+    m_quickWidget->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_quickWidget->setSource(MainViewEngine::mainViewUrl());
     for (const QQmlError &error : m_quickWidget->errors()) {
         qDebug() << error.description();
         QMessageBox::warning(nullptr, QStringLiteral("error"), error.description(), QMessageBox::Ok);

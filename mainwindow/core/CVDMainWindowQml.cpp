@@ -29,10 +29,12 @@
 #include "CVDPackageDownloadController.h"
 #include "CVDTranslator.h"
 #include "CVoiceToTextController.h"
+#include "MainViewEngine.h"
 #include "ToolTip.h"
 
 #include <QNetworkConfigurationManager>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 
@@ -77,7 +79,10 @@ void CVDMainWindow::initListModels()
 
 void CVDMainWindow::initQmlView()
 {
-    m_quickWidget = new QQuickWidget;
+    // The engine, made at start-up, may have compiled the main view already.
+    QQmlEngine *engine = MainViewEngine::take();
+    m_quickWidget = new QQuickWidget(engine, nullptr);
+    engine->setParent(m_quickWidget);
     QQmlContext *context = m_quickWidget->rootContext();
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
     initListModels();

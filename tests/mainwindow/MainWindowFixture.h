@@ -10,6 +10,7 @@
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "MainViewEngine.h"
 #include "PlayedMicrophone.h"
 #include "PlatformPaths.h"
 #include "StartUp.h"
@@ -139,6 +140,8 @@ struct BasicWindowSession {
             std::make_unique<PlayedMicrophone>(false));
         // The main view's pages use the registered types, as at start-up.
         registerQmlTypes();
+        // Its engine starts compiling the main view before the window is built.
+        MainViewEngine::prepare();
         // The offscreen platform cannot pass on the window's minimum size.
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         window = std::make_unique<Window>();
