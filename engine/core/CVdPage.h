@@ -192,6 +192,8 @@ private:
     void setZ(CVDRootObject *obj, int index);
     void unflagSubtree(CVDRootObject *obj);
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
+    // Held by this page's top level, asked of the object itself: no page-wide set to keep.
+    bool onTopLevel(CVDRootObject *obj) const;
     void runPlacement(const Placements &placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
                       const QList<CVDRootObject *> &ownedIfDone, const QList<CVDRootObject *> &ownedIfUndone);
     // kept: distinct objects on the page.
@@ -206,7 +208,6 @@ private:
     QSizeF m_size;
     QPoint m_viewCenter;
     QList<CVDRootObject *> m_top;
-    QSet<CVDRootObject *> m_topSet;
     QList<CVDRootObject *> m_selection;
     // Objects whose selected flag this page has set.
     QSet<CVDRootObject *> m_flagged;
