@@ -493,7 +493,7 @@ QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements
             touch(loc.container, index);
             if (p.obj->isGroup())
                 freshGroups.push_back(p.obj);
-            placed.append({true, loc.container, index});
+            placed.append({loc.container, index, true});
         }
     }
     std::sort(freshGroups.begin(), freshGroups.end(), std::less<CVDRootObject *>());
@@ -802,7 +802,7 @@ bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withU
     if (!CBaseObject::fromRoot(obj) || contains(obj))
         return false;
     obj->setPos(pos, false);
-    const Placements placements{{obj, Location(), Location{true, nullptr, int(m_top.size())}}};
+    const Placements placements{{obj, Location(), Location{nullptr, int(m_top.size()), true}}};
     runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
                  {obj});
     if (select)
@@ -826,7 +826,7 @@ bool CVdPage::insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDR
         if (at >= 0)
             index = at + 1;
     }
-    const Placements placements{{obj, Location(), Location{true, container, index}}};
+    const Placements placements{{obj, Location(), Location{container, index, true}}};
     if (!notify && !withUndo)
         applyPlacements(placements, true);
     else

@@ -23,10 +23,11 @@ class CVdPage : public QObject, public IVdPage
     Q_OBJECT
 
 public:
+    // The flag last: a placement of each of many objects stays small.
     struct Location {
-        bool inTree = false;
         CVDRootObject *container = nullptr;
         int index = -1;
+        bool inTree = false;
     };
     struct Placement {
         CVDRootObject *obj = nullptr;
