@@ -38,6 +38,10 @@ public:
 
     // Used by the page and the group to keep the tree.
     void setParentObjectInternal(CVDRootObject *parent);
+    // The page whose tree holds this object now (a deleted object kept for undo belongs to
+    // its page but is in no tree).
+    const IVdPage *treePage() const { return m_treePage; }
+    void setTreePage(const IVdPage *page) { m_treePage = page; }
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     bool isSelectedOnPage() const { return m_selected; }
@@ -277,6 +281,7 @@ protected:
     QString m_guid;
     IVdPage *m_page = nullptr;
     CVDRootObject *m_parentObject = nullptr;
+    const IVdPage *m_treePage = nullptr;
     QPointF m_pos;
     QSizeF m_size{100.0, 100.0};
     QRectF m_clientRect{0.0, 0.0, 100.0, 100.0};

@@ -87,7 +87,7 @@ CVDRootObject *CObjectMerger::merge(CVdPage *page, const QList<CVDRootObject *> 
             --index;
         placements.append({obj, before, CVdPage::Location()});
     }
-    placements.append({merged, CVdPage::Location(), CVdPage::Location{true, anchor.container, qMax(0, index)}});
+    placements.append({merged, CVdPage::Location(), CVdPage::Location{anchor.container, qMax(0, index), true}});
     page->undoStack()->push(new CTreeChangeCmd(page, placements, 1016, QStringLiteral("IDS_LAYERLIST_MERGE"),
                                                CTreeChangeCmd::AddRemove, sources, {merged}));
     if (select)

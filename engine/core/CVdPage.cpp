@@ -261,7 +261,6 @@ CVdPage::~CVdPage()
     delete CPageInteraction::existing(this);
     // The scene deletes the items of the tree; nothing else here owns objects.
     m_top.clear();
-    m_topSet.clear();
     m_selection.clear();
     m_flagged.clear();
 }
@@ -329,7 +328,7 @@ CVdPage::Location CVdPage::locationOf(CVDRootObject *obj) const
         // The z-value answers without a look-up when it names the place.
         loc.index = zPlace(m_top, obj);
         loc.inTree = loc.index >= 0;
-        if (loc.inTree || !m_topSet.contains(obj))
+        if (loc.inTree || !onTopLevel(obj))
             return loc;
     }
     const QList<CVDRootObject *> *list = listOf(loc.container);
@@ -352,7 +351,13 @@ bool CVdPage::contains(CVDRootObject *obj) const
             return false;
         root = parent;
     }
-    return zPlace(m_top, root) >= 0 || m_topSet.contains(root);
+    return zPlace(m_top, root) >= 0 || onTopLevel(root);
+}
+
+bool CVdPage::onTopLevel(CVDRootObject *obj) const
+{
+    const CBaseObject *base = CBaseObject::fromRoot(obj);
+    return base && base->treePage() == this && !base->parentObject();
 }
 
 bool CVdPage::isInside(CVDRootObject *obj, CVDRootObject *container) const
@@ -371,13 +376,12 @@ int CVdPage::attach(CVDRootObject *obj, CVDRootObject *container, int index)
         return -1;
     index = qBound(0, index, int(list->size()));
     list->insert(index, obj);
-    if (!container)
-        m_topSet.insert(obj);
     if (CBaseObject *parent = CBaseObject::fromRoot(container))
         base->setParentItem(parent);
     else
         m_scene->addItem(base);
     base->setParentObjectInternal(container);
+    base->setTreePage(this);
     obj->setBelongPage(this);
     return index;
 }
@@ -405,11 +409,6 @@ QHash<CVDRootObject *, std::vector<bool>> CVdPage::leavingPlaces(const Leaving &
 
 void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std::vector<bool>> &places)
 {
-    // When most of the top level leaves, its set is made anew from what stays rather than
-    // losing members one by one (each a hash look-up that misses the cache on a large page).
-    const auto topGone = places.constFind(nullptr);
-    const bool rebuildTopSet =
-        topGone != places.cend() && 2 * std::count(topGone->cbegin(), topGone->cend(), true) >= m_top.size();
     // Each list loses its leaving members in one pass, by their places.
     for (auto it = places.cbegin(); it != places.cend(); ++it) {
         QList<CVDRootObject *> &list = *listOf(it.key());
@@ -420,8 +419,6 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
                 list[kept++] = list.at(i);
         list.erase(list.begin() + kept, list.end());
     }
-    if (rebuildTopSet)
-        m_topSet = QSet<CVDRootObject *>(m_top.cbegin(), m_top.cend());
     // The scene walks a list to find an item it has not indexed yet (added in this turn, or
     // before any paint): many leaving at once are indexed first (a query brings the index up
     // to date). Its top-level items are kept in z-order once painted, where the first found
@@ -433,8 +430,6 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
         CBaseObject *base = CBaseObject::fromRoot(obj);
         if (!base)
             continue;
-        if (!l.second.container && !rebuildTopSet)
-            m_topSet.remove(obj);
         // What leaves the tree is no longer selected; its flags must not outlive it here.
         if (!m_flagged.isEmpty())
             unflagSubtree(obj);
@@ -442,6 +437,7 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
         if (base->scene())
             base->scene()->removeItem(base);
         base->setParentObjectInternal(nullptr);
+        base->setTreePage(nullptr);
     }
 }
 
@@ -460,6 +456,7 @@ QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements
     QVector<Location> before;
     Leaving leaving;
     before.reserve(placements.size());
+    leaving.reserve(placements.size());
     for (const Placement &p : placements) {
         // Reading each place again would touch every object once more: on a large page
         // that is a cache miss per object.
@@ -496,7 +493,7 @@ QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements
             touch(loc.container, index);
             if (p.obj->isGroup())
                 freshGroups.push_back(p.obj);
-            placed.append({true, loc.container, index});
+            placed.append({loc.container, index, true});
         }
     }
     std::sort(freshGroups.begin(), freshGroups.end(), std::less<CVDRootObject *>());
@@ -805,7 +802,7 @@ bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withU
     if (!CBaseObject::fromRoot(obj) || contains(obj))
         return false;
     obj->setPos(pos, false);
-    const Placements placements{{obj, Location(), Location{true, nullptr, int(m_top.size())}}};
+    const Placements placements{{obj, Location(), Location{nullptr, int(m_top.size()), true}}};
     runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
                  {obj});
     if (select)
@@ -829,7 +826,7 @@ bool CVdPage::insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDR
         if (at >= 0)
             index = at + 1;
     }
-    const Placements placements{{obj, Location(), Location{true, container, index}}};
+    const Placements placements{{obj, Location(), Location{container, index, true}}};
     if (!notify && !withUndo)
         applyPlacements(placements, true);
     else
@@ -856,6 +853,7 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
     // Nothing moves but what leaves: each keeps the place it had, read in the same pass
     // that checks it is on the page.
     Placements placements;
+    placements.reserve(given.size());
     const QList<CVDRootObject *> targets = distinctOf(objs, given, [&](CVDRootObject *obj) {
         const Location loc = locationOf(obj);
         const bool onPage = loc.inTree ? !loc.container || contains(loc.container) : contains(obj);

@@ -23,10 +23,11 @@ class CVdPage : public QObject, public IVdPage
     Q_OBJECT
 
 public:
+    // The flag last: a placement of each of many objects stays small.
     struct Location {
-        bool inTree = false;
         CVDRootObject *container = nullptr;
         int index = -1;
+        bool inTree = false;
     };
     struct Placement {
         CVDRootObject *obj = nullptr;
@@ -192,6 +193,8 @@ private:
     void setZ(CVDRootObject *obj, int index);
     void unflagSubtree(CVDRootObject *obj);
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
+    // Held by this page's top level, asked of the object itself: no page-wide set to keep.
+    bool onTopLevel(CVDRootObject *obj) const;
     void runPlacement(const Placements &placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
                       const QList<CVDRootObject *> &ownedIfDone, const QList<CVDRootObject *> &ownedIfUndone);
     // kept: distinct objects on the page.
@@ -206,7 +209,6 @@ private:
     QSizeF m_size;
     QPoint m_viewCenter;
     QList<CVDRootObject *> m_top;
-    QSet<CVDRootObject *> m_topSet;
     QList<CVDRootObject *> m_selection;
     // Objects whose selected flag this page has set.
     QSet<CVDRootObject *> m_flagged;

@@ -34,6 +34,8 @@ CTreeChangeCmd::~CTreeChangeCmd()
 CVdPage::Placements CTreeChangeCmd::livePlacements() const
 {
     // An object retired since (removed without undo) is left where it is.
+    if (!m_stack || m_stack->retiredCount() == 0)
+        return m_placements;
     CVdPage::Placements live;
     live.reserve(m_placements.size());
     for (const CVdPage::Placement &p : m_placements)
