@@ -42,7 +42,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
@@ -65,7 +64,10 @@ QVariant frameworkSettingCallback(const QString &key)
 
 QStringList fontSuffixes(const QString &setting)
 {
-    return setting.split(QRegularExpression(QStringLiteral("[;:]")), Qt::SkipEmptyParts);
+    // A pattern would cost its compilation on the start-up path.
+    QString separated = setting;
+    separated.replace(QLatin1Char(':'), QLatin1Char(';'));
+    return separated.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
 void scanFontFiles(const QString &folder, QStringList &files, const QStringList &suffixes)
@@ -209,6 +211,8 @@ int runApplication(int argc, char **argv)
 
     StartUpPrefetch prefetch;
     registerQmlTypes();
+    // The first widget (a controller below) asks for the application font, which builds
+    // fontconfig's configuration: the worker's must be done by then.
     fontConfig.wait();
     initializeCustomFonts();
     const std::future<void> firstPageFonts = prepareFirstPageFonts();

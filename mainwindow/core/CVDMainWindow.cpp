@@ -178,7 +178,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_downloadController = std::shared_ptr<FileDownloadController>(FileDownloadController::instance());
 
     m_qmlToolTip = new ToolTip(this);
-    m_tooltip = new CVDTooltip(setting->getObjectWidthRatio());
+    // The hover tip's window is built when it is first shown.
     new KeyboardFocusKeeper(this);
     // Ctrl+W: the editing page's close of the current document.
     connect(this, &CVDMainWindow::notifyCloseCurProject, this, &CVDMainWindow::closeCurrentDocument,
