@@ -4,6 +4,7 @@
 
 #include "CObjectListModel.h"
 #include "CVDMsgBox.h"
+#include "QuickTestHelpers.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -63,20 +64,7 @@ class TestMessages : public QObject
         QQuickWidget *view = window()->getQuickDialogMap().value(page);
         if (!view || !view->rootObject())
             return nullptr;
-        return find(view->rootObject(), name);
-    }
-
-    // Delegates are visual children only, so the walk goes by child items.
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (from->objectName() == name)
-            return from;
-        const QList<QQuickItem *> children = from->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        return QuickTestHelpers::findItem(view->rootObject(), name);
     }
 
     void click(const QString &page, const QString &name) const

@@ -102,18 +102,11 @@ void touch(const QString &path)
     writeText(path, "x");
 }
 
-// A shown item of the page whose text is text.
+// A shown item of the page whose text is text (an item hidden itself or by a parent is not).
 QQuickItem *shownText(QQuickItem *from, const QString &text)
 {
-    if (!from || !from->isVisible())
-        return nullptr;
-    if (from->property("text").toString() == text)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = shownText(child, text))
-            return found;
-    }
-    return nullptr;
+    return QuickTestHelpers::findItemWhere(
+        from, [&text](QQuickItem *item) { return item->isVisible() && item->property("text").toString() == text; });
 }
 
 void signIn(int userId)

@@ -7,18 +7,25 @@
 
 namespace QuickTestHelpers {
 
-// Delegates are visual children only, so the search follows the item tree.
-inline QQuickItem *findItem(QQuickItem *from, const QString &name)
+// The first item, depth first, that matches. Delegates are visual children only, so the
+// search follows the item tree.
+template <typename Match>
+QQuickItem *findItemWhere(QQuickItem *from, const Match &match)
 {
     if (!from)
         return nullptr;
-    if (from->objectName() == name)
+    if (match(from))
         return from;
     for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
+        if (QQuickItem *found = findItemWhere(child, match))
             return found;
     }
     return nullptr;
+}
+
+inline QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    return findItemWhere(from, [&name](QQuickItem *item) { return item->objectName() == name; });
 }
 
 inline QPoint centreOf(QQuickItem *target)
