@@ -1,6 +1,8 @@
-# Tool codes and object types have one home, engine/core/EngineCodes.h: a source that
-# spells one as a number of its own (a local constant, a numeric setCurrentTool or GetType
-# comparison) stops the configuration, so copies cannot drift from the names.
+# Tool codes, object types and engine event types have one home, engine/core/EngineCodes.h:
+# a source that spells one as a number of its own (a local constant, a numeric
+# setCurrentTool or GetType comparison, a numeric CNotifyDispatcher::event type or a
+# numeric case of the window's NotifyEvent) stops the configuration, so copies cannot
+# drift from the names.
 
 function(_inkvane_codes_of header namespace out)
   file(READ ${header} _text)
@@ -30,8 +32,9 @@ function(inkvane_check_named_codes)
   set(_tool_enum "^[ \t]+Tool[A-Za-z0-9_]*[ \t]*=[ \t]*([0-9]+),?[ \t]*$")
   set(_tool_call "(setCurrentTool\\(|getCurrentTool\\([^)]*\\)[ \t]*[=!]=[ \t]*)([0-9]+)")
   set(_type_cmp "GetType\\(\\)[ \t]*[=!]=[ \t]*([0-9]+)")
+  set(_event_call "CNotifyDispatcher::event\\([ \t]*([0-9]+)")
   foreach(_f ${_files})
-    file(STRINGS ${_f} _lines REGEX "${_tool_const}|${_type_const}|${_tool_enum}|${_tool_call}|${_type_cmp}")
+    file(STRINGS ${_f} _lines REGEX "${_tool_const}|${_type_const}|${_tool_enum}|${_tool_call}|${_type_cmp}|${_event_call}")
     foreach(_line ${_lines})
       set(_bad "")
       if(_line MATCHES "${_tool_const}" AND CMAKE_MATCH_1 IN_LIST _tools)
@@ -47,11 +50,24 @@ function(inkvane_check_named_codes)
         endif()
       elseif(_line MATCHES "${_type_cmp}" AND CMAKE_MATCH_1 IN_LIST _types)
         set(_bad "object type ${CMAKE_MATCH_1}")
+      elseif(_line MATCHES "${_event_call}")
+        set(_bad "engine event type ${CMAKE_MATCH_1}")
       endif()
       if(_bad)
         file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_f})
-        message(FATAL_ERROR "${_rel} spells ${_bad} as a number: use ToolCode or ObjectType of EngineCodes.h\n  ${_line}")
+        message(FATAL_ERROR "${_rel} spells ${_bad} as a number: use ToolCode, ObjectType or EngineEvent of EngineCodes.h\n  ${_line}")
       endif()
     endforeach()
+    # The window's NotifyEvent reads its types by name too.
+    file(READ ${_f} _text)
+    string(REGEX MATCH "::NotifyEvent\\(int[^{]*{.*" _notify "${_text}")
+    if(_notify)
+      string(FIND "${_notify}" "\n}" _end)
+      string(SUBSTRING "${_notify}" 0 ${_end} _notify)
+      if(_notify MATCHES "case[ \t]+([0-9]+)[ \t]*:")
+        file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_f})
+        message(FATAL_ERROR "${_rel} spells engine event type ${CMAKE_MATCH_1} as a number in NotifyEvent: use EngineEvent of EngineCodes.h")
+      endif()
+    endif()
   endforeach()
 endfunction()

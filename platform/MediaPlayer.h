@@ -33,6 +33,9 @@ public:
 
     // The plug-in's player owned by parent, or a silent one (with a warning) without it.
     static MediaPlayer *create(QObject *parent);
+    // Makes create() answer with players of the given maker (null: the plug-in's again);
+    // returns the one it replaces. For stand-ins where no sound device is.
+    static Entry setMaker(Entry maker);
 
     virtual bool isAvailable() const { return false; }
     virtual void setMedia(const QUrl &) {}

@@ -66,6 +66,15 @@ Column {
         {"key": "shake", "id": "IDS_EFFECT_SHAKE", "text": "Shake", "sliders": [[0, 50, 5], [0, 50, 5]], "thumb": "Image_Effect_Shake&xOffset=15&yOffset=15"}
     ]
 
+    // Roll offsets are pixels: its sliders span the selected picture, a fifth of it to start.
+    function slidersOf(entry) {
+        if (entry.key !== "roll")
+            return entry.sliders
+        var size = appMainWindow.getRotateObjSize()
+        var w = Math.max(1, size.width), h = Math.max(1, size.height)
+        return [[-w, w, Math.round(w / 5)], [-h, h, Math.round(h / 5)]]
+    }
+
     readonly property var dialogs: [
         {"key": "brightness", "id": "IDS_IMAGE_BRIGHTNESS_CONTRAST", "text": "Brightness", "icon": "brightness-high"},
         {"key": "levels", "id": "IDS_IMAGE_COLOR_LEVEL", "text": "Levels", "icon": "office-chart-area"},
@@ -327,8 +336,8 @@ Column {
                 checked: list.open === modelData.key
                 onClicked: {
                     list.open = list.open === modelData.key ? "" : modelData.key
-                    list.values = modelData.sliders.map(function (s) { return s[2] })
-                    list.ranges = modelData.sliders
+                    list.ranges = list.slidersOf(modelData)
+                    list.values = list.ranges.map(function (s) { return s[2] })
                 }
             }
         }

@@ -62,7 +62,7 @@ bool CDocument::setCurrentPageIndex(int index)
     if (index < 0 || index >= getPageCount())
         return false;
     m_current = index;
-    CNotifyDispatcher::event(20);
+    CNotifyDispatcher::event(EngineEvent::PageSwitched);
     CNotifyDispatcher::documentChanged(this, 5001);
     return true;
 }
@@ -129,8 +129,8 @@ void CDocument::attachPage(int index, std::unique_ptr<CVdPage> page)
     page->bindDocument(this);
     m_pages.insert(m_pages.begin() + index, std::move(page));
     m_current = index;
-    CNotifyDispatcher::event(22);
-    CNotifyDispatcher::event(20);
+    CNotifyDispatcher::event(EngineEvent::PageListChanged);
+    CNotifyDispatcher::event(EngineEvent::PageSwitched);
 }
 
 std::unique_ptr<CVdPage> CDocument::detachPage(int index)
@@ -144,8 +144,8 @@ std::unique_ptr<CVdPage> CDocument::detachPage(int index)
         --m_current;
     else if (m_current >= getPageCount())
         m_current = qMax(0, getPageCount() - 1);
-    CNotifyDispatcher::event(22);
-    CNotifyDispatcher::event(20);
+    CNotifyDispatcher::event(EngineEvent::PageListChanged);
+    CNotifyDispatcher::event(EngineEvent::PageSwitched);
     return page;
 }
 
@@ -175,7 +175,7 @@ bool CDocument::movePage(int from, int to)
     for (int i = 0; i < getPageCount(); ++i)
         if (m_pages[size_t(i)].get() == current)
             m_current = i;
-    CNotifyDispatcher::event(22);
+    CNotifyDispatcher::event(EngineEvent::PageListChanged);
     return true;
 }
 
@@ -249,7 +249,7 @@ void CDocument::setModified(bool modified)
     if (modified == m_modified)
         return;
     m_modified = modified;
-    CNotifyDispatcher::event(201, modified ? 1 : 0);
+    CNotifyDispatcher::event(EngineEvent::FileModified, modified ? 1 : 0);
 }
 
 void CDocument::setIdentity(const QByteArray &identity)
@@ -293,7 +293,7 @@ void CDocument::setDocumentSize(int width, int height)
     m_size = QSize(width, height);
     for (auto &page : m_pages)
         page->setPageSize(QSizeF(m_size));
-    CNotifyDispatcher::event(21);
+    CNotifyDispatcher::event(EngineEvent::DocumentResized);
     CNotifyDispatcher::documentChanged(this, 5001);
 }
 

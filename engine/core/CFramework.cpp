@@ -128,7 +128,7 @@ void CFramework::setCurrentDocument(IDocument *document)
         return;
     m_current = target;
     CUndoRedo::setCurrent(target ? target->undoStack() : nullptr);
-    CNotifyDispatcher::event(20);
+    CNotifyDispatcher::event(EngineEvent::PageSwitched);
 }
 
 IDocument *CFramework::createDocument(int kind, const QString &name, bool makeCurrent)
@@ -167,7 +167,7 @@ void CFramework::closeDocument(IDocument *document)
         }
         closing.reset();
         if (wasCurrent)
-            CNotifyDispatcher::event(20);
+            CNotifyDispatcher::event(EngineEvent::PageSwitched);
         return;
     }
 }

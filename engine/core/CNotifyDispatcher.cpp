@@ -22,7 +22,7 @@ const char kIface[] = "IFrameworkNotify";
 
 } // namespace
 
-bool CNotifyDispatcher::event(int type, int param, void *data, int code)
+bool CNotifyDispatcher::event(EngineEvent::Type type, int param, void *data, int code)
 {
     IFrameworkNotify *notify = target();
     if (!notify)

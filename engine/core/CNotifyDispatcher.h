@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineCodes.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -12,7 +14,8 @@ class CVDRootObject;
 class CNotifyDispatcher
 {
 public:
-    static bool event(int type, int param = 0, void *data = nullptr, int code = 0);
+    // A named type only: the window reads param and data by the type.
+    static bool event(EngineEvent::Type type, int param = 0, void *data = nullptr, int code = 0);
     static void selectionChanged(QList<CVDRootObject *> objs);
     static void objectCreated(CVDRootObject *obj);
     static void objectListRemoved(QList<CVDRootObject *> objs);

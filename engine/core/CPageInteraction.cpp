@@ -57,7 +57,6 @@ constexpr int ACT_SELECTION = 53;
 constexpr int ACT_PATH = 54;
 constexpr int ACT_EDIT_TEXT = 55;
 
-constexpr int kPenCursorEvent = 203;
 // A press and release this close together are a click.
 constexpr double kClickSlop = 3.0;
 constexpr double kOverlayZ = 1e12;
@@ -910,7 +909,7 @@ void CPageInteraction::reportPathCursor(int cursor)
     if (cursor == m_pathCursor)
         return;
     m_pathCursor = cursor;
-    CNotifyDispatcher::event(kPenCursorEvent, cursor);
+    CNotifyDispatcher::event(EngineEvent::BezierCursor, cursor);
 }
 
 bool CPageInteraction::pressPath(QPointF pos, Qt::KeyboardModifiers modifiers)

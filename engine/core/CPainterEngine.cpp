@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int PainterLayerRequest = 200; // the window makes a layer to paint on
-
 constexpr double kMinPressureSize = 0.1;
 constexpr double kStartSize = 600;
 constexpr int kSprayDots = 12;
@@ -305,7 +303,7 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     // Without a layer with pixels to paint on (none, or a group), the window is asked for one.
     CVDRootObject *layer = target();
     if (!layer || (!layer->editablePixels() && layer->GetType() != ObjectType::Image))
-        CNotifyDispatcher::event(PainterLayerRequest);
+        CNotifyDispatcher::event(EngineEvent::PainterLayerRequest);
     m_object = target();
     m_objectGuard = dynamic_cast<QObject *>(m_object);
     if (!m_objectGuard) {

@@ -26,7 +26,7 @@ void report(const CUndoRedo *stack, int kind, int index, int count, int param, i
     if (CUndoRedo::GetInstance() != stack)
         return;
     CNotifyDispatcher::undoRedoChanged(kind, index, count);
-    CNotifyDispatcher::event(10, param, nullptr, code);
+    CNotifyDispatcher::event(EngineEvent::UndoRedo, param, nullptr, code);
 }
 
 } // namespace

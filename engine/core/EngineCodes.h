@@ -77,6 +77,32 @@ enum Id : int {
 };
 } // namespace ToolCode
 
+// Types of CNotifyDispatcher::event, as the window's NotifyEvent reads them: each type
+// fixes what its param and data carry, so a sender never borrows another's number.
+namespace EngineEvent {
+enum Type : int {
+    UndoRedo = 10, // param: the change kind, code: the command's code
+    PageSwitched = 20, // the current page changed
+    DocumentResized = 21,
+    PageListChanged = 22, // a page was inserted, removed or moved
+    ObjectSettings = 100, // data: a QString of settings JSON for the selected object
+    EducationSettings = 101, // data: a QString of settings JSON
+    ImageProgress = 150, // param: percent
+    FocusBlurSizes = 151, // data: five ints
+    FocusBlurOffset = 152, // data: two floats
+    PainterLayerRequest = 200, // the window makes a layer to paint on
+    FileModified = 201, // param: nonzero when modified
+    ObjectFlagChanged = 202, // param: the flag, data: the CVDRootObject
+    BezierCursor = 203, // param: the cursor's index
+    ForwardedKey = 204, // param: 0 press, 1 release; data: the QKeyEvent
+    GmicBlurCentre = 206, // data: two doubles
+    GmicCircle = 207, // data: four doubles
+    NoObjectSelected = 210,
+    ImageProcess = 211, // param: the phase; data: a bool to go on
+    SoundPlayState = 212, // param: 1 playing, 0 stopped; data: the sound's CVDRootObject
+};
+} // namespace EngineEvent
+
 // Subtypes (CVDRootObject::GetSubType) that mean something outside their object.
 namespace ObjectSubType {
 enum Id : int {

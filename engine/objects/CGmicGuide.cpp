@@ -14,8 +14,6 @@ namespace {
 
 const QString AngularBlur = QStringLiteral("fx_blur_angular");
 const QString CircleTransform = QStringLiteral("fx_circle_transform");
-constexpr int BlurCentreEvent = 206;
-constexpr int CircleEvent = 207;
 // Handle radius and grab distance, in device pixels.
 constexpr double HandleRadius = 6.0;
 constexpr double GrabDistance = 12.0;
@@ -105,10 +103,10 @@ bool CGmicGuide::move(QPointF at, const QRectF &frame)
         framework->setValue(QStringLiteral("radiusR"), qSqrt(dx * dx + dy * dy));
         double percent[4] = {value(framework, "centerX") * 100 / w, value(framework, "centerY") * 100 / h,
                              value(framework, "radiusX") * 100 / w, value(framework, "radiusY") * 100 / h};
-        CNotifyDispatcher::event(CircleEvent, 0, percent);
+        CNotifyDispatcher::event(EngineEvent::GmicCircle, 0, percent);
     } else {
         double percent[2] = {local.x() * 100 / w, local.y() * 100 / h};
-        CNotifyDispatcher::event(BlurCentreEvent, 0, percent);
+        CNotifyDispatcher::event(EngineEvent::GmicBlurCentre, 0, percent);
     }
     return true;
 }

@@ -322,14 +322,12 @@ Kernel rotate3dKernel(BlockReader &in)
     return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::rotate3d(image, angle, depth, vertical, stop); };
 }
 
-// Roll offsets are percentages of the picture, so thumbnails need no scaling.
-Kernel rollKernel(BlockReader &in)
+// Roll offsets are pixels of the picture; a thumbnail's shrink with it.
+Kernel rollKernel(BlockReader &in, double scale)
 {
-    constexpr int kPercent = 100;
-    const int px = std::clamp(in.i32(), -kPercent, kPercent), py = std::clamp(in.i32(), -kPercent, kPercent);
-    return [=](QImage &image, const Fx::StopFlag *stop) {
-        return Fx::roll(image, image.width() * px / kPercent, image.height() * py / kPercent, stop);
-    };
+    const double dx = in.i32(), dy = in.i32();
+    const int x = scaledInt(dx, scale, kDistanceLimit), y = scaledInt(dy, scale, kDistanceLimit);
+    return [=](QImage &image, const Fx::StopFlag *stop) { return Fx::roll(image, x, y, stop); };
 }
 
 Kernel mosaicKernel(BlockReader &in, double scale)
@@ -547,7 +545,7 @@ Kernel commandKernel(int code, const QString &key, BlockReader &in, CImageEffect
         break;
     case 16:
         if (is("roll"))
-            return rollKernel(in);
+            return rollKernel(in, 1.0);
         break;
     case 17:
         if (is("mosaic"))
@@ -725,7 +723,7 @@ Kernel thumbnailKernel(int code, BlockReader &in, CImageEffect &effect, double s
     case 15:
         return rotate3dKernel(in);
     case 16:
-        return rollKernel(in);
+        return rollKernel(in, scale);
     case 17:
         return mosaicKernel(in, scale);
     case 101:

@@ -143,7 +143,7 @@ bool CImageObject::computeEffect(const CImageEffect &effect, const QImage &sourc
     // The slow filters report how far they are; the window hears it on its own thread.
     const GmicRunner::ProgressScope progress([](int percent) {
         if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [percent] { CNotifyDispatcher::event(150, percent); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, [percent] { CNotifyDispatcher::event(EngineEvent::ImageProgress, percent); }, Qt::QueuedConnection);
     });
     if (!effect.run(argb, stop))
         return false;

@@ -31,8 +31,6 @@ constexpr double kRotateStickPx = 28.0;
 constexpr double kMaxSize = 5.0;
 constexpr double kHalfTurn = 180.0;
 constexpr double kTiny = 1e-6;
-constexpr int kFocusParasEvent = 151;
-constexpr int kFocusMovedEvent = 152;
 constexpr double kPi = 3.14159265358979323846;
 
 double radians(double degrees) { return degrees * kPi / kHalfTurn; }
@@ -103,7 +101,7 @@ void CImageObject::focusGuideShown(const Fx::FocusRegion &region)
     const double soft = region.sanitized().softness;
     int values[5] = {int(2 * outer.x()), int(2 * outer.y()), int(2 * outer.x() * soft), int(2 * outer.y() * soft),
                      m_image.width()};
-    CNotifyDispatcher::event(kFocusParasEvent, 0, values);
+    CNotifyDispatcher::event(EngineEvent::FocusBlurSizes, 0, values);
 }
 
 void CImageObject::focusGuideEnded()
@@ -334,6 +332,6 @@ bool CImageObject::focusMove(QGraphicsSceneMouseEvent *event)
     getDataPtr() = Record::write(r, m_clientRect.size());
     update();
     float values[2] = {float(r.x), float(r.y)};
-    CNotifyDispatcher::event(kFocusMovedEvent, 0, values);
+    CNotifyDispatcher::event(EngineEvent::FocusBlurOffset, 0, values);
     return true;
 }

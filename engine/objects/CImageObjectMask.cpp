@@ -15,7 +15,6 @@
 #include <QDataStream>
 
 namespace {
-constexpr int kProgressEvent = 150;
 }
 
 void CImageObject::setMaskState(const MaskState &state)
@@ -87,19 +86,19 @@ bool CImageObject::autoSeparate(const QVariantMap &record)
     }
     qInfo("auto_separate: stand-in cut-out (no model)");
     constexpr int kStarted = 0, kMasked = 50, kDone = 100;
-    CNotifyDispatcher::event(kProgressEvent, kStarted);
+    CNotifyDispatcher::event(EngineEvent::ImageProgress, kStarted);
     const QImage pixels = committedPixels();
     const QImage grey = Fx::subjectMask(pixels, record.value(QStringLiteral("blur")).toInt());
     if (grey.isNull())
         return false;
-    CNotifyDispatcher::event(kProgressEvent, kMasked);
+    CNotifyDispatcher::event(EngineEvent::ImageProgress, kMasked);
     MaskState next;
     next.image = grey;
     next.rect = QRectF(QPointF(0, 0), QSizeF(pixels.size()));
     next.enabled = true;
     next.linked = true;
     confirmMask(next);
-    CNotifyDispatcher::event(kProgressEvent, kDone);
+    CNotifyDispatcher::event(EngineEvent::ImageProgress, kDone);
     return true;
 }
 

@@ -21,8 +21,6 @@ public:
     static constexpr qint64 kMaxSoundBytes = qint64(64) << 20;
     // Attribute that starts (true) or stops (false) the sound.
     static constexpr int kPlayAttribute = 101;
-    // Engine event raised when the sound starts or stops by itself.
-    static constexpr int kPlayStateEvent = 100;
     // "idStartCondition": the sound starts when its page is entered in a show.
     static constexpr int kStartWithPage = 1;
 

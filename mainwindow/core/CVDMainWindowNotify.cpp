@@ -87,7 +87,7 @@ QList<CVDRootObject *> siblingsOf(IVdPage *page, CVDRootObject *obj)
 bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
 {
     switch (type) {
-    case 10:
+    case EngineEvent::UndoRedo:
         emit undoredoStatusChanged(m_framework && m_framework->canUndo(), m_framework && m_framework->canRedo());
         notifyAISchedulerUndoChanged(param);
         if (param >= 0 && param <= 2) {
@@ -98,8 +98,8 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
                 updateObjectList(false, true);
         }
         break;
-    case 20:
-    case 22: {
+    case EngineEvent::PageSwitched:
+    case EngineEvent::PageListChanged: {
         IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
         // Setting the index again is reported back with the same event.
         if (document && !m_pageSwitchReporting) {
@@ -110,13 +110,13 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
         updateSceneZoom();
         break;
     }
-    case 21:
+    case EngineEvent::DocumentResized:
         if (m_framework && m_framework->getCurrentDocument())
             UpdateViewMatrix();
         if (!m_keepZoomWhileSizing)
             updateSceneZoom();
         break;
-    case 100: {
+    case EngineEvent::ObjectSettings: {
         CVDRootObject *selected = getSelectedObject();
         const QString *json = static_cast<const QString *>(data);
         if (!selected || !json)
@@ -147,29 +147,29 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
         }
         break;
     }
-    case 101:
+    case EngineEvent::EducationSettings:
         if (getSelectedObject() && data) {
             loadVariantSettingList(*static_cast<const QString *>(data), m_eduObjSettingList);
             emit eduObjSettingListChanged();
         }
         break;
-    case 150:
+    case EngineEvent::ImageProgress:
         emit imageRecChanged(param);
         break;
-    case 151:
+    case EngineEvent::FocusBlurSizes:
         if (const int *values = static_cast<const int *>(data))
             emit updateFocusBlurParas(values[0], values[1], values[2], values[3], values[4]);
         break;
-    case 152:
+    case EngineEvent::FocusBlurOffset:
         if (const float *values = static_cast<const float *>(data))
             emit updateFocusBlurOffsetXY(values[0], values[1]);
         break;
-    case 200:
+    case EngineEvent::PainterLayerRequest:
         return createPainterObject(true);
-    case 201:
+    case EngineEvent::FileModified:
         setFileModified(param != 0);
         break;
-    case 202:
+    case EngineEvent::ObjectFlagChanged:
         if (CVDRootObject *obj = static_cast<CVDRootObject *>(data)) {
             if (m_layerController) {
                 if (param == LockedFlagParam)
@@ -179,11 +179,11 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
             }
         }
         break;
-    case 203:
+    case EngineEvent::BezierCursor:
         if (param >= 0 && param < BezierCursorCount)
             setCustomCursor(QString::fromLatin1(BezierCursors[param]), 0);
         break;
-    case 204:
+    case EngineEvent::ForwardedKey:
         if (QKeyEvent *event = static_cast<QKeyEvent *>(data)) {
             if (param == 0)
                 keyPressEvent(event);
@@ -191,20 +191,25 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
                 keyReleaseEvent(event);
         }
         break;
-    case 206:
+    case EngineEvent::GmicBlurCentre:
         if (const double *values = static_cast<const double *>(data))
             emit gmicBlurUpdate(values[0], values[1]);
         break;
-    case 207:
+    case EngineEvent::GmicCircle:
         if (const double *values = static_cast<const double *>(data))
             emit gmicCircleUpdate(values[0], values[1], values[2], values[3]);
         break;
-    case 210:
+    case EngineEvent::NoObjectSelected:
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_MSG_NOT_SELECT_OBJECT", "not select object"),
                           QStringLiteral("warning"), true);
         break;
-    case 211:
+    case EngineEvent::ImageProcess:
         notifyImageProcess(param, static_cast<bool *>(data));
+        break;
+    case EngineEvent::SoundPlayState:
+        // The sound panel shows the selected sound's state; others keep theirs in the object.
+        if (data && static_cast<CVDRootObject *>(data) == getSelectedObject())
+            loadSelectedSound(static_cast<CVDRootObject *>(data));
         break;
     default:
         break;

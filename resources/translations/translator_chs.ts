@@ -1827,5 +1827,25 @@
         <source>IDS_USER_NULL_IMAGENAME</source>
         <translation>空白图像</translation>
     </message>
+    <message>
+        <source>LANG_APP_NAME</source>
+        <translation>Pelloryn Image</translation>
+    </message>
+    <message>
+        <source>LANG_MSGBOX_INFO</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>LANG_LOGINFAILED</source>
+        <translation>登录失败，请检查账号和密码。</translation>
+    </message>
+    <message>
+        <source>LANG_LOGINIMSERVERFAILED</source>
+        <translation>未连接到传输服务器，请登录后重试。</translation>
+    </message>
+    <message>
+        <source>IDS_TRANSFER_SEND_PICTURE</source>
+        <translation>发送图片</translation>
+    </message>
 </context>
 </TS>

@@ -2811,5 +2811,21 @@
         <source>IDS_SPEECH_INPUT_LONG_PRESSED</source>
         <translation>Speech Input</translation>
     </message>
+    <message>
+        <source>LANG_APP_NAME</source>
+        <translation>Pelloryn Image</translation>
+    </message>
+    <message>
+        <source>LANG_MSGBOX_INFO</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>LANG_LOGINFAILED</source>
+        <translation>The login failed. Check the account and the password.</translation>
+    </message>
+    <message>
+        <source>LANG_LOGINIMSERVERFAILED</source>
+        <translation>Not connected to the transfer server: log in and try again.</translation>
+    </message>
 </context>
 </TS>

@@ -349,7 +349,9 @@ private slots:
         QTest::newRow("rotate3d 0") << wide << rotate3d(0) << Unchanged;
         QTest::newRow("rotate3d") << wide << rotate3d(40) << Changed;
         QTest::newRow("roll 0") << wide << pair(16, "roll", 0, 0) << Unchanged;
-        QTest::newRow("roll whole width") << wide << pair(16, "roll", 100, -100) << Unchanged;
+        // Offsets are pixels: a whole turn is the picture's own size.
+        QTest::newRow("roll whole width") << wide << pair(16, "roll", wide.width(), -wide.height()) << Unchanged;
+        QTest::newRow("roll beyond the width") << wide << pair(16, "roll", 100, 0) << Changed;
         QTest::newRow("roll") << wide << pair(16, "roll", 25, 10) << Changed;
         QTest::newRow("mosaic 1") << wide << pair(17, "mosaic", 1, 1) << Unchanged;
         QTest::newRow("mosaic") << wide << pair(17, "mosaic", 8, 4) << Changed;

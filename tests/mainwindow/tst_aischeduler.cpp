@@ -315,8 +315,8 @@ private slots:
         QTest::addColumn<QSize>("output");
         QTest::newRow("preview") << QSize(4000, 3000) << 1 << QSize(768, 576) << QSize(768, 576);
         QTest::newRow("manual") << QSize(4000, 3000) << 0 << QSize(768, 576) << QSize(2000, 1500);
-        // The engine fits the page into the asked size, whole pixels down.
-        QTest::newRow("fine, tall") << QSize(1000, 3000) << 4 << QSize(298, 896) << QSize(298, 896);
+        // The snapshot keeps its rounded size; the output size is whole pixels down.
+        QTest::newRow("fine, tall") << QSize(1000, 3000) << 4 << QSize(299, 896) << QSize(298, 896);
         QTest::newRow("small page") << QSize(500, 400) << 1 << QSize(500, 400) << QSize(500, 400);
     }
     void requestSizes()

@@ -71,6 +71,17 @@ private:
 };
 QtMessageHandler MediaBackendQuiet::s_previous = nullptr;
 
+// Plays at once and stops when the sound reaches its end, with no device behind it.
+class StandInPlayer : public MediaPlayer
+{
+public:
+    using MediaPlayer::MediaPlayer;
+    bool isAvailable() const override { return true; }
+    void play() override { emit stateChanged(PlayingState); }
+    void stop() override { emit stateChanged(StoppedState); }
+    void reachEnd() { emit stateChanged(StoppedState); }
+};
+
 } // namespace
 
 class TestSoundSettings : public QObject
@@ -134,6 +145,37 @@ private slots:
         m_session.reset();
         m_callback.reset();
         QDir(userDataPath()).removeRecursively();
+    }
+
+    // A selected sound that starts and stops by itself reports its state to the panel,
+    // never as the settings JSON of another event.
+    void aSoundThatEndsByItselfReachesThePanel()
+    {
+        const QByteArray pulse = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent"); // an output is present to the object
+        const MediaPlayer::Entry previous =
+            MediaPlayer::setMaker([](QObject *parent) -> MediaPlayer * { return new StandInPlayer(parent); });
+        const auto restore = qScopeGuard([&] {
+            MediaPlayer::setMaker(previous);
+            pulse.isNull() ? qunsetenv("PULSE_SERVER") : qputenv("PULSE_SERVER", pulse);
+        });
+        selectSound();
+        window()->GetCurrentPage()->setSelection({m_sound});
+        QVERIFY(!controller()->isPlaying());
+        QSignalSpy values(window(), &CVDMainWindow::objectValueUpdate);
+        QSignalSpy playing(controller(), &CVDSoundController::isPlayingChanged);
+
+        QByteArray start;
+        QDataStream(&start, QIODevice::WriteOnly) << true;
+        QDataStream in(start);
+        QVERIFY(m_sound->SetAttribute(CSoundObject::kPlayAttribute, in, false));
+        QVERIFY(controller()->isPlaying());
+        auto *player = dynamic_cast<CSoundObject *>(m_sound)->findChild<StandInPlayer *>();
+        QVERIFY(player);
+        player->reachEnd();
+        QVERIFY(!controller()->isPlaying());
+        QVERIFY(playing.size() >= 2);
+        QCOMPARE(values.size(), 0);
     }
 
     void timeTexts_data()

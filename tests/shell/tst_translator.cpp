@@ -187,13 +187,14 @@ void TestTranslator::pagesAreTranslated_data()
     QTest::newRow("evaluation pages") << "qml/pad/evaluate" << QStringList {"*.qml", "*.js"};
     QTest::newRow("online tools") << "qml" << QStringList {"VdOnline*.qml", "VdObjectSettingOnline*.qml"};
     QTest::newRow("online tool actions") << "mainwindow/imaging" << QStringList {"CVDMainWindowOnline*.cpp"};
+    QTest::newRow("account and transfer boxes") << "app" << QStringList {"CVDAppInstance*.cpp"};
 }
 
 void TestTranslator::pagesAreTranslated()
 {
     QFETCH(QString, folder);
     QFETCH(QStringList, names);
-    static const QRegularExpression id(QStringLiteral(R"re("(IDS_\w+)")re"));
+    static const QRegularExpression id(QStringLiteral(R"re("((?:IDS|LANG)_\w+)")re"));
     CVDTranslator *t = CVDTranslator::GetInstance();
     t->InitialTranslator(QCoreApplication::instance(), qEnvironmentVariable("INKVANE_RUNTIME_DIR") + "/language/", 1);
     int files = 0;

@@ -124,7 +124,7 @@ bool CNativeDocReader::read(CDocument *document, const QString &path, int *statu
     }
     if (ok) {
         CNotifyDispatcher::documentChanged(document, 5001);
-        CNotifyDispatcher::event(20);
+        CNotifyDispatcher::event(EngineEvent::PageSwitched);
     }
     return ok;
 }
