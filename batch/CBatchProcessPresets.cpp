@@ -1,5 +1,6 @@
 // Named watermark and crop presets: one JSON file each, in a folder per type.
 #include "BatchText.h"
+#include "JsonFile.h"
 #include "CBatchProcess.h"
 #include "CVDAppSetting.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace {
@@ -43,12 +43,8 @@ bool complete(const QJsonObject &object, bool watermark)
 
 bool readJson(const QString &path, QJsonObject &top)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
+    QJsonDocument document;
+    if (JsonFile::read(path, document) != JsonFile::Read)
         return false;
     top = document.object();
     return true;
@@ -212,13 +208,10 @@ bool CBatchProcess::savePresetFile(const QVariantMap &p)
                                               {QStringLiteral("sudokuIndex"), integer("sudokuIndex")}});
     }
     QDir().mkpath(QFileInfo(cleaned).path());
-    QSaveFile file(cleaned);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "Couldn't open save file.";
-        return false;
-    }
-    file.write(QJsonDocument(top).toJson(QJsonDocument::Indented));
-    return file.commit();
+    if (JsonFile::write(cleaned, QJsonDocument(top)))
+        return true;
+    qDebug() << "Couldn't open save file.";
+    return false;
 }
 
 void CBatchProcess::batchProcessImportPreset(const QString &type, const QString &filePath)

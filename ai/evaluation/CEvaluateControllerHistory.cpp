@@ -1,6 +1,7 @@
 // The stack of evaluation records the pages walk back through, and the signed-in user's
 // evaluation history: "history.json" beside the evaluated pictures, and its list model.
 #include "CEvaluateController.h"
+#include "JsonFile.h"
 
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -8,13 +9,11 @@
 #include "FileUtil.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace {
 const QString HistoryFileName = QStringLiteral("history.json");
@@ -143,10 +142,8 @@ QVariantList CEvaluateController::readHistoryFile()
     QByteArray bytes;
     {
         QMutexLocker locker(&historyFileMutex);
-        QFile file(folder + HistoryFileName);
-        if (!file.open(QIODevice::ReadOnly))
+        if (JsonFile::readBytes(folder + HistoryFileName, bytes) != JsonFile::Read)
             return {};
-        bytes = file.readAll();
     }
     return historyFromBytes(bytes);
 }
@@ -158,11 +155,7 @@ void CEvaluateController::writeHistoryFile(const QVariantList &entries)
         return;
     {
         QMutexLocker locker(&historyFileMutex);
-        QSaveFile file(folder + HistoryFileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(compactJson(QJsonDocument(QJsonArray::fromVariantList(entries))));
-        if (!file.commit())
+        if (!JsonFile::writeBytes(folder + HistoryFileName, compactJson(QJsonDocument(QJsonArray::fromVariantList(entries)))))
             return;
         hasHistoryData = true;
     }

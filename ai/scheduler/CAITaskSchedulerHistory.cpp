@@ -1,5 +1,6 @@
 // Results of the requests: the picture files and the history of each page's task folder.
 #include "CAITaskScheduler.h"
+#include "JsonFile.h"
 
 #include "CJsonUtil.h"
 #include "CObjectListModel.h"
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -92,11 +92,9 @@ void removeRecordFiles(const QString &folder, const QVariantMap &record)
 
 QVariantList CAITaskScheduler::readHistory(const QString &folder)
 {
-    QFile file(folder + historyFileName());
-    if (folder.isEmpty() || file.size() > LargestHistoryFile || !file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
-    if (!json.isArray())
+    QJsonDocument json;
+    if (folder.isEmpty() || JsonFile::read(folder + historyFileName(), json, LargestHistoryFile) != JsonFile::Read
+        || !json.isArray())
         return {};
     QVariantList records;
     for (const QJsonValue &value : json.array()) {
@@ -117,11 +115,7 @@ bool CAITaskScheduler::writeHistory(const QString &folder, const QVariantList &r
             map.insert(ResultImageKey, QVariant());
         array.append(QJsonObject::fromVariantMap(map));
     }
-    QSaveFile file(folder + historyFileName());
-    if (folder.isEmpty() || !file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return !folder.isEmpty() && JsonFile::write(folder + historyFileName(), QJsonDocument(array), QJsonDocument::Compact);
 }
 
 void CAITaskScheduler::finishTask(int resultCode, const QVariantMap &result)

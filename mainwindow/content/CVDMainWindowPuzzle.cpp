@@ -1,6 +1,7 @@
 // Content family: the puzzle page's native services (opening it, scaling large pictures,
 // the save canvas, printing the saved collage and two folder pickers).
 #include "CVDMainWindow.h"
+#include "JsonFile.h"
 
 #include "CObjectListModel.h"
 #include "CSimpleImageProcessThread.h"
@@ -14,7 +15,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
@@ -128,10 +128,9 @@ QString CVDMainWindow::readLocalPuzzleJsonFile(const QString &fileType, const QS
     const QString folder = dataPath();
     QDir().mkpath(folder);
     const QString name = fileName.isEmpty() ? fileType : fileName;
-    QFile file(QDir(folder).filePath(QStringLiteral("online_puzzle/") + name + QStringLiteral(".json")));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    JsonFile::readBytes(QDir(folder).filePath(QStringLiteral("online_puzzle/") + name + QStringLiteral(".json")), bytes);
+    return QString::fromUtf8(bytes);
 }
 
 void CVDMainWindow::notifyAddPicForPuzzle(const QString &filePath)

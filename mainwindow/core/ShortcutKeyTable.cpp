@@ -1,9 +1,9 @@
 #include "ShortcutKeyTable.h"
+#include "JsonFile.h"
 
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <iterator>
@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,10 +50,9 @@ const QHash<QString, int> &functionIndices()
 
 QJsonObject readJsonObject(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (JsonFile::readBytes(path, bytes) != JsonFile::Read)
         return {};
-    QByteArray bytes = file.readAll();
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
@@ -230,12 +228,6 @@ void ShortcutKeyTable::saveShortcutKeyFile(const QString &path, const CObjectLis
         root.insert(QStringLiteral("version"), m_version);
 
     // The old file stays until the new text is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("Couldn't open save file.");
-        return;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit())
+    if (!JsonFile::write(path, QJsonDocument(root)))
         qWarning("Couldn't open save file.");
 }

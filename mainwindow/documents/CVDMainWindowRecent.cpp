@@ -2,6 +2,7 @@
 // migration from the shared layout, sample templates), the local JSON stores of QML and
 // the clean-up of temporary files.
 #include "CVDMainWindow.h"
+#include "JsonFile.h"
 
 #include "CJsonUtil.h"
 #include "CObjectListModel.h"
@@ -26,7 +27,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -141,8 +141,7 @@ bool isBelowApplicationFolder(const QString &path)
 
 bool saveTextFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (JsonFile::writeBytes(path, bytes))
         return true;
     qDebug().noquote() << "can't open error!" << path;
     return false;
@@ -516,10 +515,10 @@ QString localJsonPath(const QString &fileType, const QString &fileName)
 QString CVDMainWindow::readLocalJsonFile(const QString &fileType, const QString &fileName)
 {
     const QString path = localJsonPath(fileType, fileName);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (JsonFile::readBytes(path, bytes) != JsonFile::Read)
         return QString();
-    const QString content = QString::fromUtf8(file.readAll());
+    const QString content = QString::fromUtf8(bytes);
     if (!fileName.isEmpty() || content.isEmpty())
         return content;
     QJsonParseError error;

@@ -1,10 +1,9 @@
 #include "RecentRecords.h"
+#include "JsonFile.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace RecentRecords {
 
@@ -56,15 +55,15 @@ QStringList oldSamplePictures()
 
 QJsonArray readList(const QString &path, bool *opened, const QString &failLine)
 {
-    QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QByteArray bytes;
+    const bool ok = JsonFile::readBytes(path, bytes) == JsonFile::Read;
     if (opened)
         *opened = ok;
     if (!ok) {
         qDebug().noquote() << (failLine.isEmpty() ? QStringLiteral("can't open error!") : failLine);
         return {};
     }
-    const QJsonValue list = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("list"));
+    const QJsonValue list = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("list"));
     if (!list.isArray())
         return {};
     const QJsonArray records = list.toArray();
@@ -77,12 +76,8 @@ QJsonArray readList(const QString &path, bool *opened, const QString &failLine)
 
 bool writeList(const QString &path, const QJsonArray &list, const QString &failLine)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("list"), list}}).toJson(QJsonDocument::Indented));
-        if (file.commit())
-            return true;
-    }
+    if (JsonFile::write(path, QJsonDocument(QJsonObject{{QStringLiteral("list"), list}})))
+        return true;
     qDebug().noquote() << failLine;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 #include "FileUtil.h"
+#include "JsonFile.h"
 
 #include <QtTest>
 
@@ -16,6 +17,9 @@ private slots:
     void safeIdName_data();
     void safeIdName();
     void dialogsStartInPicturesThenTheLastFolder();
+    void jsonFiles_data();
+    void jsonFiles();
+    void jsonWriteKeepsTheOldFileOnFailure();
 };
 
 static void touch(const QString &path)
@@ -153,6 +157,68 @@ void TestFileUtil::dialogsStartInPicturesThenTheLastFolder()
     QDir(pictures).removeRecursively();
     FileDialogs::forgetLastFolder();
     FileDialogs::setAnswerer({});
+}
+
+// What one reader of the application's JSON files answers for each kind of file.
+void TestFileUtil::jsonFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::newRow("missing") << "missing" << int(JsonFile::Missing);
+    QTest::newRow("empty") << "empty" << int(JsonFile::Invalid);
+    QTest::newRow("cut") << "cut" << int(JsonFile::Invalid);
+    QTest::newRow("over the bound") << "large" << int(JsonFile::TooLarge);
+    QTest::newRow("a folder") << "folder" << int(JsonFile::NotAFile);
+    QTest::newRow("a pipe") << "pipe" << int(JsonFile::NotAFile);
+    QTest::newRow("valid") << "valid" << int(JsonFile::Read);
+}
+
+void TestFileUtil::jsonFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.json"));
+    const QByteArray valid = R"({"list":[1,2,3]})";
+    const auto write = [&](const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    constexpr qint64 Bound = 64;
+    if (kind == QLatin1String("empty"))
+        write(QByteArray());
+    else if (kind == QLatin1String("cut"))
+        write(valid.left(valid.size() - 3));
+    else if (kind == QLatin1String("large"))
+        write("[" + QByteArray(Bound, ' ') + "]");
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+    else if (kind == QLatin1String("valid"))
+        write(valid);
+
+    QJsonDocument document;
+    QCOMPARE(int(JsonFile::read(path, document, Bound)), status);
+    QCOMPARE(document.isNull(), status != JsonFile::Read);
+    if (status == JsonFile::Read)
+        QCOMPARE(document.object().value("list").toArray().size(), 3);
+}
+
+void TestFileUtil::jsonWriteKeepsTheOldFileOnFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.json"));
+    QVERIFY(JsonFile::write(path, QJsonDocument(QJsonObject{{"a", 1}})));
+    QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const bool asRoot = QFileInfo(dir.path()).isWritable();
+    const bool written = JsonFile::write(path, QJsonDocument(QJsonObject{{"a", 2}}));
+    QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(written, asRoot);
+    QJsonDocument document;
+    QCOMPARE(JsonFile::read(path, document), JsonFile::Read);
+    QCOMPARE(document.object().value("a").toInt(), asRoot ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestFileUtil)
