@@ -3,6 +3,7 @@
 #include "CVDAppSetting.h"
 #include "FirstFrameGate.h"
 #include "Log.h"
+#include "NetworkAccess.h"
 #include "upgradeBusinessImp.h"
 
 #include <QDebug>
@@ -47,8 +48,6 @@ void CStartUpThread::run()
         upgradeBusinessImp::GetInstance()->checkUpgradeInfo();
     if (!m_stop)
         autoLogin();
-    delete m_network;
-    m_network = nullptr;
 }
 
 bool CStartUpThread::waitForFirstFrame()
@@ -81,11 +80,9 @@ void CStartUpThread::autoLogin()
     url.setQuery(query);
     m_request = QNetworkRequest(url);
     m_request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    if (!m_network)
-        m_network = new QNetworkAccessManager;
-
     QEventLoop loop;
-    QNetworkReply *reply = m_network->post(m_request, QJsonDocument(QJsonObject()).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply =
+        NetworkAccess::manager()->post(m_request, QJsonDocument(QJsonObject()).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     {
         QMutexLocker lock(&m_stopLock);

@@ -39,7 +39,6 @@ private:
     // Waits on this thread until the window's first frame is out; false once stopped.
     bool waitForFirstFrame();
 
-    QNetworkAccessManager *m_network = nullptr;
     QNetworkRequest m_request;
     QMutex m_wakeLock;
     QWaitCondition m_wakeCondition;

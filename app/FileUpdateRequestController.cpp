@@ -1,5 +1,7 @@
 #include "FileUpdateRequestController.h"
 
+#include "NetworkAccess.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -47,8 +49,6 @@ void FileUpdateRequestController::requestUpgradeInfo(const QString &baseUrl, con
     m_url = url;
     m_aborted = false;
 
-    // The manager belongs to the calling thread and goes with this request.
-    QNetworkAccessManager network;
     QByteArray body;
     bool answered = false;
     for (int hop = 0; hop <= MaxRedirects && !m_aborted; ++hop) {
@@ -57,7 +57,7 @@ void FileUpdateRequestController::requestUpgradeInfo(const QString &baseUrl, con
         request.setTransferTimeout(InactivityTimeoutMs);
         m_finished = false;
         QEventLoop loop;
-        QNetworkReply *reply = network.get(request);
+        QNetworkReply *reply = NetworkAccess::manager()->get(request);
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         {
             QMutexLocker lock(&m_flightLock);

@@ -1,8 +1,8 @@
 // Named watermark and crop presets: one JSON file each, in a folder per type.
 #include "BatchText.h"
-#include "JsonFile.h"
 #include "CBatchProcess.h"
 #include "CVDAppSetting.h"
+#include "JsonFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "CVDAppSetting.h"
 #include "CloudEnvelope.h"
 #include "CloudQuery.h"
+#include "NetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,27 +29,20 @@ CHttpApi::CHttpApi()
 {
 }
 
-// Replies on the own manager go with it; those on other managers outlive the instance
-// but their handlers, bound to it, never run.
-CHttpApi::~CHttpApi()
-{
-    delete m_manager;
-}
+// Owned replies go with the instance; others outlive it but their handlers, bound to
+// it, never run.
+CHttpApi::~CHttpApi() = default;
 
 QNetworkAccessManager *CHttpApi::networkManager()
 {
-    static std::once_flag once;
-    static QNetworkAccessManager *manager = nullptr;
-    // A child of the application, so that it goes before the application, never after.
-    std::call_once(once, [] { manager = new QNetworkAccessManager(QCoreApplication::instance()); });
-    return manager;
+    return NetworkAccess::manager();
 }
 
-QNetworkAccessManager *CHttpApi::ownManager()
+QNetworkReply *CHttpApi::sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart)
 {
-    if (!m_manager)
-        m_manager = new QNetworkAccessManager;
-    return m_manager;
+    QNetworkReply *reply = send(networkManager(), record, multipart);
+    reply->setParent(this);
+    return reply;
 }
 
 void CHttpApi::setPostOnlyTimeoutForTesting(int ms)
@@ -79,13 +73,6 @@ QNetworkReply *CHttpApi::send(QNetworkAccessManager *manager, const HttpRequestR
     if (record.method == "POST")
         return manager->post(request, record.body);
     return manager->get(request);
-}
-
-QNetworkReply *CHttpApi::sendToSlot(const HttpRequestRecord &record, const char *slot)
-{
-    auto *manager = new QNetworkAccessManager(this);
-    connect(manager, SIGNAL(finished(QNetworkReply *)), this, slot);
-    return send(manager, record);
 }
 
 void CHttpApi::handleJsonReply(QNetworkReply *reply, JsonCallback callback)
@@ -166,7 +153,7 @@ void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
         record.body = document.toJson(QJsonDocument::Compact);
     record.timeoutSeconds = postOnlyTimeoutMs / 1000;
 
-    QNetworkReply *reply = send(ownManager(), record);
+    QNetworkReply *reply = sendOwned(record);
     // The caller waits, so the wait is bounded; a reply still running then is given up.
     QEventLoop loop;
     QTimer limit;

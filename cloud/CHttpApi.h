@@ -3,6 +3,7 @@
 #include "HttpRequestRecord.h"
 
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
@@ -11,12 +12,11 @@
 
 class QHttpMultiPart;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QNetworkRequest;
 
 // The second client of the cloud service: community, AI creation record, album,
 // share-link, upload-token, report and feedback endpoints. Newer endpoints answer
-// through a callable (one shared manager for the process), older ones through the
+// through a callable (one shared manager a thread), older ones through the
 // onEnd… slots and notify… signals, and one post waits for its reply.
 class CHttpApi : public QObject
 {
@@ -32,7 +32,7 @@ public:
     CHttpApi();
     ~CHttpApi() override;
 
-    // The process-wide manager of the callback requests, a child of the application.
+    // The calling thread's manager (NetworkAccess), for every request of this client.
     static QNetworkAccessManager *networkManager();
 
     // ---- Shared requests ---------------------------------------------------------------
@@ -118,8 +118,15 @@ private:
     // Sends the record (or the multipart, which then belongs to the reply) on manager.
     QNetworkReply *send(QNetworkAccessManager *manager, const HttpRequestRecord &record,
                         QHttpMultiPart *multipart = nullptr);
-    // A slot request: a manager of its own whose finished() goes to slot.
-    QNetworkReply *sendToSlot(const HttpRequestRecord &record, const char *slot);
+    // A handler request: the finished reply goes to handler, which releases it.
+    template <typename Result>
+    QNetworkReply *sendToHandler(const HttpRequestRecord &record, Result (CHttpApi::*handler)(QNetworkReply *),
+                                 QHttpMultiPart *multipart = nullptr)
+    {
+        QNetworkReply *reply = send(networkManager(), record, multipart);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
+        return reply;
+    }
     void handleJsonReply(QNetworkReply *reply, JsonCallback callback);
     // base address + path + "?token=" + the user token.
     static QString slotUrl(const QString &path);
@@ -127,9 +134,8 @@ private:
                                            HttpRequestRecord::BodyForm form, const char *header, const char *value);
     static HttpRequestRecord jsonPost(const QString &url, const QVariantMap &body);
     static void logReportResult(const char *what, QNetworkReply *reply);
-    // The own manager, made on the first request: making one loads the network plug-ins.
-    QNetworkAccessManager *ownManager();
+    // A request that ends with this instance: its reply is a child of it.
+    QNetworkReply *sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr);
 
-    QNetworkAccessManager *m_manager = nullptr;
     HttpRequestRecord m_lastRequest;
 };

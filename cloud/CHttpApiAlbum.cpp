@@ -69,9 +69,8 @@ bool CHttpApi::createShareLink(const QString &localFilePath, int nPeriod)
     if (!multipart)
         return false;
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"period\""), QByteArray::number(nPeriod));
-    auto *manager = new QNetworkAccessManager(this);
-    connect(manager, &QNetworkAccessManager::finished, this, &CHttpApi::onEndCreateShareLink);
-    send(manager, multipartRecord(slotUrl(QStringLiteral("/api/v1/photo/shareLink")), "createShareLink"), multipart);
+    sendToHandler(multipartRecord(slotUrl(QStringLiteral("/api/v1/photo/shareLink")), "createShareLink"),
+                  &CHttpApi::onEndCreateShareLink, multipart);
     return true;
 }
 
@@ -85,9 +84,8 @@ bool CHttpApi::uploadToAlbum(const QString &localFilePath, const QString &photoN
         return false;
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"albumId\""), QByteArray::number(albumId));
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"title\""), photoName.toUtf8());
-    auto *manager = new QNetworkAccessManager(this);
-    connect(manager, &QNetworkAccessManager::finished, this, &CHttpApi::onEndUploadToAlbum);
-    send(manager, multipartRecord(slotUrl(QStringLiteral("/api/v1/album/uploadImage")), "uploadToAlbum"), multipart);
+    sendToHandler(multipartRecord(slotUrl(QStringLiteral("/api/v1/album/uploadImage")), "uploadToAlbum"),
+                  &CHttpApi::onEndUploadToAlbum, multipart);
     return false;
 }
 
@@ -105,9 +103,7 @@ void CHttpApi::uplocalPictureToAlbum(const QString &localFilePath, const QString
     }
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"activetyno\""), activetyno.toUtf8());
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"name\""), titleName.toUtf8());
-    auto *manager = new QNetworkAccessManager(this);
-    connect(manager, &QNetworkAccessManager::finished, this, &CHttpApi::onEndReportUpLocalPicture);
-    QNetworkReply *reply = send(manager, multipartRecord(url, "uplocalPictureToAlbum"), multipart);
+    QNetworkReply *reply = send(networkManager(), multipartRecord(url, "uplocalPictureToAlbum"), multipart);
     connect(reply, &QNetworkReply::finished, reply, [reply] {
         if (reply->error() != QNetworkReply::NoError)
             writeLog(QStringLiteral("Upload failed. Error: ") + reply->errorString());
@@ -115,6 +111,8 @@ void CHttpApi::uplocalPictureToAlbum(const QString &localFilePath, const QString
             writeLog(QStringLiteral("Upload successful. Response: ")
                      + QString::fromUtf8(reply->peek(reply->bytesAvailable())));
     });
+    // After the line above, which only peeks at the body.
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onEndReportUpLocalPicture(reply); });
     writeLog(QStringLiteral("----upLocalPictureToAlbum--") + withoutQuery(url) + QLatin1Char(' ') + localFilePath
              + QLatin1Char(' ') + activetyno + QLatin1Char(' ') + titleName);
 }
@@ -143,13 +141,11 @@ void CHttpApi::getQiniuUploadToken(int filetype, const QString &suffix, double s
 }
 
 namespace {
-// The whole body as text; the reply and its request's manager are released.
+// The whole body as text; the reply is released.
 QString takeBody(QNetworkReply *reply)
 {
     const QString text = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
-    if (QNetworkAccessManager *manager = reply->manager())
-        manager->deleteLater();
     return text;
 }
 } // namespace

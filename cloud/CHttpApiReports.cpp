@@ -46,8 +46,8 @@ bool CHttpApi::reportSysInfo()
         {QStringLiteral("terminalCode"), setting->getTerminalCode()},
         {QStringLiteral("localTime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}};
     // Sent without a token, also while a user is logged on.
-    sendToSlot(jsonPost(setting->getBackEndUrl() + QStringLiteral("/api/v1/common/operationInfo/report"), body),
-               SLOT(onEndReportSysInfo(QNetworkReply *)));
+    sendToHandler(jsonPost(setting->getBackEndUrl() + QStringLiteral("/api/v1/common/operationInfo/report"), body),
+                  &CHttpApi::onEndReportSysInfo);
     return true;
 }
 
@@ -63,7 +63,6 @@ bool CHttpApi::onEndReportSysInfo(QNetworkReply *pReply)
         emit notifyEndReportSysInfo();
     }
     pReply->deleteLater();
-    pReply->manager()->deleteLater();
     return true;
 }
 
@@ -72,8 +71,8 @@ bool CHttpApi::reportTerminalCode(const QString &terminalCode, const QString &so
     if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
         return false;
     const QVariantMap body{{QStringLiteral("terminalCode"), terminalCode}, {QStringLiteral("source"), source}};
-    sendToSlot(jsonPost(slotUrl(QStringLiteral("/api/v1/pc/saveloginrecord")), body),
-               SLOT(onEndReportTerminalCode(QNetworkReply *)));
+    sendToHandler(jsonPost(slotUrl(QStringLiteral("/api/v1/pc/saveloginrecord")), body),
+                  &CHttpApi::onEndReportTerminalCode);
     return true;
 }
 
@@ -95,15 +94,14 @@ bool CHttpApi::onEndReportTerminalCode(QNetworkReply *pReply)
 {
     logReportResult("terminal code", pReply);
     pReply->deleteLater();
-    pReply->manager()->deleteLater();
     return true;
 }
 
 bool CHttpApi::reportTencentAds(const QVariantMap &params)
 {
     // Sent also while logged out, then with an empty token.
-    sendToSlot(jsonPost(slotUrl(QStringLiteral("/api/v1/tencent/ads/report")), params),
-               SLOT(onEndReportTencentAds(QNetworkReply *)));
+    sendToHandler(jsonPost(slotUrl(QStringLiteral("/api/v1/tencent/ads/report")), params),
+                  &CHttpApi::onEndReportTencentAds);
     return true;
 }
 
@@ -112,7 +110,6 @@ void CHttpApi::onEndReportTencentAds(QNetworkReply *pReply)
     const QString text = QString::fromUtf8(pReply->readAll());
     qDebug().noquote() << "----onEndReportTencentAds--" << text;
     pReply->deleteLater();
-    pReply->manager()->deleteLater();
     emit notifyHttpPostEnd(QStringLiteral("reportTencentAds"), text);
 }
 
@@ -120,13 +117,11 @@ bool CHttpApi::reportDownload(const QString &materialId)
 {
     if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
         return false;
-    auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply =
-        send(manager, jsonPost(slotUrl(QStringLiteral("/api/v1/materials/download")), {{QStringLiteral("id"), materialId}}));
-    connect(reply, &QNetworkReply::finished, reply, [reply, manager] {
+    QNetworkReply *reply = send(networkManager(),
+                                jsonPost(slotUrl(QStringLiteral("/api/v1/materials/download")), {{QStringLiteral("id"), materialId}}));
+    connect(reply, &QNetworkReply::finished, reply, [reply] {
         logReportResult("download", reply);
         reply->deleteLater();
-        manager->deleteLater();
     });
     return true;
 }
@@ -137,7 +132,7 @@ bool CHttpApi::getLikeList()
         return false;
     HttpRequestRecord record = jsonPost(slotUrl(QStringLiteral("/api/v1/materials/loveStatus")), {});
     record.body.clear();
-    sendToSlot(record, SLOT(onEndGetLikeList(QNetworkReply *)));
+    sendToHandler(record, &CHttpApi::onEndGetLikeList);
     return true;
 }
 
@@ -157,7 +152,6 @@ bool CHttpApi::onEndGetLikeList(QNetworkReply *pReply)
         }
     }
     pReply->deleteLater();
-    pReply->manager()->deleteLater();
     emit notifyGetLikeList();
     return false;
 }
@@ -222,8 +216,8 @@ bool CHttpApi::userFeedback(const QString &feedbackJsonStr)
     record.url = CVDAppSetting::GetInstance()->getBackEndUrl() + QStringLiteral("/api/v1/pc/feedback");
     record.bodyForm = HttpRequestRecord::BodyForm::Multipart; // no raw header
     record.multipartForm = QStringLiteral("userFeedback");
-    QNetworkReply *reply = send(ownManager(), record, multipart);
     // Bound to this reply, so that two posts in a row each get their one answer.
+    QNetworkReply *reply = sendOwned(record, multipart);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onEndUserFeedback(reply); });
     return false;
 }

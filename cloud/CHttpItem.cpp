@@ -204,7 +204,10 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
-    m_manager = new QNetworkAccessManager(this);
+    // An item keeps a manager of its own: a reply cut short by the server must not take
+    // the other items' requests queued on a shared connection with it.
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
     if (multipart) {
         m_reply = m_manager->post(request, multipart);
         multipart->setParent(m_reply);

@@ -2,6 +2,7 @@
 
 #include "FileUtil.h"
 #include "MultipartForm.h"
+#include "NetworkAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,6 @@ void CObjectStorageUpload::setInactivityTimeoutForTesting(int ms)
 
 CObjectStorageUpload::CObjectStorageUpload(QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
 {
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, [this] {
@@ -56,7 +56,9 @@ void CObjectStorageUpload::put(const QString &uploadUrl, const QString &token, c
 
     QNetworkRequest request{QUrl(uploadUrl)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = m_manager->post(request, multipart);
+    m_reply = NetworkAccess::manager()->post(request, multipart);
+    // The upload ends with this object.
+    m_reply->setParent(this);
     multipart->setParent(m_reply);
     auto restart = [this] { m_idle.start(storageTimeoutMs); };
     connect(m_reply, &QNetworkReply::uploadProgress, this, restart);

@@ -30,7 +30,6 @@ signals:
 private:
     void finish(bool success);
 
-    QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTimer m_idle;
     bool m_done = false;

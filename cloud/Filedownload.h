@@ -61,7 +61,6 @@ private:
     QString m_temporary = m_target + QStringLiteral(".tmp");
     QNetworkReply *m_reply = nullptr;
     int m_received = 0;
-    QNetworkAccessManager m_manager;
     QUrl m_url;
     std::map<QString, QString> m_headers;
     DownloadTask *m_task = nullptr;

@@ -1,6 +1,7 @@
 #include "BridgeJS.h"
 
 #include "IBridgeHost.h"
+#include "NetworkAccess.h"
 #include "WebOrigins.h"
 
 #include "CPadController.h"
@@ -472,11 +473,11 @@ void BridgeJS::getOrrerySystemDataJson(const QString &jsonData)
     if (m_host)
         m_host->setDownloadPrompt(true, input);
     m_failed = false;
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = m_network->get(request);
+    m_reply = NetworkAccess::manager()->get(request);
+    // The download ends with the bridge.
+    m_reply->setParent(this);
     connect(m_reply, &QNetworkReply::finished, this, &BridgeJS::onFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &BridgeJS::onError);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &BridgeJS::onDownloadProgress);

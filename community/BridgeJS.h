@@ -97,7 +97,6 @@ private:
     QString m_downloadPath;
     QString m_classType;
     QString m_displayName;
-    QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_downloadFile;
     QTimer m_watchdog;

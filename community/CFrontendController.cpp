@@ -1,6 +1,7 @@
 #include "CFrontendController.h"
 
 #include "CVDWebOrrerySystemDlg.h"
+#include "NetworkAccess.h"
 #include "PartnerWebPages.h"
 
 #include "CVDAppInstance.h"
@@ -204,14 +205,12 @@ bool CFrontendController::connectToHostOmbraWebUrl()
 
 bool CFrontendController::checkReachable(const QUrl &url)
 {
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        connect(m_network, &QNetworkAccessManager::finished, this, &CFrontendController::onCheckHttpStatusReply);
-    }
     m_timer.setInterval(m_checkTimeoutMs);
     m_timer.start();
     m_answered = false;
-    m_network->get(QNetworkRequest(url));
+    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(url));
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onCheckHttpStatusReply(reply); });
     return true;
 }
 

@@ -66,7 +66,6 @@ private:
     QPointer<CVDWebOrrerySystemDlg> m_cloudSpaceDialog;
     QPointer<CVDWebOrrerySystemDlg> m_popWindow;
     QPointer<QWidget> m_overlay;
-    QNetworkAccessManager *m_network = nullptr;
     QTimer m_timer;
     int m_checkTimeoutMs = CheckTimeoutMs;
     int m_openLabel = 0;

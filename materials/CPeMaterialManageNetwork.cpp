@@ -8,8 +8,10 @@
 #include "CloudQuery.h"
 #include "FileDownloadControllerInterface.h"
 #include "Log.h"
+#include "NetworkAccess.h"
 #include "NetworkUrlConfig.h"
 
+#include <memory>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -247,21 +249,21 @@ void CPeMaterialManage::sendMessage(const MaterialReportMessage &message)
     // Only the path goes to the log: the query holds the token.
     const QString logged = QUrl(address).path();
 
-    QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    // Released here: this thread's loop may not turn again to delete it later.
+    const std::unique_ptr<QNetworkReply> reply(
+        NetworkAccess::manager()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&timeout, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     timeout.start(reportTimeoutMs);
     if (!reply->isFinished())
         loop.exec();
     // A report cut off by the time-out has no body left to read.
     const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
-    reply->deleteLater();
 
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(answer, &error);

@@ -1,12 +1,12 @@
 // The stack of evaluation records the pages walk back through, and the signed-in user's
 // evaluation history: "history.json" beside the evaluated pictures, and its list model.
 #include "CEvaluateController.h"
-#include "JsonFile.h"
 
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "FileUtil.h"
+#include "JsonFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,6 +10,7 @@
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "ConfigingThread.h"
+#include "NetworkAccess.h"
 #include "NetworkUrlConfig.h"
 #include "ZipUtil.h"
 
@@ -345,7 +346,8 @@ void CLocalModelController::onPerformCheck()
 {
     QNetworkRequest request{QUrl(options.websiteUrl)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = checkManager.get(request);
+    QNetworkReply *reply = NetworkAccess::manager()->get(request);
+    reply->setParent(this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         const bool available = reply->error() == QNetworkReply::NoError;
         reply->deleteLater();

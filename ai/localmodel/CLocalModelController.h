@@ -210,7 +210,6 @@ private:
     bool downloadActive = false; // a transfer runs, reported or not
     bool resumePending = false;
     bool resumeAfterNetwork = false;
-    QNetworkAccessManager checkManager;
     QTimer networkCheckTimer;
     QTimer initTimer;
     std::unique_ptr<QThread> unzipThread;

@@ -1,6 +1,5 @@
 // Results of the requests: the picture files and the history of each page's task folder.
 #include "CAITaskScheduler.h"
-#include "JsonFile.h"
 
 #include "CJsonUtil.h"
 #include "CObjectListModel.h"
@@ -12,6 +11,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "JsonFile.h"
 #include "Log.h"
 
 #include <QDateTime>

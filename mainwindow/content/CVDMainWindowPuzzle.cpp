@@ -1,7 +1,6 @@
 // Content family: the puzzle page's native services (opening it, scaling large pictures,
 // the save canvas, printing the saved collage and two folder pickers).
 #include "CVDMainWindow.h"
-#include "JsonFile.h"
 
 #include "CObjectListModel.h"
 #include "CSimpleImageProcessThread.h"
@@ -11,6 +10,7 @@
 #include "FileDialogs.h"
 #include "FileDownloadController.h"
 #include "FileUtil.h"
+#include "JsonFile.h"
 #include "PlatformPaths.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "ShortcutKeyTable.h"
-#include "JsonFile.h"
 
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
+#include "JsonFile.h"
 
 #include <QGuiApplication>
 #include <QHash>

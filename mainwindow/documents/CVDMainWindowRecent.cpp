@@ -2,7 +2,6 @@
 // migration from the shared layout, sample templates), the local JSON stores of QML and
 // the clean-up of temporary files.
 #include "CVDMainWindow.h"
-#include "JsonFile.h"
 
 #include "CJsonUtil.h"
 #include "CObjectListModel.h"
@@ -16,6 +15,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "JsonFile.h"
 #include "PlatformPaths.h"
 #include "RecentRecords.h"
 

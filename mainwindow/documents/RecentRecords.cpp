@@ -1,4 +1,5 @@
 #include "RecentRecords.h"
+
 #include "JsonFile.h"
 
 #include <QDebug>
