@@ -383,6 +383,7 @@ void CMainController::onServerReadyRead()
     emit updateSendFile(item);
     if (outcome == CSendFileTask::Failed) {
         receiveFailed(guid, path);
+        linkGone(socket);
         socket->abort();
         return;
     }

@@ -26,5 +26,7 @@ void CTaskItem::discardFile()
     if (file) {
         file->remove();
         file.reset();
+    } else if (!filePath.isEmpty()) {
+        QFile::remove(filePath); // the name a download in flight took
     }
 }

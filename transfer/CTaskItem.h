@@ -67,6 +67,7 @@ public:
     QString expectedPeer;
 
     void closeFile();
-    // Closes and deletes the file of a receive that did not complete.
+    // Closes and deletes the file of a receive that did not complete (for a download, the
+    // empty file that holds its name).
     void discardFile();
 };

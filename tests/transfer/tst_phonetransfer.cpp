@@ -442,6 +442,9 @@ void TestPhoneTransfer::downloadRetriesThenFails()
     QCOMPARE(m_fx->fake.requestsTo("/files/gone.jpg").size(), 1 + 5);
     QCOMPARE(b->task(seqid)->result, 502);
     QVERIFY(!b->task(seqid)->transferring);
+    // The name the download held is free again.
+    QVERIFY(!QFile::exists(finished.first().at(2).toString()));
+    QVERIFY(finished.first().at(2).toString().endsWith(QStringLiteral("/phone/gone.jpg")));
 }
 
 void TestPhoneTransfer::uploadWaitsForRegistration()
@@ -576,23 +579,30 @@ void TestPhoneTransfer::relayOfferFetchesOnlyStorage_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("announced"); // the offer's size; -1 the file's own
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("fetched");
+    QTest::addColumn<bool>("requested");
+    QTest::addColumn<bool>("received");
     // The bidirectional override would show the name as "exe.png".
-    QTest::newRow("storage; format characters in the name") << QString::fromUtf8("\u202Egnp.exe")
-                                                           << "storage" << "gnp.exe" << true;
-    QTest::newRow("file address") << "x.jpg" << "file:///etc/passwd" << "x.jpg" << false;
-    QTest::newRow("another service on this machine") << "x.jpg" << "other" << "x.jpg" << false;
-    QTest::newRow("plain http elsewhere") << "x.jpg" << "http://192.0.2.7/files/x.jpg" << "x.jpg" << false;
-    QTest::newRow("another host") << "x.jpg" << "https://files.example.net/files/x.jpg" << "x.jpg" << false;
+    QTest::newRow("storage; format characters in the name") << QString::fromUtf8("\u202Egnp.exe") << "storage"
+                                                           << -1 << "gnp.exe" << true << true;
+    QTest::newRow("storage; not the size offered") << "x.jpg" << "storage" << 999 << "x.jpg" << true << false;
+    QTest::newRow("file address") << "x.jpg" << "file:///etc/passwd" << -1 << "x.jpg" << false << false;
+    QTest::newRow("another service on this machine") << "x.jpg" << "other" << -1 << "x.jpg" << false << false;
+    QTest::newRow("plain http elsewhere") << "x.jpg" << "http://192.0.2.7/files/x.jpg" << -1 << "x.jpg" << false
+                                          << false;
+    QTest::newRow("another host") << "x.jpg" << "https://files.example.net/files/x.jpg" << -1 << "x.jpg" << false
+                                  << false;
 }
 
 void TestPhoneTransfer::relayOfferFetchesOnlyStorage()
 {
     QFETCH(QString, file);
     QFETCH(QString, url);
+    QFETCH(int, announced);
     QFETCH(QString, shown);
-    QFETCH(bool, fetched);
+    QFETCH(bool, requested);
+    QFETCH(bool, received);
     FakeCloudService other;
     QVERIFY(other.start());
     const QByteArray content = "picture";
@@ -608,26 +618,27 @@ void TestPhoneTransfer::relayOfferFetchesOnlyStorage()
     QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
     CIMClient book;
     QString seqid;
-    phone->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), file, content.size(), "Image file",
-                                address, false, seqid)
+    phone->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), file,
+                                announced < 0 ? content.size() : announced, "Image file", address, false, seqid)
                      .toUtf8());
     QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, Wait);
     QCOMPARE(offered.first().at(2).toString(), shown);
     QCOMPARE(b->model.itemAt(0)->filename, shown);
     QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
     QVERIFY(b->controller->acceptFile(seqid, QStringLiteral("phone"), true, false, shown));
-    QCOMPARE(b->controller->downloadFile(seqid, QStringLiteral("phone"), address, shown), fetched);
+    QCOMPARE(b->controller->downloadFile(seqid, QStringLiteral("phone"), address, shown), requested);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
     const QString path = b->controller->getDownloadPath() + QStringLiteral("phone/") + shown;
-    QCOMPARE(finished.first(), (QVariantList{seqid, fetched, path}));
-    if (fetched) {
+    QCOMPARE(finished.first(), (QVariantList{seqid, received, path}));
+    if (received) {
         QCOMPARE(fileBytes(path), content);
         return;
     }
     QCOMPARE(b->task(seqid)->result, 502);
-    QVERIFY(m_fx->fake.requestsTo("/files/x.jpg").isEmpty());
-    QVERIFY(other.requests().isEmpty());
     QVERIFY(!QFile::exists(path));
+    QVERIFY(other.requests().isEmpty());
+    if (!requested)
+        QVERIFY(m_fx->fake.requestsTo("/files/x.jpg").isEmpty());
 }
 
 void TestPhoneTransfer::hostileLinkPeer_data()
