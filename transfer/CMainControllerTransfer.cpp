@@ -466,7 +466,9 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
     }
     CTaskItem *task = m_taskList->findTask(guid);
     if (accepted && task && !hasRoomFor(task->fileSize)) {
-        writeLog(QStringLiteral("transfer: refused offer %1, %2 bytes do not fit on the disk").arg(guid).arg(task->fileSize));
+        writeLog(QStringLiteral("transfer: refused offer %1, %2 bytes do not fit on the disk")
+                     .arg(guid)
+                     .arg(task->fileSize));
         accepted = false;
     }
     CSendFileItem item;
@@ -503,7 +505,7 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
 
 bool CMainController::isStorageUrl(const QString &url) const
 {
-    const QUrl address(url, QUrl::StrictMode);
+    const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid() || address.host().isEmpty() || !address.userInfo().isEmpty())
         return false;
     const QString scheme = address.scheme().toLower();
