@@ -138,6 +138,8 @@ public:
     void updateQrcodeString(const QString &account);
     void addRecentTarget(const QString &target);
     QString getDownloadPath() const;
+    // The phone dialog's window opened or closed: direct links are taken only while it is open.
+    void setPhoneDialogOpen(bool open);
     CSendFileModel *transferListModel() const { return m_transferListModel; }
 
     // ---- Self-update (CVDAppInstanceStartup.cpp): installers are never run here; the

@@ -55,6 +55,8 @@ void CVDAppInstance::createMainController()
     config->checkFileUrl = endpoint("/api/v4/album/photo/checkfile");
 
     config->uploadUrl = m_setting->getUploadUrl();
+    config->storageUrls =
+        QStringList{m_setting->getUploadUrl(), m_setting->getStorageUploadUrl(), m_setting->getCdnUrl()};
     config->relayHost = m_setting->getServerIp();
     config->relayPort = m_setting->getServerPort();
     config->appDownloadUrl = m_setting->getDownloadAppUrl();

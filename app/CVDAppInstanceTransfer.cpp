@@ -96,6 +96,12 @@ QString CVDAppInstance::getDownloadPath() const
     return m_mainController ? m_mainController->getDownloadPath() : QString();
 }
 
+void CVDAppInstance::setPhoneDialogOpen(bool open)
+{
+    if (m_mainController)
+        m_mainController->setDirectLinkEnabled(open);
+}
+
 void CVDAppInstance::sendSelectedFile()
 {
     if (!m_mainController)
@@ -108,7 +114,7 @@ void CVDAppInstance::sendSelectedFile()
     } else if (m_currentSendType == SendThroughRelay) {
         if (!m_userIMLogined) {
             CVDTranslator *translator = CVDTranslator::GetInstance();
-            emit showMessageDialog(
+            queueMessageDialog(
                 translator->getString(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Information")),
                 translator->getString(QStringLiteral("LANG_LOGINIMSERVERFAILED"),
                                       QStringLiteral("Not connected to the transfer server: log in and try again.")));

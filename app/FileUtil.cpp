@@ -6,10 +6,24 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVector>
 
 namespace {
 constexpr QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+constexpr int MaxFreeNameTries = 1000;
+
+QString withoutFormatCharacters(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    const QVector<uint> codePoints = text.toUcs4();
+    for (const uint codePoint : codePoints) {
+        if (QChar::category(codePoint) != QChar::Other_Format)
+            kept += QString::fromUcs4(&codePoint, 1);
+    }
+    return kept;
 }
+} // namespace
 
 QStringList filterFiles(const QStringList &paths)
 {
@@ -94,7 +108,7 @@ constexpr int MaxFileNameBytes = 255;
 QString safeFileName(const QString &name)
 {
     const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
-    const QString last = QFileInfo(decoded).fileName();
+    const QString last = withoutFormatCharacters(QFileInfo(decoded).fileName());
     if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")
         || last.toUtf8().size() > MaxFileNameBytes)
         return QString();
@@ -126,4 +140,25 @@ QString pathInside(const QString &folder, const QString &name)
     const QString root = QDir::cleanPath(folder);
     const QString joined = QDir::cleanPath(root + QLatin1Char('/') + name);
     return joined.startsWith(root + QLatin1Char('/')) ? joined : QString();
+}
+
+std::unique_ptr<QFile> createFreeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.path() + QLatin1Char('/');
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    for (int number = 1; number <= MaxFreeNameTries; ++number) {
+        const QString candidate =
+            number == 1 ? path : folder + stem + QStringLiteral(" (%1)").arg(number) + suffix;
+        auto file = std::make_unique<QFile>(candidate);
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file;
+        const QFileInfo taken(candidate);
+        if (!taken.exists() && !taken.isSymLink())
+            return nullptr; // free, yet it cannot be made
+    }
+    return nullptr;
 }

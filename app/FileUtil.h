@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // File-system helpers shared by the shell, the canvas and the main window.
 
@@ -24,7 +27,8 @@ bool isSafeToRemove(const QString &path);
 QString safeIdName(const QString &id);
 
 // A file name from outside input (replies, pages, peers, archives, URLs), percent-decoded
-// and reduced to its last component; "" when nothing safe remains (empty, ".", "..",
+// and reduced to its last component, without format characters (bidirectional controls
+// would show it as another name); "" when nothing safe remains (empty, ".", "..",
 // separators or control characters, longer than 255 bytes).
 QString safeFileName(const QString &name);
 
@@ -36,3 +40,8 @@ bool isWebUrl(const QString &url);
 
 // path joined to folder, when the cleaned result stays strictly inside folder; else "".
 QString pathInside(const QString &folder, const QString &name);
+
+// A new file opened for writing at path or, when that name is taken, at "name (2).ext",
+// "name (3).ext" … beside it: an existing file is never opened. Null when the file
+// cannot be made.
+std::unique_ptr<QFile> createFreeFile(const QString &path);

@@ -4,6 +4,8 @@
 #include "P2pFrameReader.h"
 
 #include <QAbstractSocket>
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -110,6 +112,11 @@ public:
     static QString createGuid();
     // Where this side takes direct links: the announced address and port, or 0 when closed.
     quint16 directLinkPort() const;
+    // Direct links are taken only while enabled (the phone dialog is open) and registered
+    // with the relay, on the chosen local address, and only from a peer whose exchange
+    // came through the relay.
+    void setDirectLinkEnabled(bool enabled);
+    bool isDirectLinkEnabled() const { return m_directLinkEnabled; }
     bool isRelayConnected() const { return m_relayConnected; }
     const QTimer &registerTimer() const { return m_registerTimer; }
     CSendFileTask *taskList() const { return m_taskList; }
@@ -227,8 +234,23 @@ private:
     QString remoteNameOf(const QString &filePath, QString &md5) const;
     // The folder and file an offer of sender may be written to; "" when either name is unsafe.
     QString receivePathOf(const QString &sender, const QString &fileName) const;
+    // The name an offered file is shown and kept under (format characters dropped); "" when
+    // the sender or the name is not safe.
+    static QString offeredFileName(const QString &sender, const QString &fileName);
+    // Answers an offer nobody is asked about with a refusal; a link it came on is closed.
+    void refuseAtOnce(QTcpSocket *socket, P2pMessage &offer, bool fromLink);
+    bool hasRoomFor(qint64 bytes) const;
+    bool isStorageUrl(const QString &url) const;
+    void downloadRefused(const QString &guid, const QString &path);
     void openDirectLinkServer();
     void closeDirectLinkServer();
+    void updateDirectLinkServer();
+    // The peer of an exchange answered with this side's link: its address admits one link.
+    void announcePeer(const QString &peer, const QHostAddress &address);
+    // The sender whose announced address this is, taken (one link each); "" for none.
+    QString takeAnnouncedPeer(const QHostAddress &address);
+    // A direct receive ended without the whole file: the listeners hear of the failure.
+    void receiveFailed(const QString &guid, const QString &path);
     void watchLink(QTcpSocket *socket);
     void readLinkFrames(QTcpSocket *socket);
     void linkGone(QTcpSocket *socket);
@@ -245,6 +267,14 @@ private:
     QTcpSocket *m_relaySocket = nullptr;
     CIMClient *m_messageBook = nullptr;
     QTcpServer *m_directLinkServer = nullptr;
+    bool m_directLinkEnabled = false;
+    bool m_relayRegistered = false;
+    struct AnnouncedPeer {
+        QString peer;
+        QHostAddress address;
+        QDeadlineTimer deadline;
+    };
+    QList<AnnouncedPeer> m_announcedPeers;
     bool m_lastRegistered = false;
     CSendFileTask *m_taskList = nullptr;
     QString m_userFolder;

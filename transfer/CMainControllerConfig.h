@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // What the main controller is built from: the addresses of its cloud requests, the
 // relay and direct-link endpoints of the phone transfer and the root of the per-user
@@ -11,6 +14,7 @@ struct CMainControllerConfig {
     static constexpr int DefaultLinkIdleMs = 60000;
     static constexpr int DefaultRelayRetryMs = 10000;
     static constexpr int DefaultReregisterMs = 60000;
+    static constexpr int DefaultExchangeWindowMs = 30000;
 
     QString loginUrl;
     QString userInfoUrl;
@@ -48,9 +52,15 @@ struct CMainControllerConfig {
     QString magicPenUrl;
     QString promptTranslationUrl;
     QString checkFileUrl;
+    // The service's own storage (its addresses from the installation settings): files
+    // offered through the relay are fetched only from these hosts.
+    QStringList storageUrls;
+    // Free bytes where received files go; empty: the file system's own figure.
+    std::function<qint64(const QString &folder)> freeSpace;
     // Time-outs of the phone transfer; tests shorten them.
     int connectTimeoutMs = DefaultConnectTimeoutMs; // an outgoing direct link gives up
     int linkIdleMs = DefaultLinkIdleMs;             // a silent direct link is closed
     int relayRetryMs = DefaultRelayRetryMs;         // reconnecting after a relay drop
     int reregisterMs = DefaultReregisterMs;         // registering again while connected
+    int exchangeWindowMs = DefaultExchangeWindowMs; // a peer's exchange admits its link
 };

@@ -18,6 +18,8 @@
 
 namespace {
 const char IdleTimerName[] = "linkIdleTimer";
+// Exchanges answered and not yet followed by their link; older ones give way.
+constexpr int MaxAnnouncedPeers = 16;
 } // namespace
 
 void CMainController::setLocalAddress(const QString &address, int port)
@@ -35,6 +37,22 @@ void CMainController::setLocalAddress(const QString &address, int port)
 quint16 CMainController::directLinkPort() const
 {
     return m_directLinkServer && m_directLinkServer->isListening() ? m_directLinkServer->serverPort() : 0;
+}
+
+void CMainController::setDirectLinkEnabled(bool enabled)
+{
+    if (enabled == m_directLinkEnabled)
+        return;
+    m_directLinkEnabled = enabled;
+    updateDirectLinkServer();
+}
+
+void CMainController::updateDirectLinkServer()
+{
+    if (m_directLinkEnabled && m_relayRegistered)
+        openDirectLinkServer();
+    else
+        closeDirectLinkServer();
 }
 
 void CMainController::openDirectLinkServer()
@@ -56,6 +74,31 @@ void CMainController::closeDirectLinkServer()
 {
     if (m_directLinkServer)
         m_directLinkServer->close();
+    m_announcedPeers.clear();
+}
+
+void CMainController::announcePeer(const QString &peer, const QHostAddress &address)
+{
+    if (m_announcedPeers.size() >= MaxAnnouncedPeers)
+        m_announcedPeers.removeFirst();
+    m_announcedPeers.append({peer, address, QDeadlineTimer(m_config.exchangeWindowMs)});
+}
+
+QString CMainController::takeAnnouncedPeer(const QHostAddress &address)
+{
+    for (int i = 0; i < m_announcedPeers.size();) {
+        const AnnouncedPeer &entry = m_announcedPeers.at(i);
+        if (entry.deadline.hasExpired()) {
+            m_announcedPeers.removeAt(i);
+        } else if (entry.address.isEqual(address)) {
+            const QString peer = entry.peer;
+            m_announcedPeers.removeAt(i);
+            return peer;
+        } else {
+            ++i;
+        }
+    }
+    return QString();
 }
 
 void CMainController::watchLink(QTcpSocket *socket)
@@ -139,14 +182,25 @@ void CMainController::linkGone(QTcpSocket *socket)
     CSendFileItem item;
     QString guid;
     bool dropped = false;
+    const CTaskItem *task = m_taskList->findTaskBySocket(socket);
+    const bool receiving = task && task->asReceiver && task->transferring;
+    const QString path = task ? task->filePath : QString();
     const bool found = m_taskList->releaseSocket(socket, m_messageBook, guid, dropped, item);
     if (found) {
         if (dropped)
             emit removeSendFile(guid);
         else
             emit updateSendFile(item);
+        if (receiving)
+            emit downloadFinish(guid, false, path);
     }
     socket->deleteLater();
+}
+
+void CMainController::receiveFailed(const QString &guid, const QString &path)
+{
+    m_messageBook->updateResult(guid, CTaskItem::ResultShortReceive);
+    emit downloadFinish(guid, false, path);
 }
 
 void CMainController::pumpLink(QTcpSocket *socket)
@@ -253,6 +307,13 @@ void CMainController::onAcceptError(QAbstractSocket::SocketError)
 void CMainController::onNewConnection()
 {
     while (QTcpSocket *socket = m_directLinkServer->nextPendingConnection()) {
+        const QString peer = takeAnnouncedPeer(socket->peerAddress());
+        if (peer.isEmpty()) {
+            qDebug() << "direct link from an address no exchange announced, closed";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         using S = QTcpSocket;
         connect(socket, &S::connected, this, &CMainController::onServerConnected);
         connect(socket, &S::disconnected, this, &CMainController::onServerDisconnected);
@@ -268,6 +329,7 @@ void CMainController::onNewConnection()
         task->socket = socket;
         task->sendType = SendOverLink;
         task->connected = true;
+        task->expectedPeer = peer;
         CSendFileItem item;
         m_taskList->addTask(task, false, item);
     }
@@ -319,6 +381,12 @@ void CMainController::onServerReadyRead()
         return;
     }
     emit updateSendFile(item);
+    if (outcome == CSendFileTask::Failed) {
+        receiveFailed(guid, path);
+        linkGone(socket);
+        socket->abort();
+        return;
+    }
     if (outcome != CSendFileTask::Completed)
         return;
     emit downloadFinish(guid, true, path);

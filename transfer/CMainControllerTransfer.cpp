@@ -16,7 +16,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkProxy>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -24,6 +27,8 @@
 namespace {
 const QString AnonymousUser = QStringLiteral("anonymous");
 const QString ReceiveSubfolder = QStringLiteral("file/");
+constexpr int HttpPort = 80;
+constexpr int HttpsPort = 443;
 } // namespace
 
 void CMainController::setUpTransfer()
@@ -100,6 +105,7 @@ void CMainController::onIMError(QAbstractSocket::SocketError socketError)
 void CMainController::relayDown()
 {
     m_relayConnected = false;
+    m_relayRegistered = false;
     m_registerAnswersDue = 0;
     m_relayTail.clear();
     closeDirectLinkServer();
@@ -153,6 +159,7 @@ bool CMainController::registerUser(bool bRegister)
         m_taskList->clear();
         emit clearSendFiles();
         m_relayTail.clear();
+        m_relayRegistered = false;
         closeDirectLinkServer();
         if (m_lastRegistered) {
             m_messageBook->reset();
@@ -228,8 +235,8 @@ void CMainController::handleAnswer(QTcpSocket *socket, P2pMessage &message, bool
             if (history && history->open(m_userFolder))
                 m_messageBook->setHistoryEnabled(true);
         }
-        if (ok)
-            openDirectLinkServer();
+        m_relayRegistered = ok;
+        updateDirectLinkServer();
         emit userRegister(ok, message.status);
         if (ok)
             sendPendingUploads();
@@ -290,8 +297,17 @@ void CMainController::handleRequest(QTcpSocket *socket, P2pMessage &message, boo
 {
     CSendFileItem item;
     if (message.method == P2pMessage::MethodSend) {
-        if (fromLink && !m_taskList->findTaskBySocket(socket))
+        // Over a link, offers come only on one this side took for the sender its exchange named.
+        const CTaskItem *link = fromLink ? m_taskList->findTaskBySocket(socket) : nullptr;
+        if (fromLink && (!link || link->expectedPeer.isEmpty()))
             return;
+        const QString name = offeredFileName(message.userfrom, message.file);
+        const bool otherSender = fromLink && message.userfrom != link->expectedPeer;
+        if (name.isEmpty() || otherSender || (fromLink && message.filesize <= 0)) {
+            refuseAtOnce(socket, message, fromLink);
+            return;
+        }
+        message.file = name;
         if (!m_messageBook->recordIncomingSend(message, fromLink))
             return;
         if (fromLink) {
@@ -319,10 +335,13 @@ void CMainController::handleRequest(QTcpSocket *socket, P2pMessage &message, boo
     }
     if (message.method == P2pMessage::MethodExchange && !fromLink && socket) {
         // Without a direct-link server the peer is told to take the cloud road at once.
-        if (directLinkPort() == 0)
+        const QHostAddress peerAddress(message.ipaddr);
+        if (directLinkPort() == 0 || peerAddress.isNull()) {
             socket->write(message.makeAnswer(P2pMessage::StatusNoDirectLink, true).toFrame().toUtf8());
-        else
-            socket->write(m_messageBook->buildExchangeAnswer(message, m_localAddress, directLinkPort()).toUtf8());
+            return;
+        }
+        announcePeer(message.userfrom, peerAddress);
+        socket->write(m_messageBook->buildExchangeAnswer(message, m_localAddress, directLinkPort()).toUtf8());
     }
 }
 
@@ -401,6 +420,40 @@ QString CMainController::receivePathOf(const QString &sender, const QString &fil
     return path;
 }
 
+QString CMainController::offeredFileName(const QString &sender, const QString &fileName)
+{
+    if (sender.isEmpty() || safeIdName(sender) != sender)
+        return QString();
+    // Format characters only change how a name looks: they go. Whatever else the safe form
+    // would change (folders, controls, encoding) makes the offer hostile.
+    static const QRegularExpression formatCharacters(QStringLiteral("\\p{Cf}"));
+    QString shown = fileName;
+    shown.remove(formatCharacters);
+    const QString name = safeFileName(fileName);
+    return name == shown ? name : QString();
+}
+
+void CMainController::refuseAtOnce(QTcpSocket *socket, P2pMessage &offer, bool fromLink)
+{
+    writeLog(QStringLiteral("transfer: refused offer %1 at once, its sender, name or size is not acceptable")
+                 .arg(offer.seqid));
+    if (!socket)
+        return;
+    socket->write(offer.makeAnswer(P2pMessage::StatusRefused, true).toFrame().toUtf8());
+    if (fromLink)
+        socket->disconnectFromHost();
+}
+
+bool CMainController::hasRoomFor(qint64 bytes) const
+{
+    const qint64 free = m_config.freeSpace ? m_config.freeSpace(m_receiveFolder)
+                                           : QStorageInfo(m_receiveFolder).bytesAvailable();
+    if (free < 0)
+        return true; // the file system does not say; a failed write still ends the receive
+    // Receives under way keep the room they still need.
+    return bytes + m_taskList->bytesStillToReceive() <= free;
+}
+
 bool CMainController::acceptFile(const QString &guid, const QString &sender, bool accepted, bool directLink,
                                  const QString &fileName)
 {
@@ -411,11 +464,18 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
     } else {
         QDir().mkpath(QFileInfo(path).absolutePath());
     }
-    const int status = accepted ? P2pMessage::StatusOk : P2pMessage::StatusRefused;
+    CTaskItem *task = m_taskList->findTask(guid);
+    if (accepted && task && !hasRoomFor(task->fileSize)) {
+        writeLog(QStringLiteral("transfer: refused offer %1, %2 bytes do not fit on the disk")
+                     .arg(guid)
+                     .arg(task->fileSize));
+        accepted = false;
+    }
     CSendFileItem item;
     if (!directLink) {
         if (!m_relayConnected || !m_loggedIn)
             return false;
+        const int status = accepted ? P2pMessage::StatusOk : P2pMessage::StatusRefused;
         const QString answer = m_messageBook->buildSendAnswer(guid, status);
         if (m_taskList->setFinished(guid, CTaskItem::StatusReceived, status, item))
             emit updateSendFile(item);
@@ -424,33 +484,80 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
         writeToRelay(answer);
         return true;
     }
+    // An offer is answered once: a second answer would start its file again.
+    if (!task || !task->socket || task->status != CTaskItem::StatusOffered || task->transferring)
+        return false;
+    std::unique_ptr<QFile> file;
+    if (accepted) {
+        file = createFreeFile(path);
+        if (!file) {
+            writeLog(QStringLiteral("transfer: refused offer %1, its file cannot be made").arg(guid));
+            accepted = false;
+        }
+    }
+    const int status = accepted ? P2pMessage::StatusOk : P2pMessage::StatusRefused;
     const QString answer = m_messageBook->buildSendAnswer(guid, status);
-    const bool found = m_taskList->prepareReceive(guid, path, status, answer, item);
+    const bool found = m_taskList->prepareReceive(guid, std::move(file), status, answer, item);
     if (found)
         emit updateSendFile(item);
     return found;
+}
+
+bool CMainController::isStorageUrl(const QString &url) const
+{
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!address.isValid() || address.host().isEmpty() || !address.userInfo().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    const bool https = scheme == QLatin1String("https");
+    // Plain http only to this machine, where the tests' fakes are.
+    if (!https && !(scheme == QLatin1String("http") && QHostAddress(address.host()).isLoopback()))
+        return false;
+    const int defaultPort = https ? HttpsPort : HttpPort;
+    for (const QString &storage : m_config.storageUrls) {
+        const QUrl allowed(storage);
+        if (!allowed.host().isEmpty() && allowed.host().compare(address.host(), Qt::CaseInsensitive) == 0
+            && allowed.port(defaultPort) == address.port(defaultPort))
+            return true;
+    }
+    return false;
+}
+
+void CMainController::downloadRefused(const QString &guid, const QString &path)
+{
+    CSendFileItem item;
+    m_messageBook->updateResult(guid, CTaskItem::ResultDownloadFailed);
+    if (m_taskList->setResult(guid, CTaskItem::ResultDownloadFailed, item))
+        emit updateSendFile(item);
+    emit downloadFinish(guid, false, path);
 }
 
 bool CMainController::downloadFile(const QString &guid, const QString &sender, const QString &url,
                                    const QString &fileName)
 {
     const QString path = receivePathOf(sender, fileName);
-    CSendFileItem item;
-    if (path.isEmpty())
+    CTaskItem *task = m_taskList->findTask(guid);
+    // Only an offer this side accepted is fetched.
+    if (path.isEmpty() || !task || !task->asReceiver || task->result != CTaskItem::ResultAccepted)
         return false;
-    const QUrl address(url);
-    const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        // Only web addresses are fetched; anything else ends here without a request.
-        writeLog(QStringLiteral("transfer: offer %1 names an address that is not http or https").arg(guid));
-        m_messageBook->updateResult(guid, CTaskItem::ResultDownloadFailed);
-        if (m_taskList->setResult(guid, CTaskItem::ResultDownloadFailed, item))
-            emit updateSendFile(item);
-        emit downloadFinish(guid, false, path);
+    if (!isStorageUrl(url)) {
+        // Nothing but the service's own storage is asked: no request goes out.
+        writeLog(QStringLiteral("transfer: offer %1 names an address outside the service's storage").arg(guid));
+        downloadRefused(guid, path);
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    m_client->doDownload(guid, url, path);
+    // The file's name is taken now, so that no other file is replaced; retries reuse it.
+    if (task->filePath.isEmpty() || !QFileInfo::exists(task->filePath)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const std::unique_ptr<QFile> reserved = createFreeFile(path);
+        if (!reserved) {
+            downloadRefused(guid, path);
+            return false;
+        }
+        task->filePath = reserved->fileName();
+    }
+    m_client->doDownload(guid, url, task->filePath);
+    CSendFileItem item;
     if (m_taskList->setTransfering(guid, true, item))
         emit updateSendFile(item);
     return true;
@@ -461,6 +568,11 @@ void CMainController::onDownloadFinish(const QString &strTag, bool bSuccess, con
 {
     qDebug() << "onDownloadFinish strTag=" << strTag << " ,bSuccess=" << bSuccess;
     CTaskItem *task = m_taskList->findTask(strTag);
+    // Verified: the announced size, when there is one, is what arrived.
+    if (bSuccess && task && task->fileSize > 0 && QFileInfo(strDownloadPath).size() != task->fileSize) {
+        qDebug() << "onDownloadFinish size differs from the offer";
+        bSuccess = false;
+    }
     if (!bSuccess && task && task->retries < m_config.retryLimit) {
         qDebug() << "onDownloadFinish retry to downloadFile ";
         m_taskList->incRetry(strTag);
@@ -473,6 +585,9 @@ void CMainController::onDownloadFinish(const QString &strTag, bool bSuccess, con
         if (bSuccess) {
             m_taskList->setTransferred(strTag, qMax<qint64>(task->fileSize, QFileInfo(strDownloadPath).size()), item);
         } else {
+            // The name taken for the file is given back.
+            if (task->asReceiver && !task->filePath.isEmpty())
+                QFile::remove(task->filePath);
             m_messageBook->updateResult(strTag, CTaskItem::ResultDownloadFailed);
             m_taskList->setResult(strTag, CTaskItem::ResultDownloadFailed, item);
         }

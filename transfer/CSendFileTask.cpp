@@ -240,28 +240,28 @@ bool CSendFileTask::setTransferred(const QString &guid, qint64 bytes, CSendFileI
     });
 }
 
-bool CSendFileTask::prepareReceive(const QString &guid, const QString &path, int answerStatus,
+bool CSendFileTask::prepareReceive(const QString &guid, std::unique_ptr<QFile> file, int answerStatus,
                                    const QString &answerFrame, CSendFileItem &item)
 {
     return changeTask(findTask(guid), item, [&](CTaskItem &task) {
-        if (task.socket) {
-            if (answerStatus == CTaskItem::ResultAccepted) {
-                task.filePath = path;
-                task.closeFile();
-                task.file = std::make_unique<QFile>(path);
-                if (task.file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    task.transferring = true;
-                    task.transferred = 0;
-                } else {
-                    qDebug() << "prepareReceive cannot open" << path << task.file->errorString();
-                    task.file.reset();
-                }
-            } else {
-                task.result = answerStatus;
-                task.status = CTaskItem::StatusReceived;
-            }
-            task.socket->write(answerFrame.toUtf8());
+        if (!task.socket) {
+            if (file)
+                file->remove();
+            return;
         }
+        if (answerStatus == CTaskItem::ResultAccepted && file) {
+            task.closeFile();
+            task.filePath = file->fileName();
+            task.file = std::move(file);
+            task.transferring = true;
+            task.transferred = 0;
+        } else {
+            if (file)
+                file->remove();
+            task.result = answerStatus;
+            task.status = CTaskItem::StatusReceived;
+        }
+        task.socket->write(answerFrame.toUtf8());
     });
 }
 
@@ -273,19 +273,29 @@ CSendFileTask::ReceiveOutcome CSendFileTask::receiveFileData(QTcpSocket *socket,
         return NotReceiving;
     const qint64 missing = qint64(task->fileSize) - task->transferred;
     const QByteArray bytes = socket->read(qMax<qint64>(0, qMin(socket->bytesAvailable(), missing)));
-    if (task->file->write(bytes) != bytes.size())
-        qDebug() << "receiveFileData write failed" << task->file->errorString();
-    task->transferred += bytes.size();
     guid = task->guid;
     path = task->filePath;
+    bool failed = task->file->write(bytes) != bytes.size();
+    task->transferred += bytes.size();
     ReceiveOutcome outcome = Receiving;
-    if (task->transferred >= task->fileSize) {
-        const bool flushed = task->file->flush();
-        task->closeFile();
+    if (!failed && task->transferred >= task->fileSize) {
+        // Verified: every announced byte reached the disk.
+        failed = !task->file->flush() || task->file->size() != qint64(task->fileSize);
+        if (!failed) {
+            task->closeFile();
+            task->transferring = false;
+            task->result = CTaskItem::ResultAccepted;
+            task->status = CTaskItem::StatusReceived;
+            outcome = Completed;
+        }
+    }
+    if (failed) {
+        qDebug() << "receiveFileData failed" << task->file->errorString();
+        task->discardFile();
         task->transferring = false;
-        task->result = flushed ? CTaskItem::ResultAccepted : CTaskItem::ResultShortReceive;
+        task->result = CTaskItem::ResultShortReceive;
         task->status = CTaskItem::StatusReceived;
-        outcome = Completed;
+        outcome = Failed;
     }
     touch(task, item);
     return outcome;
@@ -362,7 +372,7 @@ bool CSendFileTask::releaseSocket(const QTcpSocket *socket, CIMClient *messageBo
     const bool shortReceive = task->asReceiver && task->sendType == 1 && task->transferring
                               && task->transferred < task->fileSize;
     if (shortReceive) {
-        task->closeFile();
+        task->discardFile();
         task->transferring = false;
         task->result = CTaskItem::ResultShortReceive;
         task->status = CTaskItem::StatusReceived;
@@ -393,6 +403,15 @@ QStringList CSendFileTask::pendingUploadGuids() const
             && task->sendType == 0)
             guids << task->guid;
     return guids;
+}
+
+qint64 CSendFileTask::bytesStillToReceive() const
+{
+    qint64 bytes = 0;
+    for (const CTaskItem *task : m_tasks)
+        if (task->asReceiver && task->transferring)
+            bytes += qMax<qint64>(0, qint64(task->fileSize) - task->transferred);
+    return bytes;
 }
 
 void CSendFileTask::clear()

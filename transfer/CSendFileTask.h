@@ -9,9 +9,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class CIMClient;
 class CSendFileItem;
+class QFile;
 class QTcpSocket;
 
 // Every phone transfer, newest first, keyed by GUID, by the socket of its link and by the
@@ -53,12 +55,15 @@ public:
     bool setResult(const QString &guid, qint32 result, CSendFileItem &item);
     bool setTransfering(const QString &guid, bool transferring, CSendFileItem &item);
     bool setTransferred(const QString &guid, qint64 bytes, CSendFileItem &item);
-    bool prepareReceive(const QString &guid, const QString &path, int answerStatus, const QString &answerFrame,
-                        CSendFileItem &item);
+    // Answers the offer of guid on its link; with 200 the bytes go to file (made by the
+    // caller, never an existing one), with any other status the offer ends.
+    bool prepareReceive(const QString &guid, std::unique_ptr<QFile> file, int answerStatus,
+                        const QString &answerFrame, CSendFileItem &item);
 
-    enum ReceiveOutcome { NotReceiving, Receiving, Completed };
+    enum ReceiveOutcome { NotReceiving, Receiving, Completed, Failed };
     // Takes file bytes of the link, never more than the announced size still missing:
-    // what follows them stays in the socket to be read as frames.
+    // what follows them stays in the socket to be read as frames. Completed only with
+    // every announced byte on disk; a failed write or check deletes the file (Failed).
     ReceiveOutcome receiveFileData(QTcpSocket *socket, QString &guid, QString &path, CSendFileItem &item);
 
     // Starts writing the file (or payload) of guid to its link; false when there is
@@ -68,11 +73,14 @@ public:
     // true when this call wrote the last one.
     bool pumpFileData(QTcpSocket *socket, CSendFileItem &item);
 
-    // The task's link is gone. A receive that ended short is closed with result 600 first;
-    // a task with a transfer stays, a bare link's task is dropped.
+    // The task's link is gone. A receive that ended short is closed with result 600 and
+    // its partial file deleted first; a task with a transfer stays, a bare link's task is
+    // dropped.
     bool releaseSocket(const QTcpSocket *socket, CIMClient *messageBook, QString &guid, bool &dropped,
                        CSendFileItem &item);
     QStringList pendingUploadGuids() const;
+    // What the receives under way still expect, in bytes.
+    qint64 bytesStillToReceive() const;
     void clear();
 
     static void fill(const CTaskItem &task, CSendFileItem &item);

@@ -7,6 +7,9 @@ CTaskItem::CTaskItem(QObject *parent)
 
 CTaskItem::~CTaskItem()
 {
+    // A receive cut off by the end of the task leaves no partial file behind.
+    if (asReceiver && transferring)
+        discardFile();
     closeFile();
 }
 
@@ -15,5 +18,15 @@ void CTaskItem::closeFile()
     if (file) {
         file->close();
         file.reset();
+    }
+}
+
+void CTaskItem::discardFile()
+{
+    if (file) {
+        file->remove();
+        file.reset();
+    } else if (!filePath.isEmpty()) {
+        QFile::remove(filePath); // the name a download in flight took
     }
 }

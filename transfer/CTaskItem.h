@@ -63,6 +63,11 @@ public:
     qint32 retries = 0;
     // Frames of the task's link; a frame split between reads arrives whole.
     P2pFrameReader frames;
+    // An incoming link: the sender whose exchange admitted it.
+    QString expectedPeer;
 
     void closeFile();
+    // Closes and deletes the file of a receive that did not complete (for a download, the
+    // empty file that holds its name).
+    void discardFile();
 };

@@ -380,6 +380,8 @@ void CVDMainWindow::runDialogShownFollowUps(const QString &qmlName, const QStrin
     } else if (qmlName == ExportVideoPage) {
         m_exportVideoDialogShowing = true;
         emit exportVideoDlgShowingChanged();
+    } else if (qmlName == DialogPages::PhoneTransfer) {
+        CVDAppInstance::GetInstance()->setPhoneDialogOpen(true);
     }
 }
 
@@ -468,6 +470,8 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
         const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
         if (!selected.isEmpty())
             selected.first()->getDataPtr().clear();
+    } else if (qmlName == DialogPages::PhoneTransfer) {
+        CVDAppInstance::GetInstance()->setPhoneDialogOpen(false);
     }
     if (qmlName != DialogPages::ProgressBar)
         m_shortcutEnabled = true;

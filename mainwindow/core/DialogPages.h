@@ -19,5 +19,7 @@ inline const QString ProgressDialog = QStringLiteral("VdProgressDialog.qml");
 constexpr int ProgressKindVideo = 1;
 inline const QString ProgressBar = QStringLiteral("VdProgressBar.qml");
 inline const QString MessageCentre = QStringLiteral("VdMessage.qml");
+// While it is open the phone may open a direct link to this machine.
+inline const QString PhoneTransfer = QStringLiteral("transfer/VdMeQrcodeTransferDialog.qml");
 
 } // namespace DialogPages

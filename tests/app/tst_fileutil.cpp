@@ -16,6 +16,9 @@ private slots:
     void refusesUnsafePaths();
     void safeIdName_data();
     void safeIdName();
+    void safeFileName_data();
+    void safeFileName();
+    void freeFileNeverReplaces();
     void dialogsStartInPicturesThenTheLastFolder();
     void jsonFiles_data();
     void jsonFiles();
@@ -119,6 +122,56 @@ void TestFileUtil::safeIdName()
         QCOMPARE(name.size(), 40);
         QCOMPARE(name, QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex()));
     }
+}
+
+void TestFileUtil::safeFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("plain") << "IMG_0001.jpg" << "IMG_0001.jpg";
+    // Shown right to left, this one reads "exe.png".
+    QTest::newRow("bidirectional override") << QString::fromUtf8("\u202Egnp.exe") << "gnp.exe";
+    QTest::newRow("isolates and marks") << QString::fromUtf8("a\u2066b\u2069\u200F.png") << "ab.png";
+    QTest::newRow("zero width") << QString::fromUtf8("a\u200Bb\uFEFF.jpg") << "ab.jpg";
+    QTest::newRow("beyond the basic plane") << QString::fromUtf8("a\U000E0041.jpg") << "a.jpg";
+    QTest::newRow("nothing but format characters") << QString::fromUtf8("\u202E\u202C") << "";
+    QTest::newRow("dots behind a format character") << QString::fromUtf8("\u200B..") << "";
+    QTest::newRow("control character") << "a\nb.jpg" << "";
+    QTest::newRow("encoded folders") << "..%2F..%2Fx.jpg" << "x.jpg";
+    QTest::newRow("letters of other scripts stay") << QString::fromUtf8("\u05D0\u05D1.jpg")
+                                                   << QString::fromUtf8("\u05D0\u05D1.jpg");
+}
+
+void TestFileUtil::safeFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, safe);
+    QCOMPARE(::safeFileName(name), safe);
+}
+
+void TestFileUtil::freeFileNeverReplaces()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("IMG_0001.jpg");
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    for (const char *expected : {"IMG_0001 (2).jpg", "IMG_0001 (3).jpg"}) {
+        const std::unique_ptr<QFile> file = createFreeFile(path);
+        QVERIFY(file && file->isWritable());
+        QCOMPARE(file->fileName(), dir.filePath(expected));
+    }
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    // No suffix, and a name that is free at once.
+    touch(dir.filePath("README"));
+    QCOMPARE(createFreeFile(dir.filePath("README"))->fileName(), dir.filePath("README (2)"));
+    QCOMPARE(createFreeFile(dir.filePath("new.png"))->fileName(), dir.filePath("new.png"));
+    // A folder that is not there: nothing is made.
+    QVERIFY(!createFreeFile(dir.filePath("missing/a.png")));
 }
 
 // Never the working folder (the program's own, when started from its build): Pictures or

@@ -175,7 +175,10 @@ void TestTransferState::unregisteredSendShowsTheMessage()
     instance->setCurrentTarget(QStringLiteral("phone"));
     instance->setFilePath(QFINDTESTDATA("tst_transferstate.cpp"));
     instance->sendSelectedFile();
-    QCOMPARE(shown.size(), 1);
+    // Through the message-box timer, as every box of the instance.
+    QVERIFY(shown.isEmpty());
+    QVERIFY(instance->messageBoxTimer().isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, Wait);
     QCOMPARE(shown.first().at(1).toString(),
              CVDTranslator::GetInstance()->getString(QStringLiteral("LANG_LOGINIMSERVERFAILED"),
                                                     QStringLiteral("Not connected to the transfer server: log in "

@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QBuffer>
@@ -271,9 +272,9 @@ private slots:
         if (!app->isLoggedIn())
             app->getUserInfo(setting->getUserToken());
         QTRY_VERIFY_WITH_TIMEOUT(instance->userIMLogined(), Wait);
-        // Direct links of this run stay on loopback.
+        // Direct links of this run stay on loopback; none is taken before the phone dialog opens.
         app->setLocalAddress(QStringLiteral("127.0.0.1"), 0);
-        QTRY_VERIFY(app->directLinkPort() != 0);
+        QCOMPARE(app->directLinkPort(), quint16(0));
         const QString account = app->userName();
 
         // The peer: a second account's controller in this process, on the same relay.
@@ -284,10 +285,12 @@ private slots:
         config.relayPort = RelayPort;
         config.localAddress = QStringLiteral("127.0.0.1");
         config.dataFolder = peerFolder.filePath(QStringLiteral("data/"));
+        config.storageUrls = QStringList{theFake->baseUrl()};
         CMainController peer(config);
         QSignalSpy peerRegistered(&peer, &CMainController::userRegister);
         peer.onGetUserInfo(0, QJsonObject{{"account", "phonepeer"}});
         QTRY_VERIFY_WITH_TIMEOUT(!peerRegistered.isEmpty() && peerRegistered.last().at(0).toBool(), Wait);
+        peer.setDirectLinkEnabled(true);
         connect(&peer, &CMainController::fileSendRequest, &peer,
                 [&peer](const QString &guid, const QString &from, const QString &file, int, const QString &,
                         const QString &url, bool p2p) {
@@ -303,6 +306,8 @@ private slots:
         instance->setAutoOpen(false);
         QVERIFY(E2E::real::click(QStringLiteral("headerPhone")));
         QVERIFY(E2E::waitForItem(QStringLiteral("phoneRelayState")));
+        QTRY_VERIFY(app->directLinkPort() != 0);
+        const quint16 linkPort = app->directLinkPort();
         QTRY_VERIFY(E2E::item(QStringLiteral("phoneRelayState"))->property("text").toString().contains("Registered"));
         QVERIFY(!E2E::item(QStringLiteral("qrcodePanel"))->property("codeText").toString().isEmpty());
 
@@ -347,6 +352,11 @@ private slots:
         E2E::shot(QStringLiteral("03-phone-sent"));
         QVERIFY(E2E::real::click(QStringLiteral("phoneTransferClose")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("phoneRelayState")));
+        // Closed, the dialog leaves nothing listening.
+        QTRY_COMPARE(app->directLinkPort(), quint16(0));
+        QTcpSocket asking;
+        asking.connectToHost(QHostAddress::LocalHost, linkPort);
+        QVERIFY(!asking.waitForConnected(Wait));
     }
 
     // ---- Account: login page at start, header, messages, log out -------------------------

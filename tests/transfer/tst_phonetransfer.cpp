@@ -5,11 +5,13 @@
 #include "CIMClient.h"
 #include "CSendFileTask.h"
 #include "FakeRelayServer.h"
+#include "P2pFrameReader.h"
 #include "P2pMessage.h"
 
 #include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -35,6 +37,47 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Whether something takes connections on the port of this machine.
+bool listening(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(Wait);
+}
+
+// A link to port opened from the local address from (loopback has many).
+std::unique_ptr<QTcpSocket> linkFrom(const QString &from, quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    if (!socket->bind(QHostAddress(from)))
+        return nullptr;
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return socket->waitForConnected(Wait) ? std::move(socket) : nullptr;
+}
+
+// The next frame on socket answering the request seqid, within the wait.
+P2pMessage answerTo(QTcpSocket &socket, const QString &seqid)
+{
+    P2pFrameReader reader;
+    P2pMessage found;
+    const bool answered = QTest::qWaitFor([&] {
+        for (const QByteArray &body : reader.feed(socket.readAll())) {
+            P2pMessage message;
+            if (message.parse(body) && message.response && message.seqid == seqid)
+                found = message;
+        }
+        return found.response;
+    }, Wait);
+    return answered ? found : P2pMessage();
 }
 
 // One account's controller with the transfer list the instance would feed from it.
@@ -84,8 +127,11 @@ private slots:
     void downloadRetriesThenFails();
     void uploadWaitsForRegistration();
 
-    void hostileRelayOffer_data();
-    void hostileRelayOffer();
+    void directLinkOnlyWhileOpenAndAnnounced();
+    void hostileOfferAnsweredAtOnce_data();
+    void hostileOfferAnsweredAtOnce();
+    void relayOfferFetchesOnlyStorage_data();
+    void relayOfferFetchesOnlyStorage();
     void hostileLinkPeer_data();
     void hostileLinkPeer();
     void unknownAnswersChangeNothing();
@@ -97,6 +143,8 @@ private:
     QString sourceFile(const QByteArray &bytes, const QString &name = QStringLiteral("photo.jpg"));
     // A raw client on the relay registered as name.
     std::unique_ptr<QTcpSocket> rawPeer(const QString &name);
+    // phone asks user through the relay for a direct link from address; the answer.
+    P2pMessage exchange(QTcpSocket &phone, const QString &user, const QString &address);
 
     PrivateHome m_home;
     std::unique_ptr<CloudFixture> m_fx;
@@ -132,6 +180,7 @@ CMainControllerConfig TestPhoneTransfer::config(const QString &folder, quint16 r
     c.dataFolder = m_tmp->filePath(folder) + QLatin1Char('/');
     c.relayRetryMs = ShortRetryMs;
     c.connectTimeoutMs = 2000;
+    c.storageUrls = QStringList{m_fx->fake.baseUrl()};
     return c;
 }
 
@@ -142,6 +191,7 @@ std::unique_ptr<Side> TestPhoneTransfer::loggedIn(const QString &name, quint16 r
     side->controller->onGetUserInfo(0, QJsonObject{{"account", name}});
     if (!QTest::qWaitFor([&] { return !registered.isEmpty() && registered.last().at(0).toBool(); }, Wait))
         return nullptr;
+    side->controller->setDirectLinkEnabled(true); // the phone dialog is open
     return side;
 }
 
@@ -168,6 +218,14 @@ std::unique_ptr<QTcpSocket> TestPhoneTransfer::rawPeer(const QString &name)
         return nullptr;
     socket->readAll();
     return socket;
+}
+
+P2pMessage TestPhoneTransfer::exchange(QTcpSocket &phone, const QString &user, const QString &address)
+{
+    CIMClient book;
+    QString seqid;
+    phone.write(book.buildExchange(QStringLiteral("phone"), user, address, 1, seqid).toUtf8());
+    return answerTo(phone, seqid);
 }
 
 // ---- Registration ----------------------------------------------------------------------------
@@ -384,6 +442,9 @@ void TestPhoneTransfer::downloadRetriesThenFails()
     QCOMPARE(m_fx->fake.requestsTo("/files/gone.jpg").size(), 1 + 5);
     QCOMPARE(b->task(seqid)->result, 502);
     QVERIFY(!b->task(seqid)->transferring);
+    // The name the download held is free again.
+    QVERIFY(!QFile::exists(finished.first().at(2).toString()));
+    QVERIFY(finished.first().at(2).toString().endsWith(QStringLiteral("/phone/gone.jpg")));
 }
 
 void TestPhoneTransfer::uploadWaitsForRegistration()
@@ -416,110 +477,258 @@ void TestPhoneTransfer::uploadWaitsForRegistration()
 
 // ---- Hostile peers ---------------------------------------------------------------------------
 
-void TestPhoneTransfer::hostileRelayOffer_data()
+void TestPhoneTransfer::directLinkOnlyWhileOpenAndAnnounced()
+{
+    CMainControllerConfig c = config(QStringLiteral("bob"), 0);
+    const quint16 port = freePort();
+    c.directLinkPort = port;
+    Side b(c, QStringLiteral("bob"));
+    QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
+    b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), Wait);
+    auto phone = rawPeer(QStringLiteral("phone"));
+    QVERIFY(phone);
+
+    // Registered, the phone dialog not open: nothing listens, a peer is sent to the cloud.
+    QCOMPARE(b->directLinkPort(), quint16(0));
+    QVERIFY(!listening(port));
+    QCOMPARE(exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.2")).status, 405);
+
+    b->setDirectLinkEnabled(true);
+    QCOMPARE(b->directLinkPort(), port);
+    // A link no exchange announced is closed; so is one from another address than the
+    // exchange's, and a second one from the announced address.
+    auto closedByBob = [&](const QString &from) {
+        auto link = linkFrom(from, port);
+        return link && QTest::qWaitFor([&] { return link->state() == QAbstractSocket::UnconnectedState; }, Wait);
+    };
+    QVERIFY(closedByBob(QStringLiteral("127.0.0.2")));
+    const P2pMessage answer = exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.2"));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.ipport, port);
+    QVERIFY(closedByBob(QStringLiteral("127.0.0.1")));
+    auto admitted = linkFrom(QStringLiteral("127.0.0.2"), port);
+    QVERIFY(admitted);
+    QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, Wait);
+    QVERIFY(closedByBob(QStringLiteral("127.0.0.2")));
+    QCOMPARE(b->taskList()->count(), 1);
+    QCOMPARE(admitted->state(), QAbstractSocket::ConnectedState);
+
+    // The dialog closes: nothing listens any more.
+    b->setDirectLinkEnabled(false);
+    QCOMPARE(b->directLinkPort(), quint16(0));
+    QVERIFY(!listening(port));
+}
+
+void TestPhoneTransfer::hostileOfferAnsweredAtOnce_data()
 {
     QTest::addColumn<QString>("sender");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<int>("result");
-    QTest::newRow("climbing file name") << "phone" << "../../.bashrc" << "/files/x.jpg" << 500;
-    QTest::newRow("climbing sender") << "../x" << "a.jpg" << "/files/x.jpg" << 500;
-    QTest::newRow("file address") << "phone" << "a.jpg" << "file:///etc/passwd" << 502;
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("overLink");
+    QTest::newRow("climbing file name") << "phone" << "../../.bashrc" << 4 << false;
+    QTest::newRow("climbing sender") << "../x" << "a.jpg" << 4 << false;
+    QTest::newRow("control character") << "phone" << "a\nb.jpg" << 4 << false;
+    QTest::newRow("climbing file name on a link") << "phone" << "../a.jpg" << 4 << true;
+    QTest::newRow("another sender than the exchange's") << "mallory" << "a.jpg" << 4 << true;
+    QTest::newRow("nothing to receive on a link") << "phone" << "a.jpg" << 0 << true;
 }
 
-void TestPhoneTransfer::hostileRelayOffer()
+void TestPhoneTransfer::hostileOfferAnsweredAtOnce()
 {
     QFETCH(QString, sender);
     QFETCH(QString, file);
-    QFETCH(QString, url);
-    QFETCH(int, result);
+    QFETCH(int, size);
+    QFETCH(bool, overLink);
     auto b = loggedIn(QStringLiteral("bob"));
     QVERIFY(b);
     auto phone = rawPeer(QStringLiteral("phone"));
     QVERIFY(phone);
-    m_fx->fake.setReply("/files/x.jpg", FakeReply::file("evil"));
-    const QString address = url.startsWith(QLatin1Char('/')) ? m_fx->url(url.toLatin1().constData()) : url;
-    // The relay passes the frame to its userto whatever its userfrom says.
+    QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
     CIMClient book;
     QString seqid;
-    phone->write(book.buildSend(sender, QStringLiteral("bob"), file, 4, "Image file", address, false, seqid)
-                     .toUtf8());
-    QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
-    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, Wait);
-    QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
-    b->controller->acceptFile(seqid, sender, true, false, file);
-    b->controller->downloadFile(seqid, sender, address, file);
-    QTRY_VERIFY_WITH_TIMEOUT(b->task(seqid)->result == result, Wait);
+    const QString offer = book.buildSend(sender, QStringLiteral("bob"), file, size, "Image file",
+                                         m_fx->url("/files/x.jpg"), overLink, seqid);
+    if (overLink) {
+        QCOMPARE(exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.1")).status, 200);
+        auto link = linkFrom(QStringLiteral("127.0.0.1"), b->controller->directLinkPort());
+        QVERIFY(link);
+        link->write(offer.toUtf8());
+        QCOMPARE(answerTo(*link, seqid).status, 500);
+        QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, Wait);
+    } else {
+        // The relay passes the frame to its userto whatever its userfrom says.
+        phone->write(offer.toUtf8());
+        auto refused = [&] {
+            for (const FakeRelayFrame &frame : m_relay->frames())
+                if (frame.method.isEmpty() && frame.seqid == seqid && frame.status == 500)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), Wait);
+    }
+    // The person is never asked and never sees the offer.
     QTest::qWait(100);
+    QVERIFY(offered.isEmpty());
+    QCOMPARE(b->model.rowCount(), 0);
     QVERIFY(m_fx->fake.requestsTo("/files/x.jpg").isEmpty());
     QVERIFY(!QFile::exists(m_tmp->filePath(QStringLiteral(".bashrc"))));
-    QVERIFY(!QFile::exists(m_tmp->filePath(QStringLiteral("bob/x"))));
-    if (result == 502)
-        QCOMPARE(finished.size(), 1);
-    // Bob's answer to the offer says what happened.
-    bool answered = false;
-    for (const FakeRelayFrame &frame : m_relay->frames())
-        answered = answered || (frame.method.isEmpty() && frame.seqid == seqid && frame.status == (result == 500 ? 500 : 200));
-    QVERIFY(answered);
+}
+
+void TestPhoneTransfer::relayOfferFetchesOnlyStorage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("announced"); // the offer's size; -1 the file's own
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("requested");
+    QTest::addColumn<bool>("received");
+    // The bidirectional override would show the name as "exe.png".
+    QTest::newRow("storage; format characters in the name") << QString::fromUtf8("\u202Egnp.exe") << "storage"
+                                                           << -1 << "gnp.exe" << true << true;
+    QTest::newRow("storage; not the size offered") << "x.jpg" << "storage" << 999 << "x.jpg" << true << false;
+    QTest::newRow("file address") << "x.jpg" << "file:///etc/passwd" << -1 << "x.jpg" << false << false;
+    QTest::newRow("another service on this machine") << "x.jpg" << "other" << -1 << "x.jpg" << false << false;
+    QTest::newRow("plain http elsewhere") << "x.jpg" << "http://192.0.2.7/files/x.jpg" << -1 << "x.jpg" << false
+                                          << false;
+    QTest::newRow("another host") << "x.jpg" << "https://files.example.net/files/x.jpg" << -1 << "x.jpg" << false
+                                  << false;
+}
+
+void TestPhoneTransfer::relayOfferFetchesOnlyStorage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, url);
+    QFETCH(int, announced);
+    QFETCH(QString, shown);
+    QFETCH(bool, requested);
+    QFETCH(bool, received);
+    FakeCloudService other;
+    QVERIFY(other.start());
+    const QByteArray content = "picture";
+    m_fx->fake.setReply("/files/x.jpg", FakeReply::file(content));
+    other.setReply("/files/x.jpg", FakeReply::file(content));
+    const QString address = url == QLatin1String("storage") ? m_fx->url("/files/x.jpg")
+                            : url == QLatin1String("other") ? other.baseUrl() + QStringLiteral("/files/x.jpg")
+                                                            : url;
+    auto b = loggedIn(QStringLiteral("bob"));
+    QVERIFY(b);
+    auto phone = rawPeer(QStringLiteral("phone"));
+    QVERIFY(phone);
+    QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
+    CIMClient book;
+    QString seqid;
+    phone->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), file,
+                                announced < 0 ? content.size() : announced, "Image file", address, false, seqid)
+                     .toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, Wait);
+    QCOMPARE(offered.first().at(2).toString(), shown);
+    QCOMPARE(b->model.itemAt(0)->filename, shown);
+    QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
+    QVERIFY(b->controller->acceptFile(seqid, QStringLiteral("phone"), true, false, shown));
+    QCOMPARE(b->controller->downloadFile(seqid, QStringLiteral("phone"), address, shown), requested);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    const QString path = b->controller->getDownloadPath() + QStringLiteral("phone/") + shown;
+    QCOMPARE(finished.first(), (QVariantList{seqid, received, path}));
+    if (received) {
+        QCOMPARE(fileBytes(path), content);
+        return;
+    }
+    QCOMPARE(b->task(seqid)->result, 502);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(other.requests().isEmpty());
+    if (!requested)
+        QVERIFY(m_fx->fake.requestsTo("/files/x.jpg").isEmpty());
 }
 
 void TestPhoneTransfer::hostileLinkPeer_data()
 {
+    QTest::addColumn<QByteArray>("existing"); // a file of the offered name is already there
+    QTest::addColumn<int>("sent");            // bytes of the offered 1000 written before the end
     QTest::addColumn<QByteArray>("after");
-    QTest::addColumn<bool>("closeEarly");
+    QTest::addColumn<qint64>("freeBytes");    // what the disk reports; -1 its own figure
     QTest::addColumn<bool>("stayIdle");
-    QTest::newRow("bytes past the size") << QByteArray("TRAILING-JUNK-AND-MORE") << false << false;
-    QTest::newRow("closes mid-receive") << QByteArray() << true << false;
-    QTest::newRow("idle link") << QByteArray() << false << true;
+    QTest::newRow("bytes past the size") << QByteArray() << 1000 << QByteArray("TRAILING-JUNK-AND-MORE")
+                                         << qint64(-1) << false;
+    QTest::newRow("repeated name") << QByteArray("the earlier picture") << 1000 << QByteArray() << qint64(-1)
+                                   << false;
+    QTest::newRow("closes mid-receive") << QByteArray() << 400 << QByteArray() << qint64(-1) << false;
+    QTest::newRow("larger than the free space") << QByteArray() << 0 << QByteArray() << qint64(999) << false;
+    QTest::newRow("idle link") << QByteArray() << 0 << QByteArray() << qint64(-1) << true;
 }
 
 void TestPhoneTransfer::hostileLinkPeer()
 {
+    QFETCH(QByteArray, existing);
+    QFETCH(int, sent);
     QFETCH(QByteArray, after);
-    QFETCH(bool, closeEarly);
+    QFETCH(qint64, freeBytes);
     QFETCH(bool, stayIdle);
     CMainControllerConfig c = config(QStringLiteral("bob"), 0);
     c.linkIdleMs = 300;
+    if (freeBytes >= 0)
+        c.freeSpace = [freeBytes](const QString &) { return freeBytes; };
     Side b(c, QStringLiteral("bob"));
     QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
     b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
     QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), Wait);
+    b->setDirectLinkEnabled(true);
     QVERIFY(b->directLinkPort() != 0);
+    auto phone = rawPeer(QStringLiteral("phone"));
+    QVERIFY(phone);
+    QCOMPARE(exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.1")).status, 200);
 
-    QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, b->directLinkPort());
-    QVERIFY(peer.waitForConnected(Wait));
+    auto peer = linkFrom(QStringLiteral("127.0.0.1"), b->directLinkPort());
+    QVERIFY(peer);
     QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, Wait);
     if (stayIdle) {
         QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 0, Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QAbstractSocket::UnconnectedState, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, Wait);
         return;
+    }
+    const QString folder = b->getDownloadPath() + QStringLiteral("phone/");
+    const QString path = folder + QStringLiteral("a.bin");
+    if (!existing.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write(existing) == existing.size());
     }
     connect(b.controller.get(), &CMainController::fileSendRequest, b.controller.get(),
             [&](const QString &guid, const QString &from, const QString &file, int, const QString &,
                 const QString &, bool p2p) { b->acceptFile(guid, from, true, p2p, file); });
+    QSignalSpy finished(b.controller.get(), &CMainController::downloadFinish);
     const QByteArray content = pseudoRandomBytes(1000, 3);
     CIMClient book;
     QString seqid;
-    peer.write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), QStringLiteral("a.bin"),
-                              content.size(), "Image file", {}, true, seqid)
-                   .toUtf8());
-    QTRY_VERIFY_WITH_TIMEOUT(peer.bytesAvailable() > 0, Wait); // the 200 answer
-    QVERIFY(peer.readAll().contains("\"status\": 200"));
-    const QString path = b->getDownloadPath() + QStringLiteral("phone/a.bin");
-    QSignalSpy finished(b.controller.get(), &CMainController::downloadFinish);
-    if (closeEarly) {
-        peer.write(content.left(400));
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(400), Wait);
-        peer.disconnectFromHost();
-        QTRY_VERIFY_WITH_TIMEOUT(b.task(seqid) && b.task(seqid)->result == 600, Wait);
-        QVERIFY(!b.task(seqid)->file);
-        QVERIFY(finished.isEmpty());
+    peer->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), QStringLiteral("a.bin"),
+                               content.size(), "Image file", {}, true, seqid)
+                    .toUtf8());
+    const int status = answerTo(*peer, seqid).status;
+    if (freeBytes >= 0) {
+        QCOMPARE(status, 500);
+        QCOMPARE(b.task(seqid)->result, 500);
+        QVERIFY(QDir(folder).isEmpty());
         return;
     }
-    peer.write(content + after);
+    QCOMPARE(status, 200);
+    peer->write(content.left(sent) + after);
+    if (sent < content.size()) {
+        QVERIFY(peer->waitForBytesWritten(Wait));
+        peer->disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+        QCOMPARE(finished.first(), (QVariantList{seqid, false, path}));
+        QCOMPARE(b.task(seqid)->result, 600);
+        QVERIFY(!b.task(seqid)->file);
+        QVERIFY(QDir(folder).isEmpty());
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
-    QCOMPARE(fileBytes(path), content);
+    // A repeated name is given a free one; the earlier file stays as it was.
+    const QString received = existing.isEmpty() ? path : folder + QStringLiteral("a (2).bin");
+    QCOMPARE(finished.first(), (QVariantList{seqid, true, received}));
+    QCOMPARE(fileBytes(received), content);
+    if (!existing.isEmpty())
+        QCOMPARE(fileBytes(path), existing);
     QCOMPARE(b.model.itemAt(b.model.rowOf(seqid))->result, 200);
 }
 
