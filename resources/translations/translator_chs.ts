@@ -1188,6 +1188,14 @@
         <translation>文字</translation>
     </message>
     <message>
+        <source>IDS_MATERIAL_AIIMAGE</source>
+        <translation>AI图片</translation>
+    </message>
+    <message>
+        <source>IDS_AIIMAGE_WORDS</source>
+        <translation>配文</translation>
+    </message>
+    <message>
         <source>IDS_SAVE</source>
         <translation>保存</translation>
     </message>

@@ -2284,6 +2284,14 @@
         <translation>Texts</translation>
     </message>
     <message>
+        <source>IDS_MATERIAL_AIIMAGE</source>
+        <translation>AI pictures</translation>
+    </message>
+    <message>
+        <source>IDS_AIIMAGE_WORDS</source>
+        <translation>Words for the pictures</translation>
+    </message>
+    <message>
         <source>IDS_SAVE</source>
         <translation>Save</translation>
     </message>
