@@ -193,6 +193,15 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("aigcSharingSave")));
         QTRY_VERIFY_WITH_TIMEOUT(QImageReader(target).size().width() == 1200, Wait);
         FileDialogs::setAnswerer({});
+
+        // Shared by link: the share page takes the poster.
+        QVERIFY(E2E::real::click(QStringLiteral("aigcSharingShare")));
+        QQuickItem *shared = E2E::waitForItem(QStringLiteral("sharePicture"), Wait);
+        QVERIFY(shared);
+        QTRY_COMPARE_WITH_TIMEOUT(QUrl(shared->property("source").toString()).toLocalFile(), posterFile, Wait);
+        E2E::shot(QStringLiteral("05c-poster-shared"));
+        QVERIFY(E2E::real::click(QStringLiteral("shareCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("shareImageDialog")));
         QVERIFY(E2E::real::click(QStringLiteral("aigcSharingClose")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("aigcImageSharing")));
         QVERIFY(E2E::real::click(QStringLiteral("aigcPreviewClose")));
