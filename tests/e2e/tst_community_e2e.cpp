@@ -206,8 +206,12 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("personalHomePage"), Wait));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("personalName")), CVDAppSetting::GetInstance()->getUserName());
         QVERIFY(!E2E::item(QStringLiteral("personalFollow"))->isVisible());
-        QVERIFY(E2E::waitForItem(QStringLiteral("personalWork_0"), Wait));
+        QQuickItem *work = E2E::waitForItem(QStringLiteral("personalWork_0"), Wait);
+        QVERIFY(work);
         QVERIFY(!E2E::item(QStringLiteral("personalWorksEmpty"))->isVisible());
+        QQuickItem *cover = work->findChild<QQuickItem *>(QStringLiteral("personalWorkCover"));
+        QVERIFY(cover);
+        QTRY_COMPARE_WITH_TIMEOUT(cover->property("status").toInt(), 1, Wait);
         E2E::shot(QStringLiteral("00-personal-page"));
     }
 

@@ -88,11 +88,19 @@ Rectangle {
         anchors { left: parent.left; top: back.bottom; leftMargin: Theme.px(40); topMargin: Theme.px(12) }
         spacing: Theme.px(20)
         Image {
+            id: avatar
             objectName: "personalAvatar"
             width: Theme.px(96)
             height: width
             source: page.headimgurl
             fillMode: Image.PreserveAspectCrop
+            // Without a picture of the user, the theme's stands in.
+            Image {
+                anchors.fill: parent
+                visible: avatar.status !== Image.Ready
+                source: Theme.icon("user-identity")
+                sourceSize: Qt.size(width, height)
+            }
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
@@ -140,6 +148,7 @@ Rectangle {
                 opacity: ready ? 1 : 0.6
                 Image {
                     id: workCover
+                    objectName: "personalWorkCover"
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.px(6) }
                     height: parent.height - Theme.px(40)
                     fillMode: Image.PreserveAspectCrop
