@@ -253,7 +253,8 @@ Rectangle {
         }
     }
 
-    // Logged out: the login page. Logged in: the account's name, with a menu to log out.
+    // Logged out: the login page. Logged in: the account's name, with a menu of the
+    // personal page and logging out.
     VdIconButton {
         id: accountButton
         objectName: "headerAccount"
@@ -270,6 +271,10 @@ Rectangle {
         }
         Platform.Menu {
             id: accountMenu
+            Platform.MenuItem {
+                text: appTranslator.getString("IDS_MY_HOMEPAGE", "My page")
+                onTriggered: appMainWindow.showMyInfo()
+            }
             Platform.MenuItem {
                 text: appTranslator.getString("IDS_LOGOUT", "Log out")
                 onTriggered: {

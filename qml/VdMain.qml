@@ -13,6 +13,7 @@ Rectangle {
     // The editing page is built once the home page is on screen (the window sets this), or
     // at once when something needs it before: the first frame waits for the home page only.
     property bool editPageWanted: false
+    property int currentDocument: -1
 
     // Keys that no item of the pages takes go on to the window's key handlers.
     focus: true
@@ -44,13 +45,28 @@ Rectangle {
         function onSwitchEditPage() { root.showPage(1) }
         function onLoginPageRequested() { root.showLogin() }
         function onSwitchToHomePage() { root.showPage(0) }
-        function onCurrentDocumentChanged(index) { root.hasDocument = index >= 0 }
+        function onCurrentDocumentChanged(index) {
+            root.hasDocument = index >= 0
+            root.currentDocument = index
+        }
         function onMainLayoutChanged(target) {
             if (target !== "newDocument")
                 return
+            root.leavePortraitEditing()
             root.editPageWanted = true
             editPage.item.placeNewDocument()
         }
+    }
+
+    // A frame of an animated portrait being edited is offered for saving before a new
+    // document is made, and its editing ends there: the new document is no frame. The frame
+    // stays open as a document of its own, so nothing of it is lost.
+    function leavePortraitEditing() {
+        if (!appMainWindow.isVPEditing)
+            return
+        if (root.currentDocument >= 0)
+            appMainWindow.savePortraitAndExit(root.currentDocument)
+        appMainWindow.isVPEditing = false
     }
 
     // The account: the login page when no saved login worked, the account's own

@@ -15,7 +15,10 @@ Item {
         {"type": "texture", "id": "IDS_MATERIAL_TEXTURE", "text": "Textures", "page": "VdOnlineTexture.qml"},
         {"type": "template", "id": "IDS_MATERIAL_TEMPLATE", "text": "Templates", "page": "VdOnlineTemplate.qml"},
         {"type": "mask", "id": "IDS_MATERIAL_MASK", "text": "Masks", "page": "VdObjectMaskList.qml"},
-        {"type": "text", "id": "IDS_MATERIAL_TEXT", "text": "Texts", "page": "VdOnlineTextMaterial.qml"}]
+        {"type": "text", "id": "IDS_MATERIAL_TEXT", "text": "Texts", "page": "VdOnlineTextMaterial.qml"},
+        {"type": "aiimage", "id": "IDS_MATERIAL_AIIMAGE", "text": "AI pictures", "page": "VdAIImagePanel.qml"}]
+    // The text class a panel sent the user to; the texts panel opens on it.
+    property int wantedTextClass: -1
 
     function pageOf(type) {
         for (var i = 0; i < types.length; ++i) {
@@ -41,6 +44,7 @@ Item {
 
     // Created when the tab is first shown: a panel's first request goes out then.
     Loader {
+        id: panelLoader
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: strip.bottom
@@ -48,5 +52,20 @@ Item {
         anchors.topMargin: Theme.px(6)
         active: column.visible
         source: column.pageOf(column.materialType)
+        onLoaded: {
+            if (column.materialType === "text" && column.wantedTextClass >= 0)
+                item.wantedClassId = column.wantedTextClass
+            column.wantedTextClass = -1
+        }
+    }
+    Connections {
+        target: panelLoader.item
+        ignoreUnknownSignals: true
+        function onTextClassPicked(classId) {
+            column.wantedTextClass = classId
+            column.materialType = "text"
+            strip.current = "text"
+            appMainWindow.showMaterialList("text")
+        }
     }
 }

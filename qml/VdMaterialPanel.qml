@@ -192,7 +192,9 @@ Item {
                 anchors.centerIn: parent
                 sizeKey: "font12"
                 colorKey: "rightToolBarTitleColor"
-                text: model.name || ""
+                // Lists published by name (AI pictures, puzzles) carry the category's name
+                // beside their one role.
+                text: model.name || (panel.listModel ? panel.listModel.get(index, "name") || model.listName : "") || ""
             }
             MouseArea {
                 anchors.fill: parent
@@ -219,7 +221,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: backButton.bottom
-        anchors.bottom: partnerButton.top
+        anchors.bottom: footerHolder.top
         anchors.margins: Theme.px(6)
         clip: true
         cellWidth: Math.floor(width / panel.columns)
@@ -266,6 +268,16 @@ Item {
                     anchors.margins: Theme.px(4)
                     fillMode: Image.PreserveAspectFit
                     source: panel.previewUrl(model.file)
+                }
+                // A picture the AI can write words for.
+                Image {
+                    objectName: "materialAiText"
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    anchors.margins: Theme.px(2)
+                    visible: !!model.aiTextSupport
+                    source: visible ? Theme.icon("insert-text") : ""
+                    sourceSize: Qt.size(Theme.px(14), Theme.px(14))
                 }
                 Image {
                     anchors.right: parent.right
@@ -364,6 +376,18 @@ Item {
                 }
             }
         }
+    }
+
+    // What a panel shows under its grid.
+    property Component footer: null
+    Loader {
+        id: footerHolder
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: partnerButton.top
+        anchors.margins: item ? Theme.px(6) : 0
+        height: item ? item.implicitHeight : 0
+        sourceComponent: panel.footer
     }
 
     // More of this kind in the partner web system's catalogue; what is picked there lands

@@ -10,6 +10,8 @@ Item {
     property int classId: -1
     property int categoryIndex: -1
     property int catagoryId: -1
+    // A class another panel sent the user to; -1 for none.
+    property int wantedClassId: -1
     readonly property var classes: typeof textMaterialClassModel !== "undefined" ? textMaterialClassModel : null
     readonly property var categories: typeof textMaterialListModel !== "undefined" ? textMaterialListModel : null
     readonly property var texts: typeof textMaterialItemModel !== "undefined" ? textMaterialItemModel : null
@@ -28,6 +30,19 @@ Item {
         catagoryId = categories.get(index, "catagoryId")
         appMainWindow.doDownloadTextMaterialType("item", classId, catagoryId, 0, pageCount)
     }
+    function indexOfClass(cid) {
+        for (var i = 0; i < classView.count; ++i) {
+            if (classes.get(i, "cid") === cid)
+                return i
+        }
+        return -1
+    }
+    // The class the user was sent to, else the first class of the service.
+    function startClass() {
+        var wanted = wantedClassId >= 0 ? indexOfClass(wantedClassId) : -1
+        return wanted >= 0 ? wanted : firstServerClass()
+    }
+    onWantedClassIdChanged: if (wantedClassId >= 0 && indexOfClass(wantedClassId) >= 0) selectClass(indexOfClass(wantedClassId))
     // The first class of the service; the AI classes (id 0) write texts of their own.
     function firstServerClass() {
         for (var i = 0; i < classView.count; ++i) {
@@ -40,7 +55,7 @@ Item {
     Component.onCompleted: {
         appMainWindow.doDownloadTextMaterialType("root")
         if (classView.count > 0)
-            selectClass(firstServerClass())
+            selectClass(startClass())
     }
 
     Connections {
@@ -52,7 +67,7 @@ Item {
             if (categoryView.count > 0 && panel.categories.get(0, "parentId") === panel.classId)
                 panel.selectCategory(0)
             else if (classView.count > 0)
-                panel.selectClass(panel.firstServerClass())
+                panel.selectClass(panel.startClass())
         }
     }
 

@@ -63,6 +63,9 @@ bool MaterialApplier::applyFile(const QString &classType, const QString &file, c
         m_host.applyMaskToObject(file);
     } else if (classType == QLatin1String("animation")) {
         m_host.doLoadImage(file, QStringLiteral("animation"), baseName);
+    } else if (classType == QLatin1String("aiimage")) {
+        // A picture of the AI picture library goes onto the page as a picture.
+        m_host.doLoadImage(file, QStringLiteral("image"), baseName);
     } else {
         return false;
     }

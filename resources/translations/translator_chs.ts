@@ -1188,6 +1188,14 @@
         <translation>文字</translation>
     </message>
     <message>
+        <source>IDS_MATERIAL_AIIMAGE</source>
+        <translation>AI图片</translation>
+    </message>
+    <message>
+        <source>IDS_AIIMAGE_WORDS</source>
+        <translation>配文</translation>
+    </message>
+    <message>
         <source>IDS_SAVE</source>
         <translation>保存</translation>
     </message>
@@ -1358,6 +1366,26 @@
     <message>
         <source>IDS_COMMUNITY_POST_FAILED</source>
         <translation>评论发表失败。</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_ADD_PICTURE</source>
+        <translation>添加图片</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_CHANGE_PICTURE</source>
+        <translation>更换图片</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REMOVE_PICTURE</source>
+        <translation>不用图片</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_POSTING</source>
+        <translation>正在发表…</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_PICTURE_COMMENT</source>
+        <translation>带图评论</translation>
     </message>
     <message>
         <source>IDS_COMMUNITY_DELETE_FAILED</source>
@@ -1546,6 +1574,34 @@
     <message>
         <source>IDS_AIGC_POSTER</source>
         <translation>海报</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SHARE_POSTER</source>
+        <translation>分享海报</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_POSTER_FAILED</source>
+        <translation>海报生成失败，请重试。</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_MY_PAGE</source>
+        <translation>我的主页</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CLOSE</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>IDS_PAGE_CLEARED_TIPS</source>
+        <translation>画布已清空</translation>
+    </message>
+    <message>
+        <source>IDS_MY_HOMEPAGE</source>
+        <translation>我的主页</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_WORK_PAGE</source>
+        <translation>作品页</translation>
     </message>
     <message>
         <source>IDS_AIGC_LARGER</source>

@@ -2284,6 +2284,14 @@
         <translation>Texts</translation>
     </message>
     <message>
+        <source>IDS_MATERIAL_AIIMAGE</source>
+        <translation>AI pictures</translation>
+    </message>
+    <message>
+        <source>IDS_AIIMAGE_WORDS</source>
+        <translation>Words for the pictures</translation>
+    </message>
+    <message>
         <source>IDS_SAVE</source>
         <translation>Save</translation>
     </message>
@@ -2454,6 +2462,26 @@
     <message>
         <source>IDS_COMMUNITY_POST_FAILED</source>
         <translation>The comment could not be posted.</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_ADD_PICTURE</source>
+        <translation>Add a picture</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_CHANGE_PICTURE</source>
+        <translation>Another picture</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_REMOVE_PICTURE</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_POSTING</source>
+        <translation>Posting…</translation>
+    </message>
+    <message>
+        <source>IDS_COMMUNITY_PICTURE_COMMENT</source>
+        <translation>Comment with a picture</translation>
     </message>
     <message>
         <source>IDS_COMMUNITY_DELETE_FAILED</source>
@@ -2642,6 +2670,34 @@
     <message>
         <source>IDS_AIGC_POSTER</source>
         <translation>Poster</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_SHARE_POSTER</source>
+        <translation>Share poster</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_POSTER_FAILED</source>
+        <translation>The poster could not be made. Please try again.</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_MY_PAGE</source>
+        <translation>My page</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CLOSE</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>IDS_PAGE_CLEARED_TIPS</source>
+        <translation>Page cleared</translation>
+    </message>
+    <message>
+        <source>IDS_MY_HOMEPAGE</source>
+        <translation>My page</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_WORK_PAGE</source>
+        <translation>Work page</translation>
     </message>
     <message>
         <source>IDS_AIGC_LARGER</source>

@@ -1,7 +1,7 @@
 // AI painting in the running application against the fake service: a prompt in the AI
 // painting tab gives its pictures as new layers, a refusal of the service is shown and adds
 // nothing, and the image-to-video page follows a running generation until its video can
-// be saved where the user says.
+// be saved where the user says and its published work's page opened.
 #include "BoxCloser.h"
 #include "AigcE2E.h"
 #include "E2EDriver.h"
@@ -188,6 +188,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!closer.texts().isEmpty(), Wait);
         FileDialogs::setAnswerer({});
         E2E::shot(QStringLiteral("06-video-saved"));
+
+        // The published work's page, over the records.
+        const QString workRoute = QStringLiteral("/api/v4/community/gc/getbygcid");
+        m_fake.setReply(workRoute, FakeReply::envelope(0, QJsonObject{{"title", "Waves in ink"}, {"nickname", "Fake User"},
+                                                                      {"lovenum", 3}, {"uid", 7}}));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcVideoCommunity_0")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("productDetailsPage")));
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Waves in ink"), Wait);
+        QVERIFY(m_fake.waitForRequests(workRoute, 1, Wait));
+        QCOMPARE(m_fake.requestsTo(workRoute).first().queryValue(QStringLiteral("gcid")), QStringLiteral("v1"));
+        E2E::shot(QStringLiteral("07-work-page"));
+        QVERIFY(E2E::real::click(QStringLiteral("productBack")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("productDetailsPage")));
         QVERIFY(E2E::click(QStringLiteral("aigcVideoClose")));
     }
 };

@@ -12,6 +12,7 @@
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDAppInstance.h"
+#include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "FakeCloudService.h"
@@ -20,8 +21,11 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWindow>
 #include <QtTest>
 
@@ -31,6 +35,8 @@ constexpr quint16 CloudPort = 8610;
 constexpr int Wait = 15000;
 const QString PcRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
 const QString ExtrasRoute = QStringLiteral("/api/v3/tool/aigc/sd/extrasbase");
+const QString ShareUrlRoute = QStringLiteral("/api/v1/spread/getusershareurl");
+const QString SharingPage = QStringLiteral("./pad/aigc/VdAIGCImageSharing.qml");
 // The colour of the fake service's generated picture.
 const QColor Generated(20, 160, 40);
 
@@ -146,6 +152,58 @@ private slots:
         QCOMPARE(record.value("status").toInt(), 5);
         QVERIFY(!record.value("resultImageFilePath").toString().isEmpty());
         E2E::shot(QStringLiteral("06-larger-picture"));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcPreviewClose")));
+    }
+
+    // Without a signed-in user there is no avatar to fetch: the preview says the poster
+    // failed. With one, the poster page shows the painted ticket and saves a copy.
+    void aPosterOfThePicture()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcHistoryItem0")));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcHistoryItem0")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcPreview")));
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        setting->setUserAvatar(QString());
+        QVERIFY(E2E::real::click(QStringLiteral("aigcPoster")));
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("aigcPreviewMessage")),
+                                  QStringLiteral("The poster could not be made. Please try again."), Wait);
+        QVERIFY(!E2E::item(QStringLiteral("aigcImageSharing")));
+        E2E::shot(QStringLiteral("05a-poster-failed"));
+
+        m_fake.setReply(QStringLiteral("/people/me.png"), FakeReply::bytes(FakeCloudService::sharePicture(), "image/png"));
+        setting->setUserAvatar(m_fake.baseUrl() + QStringLiteral("/people/me.png"));
+        setting->setUserName(QStringLiteral("Painter"));
+        const int asked = m_fake.requestsTo(ShareUrlRoute).size();
+        QVERIFY(E2E::real::click(QStringLiteral("aigcPoster")));
+        QVERIFY(m_fake.waitForRequests(ShareUrlRoute, asked + 1, Wait));
+        QQuickItem *poster = E2E::waitForItem(QStringLiteral("aigcSharingPoster"), Wait);
+        QVERIFY(poster);
+        QTRY_COMPARE_WITH_TIMEOUT(poster->property("status").toInt(), 1, Wait);
+        QCOMPARE(E2E::itemText(QStringLiteral("aigcPreviewMessage")), QString());
+        const QString posterFile = QUrl(poster->property("source").toString()).toLocalFile();
+        QVERIFY2(QFileInfo(posterFile).fileName().startsWith(QStringLiteral("poster_")), qPrintable(posterFile));
+        QCOMPARE(QImageReader(posterFile).size().width(), 1200);
+        QVERIFY(!E2E::item(QStringLiteral("aigcSharingMessage"))->isVisible());
+        E2E::shot(QStringLiteral("05b-poster-page"));
+
+        const QString target = m_dir.filePath(QStringLiteral("poster-copy.png"));
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
+            return FileDialogs::Answer{{target}, request.filters};
+        });
+        QVERIFY(E2E::real::click(QStringLiteral("aigcSharingSave")));
+        QTRY_VERIFY_WITH_TIMEOUT(QImageReader(target).size().width() == 1200, Wait);
+        FileDialogs::setAnswerer({});
+
+        // Shared by link: the share page takes the poster.
+        QVERIFY(E2E::real::click(QStringLiteral("aigcSharingShare")));
+        QQuickItem *shared = E2E::waitForItem(QStringLiteral("sharePicture"), Wait);
+        QVERIFY(shared);
+        QTRY_COMPARE_WITH_TIMEOUT(QUrl(shared->property("source").toString()).toLocalFile(), posterFile, Wait);
+        E2E::shot(QStringLiteral("05c-poster-shared"));
+        QVERIFY(E2E::real::click(QStringLiteral("shareCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("shareImageDialog")));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcSharingClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("aigcImageSharing")));
         QVERIFY(E2E::real::click(QStringLiteral("aigcPreviewClose")));
     }
 

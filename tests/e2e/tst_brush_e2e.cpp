@@ -3,6 +3,7 @@
 // band away, the eraser cuts a gap across a band on its selected layer, a seal preset
 // lays separate stamps, and a touch stroke paints like the mouse.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CPenSizer.h"
 #include "CVDGraphicsView.h"
@@ -135,8 +136,14 @@ private slots:
     void clearEmptiesThePageAndUndoBringsTheStrokeBack()
     {
         const QPoint middle = canvasPoint(0, -80);
-        QVERIFY(E2E::click(QStringLiteral("topClearPage")));
+        QVERIFY(E2E::real::click(QStringLiteral("topClearPage")));
         QVERIFY(E2E::waitForPixel(QStringLiteral("01b-cleared"), middle, QColor(255, 255, 255)));
+        // A short note over the canvas says so, and goes by itself.
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("pageTipsText")), QStringLiteral("Page cleared"));
+        const QRect tips = E2E::windowRect(E2E::item(QStringLiteral("pageTips")));
+        QVERIFY(qAbs(tips.center().x() - E2E::window()->width() / 2) <= 1);
+        E2E::shot(QStringLiteral("01b-cleared-tips"));
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("pageTips")), 10000);
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
         QVERIFY(E2E::waitForPixel(QStringLiteral("01c-clear-undone"), middle, QColor(255, 0, 0)));
     }

@@ -1,13 +1,15 @@
 // The community pages and the operation guide in the running application, signed in
-// against the fake service on the shipped address: a work's details page with its
-// picture and counters, a like, a comment, a report; the guide at the first new canvas
-// of a fresh data folder, and again from the file menu.
+// against the fake service on the shipped address: the guide at the first new canvas of a
+// fresh data folder, and again from the file menu; then the personal page from the
+// account menu with the user's works, a work's details page with its picture and counters,
+// a like, a comment, a comment with a picture, a report.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
 #include "FakeCloudService.h"
+#include "FileDialogs.h"
 #include "IFramework.h"
 
 #include <QBuffer>
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -28,10 +31,11 @@ namespace {
 
 constexpr quint16 CloudPort = 8610;
 constexpr int Wait = 20000;
-const QString DetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
 const QString LoveRoute = QStringLiteral("/api/v4/space/community/love");
 const QString SaveRoute = QStringLiteral("/api/v4/space/discuss/save");
 const QString ReportRoute = QStringLiteral("/api/v2/tool/ai/report/save");
+const QString UploadTokenRoute = QStringLiteral("/api/v4/album/photo/getuptoken");
+const QString CheckRoute = QStringLiteral("/api/v4/album/photo/checkfileurl");
 
 std::unique_ptr<FakeCloudService> theFake;
 
@@ -81,8 +85,21 @@ void serveWork(FakeCloudService &fake)
     // A posted comment comes back as the service stores it.
     fake.setResponder(SaveRoute, [](const FakeRequest &request) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-        return FakeReply::envelope(0, comment("c9", body.value("content").toString()));
+        const QString url = body.value("url").toString();
+        QJsonObject stored = comment(url.isEmpty() ? "c9" : "c10", body.value("content").toString());
+        stored.insert("surl", url);
+        return FakeReply::envelope(0, stored);
     });
+    // The picture of a comment lands where the storage upload token says.
+    fake.setReply("/pub/fake-key.jpg", FakeReply::bytes(picture(QSize(200, 150), QColor(0xc6, 0x28, 0x28)), "image/jpeg"));
+    // The user's own works, the first of them published as w1.
+    fake.setReply("/api/v4/tool/aigc/sd/getusergclist",
+                  FakeReply::envelope(0, QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "w1"},
+                                                                                      {"handletype", 5},
+                                                                                      {"surl", "%BASE%/works/w1.png"},
+                                                                                      {"status", 2}}}},
+                                                     {"currPage", 1},
+                                                     {"totalPage", 1}}));
 }
 
 QString dataFolder()
@@ -133,70 +150,6 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
-    void detailsPageShowsTheWork()
-    {
-        CVDMainWindow *window = E2E::window();
-        // As the AI pages open it.
-        QVERIFY(window->showDialog(DetailsPage, QStringLiteral("gcid=w1"), false, 0, 0, window->width(),
-                                   window->height(), true));
-        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Harbour at dusk"), Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("productPicture"))->property("status").toInt(), 1, Wait);
-        QCOMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("5"));
-        QCOMPARE(E2E::itemText(QStringLiteral("productCollect")), QStringLiteral("2"));
-        QCOMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("1"));
-        QCOMPARE(E2E::itemText(QStringLiteral("productAuthorName")), QStringLiteral("Author"));
-        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c1"), Wait));
-        E2E::shot(QStringLiteral("01-details-page"));
-    }
-
-    void likeRaisesTheCount()
-    {
-        QVERIFY(E2E::real::click(QStringLiteral("productLike")));
-        QVERIFY(theFake->waitForRequests(LoveRoute, 1, Wait));
-        QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(LoveRoute).first().body).object().value("gcid").toString(),
-                 QStringLiteral("w1"));
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("6"));
-    }
-
-    void postedCommentHeadsTheList()
-    {
-        QVERIFY(E2E::real::click(QStringLiteral("discussInput")));
-        E2E::real::type(QStringLiteral("Lovely colours"));
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("discussInput")), QStringLiteral("Lovely colours"));
-        QVERIFY(E2E::real::click(QStringLiteral("discussPost")));
-        QVERIFY(theFake->waitForRequests(SaveRoute, 1, Wait));
-        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(SaveRoute).first().body).object();
-        QCOMPARE(body.value("content").toString(), QStringLiteral("Lovely colours"));
-        QCOMPARE(body.value("parentid").toString(), QStringLiteral("0"));
-        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c9"), Wait));
-        QTRY_VERIFY(rectOf(QStringLiteral("discussRow_c9")).top() < rectOf(QStringLiteral("discussRow_c1")).top());
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("2"));
-        QCOMPARE(E2E::itemText(QStringLiteral("discussInput")), QString());
-        E2E::shot(QStringLiteral("02-comment-posted"));
-    }
-
-    void reportSendsTheReasons()
-    {
-        QVERIFY(E2E::real::click(QStringLiteral("productReport")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("reportSend"), Wait));
-        QVERIFY(E2E::real::click(QStringLiteral("reportReason0")));
-        QVERIFY(E2E::real::click(QStringLiteral("reportReason3")));
-        QVERIFY(E2E::real::click(QStringLiteral("reportDescription")));
-        E2E::real::type(QStringLiteral("Copied from my album"));
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("reportDescription")), QStringLiteral("Copied from my album"));
-        QVERIFY(E2E::real::click(QStringLiteral("reportSend")));
-        QVERIFY(theFake->waitForRequests(ReportRoute, 1, Wait));
-        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(ReportRoute).first().body).object();
-        QCOMPARE(body.value("reasons").toString(), QStringLiteral("Pornographic or vulgar,Infringes copyright"));
-        QCOMPARE(body.value("description").toString(), QStringLiteral("Copied from my album"));
-        QCOMPARE(body.value("gcid").toString(), QStringLiteral("w1"));
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("reportNotice")), QStringLiteral("Thank you, your report was sent."));
-        E2E::shot(QStringLiteral("03-report-sent"));
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("reportSend")), Wait);
-        QVERIFY(E2E::real::click(QStringLiteral("productBack")));
-        QTRY_VERIFY(!E2E::item(QStringLiteral("productDetailsPage")));
-    }
-
     void guideAtTheFirstCanvas()
     {
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas"), Wait));
@@ -244,6 +197,125 @@ private slots:
         E2E::shot(QStringLiteral("07-guide-from-menu"));
         E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), Wait);
+    }
+
+    void personalPageFromTheAccountMenu()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerAccount"), Wait));
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("headerAccount"), QStringLiteral("My page")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("personalHomePage"), Wait));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("personalName")), CVDAppSetting::GetInstance()->getUserName());
+        QVERIFY(!E2E::item(QStringLiteral("personalFollow"))->isVisible());
+        QQuickItem *work = E2E::waitForItem(QStringLiteral("personalWork_0"), Wait);
+        QVERIFY(work);
+        QVERIFY(!E2E::item(QStringLiteral("personalWorksEmpty"))->isVisible());
+        QQuickItem *cover = work->findChild<QQuickItem *>(QStringLiteral("personalWorkCover"));
+        QVERIFY(cover);
+        QTRY_COMPARE_WITH_TIMEOUT(cover->property("status").toInt(), 1, Wait);
+        E2E::shot(QStringLiteral("00-personal-page"));
+    }
+
+    void detailsPageShowsTheWork()
+    {
+        // A published work opens its page.
+        QVERIFY(E2E::real::click(QStringLiteral("personalWork_0")));
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Harbour at dusk"), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("productPicture"))->property("status").toInt(), 1, Wait);
+        QCOMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("5"));
+        QCOMPARE(E2E::itemText(QStringLiteral("productCollect")), QStringLiteral("2"));
+        QCOMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("1"));
+        QCOMPARE(E2E::itemText(QStringLiteral("productAuthorName")), QStringLiteral("Author"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c1"), Wait));
+        E2E::shot(QStringLiteral("01-details-page"));
+    }
+
+    void likeRaisesTheCount()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("productLike")));
+        QVERIFY(theFake->waitForRequests(LoveRoute, 1, Wait));
+        QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(LoveRoute).first().body).object().value("gcid").toString(),
+                 QStringLiteral("w1"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("6"));
+    }
+
+    void postedCommentHeadsTheList()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("discussInput")));
+        E2E::real::type(QStringLiteral("Lovely colours"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("discussInput")), QStringLiteral("Lovely colours"));
+        QVERIFY(E2E::real::click(QStringLiteral("discussPost")));
+        QVERIFY(theFake->waitForRequests(SaveRoute, 1, Wait));
+        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(SaveRoute).first().body).object();
+        QCOMPARE(body.value("content").toString(), QStringLiteral("Lovely colours"));
+        QCOMPARE(body.value("parentid").toString(), QStringLiteral("0"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c9"), Wait));
+        QTRY_VERIFY(rectOf(QStringLiteral("discussRow_c9")).top() < rectOf(QStringLiteral("discussRow_c1")).top());
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("2"));
+        QCOMPARE(E2E::itemText(QStringLiteral("discussInput")), QString());
+        E2E::shot(QStringLiteral("02-comment-posted"));
+    }
+
+    // The picture is picked from the disk, goes to cloud storage, its address is checked,
+    // and the comment comes back to the list with it.
+    void pictureCommentGoesThroughStorage()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("boat.jpg"));
+        QImage boat(QSize(120, 90), QImage::Format_RGB32);
+        boat.fill(QColor(0x15, 0x65, 0xc0));
+        QVERIFY(boat.save(file, "JPG"));
+        QVERIFY(E2E::real::click(QStringLiteral("discussPicture")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussTextInputText"), Wait));
+        QVERIFY(E2E::real::click(QStringLiteral("discussTextInputText")));
+        E2E::real::type(QStringLiteral("My own harbour"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("discussTextInputText")), QStringLiteral("My own harbour"));
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &) { return FileDialogs::Answer{{file}, QString()}; });
+        QVERIFY(E2E::real::click(QStringLiteral("discussTextInputPick")));
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("discussTextInputPicture"))->property("status").toInt(), 1, Wait);
+        FileDialogs::setAnswerer({});
+        E2E::shot(QStringLiteral("02b-picture-comment"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("discussTextInputPost")));
+        QVERIFY(theFake->waitForRequests(UploadTokenRoute, 1, Wait));
+        QVERIFY(theFake->waitForRequests(QStringLiteral("/storage/upload"), 1, Wait));
+        QVERIFY(theFake->waitForRequests(CheckRoute, 1, Wait));
+        QVERIFY(theFake->waitForRequests(SaveRoute, 2, Wait));
+        const QString stored = theFake->baseUrl() + QStringLiteral("/pub/fake-key.jpg");
+        QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(CheckRoute).first().body).object().value("url").toString(),
+                 stored);
+        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(SaveRoute).last().body).object();
+        QCOMPARE(body.value("content").toString(), QStringLiteral("My own harbour"));
+        QCOMPARE(body.value("url").toString(), stored);
+        QCOMPARE(body.value("parentid").toString(), QStringLiteral("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("discussTextInput")), Wait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c10"), Wait));
+        QTRY_VERIFY(rectOf(QStringLiteral("discussRow_c10")).top() < rectOf(QStringLiteral("discussRow_c9")).top());
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("3"));
+        E2E::shot(QStringLiteral("02c-picture-comment-posted"));
+    }
+
+    void reportSendsTheReasons()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("productReport")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("reportSend"), Wait));
+        QVERIFY(E2E::real::click(QStringLiteral("reportReason0")));
+        QVERIFY(E2E::real::click(QStringLiteral("reportReason3")));
+        QVERIFY(E2E::real::click(QStringLiteral("reportDescription")));
+        E2E::real::type(QStringLiteral("Copied from my album"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("reportDescription")), QStringLiteral("Copied from my album"));
+        QVERIFY(E2E::real::click(QStringLiteral("reportSend")));
+        QVERIFY(theFake->waitForRequests(ReportRoute, 1, Wait));
+        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(ReportRoute).first().body).object();
+        QCOMPARE(body.value("reasons").toString(), QStringLiteral("Pornographic or vulgar,Infringes copyright"));
+        QCOMPARE(body.value("description").toString(), QStringLiteral("Copied from my album"));
+        QCOMPARE(body.value("gcid").toString(), QStringLiteral("w1"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("reportNotice")), QStringLiteral("Thank you, your report was sent."));
+        E2E::shot(QStringLiteral("03-report-sent"));
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("reportSend")), Wait);
+        QVERIFY(E2E::real::click(QStringLiteral("productBack")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("productDetailsPage")));
+        QVERIFY(E2E::real::click(QStringLiteral("personalBack")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("personalHomePage")));
     }
 };
 

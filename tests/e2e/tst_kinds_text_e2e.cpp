@@ -4,6 +4,7 @@
 #include "BoxCloser.h"
 #include "FilesTestSupport.h"
 #include "PageMatch.h"
+#include "E2ERealInput.h"
 
 #include "CAnimatedPortraitObject.h"
 #include "CArtTextObject.h"
@@ -17,14 +18,18 @@
 #include "IDocument.h"
 #include "IFramework.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace {
 
@@ -312,6 +317,56 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("cuttingOk")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("cuttingOk")) || !E2E::item(QStringLiteral("cuttingOk"))->isVisible());
         QCOMPARE(selectedSetting(QStringLiteral("idCutStart")).toInt(), start);
+    }
+
+    // With a frame being edited, a new canvas first offers to save the frame into the
+    // portrait, and the editing ends there: the new canvas is no frame.
+    void aNewCanvasOffersToSaveTheEditedFrame()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        E2E::real::click(PageMatch::windowPosOf(QPointF(5, 190)));
+        E2E::real::click(PageMatch::windowPosOf(PortraitRect.center()));
+        QVERIFY(E2E::waitForItem(QStringLiteral("portraitEdit0")));
+        CAnimatedPortraitObject *portrait = nullptr;
+        for (CVDRootObject *object : PageMatch::currentPage()->getObjects()) {
+            if (auto *found = dynamic_cast<CAnimatedPortraitObject *>(object))
+                portrait = found;
+        }
+        QVERIFY(portrait);
+        QVERIFY(E2E::real::click(QStringLiteral("portraitEdit0")));
+        QTRY_VERIFY(E2E::window()->isVPEditing());
+        const int documents = openDocuments();
+        // The frame changes: a black picture over its page.
+        IVdPage *frame = PageMatch::currentPage();
+        QImage black(frame->getPageSize().toSize(), QImage::Format_ARGB32);
+        black.fill(Qt::black);
+        CVDRootObject *cover = E2E::window()->framework()->createObjectFromImage(3, black, 0, true, frame);
+        QVERIFY(cover && frame->addObject(cover, QPointF(0, 0), false, false));
+        frame->getDocument()->setModified(true);
+
+        // The question is answered Yes with the mouse, as a person would.
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            auto *yes = box ? box->findChild<QPushButton *>(QStringLiteral("primaryButton")) : nullptr;
+            if (!yes || !yes->isVisible())
+                return;
+            answer.stop();
+            for (QLabel *label : box->findChildren<QLabel *>())
+                asked << label->text();
+            E2E::real::click(yes);
+        });
+        answer.start(50);
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_COMPARE(openDocuments(), documents + 1);
+        QVERIFY2(asked.contains(QStringLiteral("The frame being edited has changes. Save them?")),
+                 qPrintable(asked.join(QLatin1Char('|'))));
+        QVERIFY(!E2E::window()->isVPEditing());
+        QCOMPARE(QColor(portrait->frameImage(0).pixel(4, 4)), QColor(Qt::black));
+        E2E::shot(QStringLiteral("15-new-canvas-after-frame"));
     }
 };
 

@@ -84,6 +84,7 @@ QStringList askedParameters()
 // ---- Material lists: the fake's catalogue with a sticker class and one preview picture.
 constexpr int StickerClass = 11;
 constexpr int TemplateClass = 12;
+constexpr int AiImageClass = 13;
 const QString PreviewRoute = QStringLiteral("/preview/sticker.png");
 const QString MaterialFileRoute = QStringLiteral("/files/material.png");
 // The fake refuses the download of this item.
@@ -115,6 +116,7 @@ void installMaterials(FakeCloudService &fake)
             classes.append(QJsonObject{{"cid", StickerClass}, {"cname", "Sticker"}, {"ename", "sticker"}, {"sort", 0}});
             classes.append(QJsonObject{
                 {"cid", TemplateClass}, {"cname", "Template"}, {"ename", "online_template"}, {"sort", 3}});
+            classes.append(QJsonObject{{"cid", AiImageClass}, {"cname", "AI pictures"}, {"ename", "aiimage"}, {"sort", 4}});
         }
         return FakeReply::envelope(0, classes);
     });
@@ -129,6 +131,9 @@ void installMaterials(FakeCloudService &fake)
             entry.insert("url", "%BASE%" + PreviewRoute);
             entry.insert("sname", "Item " + entry.value("id").toString());
             entry.insert("ofile", entry.value("id").toString() + ".png");
+            // Every other AI picture can have words written for it.
+            if (body.value("cid").toInt() == AiImageClass)
+                entry.insert("aiTextSupport", i % 2 == 0 ? 1 : 0);
             list.replace(i, entry);
         }
         page.insert("list", list);
@@ -503,6 +508,51 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), Wait));
         QCOMPARE(contextModel("textMaterialItemModel")->get(0, "id").toString(), QString("m9-8-0"));
         E2E::shot(QStringLiteral("materials-texts"));
+        QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // The AI pictures: a picture goes onto the page, and a word class opens its texts.
+    void aiPicturesAndTheirWords()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("add_material_tool")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_aiimage"), Wait));
+        QVERIFY(E2E::real::click(QStringLiteral("materialType_aiimage")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_aiimage"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), Wait));
+        QCOMPARE(contextModel("aiimageListModel")->get(0, "name").toString(), QString("Paper"));
+        CObjectListModel *items = contextModel("aiimageItemModel");
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m13-8-0"), Wait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_1"), Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))->property("status").toInt(), 1,
+            Wait);
+        QVERIFY(cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialAiText"))->isVisible());
+        QVERIFY(!cellPart(QStringLiteral("materialItem_1"), QStringLiteral("materialAiText"))->isVisible());
+
+        const int before = pageObjects().size();
+        QVERIFY(E2E::real::click(QStringLiteral("materialItem_0")));
+        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, Wait);
+        const QList<CVDRootObject *> objects = pageObjects();
+        QVERIFY(std::any_of(objects.begin(), objects.end(), [](CVDRootObject *object) {
+            return object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Item m13-8-0");
+        }));
+        E2E::shot(QStringLiteral("materials-ai-pictures"));
+
+        // The text library's classes are known since the texts were shown.
+        QVERIFY(E2E::waitForItem(QStringLiteral("aiImageTextClass_0"), Wait));
+        QVERIFY(!E2E::item(QStringLiteral("aiImageTexts"))->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("aiImageTextClass_0")));
+        QQuickItem *texts = E2E::waitForItem(QStringLiteral("materialPanel_text_material"), Wait);
+        QVERIFY(texts);
+        QTRY_COMPARE(texts->property("classId").toInt(), FakeCloudMaterials::TextClass);
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), Wait));
+        // The strip shows the texts as the type in view, the AI pictures as one of the rest.
+        const auto colourOf = [](const char *type) {
+            return E2E::item(QStringLiteral("materialType_") + QLatin1String(type))->property("color");
+        };
+        QCOMPARE(colourOf("aiimage"), colourOf("sticker"));
+        QVERIFY(colourOf("text") != colourOf("sticker"));
+        E2E::shot(QStringLiteral("materials-ai-words"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
     }
 

@@ -174,6 +174,8 @@ private slots:
                               << QStringList{"applyMaskToObject /d/k.png", done.arg("mask")};
         QTest::newRow("animation") << "animation" << "" << "/d/a.gif" << true
                                    << QStringList{"doLoadImage /d/a.gif animation Star", done.arg("animation")};
+        QTest::newRow("AI picture") << "aiimage" << "" << "/d/ai.png" << true
+                                    << QStringList{"doLoadImage /d/ai.png image Star", done.arg("aiimage")};
         QTest::newRow("template") << "online_template" << "" << "/d/t.pnd" << true
                                   << QStringList{"closeDialog VdNewImage.qml", "openDocument /d/t.pnd",
                                                  done.arg("online_template")};

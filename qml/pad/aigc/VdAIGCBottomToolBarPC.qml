@@ -19,6 +19,8 @@ Rectangle {
     property bool manual: scheduler ? scheduler.isInManualMode() : true
     property string styleEName: setting ? setting.currentAIGCStyleEName() : ""
     property string tip: ""
+    // The pictures of chosen styles, fetched when chosen: style address to local file.
+    property var stylePictures: ({})
     readonly property var voice: typeof voiceToTextController !== "undefined" ? voiceToTextController : null
     readonly property string speechPage: "./pad/aigc/VdAIGCSpeechRecognitionDialog.qml"
     // Asked once the bar is in a window, not at start-up: the question wakes the sound system.
@@ -113,6 +115,13 @@ Rectangle {
             bar.refreshState()
         }
         function onNotifyXfRecognizerResult(result) { bar.addSpokenText(result) }
+        function onNotifyReplyGetRemoteImage(bSuccess, strUrl, strFilePath) {
+            if (!bSuccess || strFilePath === "")
+                return
+            var pictures = Object.assign({}, bar.stylePictures)
+            pictures[strUrl] = strFilePath.indexOf("file:") === 0 ? strFilePath : appMainWindow.toFileUrl(strFilePath)
+            bar.stylePictures = pictures
+        }
         function onNotifyXfRecognizerEnd() {
             bar.closeSpeechDialog()
             if (bar.scheduler && bar.scheduler.isInAutoMode() && bar.scheduler.isAutoModeObservingCanvas())
@@ -238,6 +247,15 @@ Rectangle {
                 radius: Theme.px(4)
                 color: bar.styleEName === modelData.ename ? Theme.color("primarySelectedColor")
                                                          : Theme.color("bottomToolBarstyleBackgroundColor")
+                Image {
+                    objectName: "aigcStylePicture"
+                    anchors.fill: parent
+                    anchors.margins: Theme.px(2)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    opacity: 0.6
+                    source: bar.stylePictures[modelData.url] || ""
+                }
                 VdLabel {
                     anchors.centerIn: parent
                     width: parent.width - Theme.px(6)

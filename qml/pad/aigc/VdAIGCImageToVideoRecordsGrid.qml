@@ -139,6 +139,16 @@ GridView {
                 tip: grid.tr("IDS_AIGC_VIDEO_DETAILS", "Details")
                 onClicked: AIGCController.getUserAIGCRecordByGCID({"aiType": grid.videoRecords, "gcid": model.gcid})
             }
+            // The published work on the community: likes, favourites and comments.
+            VdIconButton {
+                objectName: "aigcVideoCommunity_" + index
+                visible: cell.ready
+                iconName: "system-users"
+                tip: grid.tr("IDS_AIGC_WORK_PAGE", "Work page")
+                onClicked: appMainWindow.showDialog("./pad/community/VdProductDetailsPage.qml",
+                                                    "gcid=" + encodeURIComponent(model.gcid), false, 0, 0,
+                                                    appMainWindow.width, appMainWindow.height, true)
+            }
             VdIconButton {
                 objectName: "aigcVideoDelete_" + index
                 iconName: "edit-delete"

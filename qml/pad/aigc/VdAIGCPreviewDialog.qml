@@ -11,7 +11,10 @@ Rectangle {
     readonly property string pageName: "./pad/aigc/VdAIGCPreviewDialog.qml"
     property string uuid: ""
     property var record: ({})
-    readonly property bool busy: record.status === 4 || record.status === 7
+    readonly property bool busy: record.status === 4 || record.status === 7 || painting
+    // A poster is being painted; its page opens when it is done.
+    property bool painting: false
+    property string message: ""
     readonly property string picture: record.resultImageFilePathFine || record.resultImageFilePathPro
                                       || record.resultImageFilePath || record.resultThumbnailFilePath || ""
 
@@ -22,7 +25,31 @@ Rectangle {
     function reload() {
         dialog.record = dialog.uuid !== "" && padAITaskScheduler ? padAITaskScheduler.getTaskInfoByUUID(dialog.uuid) : ({})
     }
-    function act(action) { padAITaskScheduler.fetchExtrasAIGCImage(dialog.uuid, action, true) }
+    function act(action) {
+        dialog.message = ""
+        padAITaskScheduler.fetchExtrasAIGCImage(dialog.uuid, action, true)
+    }
+    function paintPoster() {
+        dialog.painting = true
+        dialog.act("shareposter")
+    }
+
+    Connections {
+        target: padController
+        function onNotifySuccessUserSharePoster(posterPath) {
+            if (!dialog.painting)
+                return
+            dialog.painting = false
+            appMainWindow.showDialog("./pad/aigc/VdAIGCImageSharing.qml", "imageEff=" + encodeURIComponent(posterPath),
+                                     true, 0, 0, appMainWindow.width, appMainWindow.height, true)
+        }
+        function onNotifyFailedUserShare() {
+            if (!dialog.painting)
+                return
+            dialog.painting = false
+            dialog.message = Theme.tr("IDS_AIGC_POSTER_FAILED", "The poster could not be made. Please try again.")
+        }
+    }
 
     Connections {
         target: padAITaskScheduler
@@ -54,6 +81,14 @@ Rectangle {
                 onClicked: appMainWindow.closeDialog(dialog.pageName)
             }
         }
+        VdLabel {
+            objectName: "aigcPreviewMessage"
+            Layout.fillWidth: true
+            visible: dialog.message !== ""
+            colorKey: "dialogText"
+            wrapMode: Text.WordWrap
+            text: dialog.message
+        }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -83,7 +118,7 @@ Rectangle {
             VdTextButton { objectName: "aigcInsert"; primary: true; text: Theme.tr("IDS_AIGC_INSERT", "Insert"); onClicked: dialog.act("insert") }
             VdTextButton { objectName: "aigcSave"; text: Theme.tr("IDS_AIGC_SAVE", "Save"); onClicked: dialog.act("download") }
             VdTextButton { objectName: "aigcShare"; text: Theme.tr("IDS_AIGC_SHARE", "Share"); onClicked: dialog.act(padController.cuteTheme ? "shareQRCodeCuteTheme" : "shareQRCode") }
-            VdTextButton { objectName: "aigcPoster"; text: Theme.tr("IDS_AIGC_POSTER", "Poster"); onClicked: dialog.act("shareposter") }
+            VdTextButton { objectName: "aigcPoster"; text: Theme.tr("IDS_AIGC_POSTER", "Poster"); onClicked: dialog.paintPoster() }
             VdTextButton {
                 objectName: "aigcLarger"
                 text: Theme.tr("IDS_AIGC_LARGER", "Larger picture")

@@ -4,9 +4,10 @@ import "../../theme"
 import "../../theme/PageString.js" as PageString
 
 // The comments on a work, ten to a page from page 1: the replies of a comment unfold
-// under it (its id as "parentid"); a comment is posted with an optional picture address,
-// which the service checks first; one's own comments can be deleted. Used inside the
-// work's details page and as a page of its own (page data "gcid=").
+// under it (its id as "parentid"); a comment is posted here, or with a picture on the
+// picture comment page, which hands the posted comment back ("posted=" with the work's
+// gcid); one's own comments can be deleted. Used inside the work's details page and as a
+// page of its own (page data "gcid=").
 Rectangle {
     id: page
     objectName: "discussList"
@@ -77,41 +78,37 @@ Rectangle {
         var text = input.text.trim()
         if (text === "")
             return
-        var url = pictureInput.text.trim()
         var parentId = replyTo
-        if (url === "") {
-            save(text, "", parentId)
-            return
-        }
-        communityController.checkfileurl(url, page, function(reply) {
-            if (typeof reply === "object" && reply.code === 0)
-                page.save(text, url, parentId)
-            else if (typeof reply === "object" && reply.code === 481)
-                page.notice = reply.result || ""
-            else
-                page.notice = Theme.tr("IDS_COMMUNITY_POST_FAILED", "The comment could not be posted.")
-        })
-    }
-    function save(text, url, parentId) {
-        communityController.saveDiscuss(gcid, parentId, text, url, page, function(reply) {
+        communityController.saveDiscuss(gcid, parentId, text, "", page, function(reply) {
             if (typeof reply !== "object" || reply.code !== 0 || !reply.data) {
                 page.notice = Theme.tr("IDS_COMMUNITY_POST_FAILED", "The comment could not be posted.")
                 return
             }
-            var row = page.rowOf(reply.data, parentId)
-            if (parentId === "0") {
-                comments.insert(0, row)
-            } else {
-                var at = page.indexOfId(parentId)
-                comments.insert(at + 1, row)
-                comments.setProperty(at, "replynum", comments.get(at).replynum + 1)
-            }
+            page.addPosted(reply.data, parentId)
             input.text = ""
-            pictureInput.text = ""
-            page.replyTo = "0"
-            page.notice = ""
-            page.commentsChanged(1)
         })
+    }
+    function addPosted(entry, parentId) {
+        var row = page.rowOf(entry, parentId)
+        if (page.indexOfId(row.id) >= 0)
+            return
+        if (parentId === "0") {
+            comments.insert(0, row)
+        } else {
+            var at = page.indexOfId(parentId)
+            if (at < 0)
+                return
+            comments.insert(at + 1, row)
+            comments.setProperty(at, "replynum", comments.get(at).replynum + 1)
+        }
+        page.replyTo = "0"
+        page.notice = ""
+        page.commentsChanged(1)
+    }
+    function postWithPicture() {
+        appMainWindow.showDialog("./pad/community/VdDiscussTextInput.qml",
+                                 "gcid=" + encodeURIComponent(gcid) + "&parentid=" + encodeURIComponent(replyTo),
+                                 true, 0, 0, appMainWindow.width, appMainWindow.height, true)
     }
     function toggleLove(index) {
         var row = comments.get(index)
@@ -150,10 +147,17 @@ Rectangle {
 
     Connections {
         target: typeof appMainWindow !== "undefined" ? appMainWindow : null
-        enabled: page.standalone
         function onSettingPageChanged(pageData) {
+            if (!PageString.isFor(pageData, page.pageName))
+                return
+            var posted = PageString.value(pageData, "posted")
+            if (posted !== "") {
+                if (page.gcid !== "" && PageString.value(pageData, "gcid") === page.gcid)
+                    page.addPosted(JSON.parse(posted), PageString.value(pageData, "parentid") || "0")
+                return
+            }
             // Another page of the same name may be opening: only the first data is ours.
-            if (page.gcid !== "" || !PageString.isFor(pageData, page.pageName))
+            if (!page.standalone || page.gcid !== "")
                 return
             page.gcid = PageString.value(pageData, "gcid")
             page.reload()
@@ -204,13 +208,11 @@ Rectangle {
                 onClicked: page.post()
             }
         }
-        TextField {
-            id: pictureInput
+        VdIconButton {
             objectName: "discussPicture"
-            width: parent.width
-            placeholderText: Theme.tr("IDS_COMMUNITY_PICTURE_URL", "Picture address (optional)")
-            font.pixelSize: Theme.font("font12")
-            selectByMouse: true
+            iconName: "insert-image"
+            text: Theme.tr("IDS_COMMUNITY_PICTURE_COMMENT", "Comment with a picture")
+            onClicked: page.postWithPicture()
         }
         VdLabel {
             objectName: "discussNotice"

@@ -56,6 +56,14 @@ Item {
         return byKey[key] || ""
     }
 
+    // A cleared page says so over the canvas.
+    Connections {
+        target: typeof padController !== "undefined" ? padController : null
+        function onNotifyClearCanvasComplete() {
+            padController.showPageTips("text=" + encodeURIComponent(
+                appTranslator.getString("IDS_PAGE_CLEARED_TIPS", "Page cleared")))
+        }
+    }
     Connections {
         target: appMainWindow
         function onObjectSelectionChanged(objectType) {
