@@ -131,6 +131,13 @@ signals:
     void notifyEndAIGeneratingContent();
     void notifyResultImageFinished(const QString &resultImageFilePath);
     void notifyPaintPoster(const QVariantMap &param);
+    // What the window does with a result: place it on the page, announce a saved copy,
+    // follow a changed history. It connects them at start-up.
+    void notifyInsertResult(const QString &filePath);
+    void notifyResultSaved(const QString &filePath);
+    void notifyHistoryChanged();
+    // The share page (dialog) shows the copy of the result saved for it.
+    void notifyShareResult(const QString &dialog, const QString &copy);
     void notifyAddTaskForUserAction();
     void notifyRelinquishAddTaskForUserAction();
     void notifyCurrentTaskUUID(const QString &taskUUID);

@@ -5,7 +5,6 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDTranslator.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -28,13 +27,10 @@ constexpr int AlbumNoticeSeconds = 2;
 
 void CAITaskScheduler::doResultAction(const QString &action, const QString &filePath, const QString &reqImageFilePath)
 {
-    auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-    if (!window)
-        return;
     CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI();
     if (action == QLatin1String("insert")) {
         if (!filePath.isEmpty())
-            window->doLoadImage(filePath, QStringLiteral("imageForAIGC"), QString());
+            emit notifyInsertResult(filePath);
     } else if (action == QLatin1String("download")) {
         if (filePath.isEmpty() || !platform || !platform->checkStoragePermission())
             return;
@@ -43,7 +39,7 @@ void CAITaskScheduler::doResultAction(const QString &action, const QString &file
                 CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_ADDED_TO_ALBUM"), QStringLiteral("Added to album")),
                 QString(), AlbumNoticeSeconds);
         }
-        emit window->notitfySaveContent(filePath);
+        emit notifyResultSaved(filePath);
     } else if (action == QLatin1String("pc-preview")) {
         writeLog(QStringLiteral("resultImageFilePath=") + filePath);
         emit notifyResultImageFinished(filePath);
@@ -62,10 +58,7 @@ void CAITaskScheduler::doResultAction(const QString &action, const QString &file
             QFile::copy(filePath, copy);
         const QString dialog = action == QLatin1String("shareQRCode") ? QStringLiteral("VdShareImage.qml")
                                                                       : QStringLiteral("./pad/VdShareImageForCuteTheme.qml");
-        CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        window->doShowDialog(dialog, QStringLiteral("picResource=shareQRCode"), true, 0, 0, setting->getScreenWidth(),
-                             setting->getScreenHeight(), true);
-        emit window->notifyShareImgSaved(copy);
+        emit notifyShareResult(dialog, copy);
     }
 }
 

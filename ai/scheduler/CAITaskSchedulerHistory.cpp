@@ -5,7 +5,6 @@
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
 #include "FileUtil.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -33,11 +32,6 @@ const QStringList FileKeys{QStringLiteral("pageThumbnailFilePath"), QStringLiter
                            QStringLiteral("resultImageFilePathFine")};
 // A history file larger than this is no history of ours.
 constexpr qint64 LargestHistoryFile = qint64(16) * 1024 * 1024;
-
-CVDMainWindow *mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
 
 QString prefixFor(int type)
 {
@@ -284,10 +278,7 @@ void CAITaskScheduler::finishTaskLocked(int resultCode, const QVariantMap &resul
             m_historyModel->remove(0, 1);
             m_historyModel->append(record);
             m_historyModel->updateRow(m_historyModel->length() - 1);
-            after->push_back([] {
-                if (CVDMainWindow *window = mainWindow())
-                    emit window->aigcContextChanged();
-            });
+            after->push_back([this] { emit notifyHistoryChanged(); });
         }
         const QVariantMap last = m_historyModel->get(m_historyModel->length() - 1);
         QString share = last.value(QStringLiteral("resultImageFilePath")).toString();
@@ -318,8 +309,7 @@ bool CAITaskScheduler::refreshSuccessTaskHistoryList()
     if (!records.isEmpty())
         m_historyModel->append(records);
     m_historyModel->updateRows();
-    if (CVDMainWindow *window = mainWindow())
-        emit window->aigcContextChanged();
+    emit notifyHistoryChanged();
     return true;
 }
 

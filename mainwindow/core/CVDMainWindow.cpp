@@ -1,6 +1,8 @@
 #include "CVDMainWindow.h"
 
 #include "CAIGCController.h"
+#include "CAITaskScheduler.h"
+#include "CPadController.h"
 #include "CVdColorspaceUIControl.h"
 #include "IVdColorSpaceFactory.h"
 
@@ -196,6 +198,19 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
                 &CVDMainWindow::onNotifyMessageSendResult);
         connect(materials, &CMaterialController::notifyMaterialDownloadFinished, this,
                 &CVDMainWindow::onNotifyMaterialDownloadFinished);
+    }
+    CPadController *pad = appInstance->getPadController();
+    if (CAITaskScheduler *scheduler = pad ? pad->aiTaskScheduler() : nullptr) {
+        connect(scheduler, &CAITaskScheduler::notifyInsertResult, this,
+                [this](const QString &path) { doLoadImage(path, QStringLiteral("imageForAIGC"), QString()); });
+        connect(scheduler, &CAITaskScheduler::notifyResultSaved, this, &CVDMainWindow::notitfySaveContent);
+        connect(scheduler, &CAITaskScheduler::notifyHistoryChanged, this, &CVDMainWindow::aigcContextChanged);
+        connect(scheduler, &CAITaskScheduler::notifyShareResult, this, [this](const QString &dialog, const QString &copy) {
+            CVDAppSetting *setting = CVDAppSetting::GetInstance();
+            doShowDialog(dialog, QStringLiteral("picResource=shareQRCode"), true, 0, 0, setting->getScreenWidth(),
+                         setting->getScreenHeight(), true);
+            emit notifyShareImgSaved(copy);
+        });
     }
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
