@@ -161,7 +161,7 @@ int compare()
     bench::report("batch scale 40 x 6 MPix to 50 %", "ms", fast, "gm mogrify -filter Point -quality 75");
     const bench::Pairs smooth = bench::alternate([&] { return oursMs(photos, ours, true); },
                                                  [&] { return gmMs(photos, peer, {QStringLiteral("-resize"), resize}); });
-    bench::report("scale smooth, quality 90", "ms", smooth, "gm mogrify (Lanczos, quality 90)");
+    bench::report("scale smooth, quality 90", "ms", smooth, "gm mogrify (Lanczos, quality 90; ours: the bench's own Qt scaler)");
     return 0;
 }
 

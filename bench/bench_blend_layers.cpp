@@ -139,8 +139,12 @@ int main(int argc, char **argv)
             out.append(std::max(0.0, v - base));
         return out;
     };
+    // vips reads and writes PPM faster than gm: its maplut is measured against its own copy.
+    const bench::Pairs vipsPlain = bench::alternate(
+        [&] { return bench::selfMs({kChildSwitch, QStringLiteral("none"), bottom, QStringLiteral("-"), out}); },
+        [&] { return bench::processMs(QStringLiteral("vips"), {QStringLiteral("copy"), bottom, out}); });
     bench::report("posterize 4 layer, added", "ms", added(posterize.ours, oursPlain),
-                  added(posterize.peer, peerPlain), "vips maplut, added to gm's copy");
+                  added(posterize.peer, bench::median(vipsPlain.peer)), "vips maplut, added to vips' copy");
     bench::report("threshold 128 layer, added", "ms", added(threshold.ours, oursPlain),
                   added(threshold.peer, peerPlain), "gm -threshold, added");
     return 0;

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
             [&] { return bench::selfMs({QString::fromLatin1(kRunSide), photo, line, ourOut}); },
             [&] { return bench::processMs(QStringLiteral("gmic"), peerArgs); });
         const QByteArray row = QByteArray("G'MIC ") + entry[0] + " 12 MPix";
-        bench::report(row.constData(), "ms", pairs, "gmic in.png <line> -o out.cimg");
+        bench::report(row.constData(), "ms", pairs, "gmic in.png <line> -o out.cimg (ours always RGBA)");
     }
     return 0;
 }

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         peer.append(bench::processMs(QStringLiteral("vips"),
                                      {QStringLiteral("avg"), dir + QStringLiteral("/layers.tif[n=-1]")}));
     }
-    bench::report("native load 10 x 12 MPix", "ms", ours, peer, "vips reading the deflate TIFF");
+    bench::report("native load 10 x 12 MPix", "ms", ours, peer, "vips reading the deflate TIFF (a whole process; ours in one)");
     bench::report("native load peak memory", "raw", memory, ones, "the raw pixels");
     return 0;
 }

@@ -62,7 +62,7 @@ int main(int argc, char **argv)
         return bench::processMs(QStringLiteral("vips"),
                                 {QStringLiteral("copy"), path, work.filePath(QStringLiteral("x.v"))});
     });
-    bench::report("psd open as a document (about 100 MB)", "ms", vips, "vips copy big.psd x.v");
+    bench::report("psd open as a document (about 100 MB)", "ms", vips, "vips copy big.psd x.v (vips reads PSD through ImageMagick)");
     // As the application's quit does: the QML views go before the services they read.
     window->releaseQmlViews();
     CVDAppInstance::ReleaseInstance();

@@ -27,14 +27,20 @@ int decodeAndWrite(const QString &png, const QString &out)
     return 0;
 }
 
-void row(const char *name, const QString &png, const QString &dir)
+// The peer converts to 8 bits per channel as our loader does (for an 8-bit file a plain copy).
+void row(const char *name, const QString &png, const QString &dir, bool deep)
 {
     const QString ourOut = dir + QStringLiteral("/decode-ours.raw");
     const QString peerOut = dir + QStringLiteral("/decode-vips.v");
     const bench::Pairs pairs =
         bench::alternate([&] { return bench::selfMs({QString::fromLatin1(kDecodeSide), png, ourOut}); },
-                         [&] { return bench::processMs(QStringLiteral("vips"), {QStringLiteral("copy"), png, peerOut}); });
-    bench::report(name, "ms", pairs, "vips copy in.png out.v");
+                         [&] {
+                             return bench::processMs(QStringLiteral("vips"),
+                                                     deep ? QStringList{QStringLiteral("colourspace"), png, peerOut,
+                                                                        QStringLiteral("srgb")}
+                                                          : QStringList{QStringLiteral("copy"), png, peerOut});
+                         });
+    bench::report(name, "ms", pairs, deep ? "vips colourspace in.png out.v srgb (to 8 bits)" : "vips copy in.png out.v");
 }
 
 } // namespace
@@ -51,7 +57,7 @@ int main(int argc, char **argv)
     const QString photo = dir + QStringLiteral("/decode-photo.png");
     if (!bench::photoLike(w, h, 7).convertToFormat(QImage::Format_RGB32).save(photo, "png"))
         qFatal("could not write %s", qPrintable(photo));
-    row("PNG decode 12 MPix", photo, dir);
+    row("PNG decode 12 MPix", photo, dir, false);
 
     const QString keyed = dir + QStringLiteral("/decode-keyed16.png");
     QFile file(keyed);
@@ -59,6 +65,6 @@ int main(int argc, char **argv)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("could not write %s", qPrintable(keyed));
     file.close();
-    row("PNG decode 12 MPix 16-bit key", keyed, dir);
+    row("PNG decode 12 MPix 16-bit key", keyed, dir, true);
     return 0;
 }

@@ -79,10 +79,10 @@ int main(int argc, char **argv)
     const QSize quarter(kPage / 4);
     const bench::Pairs full = bench::alternate([&] { return framesMs([&] { return page->renderPageImage(true, false); }); },
                                                [&] { return framesMs([&] { return bare(drawn, kPage); }); });
-    bench::report("render page 4000x3000, 20 pictures", "ms", full, "bare QPainter, same pictures");
+    bench::report("render page 4000x3000, 20 pictures", "ms", full, "bare QPainter, same pictures, one thread (ours: bands on all)");
     const bench::Pairs small = bench::alternate(
         [&] { return framesMs([&] { return page->renderPageImage(quarter, false); }); },
         [&] { return framesMs([&] { return bare(drawn, quarter); }); });
-    bench::report("render page at 25 %", "ms", small, "bare QPainter at 25 %");
+    bench::report("render page at 25 %", "ms", small, "bare QPainter at 25 %, one thread (ours: bands)");
     return 0;
 }

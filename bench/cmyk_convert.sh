@@ -1,7 +1,7 @@
 #!/bin/sh
 # A 6000 × 4000 CMYK JPEG loaded to RGB and saved back as CMYK JPEG with the shipped CMYK
 # profile, beside vips icc_transform (icc_import and icc_export in one) with the same
-# profile, best of the runs.
+# profile and the same (perceptual) intent, runs alternated, the median of each side.
 # Prints two table rows as tools/bench.sh does. BUILD_DIR: the build tree.
 set -e
 cd "$(dirname "$0")/.."
@@ -19,22 +19,26 @@ vips cast "$WORK/rgb.v" "$WORK/rgb8.v" uchar >/dev/null
 vips copy "$WORK/rgb8.v" "$WORK/srgb.v" --interpretation srgb >/dev/null
 vips icc_export "$WORK/srgb.v" "$WORK/in.jpg[Q=90]" --output-profile "$PROFILE" >/dev/null
 
-best_ours_load=""; best_ours_save=""; best_peer_load=""; best_peer_save=""
-min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
+ours_load=""; ours_save=""; peer_load=""; peer_save=""
+median() { printf '%s\n' $1 | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 i=0
 while [ "$i" -lt "$RUNS" ]; do
     set -- $(QT_QPA_PLATFORM=offscreen "$ENGINE" cmykjpeg "$WORK/in.jpg" "$WORK/ours.jpg")
-    best_ours_load=$(min "$best_ours_load" "$1")
-    best_ours_save=$(min "$best_ours_save" "$2")
+    ours_load="$ours_load $1"
+    ours_save="$ours_save $2"
     t0=$(now)
-    vips icc_transform "$WORK/in.jpg" "$WORK/peer-rgb.v" srgb --input-profile "$PROFILE" --embedded >/dev/null
+    vips icc_transform "$WORK/in.jpg" "$WORK/peer-rgb.v" srgb --input-profile "$PROFILE" --embedded \
+        --intent perceptual >/dev/null
     t1=$(now)
-    vips icc_transform "$WORK/peer-rgb.v" "$WORK/peer.jpg[Q=90]" "$PROFILE" --input-profile srgb >/dev/null
+    vips icc_transform "$WORK/peer-rgb.v" "$WORK/peer.jpg[Q=90]" "$PROFILE" --input-profile srgb \
+        --intent perceptual >/dev/null
     t2=$(now)
-    best_peer_load=$(min "$best_peer_load" $(( (t1 - t0) / 1000000 )))
-    best_peer_save=$(min "$best_peer_save" $(( (t2 - t1) / 1000000 )))
+    peer_load="$peer_load $(( (t1 - t0) / 1000000 ))"
+    peer_save="$peer_save $(( (t2 - t1) / 1000000 ))"
     i=$((i + 1))
 done
+best_ours_load=$(median "$ours_load"); best_ours_save=$(median "$ours_save")
+best_peer_load=$(median "$peer_load"); best_peer_save=$(median "$peer_save")
 row() { awk -v a="$2" -v b="$4" -v n="$RUNS" -v r="$1" -v p="$3" \
     'BEGIN { printf "| %-44s | %12d ms | %-38s | %12d ms | %9.2f | %2d |\n", r, a, p, b, a / b, n }'; }
 row "CMYK JPEG 6000x4000 to RGB" "$best_ours_load" "vips icc_transform to sRGB" "$best_peer_load"

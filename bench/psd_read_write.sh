@@ -52,7 +52,7 @@ row() {
         "$(echo "$ours / $peer" | bc -l)" "$RUNS"
 }
 row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "convert big.psd null:" im_read
-row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "vips copy big.psd x.v" vips_read
+row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "vips copy big.psd x.v (through ImageMagick)" vips_read
 row "psd write, 5 layers 3000x2000" ours_write "convert big.psd out.psd minus its read" im_write
 OPENER="$(dirname "$ENGINE")/../bench/bench_open_psd"
 INKVANE_BENCH_PAIRS="$RUNS" "$OPENER" "$BIG"
