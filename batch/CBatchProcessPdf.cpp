@@ -3,7 +3,7 @@
 #include "BatchSource.h"
 #include "BatchText.h"
 #include "CBatchProcess.h"
-#include "PlatformPaths.h"
+#include "PdfPlugin.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ constexpr int kDotsPerMetre300 = 11811;
 constexpr int kMinResolution = 72;
 constexpr int kMaxResolution = 300;
 
-using Pdf2PngFunc = int (*)(QString, QString, QString, int, int);
+using Pdf2PngFunc = PdfPlugin::Render;
 
 // The rasteriser's entry point, or null (logged) when the module does not load.
 Pdf2PngFunc loadPdf2Png(QLibrary &library)
@@ -35,7 +35,7 @@ Pdf2PngFunc loadPdf2Png(QLibrary &library)
         qDebug() << "Load dll failed!";
         return nullptr;
     }
-    auto render = reinterpret_cast<Pdf2PngFunc>(library.resolve("pdf2png"));
+    auto render = reinterpret_cast<Pdf2PngFunc>(library.resolve(PdfPlugin::RenderPages));
     if (!render)
         qDebug() << "Resolve function failed!";
     return render;
@@ -80,7 +80,7 @@ QStringList pageImagesInOrder(const QString &folder)
 
 QString CBatchProcess::pdfPluginPath()
 {
-    return PlatformPaths::applicationDir() + QStringLiteral("/plugins/libpdf2png.so");
+    return PdfPlugin::path();
 }
 
 QRect CBatchProcess::pdfPlacement(const QString &type, const QSize &picture, const QSize &area)

@@ -17,7 +17,7 @@
 #include "Log.h"
 #include "PainterEngine.h"
 #include "PdfLoadingThread.h"
-#include "PlatformPaths.h"
+#include "PdfPlugin.h"
 
 #include <QDebug>
 #include <QDir>
@@ -40,7 +40,6 @@ constexpr int ResultNothing = 0;
 constexpr int ResultLoaded = 2;
 constexpr int MaxOpenDocuments = 20;
 
-using RasteriseFunction = int (*)(QString, QString, QString, int, int);
 
 QString rasterFolder()
 {
@@ -66,12 +65,12 @@ QStringList rasterisePdf(const QString &pdfPath, const char *function, int pageA
         qDebug() << (QDir().mkpath(folder) ? "Delete folder success" : "Delete folder fail");
     }
     // Only the application's own copy, never one found by a search path.
-    QLibrary library(PlatformPaths::applicationDir() + QStringLiteral("/plugins/libpdf2png.so"));
+    QLibrary library(PdfPlugin::path());
     if (!library.load()) {
         qDebug() << "Load dll failed!";
         return {};
     }
-    const auto rasterise = reinterpret_cast<RasteriseFunction>(library.resolve(function));
+    const auto rasterise = reinterpret_cast<PdfPlugin::Render>(library.resolve(function));
     if (!rasterise) {
         qDebug() << "Resolve function failed!";
         library.unload();
@@ -101,12 +100,12 @@ bool pdfPageProgress(void *window, int)
 
 QStringList CVDMainWindow::getImagesFromPdf(const QString &pdfPath)
 {
-    return rasterisePdf(pdfPath, "pdf2png", 1);
+    return rasterisePdf(pdfPath, PdfPlugin::RenderPages, 1);
 }
 
 QStringList CVDMainWindow::getImagesFromPdfPage(const QString &pdfPath, int pageIndex)
 {
-    return rasterisePdf(pdfPath, "getIndexImage", pageIndex);
+    return rasterisePdf(pdfPath, PdfPlugin::RenderPage, pageIndex);
 }
 
 bool CVDMainWindow::pdfImportCancelled() const

@@ -1,7 +1,7 @@
 #include "FileThumbnails.h"
 
-#include "CBatchProcess.h"
 #include "ImageUtil.h"
+#include "PdfPlugin.h"
 #include "ZipUtil.h"
 
 #include <QDataStream>
@@ -88,11 +88,10 @@ QImage psdThumbnail(const QString &path)
 
 QImage pdfFirstPage(const QString &path)
 {
-    using PageFunc = int (*)(QString, QString, QString, int, int);
-    QLibrary library(CBatchProcess::pdfPluginPath());
+    QLibrary library(PdfPlugin::path());
     if (!library.load())
         return QImage();
-    auto render = reinterpret_cast<PageFunc>(library.resolve("getIndexImage"));
+    auto render = reinterpret_cast<PdfPlugin::Render>(library.resolve(PdfPlugin::RenderPage));
     QTemporaryDir folder;
     if (!render || !folder.isValid() || render(path, QStringLiteral("page"), folder.path(), 0, PdfThumbnailDpi) != 1)
         return QImage();

@@ -130,8 +130,16 @@ void TestBatchPdf::pdfToPngRefusals()
     QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 1 1"));
     QVERIFY(QDir(dest.path()).isEmpty());
 
-    QTemporaryDir empty;
-    PlatformPaths::setApplicationDirForTesting(empty.path());
+    // A rasteriser that does not load: an empty file found first.
+    QTemporaryDir broken;
+    QFile stub(broken.filePath(QStringLiteral("libpdf2png.so")));
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    stub.close();
+    const QByteArray configured = qgetenv("INKVANE_PLUGIN_DIR");
+    qputenv("INKVANE_PLUGIN_DIR", broken.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        configured.isNull() ? qunsetenv("INKVANE_PLUGIN_DIR") : qputenv("INKVANE_PLUGIN_DIR", configured);
+    });
     QVariantMap fine = lowRes;
     fine.insert(QStringLiteral("resolution"), 100);
     QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(), fine)));

@@ -138,7 +138,7 @@ void TestTranslator::textsWithoutADefaultAreTranslated()
     static const QRegularExpression bare(QStringLiteral(R"re("(IDS_\w+)"\s*[):])re"));
     QMap<QString, QString> used;
     const QStringList folders {"ai", "app", "batch", "canvas", "cloud", "community", "engine", "mainwindow", "panels",
-                               "platform", "psd", "qml", "viewer"};
+                               "platform", "qml", "viewer"};
     for (const QString &folder : folders) {
         QDirIterator it(QStringLiteral(INKVANE_SOURCE_DIR "/") + folder, {"*.cpp", "*.h", "*.qml", "*.js"},
                         QDir::Files, QDirIterator::Subdirectories);

@@ -26,7 +26,7 @@ struct PSDLayerRecord;
 struct PSDTextData;
 
 // Writes the current page of the current document as a layered PSD file: one helper per
-// save. Bodies in psd/export/, by subject.
+// save. Bodies in export/, by subject.
 class CPsdSaveHelper : public QObject
 {
     Q_OBJECT
