@@ -22,6 +22,8 @@
 #include <QtDebug>
 
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
@@ -39,6 +41,9 @@ constexpr int kResolutionResource = 1005;
 constexpr int kGuidesResource = 1032;
 constexpr int kGlobalAngleResource = 1037;
 constexpr int kThumbnailResource = 1036;
+// Older writers' thumbnail: the same layout with its channels in BGR order.
+constexpr int kOldThumbnailResource = 1033;
+constexpr int kVersionInfoResource = 1057;
 constexpr int kProfileResource = 1039;
 constexpr int kThumbnailHeader = 28;
 constexpr double kFixedOne = 65536.0;
@@ -80,16 +85,82 @@ uchar to8(const uchar *sample, int bytesPerSample)
     return uchar((v * 255 + 32767) / 65535);
 }
 
-// One plane of 8-bit samples from decoded bytes of either depth.
-QByteArray to8Bit(const QByteArray &plane, int bytesPerSample)
+float floatAt(const uchar *sample)
 {
-    if (bytesPerSample == 1)
-        return plane;
-    QByteArray out(plane.size() / 2, Qt::Uninitialized);
+    const quint32 bits = qFromBigEndian<quint32>(sample);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// A sample of a decoded plane as 0..1 (floats as stored: linear, unclamped).
+double unitAt(const uchar *plane, qint64 i, int bytesPerSample)
+{
+    switch (bytesPerSample) {
+    case 1:
+        return plane[i] / 255.0;
+    case 2:
+        return qFromBigEndian<quint16>(plane + 2 * i) / 65535.0;
+    default:
+        return double(floatAt(plane + 4 * i));
+    }
+}
+
+constexpr int kLinearSteps = 65535;
+
+// Float documents hold linear light; shown pictures are sRGB-encoded.
+const std::vector<uchar> &linearToSrgb8()
+{
+    static const std::vector<uchar> table = [] {
+        std::vector<uchar> t(kLinearSteps + 1);
+        for (int i = 0; i <= kLinearSteps; ++i) {
+            const double v = double(i) / kLinearSteps;
+            const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            t[size_t(i)] = uchar(qBound(0, int(std::lround(encoded * 255)), 255));
+        }
+        return t;
+    }();
+    return table;
+}
+
+uchar unitTo8(double v, bool linear)
+{
+    if (!(v > 0))
+        return 0;
+    if (v >= 1)
+        return 255;
+    if (linear)
+        return linearToSrgb8()[size_t(std::lround(v * kLinearSteps))];
+    return uchar(std::lround(v * 255));
+}
+
+// One plane of 8-bit samples from decoded bytes of any depth; bitmap ones (1 is black)
+// become grey. Float colour takes the sRGB curve, float alpha and masks stay linear.
+QByteArray to8Bit(const QByteArray &plane, const PsdChannelCodec::Plane &shape, bool colour)
+{
     const auto *in = reinterpret_cast<const uchar *>(plane.constData());
+    if (shape.oneBit) {
+        QByteArray out(int(qint64(shape.width) * shape.height), Qt::Uninitialized);
+        auto *o = reinterpret_cast<uchar *>(out.data());
+        for (int y = 0; y < shape.height; ++y) {
+            const uchar *row = in + y * shape.rowBytes();
+            for (int x = 0; x < shape.width; ++x)
+                *o++ = (row[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+        }
+        return out;
+    }
+    if (shape.bytesPerSample == 1)
+        return plane;
+    const int n = plane.size() / shape.bytesPerSample;
+    QByteArray out(n, Qt::Uninitialized);
     auto *o = reinterpret_cast<uchar *>(out.data());
-    for (int i = 0; i < out.size(); ++i)
-        o[i] = to8(in + 2 * i, 2);
+    if (shape.bytesPerSample == 2) {
+        for (int i = 0; i < n; ++i)
+            o[i] = to8(in + 2 * i, 2);
+    } else {
+        for (int i = 0; i < n; ++i)
+            o[i] = unitTo8(double(floatAt(in + 4 * i)), colour);
+    }
     return out;
 }
 
@@ -103,6 +174,12 @@ struct ChannelJob {
     QByteArray out;
     QString error;
     QString what;
+    // Colour samples: float ones take the sRGB curve.
+    bool colour = true;
+    // Decoded bytes stay at the document's depth.
+    bool keepDepth = false;
+    // A layer mask: its failure drops the mask, not the read.
+    int maskOf = 0;
 };
 
 } // namespace
@@ -122,6 +199,8 @@ struct CPePsdParser::Private {
     QList<PSDGuideLineInfo> guides;
     QByteArray icc;
     QByteArray thumbnail;
+    bool thumbnailBgr = false;
+    bool realMergedData = true;
     bool hasText = false;
     int globalAngle = kDefaultGlobalAngle;
     QStringList warnings;
@@ -163,7 +242,17 @@ struct CPePsdParser::Private {
     }
     QByteArray profile(const QByteArray &chosen) const { return chosen.isEmpty() ? icc : chosen; }
     bool wide() const { return header.psb; }
-    int bytesPerSample() const { return header.depth / 8; }
+    int bytesPerSample() const { return qMax(1, header.depth / 8); }
+    PsdChannelCodec::Plane planeOf(int width, int height) const
+    {
+        PsdChannelCodec::Plane plane;
+        plane.width = width;
+        plane.height = height;
+        plane.bytesPerSample = bytesPerSample();
+        plane.oneBit = header.depth == 1;
+        plane.wide = wide();
+        return plane;
+    }
     PSDLayerRecord *record(int layerId) const
     {
         return layerId >= 1 && layerId <= int(records.size()) ? records[size_t(layerId - 1)].get() : nullptr;
@@ -177,7 +266,9 @@ struct CPePsdParser::Private {
     template<class Parse>
     void readRichBlock(PsdStream &s, const PSDLayerRecord &r, const QByteArray &key, quint64 length, Parse parse);
     void writePatternFiles();
-    void readMask(PsdStream &s, PSDLayerRecord &r, quint32 length);
+    // False with `problem` set when the mask data is damaged; the record then has no mask.
+    bool readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem);
+    void dropMask(PSDLayerRecord &r, const QString &why);
     void readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end);
     void numberRecords();
 
@@ -226,10 +317,14 @@ bool CPePsdParser::Private::readHeader(PsdStream &s, int &code)
     header.width = int(width);
     header.height = int(height);
     code = UnsupportedError;
-    if (header.depth != 8 && header.depth != 16)
-        return s.fail(QStringLiteral("Unsupported depth of %1 bits").arg(header.depth));
-    if (mode != psd_color_mode_grayscale && mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk)
+    if (mode != psd_color_mode_grayscale && mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk
+        && mode != psd_color_mode_bitmap)
         return s.fail(QStringLiteral("Unsupported colour mode %1").arg(mode));
+    const bool depthFits = mode == psd_color_mode_bitmap ? header.depth == 1
+                         : mode == psd_color_mode_cmyk   ? header.depth == 8 || header.depth == 16
+                                                         : header.depth == 8 || header.depth == 16 || header.depth == 32;
+    if (!depthFits)
+        return s.fail(QStringLiteral("Unsupported depth of %1 bits in colour mode %2").arg(header.depth).arg(mode));
     if (header.channels < colourChannels(header.colorMode))
         return s.fail(QStringLiteral("Too few channels: %1 for colour mode %2").arg(header.channels).arg(mode));
     code = NoError;
@@ -283,52 +378,89 @@ void CPePsdParser::Private::readResources(PsdStream &s)
             globalAngle = s.i32();
         } else if (id == kProfileResource) {
             icc = s.bytes(length);
-        } else if (id == kThumbnailResource && length > kThumbnailHeader) {
+        } else if ((id == kThumbnailResource || (id == kOldThumbnailResource && thumbnail.isEmpty()))
+                   && length > kThumbnailHeader) {
             s.skip(kThumbnailHeader);
             thumbnail = s.bytes(length - kThumbnailHeader);
+            thumbnailBgr = id == kOldThumbnailResource;
+        } else if (id == kVersionInfoResource && length >= 5) {
+            s.skip(4);
+            realMergedData = s.u8() != 0;
         }
         data.close();
     }
     resources.close();
 }
 
-void CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length)
+bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem)
 {
-    PsdScope mask(s, length, QStringLiteral("Mask of layer %1").arg(r.layerId));
-    if (length < 18)
-        return;
+    // A stream of its own: damage stays in the mask.
+    const uchar *bytes = s.take(length);
+    if (!bytes || length < 18)
+        return true;
+    PsdStream m(bytes, length);
     auto rect = [&]() {
-        const qint64 top = s.i32(), left = s.i32(), bottom = s.i32(), right = s.i32();
+        const qint64 top = m.i32(), left = m.i32(), bottom = m.i32(), right = m.i32();
         if (bottom - top < 0 || right - left < 0 || bottom - top > ImageLimits::kMaxSide || right - left > ImageLimits::kMaxSide) {
-            s.fail(QStringLiteral("Layer %1: mask of %2 x %3 pixels").arg(r.layerId).arg(right - left).arg(bottom - top));
+            m.fail(QStringLiteral("a mask of %1 x %2 pixels").arg(right - left).arg(bottom - top));
             return QRect();
         }
         return QRect(int(left), int(top), int(right - left), int(bottom - top));
     };
+    auto parameterBytes = [](quint8 present) {
+        return 1 + ((present & 0x01) ? 1 : 0) + ((present & 0x02) ? 8 : 0) + ((present & 0x04) ? 1 : 0)
+               + ((present & 0x08) ? 8 : 0);
+    };
     r.maskRect = rect();
-    r.maskDefaultColor = s.u8();
-    quint8 flags = s.u8();
-    if (flags & kMaskHasParameters) {
-        r.maskHasParameters = true;
-        r.maskParameterFlags = s.u8();
-        if (r.maskParameterFlags & 0x01)
-            r.maskDensity = s.u8() / 255.0;
-        if (r.maskParameterFlags & 0x02)
-            r.maskFeather = s.f64();
-        if (r.maskParameterFlags & 0x04)
-            s.skip(1);
-        if (r.maskParameterFlags & 0x08)
-            s.skip(8);
-    }
-    // A vector mask beside the raster one: the real raster mask follows.
-    if (mask.left() >= 18) {
+    r.maskDefaultColor = m.u8();
+    quint8 flags = m.u8();
+    // With a vector mask the real raster mask's flags, colour and bounds come next and the
+    // parameters after them; without one the parameters follow at once. Which of the two
+    // the bytes hold shows in whether parameters read here leave room for the real part.
+    const qint64 rest = qint64(length) - 18;
+    bool real = rest >= 18;
+    if (real && (flags & kMaskHasParameters) && rest - parameterBytes(bytes[18]) < 18)
+        real = false;
+    quint8 parameterFlags = flags;
+    if (real) {
         r.hasVectorMask = true;
-        flags = s.u8();
-        r.maskDefaultColor = s.u8();
+        flags = m.u8();
+        parameterFlags |= flags;
+        r.maskDefaultColor = m.u8();
         r.maskRect = rect();
     }
+    if ((parameterFlags & kMaskHasParameters) && m.left() >= 1) {
+        r.maskHasParameters = true;
+        r.maskParameterFlags = m.u8();
+        if (m.left() < parameterBytes(r.maskParameterFlags) - 1)
+            m.fail(QStringLiteral("mask parameters past the mask data"));
+        if (r.maskParameterFlags & 0x01)
+            r.maskDensity = m.u8() / 255.0;
+        if (r.maskParameterFlags & 0x02)
+            r.maskFeather = m.f64();
+        if (r.maskParameterFlags & 0x04)
+            m.skip(1);
+        if (r.maskParameterFlags & 0x08)
+            m.skip(8);
+        if (!(r.maskFeather >= 0 && r.maskFeather <= ImageLimits::kMaxSide))
+            m.fail(QStringLiteral("a mask feather of %1 pixels").arg(r.maskFeather));
+    }
     r.maskDisabled = flags & kMaskDisabled;
-    mask.close();
+    if (m.ok())
+        return true;
+    problem = m.errorString();
+    return false;
+}
+
+void CPePsdParser::Private::dropMask(PSDLayerRecord &r, const QString &why)
+{
+    r.maskRect = QRect();
+    r.hasVectorMask = false;
+    r.maskHasParameters = false;
+    r.maskParameterFlags = 0;
+    r.maskDensity = 1.0;
+    r.maskFeather = 0.0;
+    warnings << QStringLiteral("Layer '%1': mask dropped: %2").arg(r.name, why);
 }
 
 void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end)
@@ -471,7 +603,8 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     const quint32 maskLength = s.u32();
     if (qint64(maskLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 mask: %2 bytes declared, %3 left").arg(r.layerId).arg(maskLength).arg(extra.left()));
-    readMask(s, r, maskLength);
+    QString maskProblem;
+    const bool maskRead = readMask(s, r, maskLength, maskProblem);
     const quint32 rangesLength = s.u32();
     if (qint64(rangesLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
@@ -480,6 +613,9 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     if (s.pos() > extra.end())
         return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
     readBlocks(s, r, extra.end());
+    // After the blocks: the warning names the layer by its full name.
+    if (!maskRead)
+        dropMask(r, maskProblem);
     return extra.close();
 }
 
@@ -572,6 +708,9 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         PsdScope block(s, length, QStringLiteral("Block %1").arg(QString::fromLatin1(key)));
         if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty()) {
             readLayerInfo(s, block.end());
+        } else if (key == "Mtrn" || key == "Mt16" || key == "Mt32") {
+            // Deep documents mark so that the flattened picture's extra channel is its transparency.
+            section.mergedAlphaIsTransparency = true;
         } else if (s.ok() && (key == "Patt" || key == "Pat2" || key == "Pat3")) {
             const uchar *bytes = s.take(qint64(length));
             if (bytes) {
@@ -708,14 +847,17 @@ bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, QString &fail
             job.error = QStringLiteral("Cancelled");
             return;
         }
-        if (PsdChannelCodec::decode(job.compression, job.data, job.length, job.plane, job.out, &cancel, job.error))
-            job.out = to8Bit(job.out, job.plane.bytesPerSample);
-        else
+        if (PsdChannelCodec::decode(job.compression, job.data, job.length, job.plane, job.out, &cancel, job.error)) {
+            if (!job.keepDepth)
+                job.out = to8Bit(job.out, job.plane, job.colour);
+        } else {
             job.error = job.what + QStringLiteral(": ") + job.error;
+            job.out.clear();
+        }
         advance();
     });
     for (const ChannelJob &job : jobs) {
-        if (!job.error.isEmpty()) {
+        if (!job.error.isEmpty() && (!job.maskOf || cancel)) {
             failure = job.error;
             return false;
         }
@@ -757,8 +899,9 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
                              .arg(job.plane.height));
                 return false;
             }
-            job.plane.bytesPerSample = bytesPerSample();
-            job.plane.wide = wide();
+            job.plane = planeOf(job.plane.width, job.plane.height);
+            job.colour = c.id >= 0;
+            job.maskOf = mask ? r->layerId : 0;
             const uchar *at = map + c.offset;
             job.compression = (at[0] << 8) | at[1];
             job.data = at + 2;
@@ -780,8 +923,14 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         PSDLayerRecord *r = planes.record;
         auto plane = [&](int id) -> const uchar * {
             const auto it = planes.jobOf.find(id);
-            return it == planes.jobOf.end() ? nullptr : reinterpret_cast<const uchar *>(jobs[it->second].out.constData());
+            return it == planes.jobOf.end() || !jobs[it->second].error.isEmpty()
+                       ? nullptr
+                       : reinterpret_cast<const uchar *>(jobs[it->second].out.constData());
         };
+        for (const auto &entry : planes.jobOf) {
+            if (jobs[entry.second].maskOf && !jobs[entry.second].error.isEmpty())
+                dropMask(*r, jobs[entry.second].error);
+        }
         const uchar *maskPlane = plane(kRealUserMask) ? plane(kRealUserMask) : plane(kUserMask);
         if (maskPlane) {
             auto mask = std::make_unique<QImageEx>(r->maskRect.width(), r->maskRect.height(), QImage::Format_Grayscale8);
@@ -838,16 +987,16 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     const int compression = s.u16();
     const int channels = header.channels;
     const int colours = colourChannels(header.colorMode);
-    const int used = qMin(channels, colours + 1);
-    PsdChannelCodec::Plane plane;
-    plane.width = header.width;
-    plane.height = header.height;
-    plane.bytesPerSample = bytesPerSample();
-    plane.wide = wide();
+    // The extra channel is transparency only where the layer section says so; else it is
+    // a stored selection and the picture is opaque.
+    const bool transparent = channels > colours && section.mergedAlphaIsTransparency;
+    const int used = transparent ? colours + 1 : colours;
+    const PsdChannelCodec::Plane plane = planeOf(header.width, header.height);
     std::vector<ChannelJob> jobs(static_cast<size_t>(used));
     for (ChannelJob &job : jobs) {
         job.compression = compression;
         job.plane = plane;
+        job.keepDepth = true;
     }
     const qint64 planeBytes = plane.bytes();
     if (compression == PsdChannelCodec::Raw) {
@@ -899,17 +1048,16 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         all.plane.height = plane.height * channels;
         all.data = map + s.pos();
         all.length = s.left();
+        all.keepDepth = true;
         all.what = QStringLiteral("Flattened picture");
         std::vector<ChannelJob> one(1);
         one[0] = all;
         if (!runJobs(one, failure))
             return false;
         const QByteArray whole = one[0].out;
-        const qint64 plane8 = qint64(plane.width) * plane.height;
         for (int c = 0; c < used; ++c) {
-            jobs[size_t(c)].input = whole.mid(int(c * plane8), int(plane8));
+            jobs[size_t(c)].input = whole.mid(int(c * planeBytes), int(planeBytes));
             jobs[size_t(c)].compression = PsdChannelCodec::Raw;
-            jobs[size_t(c)].plane.bytesPerSample = 1;
         }
         for (ChannelJob &job : jobs) {
             job.data = reinterpret_cast<const uchar *>(job.input.constData());
@@ -924,10 +1072,48 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     if (!runJobs(jobs, failure))
         return false;
 
+    // Bitmap samples become 8-bit grey first; the rest are read at their own depth.
+    int bytes = bytesPerSample();
+    if (plane.oneBit) {
+        for (ChannelJob &job : jobs)
+            job.out = to8Bit(job.out, plane, true);
+        bytes = 1;
+    }
+    const qint64 count = qint64(plane.width) * plane.height;
+    std::vector<QByteArray> planes8(static_cast<size_t>(used));
+    for (QByteArray &p : planes8) {
+        p = QByteArray(int(count), Qt::Uninitialized);
+        if (p.size() != count) {
+            failure = QStringLiteral("Out of memory for the flattened picture");
+            return false;
+        }
+    }
+    const bool linear = header.depth == 32;
+    const uchar *in[5] = {};
+    uchar *out[5] = {};
+    for (int c = 0; c < used; ++c) {
+        in[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
+        out[c] = reinterpret_cast<uchar *>(planes8[size_t(c)].data());
+    }
+    const uchar *alphaIn = transparent ? in[colours] : nullptr;
+    for (qint64 i = 0; i < count; ++i) {
+        // Stored colour is blended over white: c' = c * a + (1 - a); take the white out again.
+        const double a = alphaIn ? qBound(0.0, unitAt(alphaIn, i, bytes), 1.0) : 1.0;
+        for (int c = 0; c < colours; ++c) {
+            double v = unitAt(in[c], i, bytes);
+            if (a > 0 && a < 1)
+                v = (v - (1 - a)) / a;
+            out[c][i] = unitTo8(v, linear);
+        }
+        if (alphaIn)
+            out[colours][i] = unitTo8(a, false);
+    }
+    jobs.clear();
+
     const uchar *colour[4] = {};
     for (int c = 0; c < colours; ++c)
-        colour[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
-    const uchar *alpha = used > colours ? reinterpret_cast<const uchar *>(jobs[size_t(colours)].out.constData()) : nullptr;
+        colour[c] = out[c];
+    const uchar *alpha = transparent ? out[colours] : nullptr;
     const QByteArray profile = this->profile(chosenProfile);
     std::unique_ptr<QImageEx> image;
     if (colours == 4) {
@@ -984,8 +1170,10 @@ QImage CPePsdParser::readThumbnail() const
     QImage thumbnail;
     if (!d->thumbnail.isEmpty())
         thumbnail.loadFromData(d->thumbnail, "JPEG");
-    return thumbnail;
+    return d->thumbnailBgr ? thumbnail.rgbSwapped() : thumbnail;
 }
+
+bool CPePsdParser::hasRealMergedData() const { return d->realMergedData; }
 
 bool CPePsdParser::isCmyk() const { return d->opened && d->header.colorMode == psd_color_mode_cmyk; }
 

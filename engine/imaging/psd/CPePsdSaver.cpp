@@ -81,8 +81,10 @@ struct ChannelJob {
     QByteArray encoded;
 };
 
-// One plane per channel, in the document's depth.
-QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QByteArray &profile, int depth)
+// One plane per channel, in the document's depth. The flattened picture is stored blended
+// over white (`matte`), as readers expect it.
+QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QByteArray &profile, int depth,
+                             bool matte = false)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
@@ -115,14 +117,27 @@ QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QB
             opacity[at + x] = char(qAlpha(line[x]));
         }
     }
+    const int colours = planes.size();
     planes << alpha;
+    // White under stored colour c at opacity a, in 1/255 steps of the sample: c * a + 255 * (255 - a).
+    auto matted = [&](int c, qint64 i) {
+        const int a = uchar(alpha[int(i)]);
+        return uchar(planes[c][int(i)]) * a + 255 * (255 - a);
+    };
     if (depth == 16) {
-        for (QByteArray &p : planes) {
+        for (int c = 0; c < planes.size(); ++c) {
+            QByteArray &p = planes[c];
             QByteArray wide(p.size() * 2, Qt::Uninitialized);
-            for (int i = 0; i < p.size(); ++i)
-                qToBigEndian<quint16>(quint16(uchar(p[i]) * 257), wide.data() + 2 * i);
+            for (int i = 0; i < p.size(); ++i) {
+                const quint16 v = matte && c < colours ? quint16((matted(c, i) * 257 + 127) / 255) : quint16(uchar(p[i]) * 257);
+                qToBigEndian<quint16>(v, wide.data() + 2 * i);
+            }
             p = wide;
         }
+    } else if (matte) {
+        for (int c = 0; c < colours; ++c)
+            for (int i = 0; i < planes[c].size(); ++i)
+                planes[c][i] = char((matted(c, i) + 127) / 255);
     }
     return planes;
 }
@@ -523,7 +538,7 @@ QByteArray CPePsdSaver::compositeData(bool wide) const
     plane.height = m_height;
     plane.bytesPerSample = m_depth / 8;
     plane.wide = wide;
-    QVector<QByteArray> planes = planesOf(m_composite, m_mode, m_profile, m_depth);
+    QVector<QByteArray> planes = planesOf(m_composite, m_mode, m_profile, m_depth, true);
     while (planes.size() < m_channels)
         planes << QByteArray(int(plane.bytes()), '\xff');
     QByteArray out;

@@ -15,13 +15,25 @@ constexpr int kShortestRun = 3;
 
 bool cancelled(const std::atomic_bool *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// Rows stored as differences from the sample to their left.
+// Rows stored as differences from the sample to their left. Floats are split into byte
+// planes (all first bytes of the row, then all second ones...) before the differences.
 void undoPrediction(QByteArray &out, const Plane &plane)
 {
     uchar *p = reinterpret_cast<uchar *>(out.data());
+    QByteArray scratch;
+    if (plane.bytesPerSample == 4)
+        scratch.resize(int(plane.rowBytes()));
     for (int y = 0; y < plane.height; ++y) {
         uchar *row = p + y * plane.rowBytes();
-        if (plane.bytesPerSample == 2) {
+        if (plane.bytesPerSample == 4) {
+            for (qint64 x = 1; x < plane.rowBytes(); ++x)
+                row[x] = uchar(row[x] + row[x - 1]);
+            auto *s = reinterpret_cast<uchar *>(scratch.data());
+            std::memcpy(s, row, size_t(plane.rowBytes()));
+            for (int x = 0; x < plane.width; ++x)
+                for (int b = 0; b < 4; ++b)
+                    row[4 * x + b] = s[qint64(b) * plane.width + x];
+        } else if (plane.bytesPerSample == 2) {
             quint16 last = 0;
             for (int x = 0; x < plane.width; ++x) {
                 last = quint16(last + qFromBigEndian<quint16>(row + 2 * x));
@@ -37,9 +49,20 @@ void undoPrediction(QByteArray &out, const Plane &plane)
 void applyPrediction(QByteArray &samples, const Plane &plane)
 {
     uchar *p = reinterpret_cast<uchar *>(samples.data());
+    QByteArray scratch;
+    if (plane.bytesPerSample == 4)
+        scratch.resize(int(plane.rowBytes()));
     for (int y = 0; y < plane.height; ++y) {
         uchar *row = p + y * plane.rowBytes();
-        if (plane.bytesPerSample == 2) {
+        if (plane.bytesPerSample == 4) {
+            auto *s = reinterpret_cast<uchar *>(scratch.data());
+            for (int x = 0; x < plane.width; ++x)
+                for (int b = 0; b < 4; ++b)
+                    s[qint64(b) * plane.width + x] = row[4 * x + b];
+            for (qint64 x = plane.rowBytes() - 1; x > 0; --x)
+                row[x] = uchar(s[x] - s[x - 1]);
+            row[0] = s[0];
+        } else if (plane.bytesPerSample == 2) {
             quint16 last = 0;
             for (int x = 0; x < plane.width; ++x) {
                 const quint16 v = qFromBigEndian<quint16>(row + 2 * x);

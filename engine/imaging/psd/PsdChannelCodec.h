@@ -14,9 +14,11 @@ struct Plane {
     int width = 0;
     int height = 0;
     int bytesPerSample = 1;
+    // One bit a sample, rows padded to whole bytes (bitmap documents).
+    bool oneBit = false;
     // The large-document variant counts packed rows in 4 bytes.
     bool wide = false;
-    qint64 rowBytes() const { return qint64(width) * bytesPerSample; }
+    qint64 rowBytes() const { return oneBit ? (qint64(width) + 7) / 8 : qint64(width) * bytesPerSample; }
     qint64 bytes() const { return rowBytes() * height; }
 };
 
