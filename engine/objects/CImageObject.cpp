@@ -192,14 +192,21 @@ QImage CImageObject::maskAlpha(const QImage &source) const
         QImage mask = m_maskImage.convertToFormat(QImage::Format_Grayscale8);
         if (m_maskInverted)
             mask.invertPixels();
-        mask = Fx::greyAsAlpha(mask);
+        int margin = 0;
+        const QSize maskSize = mask.size();
+        mask = Fx::greyAsAlpha(Fx::maskWithParameters(mask, CMaskItem::densityOf(m_maskParam1),
+                                                      CMaskItem::featherOf(m_maskParam1, m_maskParam2), margin));
         QPainter p(&alpha);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!m_maskLinked)
             p.scale(source.width() / qMax(1.0, m_clientRect.width()),
                     source.height() / qMax(1.0, m_clientRect.height()));
-        const QRectF target = m_maskLinked ? m_maskRect : m_maskRect.translated(-m_pos);
+        QRectF target = m_maskLinked ? m_maskRect : m_maskRect.translated(-m_pos);
+        // A feathered mask grew past its rectangle by the margin, in its own pixels.
+        const double mx = margin * target.width() / qMax(1, maskSize.width());
+        const double my = margin * target.height() / qMax(1, maskSize.height());
+        target.adjust(-mx, -my, mx, my);
         p.translate(target.center());
         p.rotate(m_maskRotate);
         p.translate(-target.center());

@@ -733,6 +733,7 @@ bool CPePsdParser::openPsd(const QString &path)
     d = std::make_unique<Private>(this);
     errorState = NoError;
     d->path = path;
+    qDebug().noquote() << "psd: parsing" << path;
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::ReadOnly)) {
         d->error = QStringLiteral("Could not open %1: %2").arg(path, d->file.errorString());

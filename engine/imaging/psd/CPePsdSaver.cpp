@@ -28,11 +28,15 @@ constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
 constexpr quint8 kMaskDisabled = 0x02;
+constexpr quint8 kMaskHasParameters = 0x10;
+constexpr quint8 kHasDensity = 0x01;
+constexpr quint8 kHasFeather = 0x02;
 
 using PsdBytes::put8;
 using PsdBytes::put16;
 using PsdBytes::put32;
 using PsdBytes::put64;
+using PsdBytes::putDouble;
 
 void putLength(QByteArray &b, quint64 v, bool wide) { wide ? put64(b, v) : put32(b, quint32(v)); }
 void pad(QByteArray &b, int multiple, int from = 0)
@@ -440,14 +444,26 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
         put8(info, 0);
         QByteArray extra;
         if (r.maskRect.isValid()) {
-            put32(extra, 20);
-            put32(extra, quint32(r.maskRect.top()));
-            put32(extra, quint32(r.maskRect.left()));
-            put32(extra, quint32(r.maskRect.top() + r.maskRect.height()));
-            put32(extra, quint32(r.maskRect.left() + r.maskRect.width()));
-            put8(extra, r.maskDefaultColor);
-            put8(extra, r.maskDisabled ? kMaskDisabled : 0);
-            put16(extra, 0);
+            // Only the raster mask's density and feather are ours to write.
+            const quint8 parameters = r.maskHasParameters ? (r.maskParameterFlags & (kHasDensity | kHasFeather)) : 0;
+            QByteArray mask;
+            put32(mask, quint32(r.maskRect.top()));
+            put32(mask, quint32(r.maskRect.left()));
+            put32(mask, quint32(r.maskRect.top() + r.maskRect.height()));
+            put32(mask, quint32(r.maskRect.left() + r.maskRect.width()));
+            put8(mask, r.maskDefaultColor);
+            put8(mask, quint8((r.maskDisabled ? kMaskDisabled : 0) | (parameters ? kMaskHasParameters : 0)));
+            if (parameters) {
+                put8(mask, parameters);
+                if (parameters & kHasDensity)
+                    put8(mask, quint8(qBound(0, qRound(r.maskDensity * 255), 255)));
+                if (parameters & kHasFeather)
+                    putDouble(mask, r.maskFeather);
+            } else {
+                put16(mask, 0);
+            }
+            put32(extra, quint32(mask.size()));
+            extra += mask;
         } else {
             put32(extra, 0);
         }
