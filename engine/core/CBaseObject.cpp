@@ -169,7 +169,7 @@ QRectF CBaseObject::boundingRect() const { return m_clientRect; }
 
 void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !m_showContent)
+    if (!painter || !groupShowContent())
         return;
     const QBrush brush = m_fill.createBrushByProp(m_clientRect);
     if (brush.style() == Qt::NoBrush)

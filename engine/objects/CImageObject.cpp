@@ -287,7 +287,7 @@ bool CImageObject::isEmpty() const
 
 void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter || !m_showContent || m_image.isNull())
+    if (!painter || !groupShowContent() || m_image.isNull())
         return;
     const QTransform t = painter->worldTransform();
     const double scale = std::sqrt(std::abs(t.determinant())) * m_clientRect.width() / qMax(1, m_image.width());

@@ -706,6 +706,44 @@ private slots:
         QVERIFY2(edge > middle && edge < 255, qPrintable(QString::number(edge)));
     }
 
+    void psdCanvasLooksLikeItsComposite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a hidden group holding a visible layer") << QStringLiteral("merged-hidden-group");
+        QTest::newRow("solid-colour fill layer") << QStringLiteral("merged-fill-solid");
+        QTest::newRow("gradient fill layer") << QStringLiteral("merged-fill-gradient");
+        QTest::newRow("pattern fill layer") << QStringLiteral("merged-fill-pattern");
+    }
+    void psdCanvasLooksLikeItsComposite()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QFETCH(QString, name);
+        const QString path = file(name + QStringLiteral(".psd"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(name + QStringLiteral(".psd")), path));
+        openFromHome(path);
+        const QImage composite = QImage(psdFixture(name + QStringLiteral(".0.png"))).convertToFormat(QImage::Format_ARGB32);
+        IVdPage *page = framework()->getCurrentDocument()->getPage(0);
+        const QImage render = page->renderAreaToImage(QRectF(QPointF(0, 0), composite.size()), Qt::transparent)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        CVDGraphicsView *view = window()->m_graphicsView;
+        QVERIFY(view);
+        QTest::qWait(50);
+        const QImage grab = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < composite.height(); ++y)
+            for (int x = 0; x < composite.width(); ++x) {
+                const QRgb want = composite.pixel(x, y);
+                const QPoint at = view->mapFromScene(QPointF(x + 0.5, y + 0.5));
+                const QRgb seen = grab.pixel(at);
+                const QRgb drawn = render.pixel(x, y);
+                auto near = [](QRgb a, QRgb b) {
+                    return qAbs(qRed(a) - qRed(b)) <= 4 && qAbs(qGreen(a) - qGreen(b)) <= 4 && qAbs(qBlue(a) - qBlue(b)) <= 4;
+                };
+                QVERIFY2(near(drawn, want), qPrintable(QStringLiteral("render %1,%2: %3 against %4").arg(x).arg(y).arg(drawn, 8, 16).arg(want, 8, 16)));
+                QVERIFY2(near(seen, want), qPrintable(QStringLiteral("canvas %1,%2: %3 against %4").arg(x).arg(y).arg(seen, 8, 16).arg(want, 8, 16)));
+            }
+    }
+
     void textLayersAreAskedAboutOnce_data()
     {
         QTest::addColumn<bool>("withText");

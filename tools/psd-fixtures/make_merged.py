@@ -8,6 +8,8 @@ from linear light to sRGB, as shown), committed so that CI needs no ImageMagick.
     tools/psd-fixtures/make_merged.py [folder]"""
 import os, shutil, struct, subprocess, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
 def u8(v): return struct.pack('>B', v)
 def u16(v): return struct.pack('>H', v & 0xFFFF)
 def i16(v): return struct.pack('>h', v)
@@ -145,6 +147,74 @@ def mask_params():
     pixels = [0.5] * (W * H)
     return document(3, 8, 4, [pixels] * 3 + [[1.0] * (W * H)], [first, second])
 
+def hidden_group():
+    """A switched-off group holding a visible layer, over a visible backdrop: the flattened
+    picture shows the backdrop alone."""
+    n = W * H
+    backdrop = layer('backdrop', (0, 0, H, W), [(0, [0.1] * n), (1, [0.3] * n), (2, [0.9] * n), (-1, [1.0] * n)], 8)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    end = layer('</Layer group>', (0, 0, 0, 0), empty, 8)
+    inside = layer('inside', (2, 2, 6, 10), [(0, [0.9] * 32), (1, [0.1] * 32), (2, [0.1] * 32), (-1, [1.0] * 32)], 8)
+    group = layer('switched off', (0, 0, 0, 0), empty, 8, flags=0x0A)
+    def sectioned(rec, kind):
+        r, d = rec
+        return (add_block(r, block(b'lsct', u32(kind) + b'8BIMnorm')), d)
+    layers = [backdrop, sectioned(end, 3), inside, sectioned(group, 1)]
+    flat = [[0.1] * n, [0.3] * n, [0.9] * n, [1.0] * n]
+    return document(3, 8, 4, flat, layers, version_info(True))
+
+def add_block(record, data):
+    """Appends an additional-information block to a layer record's extra data."""
+    at = record.index(b'8BIMnorm') + 12
+    length = struct.unpack('>I', record[at:at + 4])[0]
+    return record[:at] + u32(length + len(data)) + record[at + 4:] + data
+
+def fill_layer(kind):
+    """One fill layer over the whole page, as its only layer; the flattened picture is the
+    fill as drawn over the page."""
+    import make_rich as rich
+    w, h = 64, 16
+    red, blue = (255, 0, 0), (0, 0, 255)
+    if kind == 'solid':
+        key = 'SoCo'
+        data = rich.dblock([('Clr ', rich.Rgb(30, 160, 90))])
+        pixels = [(30, 160, 90)] * (w * h)
+        patterns = b''
+    elif kind == 'gradient':
+        key = 'GdFl'
+        stop = lambda colour, at: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
+                                                    ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
+        opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
+        gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
+                                     ('Clrs', rich.Lst([stop(red, 0), stop(blue, 4096)])),
+                                     ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
+        data = rich.dblock([('Grad', gradient), ('Angl', rich.Unt('#Ang', 0.0)), ('Type', rich.Enm('GrdT', 'Lnr ')),
+                            ('Rvrs', rich.Bol(False)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
+                            ('Scl ', rich.Unt('#Prc', 100.0)),
+                            ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', 0.0)), ('Vrtc', rich.Unt('#Prc', 0.0))]))])
+        def ramp(x):
+            t = (x + 0.5) / w
+            return tuple(round(a + (b - a) * t) for a, b in zip(red, blue))
+        pixels = [ramp(x) for y in range(h) for x in range(w)]
+        patterns = b''
+    else:
+        key = 'PtFl'
+        data = rich.dblock([('Ptrn', rich.pattern_ref()), ('Lnkd', rich.Bol(True)), ('Scl ', rich.Unt('#Prc', 100.0)),
+                            ('Angl', rich.Unt('#Ang', 0.0))])
+        tile = lambda x, y: (255, 128, 0) if (x + y) % 2 else (0, 128, 255)
+        pixels = [tile(x % 4, y % 4) for y in range(h) for x in range(w)]
+        patterns = rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4)
+    records = rich.layer(kind, (0, 0, 0, 0), [(key, data)])[0]
+    info = pad(i16(-1) + records + b''.join(u16(0) for _ in range(4)), 2)
+    section = u32(len(info)) + info + u32(0)
+    if patterns:
+        section += rich.block('Patt', patterns)
+    head = b'8BPS' + u16(1) + b'\0' * 6 + u16(4) + u32(h) + u32(w) + u16(8) + u16(3) + u32(0)
+    res = version_info(True)
+    head += u32(len(res)) + res + u32(len(section)) + section
+    planes = [bytes(p[c] for p in pixels) for c in range(3)] + [b'\xff' * (w * h)]
+    return head + u16(0) + b''.join(planes)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -155,6 +225,10 @@ def main(folder):
         'merged-deep32-grey.psd': deep32(True),
         'merged-bitmap.psd': bitmap(),
         'merged-mask-parameters.psd': mask_params(),
+        'merged-hidden-group.psd': hidden_group(),
+        'merged-fill-solid.psd': fill_layer('solid'),
+        'merged-fill-gradient.psd': fill_layer('gradient'),
+        'merged-fill-pattern.psd': fill_layer('pattern'),
     }
     for name, data in files.items():
         path = os.path.join(folder, name)
@@ -167,7 +241,7 @@ def main(folder):
             tone = ['-set', 'colorspace', 'RGB', '-colorspace', 'sRGB']
         elif 'deep32-grey' in name:
             tone = ['-set', 'colorspace', 'LinearGray', '-colorspace', 'Gray']
-        subprocess.run(['convert', path + '[0]'] + tone + ['-depth', '8', 'png32:' + path[:-4] + '.0.png'], check=True)
+        subprocess.run(['convert', path + '[0]'] + tone + ['-depth', '8', '-define', 'png:exclude-chunks=date,time', 'png32:' + path[:-4] + '.0.png'], check=True)
 
 if __name__ == '__main__':
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'psd')
