@@ -17,6 +17,7 @@
 #include <QTemporaryFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtConcurrent>
 #include <QtDebug>
@@ -58,6 +59,8 @@ constexpr qint16 kUserMask = -2;
 constexpr qint16 kRealUserMask = -3;
 constexpr int kLastPercent = 99;
 constexpr int kDefaultGlobalAngle = 120;
+// Decoded bytes of layer planes held at once (one layer at least).
+constexpr qint64 kDecodeBatchBytes = qint64(64) << 20;
 
 bool isSignature(const QByteArray &key)
 {
@@ -168,6 +171,8 @@ struct ChannelJob {
     int compression = 0;
     const uchar *data = nullptr;
     qint64 length = 0;
+    // Packed rows whose counts lie elsewhere (the flattened picture's table).
+    const uchar *counts = nullptr;
     PsdChannelCodec::Plane plane;
     // Bytes the decoder reads when they are not the mapped file's.
     QByteArray input;
@@ -275,7 +280,9 @@ struct CPePsdParser::Private {
     void run(bool full, const QByteArray &chosenProfile);
     bool readLayers(const QByteArray &chosenProfile);
     bool readComposite(const QByteArray &chosenProfile, QString &failure);
-    bool runJobs(std::vector<ChannelJob> &jobs, QString &failure);
+    bool runJobs(std::vector<ChannelJob> &jobs, QString &failure) { return runJobs(jobs, 0, jobs.size(), failure); }
+    // Jobs [from, to) only.
+    bool runJobs(std::vector<ChannelJob> &jobs, size_t from, size_t to, QString &failure);
     void advance()
     {
         const int done = ++jobsDone;
@@ -841,14 +848,18 @@ void CPePsdParser::Private::writePatternFiles()
     }
 }
 
-bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, QString &failure)
+bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, size_t from, size_t to, QString &failure)
 {
-    QtConcurrent::blockingMap(jobs, [this](ChannelJob &job) {
+    QtConcurrent::blockingMap(jobs.begin() + qint64(from), jobs.begin() + qint64(to), [this](ChannelJob &job) {
         if (cancel) {
             job.error = QStringLiteral("Cancelled");
             return;
         }
-        if (PsdChannelCodec::decode(job.compression, job.data, job.length, job.plane, job.out, &cancel, job.error)) {
+        const bool decoded = job.counts ? PsdChannelCodec::decodePackedRows(job.counts, job.data, job.length, job.plane,
+                                                                            job.out, &cancel, job.error)
+                                        : PsdChannelCodec::decode(job.compression, job.data, job.length, job.plane,
+                                                                  job.out, &cancel, job.error);
+        if (decoded) {
             if (!job.keepDepth)
                 job.out = to8Bit(job.out, job.plane, job.colour);
         } else {
@@ -857,7 +868,8 @@ bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, QString &fail
         }
         advance();
     });
-    for (const ChannelJob &job : jobs) {
+    for (size_t i = from; i < to; ++i) {
+        const ChannelJob &job = jobs[i];
         if (!job.error.isEmpty() && (!job.maskOf || cancel)) {
             failure = job.error;
             return false;
@@ -871,12 +883,16 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
     struct Planes {
         PSDLayerRecord *record = nullptr;
         std::map<int, size_t> jobOf; // channel id -> job
+        size_t firstJob = 0;
+        size_t endJob = 0;
+        qint64 bytes = 0;
     };
     std::vector<ChannelJob> jobs;
     std::vector<Planes> layers;
     for (const auto &r : records) {
         Planes planes;
         planes.record = r.get();
+        planes.firstJob = jobs.size();
         const bool hasRealMask = std::any_of(r->channels.begin(), r->channels.end(),
                                              [](const PSDChannelInfo &c) { return c.id == kRealUserMask; });
         for (const PSDChannelInfo &c : r->channels) {
@@ -909,18 +925,35 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             job.length = qint64(c.length) - 2;
             job.what = QStringLiteral("Layer %1 channel %2").arg(r->layerId).arg(c.id);
             planes.jobOf[c.id] = jobs.size();
+            planes.bytes += job.plane.bytes();
             jobs.push_back(std::move(job));
         }
+        planes.endJob = jobs.size();
         layers.push_back(std::move(planes));
-    }
-    QString failure;
-    if (!runJobs(jobs, failure)) {
-        setError(failure.isEmpty() ? QStringLiteral("The read was cancelled") : failure);
-        return false;
     }
     const int colours = colourChannels(header.colorMode);
     const QByteArray profile = this->profile(chosenProfile);
-    for (const Planes &planes : layers) {
+    // Layers are decoded a few at a time and each one's planes freed once it is a picture,
+    // so that the read never holds every layer twice.
+    size_t decodedUpTo = 0;
+    for (size_t index = 0; index < layers.size(); ++index) {
+        const Planes &planes = layers[index];
+        if (index >= decodedUpTo) {
+            size_t end = index;
+            qint64 batch = 0;
+            while (end < layers.size() && (end == index || batch + layers[end].bytes <= kDecodeBatchBytes))
+                batch += layers[end++].bytes;
+            QString failure;
+            if (!runJobs(jobs, planes.firstJob, layers[end - 1].endJob, failure)) {
+                setError(failure.isEmpty() ? QStringLiteral("The read was cancelled") : failure);
+                return false;
+            }
+            decodedUpTo = end;
+        }
+        const auto release = qScopeGuard([&] {
+            for (size_t i = planes.firstJob; i < planes.endJob; ++i)
+                jobs[i].out = QByteArray();
+        });
         PSDLayerRecord *r = planes.record;
         auto plane = [&](int id) -> const uchar * {
             const auto it = planes.jobOf.find(id);
@@ -1030,17 +1063,12 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
                 return false;
             }
             if (c < used) {
-                // The decoder wants the channel's counts right before its rows.
-                QByteArray block(reinterpret_cast<const char *>(table + qint64(c) * plane.height * countBytes),
-                                 int(plane.height * countBytes));
-                block.append(reinterpret_cast<const char *>(map + offset), int(packed));
-                jobs[size_t(c)].input = block;
-                jobs[size_t(c)].length = block.size();
+                jobs[size_t(c)].counts = table + qint64(c) * plane.height * countBytes;
+                jobs[size_t(c)].data = map + offset;
+                jobs[size_t(c)].length = packed;
             }
             offset += packed;
         }
-        for (ChannelJob &job : jobs)
-            job.data = reinterpret_cast<const uchar *>(job.input.constData());
     } else if (compression == PsdChannelCodec::Zip || compression == PsdChannelCodec::ZipPredicted) {
         // One stream for all channels.
         ChannelJob all;
@@ -1080,58 +1108,70 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
             job.out = to8Bit(job.out, plane, true);
         bytes = 1;
     }
-    const qint64 count = qint64(plane.width) * plane.height;
-    std::vector<QByteArray> planes8(static_cast<size_t>(used));
-    for (QByteArray &p : planes8) {
-        p = QByteArray(int(count), Qt::Uninitialized);
-        if (p.size() != count) {
-            failure = QStringLiteral("Out of memory for the flattened picture");
-            return false;
-        }
-    }
     const bool linear = header.depth == 32;
     const uchar *in[5] = {};
-    uchar *out[5] = {};
-    for (int c = 0; c < used; ++c) {
+    for (int c = 0; c < used; ++c)
         in[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
-        out[c] = reinterpret_cast<uchar *>(planes8[size_t(c)].data());
-    }
     const uchar *alphaIn = transparent ? in[colours] : nullptr;
-    for (qint64 i = 0; i < count; ++i) {
-        // Stored colour is blended over white: c' = c * a + (1 - a); take the white out again.
+    // One pixel's 8-bit samples: stored colour is blended over white, c' = c * a + (1 - a),
+    // and the white comes out again.
+    auto pixel = [&](qint64 i, uchar *out) {
+        if (bytes == 1) {
+            const int a = alphaIn ? alphaIn[i] : 255;
+            for (int c = 0; c < colours; ++c) {
+                const int v = in[c][i];
+                out[c] = a > 0 && a < 255 ? uchar(qBound(0, ((v - 255 + a) * 255 + a / 2) / a, 255)) : uchar(v);
+            }
+            out[colours] = uchar(a);
+            return;
+        }
         const double a = alphaIn ? qBound(0.0, unitAt(alphaIn, i, bytes), 1.0) : 1.0;
         for (int c = 0; c < colours; ++c) {
             double v = unitAt(in[c], i, bytes);
             if (a > 0 && a < 1)
                 v = (v - (1 - a)) / a;
-            out[c][i] = unitTo8(v, linear);
+            out[c] = unitTo8(v, linear);
         }
-        if (alphaIn)
-            out[colours][i] = unitTo8(a, false);
-    }
-    jobs.clear();
-
-    const uchar *colour[4] = {};
-    for (int c = 0; c < colours; ++c)
-        colour[c] = out[c];
-    const uchar *alpha = transparent ? out[colours] : nullptr;
+        out[colours] = unitTo8(a, false);
+    };
+    const qint64 count = qint64(plane.width) * plane.height;
     const QByteArray profile = this->profile(chosenProfile);
     std::unique_ptr<QImageEx> image;
     if (colours == 4) {
+        std::vector<QByteArray> planes8(static_cast<size_t>(used));
+        uchar *out[5] = {};
+        for (int c = 0; c < used; ++c) {
+            planes8[size_t(c)] = QByteArray(int(count), Qt::Uninitialized);
+            if (planes8[size_t(c)].size() != count) {
+                failure = QStringLiteral("Out of memory for the flattened picture");
+                return false;
+            }
+            out[c] = reinterpret_cast<uchar *>(planes8[size_t(c)].data());
+        }
+        uchar samples[5];
+        for (qint64 i = 0; i < count; ++i) {
+            pixel(i, samples);
+            for (int c = 0; c < used; ++c)
+                out[c][i] = samples[c];
+        }
+        jobs.clear();
+        const uchar *colour[4] = {out[0], out[1], out[2], out[3]};
+        const uchar *alpha = transparent ? out[colours] : nullptr;
         image = std::make_unique<QImageEx>(PsdCmyk::toRgb(colour, alpha, plane.width, plane.height, profile));
         if (!alpha && !image->isNull())
             *image = image->convertToFormat(QImage::Format_RGB32);
         image->setCmyk(true);
         image->setIccProfile(profile);
     } else {
-        image = std::make_unique<QImageEx>(plane.width, plane.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image = std::make_unique<QImageEx>(plane.width, plane.height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        uchar samples[5];
         for (int y = 0; y < plane.height && !image->isNull(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(image->scanLine(y));
             const qint64 at = qint64(y) * plane.width;
             for (int x = 0; x < plane.width; ++x) {
-                const int a = alpha ? alpha[at + x] : 255;
-                line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
-                                       : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
+                pixel(at + x, samples);
+                line[x] = colours == 1 ? qRgba(samples[0], samples[0], samples[0], samples[1])
+                                       : qRgba(samples[0], samples[1], samples[2], samples[3]);
             }
         }
     }

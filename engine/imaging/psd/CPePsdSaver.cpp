@@ -28,6 +28,8 @@ constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
 constexpr quint8 kMaskDisabled = 0x02;
+// Plane bytes of layers split at once before they are packed (one layer at least).
+constexpr qint64 kPackBatchBytes = qint64(64) << 20;
 constexpr quint8 kMaskHasParameters = 0x10;
 constexpr quint8 kHasDensity = 0x01;
 constexpr quint8 kHasFeather = 0x02;
@@ -367,17 +369,35 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
     };
     std::vector<ChannelJob> jobs;
     std::vector<Channels> channels(m_layers.size());
-    // Records go bottom first; their planes are split in parallel.
+    // Records go bottom first. A few layers at a time are split into planes (in parallel)
+    // and packed, so that no more than those layers' planes are held beside the pictures.
     std::vector<QVector<QByteArray>> layerPlanes(m_layers.size());
-    std::vector<size_t> order(m_layers.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    QtConcurrent::blockingMap(order, [&](size_t i) {
-        const Layer &layer = m_layers[m_layers.size() - 1 - i];
-        if (!layer.image.isNull())
-            layerPlanes[i] = planesOf(layer.image, m_mode, m_profile, m_depth);
-    });
+    size_t splitUpTo = 0;
+    size_t packedFrom = 0;
+    auto packJobs = [&jobs, &packedFrom] {
+        QtConcurrent::blockingMap(jobs.begin() + qint64(packedFrom), jobs.end(), [](ChannelJob &job) {
+            job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
+            job.samples.clear();
+        });
+        packedFrom = jobs.size();
+    };
     for (size_t i = 0; i < m_layers.size(); ++i) {
+        if (i >= splitUpTo) {
+            packJobs();
+            std::vector<size_t> batch;
+            qint64 bytes = 0;
+            for (size_t k = i; k < m_layers.size() && (k == i || bytes <= kPackBatchBytes); ++k) {
+                const QImage &image = m_layers[m_layers.size() - 1 - k].image;
+                bytes += qint64(image.width()) * image.height() * 4 * (m_depth / 8);
+                batch.push_back(k);
+            }
+            QtConcurrent::blockingMap(batch, [&](size_t k) {
+                const Layer &layer = m_layers[m_layers.size() - 1 - k];
+                if (!layer.image.isNull())
+                    layerPlanes[k] = planesOf(layer.image, m_mode, m_profile, m_depth);
+            });
+            splitUpTo = i + batch.size();
+        }
         const Layer &layer = m_layers[m_layers.size() - 1 - i];
         Channels &mine = channels[i];
         QVector<QByteArray> planes;
@@ -411,10 +431,7 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
             jobs.push_back(job);
         }
     }
-    QtConcurrent::blockingMap(jobs, [](ChannelJob &job) {
-        job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
-        job.samples.clear();
-    });
+    packJobs();
 
     QByteArray info;
     // A negative count: the composite's first extra channel is its transparency.

@@ -158,6 +158,48 @@ void packRow(const uchar *in, qint64 size, QByteArray &out)
     out.resize(int(before + (o - start)));
 }
 
+namespace {
+
+bool unpackRows(const uchar *counts, const uchar *rows, qint64 length, const Plane &plane, QByteArray &out,
+                const std::atomic_bool *cancel, QString &error)
+{
+    const int countBytes = plane.wide ? 4 : 2;
+    qint64 offset = 0;
+    uchar *dst = reinterpret_cast<uchar *>(out.data());
+    for (int y = 0; y < plane.height; ++y) {
+        if (cancelled(cancel)) {
+            error = QStringLiteral("Cancelled");
+            return false;
+        }
+        const uchar *count = counts + qint64(y) * countBytes;
+        const qint64 rowLength = plane.wide ? qint64(qFromBigEndian<quint32>(count)) : qFromBigEndian<quint16>(count);
+        if (rowLength > length - offset) {
+            error = QStringLiteral("Packed row %1 of %2 bytes; %3 left").arg(y).arg(rowLength).arg(length - offset);
+            return false;
+        }
+        if (!unpackRow(rows + offset, rowLength, dst + y * plane.rowBytes(), plane.rowBytes())) {
+            error = QStringLiteral("Packed row %1 does not fill its %2 bytes").arg(y).arg(plane.rowBytes());
+            return false;
+        }
+        offset += rowLength;
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodePackedRows(const uchar *counts, const uchar *rows, qint64 rowsLength, const Plane &plane, QByteArray &out,
+                      const std::atomic_bool *cancel, QString &error)
+{
+    const qint64 total = plane.bytes();
+    out = QByteArray(int(total), Qt::Uninitialized);
+    if (out.size() != total) {
+        error = QStringLiteral("Out of memory for %1 bytes").arg(total);
+        return false;
+    }
+    return unpackRows(counts, rows, rowsLength, plane, out, cancel, error);
+}
+
 bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
             const std::atomic_bool *cancel, QString &error)
 {
@@ -182,26 +224,7 @@ bool decode(int compression, const uchar *data, qint64 length, const Plane &plan
             error = QStringLiteral("Row table of %1 bytes; %2 declared").arg(table).arg(length);
             return false;
         }
-        qint64 offset = table;
-        uchar *dst = reinterpret_cast<uchar *>(out.data());
-        for (int y = 0; y < plane.height; ++y) {
-            if (cancelled(cancel)) {
-                error = QStringLiteral("Cancelled");
-                return false;
-            }
-            const uchar *count = data + qint64(y) * countBytes;
-            const qint64 rowLength = plane.wide ? qint64(qFromBigEndian<quint32>(count)) : qFromBigEndian<quint16>(count);
-            if (rowLength > length - offset) {
-                error = QStringLiteral("Packed row %1 of %2 bytes; %3 left").arg(y).arg(rowLength).arg(length - offset);
-                return false;
-            }
-            if (!unpackRow(data + offset, rowLength, dst + y * plane.rowBytes(), plane.rowBytes())) {
-                error = QStringLiteral("Packed row %1 does not fill its %2 bytes").arg(y).arg(plane.rowBytes());
-                return false;
-            }
-            offset += rowLength;
-        }
-        return true;
+        return unpackRows(data, data + table, length - table, plane, out, cancel, error);
     }
     case Zip:
     case ZipPredicted:

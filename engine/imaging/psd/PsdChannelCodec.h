@@ -27,6 +27,11 @@ struct Plane {
 bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
             const std::atomic_bool *cancel, QString &error);
 
+// PackBits rows whose byte counts lie apart from them (as in the flattened picture, where
+// every channel's counts come before all rows): `rowsLength` bytes of rows at `rows`.
+bool decodePackedRows(const uchar *counts, const uchar *rows, qint64 rowsLength, const Plane &plane, QByteArray &out,
+                      const std::atomic_bool *cancel, QString &error);
+
 // The plane's bytes as written after the compression word.
 QByteArray encode(int compression, const QByteArray &samples, const Plane &plane);
 
