@@ -23,6 +23,8 @@
 #include <QtDebug>
 
 #include <climits>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -248,6 +250,16 @@ struct CPePsdParser::Private {
     QByteArray profile(const QByteArray &chosen) const { return chosen.isEmpty() ? icc : chosen; }
     bool wide() const { return header.psb; }
     int bytesPerSample() const { return qMax(1, header.depth / 8); }
+    // The mapped bytes [offset, offset + length) are read: their pages leave memory (they
+    // come back from the file should anything read them again).
+    void releaseMapped(qint64 offset, qint64 length) const
+    {
+        static const qint64 page = sysconf(_SC_PAGESIZE);
+        const qint64 from = (offset + page - 1) / page * page;
+        const qint64 to = qMin(offset + length, size) / page * page;
+        if (map && page > 0 && to > from)
+            madvise(const_cast<uchar *>(map) + from, size_t(to - from), MADV_DONTNEED);
+    }
     PsdChannelCodec::Plane planeOf(int width, int height) const
     {
         PsdChannelCodec::Plane plane;
@@ -949,6 +961,9 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
                 return false;
             }
             decodedUpTo = end;
+            for (size_t k = index; k < end; ++k)
+                for (const PSDChannelInfo &c : layers[k].record->channels)
+                    releaseMapped(c.offset, qint64(c.length));
         }
         const auto release = qScopeGuard([&] {
             for (size_t i = planes.firstJob; i < planes.endJob; ++i)
@@ -1100,6 +1115,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         job.what = QStringLiteral("Flattened picture");
     if (!runJobs(jobs, failure))
         return false;
+    releaseMapped(compositeOffset, size - compositeOffset);
 
     // Bitmap samples become 8-bit grey first; the rest are read at their own depth.
     int bytes = bytesPerSample();
