@@ -360,79 +360,22 @@ QByteArray CPePsdSaver::resources() const
     return out;
 }
 
-QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
+bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
 {
     const int colours = m_mode == psd_color_mode_cmyk ? 4 : 3;
     struct Channels {
         QVector<qint16> ids;
-        QVector<int> jobs;
     };
-    std::vector<ChannelJob> jobs;
     std::vector<Channels> channels(m_layers.size());
-    // Records go bottom first. A few layers at a time are split into planes (in parallel)
-    // and packed, so that no more than those layers' planes are held beside the pictures.
-    std::vector<QVector<QByteArray>> layerPlanes(m_layers.size());
-    size_t splitUpTo = 0;
-    size_t packedFrom = 0;
-    auto packJobs = [&jobs, &packedFrom] {
-        QtConcurrent::blockingMap(jobs.begin() + qint64(packedFrom), jobs.end(), [](ChannelJob &job) {
-            job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
-            job.samples.clear();
-        });
-        packedFrom = jobs.size();
-    };
     for (size_t i = 0; i < m_layers.size(); ++i) {
-        if (i >= splitUpTo) {
-            packJobs();
-            std::vector<size_t> batch;
-            qint64 bytes = 0;
-            for (size_t k = i; k < m_layers.size() && (k == i || bytes <= kPackBatchBytes); ++k) {
-                const QImage &image = m_layers[m_layers.size() - 1 - k].image;
-                bytes += qint64(image.width()) * image.height() * 4 * (m_depth / 8);
-                batch.push_back(k);
-            }
-            QtConcurrent::blockingMap(batch, [&](size_t k) {
-                const Layer &layer = m_layers[m_layers.size() - 1 - k];
-                if (!layer.image.isNull())
-                    layerPlanes[k] = planesOf(layer.image, m_mode, m_profile, m_depth);
-            });
-            splitUpTo = i + batch.size();
-        }
         const Layer &layer = m_layers[m_layers.size() - 1 - i];
-        Channels &mine = channels[i];
-        QVector<QByteArray> planes;
-        planes.swap(layerPlanes[i]);
-        PsdChannelCodec::Plane plane;
-        plane.wide = wide;
-        plane.bytesPerSample = m_depth / 8;
-        if (!layer.image.isNull()) {
-            plane.width = layer.image.width();
-            plane.height = layer.image.height();
-        }
-        for (int c = 0; c <= colours; ++c) {
-            mine.ids << qint16(c == colours ? -1 : c);
-            ChannelJob job;
-            job.plane = plane;
-            job.compression = planes.isEmpty() ? PsdChannelCodec::Raw : m_compression;
-            if (!planes.isEmpty())
-                job.samples = planes[c];
-            mine.jobs << int(jobs.size());
-            jobs.push_back(job);
-        }
-        if (!layer.mask.isNull()) {
-            mine.ids << qint16(-2);
-            ChannelJob job;
-            job.plane = plane;
-            job.plane.width = layer.mask.width();
-            job.plane.height = layer.mask.height();
-            job.samples = depthPlane(layer.mask, m_depth);
-            job.compression = m_compression;
-            mine.jobs << int(jobs.size());
-            jobs.push_back(job);
-        }
+        for (int c = 0; c <= colours; ++c)
+            channels[i].ids << qint16(c == colours ? -1 : c);
+        if (!layer.mask.isNull())
+            channels[i].ids << qint16(-2);
     }
-    packJobs();
-
+    // Where each channel's length lies in the records, in channel order.
+    std::vector<int> lengthAt;
     QByteArray info;
     // A negative count: the composite's first extra channel is its transparency.
     put16(info, -int(m_layers.size()));
@@ -446,7 +389,9 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
         put16(info, mine.ids.size());
         for (int c = 0; c < mine.ids.size(); ++c) {
             put16(info, mine.ids[c]);
-            putLength(info, 2 + quint64(jobs[size_t(mine.jobs[c])].encoded.size()), wide);
+            // Patched once the channel is packed and written.
+            lengthAt.push_back(info.size());
+            putLength(info, 0, wide);
         }
         info += "8BIM";
         info += r.blendKey.toLatin1().leftJustified(4, ' ', true);
@@ -519,30 +464,102 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
         put32(info, quint32(extra.size()));
         info += extra;
     }
-    // The channel data goes to the file as it is, without another copy.
-    QVector<QByteArray> data;
+    const qint64 sectionStart = file.pos();
+    QByteArray head;
+    putLength(head, 0, wide);
+    putLength(head, 0, wide);
+    if (file.write(head) != head.size() || file.write(info) != info.size())
+        return false;
+
+    // Records go bottom first. A few layers at a time are split into planes (in parallel),
+    // packed and written, so that only those layers' planes and packed bytes are held.
+    std::vector<quint64> lengths;
     qint64 infoSize = info.size();
-    for (size_t i = 0; i < m_layers.size(); ++i) {
-        for (int job : channels[i].jobs) {
-            QByteArray compression;
-            put16(compression, jobs[size_t(job)].compression);
-            data << compression << jobs[size_t(job)].encoded;
-            infoSize += 2 + jobs[size_t(job)].encoded.size();
+    for (size_t i = 0; i < m_layers.size();) {
+        std::vector<size_t> batch;
+        qint64 bytes = 0;
+        for (size_t k = i; k < m_layers.size() && (k == i || bytes <= kPackBatchBytes); ++k) {
+            const QImage &image = m_layers[m_layers.size() - 1 - k].image;
+            bytes += qint64(image.width()) * image.height() * 4 * (m_depth / 8);
+            batch.push_back(k);
         }
+        std::vector<QVector<QByteArray>> layerPlanes(batch.size());
+        QtConcurrent::blockingMap(batch, [&](size_t k) {
+            const Layer &layer = m_layers[m_layers.size() - 1 - k];
+            if (!layer.image.isNull())
+                layerPlanes[k - i] = planesOf(layer.image, m_mode, m_profile, m_depth);
+        });
+        std::vector<ChannelJob> jobs;
+        for (size_t k : batch) {
+            const Layer &layer = m_layers[m_layers.size() - 1 - k];
+            QVector<QByteArray> planes;
+            planes.swap(layerPlanes[k - i]);
+            PsdChannelCodec::Plane plane;
+            plane.wide = wide;
+            plane.bytesPerSample = m_depth / 8;
+            if (!layer.image.isNull()) {
+                plane.width = layer.image.width();
+                plane.height = layer.image.height();
+            }
+            for (int c = 0; c <= colours; ++c) {
+                ChannelJob job;
+                job.plane = plane;
+                job.compression = planes.isEmpty() ? PsdChannelCodec::Raw : m_compression;
+                if (!planes.isEmpty())
+                    job.samples = planes[c];
+                jobs.push_back(job);
+            }
+            if (!layer.mask.isNull()) {
+                ChannelJob job;
+                job.plane = plane;
+                job.plane.width = layer.mask.width();
+                job.plane.height = layer.mask.height();
+                job.samples = depthPlane(layer.mask, m_depth);
+                job.compression = m_compression;
+                jobs.push_back(job);
+            }
+        }
+        QtConcurrent::blockingMap(jobs, [](ChannelJob &job) {
+            job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
+            job.samples.clear();
+        });
+        for (ChannelJob &job : jobs) {
+            QByteArray compression;
+            put16(compression, job.compression);
+            if (file.write(compression) != compression.size() || file.write(job.encoded) != job.encoded.size())
+                return false;
+            lengths.push_back(2 + quint64(job.encoded.size()));
+            infoSize += 2 + job.encoded.size();
+            job.encoded.clear();
+        }
+        i += batch.size();
     }
     const int padding = int((wide ? 4 - infoSize % 4 : infoSize % 2) % (wide ? 4 : 2));
-    data << QByteArray(padding, '\0');
     infoSize += padding;
-    QByteArray head;
-    QByteArray globalMask;
+    QByteArray globalMask(padding, '\0');
     put32(globalMask, 0);
     const QByteArray patterns = PsdPatternCodec::write(m_patterns);
     if (!patterns.isEmpty())
         globalMask += block("Patt", patterns);
+    if (file.write(globalMask) != globalMask.size())
+        return false;
+    const qint64 end = file.pos();
+
+    // The lengths now known: the section's, the layer info's and each channel's.
+    QByteArray sizes;
     // The section holds the layer info's length, the info, the global mask and the patterns.
-    putLength(head, quint64(infoSize + (wide ? 8 : 4) + globalMask.size()), wide);
-    putLength(head, quint64(infoSize), wide);
-    return QVector<QByteArray>{head, info} + data + QVector<QByteArray>{globalMask};
+    putLength(sizes, quint64(infoSize + (wide ? 8 : 4) + globalMask.size() - padding), wide);
+    putLength(sizes, quint64(infoSize), wide);
+    if (!file.seek(sectionStart) || file.write(sizes) != sizes.size())
+        return false;
+    const qint64 infoStart = sectionStart + sizes.size();
+    for (size_t c = 0; c < lengths.size(); ++c) {
+        QByteArray length;
+        putLength(length, lengths[c], wide);
+        if (!file.seek(infoStart + lengthAt[c]) || file.write(length) != length.size())
+            return false;
+    }
+    return file.seek(end);
 }
 
 QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
@@ -627,9 +644,7 @@ int CPePsdSaver::save(const QString &path)
         return SaveOpenFailed;
     }
     auto write = [&](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
-    bool written = write(head);
-    for (const QByteArray &part : layerSection(wide))
-        written = written && write(part);
+    const bool written = write(head) && writeLayerSection(file, wide);
     if (!written || !write(compositeData(wide))) {
         m_error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
         file.cancelWriting();
