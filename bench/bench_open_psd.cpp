@@ -57,12 +57,13 @@ int main(int argc, char **argv)
     };
     const bench::Pairs convert = bench::alternate(
         ours, [&] { return bench::processMs(QStringLiteral("convert"), {path, QStringLiteral("null:")}); });
-    bench::report("psd open as a document (about 100 MB)", "ms", convert, "convert big.psd null:");
+    bench::report("psd open as a document (about 400 MB)", "ms", convert, "convert big.psd null:");
     const bench::Pairs vips = bench::alternate(ours, [&] {
         return bench::processMs(QStringLiteral("vips"),
                                 {QStringLiteral("copy"), path, work.filePath(QStringLiteral("x.v"))});
     });
-    bench::report("psd open as a document (about 100 MB)", "ms", vips, "vips copy big.psd x.v (vips reads PSD through ImageMagick)");
+    bench::report("psd open as a document (about 400 MB)", "ms", vips,
+                  "vips copy big.psd x.v (vips reads PSD through ImageMagick)");
     // As the application's quit does: the QML views go before the services they read.
     window->releaseQmlViews();
     CVDAppInstance::ReleaseInstance();

@@ -65,6 +65,6 @@ int main(int argc, char **argv)
             const double copy = bench::processMs(QStringLiteral("convert"), {big, theirs});
             return read < 0 || copy < 0 ? -1.0 : copy - read;
         });
-    bench::report("psd save of the opened page, 5 layers", "ms", pairs, "convert big.psd out.psd minus its read");
+    bench::report("psd save of the opened page, 10 layers", "ms", pairs, "convert big.psd out.psd minus its read");
     return pairs.ours.isEmpty() ? 1 : 0;
 }

@@ -1,23 +1,27 @@
 #!/bin/sh
 # Layered documents, read and written, beside ImageMagick and libvips on the same file.
-# Writes once (with ImageMagick) an 8-bit RGB run-length document of about 100 MB: a
-# composite and five named 3000 x 2000 layers of seeded plasma with noise. Then, five
+# Writes once (with ImageMagick) an 8-bit RGB run-length document of about 400 MB: a
+# composite and ten named 4000 x 3000 layers of seeded plasma with noise. Then, five
 # times alternated, median taken: our full read (inkvane-psd info) against `convert big.psd null:`
 # and `vips copy big.psd x.v`; our write (inkvane-psd copy minus our read) against ImageMagick's
 # (`convert big.psd out.psd` minus its read). Prints the table rows of tools/bench.sh,
-# then the whole open as a document through the window (bench_open_psd beside the same two
-# reads), cores, ImageMagick's limits and peak memory.
+# then peak memory (getrusage's maximum resident size, through time(1)) of a read and of a
+# copy beside ImageMagick's and against the document's decoded pixels, then the whole open
+# as a document through the window (bench_open_psd beside the same two reads), cores and
+# ImageMagick's limits.
 #   bench/psd_read_write.sh <inkvane-psd> [work folder]
 set -e
 ENGINE="$1"
 WORK="${2:-${TMPDIR:-/tmp}/inkvane-psd-bench}"
 RUNS="${INKVANE_BENCH_PAIRS:-5}"
 mkdir -p "$WORK"
-BIG="$WORK/big.psd"
+LAYERS=10
+SIZE=4000x3000
+BIG="$WORK/big-${LAYERS}x$SIZE.psd"
 if [ ! -f "$BIG" ]; then
     layers=""
-    for i in 1 2 3 4 5; do
-        convert -seed "$i" -size 3000x2000 plasma:fractal +noise Gaussian -depth 8 "$WORK/l$i.png"
+    for i in $(seq 1 "$LAYERS"); do
+        convert -seed "$i" -size "$SIZE" plasma:fractal +noise Gaussian -depth 8 "$WORK/l$i.png"
         layers="$layers ( $WORK/l$i.png -set label layer$i )"
     done
     # shellcheck disable=SC2086
@@ -51,12 +55,23 @@ row() {
     printf '| %-44s | %13.3fs | %-38s | %13.3fs | %9.2f | %2d |\n' "$1" "$ours" "$3" "$peer" \
         "$(echo "$ours / $peer" | bc -l)" "$RUNS"
 }
-row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "convert big.psd null:" im_read
-row "psd read, 5 layers 3000x2000 (about 100 MB)" ours_read "vips copy big.psd x.v (through ImageMagick)" vips_read
-row "psd write, 5 layers 3000x2000" ours_write "convert big.psd out.psd minus its read" im_write
+row "psd read, 10 layers 4000x3000 (about 400 MB)" ours_read "convert big.psd null:" im_read
+row "psd read, 10 layers 4000x3000 (about 400 MB)" ours_read "vips copy big.psd x.v (through ImageMagick)" vips_read
+row "psd write, 10 layers 4000x3000" ours_write "convert big.psd out.psd minus its read" im_write
+# Peak memory: ours beside ImageMagick's, and ours against the decoded pixels (layers and
+# composite at four bytes a pixel), which the goal keeps at 1.5 or below.
+pixels_kb=$(( (LAYERS + 1) * $(echo "$SIZE" | tr x '*') * 4 / 1024 ))
+ours_read_kb=$(peak "$ENGINE" info "$BIG"); im_read_kb=$(peak convert "$BIG" null:)
+ours_copy_kb=$(peak "$ENGINE" copy "$BIG" "$WORK/ours.psd"); im_copy_kb=$(peak convert "$BIG" "$WORK/im.psd")
+mem() {
+    printf '| %-44s | %12dM | %-38s | %12dM | %9.2f | %2d |\n' "$1" $(( $2 / 1024 )) "$3" $(( $4 / 1024 )) \
+        "$(echo "$2 / $4" | bc -l)" 1
+}
+mem "psd read, peak memory" "$ours_read_kb" "convert big.psd null:" "$im_read_kb"
+mem "psd read+write, peak memory" "$ours_copy_kb" "convert big.psd out.psd" "$im_copy_kb"
+mem "psd read, peak memory" "$ours_read_kb" "decoded pixels" "$pixels_kb"
+mem "psd read+write, peak memory" "$ours_copy_kb" "decoded pixels" "$pixels_kb"
 OPENER="$(dirname "$ENGINE")/../bench/bench_open_psd"
 INKVANE_BENCH_PAIRS="$RUNS" "$OPENER" "$BIG"
 echo "file: $(stat -c %s "$BIG") bytes; cores: $(nproc)"
 echo "ImageMagick limits:"; identify -list resource | sed -n '3,20p'
-echo "peak memory (KB): ours read $(peak "$ENGINE" info "$BIG"), convert read $(peak convert "$BIG" null:)," \
-     "ours copy $(peak "$ENGINE" copy "$BIG" "$WORK/ours.psd"), convert copy $(peak convert "$BIG" "$WORK/im.psd")"

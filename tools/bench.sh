@@ -42,7 +42,7 @@ if ! bench/psd_read_write.sh "$BUILD/bin/inkvane-psd" "$BUILD/psd-bench" >"$LOGS
 fi
 
 echo "running bench_psd_save" >&2
-if ! "$BUILD/bench/bench_psd_save" "$BUILD/psd-bench/big.psd" >"$LOGS/bench_psd_save.txt" 2>"$LOGS/bench_psd_save.err"; then
+if ! "$BUILD/bench/bench_psd_save" "$BUILD/psd-bench/big-10x4000x3000.psd" >"$LOGS/bench_psd_save.txt" 2>"$LOGS/bench_psd_save.err"; then
     failed="$failed bench_psd_save"
 fi
 

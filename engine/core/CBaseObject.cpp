@@ -169,7 +169,7 @@ QRectF CBaseObject::boundingRect() const { return m_clientRect; }
 
 void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !m_showContent)
+    if (!painter || !groupShowContent())
         return;
     const QBrush brush = m_fill.createBrushByProp(m_clientRect);
     if (brush.style() == Qt::NoBrush)
@@ -795,13 +795,25 @@ bool CBaseObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted,
     m_maskRect = rect;
     m_maskRotate = rotate;
     m_maskLinked = linked;
+    // A new mask starts without the density and feather of the one it replaces.
+    m_maskParam1 = 0;
+    m_maskParam2 = 0;
     maskChanged();
     return true;
 }
 
 CBaseObject::MaskState CBaseObject::maskState() const
 {
-    return {m_maskImage, m_maskRect, m_maskRotate, m_maskEnabled, m_maskInverted, m_maskLinked};
+    return {m_maskImage, m_maskRect, m_maskRotate, m_maskEnabled, m_maskInverted, m_maskLinked, m_maskParam1, m_maskParam2};
+}
+
+void CBaseObject::setMaskParameters(int param1, int param2)
+{
+    if (m_maskParam1 == param1 && m_maskParam2 == param2)
+        return;
+    m_maskParam1 = param1;
+    m_maskParam2 = param2;
+    maskChanged();
 }
 
 void CBaseObject::setMaskState(const MaskState &state)
@@ -812,6 +824,8 @@ void CBaseObject::setMaskState(const MaskState &state)
     m_maskEnabled = state.enabled;
     m_maskInverted = state.inverted;
     m_maskLinked = state.linked;
+    m_maskParam1 = state.param1;
+    m_maskParam2 = state.param2;
     maskChanged();
 }
 

@@ -215,6 +215,7 @@ public:
     CMaskItem *getMaskItem(int type) override;
     bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect,
                               double rotate, bool linked, bool withUndo) override;
+    void setMaskParameters(int param1, int param2) override;
     // The whole layer mask, for undo and previews; a null image is no mask.
     struct MaskState {
         QImage image;
@@ -223,6 +224,9 @@ public:
         bool enabled = false;
         bool inverted = false;
         bool linked = false;
+        // CMaskItem's density and feather fields.
+        int param1 = 0;
+        int param2 = 0;
     };
     MaskState maskState() const;
     // The views and caches follow a changed mask.

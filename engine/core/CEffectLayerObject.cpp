@@ -219,7 +219,7 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
 
 void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !m_showContent || !m_page || adjustInPlace(painter))
+    if (!painter || !groupShowContent() || !m_page || adjustInPlace(painter))
         return;
     refresh();
     if (m_adjusted.isNull())
@@ -230,7 +230,9 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
     const QRect area = pageRect().toAlignedRect();
     QPaintDevice *device = painter->device();
     const bool onPicture = device && device->devType() == QInternal::Image;
-    if (m_below.isNull()) {
+    // A fill is a layer of its own colour: it covers see-through parts below as well.
+    const bool fill = !CEffectLayerAdjuster::keepsAlpha(m_jsonKey);
+    if (m_below.isNull() || fill) {
         // Over an opaque composite the adjusted one covers it, by the layer's opacity and
         // mask (views apply the mask through the item's effect).
         if (onPicture && CLayerMask::needsCompositing(this)) {

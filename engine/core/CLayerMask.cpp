@@ -1,6 +1,7 @@
 #include "CLayerMask.h"
 
 #include "CBaseObject.h"
+#include "CMaskItem.h"
 #include "EngineCodes.h"
 #include "fx/FxMask.h"
 
@@ -31,6 +32,14 @@ void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer)
     QImage grey = mask.image.convertToFormat(QImage::Format_Grayscale8);
     if (mask.inverted)
         grey.invertPixels();
+    int margin = 0;
+    const QSize maskSize = grey.size();
+    grey = Fx::maskWithParameters(grey, CMaskItem::densityOf(mask.param1), CMaskItem::featherOf(mask.param1, mask.param2),
+                                  margin);
+    QRectF target = mask.rect;
+    const double mx = margin * target.width() / qMax(1, maskSize.width());
+    const double my = margin * target.height() / qMax(1, maskSize.height());
+    target.adjust(-mx, -my, mx, my);
     QImage alpha(layer.size(), QImage::Format_Alpha8);
     if (alpha.isNull())
         return;
@@ -44,7 +53,7 @@ void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer)
         p.translate(centre);
         p.rotate(mask.rotate);
         p.translate(-centre);
-        p.drawImage(mask.rect, Fx::greyAsAlpha(grey));
+        p.drawImage(target, Fx::greyAsAlpha(grey));
     }
     QPainter p(&layer);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -118,8 +118,8 @@ QImage CObjectViewEffect::ownLayer(QPainter *painter, QPoint &offset, double &op
 
 void CObjectViewEffect::draw(QPainter *painter)
 {
-    // A clipped object shows through its base.
-    if (CClipMask::baseOf(m_obj))
+    // A clipped object shows through its base; nothing in a switched-off group shows.
+    if (CClipMask::baseOf(m_obj) || !m_obj->groupShowContent())
         return;
     if (!composited(m_obj)) {
         const QTransform pageToDevice = m_obj->sceneTransform().inverted() * painter->worldTransform();

@@ -177,6 +177,8 @@ public:
     virtual CMaskItem *getMaskItem(int type) = 0;
     virtual bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect,
                               double rotate, bool linked, bool withUndo) = 0;
+    // The mask's density and feather, in CMaskItem's param1 and param2 form.
+    virtual void setMaskParameters(int param1, int param2) = 0;
 
     // Persistence
     virtual bool save(QDataStream &stream) = 0;

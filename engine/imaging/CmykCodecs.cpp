@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QPainter>
+#include <QThread>
 #include <QVector>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtDebug>
@@ -193,6 +194,82 @@ QImage overWhite(const QImage &image)
     return flat;
 }
 
+// Rows of a picture as opaque RGB32 over white, a band at a time, copying only what is not
+// already opaque RGB32.
+class OpaqueRows
+{
+public:
+    explicit OpaqueRows(const QImage &image) : m_image(image), m_direct(image.format() == QImage::Format_RGB32) {}
+    // Readies rows [top, top + count); rows() then answers them, from any thread.
+    void load(int top, int count)
+    {
+        m_top = top;
+        if (m_direct)
+            return;
+        m_band = m_image.copy(0, top, m_image.width(), count).convertToFormat(QImage::Format_ARGB32);
+        // Taken once here: rows are then written from several threads.
+        m_bits = m_band.bits();
+        m_stride = m_band.bytesPerLine();
+    }
+    // Row y of the loaded band, put over white in place when it has transparency.
+    const uchar *row(int y)
+    {
+        if (m_direct)
+            return m_image.constScanLine(m_top + y);
+        auto *line = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
+        for (int x = 0; x < m_band.width(); ++x) {
+            const int a = qAlpha(line[x]);
+            if (a == 255)
+                continue;
+            auto white = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            line[x] = qRgb(white(qRed(line[x])), white(qGreen(line[x])), white(qBlue(line[x])));
+        }
+        return m_bits + y * m_stride;
+    }
+
+private:
+    const QImage &m_image;
+    const bool m_direct;
+    QImage m_band;
+    uchar *m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_top = 0;
+};
+
+// libjpeg's output straight to a device, through a small buffer.
+struct DeviceDestination {
+    static constexpr size_t kBytes = 1 << 16;
+    jpeg_destination_mgr manager{};
+    QIODevice *device = nullptr;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(kBytes);
+    bool failed = false;
+
+    explicit DeviceDestination(QIODevice *target) : device(target)
+    {
+        manager.init_destination = [](j_compress_ptr info) {
+            auto *self = reinterpret_cast<DeviceDestination *>(info->dest);
+            self->manager.next_output_byte = self->buffer.data();
+            self->manager.free_in_buffer = self->buffer.size();
+        };
+        manager.empty_output_buffer = [](j_compress_ptr info) -> boolean {
+            auto *self = reinterpret_cast<DeviceDestination *>(info->dest);
+            self->put(self->buffer.size());
+            self->manager.next_output_byte = self->buffer.data();
+            self->manager.free_in_buffer = self->buffer.size();
+            return TRUE;
+        };
+        manager.term_destination = [](j_compress_ptr info) {
+            auto *self = reinterpret_cast<DeviceDestination *>(info->dest);
+            self->put(self->buffer.size() - self->manager.free_in_buffer);
+        };
+    }
+    void put(size_t bytes)
+    {
+        if (!failed && device->write(reinterpret_cast<const char *>(buffer.data()), qint64(bytes)) != qint64(bytes))
+            failed = true;
+    }
+};
+
 bool toCmyk(const QImage &rgb, const QByteArray &profile, bool inverted, std::vector<uchar> &out)
 {
     const auto transform = CPnLcmsManager::transform(CPnLcmsManager::Direction::RgbToCmyk, profile, inverted);
@@ -318,9 +395,9 @@ bool writeJpeg(QIODevice *device, const QImage &image, const QByteArray &profile
     if (!device || image.isNull())
         return false;
     const QByteArray usable = CPnLcmsManager::usableCmykProfile(profile);
-    std::vector<uchar> cmyk;
     // Adobe's marker, which libjpeg writes for CMYK, means inverted values.
-    if (!toCmyk(overWhite(image), usable, true, cmyk))
+    const auto transform = CPnLcmsManager::transform(CPnLcmsManager::Direction::RgbToCmyk, usable, true);
+    if (!transform)
         return false;
     jpeg_compress_struct info;
     JpegError error;
@@ -328,14 +405,12 @@ bool writeJpeg(QIODevice *device, const QImage &image, const QByteArray &profile
     error.manager.error_exit = jpegFail;
     error.manager.emit_message = jpegQuiet;
     jpeg_create_compress(&info);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
+    DeviceDestination destination(device);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
         return false;
     }
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &destination.manager;
     info.image_width = JDIMENSION(image.width());
     info.image_height = JDIMENSION(image.height());
     info.input_components = kCmykBytes;
@@ -353,16 +428,27 @@ bool writeJpeg(QIODevice *device, const QImage &image, const QByteArray &profile
     jpeg_start_compress(&info, TRUE);
     if (!usable.isEmpty())
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET *>(usable.constData()), unsigned(usable.size()));
-    const size_t rowBytes = size_t(image.width()) * kCmykBytes;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = cmyk.data() + size_t(info.next_scanline) * rowBytes;
-        jpeg_write_scanlines(&info, &row, 1);
+    // Converted and written a band of rows at a time: no whole-picture copy is made.
+    const int width = image.width();
+    const size_t rowBytes = size_t(width) * kCmykBytes;
+    const int bandRows = kRowsPerBand * qMax(1, QThread::idealThreadCount());
+    std::vector<uchar> band(rowBytes * size_t(qMin(bandRows, image.height())));
+    OpaqueRows rgb(image);
+    for (int top = 0; top < image.height(); top += bandRows) {
+        const int count = qMin(bandRows, image.height() - top);
+        rgb.load(top, count);
+        inBands(count, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                transform->run(rgb.row(y), band.data() + size_t(y) * rowBytes, width);
+        });
+        for (int y = 0; y < count; ++y) {
+            JSAMPROW row = band.data() + size_t(y) * rowBytes;
+            jpeg_write_scanlines(&info, &row, 1);
+        }
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    const qint64 written = device->write(reinterpret_cast<const char *>(buffer), qint64(size));
-    std::free(buffer);
-    return written == qint64(size);
+    return !destination.failed;
 }
 
 bool writeTiff(QIODevice *device, const QImage &image, const QByteArray &profile)

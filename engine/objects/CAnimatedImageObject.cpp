@@ -158,7 +158,7 @@ void CAnimatedImageObject::paint(QPainter *painter, const QStyleOptionGraphicsIt
         CImageObject::paint(painter, option, widget);
         return;
     }
-    if (!m_showContent)
+    if (!groupShowContent())
         return;
     painter->save();
     painter->setCompositionMode(blendMode());

@@ -131,7 +131,7 @@ void CArtTextObject::draw(QPainter *painter, bool onView) const
 
 void CArtTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (painter && m_showContent)
+    if (painter && groupShowContent())
         draw(painter, widget != nullptr);
 }
 

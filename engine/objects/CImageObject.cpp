@@ -192,14 +192,21 @@ QImage CImageObject::maskAlpha(const QImage &source) const
         QImage mask = m_maskImage.convertToFormat(QImage::Format_Grayscale8);
         if (m_maskInverted)
             mask.invertPixels();
-        mask = Fx::greyAsAlpha(mask);
+        int margin = 0;
+        const QSize maskSize = mask.size();
+        mask = Fx::greyAsAlpha(Fx::maskWithParameters(mask, CMaskItem::densityOf(m_maskParam1),
+                                                      CMaskItem::featherOf(m_maskParam1, m_maskParam2), margin));
         QPainter p(&alpha);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!m_maskLinked)
             p.scale(source.width() / qMax(1.0, m_clientRect.width()),
                     source.height() / qMax(1.0, m_clientRect.height()));
-        const QRectF target = m_maskLinked ? m_maskRect : m_maskRect.translated(-m_pos);
+        QRectF target = m_maskLinked ? m_maskRect : m_maskRect.translated(-m_pos);
+        // A feathered mask grew past its rectangle by the margin, in its own pixels.
+        const double mx = margin * target.width() / qMax(1, maskSize.width());
+        const double my = margin * target.height() / qMax(1, maskSize.height());
+        target.adjust(-mx, -my, mx, my);
         p.translate(target.center());
         p.rotate(m_maskRotate);
         p.translate(-target.center());
@@ -280,7 +287,7 @@ bool CImageObject::isEmpty() const
 
 void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter || !m_showContent || m_image.isNull())
+    if (!painter || !groupShowContent() || m_image.isNull())
         return;
     const QTransform t = painter->worldTransform();
     const double scale = std::sqrt(std::abs(t.determinant())) * m_clientRect.width() / qMax(1, m_image.width());

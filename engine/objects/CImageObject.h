@@ -51,6 +51,7 @@ public:
     QImage getImageBySpecialProperty(int w, int h, bool keepAspect, int code, const QByteArray &block) override;
     void clearLayerEffectCache(int reason) override;
     void setMaskState(const MaskState &state) override;
+    void setMaskParameters(int param1, int param2) override;
     bool addMaskImage(const QImage &grey8, bool enabled, bool inverted, QRectF rect, double rotate, bool linked,
                       bool withUndo) override;
 

@@ -23,6 +23,12 @@ void CImageObject::setMaskState(const MaskState &state)
     m_cacheValid = false;
 }
 
+void CImageObject::setMaskParameters(int param1, int param2)
+{
+    m_cacheValid = false;
+    CBaseObject::setMaskParameters(param1, param2);
+}
+
 bool CImageObject::applyMaskBlock(const QByteArray &block)
 {
     QDataStream in(block);

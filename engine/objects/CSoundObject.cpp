@@ -264,7 +264,7 @@ void CSoundObject::draw(QPainter *painter) const
 
 void CSoundObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (painter && m_showContent)
+    if (painter && groupShowContent())
         draw(painter);
 }
 

@@ -271,7 +271,7 @@ void CTextObject::drawContent(QPainter *painter, bool onView)
 
 void CTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (!painter || !m_showContent)
+    if (!painter || !groupShowContent())
         return;
     if (m_editing && isHorizontal() && widget) {
         // The item's own painting draws the caret and the selection.

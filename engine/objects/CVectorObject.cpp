@@ -129,7 +129,7 @@ void CVectorObject::drawContent(QPainter *painter, bool) { strokeAndFill(painter
 
 void CVectorObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter || !m_showContent)
+    if (!painter || !groupShowContent())
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

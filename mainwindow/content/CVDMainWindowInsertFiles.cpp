@@ -153,6 +153,8 @@ bool CVDMainWindow::setImgInsertPos(int x, int y)
     return true;
 }
 
+void CVDMainWindow::clearImgInsertPos() { m_imgInsertPos = QPointF(0, 0); }
+
 void CVDMainWindow::setDropImageName(const QString &DropImageName)
 {
     m_dropImageName = DropImageName.mid(DropImageName.lastIndexOf(QLatin1Char('/')) + 1);

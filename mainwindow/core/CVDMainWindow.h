@@ -1716,6 +1716,8 @@ public:
     Q_INVOKABLE void insertFire(bool isCandle);
     Q_INVOKABLE virtual void replaceObjectImage(const QString &strFileName);
     Q_INVOKABLE bool setImgInsertPos(int x, int y);
+    // Forgets the pending insert position: the next object takes the usual one.
+    void clearImgInsertPos();
     Q_INVOKABLE void setDropImageName(const QString &DropImageName);
     Q_INVOKABLE QString getDropImageName() const { return m_dropImageName; }
     Q_INVOKABLE void setObjFromType(const QString &path, const QString &type);

@@ -424,16 +424,9 @@ int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const
         return loadRawDocument(path, objectType, baseName);
     if (psd) {
         m_insertingImage = false;
-        {
-            CPsdLoaderHelper loader(this);
-            if (insertAsObject)
-                loader.importPsdImage(path);
-            else
-                loader.loadPsdFile(path);
-        }
-        // Header and index only: whether the file opens at all.
-        CPePsdParser parser;
-        return parser.openPsd(path) ? ResultLoaded : ResultNothing;
+        CPsdLoaderHelper loader(this);
+        const bool opened = insertAsObject ? loader.importPsdImage(path) : loader.loadPsdFile(path);
+        return opened ? ResultLoaded : ResultNothing;
     }
     if (suffix == QLatin1String("svg"))
         return loadSvgDocument(path, insertAsObject, objectType);

@@ -6,7 +6,7 @@
 #include "CHttpApi.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
-#include "psd/CPePsdParser.h"
+#include "CPsdLoaderHelper.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -73,10 +73,7 @@ QString decodedToPng(CVDMainWindow *, const QString &file, const QString &png)
 
 QString psdCompositeToPng(CVDMainWindow *, const QString &file, const QString &png)
 {
-    CPePsdParser parser;
-    if (!parser.openPsd(file) || !parser.startReadData(false) || !parser.waitForRead() || !parser.mergedImage())
-        return QString();
-    return savedAsPng(*parser.mergedImage(), png);
+    return savedAsPng(CPsdLoaderHelper::flattenedPicture(file), png);
 }
 
 QString nativePreview(CVDMainWindow *window, const QString &file, const QString &)

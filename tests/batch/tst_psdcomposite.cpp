@@ -36,10 +36,12 @@ void TestPsdComposite::reads_data()
     QTest::addColumn<QRgb>("pixel");
     QTest::addColumn<bool>("alpha");
     QTest::newRow("rgb raw 8") << composite({10, 20, 30}, 5, 3, 8, 3, 0) << qRgb(10, 20, 30) << false;
-    QTest::newRow("rgba packed 8") << composite({10, 20, 30, 128}, 300, 2, 8, 3, 1) << qRgba(10, 20, 30, 128) << true;
+    // Without a layer section an extra channel is a stored selection, not transparency.
+    QTest::newRow("rgb and a selection, packed 8") << composite({10, 20, 30, 128}, 300, 2, 8, 3, 1) << qRgb(10, 20, 30) << false;
     QTest::newRow("grey raw 16") << composite({200}, 4, 4, 16, 1, 0) << qRgb(200, 200, 200) << false;
-    QTest::newRow("grey alpha packed 16") << composite({50, 0}, 4, 4, 16, 1, 1) << qRgba(50, 50, 50, 0) << true;
-    QTest::newRow("extra channels beyond alpha") << composite({1, 2, 3, 255, 9}, 2, 2, 8, 3, 1) << qRgba(1, 2, 3, 255) << true;
+    QTest::newRow("grey and a selection, packed 16") << composite({50, 0}, 4, 4, 16, 1, 1) << qRgb(50, 50, 50) << false;
+    QTest::newRow("extra channels") << composite({1, 2, 3, 255, 9}, 2, 2, 8, 3, 1) << qRgb(1, 2, 3) << false;
+    QTest::newRow("bitmap, 1 is black") << composite({0xAA}, 8, 2, 1, 0, 0) + QByteArray(2, char(0xAA)) << qRgb(255, 255, 255) << false;
 }
 
 void TestPsdComposite::reads()
@@ -76,7 +78,6 @@ void TestPsdComposite::refuses_data()
     QByteArray overrun = header(1, 4, 1, 8, 1) + be16(1) + be16(3) + QByteArray("\x05\x01\x02\x03", 4);
     QTest::newRow("packed row overruns") << overrun << true;
     QTest::newRow("lab") << composite({1, 2, 3}, 4, 4, 8, 9, 0) << false;
-    QTest::newRow("32 bits") << composite({1, 2, 3}, 4, 4, 32, 3, 0) << false;
     QTest::newRow("zip") << composite({1, 2, 3}, 4, 4, 8, 3, 0).replace(38, 2, be16(2)) << true;
 }
 

@@ -329,6 +329,7 @@ private slots:
     void cmykSaveAndReload_data();
     void cmykSaveAndReload();
     void cmykJpegWithGarbageProfileUsesTheDefault();
+    void cmykJpegPutsSeeThroughPartsOverWhite();
     void cmykHistogramOfWhite();
     void colorSpaceFactory();
     void deepColourPngKeysItsTransparency_data();
@@ -694,6 +695,31 @@ void TestEngineImaging::cmykSaveAndReload()
         QVERIFY2(channel >= 255 - kFew, qPrintable(QString::number(white, 16)));
     for (int channel : {qRed(grey), qGreen(grey), qBlue(grey)})
         QVERIFY2(std::abs(channel - 128) <= kFew, qPrintable(QString::number(grey, 16)));
+}
+
+void TestEngineImaging::cmykJpegPutsSeeThroughPartsOverWhite()
+{
+    // Tall enough to be written in several bands; stripes of 16 rows: half-covered black,
+    // nothing, opaque grey.
+    constexpr int kStripe = 16;
+    QImageEx picture(24, 1536, QImage::Format_ARGB32);
+    const QRgb kinds[3] = {qRgba(0, 0, 0, 128), qRgba(0, 0, 0, 0), qRgb(128, 128, 128)};
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, kinds[(y / kStripe) % 3]);
+    picture.setText(QStringLiteral("cmyk"), QStringLiteral("true"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("see-through.jpg"));
+    QVERIFY(picture.save(path));
+    QImageEx reloaded;
+    QVERIFY(reloaded.load(path));
+    QCOMPARE(reloaded.size(), picture.size());
+    constexpr int kFew = 8;
+    for (int stripe = 0; stripe < picture.height() / kStripe; ++stripe) {
+        const int want = stripe % 3 == 1 ? 255 : 127;
+        const int got = qGray(reloaded.pixel(12, stripe * kStripe + kStripe / 2));
+        QVERIFY2(std::abs(got - want) <= kFew, qPrintable(QStringLiteral("stripe %1: %2").arg(stripe).arg(got)));
+    }
 }
 
 void TestEngineImaging::cmykJpegWithGarbageProfileUsesTheDefault()

@@ -472,6 +472,12 @@ private slots:
     void patternsComeBackAsFiles();
     void damagedRichBlocksDropOnlyThemselves_data();
     void damagedRichBlocksDropOnlyThemselves();
+    void flattenedPictureAsOthersReadIt_data();
+    void flattenedPictureAsOthersReadIt();
+    void readsMaskParameters();
+    void damagedMaskDropsOnlyItself_data();
+    void damagedMaskDropsOnlyItself();
+    void readsOldThumbnail();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
@@ -1146,7 +1152,9 @@ void TestPsdFiles::refusesAtOpen_data()
     QTest::newRow("bad signature") << QByteArray("8BPX").append(header(3, 2, 2, 8, 3).mid(4)) << int(CPePsdParser::FormatError)
                                    << QStringLiteral("signature");
     QTest::newRow("bad version") << version << int(CPePsdParser::FormatError) << QStringLiteral("version 3");
-    QTest::newRow("depth 1") << header(1, 2, 2, 1, 0) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
+    QTest::newRow("depth 1 in rgb") << header(3, 2, 2, 1, 3) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
+    QTest::newRow("depth 8 bitmap") << header(1, 2, 2, 8, 0) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
+    QTest::newRow("depth 32 cmyk") << header(4, 2, 2, 32, 4) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
     QTest::newRow("indexed") << header(1, 2, 2, 8, 2) << int(CPePsdParser::UnsupportedError) << QStringLiteral("colour mode 2");
     QTest::newRow("lab") << header(3, 2, 2, 8, 9) << int(CPePsdParser::UnsupportedError) << QStringLiteral("colour mode 9");
 }
@@ -1820,6 +1828,149 @@ void TestPsdFiles::damagedRichBlocksDropOnlyThemselves()
     QVERIFY(pixels);
     QCOMPARE(pixels->pixel(1, 1), qRgba(10, 200, 30, 255));
     QVERIFY(timer.elapsed() < kPromptMs);
+}
+
+namespace {
+
+// The largest difference of any channel, alpha included, and where it is.
+QString worstDifference(const QImage &ours, const QImage &theirs, int tolerance)
+{
+    const QImage a = ours.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = theirs.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            // Fully transparent pixels have no colour to compare.
+            const bool clear = qAlpha(p) == 0 && qAlpha(q) == 0;
+            const int worst = qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                                   qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))));
+            if (!clear && worst > tolerance)
+                return QStringLiteral("at %1,%2: %3 against %4").arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16);
+        }
+    return QString();
+}
+
+} // namespace
+
+void TestPsdFiles::flattenedPictureAsOthersReadIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("transparent");
+    QTest::newRow("stored over white") << QStringLiteral("merged-matted") << true;
+    QTest::newRow("flat file's extra channel is a selection") << QStringLiteral("merged-flat-selection") << false;
+    QTest::newRow("32-bit rgb") << QStringLiteral("merged-deep32-rgb") << false;
+    QTest::newRow("32-bit grey") << QStringLiteral("merged-deep32-grey") << false;
+    QTest::newRow("1-bit bitmap") << QStringLiteral("merged-bitmap") << false;
+    QTest::newRow("masks with parameters") << QStringLiteral("merged-mask-parameters") << true;
+}
+
+void TestPsdFiles::flattenedPictureAsOthersReadIt()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, transparent);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/%1.psd").arg(name))), qPrintable(parser.errorString()));
+    QVERIFY(parser.hasRealMergedData());
+    const QImageEx *merged = parser.mergedImage();
+    QVERIFY(merged);
+    QCOMPARE(merged->hasAlphaChannel(), transparent);
+    QImage theirs;
+    QVERIFY(theirs.load(testData(QStringLiteral("psd/%1.0.png").arg(name))));
+    const QString difference = worstDifference(*merged, theirs, 1);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // A lone layer at full opacity is its own render.
+    const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+    if (layers.size() == 1) {
+        const QImageEx *layer = parser.getLayerImage(1);
+        QVERIFY(layer);
+        const QString fromLayer = worstDifference(*merged, *layer, 1);
+        QVERIFY2(fromLayer.isEmpty(), qPrintable(fromLayer));
+    }
+}
+
+void TestPsdFiles::readsMaskParameters()
+{
+    // Density and feather of a raster mask alone, and beside a vector mask (real part first).
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/merged-mask-parameters.psd"))), qPrintable(parser.errorString()));
+    QVERIFY(parser.warnings().isEmpty());
+    const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+    QCOMPARE(layers.size(), 2);
+    struct Expected {
+        QRect rect;
+        int density;
+        double feather;
+        bool vector;
+        int sample;
+    };
+    const Expected expected[] = {{QRect(1, 1, 6, 4), 128, 2.5, false, 204}, {QRect(9, 2, 6, 4), 64, 4.0, true, 153}};
+    for (int i = 0; i < 2; ++i) {
+        const PSDLayerRecord *r = layers[i];
+        QCOMPARE(r->hasVectorMask, expected[i].vector);
+        QVERIFY(r->maskHasParameters);
+        QCOMPARE(qRound(r->maskDensity * 255), expected[i].density);
+        QCOMPARE(r->maskFeather, expected[i].feather);
+        QRect rect;
+        quint8 flags = 0;
+        double parameter = 0;
+        const QImageEx *mask = parser.getLayerMaskImage(r->layerId, rect, flags, parameter);
+        QVERIFY(mask);
+        QCOMPARE(rect, expected[i].rect);
+        QCOMPARE(qGray(mask->pixel(2, 2)), expected[i].sample);
+    }
+}
+
+void TestPsdFiles::damagedMaskDropsOnlyItself_data()
+{
+    QTest::addColumn<QByteArray>("mask");
+    QTest::addColumn<QByteArray>("maskChannel");
+    const QRect real(1, 1, 2, 2);
+    const QByteArray good = maskData(real, 0, 0);
+    QByteArray inverted = good;
+    inverted.replace(8, 4, be32(0)); // bottom above top
+    QTest::newRow("bounds upside down") << inverted << QByteArray(4, char(200));
+    QTest::newRow("parameters past the data") << (good.left(17) + char(0x10) + char(0x03) + char(7)) << QByteArray(4, char(200));
+    QTest::newRow("packed rows do not fill the mask") << good << QByteArray();
+}
+
+void TestPsdFiles::damagedMaskDropsOnlyItself()
+{
+    QFETCH(QByteArray, mask);
+    QFETCH(QByteArray, maskChannel);
+    Document doc;
+    doc.compression = 1;
+    Layer masked = rgbLayer(QStringLiteral("masked one"), QRect(0, 0, 4, 4), 0, 8);
+    masked.maskBounds = QRect(1, 1, 2, 2);
+    masked.mask = mask;
+    Channel channel{-2, maskChannel, -1};
+    if (maskChannel.isEmpty())
+        channel.encoded = be16(1) + be16(2) + be16(2) + QByteArray("\x00\x01\x00\x01", 4);
+    masked.channels << channel;
+    doc.layers << masked << rgbLayer(QStringLiteral("other"), QRect(0, 0, 4, 4), 30, 8);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, write(document(doc))), qPrintable(parser.errorString()));
+    QCOMPARE(parser.getLayerInfo()->layers.size(), 2);
+    QVERIFY(!parser.hasPixelMask(1));
+    QCOMPARE(parser.getLayerImage(1)->pixel(1, 1), rampPixel(1, 1, 0, 255));
+    QCOMPARE(parser.getLayerImage(2)->pixel(1, 1), rampPixel(1, 1, 30, 255));
+    QCOMPARE(parser.warnings().size(), 1);
+    QVERIFY2(parser.warnings().first().contains(QStringLiteral("'masked one'")), qPrintable(parser.warnings().first()));
+}
+
+void TestPsdFiles::readsOldThumbnail()
+{
+    // The older thumbnail resource keeps its channels in BGR order.
+    QImage thumb(8, 6, QImage::Format_RGB32);
+    thumb.fill(qRgb(200, 40, 10));
+    const QByteArray bytes = withThumbnail(thumb.rgbSwapped(), 1033);
+    CPePsdParser parser;
+    QVERIFY(parser.openPsd(write(bytes)));
+    const QImage read = parser.readThumbnail();
+    QCOMPARE(read.size(), thumb.size());
+    const QRgb p = read.pixel(3, 3);
+    QVERIFY2(qAbs(qRed(p) - 200) < 8 && qAbs(qGreen(p) - 40) < 8 && qAbs(qBlue(p) - 10) < 8, qPrintable(QString::number(p, 16)));
 }
 
 QTEST_MAIN(TestPsdFiles)

@@ -8,6 +8,7 @@
 #include "CVdCallback.h"
 #include "CVDRootObject.h"
 #include "../support/DngFixture.h"
+#include "../support/PsdBytes.h"
 #include "CMaskItem.h"
 #include "CVDGraphicsView.h"
 #include "CPageBgProp.h"
@@ -598,6 +599,149 @@ private slots:
         window()->doLoadImage(path, QStringLiteral("image"), QString());
         QTRY_VERIFY(alerts.text.contains(path));
         QCOMPARE(currentObjects().size(), before);
+    }
+
+    void insertingAPlaceholderPsdInsertsItsLayers()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        const QString base = file(QStringLiteral("placeholder-base.psd"));
+        QVERIFY2(writeLayeredPsd(base, 72).isEmpty(), "base document");
+        openFromHome(base);
+        const QString path = file(QStringLiteral("placeholder.psd"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(QStringLiteral("merged-placeholder.psd")), path));
+        const int before = currentObjects().size();
+        QVERIFY(window()->doLoadImage(path, QStringLiteral("image"), QString()));
+        QCOMPARE(currentObjects().size(), before + 1);
+        // The stored picture is white: what comes in is the layers as another reader flattens them.
+        const QImage inserted = currentObjects().last()->getImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage theirs = QImage(psdFixture(QStringLiteral("merged-placeholder.0.png"))).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(inserted.size(), theirs.size());
+        for (int y = 0; y < theirs.height(); ++y)
+            for (int x = 0; x < theirs.width(); ++x) {
+                const QRgb p = inserted.pixel(x, y), q = theirs.pixel(x, y);
+                if (qAlpha(q) == 0 && qAlpha(p) == 0)
+                    continue;
+                QVERIFY2(qAbs(qRed(p) - qRed(q)) <= 1 && qAbs(qGreen(p) - qGreen(q)) <= 1 && qAbs(qBlue(p) - qBlue(q)) <= 1
+                             && qAbs(qAlpha(p) - qAlpha(q)) <= 1,
+                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16)));
+            }
+    }
+
+    void insertingAPsdClearsThePendingPosition()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        const QString base = file(QStringLiteral("pending-base.psd"));
+        QVERIFY2(writeLayeredPsd(base, 72).isEmpty(), "base document");
+        openFromHome(base);
+        // Layers without a flattened picture: nothing to insert.
+        PsdBytes::Document doc;
+        doc.width = doc.height = 8;
+        doc.noComposite = true;
+        PsdBytes::Layer layer;
+        layer.name = QStringLiteral("only");
+        layer.bounds = QRect(0, 0, 8, 8);
+        layer.channels = {{0, QByteArray(64, char(10))}, {1, QByteArray(64, char(20))}, {2, QByteArray(64, char(30))},
+                          {-1, QByteArray(64, char(255))}};
+        doc.layers << layer;
+        const QString bare = file(QStringLiteral("no-composite.psd"));
+        QVERIFY(writeText(bare, PsdBytes::document(doc)));
+        QVERIFY(window()->setImgInsertPos(5, 5));
+        QVERIFY(window()->doLoadImage(base, QStringLiteral("image"), QString()));
+        const QPointF pending = currentObjects().last()->getPos();
+        const int before = currentObjects().size();
+        QVERIFY(window()->setImgInsertPos(5, 5));
+        window()->doLoadImage(bare, QStringLiteral("image"), QString());
+        QCOMPARE(currentObjects().size(), before);
+        QVERIFY(window()->doLoadImage(base, QStringLiteral("image"), QString()));
+        QVERIFY(currentObjects().last()->getPos() != pending);
+    }
+
+    void openingAPsdParsesItOnce()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        const QString path = file(QStringLiteral("parsed-once.psd"));
+        QVERIFY2(writeLayeredPsd(path, 72).isEmpty(), "document");
+        static QStringList parsed;
+        static QtMessageHandler previous = nullptr;
+        parsed.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.startsWith(QLatin1String("psd: parsing")))
+                parsed << text;
+            if (previous)
+                previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        const int documents = documentCount();
+        openFromHome(path);
+        QCOMPARE(documentCount(), documents + 1);
+        QCOMPARE(parsed.size(), 1);
+    }
+
+    void psdMaskDensityAndFeatherComeIn()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        const QString path = file(QStringLiteral("mask-parameters.psd"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(QStringLiteral("merged-mask-parameters.psd")), path));
+        openFromHome(path);
+        const QList<CVDRootObject *> all = framework()->getCurrentDocument()->getPage(0)->getAllObjects();
+        CVDRootObject *alone = named(all, QStringLiteral("alone"));
+        CVDRootObject *beside = named(all, QStringLiteral("beside"));
+        QVERIFY(alone && beside);
+        const CMaskItem *item = alone->getMaskItem(0);
+        QVERIFY(item);
+        QCOMPARE(CMaskItem::densityOf(item->param1), 128);
+        QCOMPARE(CMaskItem::featherOf(item->param1, item->param2), 2);
+        item = beside->getMaskItem(0);
+        QVERIFY(item);
+        QCOMPARE(CMaskItem::densityOf(item->param1), 64);
+        QCOMPARE(CMaskItem::featherOf(item->param1, item->param2), 4);
+        // Drawn with them: the mask hides less at its middle and its edge is soft.
+        IVdPage *page = framework()->getCurrentDocument()->getPage(0);
+        const QImage render = page->renderAreaToImage(QRectF(0, 0, 8, 8), Qt::transparent).convertToFormat(QImage::Format_ARGB32);
+        const int middle = qAlpha(render.pixel(4, 3));
+        QVERIFY2(middle > 214 && middle < 250, qPrintable(QString::number(middle)));
+        const int edge = qAlpha(render.pixel(1, 3));
+        QVERIFY2(edge > middle && edge < 255, qPrintable(QString::number(edge)));
+    }
+
+    void psdCanvasLooksLikeItsComposite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a hidden group holding a visible layer") << QStringLiteral("merged-hidden-group");
+        QTest::newRow("solid-colour fill layer") << QStringLiteral("merged-fill-solid");
+        QTest::newRow("gradient fill layer") << QStringLiteral("merged-fill-gradient");
+        QTest::newRow("pattern fill layer") << QStringLiteral("merged-fill-pattern");
+    }
+    void psdCanvasLooksLikeItsComposite()
+    {
+        const auto closeAfter = qScopeGuard([this] { closeLastDocument(); });
+        QFETCH(QString, name);
+        const QString path = file(name + QStringLiteral(".psd"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(name + QStringLiteral(".psd")), path));
+        openFromHome(path);
+        const QImage composite = QImage(psdFixture(name + QStringLiteral(".0.png"))).convertToFormat(QImage::Format_ARGB32);
+        IVdPage *page = framework()->getCurrentDocument()->getPage(0);
+        const QImage render = page->renderAreaToImage(QRectF(QPointF(0, 0), composite.size()), Qt::transparent)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        CVDGraphicsView *view = window()->m_graphicsView;
+        QVERIFY(view);
+        QTest::qWait(50);
+        const QImage grab = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < composite.height(); ++y)
+            for (int x = 0; x < composite.width(); ++x) {
+                const QRgb want = composite.pixel(x, y);
+                const QPoint at = view->mapFromScene(QPointF(x + 0.5, y + 0.5));
+                const QRgb seen = grab.pixel(at);
+                const QRgb drawn = render.pixel(x, y);
+                auto near = [](QRgb a, QRgb b) {
+                    return qAbs(qRed(a) - qRed(b)) <= 4 && qAbs(qGreen(a) - qGreen(b)) <= 4 && qAbs(qBlue(a) - qBlue(b)) <= 4;
+                };
+                QVERIFY2(near(drawn, want), qPrintable(QStringLiteral("render %1,%2: %3 against %4").arg(x).arg(y).arg(drawn, 8, 16).arg(want, 8, 16)));
+                QVERIFY2(near(seen, want), qPrintable(QStringLiteral("canvas %1,%2: %3 against %4").arg(x).arg(y).arg(seen, 8, 16).arg(want, 8, 16)));
+            }
     }
 
     void textLayersAreAskedAboutOnce_data()

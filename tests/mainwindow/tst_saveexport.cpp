@@ -7,6 +7,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
 #include "CObjectHelper.h"
+#include "CMaskItem.h"
 #include "CPageBgProp.h"
 #include "CPsdSaveHelper.h"
 #include "CObjectListModel.h"
@@ -1707,6 +1708,7 @@ private slots:
         grey.fill(200);
         CVDRootObject *inverted = psdPicture("inverted", QRect(220, 120, 30, 20), Qt::darkBlue);
         QVERIFY(inverted->addMaskImage(grey, true, true, QRectF(220, 120, 30, 20), 0, false, false));
+        inverted->setMaskParameters(CMaskItem::packParameters(CMaskItem::kHasDensity | CMaskItem::kHasFeather, 128), 3);
         CVDRootObject *off = psdPicture("off", QRect(260, 120, 30, 20), Qt::darkYellow);
         QVERIFY(off->addMaskImage(grey, false, false, QRectF(260, 120, 30, 20), 0, false, false));
         CVDRootObject *outer = page->createGroup(nullptr, nullptr, QStringLiteral("outer"));
@@ -1759,7 +1761,13 @@ private slots:
         QVERIFY(written && !written->isNull());
         QCOMPARE(rect, QRect(220, 120, 30, 20));
         QCOMPARE(qGray(written->pixel(5, 5)), 55);
+        // Density and feather go back as the mask's parameters.
+        QVERIFY(maskInverted->maskHasParameters);
+        QCOMPARE(int(maskInverted->maskParameterFlags), 0x03);
+        QCOMPARE(qRound(maskInverted->maskDensity * 255), 128);
+        QCOMPARE(maskInverted->maskFeather, 3.0);
         QVERIFY(byName["off"]->maskDisabled);
+        QVERIFY(!byName["off"]->maskHasParameters);
         QCOMPARE(int(byName["off"]->maskDefaultColor), 0);
 
         PSDLayerRecord *background = byName["BackGround"];

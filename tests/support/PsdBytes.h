@@ -250,9 +250,10 @@ inline QByteArray document(const Document &doc)
     return out + be16(0) + QByteArray(doc.width * doc.height * doc.channels * (doc.depth / 8), char(0x80));
 }
 
-// A PSD whose image resources hold a JPEG thumbnail as resource 1036 (after an unrelated
-// resource with an odd-length name and odd-sized data).
-inline QByteArray withThumbnail(const QImage &thumb)
+// A PSD whose image resources hold a JPEG thumbnail as resource 1036, or the older 1033
+// whose JPEG holds the channels in BGR order (after an unrelated resource with an
+// odd-length name and odd-sized data).
+inline QByteArray withThumbnail(const QImage &thumb, quint16 resourceId = 1036)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -273,7 +274,7 @@ inline QByteArray withThumbnail(const QImage &thumb)
     res << quint32(3);
     res.writeRawData("xyz\0", 4);
     res.writeRawData("8BIM", 4);
-    res << quint16(1036) << quint8(0) << quint8(0) << quint32(28 + jpeg.size());
+    res << resourceId << quint8(0) << quint8(0) << quint32(28 + jpeg.size());
     res << quint32(1) << quint32(thumb.width()) << quint32(thumb.height()) << quint32(thumb.width() * 3)
         << quint32(thumb.width() * 3 * thumb.height()) << quint32(jpeg.size()) << quint16(24) << quint16(1);
     res.writeRawData(jpeg.constData(), jpeg.size());

@@ -3,6 +3,8 @@
 #include "ImageBlur.h"
 #include "FxFilter.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -76,6 +78,37 @@ QImage subjectMask(const QImage &picture, int feather)
     }
     boxBlurImage(mask, std::clamp(feather, 0, kMaxRadius));
     return mask;
+}
+
+QImage maskWithParameters(const QImage &grey, int density, int feather, int &margin)
+{
+    margin = 0;
+    QImage out = grey.convertToFormat(QImage::Format_Grayscale8);
+    if (out.isNull())
+        return out;
+    feather = std::clamp(feather, 0, kMaxRadius);
+    if (feather > 0) {
+        margin = feather;
+        QImage wide(out.width() + 2 * margin, out.height() + 2 * margin, QImage::Format_ARGB32);
+        if (wide.isNull())
+            return out;
+        wide.fill(Qt::white);
+        {
+            QPainter p(&wide);
+            p.drawImage(margin, margin, out);
+        }
+        blur(wide, feather, nullptr);
+        out = wide.convertToFormat(QImage::Format_Grayscale8);
+    }
+    density = std::clamp(density, 0, 255);
+    if (density < 255) {
+        for (int y = 0; y < out.height(); ++y) {
+            uchar *line = out.scanLine(y);
+            for (int x = 0; x < out.width(); ++x)
+                line[x] = uchar(255 - (255 - line[x]) * density / 255);
+        }
+    }
+    return out;
 }
 
 QImage greyAsAlpha(const QImage &grey) { return reinterpreted(grey, QImage::Format_Alpha8); }

@@ -12,6 +12,11 @@ QRect nonZeroBounds(const QImage &grey);
 QImage greyAsAlpha(const QImage &grey);
 QImage alphaAsGrey(const QImage &alpha);
 
+// A layer mask as drawn: `density` 0..255 scales how much it hides (255 all of it), and
+// `feather` blurs it over that many pixels. The blur spreads past the mask's edges, so the
+// answer grows by `margin` pixels on each side, filled as outside the mask (255, shown).
+QImage maskWithParameters(const QImage &grey, int density, int feather, int &margin);
+
 // A stand-in for the subject cut-out model: the background is the colour of the picture's
 // border; pixels near it (or transparent) are 0, the rest 255, the edge softened over
 // `feather` pixels. Null for a null picture.

@@ -17,11 +17,16 @@
 #include <QTemporaryFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtConcurrent>
 #include <QtDebug>
 
 #include <climits>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
@@ -39,6 +44,9 @@ constexpr int kResolutionResource = 1005;
 constexpr int kGuidesResource = 1032;
 constexpr int kGlobalAngleResource = 1037;
 constexpr int kThumbnailResource = 1036;
+// Older writers' thumbnail: the same layout with its channels in BGR order.
+constexpr int kOldThumbnailResource = 1033;
+constexpr int kVersionInfoResource = 1057;
 constexpr int kProfileResource = 1039;
 constexpr int kThumbnailHeader = 28;
 constexpr double kFixedOne = 65536.0;
@@ -53,6 +61,8 @@ constexpr qint16 kUserMask = -2;
 constexpr qint16 kRealUserMask = -3;
 constexpr int kLastPercent = 99;
 constexpr int kDefaultGlobalAngle = 120;
+// Decoded bytes of layer planes held at once (one layer at least).
+constexpr qint64 kDecodeBatchBytes = qint64(64) << 20;
 
 bool isSignature(const QByteArray &key)
 {
@@ -80,16 +90,82 @@ uchar to8(const uchar *sample, int bytesPerSample)
     return uchar((v * 255 + 32767) / 65535);
 }
 
-// One plane of 8-bit samples from decoded bytes of either depth.
-QByteArray to8Bit(const QByteArray &plane, int bytesPerSample)
+float floatAt(const uchar *sample)
 {
-    if (bytesPerSample == 1)
-        return plane;
-    QByteArray out(plane.size() / 2, Qt::Uninitialized);
+    const quint32 bits = qFromBigEndian<quint32>(sample);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// A sample of a decoded plane as 0..1 (floats as stored: linear, unclamped).
+double unitAt(const uchar *plane, qint64 i, int bytesPerSample)
+{
+    switch (bytesPerSample) {
+    case 1:
+        return plane[i] / 255.0;
+    case 2:
+        return qFromBigEndian<quint16>(plane + 2 * i) / 65535.0;
+    default:
+        return double(floatAt(plane + 4 * i));
+    }
+}
+
+constexpr int kLinearSteps = 65535;
+
+// Float documents hold linear light; shown pictures are sRGB-encoded.
+const std::vector<uchar> &linearToSrgb8()
+{
+    static const std::vector<uchar> table = [] {
+        std::vector<uchar> t(kLinearSteps + 1);
+        for (int i = 0; i <= kLinearSteps; ++i) {
+            const double v = double(i) / kLinearSteps;
+            const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            t[size_t(i)] = uchar(qBound(0, int(std::lround(encoded * 255)), 255));
+        }
+        return t;
+    }();
+    return table;
+}
+
+uchar unitTo8(double v, bool linear)
+{
+    if (!(v > 0))
+        return 0;
+    if (v >= 1)
+        return 255;
+    if (linear)
+        return linearToSrgb8()[size_t(std::lround(v * kLinearSteps))];
+    return uchar(std::lround(v * 255));
+}
+
+// One plane of 8-bit samples from decoded bytes of any depth; bitmap ones (1 is black)
+// become grey. Float colour takes the sRGB curve, float alpha and masks stay linear.
+QByteArray to8Bit(const QByteArray &plane, const PsdChannelCodec::Plane &shape, bool colour)
+{
     const auto *in = reinterpret_cast<const uchar *>(plane.constData());
+    if (shape.oneBit) {
+        QByteArray out(int(qint64(shape.width) * shape.height), Qt::Uninitialized);
+        auto *o = reinterpret_cast<uchar *>(out.data());
+        for (int y = 0; y < shape.height; ++y) {
+            const uchar *row = in + y * shape.rowBytes();
+            for (int x = 0; x < shape.width; ++x)
+                *o++ = (row[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+        }
+        return out;
+    }
+    if (shape.bytesPerSample == 1)
+        return plane;
+    const int n = plane.size() / shape.bytesPerSample;
+    QByteArray out(n, Qt::Uninitialized);
     auto *o = reinterpret_cast<uchar *>(out.data());
-    for (int i = 0; i < out.size(); ++i)
-        o[i] = to8(in + 2 * i, 2);
+    if (shape.bytesPerSample == 2) {
+        for (int i = 0; i < n; ++i)
+            o[i] = to8(in + 2 * i, 2);
+    } else {
+        for (int i = 0; i < n; ++i)
+            o[i] = unitTo8(double(floatAt(in + 4 * i)), colour);
+    }
     return out;
 }
 
@@ -97,12 +173,20 @@ struct ChannelJob {
     int compression = 0;
     const uchar *data = nullptr;
     qint64 length = 0;
+    // Packed rows whose counts lie elsewhere (the flattened picture's table).
+    const uchar *counts = nullptr;
     PsdChannelCodec::Plane plane;
     // Bytes the decoder reads when they are not the mapped file's.
     QByteArray input;
     QByteArray out;
     QString error;
     QString what;
+    // Colour samples: float ones take the sRGB curve.
+    bool colour = true;
+    // Decoded bytes stay at the document's depth.
+    bool keepDepth = false;
+    // A layer mask: its failure drops the mask, not the read.
+    int maskOf = 0;
 };
 
 } // namespace
@@ -122,6 +206,8 @@ struct CPePsdParser::Private {
     QList<PSDGuideLineInfo> guides;
     QByteArray icc;
     QByteArray thumbnail;
+    bool thumbnailBgr = false;
+    bool realMergedData = true;
     bool hasText = false;
     int globalAngle = kDefaultGlobalAngle;
     QStringList warnings;
@@ -163,7 +249,27 @@ struct CPePsdParser::Private {
     }
     QByteArray profile(const QByteArray &chosen) const { return chosen.isEmpty() ? icc : chosen; }
     bool wide() const { return header.psb; }
-    int bytesPerSample() const { return header.depth / 8; }
+    int bytesPerSample() const { return qMax(1, header.depth / 8); }
+    // The mapped bytes [offset, offset + length) are read: their pages leave memory (they
+    // come back from the file should anything read them again).
+    void releaseMapped(qint64 offset, qint64 length) const
+    {
+        static const qint64 page = sysconf(_SC_PAGESIZE);
+        const qint64 from = (offset + page - 1) / page * page;
+        const qint64 to = qMin(offset + length, size) / page * page;
+        if (map && page > 0 && to > from)
+            madvise(const_cast<uchar *>(map) + from, size_t(to - from), MADV_DONTNEED);
+    }
+    PsdChannelCodec::Plane planeOf(int width, int height) const
+    {
+        PsdChannelCodec::Plane plane;
+        plane.width = width;
+        plane.height = height;
+        plane.bytesPerSample = bytesPerSample();
+        plane.oneBit = header.depth == 1;
+        plane.wide = wide();
+        return plane;
+    }
     PSDLayerRecord *record(int layerId) const
     {
         return layerId >= 1 && layerId <= int(records.size()) ? records[size_t(layerId - 1)].get() : nullptr;
@@ -177,14 +283,18 @@ struct CPePsdParser::Private {
     template<class Parse>
     void readRichBlock(PsdStream &s, const PSDLayerRecord &r, const QByteArray &key, quint64 length, Parse parse);
     void writePatternFiles();
-    void readMask(PsdStream &s, PSDLayerRecord &r, quint32 length);
+    // False with `problem` set when the mask data is damaged; the record then has no mask.
+    bool readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem);
+    void dropMask(PSDLayerRecord &r, const QString &why);
     void readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end);
     void numberRecords();
 
     void run(bool full, const QByteArray &chosenProfile);
     bool readLayers(const QByteArray &chosenProfile);
     bool readComposite(const QByteArray &chosenProfile, QString &failure);
-    bool runJobs(std::vector<ChannelJob> &jobs, QString &failure);
+    bool runJobs(std::vector<ChannelJob> &jobs, QString &failure) { return runJobs(jobs, 0, jobs.size(), failure); }
+    // Jobs [from, to) only.
+    bool runJobs(std::vector<ChannelJob> &jobs, size_t from, size_t to, QString &failure);
     void advance()
     {
         const int done = ++jobsDone;
@@ -226,10 +336,14 @@ bool CPePsdParser::Private::readHeader(PsdStream &s, int &code)
     header.width = int(width);
     header.height = int(height);
     code = UnsupportedError;
-    if (header.depth != 8 && header.depth != 16)
-        return s.fail(QStringLiteral("Unsupported depth of %1 bits").arg(header.depth));
-    if (mode != psd_color_mode_grayscale && mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk)
+    if (mode != psd_color_mode_grayscale && mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk
+        && mode != psd_color_mode_bitmap)
         return s.fail(QStringLiteral("Unsupported colour mode %1").arg(mode));
+    const bool depthFits = mode == psd_color_mode_bitmap ? header.depth == 1
+                         : mode == psd_color_mode_cmyk   ? header.depth == 8 || header.depth == 16
+                                                         : header.depth == 8 || header.depth == 16 || header.depth == 32;
+    if (!depthFits)
+        return s.fail(QStringLiteral("Unsupported depth of %1 bits in colour mode %2").arg(header.depth).arg(mode));
     if (header.channels < colourChannels(header.colorMode))
         return s.fail(QStringLiteral("Too few channels: %1 for colour mode %2").arg(header.channels).arg(mode));
     code = NoError;
@@ -283,52 +397,89 @@ void CPePsdParser::Private::readResources(PsdStream &s)
             globalAngle = s.i32();
         } else if (id == kProfileResource) {
             icc = s.bytes(length);
-        } else if (id == kThumbnailResource && length > kThumbnailHeader) {
+        } else if ((id == kThumbnailResource || (id == kOldThumbnailResource && thumbnail.isEmpty()))
+                   && length > kThumbnailHeader) {
             s.skip(kThumbnailHeader);
             thumbnail = s.bytes(length - kThumbnailHeader);
+            thumbnailBgr = id == kOldThumbnailResource;
+        } else if (id == kVersionInfoResource && length >= 5) {
+            s.skip(4);
+            realMergedData = s.u8() != 0;
         }
         data.close();
     }
     resources.close();
 }
 
-void CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length)
+bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem)
 {
-    PsdScope mask(s, length, QStringLiteral("Mask of layer %1").arg(r.layerId));
-    if (length < 18)
-        return;
+    // A stream of its own: damage stays in the mask.
+    const uchar *bytes = s.take(length);
+    if (!bytes || length < 18)
+        return true;
+    PsdStream m(bytes, length);
     auto rect = [&]() {
-        const qint64 top = s.i32(), left = s.i32(), bottom = s.i32(), right = s.i32();
+        const qint64 top = m.i32(), left = m.i32(), bottom = m.i32(), right = m.i32();
         if (bottom - top < 0 || right - left < 0 || bottom - top > ImageLimits::kMaxSide || right - left > ImageLimits::kMaxSide) {
-            s.fail(QStringLiteral("Layer %1: mask of %2 x %3 pixels").arg(r.layerId).arg(right - left).arg(bottom - top));
+            m.fail(QStringLiteral("a mask of %1 x %2 pixels").arg(right - left).arg(bottom - top));
             return QRect();
         }
         return QRect(int(left), int(top), int(right - left), int(bottom - top));
     };
+    auto parameterBytes = [](quint8 present) {
+        return 1 + ((present & 0x01) ? 1 : 0) + ((present & 0x02) ? 8 : 0) + ((present & 0x04) ? 1 : 0)
+               + ((present & 0x08) ? 8 : 0);
+    };
     r.maskRect = rect();
-    r.maskDefaultColor = s.u8();
-    quint8 flags = s.u8();
-    if (flags & kMaskHasParameters) {
-        r.maskHasParameters = true;
-        r.maskParameterFlags = s.u8();
-        if (r.maskParameterFlags & 0x01)
-            r.maskDensity = s.u8() / 255.0;
-        if (r.maskParameterFlags & 0x02)
-            r.maskFeather = s.f64();
-        if (r.maskParameterFlags & 0x04)
-            s.skip(1);
-        if (r.maskParameterFlags & 0x08)
-            s.skip(8);
-    }
-    // A vector mask beside the raster one: the real raster mask follows.
-    if (mask.left() >= 18) {
+    r.maskDefaultColor = m.u8();
+    quint8 flags = m.u8();
+    // With a vector mask the real raster mask's flags, colour and bounds come next and the
+    // parameters after them; without one the parameters follow at once. Which of the two
+    // the bytes hold shows in whether parameters read here leave room for the real part.
+    const qint64 rest = qint64(length) - 18;
+    bool real = rest >= 18;
+    if (real && (flags & kMaskHasParameters) && rest - parameterBytes(bytes[18]) < 18)
+        real = false;
+    quint8 parameterFlags = flags;
+    if (real) {
         r.hasVectorMask = true;
-        flags = s.u8();
-        r.maskDefaultColor = s.u8();
+        flags = m.u8();
+        parameterFlags |= flags;
+        r.maskDefaultColor = m.u8();
         r.maskRect = rect();
     }
+    if ((parameterFlags & kMaskHasParameters) && m.left() >= 1) {
+        r.maskHasParameters = true;
+        r.maskParameterFlags = m.u8();
+        if (m.left() < parameterBytes(r.maskParameterFlags) - 1)
+            m.fail(QStringLiteral("mask parameters past the mask data"));
+        if (r.maskParameterFlags & 0x01)
+            r.maskDensity = m.u8() / 255.0;
+        if (r.maskParameterFlags & 0x02)
+            r.maskFeather = m.f64();
+        if (r.maskParameterFlags & 0x04)
+            m.skip(1);
+        if (r.maskParameterFlags & 0x08)
+            m.skip(8);
+        if (!(r.maskFeather >= 0 && r.maskFeather <= ImageLimits::kMaxSide))
+            m.fail(QStringLiteral("a mask feather of %1 pixels").arg(r.maskFeather));
+    }
     r.maskDisabled = flags & kMaskDisabled;
-    mask.close();
+    if (m.ok())
+        return true;
+    problem = m.errorString();
+    return false;
+}
+
+void CPePsdParser::Private::dropMask(PSDLayerRecord &r, const QString &why)
+{
+    r.maskRect = QRect();
+    r.hasVectorMask = false;
+    r.maskHasParameters = false;
+    r.maskParameterFlags = 0;
+    r.maskDensity = 1.0;
+    r.maskFeather = 0.0;
+    warnings << QStringLiteral("Layer '%1': mask dropped: %2").arg(r.name, why);
 }
 
 void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end)
@@ -471,7 +622,8 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     const quint32 maskLength = s.u32();
     if (qint64(maskLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 mask: %2 bytes declared, %3 left").arg(r.layerId).arg(maskLength).arg(extra.left()));
-    readMask(s, r, maskLength);
+    QString maskProblem;
+    const bool maskRead = readMask(s, r, maskLength, maskProblem);
     const quint32 rangesLength = s.u32();
     if (qint64(rangesLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
@@ -480,6 +632,9 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     if (s.pos() > extra.end())
         return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
     readBlocks(s, r, extra.end());
+    // After the blocks: the warning names the layer by its full name.
+    if (!maskRead)
+        dropMask(r, maskProblem);
     return extra.close();
 }
 
@@ -572,6 +727,9 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         PsdScope block(s, length, QStringLiteral("Block %1").arg(QString::fromLatin1(key)));
         if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty()) {
             readLayerInfo(s, block.end());
+        } else if (key == "Mtrn" || key == "Mt16" || key == "Mt32") {
+            // Deep documents mark so that the flattened picture's extra channel is its transparency.
+            section.mergedAlphaIsTransparency = true;
         } else if (s.ok() && (key == "Patt" || key == "Pat2" || key == "Pat3")) {
             const uchar *bytes = s.take(qint64(length));
             if (bytes) {
@@ -594,6 +752,7 @@ bool CPePsdParser::openPsd(const QString &path)
     d = std::make_unique<Private>(this);
     errorState = NoError;
     d->path = path;
+    qDebug().noquote() << "psd: parsing" << path;
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::ReadOnly)) {
         d->error = QStringLiteral("Could not open %1: %2").arg(path, d->file.errorString());
@@ -701,21 +860,29 @@ void CPePsdParser::Private::writePatternFiles()
     }
 }
 
-bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, QString &failure)
+bool CPePsdParser::Private::runJobs(std::vector<ChannelJob> &jobs, size_t from, size_t to, QString &failure)
 {
-    QtConcurrent::blockingMap(jobs, [this](ChannelJob &job) {
+    QtConcurrent::blockingMap(jobs.begin() + qint64(from), jobs.begin() + qint64(to), [this](ChannelJob &job) {
         if (cancel) {
             job.error = QStringLiteral("Cancelled");
             return;
         }
-        if (PsdChannelCodec::decode(job.compression, job.data, job.length, job.plane, job.out, &cancel, job.error))
-            job.out = to8Bit(job.out, job.plane.bytesPerSample);
-        else
+        const bool decoded = job.counts ? PsdChannelCodec::decodePackedRows(job.counts, job.data, job.length, job.plane,
+                                                                            job.out, &cancel, job.error)
+                                        : PsdChannelCodec::decode(job.compression, job.data, job.length, job.plane,
+                                                                  job.out, &cancel, job.error);
+        if (decoded) {
+            if (!job.keepDepth)
+                job.out = to8Bit(job.out, job.plane, job.colour);
+        } else {
             job.error = job.what + QStringLiteral(": ") + job.error;
+            job.out.clear();
+        }
         advance();
     });
-    for (const ChannelJob &job : jobs) {
-        if (!job.error.isEmpty()) {
+    for (size_t i = from; i < to; ++i) {
+        const ChannelJob &job = jobs[i];
+        if (!job.error.isEmpty() && (!job.maskOf || cancel)) {
             failure = job.error;
             return false;
         }
@@ -728,12 +895,16 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
     struct Planes {
         PSDLayerRecord *record = nullptr;
         std::map<int, size_t> jobOf; // channel id -> job
+        size_t firstJob = 0;
+        size_t endJob = 0;
+        qint64 bytes = 0;
     };
     std::vector<ChannelJob> jobs;
     std::vector<Planes> layers;
     for (const auto &r : records) {
         Planes planes;
         planes.record = r.get();
+        planes.firstJob = jobs.size();
         const bool hasRealMask = std::any_of(r->channels.begin(), r->channels.end(),
                                              [](const PSDChannelInfo &c) { return c.id == kRealUserMask; });
         for (const PSDChannelInfo &c : r->channels) {
@@ -757,31 +928,58 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
                              .arg(job.plane.height));
                 return false;
             }
-            job.plane.bytesPerSample = bytesPerSample();
-            job.plane.wide = wide();
+            job.plane = planeOf(job.plane.width, job.plane.height);
+            job.colour = c.id >= 0;
+            job.maskOf = mask ? r->layerId : 0;
             const uchar *at = map + c.offset;
             job.compression = (at[0] << 8) | at[1];
             job.data = at + 2;
             job.length = qint64(c.length) - 2;
             job.what = QStringLiteral("Layer %1 channel %2").arg(r->layerId).arg(c.id);
             planes.jobOf[c.id] = jobs.size();
+            planes.bytes += job.plane.bytes();
             jobs.push_back(std::move(job));
         }
+        planes.endJob = jobs.size();
         layers.push_back(std::move(planes));
-    }
-    QString failure;
-    if (!runJobs(jobs, failure)) {
-        setError(failure.isEmpty() ? QStringLiteral("The read was cancelled") : failure);
-        return false;
     }
     const int colours = colourChannels(header.colorMode);
     const QByteArray profile = this->profile(chosenProfile);
-    for (const Planes &planes : layers) {
+    // Layers are decoded a few at a time and each one's planes freed once it is a picture,
+    // so that the read never holds every layer twice.
+    size_t decodedUpTo = 0;
+    for (size_t index = 0; index < layers.size(); ++index) {
+        const Planes &planes = layers[index];
+        if (index >= decodedUpTo) {
+            size_t end = index;
+            qint64 batch = 0;
+            while (end < layers.size() && (end == index || batch + layers[end].bytes <= kDecodeBatchBytes))
+                batch += layers[end++].bytes;
+            QString failure;
+            if (!runJobs(jobs, planes.firstJob, layers[end - 1].endJob, failure)) {
+                setError(failure.isEmpty() ? QStringLiteral("The read was cancelled") : failure);
+                return false;
+            }
+            decodedUpTo = end;
+            for (size_t k = index; k < end; ++k)
+                for (const PSDChannelInfo &c : layers[k].record->channels)
+                    releaseMapped(c.offset, qint64(c.length));
+        }
+        const auto release = qScopeGuard([&] {
+            for (size_t i = planes.firstJob; i < planes.endJob; ++i)
+                jobs[i].out = QByteArray();
+        });
         PSDLayerRecord *r = planes.record;
         auto plane = [&](int id) -> const uchar * {
             const auto it = planes.jobOf.find(id);
-            return it == planes.jobOf.end() ? nullptr : reinterpret_cast<const uchar *>(jobs[it->second].out.constData());
+            return it == planes.jobOf.end() || !jobs[it->second].error.isEmpty()
+                       ? nullptr
+                       : reinterpret_cast<const uchar *>(jobs[it->second].out.constData());
         };
+        for (const auto &entry : planes.jobOf) {
+            if (jobs[entry.second].maskOf && !jobs[entry.second].error.isEmpty())
+                dropMask(*r, jobs[entry.second].error);
+        }
         const uchar *maskPlane = plane(kRealUserMask) ? plane(kRealUserMask) : plane(kUserMask);
         if (maskPlane) {
             auto mask = std::make_unique<QImageEx>(r->maskRect.width(), r->maskRect.height(), QImage::Format_Grayscale8);
@@ -838,16 +1036,16 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     const int compression = s.u16();
     const int channels = header.channels;
     const int colours = colourChannels(header.colorMode);
-    const int used = qMin(channels, colours + 1);
-    PsdChannelCodec::Plane plane;
-    plane.width = header.width;
-    plane.height = header.height;
-    plane.bytesPerSample = bytesPerSample();
-    plane.wide = wide();
+    // The extra channel is transparency only where the layer section says so; else it is
+    // a stored selection and the picture is opaque.
+    const bool transparent = channels > colours && section.mergedAlphaIsTransparency;
+    const int used = transparent ? colours + 1 : colours;
+    const PsdChannelCodec::Plane plane = planeOf(header.width, header.height);
     std::vector<ChannelJob> jobs(static_cast<size_t>(used));
     for (ChannelJob &job : jobs) {
         job.compression = compression;
         job.plane = plane;
+        job.keepDepth = true;
     }
     const qint64 planeBytes = plane.bytes();
     if (compression == PsdChannelCodec::Raw) {
@@ -880,17 +1078,12 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
                 return false;
             }
             if (c < used) {
-                // The decoder wants the channel's counts right before its rows.
-                QByteArray block(reinterpret_cast<const char *>(table + qint64(c) * plane.height * countBytes),
-                                 int(plane.height * countBytes));
-                block.append(reinterpret_cast<const char *>(map + offset), int(packed));
-                jobs[size_t(c)].input = block;
-                jobs[size_t(c)].length = block.size();
+                jobs[size_t(c)].counts = table + qint64(c) * plane.height * countBytes;
+                jobs[size_t(c)].data = map + offset;
+                jobs[size_t(c)].length = packed;
             }
             offset += packed;
         }
-        for (ChannelJob &job : jobs)
-            job.data = reinterpret_cast<const uchar *>(job.input.constData());
     } else if (compression == PsdChannelCodec::Zip || compression == PsdChannelCodec::ZipPredicted) {
         // One stream for all channels.
         ChannelJob all;
@@ -899,17 +1092,16 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         all.plane.height = plane.height * channels;
         all.data = map + s.pos();
         all.length = s.left();
+        all.keepDepth = true;
         all.what = QStringLiteral("Flattened picture");
         std::vector<ChannelJob> one(1);
         one[0] = all;
         if (!runJobs(one, failure))
             return false;
         const QByteArray whole = one[0].out;
-        const qint64 plane8 = qint64(plane.width) * plane.height;
         for (int c = 0; c < used; ++c) {
-            jobs[size_t(c)].input = whole.mid(int(c * plane8), int(plane8));
+            jobs[size_t(c)].input = whole.mid(int(c * planeBytes), int(planeBytes));
             jobs[size_t(c)].compression = PsdChannelCodec::Raw;
-            jobs[size_t(c)].plane.bytesPerSample = 1;
         }
         for (ChannelJob &job : jobs) {
             job.data = reinterpret_cast<const uchar *>(job.input.constData());
@@ -923,28 +1115,79 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         job.what = QStringLiteral("Flattened picture");
     if (!runJobs(jobs, failure))
         return false;
+    releaseMapped(compositeOffset, size - compositeOffset);
 
-    const uchar *colour[4] = {};
-    for (int c = 0; c < colours; ++c)
-        colour[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
-    const uchar *alpha = used > colours ? reinterpret_cast<const uchar *>(jobs[size_t(colours)].out.constData()) : nullptr;
+    // Bitmap samples become 8-bit grey first; the rest are read at their own depth.
+    int bytes = bytesPerSample();
+    if (plane.oneBit) {
+        for (ChannelJob &job : jobs)
+            job.out = to8Bit(job.out, plane, true);
+        bytes = 1;
+    }
+    const bool linear = header.depth == 32;
+    const uchar *in[5] = {};
+    for (int c = 0; c < used; ++c)
+        in[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
+    const uchar *alphaIn = transparent ? in[colours] : nullptr;
+    // One pixel's 8-bit samples: stored colour is blended over white, c' = c * a + (1 - a),
+    // and the white comes out again.
+    auto pixel = [&](qint64 i, uchar *out) {
+        if (bytes == 1) {
+            const int a = alphaIn ? alphaIn[i] : 255;
+            for (int c = 0; c < colours; ++c) {
+                const int v = in[c][i];
+                out[c] = a > 0 && a < 255 ? uchar(qBound(0, ((v - 255 + a) * 255 + a / 2) / a, 255)) : uchar(v);
+            }
+            out[colours] = uchar(a);
+            return;
+        }
+        const double a = alphaIn ? qBound(0.0, unitAt(alphaIn, i, bytes), 1.0) : 1.0;
+        for (int c = 0; c < colours; ++c) {
+            double v = unitAt(in[c], i, bytes);
+            if (a > 0 && a < 1)
+                v = (v - (1 - a)) / a;
+            out[c] = unitTo8(v, linear);
+        }
+        out[colours] = unitTo8(a, false);
+    };
+    const qint64 count = qint64(plane.width) * plane.height;
     const QByteArray profile = this->profile(chosenProfile);
     std::unique_ptr<QImageEx> image;
     if (colours == 4) {
+        std::vector<QByteArray> planes8(static_cast<size_t>(used));
+        uchar *out[5] = {};
+        for (int c = 0; c < used; ++c) {
+            planes8[size_t(c)] = QByteArray(int(count), Qt::Uninitialized);
+            if (planes8[size_t(c)].size() != count) {
+                failure = QStringLiteral("Out of memory for the flattened picture");
+                return false;
+            }
+            out[c] = reinterpret_cast<uchar *>(planes8[size_t(c)].data());
+        }
+        uchar samples[5];
+        for (qint64 i = 0; i < count; ++i) {
+            pixel(i, samples);
+            for (int c = 0; c < used; ++c)
+                out[c][i] = samples[c];
+        }
+        jobs.clear();
+        const uchar *colour[4] = {out[0], out[1], out[2], out[3]};
+        const uchar *alpha = transparent ? out[colours] : nullptr;
         image = std::make_unique<QImageEx>(PsdCmyk::toRgb(colour, alpha, plane.width, plane.height, profile));
         if (!alpha && !image->isNull())
             *image = image->convertToFormat(QImage::Format_RGB32);
         image->setCmyk(true);
         image->setIccProfile(profile);
     } else {
-        image = std::make_unique<QImageEx>(plane.width, plane.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image = std::make_unique<QImageEx>(plane.width, plane.height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        uchar samples[5];
         for (int y = 0; y < plane.height && !image->isNull(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(image->scanLine(y));
             const qint64 at = qint64(y) * plane.width;
             for (int x = 0; x < plane.width; ++x) {
-                const int a = alpha ? alpha[at + x] : 255;
-                line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
-                                       : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
+                pixel(at + x, samples);
+                line[x] = colours == 1 ? qRgba(samples[0], samples[0], samples[0], samples[1])
+                                       : qRgba(samples[0], samples[1], samples[2], samples[3]);
             }
         }
     }
@@ -984,8 +1227,10 @@ QImage CPePsdParser::readThumbnail() const
     QImage thumbnail;
     if (!d->thumbnail.isEmpty())
         thumbnail.loadFromData(d->thumbnail, "JPEG");
-    return thumbnail;
+    return d->thumbnailBgr ? thumbnail.rgbSwapped() : thumbnail;
 }
+
+bool CPePsdParser::hasRealMergedData() const { return d->realMergedData; }
 
 bool CPePsdParser::isCmyk() const { return d->opened && d->header.colorMode == psd_color_mode_cmyk; }
 

@@ -57,7 +57,11 @@ public:
     // x and y in dots per inch.
     QPointF getResolution() const;
     QList<PSDGuideLineInfo> getGuideLineInfo() const;
+    // The stored thumbnail (resource 1036, else the older 1033); null without one.
     QImage readThumbnail() const;
+    // False when the version resource says the flattened picture is only a placeholder;
+    // the layers then hold the picture.
+    bool hasRealMergedData() const;
     // The patterns of the file as PNG files of ours, written during the full read; the
     // caller deletes them.
     QStringList getTmpPatternFiles() const;

@@ -28,11 +28,17 @@ constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
 constexpr quint8 kMaskDisabled = 0x02;
+// Plane bytes of layers split at once before they are packed (one layer at least).
+constexpr qint64 kPackBatchBytes = qint64(64) << 20;
+constexpr quint8 kMaskHasParameters = 0x10;
+constexpr quint8 kHasDensity = 0x01;
+constexpr quint8 kHasFeather = 0x02;
 
 using PsdBytes::put8;
 using PsdBytes::put16;
 using PsdBytes::put32;
 using PsdBytes::put64;
+using PsdBytes::putDouble;
 
 void putLength(QByteArray &b, quint64 v, bool wide) { wide ? put64(b, v) : put32(b, quint32(v)); }
 void pad(QByteArray &b, int multiple, int from = 0)
@@ -81,8 +87,10 @@ struct ChannelJob {
     QByteArray encoded;
 };
 
-// One plane per channel, in the document's depth.
-QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QByteArray &profile, int depth)
+// One plane per channel, in the document's depth. The flattened picture is stored blended
+// over white (`matte`), as readers expect it.
+QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QByteArray &profile, int depth,
+                             bool matte = false)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
@@ -115,14 +123,27 @@ QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QB
             opacity[at + x] = char(qAlpha(line[x]));
         }
     }
+    const int colours = planes.size();
     planes << alpha;
+    // White under stored colour c at opacity a, in 1/255 steps of the sample: c * a + 255 * (255 - a).
+    auto matted = [&](int c, qint64 i) {
+        const int a = uchar(alpha[int(i)]);
+        return uchar(planes[c][int(i)]) * a + 255 * (255 - a);
+    };
     if (depth == 16) {
-        for (QByteArray &p : planes) {
+        for (int c = 0; c < planes.size(); ++c) {
+            QByteArray &p = planes[c];
             QByteArray wide(p.size() * 2, Qt::Uninitialized);
-            for (int i = 0; i < p.size(); ++i)
-                qToBigEndian<quint16>(quint16(uchar(p[i]) * 257), wide.data() + 2 * i);
+            for (int i = 0; i < p.size(); ++i) {
+                const quint16 v = matte && c < colours ? quint16((matted(c, i) * 257 + 127) / 255) : quint16(uchar(p[i]) * 257);
+                qToBigEndian<quint16>(v, wide.data() + 2 * i);
+            }
             p = wide;
         }
+    } else if (matte) {
+        for (int c = 0; c < colours; ++c)
+            for (int i = 0; i < planes[c].size(); ++i)
+                planes[c][i] = char((matted(c, i) + 127) / 255);
     }
     return planes;
 }
@@ -339,64 +360,22 @@ QByteArray CPePsdSaver::resources() const
     return out;
 }
 
-QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
+bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
 {
     const int colours = m_mode == psd_color_mode_cmyk ? 4 : 3;
     struct Channels {
         QVector<qint16> ids;
-        QVector<int> jobs;
     };
-    std::vector<ChannelJob> jobs;
     std::vector<Channels> channels(m_layers.size());
-    // Records go bottom first; their planes are split in parallel.
-    std::vector<QVector<QByteArray>> layerPlanes(m_layers.size());
-    std::vector<size_t> order(m_layers.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    QtConcurrent::blockingMap(order, [&](size_t i) {
-        const Layer &layer = m_layers[m_layers.size() - 1 - i];
-        if (!layer.image.isNull())
-            layerPlanes[i] = planesOf(layer.image, m_mode, m_profile, m_depth);
-    });
     for (size_t i = 0; i < m_layers.size(); ++i) {
         const Layer &layer = m_layers[m_layers.size() - 1 - i];
-        Channels &mine = channels[i];
-        QVector<QByteArray> planes;
-        planes.swap(layerPlanes[i]);
-        PsdChannelCodec::Plane plane;
-        plane.wide = wide;
-        plane.bytesPerSample = m_depth / 8;
-        if (!layer.image.isNull()) {
-            plane.width = layer.image.width();
-            plane.height = layer.image.height();
-        }
-        for (int c = 0; c <= colours; ++c) {
-            mine.ids << qint16(c == colours ? -1 : c);
-            ChannelJob job;
-            job.plane = plane;
-            job.compression = planes.isEmpty() ? PsdChannelCodec::Raw : m_compression;
-            if (!planes.isEmpty())
-                job.samples = planes[c];
-            mine.jobs << int(jobs.size());
-            jobs.push_back(job);
-        }
-        if (!layer.mask.isNull()) {
-            mine.ids << qint16(-2);
-            ChannelJob job;
-            job.plane = plane;
-            job.plane.width = layer.mask.width();
-            job.plane.height = layer.mask.height();
-            job.samples = depthPlane(layer.mask, m_depth);
-            job.compression = m_compression;
-            mine.jobs << int(jobs.size());
-            jobs.push_back(job);
-        }
+        for (int c = 0; c <= colours; ++c)
+            channels[i].ids << qint16(c == colours ? -1 : c);
+        if (!layer.mask.isNull())
+            channels[i].ids << qint16(-2);
     }
-    QtConcurrent::blockingMap(jobs, [](ChannelJob &job) {
-        job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
-        job.samples.clear();
-    });
-
+    // Where each channel's length lies in the records, in channel order.
+    std::vector<int> lengthAt;
     QByteArray info;
     // A negative count: the composite's first extra channel is its transparency.
     put16(info, -int(m_layers.size()));
@@ -410,7 +389,9 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
         put16(info, mine.ids.size());
         for (int c = 0; c < mine.ids.size(); ++c) {
             put16(info, mine.ids[c]);
-            putLength(info, 2 + quint64(jobs[size_t(mine.jobs[c])].encoded.size()), wide);
+            // Patched once the channel is packed and written.
+            lengthAt.push_back(info.size());
+            putLength(info, 0, wide);
         }
         info += "8BIM";
         info += r.blendKey.toLatin1().leftJustified(4, ' ', true);
@@ -425,14 +406,26 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
         put8(info, 0);
         QByteArray extra;
         if (r.maskRect.isValid()) {
-            put32(extra, 20);
-            put32(extra, quint32(r.maskRect.top()));
-            put32(extra, quint32(r.maskRect.left()));
-            put32(extra, quint32(r.maskRect.top() + r.maskRect.height()));
-            put32(extra, quint32(r.maskRect.left() + r.maskRect.width()));
-            put8(extra, r.maskDefaultColor);
-            put8(extra, r.maskDisabled ? kMaskDisabled : 0);
-            put16(extra, 0);
+            // Only the raster mask's density and feather are ours to write.
+            const quint8 parameters = r.maskHasParameters ? (r.maskParameterFlags & (kHasDensity | kHasFeather)) : 0;
+            QByteArray mask;
+            put32(mask, quint32(r.maskRect.top()));
+            put32(mask, quint32(r.maskRect.left()));
+            put32(mask, quint32(r.maskRect.top() + r.maskRect.height()));
+            put32(mask, quint32(r.maskRect.left() + r.maskRect.width()));
+            put8(mask, r.maskDefaultColor);
+            put8(mask, quint8((r.maskDisabled ? kMaskDisabled : 0) | (parameters ? kMaskHasParameters : 0)));
+            if (parameters) {
+                put8(mask, parameters);
+                if (parameters & kHasDensity)
+                    put8(mask, quint8(qBound(0, qRound(r.maskDensity * 255), 255)));
+                if (parameters & kHasFeather)
+                    putDouble(mask, r.maskFeather);
+            } else {
+                put16(mask, 0);
+            }
+            put32(extra, quint32(mask.size()));
+            extra += mask;
         } else {
             put32(extra, 0);
         }
@@ -471,30 +464,102 @@ QVector<QByteArray> CPePsdSaver::layerSection(bool wide) const
         put32(info, quint32(extra.size()));
         info += extra;
     }
-    // The channel data goes to the file as it is, without another copy.
-    QVector<QByteArray> data;
+    const qint64 sectionStart = file.pos();
+    QByteArray head;
+    putLength(head, 0, wide);
+    putLength(head, 0, wide);
+    if (file.write(head) != head.size() || file.write(info) != info.size())
+        return false;
+
+    // Records go bottom first. A few layers at a time are split into planes (in parallel),
+    // packed and written, so that only those layers' planes and packed bytes are held.
+    std::vector<quint64> lengths;
     qint64 infoSize = info.size();
-    for (size_t i = 0; i < m_layers.size(); ++i) {
-        for (int job : channels[i].jobs) {
-            QByteArray compression;
-            put16(compression, jobs[size_t(job)].compression);
-            data << compression << jobs[size_t(job)].encoded;
-            infoSize += 2 + jobs[size_t(job)].encoded.size();
+    for (size_t i = 0; i < m_layers.size();) {
+        std::vector<size_t> batch;
+        qint64 bytes = 0;
+        for (size_t k = i; k < m_layers.size() && (k == i || bytes <= kPackBatchBytes); ++k) {
+            const QImage &image = m_layers[m_layers.size() - 1 - k].image;
+            bytes += qint64(image.width()) * image.height() * 4 * (m_depth / 8);
+            batch.push_back(k);
         }
+        std::vector<QVector<QByteArray>> layerPlanes(batch.size());
+        QtConcurrent::blockingMap(batch, [&](size_t k) {
+            const Layer &layer = m_layers[m_layers.size() - 1 - k];
+            if (!layer.image.isNull())
+                layerPlanes[k - i] = planesOf(layer.image, m_mode, m_profile, m_depth);
+        });
+        std::vector<ChannelJob> jobs;
+        for (size_t k : batch) {
+            const Layer &layer = m_layers[m_layers.size() - 1 - k];
+            QVector<QByteArray> planes;
+            planes.swap(layerPlanes[k - i]);
+            PsdChannelCodec::Plane plane;
+            plane.wide = wide;
+            plane.bytesPerSample = m_depth / 8;
+            if (!layer.image.isNull()) {
+                plane.width = layer.image.width();
+                plane.height = layer.image.height();
+            }
+            for (int c = 0; c <= colours; ++c) {
+                ChannelJob job;
+                job.plane = plane;
+                job.compression = planes.isEmpty() ? PsdChannelCodec::Raw : m_compression;
+                if (!planes.isEmpty())
+                    job.samples = planes[c];
+                jobs.push_back(job);
+            }
+            if (!layer.mask.isNull()) {
+                ChannelJob job;
+                job.plane = plane;
+                job.plane.width = layer.mask.width();
+                job.plane.height = layer.mask.height();
+                job.samples = depthPlane(layer.mask, m_depth);
+                job.compression = m_compression;
+                jobs.push_back(job);
+            }
+        }
+        QtConcurrent::blockingMap(jobs, [](ChannelJob &job) {
+            job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
+            job.samples.clear();
+        });
+        for (ChannelJob &job : jobs) {
+            QByteArray compression;
+            put16(compression, job.compression);
+            if (file.write(compression) != compression.size() || file.write(job.encoded) != job.encoded.size())
+                return false;
+            lengths.push_back(2 + quint64(job.encoded.size()));
+            infoSize += 2 + job.encoded.size();
+            job.encoded.clear();
+        }
+        i += batch.size();
     }
     const int padding = int((wide ? 4 - infoSize % 4 : infoSize % 2) % (wide ? 4 : 2));
-    data << QByteArray(padding, '\0');
     infoSize += padding;
-    QByteArray head;
-    QByteArray globalMask;
+    QByteArray globalMask(padding, '\0');
     put32(globalMask, 0);
     const QByteArray patterns = PsdPatternCodec::write(m_patterns);
     if (!patterns.isEmpty())
         globalMask += block("Patt", patterns);
+    if (file.write(globalMask) != globalMask.size())
+        return false;
+    const qint64 end = file.pos();
+
+    // The lengths now known: the section's, the layer info's and each channel's.
+    QByteArray sizes;
     // The section holds the layer info's length, the info, the global mask and the patterns.
-    putLength(head, quint64(infoSize + (wide ? 8 : 4) + globalMask.size()), wide);
-    putLength(head, quint64(infoSize), wide);
-    return QVector<QByteArray>{head, info} + data + QVector<QByteArray>{globalMask};
+    putLength(sizes, quint64(infoSize + (wide ? 8 : 4) + globalMask.size() - padding), wide);
+    putLength(sizes, quint64(infoSize), wide);
+    if (!file.seek(sectionStart) || file.write(sizes) != sizes.size())
+        return false;
+    const qint64 infoStart = sectionStart + sizes.size();
+    for (size_t c = 0; c < lengths.size(); ++c) {
+        QByteArray length;
+        putLength(length, lengths[c], wide);
+        if (!file.seek(infoStart + lengthAt[c]) || file.write(length) != length.size())
+            return false;
+    }
+    return file.seek(end);
 }
 
 QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
@@ -523,7 +588,7 @@ QByteArray CPePsdSaver::compositeData(bool wide) const
     plane.height = m_height;
     plane.bytesPerSample = m_depth / 8;
     plane.wide = wide;
-    QVector<QByteArray> planes = planesOf(m_composite, m_mode, m_profile, m_depth);
+    QVector<QByteArray> planes = planesOf(m_composite, m_mode, m_profile, m_depth, true);
     while (planes.size() < m_channels)
         planes << QByteArray(int(plane.bytes()), '\xff');
     QByteArray out;
@@ -579,9 +644,7 @@ int CPePsdSaver::save(const QString &path)
         return SaveOpenFailed;
     }
     auto write = [&](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
-    bool written = write(head);
-    for (const QByteArray &part : layerSection(wide))
-        written = written && write(part);
+    const bool written = write(head) && writeLayerSection(file, wide);
     if (!written || !write(compositeData(wide))) {
         m_error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
         file.cancelWriting();

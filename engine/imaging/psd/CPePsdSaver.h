@@ -3,6 +3,7 @@
 #include "PsdRecords.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -65,8 +66,8 @@ private:
     Layer *layerOf(const PSDLayerRecord *record);
     PSDLayerRecord *addRecord(const QString &name);
     QByteArray resources() const;
-    // In parts, written one after the other.
-    QVector<QByteArray> layerSection(bool wide) const;
+    // Writes the layer and mask section at the file's position, channel data as it is packed.
+    bool writeLayerSection(QFileDevice &file, bool wide) const;
     QByteArray compositeData(bool wide) const;
     // Text, adjustment and effect blocks of a record.
     static QByteArray richBlocks(const PSDLayerRecord &record);

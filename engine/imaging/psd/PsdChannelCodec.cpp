@@ -15,13 +15,25 @@ constexpr int kShortestRun = 3;
 
 bool cancelled(const std::atomic_bool *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// Rows stored as differences from the sample to their left.
+// Rows stored as differences from the sample to their left. Floats are split into byte
+// planes (all first bytes of the row, then all second ones...) before the differences.
 void undoPrediction(QByteArray &out, const Plane &plane)
 {
     uchar *p = reinterpret_cast<uchar *>(out.data());
+    QByteArray scratch;
+    if (plane.bytesPerSample == 4)
+        scratch.resize(int(plane.rowBytes()));
     for (int y = 0; y < plane.height; ++y) {
         uchar *row = p + y * plane.rowBytes();
-        if (plane.bytesPerSample == 2) {
+        if (plane.bytesPerSample == 4) {
+            for (qint64 x = 1; x < plane.rowBytes(); ++x)
+                row[x] = uchar(row[x] + row[x - 1]);
+            auto *s = reinterpret_cast<uchar *>(scratch.data());
+            std::memcpy(s, row, size_t(plane.rowBytes()));
+            for (int x = 0; x < plane.width; ++x)
+                for (int b = 0; b < 4; ++b)
+                    row[4 * x + b] = s[qint64(b) * plane.width + x];
+        } else if (plane.bytesPerSample == 2) {
             quint16 last = 0;
             for (int x = 0; x < plane.width; ++x) {
                 last = quint16(last + qFromBigEndian<quint16>(row + 2 * x));
@@ -37,9 +49,20 @@ void undoPrediction(QByteArray &out, const Plane &plane)
 void applyPrediction(QByteArray &samples, const Plane &plane)
 {
     uchar *p = reinterpret_cast<uchar *>(samples.data());
+    QByteArray scratch;
+    if (plane.bytesPerSample == 4)
+        scratch.resize(int(plane.rowBytes()));
     for (int y = 0; y < plane.height; ++y) {
         uchar *row = p + y * plane.rowBytes();
-        if (plane.bytesPerSample == 2) {
+        if (plane.bytesPerSample == 4) {
+            auto *s = reinterpret_cast<uchar *>(scratch.data());
+            for (int x = 0; x < plane.width; ++x)
+                for (int b = 0; b < 4; ++b)
+                    s[qint64(b) * plane.width + x] = row[4 * x + b];
+            for (qint64 x = plane.rowBytes() - 1; x > 0; --x)
+                row[x] = uchar(s[x] - s[x - 1]);
+            row[0] = s[0];
+        } else if (plane.bytesPerSample == 2) {
             quint16 last = 0;
             for (int x = 0; x < plane.width; ++x) {
                 const quint16 v = qFromBigEndian<quint16>(row + 2 * x);
@@ -135,6 +158,48 @@ void packRow(const uchar *in, qint64 size, QByteArray &out)
     out.resize(int(before + (o - start)));
 }
 
+namespace {
+
+bool unpackRows(const uchar *counts, const uchar *rows, qint64 length, const Plane &plane, QByteArray &out,
+                const std::atomic_bool *cancel, QString &error)
+{
+    const int countBytes = plane.wide ? 4 : 2;
+    qint64 offset = 0;
+    uchar *dst = reinterpret_cast<uchar *>(out.data());
+    for (int y = 0; y < plane.height; ++y) {
+        if (cancelled(cancel)) {
+            error = QStringLiteral("Cancelled");
+            return false;
+        }
+        const uchar *count = counts + qint64(y) * countBytes;
+        const qint64 rowLength = plane.wide ? qint64(qFromBigEndian<quint32>(count)) : qFromBigEndian<quint16>(count);
+        if (rowLength > length - offset) {
+            error = QStringLiteral("Packed row %1 of %2 bytes; %3 left").arg(y).arg(rowLength).arg(length - offset);
+            return false;
+        }
+        if (!unpackRow(rows + offset, rowLength, dst + y * plane.rowBytes(), plane.rowBytes())) {
+            error = QStringLiteral("Packed row %1 does not fill its %2 bytes").arg(y).arg(plane.rowBytes());
+            return false;
+        }
+        offset += rowLength;
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodePackedRows(const uchar *counts, const uchar *rows, qint64 rowsLength, const Plane &plane, QByteArray &out,
+                      const std::atomic_bool *cancel, QString &error)
+{
+    const qint64 total = plane.bytes();
+    out = QByteArray(int(total), Qt::Uninitialized);
+    if (out.size() != total) {
+        error = QStringLiteral("Out of memory for %1 bytes").arg(total);
+        return false;
+    }
+    return unpackRows(counts, rows, rowsLength, plane, out, cancel, error);
+}
+
 bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
             const std::atomic_bool *cancel, QString &error)
 {
@@ -159,26 +224,7 @@ bool decode(int compression, const uchar *data, qint64 length, const Plane &plan
             error = QStringLiteral("Row table of %1 bytes; %2 declared").arg(table).arg(length);
             return false;
         }
-        qint64 offset = table;
-        uchar *dst = reinterpret_cast<uchar *>(out.data());
-        for (int y = 0; y < plane.height; ++y) {
-            if (cancelled(cancel)) {
-                error = QStringLiteral("Cancelled");
-                return false;
-            }
-            const uchar *count = data + qint64(y) * countBytes;
-            const qint64 rowLength = plane.wide ? qint64(qFromBigEndian<quint32>(count)) : qFromBigEndian<quint16>(count);
-            if (rowLength > length - offset) {
-                error = QStringLiteral("Packed row %1 of %2 bytes; %3 left").arg(y).arg(rowLength).arg(length - offset);
-                return false;
-            }
-            if (!unpackRow(data + offset, rowLength, dst + y * plane.rowBytes(), plane.rowBytes())) {
-                error = QStringLiteral("Packed row %1 does not fill its %2 bytes").arg(y).arg(plane.rowBytes());
-                return false;
-            }
-            offset += rowLength;
-        }
-        return true;
+        return unpackRows(data, data + table, length - table, plane, out, cancel, error);
     }
     case Zip:
     case ZipPredicted:

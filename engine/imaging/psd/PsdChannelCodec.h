@@ -14,9 +14,11 @@ struct Plane {
     int width = 0;
     int height = 0;
     int bytesPerSample = 1;
+    // One bit a sample, rows padded to whole bytes (bitmap documents).
+    bool oneBit = false;
     // The large-document variant counts packed rows in 4 bytes.
     bool wide = false;
-    qint64 rowBytes() const { return qint64(width) * bytesPerSample; }
+    qint64 rowBytes() const { return oneBit ? (qint64(width) + 7) / 8 : qint64(width) * bytesPerSample; }
     qint64 bytes() const { return rowBytes() * height; }
 };
 
@@ -24,6 +26,11 @@ struct Plane {
 // plane. Stops between rows when `cancel` is set. On failure `error` says why.
 bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
             const std::atomic_bool *cancel, QString &error);
+
+// PackBits rows whose byte counts lie apart from them (as in the flattened picture, where
+// every channel's counts come before all rows): `rowsLength` bytes of rows at `rows`.
+bool decodePackedRows(const uchar *counts, const uchar *rows, qint64 rowsLength, const Plane &plane, QByteArray &out,
+                      const std::atomic_bool *cancel, QString &error);
 
 // The plane's bytes as written after the compression word.
 QByteArray encode(int compression, const QByteArray &samples, const Plane &plane);

@@ -1,5 +1,8 @@
 #include "CPsdLoaderHelper.h"
 
+#include "CDocRenderer.h"
+#include "CDocument.h"
+#include "CMaskItem.h"
 #include "CObjectHelper.h"
 #include "CPageBgProp.h"
 #include "psd/CPePsdParser.h"
@@ -92,10 +95,10 @@ void CPsdLoaderHelper::showOpenFailed(const QString &defaultText, const QString 
     m_window->showInformationBox(text);
 }
 
-void CPsdLoaderHelper::loadPsdFile(const QString &path)
+bool CPsdLoaderHelper::loadPsdFile(const QString &path)
 {
     if (!m_window)
-        return;
+        return false;
     // A local object: nothing of it outlives this call, whatever the dialogs' event loops do.
     CPePsdParser parser;
     m_parser = &parser;
@@ -105,7 +108,8 @@ void CPsdLoaderHelper::loadPsdFile(const QString &path)
         if (!profile.isEmpty())
             parser.colorProfile = profile;
     }
-    if (!parser.openPsd(path)) {
+    const bool opened = parser.openPsd(path);
+    if (!opened) {
         showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());
         m_window->openDocumentFromList();
     } else {
@@ -124,6 +128,7 @@ void CPsdLoaderHelper::loadPsdFile(const QString &path)
     }
     m_parser = nullptr;
     m_percentTimer.stop();
+    return opened;
 }
 
 void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResult)
@@ -164,7 +169,12 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     }
     m_window->insertPsdLayerFinish(path, true);
     IVdPage *page = m_window->GetCurrentPage();
-    if (page && parser.mergedImage()) {
+    if (page && !parser.hasRealMergedData()) {
+        // The stored picture is a placeholder: the page's own render stands for it.
+        QImageEx rendered(CDocRenderer::renderPage(page, false, true));
+        page->setReferenceImage(&rendered);
+        page->applyReferenceImage();
+    } else if (page && parser.mergedImage()) {
         page->setReferenceImage(parser.mergedImage());
         page->applyReferenceImage();
     }
@@ -180,31 +190,69 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
                           {QStringLiteral("docRatio"), document->getDpi()}});
 }
 
-void CPsdLoaderHelper::importPsdImage(const QString &path)
+bool CPsdLoaderHelper::importPsdImage(const QString &path)
 {
     if (!m_window)
-        return;
+        return false;
     CPePsdParser parser;
     m_parser = &parser;
-    if (!parser.openPsd(path)) {
+    const bool opened = parser.openPsd(path);
+    if (!opened) {
         showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());
     } else if (m_window->GetCurrentPage()) {
-        const QString result = runReadDialog(false);
+        // A placeholder picture needs the layers to make the real one.
+        const bool placeholder = !parser.hasRealMergedData();
+        const QString result = runReadDialog(placeholder);
         // Taken after the wait: the dialog's loop may have closed the page that was current.
         IVdPage *page = m_window->GetCurrentPage();
+        QImageEx rendered;
+        if (placeholder && result != CancelResult && parser.errorState.load() == CPePsdParser::NoError)
+            rendered = QImageEx(renderLayers(&parser));
+        QImageEx *picture = placeholder ? &rendered : parser.mergedImage();
         if (result != CancelResult && parser.errorState.load() != CPePsdParser::NoError) {
             showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());
-        } else if (result != CancelResult && page && parser.mergedImage()) {
-            // The window's picture insert takes the pending insert position and resets it.
-            CVDRootObject *object =
-                m_framework->createObjectFromImage(ObjectType::Image, parser.mergedImage(), -1, true, nullptr);
+        } else if (result != CancelResult && page && picture && !picture->isNull()) {
+            CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, picture, -1, true, nullptr);
             if (object)
                 m_window->doInsertImageObject(object, true, QStringLiteral("image"),
                                               int(parser.getResolution().x()), path, QString());
         }
+        // Used up by this insert, whether or not a picture came of it.
+        if (result != CancelResult)
+            m_window->clearImgInsertPos();
     }
     m_percentTimer.stop();
     m_parser = nullptr;
+    return opened;
+}
+
+QImageEx CPsdLoaderHelper::flattenedPicture(const QString &path, QString *error)
+{
+    CPePsdParser parser;
+    const bool read = parser.openPsd(path) && parser.startReadData(!parser.hasRealMergedData()) && parser.waitForRead();
+    if (error)
+        *error = read ? QString() : parser.errorString();
+    if (!read)
+        return QImageEx();
+    if (!parser.hasRealMergedData())
+        return QImageEx(renderLayers(&parser));
+    return parser.mergedImage() ? *parser.mergedImage() : QImageEx();
+}
+
+QImage CPsdLoaderHelper::renderLayers(CPePsdParser *parser)
+{
+    const PSDHeader *header = parser ? parser->getPsdHeader() : nullptr;
+    if (!header || !parser->getLayerInfo())
+        return QImage();
+    CDocument document(QSize(header->width, header->height), qRound(parser->getResolution().x()));
+    document.insertPage(0, document.createPage(0));
+    document.setDocumentSize(QSizeF(header->width, header->height));
+    IVdPage *page = document.getPage(0);
+    if (!page)
+        return QImage();
+    CPsdLoaderHelper importer(nullptr);
+    importer.populatePage(page, parser);
+    return CDocRenderer::renderPage(page, false, true);
 }
 
 // ---- Layers to page objects -------------------------------------------------------------------
@@ -220,7 +268,11 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
     const int height = header ? header->height : 0;
     document->setDocumentSize(QSizeF(width, height));
     m_window->updateSceneSize(width, height, false);
+    populatePage(page, parser);
+}
 
+void CPsdLoaderHelper::populatePage(IVdPage *page, CPePsdParser *parser)
+{
     QList<PsdLayerEntry> groupEntries;
     QMap<int, CVDRootObject *> groupMap;
     importGroups(page, parser, groupEntries, groupMap);
@@ -363,6 +415,11 @@ void CPsdLoaderHelper::importLayerMask(CVDRootObject *object, PSDLayerRecord *re
         invertImagePixels(mask);
     // The object's mask item is only a view of the attached mask: the flags go in with it.
     object->addMaskImage(mask, !record->maskDisabled, inverted, QRectF(rect), 0.0, false, false);
+    if (record->maskHasParameters) {
+        const int density = (parameterByte & CMaskItem::kHasDensity) ? qRound(record->maskDensity * CMaskItem::kFullDensity)
+                                                                     : CMaskItem::kFullDensity;
+        object->setMaskParameters(CMaskItem::packParameters(parameterByte, density), int(record->maskFeather));
+    }
 }
 
 // ---- Text layers ------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QImageEx.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -25,8 +27,16 @@ public:
     explicit CPsdLoaderHelper(CVDMainWindow *window);
     ~CPsdLoaderHelper() override;
 
-    void loadPsdFile(const QString &path);
-    void importPsdImage(const QString &path);
+    // Each answers whether the file could be opened at all.
+    bool loadPsdFile(const QString &path);
+    bool importPsdImage(const QString &path);
+
+    // The flattened picture other readers show: the stored one, or the layers' render where
+    // the file marks the stored one as a placeholder. Null when the file cannot be read.
+    static QImageEx flattenedPicture(const QString &path, QString *error = nullptr);
+    // The parser's layers (read in full) rendered on a page of their own, as a page render
+    // draws them.
+    static QImage renderLayers(CPePsdParser *parser);
 
 private slots:
     void onPercentTimeout();
@@ -35,6 +45,8 @@ private:
     QString runReadDialog(bool full);
     void finishLoad(const QString &path, const QString &modalResult);
     void importLayers(CPePsdParser *parser);
+    // The records as page objects on `page`, groups nested, masks and clipping set.
+    void populatePage(IVdPage *page, CPePsdParser *parser);
     void importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,
                       QMap<int, CVDRootObject *> &groupMap);
     void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser);

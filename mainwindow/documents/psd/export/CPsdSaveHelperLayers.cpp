@@ -213,6 +213,15 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
     if (inverted)
         invertImagePixels(image);
     record->maskDisabled = disabled;
+    if (const CMaskItem *item = obj->getMaskItem(kLayerMaskKind)) {
+        const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
+        if (flags) {
+            record->maskHasParameters = true;
+            record->maskParameterFlags = quint8(flags);
+            record->maskDensity = CMaskItem::densityOf(item->param1) / double(CMaskItem::kFullDensity);
+            record->maskFeather = CMaskItem::featherOf(item->param1, item->param2);
+        }
+    }
     m_saver->addImageLayerMask(record, image, QRectF(rect));
 }
 
