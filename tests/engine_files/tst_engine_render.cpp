@@ -421,6 +421,7 @@ private slots:
         QVERIFY(obj);
         const QImage page = m_page->renderPageImage(false, false);
         QVERIFY(page.pixelColor(30, 52).alpha() > 0);
+        QVERIFY2(near(page.pixelColor(14, 30), Qt::red), qPrintable(page.pixelColor(14, 30).name(QColor::HexArgb)));
 
         QImage view(page.size(), QImage::Format_ARGB32_Premultiplied);
         view.fill(Qt::transparent);
