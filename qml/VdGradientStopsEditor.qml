@@ -95,16 +95,7 @@ Item {
     onStopsChanged: {
         if (selected >= stops.length)
             selected = stops.length - 1
-        var old = shownGradient.stops
-        var made = []
-        for (var i = 0; i < stops.length; ++i)
-            made.push(stopMaker.createObject(shownGradient, { position: stops[i].position, color: stops[i].color }))
-        shownGradient.stops = made
-        for (var j = 0; j < old.length; ++j)
-            old[j].destroy()
     }
-
-    Component { id: stopMaker; GradientStop {} }
 
     Rectangle {
         id: bar
@@ -113,7 +104,38 @@ Item {
                   leftMargin: editor.markerWidth / 2; rightMargin: editor.markerWidth / 2 }
         height: Theme.px(20)
         border.color: Theme.color("inputBorderColor")
-        gradient: Gradient { id: shownGradient; orientation: Gradient.Horizontal }
+        // Solid before the first stop and after the last, blended between neighbours.
+        Rectangle {
+            x: 1
+            y: 1
+            width: Math.max(0, editor.stops[0].position * (bar.width - 2))
+            height: bar.height - 2
+            color: editor.stops[0].color
+        }
+        Rectangle {
+            readonly property var last: editor.stops[editor.stops.length - 1]
+            x: 1 + last.position * (bar.width - 2)
+            y: 1
+            width: Math.max(0, (1 - last.position) * (bar.width - 2))
+            height: bar.height - 2
+            color: last.color
+        }
+        Repeater {
+            model: editor.stops.length - 1
+            delegate: Rectangle {
+                readonly property var from: editor.stops[index] || editor.stops[0]
+                readonly property var to: editor.stops[index + 1] || from
+                x: 1 + from.position * (bar.width - 2)
+                y: 1
+                width: Math.max(0, (to.position - from.position) * (bar.width - 2))
+                height: bar.height - 2
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: from.color }
+                    GradientStop { position: 1; color: to.color }
+                }
+            }
+        }
         MouseArea {
             anchors.fill: parent
             onClicked: editor.addStop(mouse.x / width)
