@@ -356,7 +356,12 @@ VdEffectDialogFrame {
 
                             VdLabel {
                                 visible: modelData.type !== "slider"
-                                anchors { left: parent.left; top: parent.top; topMargin: Theme.px(6) }
+                                // Beside a one-line control, or at the top of a taller one.
+                                readonly property bool tall: modelData.type === "gradient" || modelData.type === "texture"
+                                anchors.left: parent.left
+                                anchors.verticalCenter: tall ? undefined : parent.verticalCenter
+                                anchors.top: tall ? parent.top : undefined
+                                anchors.topMargin: Theme.px(6)
                                 width: parent.width * 0.45
                                 text: appTranslator.getString(modelData.label, modelData.fallback)
                                 sizeKey: "font12"
