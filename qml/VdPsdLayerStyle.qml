@@ -214,7 +214,7 @@ VdEffectDialogFrame {
     // The pattern and texture pickers open beside the dialog's panel and answer the scene.
     function openPictureBox(boxPage, scene) {
         appMainWindow.setTextureOpType(scene)
-        var w = Theme.px(420), h = Theme.px(520)
+        var w = Theme.px(420), h = Theme.px(600)
         var frame = appMainWindow.getMainWindowRect()
         var p = page.mapToGlobal(page.width - Theme.px(24) - page.panelWidth, Theme.px(96))
         var x = Math.max(0, Math.round(p.x) - frame.x - w - Theme.px(12))

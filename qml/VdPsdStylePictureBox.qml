@@ -52,10 +52,17 @@ Item {
             iconName: "dialog-close"
             onClicked: box.close()
         }
-        VdMaterialPanel {
-            objectName: "psdStylePictures_" + box.materialKey
+        // The library in the colours of the Materials column, where its texts are made to be read.
+        Rectangle {
+            id: libraryBack
             anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: fileButton.top
                       margins: Theme.px(10) }
+            radius: Theme.px(4)
+            color: Theme.color("rightToolBarItemBgColor")
+        }
+        VdMaterialPanel {
+            objectName: "psdStylePictures_" + box.materialKey
+            anchors.fill: libraryBack
             materialKey: box.materialKey
             listModel: box.listModel
             itemModel: box.itemModel

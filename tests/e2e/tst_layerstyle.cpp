@@ -3,7 +3,8 @@
 // styled document saved and opened again looks the same; hovering a blend mode of the
 // layer panel's box previews it and closing the box puts the layer's own mode back; an
 // outside stroke shows beyond the picture and blends in its own mode; a pattern picked
-// from a file fills the picture; a gradient stop dragged along the bar moves the overlay.
+// from a file or a texture from the online library fills the picture; a gradient stop
+// dragged along the bar moves the overlay.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -11,11 +12,14 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "FakeCloudMaterials.h"
+#include "FakeCloudService.h"
 #include "FileDialogs.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +31,8 @@
 
 namespace {
 
+constexpr int CloudPort = 8610;
+constexpr int Wait = 15000;
 const QSize PictureSize(240, 160);
 const QPointF PicturePos(200, 150);
 // Below the picture's bottom edge, where the default light (from 120°) casts.
@@ -47,6 +53,49 @@ QImage generatedPicture()
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRect(80, 40, 80, 80));
     return picture;
+}
+
+// Brown and sand squares: the online texture, its preview and its file alike.
+QByteArray texturePng()
+{
+    QImage tiles(32, 32, QImage::Format_RGB32);
+    tiles.fill(QColor(150, 90, 40));
+    QPainter p(&tiles);
+    p.fillRect(0, 0, 16, 16, QColor(230, 200, 140));
+    p.fillRect(16, 16, 16, 16, QColor(230, 200, 140));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    tiles.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The material service with every item's preview and file on one picture.
+void installTextures(FakeCloudService &fake)
+{
+    FakeCloudMaterials::install(fake);
+    fake.setResponder("/api/v2/material/getmateriallist", [](const FakeRequest &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        QJsonObject page = FakeCloudMaterials::page(body.value("cid").toInt(), body.value("catagoryid").toInt(),
+                                                    body.value("currentpage").toInt(), body.value("pagesize").toInt(),
+                                                    body.value("searchkey").toString());
+        QJsonArray list = page.value("list").toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject entry = list.at(i).toObject();
+            entry.insert("url", "%BASE%/preview/texture.png");
+            list.replace(i, entry);
+        }
+        page.insert("list", list);
+        return FakeReply::envelope(0, page);
+    });
+    fake.setResponder("/api/v2/material/download", [](const FakeRequest &request) {
+        const QString id = QJsonDocument::fromJson(request.body).object().value("id").toString();
+        return FakeReply::envelope(0, QJsonObject{{"id", id}, {"classtype", "texture"}, {"downloadcount", 1},
+                                                  {"url", "%BASE%/files/material.png"}});
+    });
+    fake.setReply(QStringLiteral("/preview/texture.png"), FakeReply::bytes(texturePng(), "image/png"));
+    fake.setReply(QStringLiteral("/files/material.png"), FakeReply::bytes(texturePng(), "image/png"));
 }
 
 QColor canvasAt(QPointF scenePos) { return E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(scenePos)); }
@@ -312,6 +361,37 @@ private slots:
         QVERIFY(confirmStyle());
     }
 
+    void aTextureFromTheOnlineLibraryFillsThePicture()
+    {
+        QVERIFY(openStylePage(QStringLiteral("patternOverlay")));
+        const QColor before = canvasAt(OnPicture);
+        QVERIFY(shownItem(QStringLiteral("psdLayerStyleTexture_patternoverlay_texturefile")));
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleTexture_patternoverlay_texturefile")));
+        QQuickItem *library = shownItem(QStringLiteral("psdStylePictures_texture"));
+        QVERIFY(library);
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((first = E2E::shownIn(library, QStringLiteral("materialItem_0"))), Wait);
+        QQuickItem *preview = first->findChild<QQuickItem *>(QStringLiteral("materialPreview"));
+        QVERIFY(preview);
+        // 1: the picture is ready.
+        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        E2E::shot(QStringLiteral("13-texture-library"));
+        E2E::real::click(E2E::windowRect(first).center());
+        QTRY_VERIFY_WITH_TIMEOUT(m_picture->getOtherParams("patternoverlay_texturefile").toString().contains("m5-8-0"), Wait);
+        QVERIFY(m_picture->getOtherParams("patternoverlay_enable").toBool());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("psdStylePictures_texture")));
+        // Sand or brown where the picture was.
+        const auto tiled = [] {
+            const QColor now = canvasAt(OnPicture);
+            return now == QColor(150, 90, 40) || now == QColor(230, 200, 140);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(tiled(), qPrintable(before.name() + " " + canvasAt(OnPicture).name()), 5000);
+        E2E::shot(QStringLiteral("14-texture-picked"));
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleCheck_patternOverlay")));
+        QTRY_VERIFY(!m_picture->getOtherParams("patternoverlay_enable").toBool());
+        QVERIFY(confirmStyle());
+    }
+
     void aDraggedGradientStopMovesTheOverlay()
     {
         // Near the picture's foot, where the overlay runs from black upwards.
@@ -324,7 +404,7 @@ private slots:
         QVERIFY(end && bar);
         QTRY_VERIFY_WITH_TIMEOUT(canvasAt(low).lightness() < 120, 5000);
         const int before = canvasAt(low).lightness();
-        E2E::shot(QStringLiteral("13-gradient-overlay"));
+        E2E::shot(QStringLiteral("15-gradient-overlay"));
 
         // The white end taken to a fifth of the bar.
         const QRect barRect = E2E::windowRect(bar);
@@ -339,7 +419,7 @@ private slots:
         // A click on the bar adds a stop there.
         E2E::real::click(QPoint(barRect.left() + barRect.width() * 3 / 5, barRect.center().y()));
         QTRY_COMPARE(stops().size(), 3);
-        E2E::shot(QStringLiteral("14-gradient-stop-moved"));
+        E2E::shot(QStringLiteral("16-gradient-stop-moved"));
         QVERIFY(confirmStyle());
         QCOMPARE(stops().size(), 3);
     }
@@ -347,6 +427,17 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The online texture library comes from the service on the shipped address; its
+    // thread needs an application object to start, and the run below makes the real one.
+    FakeCloudService fake;
+    {
+        QCoreApplication starter(argc, argv);
+        if (!fake.start(CloudPort)) {
+            qCritical("the shipped cloud address 127.0.0.1:%d is taken", CloudPort);
+            return 1;
+        }
+    }
+    installTextures(fake);
     return E2E::run(argc, argv, [] { return new TestLayerStyle; });
 }
 
