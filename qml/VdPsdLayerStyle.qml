@@ -109,16 +109,16 @@ VdEffectDialogFrame {
                           slider("gradientoverlay_angle", "IDS_LS_ANGLE", "Angle", -180, 180),
                           slider("gradientoverlay_scale", "IDS_LS_SCALE", "Scale", 10, 150)],
         patternOverlay: [blend("patternoverlay_blendmode"), opacity("patternoverlay_opacity"),
-                         { type: "texture", key: "patternoverlay_texturefile", opType: "patternOverlay",
-                           label: "IDS_LS_PATTERN", fallback: "Pattern" },
+                         { type: "texture", key: "patternoverlay_texturefile", patternScene: "patternOverlay",
+                           textureScene: "textureOverlay", label: "IDS_LS_PATTERN", fallback: "Pattern" },
                          slider("patternoverlay_scale", "IDS_LS_SCALE", "Scale", 1, 1000)],
         stroke: [slider("border_size", "IDS_LS_SIZE", "Size", 1, 250),
                  choice("border_style", "IDS_LS_POSITION", "Position", ["Outside", "Inside", "Centre"]),
                  blend("border_blendmode"), opacity("border_opacity"),
                  choice("border_filltype", "IDS_LS_FILL", "Fill", ["Colour", "Gradient", "Pattern"]),
                  colour("border_fillcolor"), gradient("border"),
-                 { type: "texture", key: "border_texturefile", opType: "strokeColor", label: "IDS_LS_PATTERN",
-                   fallback: "Pattern" }]
+                 { type: "texture", key: "border_texturefile", patternScene: "strokeColor",
+                   textureScene: "strokeColor", label: "IDS_LS_PATTERN", fallback: "Pattern" }]
     })
 
     // What a layer without a style shows.
@@ -211,11 +211,23 @@ VdEffectDialogFrame {
         previewOn = true
         revision++
     }
+    // The pattern and texture pickers open beside the dialog's panel and answer the scene.
+    function openPictureBox(boxPage, scene) {
+        appMainWindow.setTextureOpType(scene)
+        var w = Theme.px(420), h = Theme.px(600)
+        var frame = appMainWindow.getMainWindowRect()
+        var p = page.mapToGlobal(page.width - Theme.px(24) - page.panelWidth, Theme.px(96))
+        var x = Math.max(0, Math.round(p.x) - frame.x - w - Theme.px(12))
+        var y = Math.max(0, Math.min(Math.round(p.y) - frame.y, frame.height - h))
+        appMainWindow.showDialog(boxPage, "", false, x, y, w, h, true)
+    }
     function finish(action) {
         if (action === "confirm")
             appMainWindow.doPsdLayerStyle(merged("confirm"), "confirm")
         else
             appMainWindow.doPsdLayerStyle({}, "cancel")
+        appMainWindow.closeDialog("VdPsdLayerStylePatternBox.qml")
+        appMainWindow.closeDialog("VdPsdLayerStyleTextureBox.qml")
         appMainWindow.closeDialog(page.pageName)
     }
 
@@ -244,11 +256,22 @@ VdEffectDialogFrame {
         function onNotifyPsdStyleGradientColorChanged(opKey, params) {
             for (var k in params)
                 page.settings[opKey + "_color_" + k] = params[k]
+            // A glow or stroke shows an edited gradient.
+            if (page.defaults[opKey + "_filltype"] !== undefined)
+                page.settings[opKey + "_filltype"] = 1
             page.revision++
             page.preview()
         }
         function onNotifyPsdStyleTextureChanged(opType, path) {
-            page.setValue(opType === "strokeColor" ? "border_texturefile" : "patternoverlay_texturefile", path)
+            // The picked pattern shows at once: its style is switched on, a stroke filled with it.
+            if (opType === "strokeColor") {
+                page.settings.border_filltype = 2
+                page.settings.border_enable = true
+                page.setValue("border_texturefile", path)
+            } else if (opType === "patternOverlay" || opType === "textureOverlay") {
+                page.settings.patternoverlay_enable = true
+                page.setValue("patternoverlay_texturefile", path)
+            }
         }
     }
 
@@ -327,11 +350,18 @@ VdEffectDialogFrame {
                         delegate: Item {
                             objectName: "psdLayerStyleControl_" + modelData.key
                             width: controls.width
-                            height: modelData.type === "slider" ? Theme.px(52) : Theme.px(34)
+                            height: modelData.type === "slider" ? Theme.px(52)
+                                  : modelData.type === "gradient" ? Math.max(Theme.px(34), stopsEditor.implicitHeight)
+                                  : modelData.type === "texture" ? Theme.px(72) : Theme.px(34)
 
                             VdLabel {
                                 visible: modelData.type !== "slider"
-                                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                                // Beside a one-line control, or at the top of a taller one.
+                                readonly property bool tall: modelData.type === "gradient" || modelData.type === "texture"
+                                anchors.left: parent.left
+                                anchors.verticalCenter: tall ? undefined : parent.verticalCenter
+                                anchors.top: tall ? parent.top : undefined
+                                anchors.topMargin: Theme.px(6)
                                 width: parent.width * 0.45
                                 text: appTranslator.getString(modelData.label, modelData.fallback)
                                 sizeKey: "font12"
@@ -380,53 +410,73 @@ VdEffectDialogFrame {
                                               appMainWindow.setPsdStyleColor({ opKey: modelData.key, color: color,
                                                                                alpha: 255, action: action })
                             }
-                            // Two ends of the gradient, as the pickers send them.
-                            Row {
+                            VdGradientStopsEditor {
+                                id: stopsEditor
                                 visible: modelData.type === "gradient"
-                                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                                spacing: Theme.px(8)
-                                function stops(from, to) {
-                                    return JSON.stringify([{ position: 0, color: from }, { position: 1, color: to }])
-                                }
-                                function ends() {
-                                    try {
-                                        var list = JSON.parse(page.value(modelData.key) || "[]")
-                                        if (list.length > 1)
-                                            return [list[0].color, list[list.length - 1].color]
-                                    } catch (e) {}
-                                    return ["#ff000000", "#ffffffff"]
-                                }
-                                VdColorSwatch {
-                                    colorKey: modelData.type === "gradient" ? modelData.prefix + "_gradientStart" : ""
-                                    current: modelData.type === "gradient" ? parent.ends()[0] : "transparent"
-                                    onPicked: if (action === "confirm" || action === "preview") {
-                                        appMainWindow.setPsdStyleGradientColor(modelData.prefix,
-                                                                               { stops: parent.stops(color, parent.ends()[1]) })
-                                        appMainWindow.checkLayerStyleInit()
-                                    }
-                                }
-                                VdColorSwatch {
-                                    colorKey: modelData.type === "gradient" ? modelData.prefix + "_gradientEnd" : ""
-                                    current: modelData.type === "gradient" ? parent.ends()[1] : "transparent"
-                                    onPicked: if (action === "confirm" || action === "preview") {
-                                        appMainWindow.setPsdStyleGradientColor(modelData.prefix,
-                                                                               { stops: parent.stops(parent.ends()[0], color) })
-                                        appMainWindow.checkLayerStyleInit()
-                                    }
-                                }
-                            }
-                            VdLabel {
-                                visible: modelData.type === "texture"
-                                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                                anchors { right: parent.right; top: parent.top; topMargin: Theme.px(4) }
                                 width: parent.width * 0.55
-                                horizontalAlignment: Text.AlignRight
-                                text: {
-                                    var path = modelData.type === "texture" ? String(page.value(modelData.key) || "") : ""
-                                    return path === "" ? appTranslator.getString("IDS_LS_NO_PATTERN", "None")
-                                                       : path.substring(path.lastIndexOf("/") + 1)
+                                colorKey: modelData.type === "gradient" ? modelData.prefix + "_gradientStop" : ""
+                                stopsText: modelData.type === "gradient" ? String(page.value(modelData.key) || "") : ""
+                                onEdited: appMainWindow.setPsdStyleGradientColor(modelData.prefix, { stops: stopsText })
+                                onPickerOpened: appMainWindow.checkLayerStyleInit()
+                            }
+                            // The pattern picture and the two pickers.
+                            Column {
+                                id: textureRow
+                                visible: modelData.type === "texture"
+                                anchors { right: parent.right; top: parent.top; topMargin: Theme.px(2) }
+                                width: parent.width * 0.55
+                                spacing: Theme.px(4)
+                                readonly property string path: modelData.type === "texture"
+                                                               ? String(page.value(modelData.key) || "") : ""
+                                Row {
+                                    spacing: Theme.px(8)
+                                    Rectangle {
+                                        width: Theme.px(28)
+                                        height: Theme.px(28)
+                                        radius: Theme.px(4)
+                                        color: "transparent"
+                                        border.color: Theme.color("inputBorderColor")
+                                        Image {
+                                            anchors.fill: parent
+                                            anchors.margins: 1
+                                            fillMode: Image.PreserveAspectCrop
+                                            asynchronous: true
+                                            sourceSize: Qt.size(Theme.px(28), Theme.px(28))
+                                            source: textureRow.path !== "" ? appMainWindow.toFileUrl(textureRow.path) : ""
+                                        }
+                                    }
+                                    VdLabel {
+                                        objectName: modelData.type === "texture" ? "psdLayerStyleName_" + modelData.key : ""
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: controls.width * 0.55 - Theme.px(36)
+                                        elide: Text.ElideMiddle
+                                        text: {
+                                            var path = textureRow.path
+                                            return path === "" ? appTranslator.getString("IDS_LS_NO_PATTERN", "None")
+                                                               : path.substring(path.lastIndexOf("/") + 1)
+                                        }
+                                        sizeKey: "font12"
+                                        colorKey: "dialogTitle"
+                                    }
                                 }
-                                sizeKey: "font12"
-                                colorKey: "dialogTitle"
+                                Row {
+                                    spacing: Theme.px(6)
+                                    VdTextButton {
+                                        objectName: modelData.type === "texture" ? "psdLayerStylePattern_" + modelData.key : ""
+                                        implicitHeight: Theme.px(28)
+                                        implicitWidth: Theme.px(96)
+                                        text: appTranslator.getString("IDS_LS_PATTERN_PICK", "Pattern…")
+                                        onClicked: page.openPictureBox("VdPsdLayerStylePatternBox.qml", modelData.patternScene)
+                                    }
+                                    VdTextButton {
+                                        objectName: modelData.type === "texture" ? "psdLayerStyleTexture_" + modelData.key : ""
+                                        implicitHeight: Theme.px(28)
+                                        implicitWidth: Theme.px(96)
+                                        text: appTranslator.getString("IDS_LS_TEXTURE_PICK", "Texture…")
+                                        onClicked: page.openPictureBox("VdPsdLayerStyleTextureBox.qml", modelData.textureScene)
+                                    }
+                                }
                             }
                         }
                     }

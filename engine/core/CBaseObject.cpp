@@ -363,6 +363,12 @@ void CBaseObject::syncLayerStyle(const QVariantMap &changed)
     if (hasText) {
         if (!style.jsonToParams(changed.value(styleKey).toString()))
             return;
+        // Settings sent with the text are newer than it: the dialog sends its edits over
+        // the map it started from.
+        if (CLSLayerStyleAllParams::containsFlatKey(changed)) {
+            style.applyFlatParams(changed);
+            m_otherParams.insert(styleKey, style.paramsToJson());
+        }
         const QVariantMap flat = style.toFlatParams();
         for (auto it = flat.cbegin(); it != flat.cend(); ++it)
             if (!changed.contains(it.key()))

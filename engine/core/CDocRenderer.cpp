@@ -96,8 +96,9 @@ QRect deviceArea(CVDRootObject *obj, QPainter *painter, const QTransform &base)
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
     if (!device || !item)
         return QRect();
-    // A group's own rectangle may lag behind its members.
-    const QRectF bounds = item->sceneTransform().mapRect(item->boundingRect() | item->childrenBoundingRect());
+    // A group's own rectangle may lag behind its members; a style draws beyond the object.
+    const QRectF bounds = CStyledLayer::sceneReach(
+        obj, item->sceneTransform().mapRect(item->boundingRect() | item->childrenBoundingRect()));
     QRect area = base.mapRect(bounds).toAlignedRect().intersected(
         QRect(0, 0, device->width(), device->height()));
     if (painter->hasClipping())
@@ -198,7 +199,8 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             drawTree(obj, painter, base, only, skip);
             continue;
         }
-        const QRect area = base.mapRect(obj->GetGraphicsItemPtr()->sceneBoundingRect())
+        const QRectF reach = CStyledLayer::sceneReach(obj, obj->GetGraphicsItemPtr()->sceneBoundingRect());
+        const QRect area = base.mapRect(reach)
                                .toAlignedRect()
                                .intersected(QRect(0, 0, device->width(), device->height()));
         if (area.isEmpty())
@@ -417,7 +419,8 @@ QImage CDocRenderer::renderItems(IVdPage *page, const QColor &bg, bool withBackg
     if (area.isEmpty()) {
         for (QGraphicsItem *item : include)
             if (item)
-                area = area.united(item->sceneBoundingRect());
+                area = area.united(
+                    CStyledLayer::sceneReach(dynamic_cast<CBaseObject *>(item), item->sceneBoundingRect()));
         if (area.isEmpty())
             area = page->getPageRect();
     }

@@ -1,6 +1,7 @@
 #include "CObjectMerger.h"
 
 #include "CDocRenderer.h"
+#include "CStyledLayer.h"
 #include "CUndoRedo.h"
 #include "CVDRootObject.h"
 #include "CVdPage.h"
@@ -61,7 +62,7 @@ CVDRootObject *CObjectMerger::merge(CVdPage *page, const QList<CVDRootObject *> 
             continue;
         items.append(item);
         if (item->isVisible())
-            bounds = bounds.united(item->sceneBoundingRect());
+            bounds = bounds.united(CStyledLayer::sceneReach(obj, item->sceneBoundingRect()));
         strokes = strokes && isStroke(obj);
     }
     const QRect area = bounds.toAlignedRect();

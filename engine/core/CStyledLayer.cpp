@@ -6,6 +6,7 @@
 #include "CRenderGeneration.h"
 #include "QImageEx.h"
 #include "fx/CLayerStyleRenderer.h"
+#include "fx/FxBlend.h"
 
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -42,17 +43,28 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
     if (!painter || !activeStyle(obj, style))
         return false;
     QRect area;
-    const QImage &layer = obj->styledLayer().styled(obj, style, styleTextOf(obj), area);
-    if (layer.isNull())
+    const QVector<Layer> &layers = obj->styledLayer().styled(obj, style, styleTextOf(obj), area);
+    if (layers.isEmpty())
         return true;
     painter->save();
     const QTransform toDevice = QTransform::fromTranslate(area.x(), area.y()) * pageToDevice;
     painter->setWorldTransform(toDevice);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, toDevice.type() > QTransform::TxTranslate);
-    painter->setCompositionMode(obj->blendMode());
-    painter->drawImage(0, 0, layer);
+    for (const Layer &layer : layers) {
+        painter->setCompositionMode(layer.mode);
+        painter->drawImage(0, 0, layer.image);
+    }
     painter->restore();
     return true;
+}
+
+QRectF CStyledLayer::sceneReach(CVDRootObject *obj, const QRectF &sceneRect)
+{
+    CLSLayerStyleAllParams style;
+    if (!activeStyle(obj, style))
+        return sceneRect;
+    const int margin = CLayerStyleRenderer::margin(style);
+    return sceneRect.adjusted(-margin, -margin, margin, margin);
 }
 
 void CStyledLayer::refreshView(CBaseObject *obj)
@@ -66,12 +78,12 @@ void CStyledLayer::clear()
 {
     m_styleText.clear();
     m_source = QImage();
-    m_styled = QImage();
+    m_styled.clear();
     m_generation = 0;
 }
 
-const QImage &CStyledLayer::styled(CBaseObject *obj, const CLSLayerStyleAllParams &style, const QString &styleText,
-                                   QRect &area)
+const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const CLSLayerStyleAllParams &style,
+                                                         const QString &styleText, QRect &area)
 {
     const QTransform scene = obj->sceneTransform();
     const QPoint anchor(int(std::floor(scene.dx())), int(std::floor(scene.dy())));
@@ -81,8 +93,10 @@ const QImage &CStyledLayer::styled(CBaseObject *obj, const CLSLayerStyleAllParam
         linear.mapRect(obj->boundingRect()).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     area = local.translated(anchor);
     const quint64 generation = CRenderGeneration::current();
-    const bool sameFrame = linear == m_linear && local == m_localArea && styleText == m_styleText;
-    if (sameFrame && generation == m_generation && !m_styled.isNull())
+    const QPainter::CompositionMode ownMode = obj->blendMode();
+    const bool sameFrame =
+        linear == m_linear && local == m_localArea && styleText == m_styleText && ownMode == m_ownMode;
+    if (sameFrame && generation == m_generation && !m_styled.isEmpty())
         return m_styled;
 
     if (!QImageEx::sizeAllowed(local.size())) {
@@ -101,12 +115,25 @@ const QImage &CStyledLayer::styled(CBaseObject *obj, const CLSLayerStyleAllParam
     }
     m_generation = generation;
     // Moved by whole pixels, or something else changed: the same pixels need no new style.
-    if (sameFrame && source == m_source && !m_styled.isNull())
+    if (sameFrame && source == m_source && !m_styled.isEmpty())
         return m_styled;
-    m_styled = CLayerStyleRenderer::render(source, style, quint32(obj->getObjId()));
+    m_styled.clear();
+    for (const CLayerStyleRenderer::Piece &piece :
+         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()))) {
+        const QPainter::CompositionMode mode =
+            piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
+        // Pieces drawn plainly one after another are one picture.
+        if (mode == QPainter::CompositionMode_SourceOver && !m_styled.isEmpty()
+            && m_styled.last().mode == QPainter::CompositionMode_SourceOver) {
+            QPainter(&m_styled.last().image).drawImage(0, 0, piece.image);
+            continue;
+        }
+        m_styled.append({piece.image, mode});
+    }
     m_source = source;
     m_linear = linear;
     m_localArea = local;
     m_styleText = styleText;
+    m_ownMode = ownMode;
     return m_styled;
 }

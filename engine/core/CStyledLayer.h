@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <QTransform>
+#include <QVector>
 
 class CBaseObject;
 class CLSLayerStyleAllParams;
@@ -11,10 +13,12 @@ class CVDRootObject;
 class QPainter;
 
 // An object's layer with its style drawn, kept between paints. Views and renders draw a
-// styled object through it: the object's pixels (after its mask) in page pixels, then
-// the style, then the painter's opacity and the object's blend mode. The styled layer is
-// made again only when the object's pixels, mask or style keys changed; moving the
-// object by whole pixels keeps it.
+// styled object through it: the object's pixels (after its mask) in page pixels with the
+// style around and over them, in a layer grown by the style's reach. Drop shadows and
+// outer glow blend with what the painter holds below the object in their own modes, the
+// object's pixels in the object's blend mode, strokes in theirs; the painter's opacity
+// applies to all. The styled layer is made again only when the object's pixels, mask,
+// blend mode or style keys changed; moving the object by whole pixels keeps it.
 class CStyledLayer
 {
 public:
@@ -26,17 +30,27 @@ public:
     static bool draw(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice);
     // Gives the object's view item what it needs to show its style (or takes it away).
     static void refreshView(CBaseObject *obj);
+    // The object's scene rectangle grown by what its active style draws outside it.
+    static QRectF sceneReach(CVDRootObject *obj, const QRectF &sceneRect);
 
     void clear();
 
 private:
-    const QImage &styled(CBaseObject *obj, const CLSLayerStyleAllParams &style, const QString &styleText,
-                         QRect &area);
+    // A picture of the layer's size and how it goes onto the painter's device.
+    struct Layer
+    {
+        QImage image;
+        QPainter::CompositionMode mode;
+    };
+
+    const QVector<Layer> &styled(CBaseObject *obj, const CLSLayerStyleAllParams &style, const QString &styleText,
+                                 QRect &area);
 
     QString m_styleText;
+    QPainter::CompositionMode m_ownMode = QPainter::CompositionMode_SourceOver;
     QTransform m_linear;   // the object's transform without its whole-pixel position
     QRect m_localArea;     // the layer relative to the object's whole-pixel position
     quint64 m_generation = 0;
     QImage m_source;
-    QImage m_styled;
+    QVector<Layer> m_styled;
 };

@@ -50,6 +50,22 @@ int &timeoutSetting()
 
 EpsImageHandler::EpsImageHandler() = default;
 
+QImage EpsImageHandler::readFile(const QString &path, int dpi, int model, int antiAliasing)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    EpsImageHandler handler;
+    handler.setDevice(&file);
+    handler.setOption(ScaledSize, QSize(ResolutionCode, dpi));
+    handler.setOption(ScaledSize, QSize(ModelCode, model));
+    handler.setOption(ScaledSize, QSize(AntiAliasingCode, antiAliasing));
+    handler.setOption(ScaledSize, QSize());
+    QImage picture;
+    handler.read(&picture);
+    return picture;
+}
+
 void EpsImageHandler::setProgram(const QString &program)
 {
     QMutexLocker lock(&settingsMutex());

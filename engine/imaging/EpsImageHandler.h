@@ -23,6 +23,8 @@ public:
     bool supportsOption(ImageOption option) const override;
 
     static bool canRead(QIODevice *device);
+    // The file rendered with these options; null when it cannot be read.
+    static QImage readFile(const QString &path, int dpi, int model, int antiAliasing);
     // The %%BoundingBox of the first 64 KiB in points; empty when missing or out of bounds.
     static QSizeF boundingBox(const QByteArray &head);
 

@@ -621,7 +621,6 @@ public:
     void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
     void deactivatePainter(bool announce, bool commit);
     void exitPainter();
-    void closeAiMagicPenV2IfNeeded();
     void UpdateViewMatrix();
     bool checkOpenDocumentCount();
     Q_INVOKABLE QString getOpenDocumentNameSeal();
@@ -1163,8 +1162,6 @@ public:
     // nothing (or answers "not possible") until its family builds it.
     QVariantMap getParamForImageSelect();
     Q_INVOKABLE void setParamForPainter(const QString &key, const QVariant &value);
-    void clearMaskObjectsForAiMagicPenV2IfNeeded();
-    bool isAiMagicPenActive();
     Q_INVOKABLE void browse();
     void browseShortcutKeyZoom(const QString &action);
     // Content family.
@@ -1446,6 +1443,16 @@ public:
     Q_INVOKABLE void initAiMagicPen(const QString &opType, int dialogPosX, int dialogPosY);
     Q_INVOKABLE void doAiMagicPenEffect(const QVariantMap &params);
     Q_INVOKABLE void changeAiMagicPenCursor();
+    // The tablet tool bar's pen: opened and closed without the desktop dialog's overlay.
+    Q_INVOKABLE void initAiMagicPenV2();
+    Q_INVOKABLE void closeAiMagicPenV2();
+    Q_INVOKABLE void closeAiMagicPenV2IfNeeded();
+    Q_INVOKABLE void clearMaskObjectsForAiMagicPenV2IfNeeded();
+    Q_INVOKABLE bool hasExistMaskObjectsForAiMagicPen();
+    Q_INVOKABLE bool isAiMagicPenActive();
+    Q_INVOKABLE void updateObjBeforeDoAiMagicPenEffect();
+    Q_INVOKABLE void notifyChangedToAiMagicPenTool();
+    Q_INVOKABLE void notifyLeaveFromAiMagicPenTool();
     // The pen target and its painted mask written as "_o.jpg" and "_m.jpg" files.
     Q_INVOKABLE QVariantMap getMaskImageBySvgPath();
     Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
@@ -1749,7 +1756,6 @@ public:
     QImage processPreviewImage();
     QImage processBinaryColorImage();
     Q_INVOKABLE void updateAttributeHistogram();
-    void closeAiMagicPenV2();
 
     // ---- Image provider part --------------------------------------------------------------
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;

@@ -57,18 +57,7 @@ QSize epsPoints(const QString &path)
 
 QImage CVDMainWindow::readEpsPicture(const QString &path, const QSize &, int dpi, int model, int antiAliasing)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    EpsImageHandler handler;
-    handler.setDevice(&file);
-    handler.setOption(QImageIOHandler::ScaledSize, QSize(EpsImageHandler::ResolutionCode, dpi));
-    handler.setOption(QImageIOHandler::ScaledSize, QSize(EpsImageHandler::ModelCode, model));
-    handler.setOption(QImageIOHandler::ScaledSize, QSize(EpsImageHandler::AntiAliasingCode, antiAliasing));
-    handler.setOption(QImageIOHandler::ScaledSize, QSize());
-    QImage picture;
-    handler.read(&picture);
-    return picture;
+    return EpsImageHandler::readFile(path, dpi, model, antiAliasing);
 }
 
 QString CVDMainWindow::getEpsSize(int option)

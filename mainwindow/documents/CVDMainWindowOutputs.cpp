@@ -3,6 +3,7 @@
 // scheduler's resumption after a tool.
 #include "CVDMainWindow.h"
 
+#include "CAdvanceRawReader.h"
 #include "CHttpApi.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -13,6 +14,7 @@
 #include "CVDTranslator.h"
 #include "CVDWebOrrerySystemDlg.h"
 #include "EngineCodes.h"
+#include "EpsImageHandler.h"
 #include "FileUtil.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -57,7 +59,7 @@ QString outputFilePath(const QString &folder)
 }
 
 // How a file becomes the picture that is shared: the file to send, or "" when it cannot be
-// read. A row without a function is a kind that has no reader yet.
+// read.
 using ShareConversion = std::function<QString(CVDMainWindow *window, const QString &file, const QString &png)>;
 
 QString savedAsPng(const QImageEx &picture, const QString &png)
@@ -76,6 +78,25 @@ QString psdCompositeToPng(CVDMainWindow *, const QString &file, const QString &p
     return savedAsPng(CPsdLoaderHelper::flattenedPicture(file), png);
 }
 
+// At the EPS reader's own scale (72 dpi), in RGB, without anti-aliasing.
+QString epsRenderedToPng(CVDMainWindow *, const QString &file, const QString &png)
+{
+    constexpr int ShareEpsDpi = 72;
+    constexpr int NoAntiAliasing = 0;
+    return savedAsPng(QImageEx(EpsImageHandler::readFile(file, ShareEpsDpi, EpsImageHandler::Rgb, NoAntiAliasing)),
+                      png);
+}
+
+// Developed with the RAW reader's default settings, as a file opened without changes would be.
+QString rawDevelopedToPng(CVDMainWindow *, const QString &file, const QString &png)
+{
+    CAdvanceRawReader reader;
+    reader.readWithThread(file, QVariantMap(), false);
+    QImage picture;
+    reader.waitForImage(picture);
+    return savedAsPng(QImageEx(picture), png);
+}
+
 QString nativePreview(CVDMainWindow *window, const QString &file, const QString &)
 {
     QString folder;
@@ -92,8 +113,8 @@ const QHash<QString, ShareConversion> &shareConversions()
         {QStringLiteral("tif"), decodedToPng},      {QStringLiteral("tiff"), decodedToPng},
         {QStringLiteral("psd"), psdCompositeToPng}, {QStringLiteral("pvd"), nativePreview},
         {QStringLiteral("pvt"), nativePreview},     {QStringLiteral("pnd"), nativePreview},
-        {QStringLiteral("pnt"), nativePreview},     {QStringLiteral("eps"), ShareConversion()},
-        {QStringLiteral("raw"), ShareConversion()},
+        {QStringLiteral("pnt"), nativePreview},     {QStringLiteral("eps"), epsRenderedToPng},
+        {QStringLiteral("raw"), rawDevelopedToPng},
     };
     return table;
 }
@@ -238,9 +259,7 @@ bool CVDMainWindow::createShareLink(const QString &localFilePath, int nPeriod)
     QString shared = localFilePath;
     const auto conversion = shareConversions().constFind(kind);
     if (conversion != shareConversions().constEnd()) {
-        // A kind without a reader yet, or a file that does not decode: nothing to send.
-        if (!*conversion)
-            return false;
+        // A file that does not decode: nothing to send.
         shared = (*conversion)(this, localFilePath, png);
         if (shared.isEmpty())
             return false;

@@ -30,6 +30,8 @@
 #include <QPixmap>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 
 const QString PenDialog = QStringLiteral("./pad/VdMeAiMagicPenDialog.qml");
@@ -101,6 +103,37 @@ void CVDMainWindow::initAiMagicPen(const QString &opType, int dialogPosX, int di
     showInkVaneMask(dialogPosX, dialogPosY);
     emit notifyAIOpTypeChanged(opType);
     doSelectAiMagicPen();
+}
+
+void CVDMainWindow::initAiMagicPenV2()
+{
+    doSelectAiMagicPen();
+    emit changedToAiMagicPenTool();
+}
+
+void CVDMainWindow::updateObjBeforeDoAiMagicPenEffect()
+{
+    m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
+}
+
+void CVDMainWindow::notifyChangedToAiMagicPenTool()
+{
+    emit changedToAiMagicPenTool();
+}
+
+void CVDMainWindow::notifyLeaveFromAiMagicPenTool()
+{
+    emit leaveFromAiMagicPenTool();
+}
+
+bool CVDMainWindow::hasExistMaskObjectsForAiMagicPen()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!isAiMagicPenActive() || !page)
+        return false;
+    const QList<CVDRootObject *> objects = page->getObjects();
+    return std::any_of(objects.cbegin(), objects.cend(),
+                       [](CVDRootObject *object) { return object->GetSubType() == ObjectType::Region; });
 }
 
 void CVDMainWindow::changeAiMagicPenCursor()

@@ -1,7 +1,10 @@
 // Layer styles in the running application: the layer panel's "fx" opens the dialog, a
 // drop shadow ticked and moved out shows on the canvas and OK keeps it as one step; the
 // styled document saved and opened again looks the same; hovering a blend mode of the
-// layer panel's box previews it and closing the box puts the layer's own mode back.
+// layer panel's box previews it and closing the box puts the layer's own mode back; an
+// outside stroke shows beyond the picture and blends in its own mode; a pattern picked
+// from a file or a texture from the online library fills the picture; a gradient stop
+// dragged along the bar moves the overlay.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -9,17 +12,27 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "FakeCloudMaterials.h"
+#include "FakeCloudService.h"
+#include "FileDialogs.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
+constexpr int CloudPort = 8610;
+constexpr int Wait = 15000;
 const QSize PictureSize(240, 160);
 const QPointF PicturePos(200, 150);
 // Below the picture's bottom edge, where the default light (from 120°) casts.
@@ -40,6 +53,49 @@ QImage generatedPicture()
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRect(80, 40, 80, 80));
     return picture;
+}
+
+// Brown and sand squares: the online texture, its preview and its file alike.
+QByteArray texturePng()
+{
+    QImage tiles(32, 32, QImage::Format_RGB32);
+    tiles.fill(QColor(150, 90, 40));
+    QPainter p(&tiles);
+    p.fillRect(0, 0, 16, 16, QColor(230, 200, 140));
+    p.fillRect(16, 16, 16, 16, QColor(230, 200, 140));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    tiles.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The material service with every item's preview and file on one picture.
+void installTextures(FakeCloudService &fake)
+{
+    FakeCloudMaterials::install(fake);
+    fake.setResponder("/api/v2/material/getmateriallist", [](const FakeRequest &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        QJsonObject page = FakeCloudMaterials::page(body.value("cid").toInt(), body.value("catagoryid").toInt(),
+                                                    body.value("currentpage").toInt(), body.value("pagesize").toInt(),
+                                                    body.value("searchkey").toString());
+        QJsonArray list = page.value("list").toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject entry = list.at(i).toObject();
+            entry.insert("url", "%BASE%/preview/texture.png");
+            list.replace(i, entry);
+        }
+        page.insert("list", list);
+        return FakeReply::envelope(0, page);
+    });
+    fake.setResponder("/api/v2/material/download", [](const FakeRequest &request) {
+        const QString id = QJsonDocument::fromJson(request.body).object().value("id").toString();
+        return FakeReply::envelope(0, QJsonObject{{"id", id}, {"classtype", "texture"}, {"downloadcount", 1},
+                                                  {"url", "%BASE%/files/material.png"}});
+    });
+    fake.setReply(QStringLiteral("/preview/texture.png"), FakeReply::bytes(texturePng(), "image/png"));
+    fake.setReply(QStringLiteral("/files/material.png"), FakeReply::bytes(texturePng(), "image/png"));
 }
 
 QColor canvasAt(QPointF scenePos) { return E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(scenePos)); }
@@ -71,6 +127,55 @@ QQuickItem *blendModeRow(const QString &mode)
         pending += item->childItems();
     }
     return nullptr;
+}
+
+// The entry showing text in a combo box's open list.
+QQuickItem *comboEntry(const QString &comboName, const QString &text)
+{
+    QQuickItem *box = E2E::item(comboName);
+    QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
+    QQuickItem *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    QList<QQuickItem *> pending{list};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item)
+            continue;
+        if (item->property("text").toString() == text && item->isVisible())
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
+}
+
+// An item of any hosted page once it shows.
+QQuickItem *shownItem(const QString &objectName)
+{
+    QQuickItem *found = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        found = E2E::item(objectName);
+        return found && found->isVisible() && found->width() > 0;
+    });
+    return shown ? found : nullptr;
+}
+
+// Opens the dialog from the layer panel and shows one style's page.
+bool openStylePage(const QString &page)
+{
+    if (!E2E::real::click(QStringLiteral("objLayerStyleButton")))
+        return false;
+    if (!shownItem(QStringLiteral("psdLayerStyleEntry_") + page))
+        return false;
+    return E2E::real::click(QStringLiteral("psdLayerStyleEntry_") + page);
+}
+
+bool confirmStyle()
+{
+    if (!E2E::real::click(QStringLiteral("psdLayerStyleOk")))
+        return false;
+    return QTest::qWaitFor([] {
+        QQuickItem *ok = E2E::item(QStringLiteral("psdLayerStyleOk"));
+        return !ok || !ok->isVisible();
+    });
 }
 
 bool alike(const QList<QColor> &a, const QList<QColor> &b)
@@ -194,10 +299,145 @@ private slots:
         QTRY_COMPARE(canvasAt(OnPicture), before);
         E2E::shot(QStringLiteral("07-closed-restored"));
     }
+
+    void anOutsideStrokeShowsBeyondThePictureInItsMode()
+    {
+        // Left of the picture, where neither the picture nor its shadow lies.
+        const QPointF beside(PicturePos.x() - 2, PicturePos.y() + 100);
+        const QColor bare = canvasAt(beside);
+        QVERIFY(openStylePage(QStringLiteral("stroke")));
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleCheck_stroke")));
+        QTRY_VERIFY(m_picture->getOtherParams("border_enable").toBool());
+        QTRY_VERIFY2_WITH_TIMEOUT(canvasAt(beside).red() > 200 && canvasAt(beside).green() < 60,
+                                  qPrintable(canvasAt(beside).name()), 5000);
+        E2E::shot(QStringLiteral("08-stroke-outside"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyle_border_blendmode")));
+        QQuickItem *difference = nullptr;
+        QTRY_VERIFY((difference = comboEntry(QStringLiteral("psdLayerStyle_border_blendmode"),
+                                             QStringLiteral("Difference"))));
+        QObject *popup = E2E::item(QStringLiteral("psdLayerStyle_border_blendmode"))->property("popup").value<QObject *>();
+        QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
+        E2E::real::click(E2E::windowRect(difference).center());
+        QTRY_COMPARE(m_picture->getOtherParams("border_blendmode").toString(), QStringLiteral("Difference"));
+        // The difference of red and the canvas: its red turned over, green and blue kept.
+        const auto differs = [&] {
+            const QColor now = canvasAt(beside);
+            return qAbs(now.red() - (255 - bare.red())) <= 6 && qAbs(now.green() - bare.green()) <= 6
+                && qAbs(now.blue() - bare.blue()) <= 6;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(differs(), qPrintable(bare.name() + " " + canvasAt(beside).name()), 5000);
+        E2E::shot(QStringLiteral("09-stroke-difference"));
+        QVERIFY(confirmStyle());
+        QCOMPARE(m_picture->getOtherParams("border_blendmode").toString(), QStringLiteral("Difference"));
+    }
+
+    void aPatternPickedFromAFileFillsThePicture()
+    {
+        QImage stripes(16, 16, QImage::Format_RGB32);
+        stripes.fill(QColor(200, 0, 200));
+        const QString path = m_dir.filePath(QStringLiteral("stripes.png"));
+        QVERIFY(stripes.save(path));
+        FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
+        const auto forget = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+
+        QVERIFY(openStylePage(QStringLiteral("patternOverlay")));
+        QVERIFY(shownItem(QStringLiteral("psdLayerStylePattern_patternoverlay_texturefile")));
+        E2E::shot(QStringLiteral("10-pattern-page"));
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStylePattern_patternoverlay_texturefile")));
+        QVERIFY(shownItem(QStringLiteral("psdStylePictureFile")));
+        E2E::shot(QStringLiteral("11-pattern-picker"));
+        QVERIFY(E2E::real::click(QStringLiteral("psdStylePictureFile")));
+        QTRY_COMPARE(m_picture->getOtherParams("patternoverlay_texturefile").toString(), path);
+        QVERIFY(m_picture->getOtherParams("patternoverlay_enable").toBool());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("psdStylePictureFile")));
+        QTRY_VERIFY_WITH_TIMEOUT(canvasAt(OnPicture) == QColor(200, 0, 200), 5000);
+        QCOMPARE(E2E::itemText(QStringLiteral("psdLayerStyleName_patternoverlay_texturefile")),
+                 QStringLiteral("stripes.png"));
+        E2E::shot(QStringLiteral("12-pattern-picked"));
+        // Off again, for the gradient below.
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleCheck_patternOverlay")));
+        QTRY_VERIFY(!m_picture->getOtherParams("patternoverlay_enable").toBool());
+        QVERIFY(confirmStyle());
+    }
+
+    void aTextureFromTheOnlineLibraryFillsThePicture()
+    {
+        QVERIFY(openStylePage(QStringLiteral("patternOverlay")));
+        const QColor before = canvasAt(OnPicture);
+        QVERIFY(shownItem(QStringLiteral("psdLayerStyleTexture_patternoverlay_texturefile")));
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleTexture_patternoverlay_texturefile")));
+        QQuickItem *library = shownItem(QStringLiteral("psdStylePictures_texture"));
+        QVERIFY(library);
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((first = E2E::shownIn(library, QStringLiteral("materialItem_0"))), Wait);
+        QQuickItem *preview = first->findChild<QQuickItem *>(QStringLiteral("materialPreview"));
+        QVERIFY(preview);
+        // 1: the picture is ready.
+        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        E2E::shot(QStringLiteral("13-texture-library"));
+        E2E::real::click(E2E::windowRect(first).center());
+        QTRY_VERIFY_WITH_TIMEOUT(m_picture->getOtherParams("patternoverlay_texturefile").toString().contains("m5-8-0"), Wait);
+        QVERIFY(m_picture->getOtherParams("patternoverlay_enable").toBool());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("psdStylePictures_texture")));
+        // Sand or brown where the picture was.
+        const auto tiled = [] {
+            const QColor now = canvasAt(OnPicture);
+            return now == QColor(150, 90, 40) || now == QColor(230, 200, 140);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(tiled(), qPrintable(before.name() + " " + canvasAt(OnPicture).name()), 5000);
+        E2E::shot(QStringLiteral("14-texture-picked"));
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleCheck_patternOverlay")));
+        QTRY_VERIFY(!m_picture->getOtherParams("patternoverlay_enable").toBool());
+        QVERIFY(confirmStyle());
+    }
+
+    void aDraggedGradientStopMovesTheOverlay()
+    {
+        // Near the picture's foot, where the overlay runs from black upwards.
+        const QPointF low(PicturePos.x() + 40, PicturePos.y() + 130);
+        QVERIFY(openStylePage(QStringLiteral("gradientOverlay")));
+        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleCheck_gradientOverlay")));
+        QTRY_VERIFY(m_picture->getOtherParams("gradientoverlay_enable").toBool());
+        QQuickItem *end = shownItem(QStringLiteral("gradientStop_gradientoverlay_gradientStop_1"));
+        QQuickItem *bar = shownItem(QStringLiteral("gradientStopsBar_gradientoverlay_gradientStop"));
+        QVERIFY(end && bar);
+        QTRY_VERIFY_WITH_TIMEOUT(canvasAt(low).lightness() < 120, 5000);
+        const int before = canvasAt(low).lightness();
+        E2E::shot(QStringLiteral("15-gradient-overlay"));
+
+        // The white end taken to a fifth of the bar.
+        const QRect barRect = E2E::windowRect(bar);
+        E2E::real::drag(E2E::windowRect(end).center(), QPoint(barRect.left() + barRect.width() / 5, E2E::windowRect(end).center().y()));
+        const auto stops = [this] {
+            return QJsonDocument::fromJson(m_picture->getOtherParams("gradientoverlay_color_stops").toString().toUtf8())
+                .array();
+        };
+        QTRY_VERIFY(stops().size() == 2 && stops().at(1).toObject().value("position").toDouble() < 0.3);
+        QTRY_VERIFY2_WITH_TIMEOUT(canvasAt(low).lightness() > before + 60,
+                                  qPrintable(QString::number(before) + " " + canvasAt(low).name()), 5000);
+        // A click on the bar adds a stop there.
+        E2E::real::click(QPoint(barRect.left() + barRect.width() * 3 / 5, barRect.center().y()));
+        QTRY_COMPARE(stops().size(), 3);
+        E2E::shot(QStringLiteral("16-gradient-stop-moved"));
+        QVERIFY(confirmStyle());
+        QCOMPARE(stops().size(), 3);
+    }
 };
 
 int main(int argc, char **argv)
 {
+    // The online texture library comes from the service on the shipped address; its
+    // thread needs an application object to start, and the run below makes the real one.
+    FakeCloudService fake;
+    {
+        QCoreApplication starter(argc, argv);
+        if (!fake.start(CloudPort)) {
+            qCritical("the shipped cloud address 127.0.0.1:%d is taken", CloudPort);
+            return 1;
+        }
+    }
+    installTextures(fake);
     return E2E::run(argc, argv, [] { return new TestLayerStyle; });
 }
 

@@ -277,6 +277,17 @@ private slots:
         other.setOtherParams(QStringLiteral("layerStyleData"), text);
         QCOMPARE(other.getOtherParams("dropshadow_distance").toInt(), 12);
         QVERIFY(other.getOtherParams("dropshadow_enable").toBool());
+
+        // A second edit sends the whole map it began from, old text included, with its changes.
+        QVariantMap edit = other.getOtherParams();
+        edit.insert("border_enable", true);
+        edit.insert("dropshadow_distance", 3);
+        other.setOtherParams(edit, false);
+        QVERIFY(style.jsonToParams(other.getOtherParams("layerStyleData").toString()));
+        QCOMPARE(style.strokes.size(), 1);
+        QVERIFY(style.strokes.first().enable);
+        QCOMPARE(style.dropShadows.first().distance, 3.0);
+        QCOMPARE(other.getOtherParams("dropshadow_distance").toInt(), 3);
     }
 
     void loadedIdsAreNeverRepeated()

@@ -340,6 +340,67 @@ private slots:
         QCOMPARE(styled.pixelColor(30, 30).alpha(), 255);
     }
 
+    // Outside the object's own pixels the outer effects mix with what lies below in their modes.
+    void outerEffectsBlendWithTheBackdrop_data()
+    {
+        QTest::addColumn<QColor>("backdrop");
+        QTest::addColumn<QVariantMap>("style");
+        QTest::addColumn<QPoint>("probe");
+        QTest::addColumn<QColor>("expected");
+        QVariantMap shadow = blueShadow(90);
+        QTest::newRow("multiplied shadow on yellow") << QColor(Qt::yellow) << shadow << QPoint(30, 51)
+                                                     << QColor(Qt::black);
+        shadow.insert("dropshadow_blendmode", "SourceOver");
+        QTest::newRow("plain shadow on yellow") << QColor(Qt::yellow) << shadow << QPoint(30, 51) << QColor(Qt::blue);
+        const QVariantMap glow{{"outer_enable", true}, {"outer_size", 4}, {"outer_chock", 100}, {"outer_technique", 1},
+                               {"outer_opacity", 100}, {"outer_fillcolor", "#ff0000"}};
+        QTest::newRow("screened glow on blue") << QColor(Qt::blue) << glow << QPoint(30, 13) << QColor(Qt::magenta);
+        QTest::newRow("screened glow on white") << QColor(Qt::white) << glow << QPoint(30, 13) << QColor(Qt::white);
+        QVariantMap stroke = greenStroke(0);
+        stroke.insert("border_blendmode", "Difference");
+        QTest::newRow("stroke by difference") << QColor(Qt::white) << stroke << QPoint(14, 30) << QColor(Qt::magenta);
+    }
+    void outerEffectsBlendWithTheBackdrop()
+    {
+        QFETCH(QColor, backdrop);
+        QFETCH(QVariantMap, style);
+        QFETCH(QPoint, probe);
+        QFETCH(QColor, expected);
+        QVERIFY(addImage(solidImage(200, 100, backdrop), QPointF(0, 0)));
+        CVDRootObject *obj = styledSquare(style);
+        QVERIFY(obj);
+        const QImage page = m_page->renderPageImage(false, false);
+        QVERIFY2(near(page.pixelColor(probe), expected), qPrintable(page.pixelColor(probe).name()));
+        QCOMPARE(page.pixelColor(30, 30), QColor(Qt::red));
+
+        QImage view(page.size(), QImage::Format_ARGB32_Premultiplied);
+        view.fill(Qt::transparent);
+        {
+            QPainter p(&view);
+            m_page->getScene()->render(&p, QRectF(view.rect()), m_page->getPageRect());
+        }
+        QVERIFY(sameImage(view, page));
+    }
+
+    // Pictures of chosen objects take in what their styles draw around them.
+    void exportsOfAStyledObjectHoldItsOuterEffects()
+    {
+        QVariantMap style = blueShadow(90);
+        style.insert("dropshadow_blendmode", "SourceOver");
+        CVDRootObject *obj = styledSquare(style);
+        QVERIFY(obj);
+        // A mode mixed by the renderer's own kernels draws through a buffer: its reach too.
+        obj->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Dissolve"));
+        QVERIFY(near(m_page->renderPageImage(false, false).pixelColor(30, 51), Qt::blue));
+        const QImage alone =
+            m_page->renderToImage(QColor(Qt::transparent), 0, {obj->GetGraphicsItemPtr()}, {}, QRect(), false);
+        QVERIFY2(alone.height() >= 32 + 2 * 6, qPrintable(QStringLiteral("%1 x %2").arg(alone.width()).arg(alone.height())));
+        const int top = (alone.height() - 32) / 2;
+        const QColor below = alone.pixelColor(alone.width() / 2, top + 32 + 3);
+        QVERIFY2(near(below, Qt::blue), qPrintable(below.name(QColor::HexArgb)));
+        QCOMPARE(alone.pixelColor(alone.width() / 2, top + 16), QColor(Qt::red));
+    }
+
     void bevelLightsTheEdgeFacingTheLight()
     {
         // Light from above: the top edge brightens, the bottom one darkens.
@@ -360,6 +421,7 @@ private slots:
         QVERIFY(obj);
         const QImage page = m_page->renderPageImage(false, false);
         QVERIFY(page.pixelColor(30, 52).alpha() > 0);
+        QVERIFY2(near(page.pixelColor(14, 30), Qt::red), qPrintable(page.pixelColor(14, 30).name(QColor::HexArgb)));
 
         QImage view(page.size(), QImage::Format_ARGB32_Premultiplied);
         view.fill(Qt::transparent);

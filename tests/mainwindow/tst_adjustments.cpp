@@ -13,6 +13,7 @@
 #include "CUndoRedo.h"
 #include "CVdCallback.h"
 #include "CVDAppSetting.h"
+#include "FileDialogs.h"
 #include "FocusBlurRecord.h"
 #include "ImageUtil.h"
 #include "BoxCloser.h"
@@ -30,6 +31,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMutex>
 #include <QPainter>
@@ -1591,6 +1595,91 @@ private slots:
         QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
         QVERIFY(!window()->getQuickDialogMap().contains("VdPsdLayerStyle.qml")
                 || !window()->getQuickDialogMap().value("VdPsdLayerStyle.qml")->isVisible());
+    }
+
+    // The pattern rows open the picker for their scene; a stop added on the gradient bar is kept.
+    void layerStyleDialogPicksPatternsAndEditsStops_data()
+    {
+        QTest::addColumn<QString>("stylePage");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("fileKey");
+        QTest::addColumn<QString>("switchKey");
+        QTest::newRow("pattern overlay, pattern") << "patternOverlay" << "psdLayerStylePattern_patternoverlay_texturefile"
+                                                  << "VdPsdLayerStylePatternBox.qml" << "patternOverlay"
+                                                  << "patternoverlay_texturefile" << "patternoverlay_enable";
+        QTest::newRow("pattern overlay, texture") << "patternOverlay" << "psdLayerStyleTexture_patternoverlay_texturefile"
+                                                  << "VdPsdLayerStyleTextureBox.qml" << "textureOverlay"
+                                                  << "patternoverlay_texturefile" << "patternoverlay_enable";
+        QTest::newRow("stroke") << "stroke" << "psdLayerStylePattern_border_texturefile"
+                                << "VdPsdLayerStylePatternBox.qml" << "strokeColor" << "border_texturefile"
+                                << "border_enable";
+    }
+    void layerStyleDialogPicksPatternsAndEditsStops()
+    {
+        QFETCH(QString, stylePage);
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(QString, scene);
+        QFETCH(QString, fileKey);
+        QFETCH(QString, switchKey);
+        RecordingImage *image = addImage();
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("dots.png");
+        QImage dots(8, 8, QImage::Format_RGB32);
+        dots.fill(Qt::green);
+        QVERIFY(dots.save(picture));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveOrgLayerEffectsParams: QMap\\("));
+        window()->showPsdLayerStyle(stylePage);
+        QQuickWidget *view = window()->getQuickDialogMap().value("VdPsdLayerStyle.qml");
+        QVERIFY(view && view->rootObject());
+        QQuickItem *root = view->rootObject();
+        QQuickItem *open = QuickTestHelpers::findItem(root, button);
+        QVERIFY(open);
+        QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
+        QCOMPARE(window()->getTextureOpType(), scene);
+        QQuickWidget *picker = window()->getQuickDialogMap().value(box);
+        QVERIFY(picker && picker->rootObject());
+        QVERIFY(picker->geometry().right() < view->geometry().right());
+        QStringList asked;
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
+            asked << request.filters;
+            return FileDialogs::Answer{{picture}, QString()};
+        });
+        QQuickItem *fromFile = QuickTestHelpers::findItem(picker->rootObject(), "psdStylePictureFile");
+        QVERIFY(fromFile);
+        QVERIFY(QMetaObject::invokeMethod(fromFile, "clicked"));
+        FileDialogs::setAnswerer({});
+        QCOMPARE(asked.size(), 1);
+        QTRY_VERIFY(!window()->getQuickDialogMap().contains(box));
+        QTRY_COMPARE(image->getOtherParams(fileKey).toString(), picture);
+        QVERIFY(image->getOtherParams(switchKey).toBool());
+
+        if (stylePage == QLatin1String("stroke")) {
+            QCOMPARE(image->getOtherParams("border_filltype").toInt(), 2);
+            QQuickItem *bar = QuickTestHelpers::findItem(root, "gradientStopsBar_border_gradientStop");
+            QVERIFY(bar);
+            QQuickItem *editor = bar->parentItem();
+            QVERIFY(QMetaObject::invokeMethod(editor, "addStop", Q_ARG(QVariant, 0.25)));
+            QTRY_VERIFY(image->getOtherParams("border_color_stops").toString().contains("0.25"));
+            const QJsonArray stops = QJsonDocument::fromJson(image->getOtherParams("border_color_stops").toString().toUtf8()).array();
+            QCOMPARE(stops.size(), 3);
+            QCOMPARE(stops.at(1).toObject().value("position").toDouble(), 0.25);
+            // Between black and white a quarter along.
+            QCOMPARE(stops.at(1).toObject().value("color").toString(), QStringLiteral("#FF404040"));
+            // Editing the gradient fills the stroke with it.
+            QCOMPARE(image->getOtherParams("border_filltype").toInt(), 1);
+            QVERIFY(QMetaObject::invokeMethod(editor, "removeStop", Q_ARG(QVariant, 0)));
+            QTRY_COMPARE(QJsonDocument::fromJson(image->getOtherParams("border_color_stops").toString().toUtf8()).array().size(), 2);
+            // Two stops stay.
+            QVERIFY(QMetaObject::invokeMethod(editor, "removeStop", Q_ARG(QVariant, 0)));
+            QTest::qWait(400);
+            QCOMPARE(QJsonDocument::fromJson(image->getOtherParams("border_color_stops").toString().toUtf8()).array().size(), 2);
+        }
+        QVERIFY(QMetaObject::invokeMethod(root, "accepted"));
+        QCOMPARE(image->getOtherParams(fileKey).toString(), picture);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
     }
 
     void layerStyleRelays()

@@ -444,6 +444,62 @@ private slots:
         QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("deactive"));
     }
 
+    // The tablet tool bar drives the pen from QML alone.
+    void thePadToolBarFromQml()
+    {
+        Session s;
+        CVDRootObject *first = s.addImage(QPointF(0, 0), true);
+        QVERIFY(first);
+        PenWindow *window = s.window();
+        const auto call = [window](const char *name) { return QMetaObject::invokeMethod(window, name); };
+        const auto ask = [window](const char *name) {
+            bool answer = false;
+            QMetaObject::invokeMethod(window, name, Q_RETURN_ARG(bool, answer));
+            return answer;
+        };
+        QSignalSpy changed(window, &CVDMainWindow::changedToAiMagicPenTool);
+        QSignalSpy left(window, &CVDMainWindow::leaveFromAiMagicPenTool);
+        QVERIFY(!ask("isAiMagicPenActive"));
+        QVERIFY(call("initAiMagicPenV2"));
+        QVERIFY(ask("isAiMagicPenActive"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("active"));
+        QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
+        paint(s.page(), QPointF(0, 10), QPointF(30, 10));
+        QVERIFY(ask("hasExistMaskObjectsForAiMagicPen"));
+
+        // A picture selected meanwhile becomes the pen's: a request re-selects it.
+        CVDRootObject *second = s.addImage(QPointF(100, 0), true);
+        QVERIFY(second);
+        QCOMPARE(window->getSelectedObject(), second);
+        QVERIFY(call("updateObjBeforeDoAiMagicPenEffect"));
+        s.page()->setSelection({first});
+        window->setObjBeforeDoAiMagicPenEffect(false);
+        QCOMPARE(window->getSelectedObject(), second);
+        // With nothing selected the pen has no picture to capture.
+        s.page()->clearSelection();
+        QVERIFY(call("updateObjBeforeDoAiMagicPenEffect"));
+        QVERIFY(window->getMaskImageBySvgPath().isEmpty());
+
+        QVERIFY(call("notifyChangedToAiMagicPenTool"));
+        QVERIFY(call("notifyLeaveFromAiMagicPenTool"));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(left.count(), 1);
+        QVERIFY(call("clearMaskObjectsForAiMagicPenV2IfNeeded"));
+        QCOMPARE(regionCount(s.page()), 0);
+        QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
+        // Strokes left behind by another tool are not the pen's.
+        paint(s.page(), QPointF(0, 10), QPointF(30, 10));
+        GetFramework()->setCurrentTool(int(ToolCode::Select), true, nullptr);
+        QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
+        QVERIFY(call("initAiMagicPenV2"));
+        QVERIFY(call("closeAiMagicPenV2IfNeeded"));
+        QVERIFY(call("closeAiMagicPenV2"));
+        QCOMPARE(left.count(), 2);
+        QCOMPARE(regionCount(s.page()), 0);
+        QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("deactive"));
+    }
+
     void leavingForThePainterBrush()
     {
         Session s;

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "BoxCloser.h"
+#include "DngFixture.h"
 
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
@@ -1535,6 +1536,60 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(fake.requestsTo(QStringLiteral("/api/v1/photo/shareLink")).size(), 2);
         QCOMPARE(ended.size(), 2);
+    }
+
+    // Kinds the share service cannot show go as their PNG rendering.
+    void shareLinksSendEpsAndRawAsPng_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("eps") << QStringLiteral("drawing.eps") << QSize(40, 30);
+        QTest::newRow("dng") << QStringLiteral("shot.DNG") << QSize(DngFixture::Width, DngFixture::Height);
+    }
+    void shareLinksSendEpsAndRawAsPng()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const QString path = tmp(name);
+        if (name.endsWith(QLatin1String(".eps"))) {
+            // A red left half and a blue right half, written as EPS by Ghostscript itself.
+            const QString program = tmp(QStringLiteral("halves.ps"));
+            QFile ps(program);
+            QVERIFY(ps.open(QIODevice::WriteOnly));
+            ps.write("<< /PageSize [40 30] >> setpagedevice\n"
+                     "1 0 0 setrgbcolor 0 0 20 30 rectfill 0 0 1 setrgbcolor 20 0 20 30 rectfill showpage\n");
+            ps.close();
+            QProcess gs;
+            gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                            QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=eps2write"),
+                                            QStringLiteral("-sOutputFile=") + path, program});
+            QVERIFY(gs.waitForFinished(30000));
+            QCOMPARE(gs.exitCode(), 0);
+        } else {
+            QVERIFY(DngFixture::write(path));
+        }
+        FakeCloudService fake;
+        QVERIFY2(fake.start(8610), "the shipped cloud address 127.0.0.1:8610 is taken");
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        setting->setUserLogon(true);
+        setting->setUserToken(QStringLiteral("share-token"));
+        QSignalSpy ended(window(), &CVDMainWindow::httpPostEnd);
+        const bool started = window()->createShareLink(path, 3);
+        setting->setUserToken(QString());
+        setting->setUserLogon(false);
+        QVERIFY(started);
+        QTRY_COMPARE(ended.size(), 1);
+        const QList<FakeRequest> sent = fake.requestsTo(QStringLiteral("/api/v1/photo/shareLink"));
+        QCOMPARE(sent.size(), 1);
+        const QList<FakePart> parts = FakeCloudService::splitMultipart(sent.first());
+        QCOMPARE(parts.value(1).body, QByteArray("3"));
+        QVERIFY(parts.value(0).body.startsWith("\x89PNG"));
+        const QImage shared = QImage::fromData(parts.value(0).body);
+        QVERIFY(qAbs(shared.width() - size.width()) <= 2 && qAbs(shared.height() - size.height()) <= 2);
+        const QRgb left = shared.pixel(shared.width() / 4, shared.height() / 2);
+        const QRgb right = shared.pixel(shared.width() * 3 / 4, shared.height() / 2);
+        QVERIFY2(qRed(left) > qBlue(left) && qBlue(right) > qRed(right),
+                 qPrintable(QStringLiteral("%1 %2").arg(left, 0, 16).arg(right, 0, 16)));
     }
 
     void transfersAreFiledOnceAndListedEachTime()

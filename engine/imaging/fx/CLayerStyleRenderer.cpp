@@ -287,12 +287,20 @@ double lightAngle(const CLSLayerStyleAllParams &style, bool global, double own)
     return global ? style.globalAngle : own;
 }
 
-void dropShadow(QImage &out, const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
+// The layer knocks its drop shadow out: the shadow shows only where the layer lets the
+// backdrop through.
+QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
 {
     const QPoint offset = castOffset(angle, s.distance);
     Alpha shadow = shifted(spreadAndBlur(a, s.size, s.chock), offset.x(), offset.y());
     addNoise(shadow, s.noise, seed);
-    paintOver(out, coloured(shadow, s.fillcolor, percent(s.opacity)), s.blendmode);
+    for (int y = 0; y < shadow.height(); ++y) {
+        uchar *row = shadow.scanLine(y);
+        const uchar *cover = a.constScanLine(y);
+        for (int x = 0; x < shadow.width(); ++x)
+            row[x] = uchar((row[x] * (255 - cover[x]) + 127) / 255);
+    }
+    return coloured(shadow, s.fillcolor, percent(s.opacity));
 }
 
 void innerShadow(QImage &content, const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
@@ -334,12 +342,12 @@ QImage glowFill(const Alpha &glow, const GlowParams &g)
     return throughTable(glow, position, tableOf(g.color), percent(g.opacity));
 }
 
-void outerGlow(QImage &out, const Alpha &a, const GlowParams &g, quint32 seed)
+QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, true), a.size(), g.size, g.chock)
                                         : spreadAndBlur(a, g.size, g.chock);
     addNoise(glow, g.noise, seed);
-    paintOver(out, glowFill(glow, g), g.blendmode);
+    return glowFill(glow, g);
 }
 
 void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 seed)
@@ -402,11 +410,11 @@ void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
     paintInside(content, a, coloured(hi, b.hilifillcolor, percent(b.hiliopacity)), b.hiliblendmode);
 }
 
-void stroke(QImage &out, const Alpha &a, const StrokeParams &s)
+QImage stroke(const Alpha &a, const StrokeParams &s)
 {
     const double size = extent(s.size);
     if (size <= 0)
-        return;
+        return QImage();
     const double outside = s.style == StrokeInside ? 0 : s.style == StrokeCenter ? size / 2 : size;
     const double inside = s.style == StrokeInside ? size : s.style == StrokeCenter ? size / 2 : 0;
     const std::vector<float> toShape = Fx::distanceTo(a, true);
@@ -428,7 +436,7 @@ void stroke(QImage &out, const Alpha &a, const StrokeParams &s)
         fill = brushed(ring, gradientBrush(s.color, coveredBounds(a), s.angle, s.scale, Linear), percent(s.opacity));
     else
         fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle), percent(s.opacity));
-    paintOver(out, fill, s.blendmode);
+    return fill;
 }
 
 template<typename T>
@@ -476,24 +484,26 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
     return int(std::ceil(reach)) + kEdgePixels;
 }
 
-QImage CLayerStyleRenderer::render(const QImage &layer, const CLSLayerStyleAllParams &s, quint32 seed)
+QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
+                                                                     const CLSLayerStyleAllParams &s, quint32 seed)
 {
     using P = CLSLayerStyleAllParams;
-    if (layer.isNull() || !drawsAnything(s))
-        return layer;
-    ++g_renders;
+    if (layer.isNull())
+        return {};
     QImage content = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!drawsAnything(s))
+        return {{content, QString()}};
+    ++g_renders;
     const Alpha a = coverageOf(content);
     const auto on = [&s](P::OperationBit bit) { return s.isOperationOn(bit); };
 
-    QImage out(content.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
+    QVector<Piece> pieces;
     if (on(P::OpDropShadow))
         for (const ShadowParams &d : s.dropShadows)
             if (d.enable)
-                dropShadow(out, a, d, lightAngle(s, d.globallight, d.angle), seed);
+                pieces.append({dropShadow(a, d, lightAngle(s, d.globallight, d.angle), seed), d.blendmode});
     if (on(P::OpOuterGlow) && s.outerGlow.contains && s.outerGlow.enable)
-        outerGlow(out, a, s.outerGlow, seed);
+        pieces.append({outerGlow(a, s.outerGlow, seed), s.outerGlow.blendmode});
 
     if (on(P::OpInnerShadow))
         for (const ShadowParams &d : s.innerShadows)
@@ -521,15 +531,26 @@ QImage CLayerStyleRenderer::render(const QImage &layer, const CLSLayerStyleAllPa
                     pattern.blendmode);
     if (on(P::OpBevel) && s.bevel.contains && s.bevel.enable)
         bevel(content, a, s);
+    pieces.append({content, QString()});
 
-    {
-        QPainter p(&out);
-        p.drawImage(0, 0, content);
-    }
     if (on(P::OpStroke))
         for (const StrokeParams &st : s.strokes)
-            if (st.enable)
-                stroke(out, a, st);
+            if (st.enable) {
+                const QImage ring = stroke(a, st);
+                if (!ring.isNull())
+                    pieces.append({ring, st.blendmode});
+            }
+    return pieces;
+}
+
+QImage CLayerStyleRenderer::render(const QImage &layer, const CLSLayerStyleAllParams &s, quint32 seed)
+{
+    if (layer.isNull() || !drawsAnything(s))
+        return layer;
+    QImage out(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    for (const Piece &piece : renderPieces(layer, s, seed))
+        paintOver(out, piece.image, piece.blendMode);
     return out;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 class CLSLayerStyleAllParams;
 
 // Draws a layer style around and over one object's pixels. Works in page pixels on the
 // object's layer: its pixels after its mask, premultiplied, with room around them for
-// what the style draws outside (margin()). Opacity and the object's blend mode are the
-// caller's, after this.
+// what the style draws outside (margin()). The outer effects blend with what lies below
+// the object in their own modes; opacity and the object's blend mode are the caller's.
 class CLayerStyleRenderer
 {
 public:
@@ -19,7 +21,17 @@ public:
     static bool drawsAnything(const CLSLayerStyleAllParams &style);
     // How far outside the object's pixels the style may draw.
     static int margin(const CLSLayerStyleAllParams &style);
-    // The styled layer, same size as layer; seed keeps the noise of one object stable.
+    // One layer-sized picture, premultiplied, and how it blends with what lies below; an
+    // empty mode marks the object's own pixels, which take the object's blend mode.
+    struct Piece
+    {
+        QImage image;
+        QString blendMode;
+    };
+    // The styled layer as pieces drawn in order: drop shadows and outer glow, the object's
+    // pixels with the inner effects, then strokes. seed keeps one object's noise stable.
+    static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
+    // The pieces put together over nothing, same size as layer.
     static QImage render(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
     // How many styled layers were made in this process, for the caches' tests.
     static quint64 renderCount();
