@@ -10,14 +10,7 @@ import os, shutil, struct, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-def u8(v): return struct.pack('>B', v)
-def u16(v): return struct.pack('>H', v & 0xFFFF)
-def i16(v): return struct.pack('>h', v)
-def u32(v): return struct.pack('>I', v & 0xFFFFFFFF)
-def i32(v): return struct.pack('>i', v)
-def f32(v): return struct.pack('>f', v)
-def f64(v): return struct.pack('>d', v)
-def pad(b, n): return b + b'\0' * (-len(b) % n)
+from make_rich import u8, u16, i16, u32, i32, f32, f64, pad
 
 W, H = 16, 8
 # Opacity steps that 8 bits store well enough to take the white out within one level.

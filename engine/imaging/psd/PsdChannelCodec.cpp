@@ -188,27 +188,33 @@ bool unpackRows(const uchar *counts, const uchar *rows, qint64 length, const Pla
 
 } // namespace
 
-bool decodePackedRows(const uchar *counts, const uchar *rows, qint64 rowsLength, const Plane &plane, QByteArray &out,
-                      const std::atomic_bool *cancel, QString &error)
+namespace {
+
+// The plane's bytes, or false with the error when they cannot be had.
+bool allocatePlane(const Plane &plane, QByteArray &out, QString &error)
 {
     const qint64 total = plane.bytes();
     out = QByteArray(int(total), Qt::Uninitialized);
-    if (out.size() != total) {
-        error = QStringLiteral("Out of memory for %1 bytes").arg(total);
-        return false;
-    }
-    return unpackRows(counts, rows, rowsLength, plane, out, cancel, error);
+    if (out.size() == total)
+        return true;
+    error = QStringLiteral("Out of memory for %1 bytes").arg(total);
+    return false;
+}
+
+} // namespace
+
+bool decodePackedRows(const uchar *counts, const uchar *rows, qint64 rowsLength, const Plane &plane, QByteArray &out,
+                      const std::atomic_bool *cancel, QString &error)
+{
+    return allocatePlane(plane, out, error) && unpackRows(counts, rows, rowsLength, plane, out, cancel, error);
 }
 
 bool decode(int compression, const uchar *data, qint64 length, const Plane &plane, QByteArray &out,
             const std::atomic_bool *cancel, QString &error)
 {
-    const qint64 total = plane.bytes();
-    out = QByteArray(int(total), Qt::Uninitialized);
-    if (out.size() != total) {
-        error = QStringLiteral("Out of memory for %1 bytes").arg(total);
+    if (!allocatePlane(plane, out, error))
         return false;
-    }
+    const qint64 total = plane.bytes();
     switch (compression) {
     case Raw:
         if (length < total) {
