@@ -4,6 +4,7 @@
 
 #include "CPlatformAPI.h"
 #include "FirstFrameGate.h"
+#include "PlatformPaths.h"
 #include "PlatformRegistry.h"
 
 #include <QCoreApplication>
@@ -58,10 +59,10 @@ CVDAppSetting::CVDAppSetting()
     m_fontsPath = m_appPath + QStringLiteral("fonts");
 
     m_autoLogin = QStringLiteral("y");
-    QDir().mkpath(m_userDataPath);
+    PlatformPaths::makePrivateDir(m_userDataPath);
     m_customDataPath = m_userDataPath;
     m_docDataPath = derivedDocDataPath();
-    QDir().mkpath(m_docDataPath);
+    PlatformPaths::makePrivateDir(m_docDataPath);
 
     loadSetting();
 

@@ -162,6 +162,11 @@ bool CNativeDocWriter::write(CDocument *document, const QString &path, const QSt
         qWarning() << "native: cannot write" << target << file.errorString();
         return false;
     }
+    // A recovery copy is the person's unsaved work: theirs alone to read.
+    if (kind == QLatin1String("recovery") && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     CResourceStore store;
     bool ok = false;
     {
