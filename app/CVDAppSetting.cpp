@@ -20,6 +20,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 CVDAppSetting *theInstance = nullptr;
 
@@ -44,8 +46,8 @@ CVDAppSetting *CVDAppSetting::GetInstance()
 
 void CVDAppSetting::ReleaseInstance()
 {
-    delete theInstance;
-    theInstance = nullptr;
+    // Nothing may find the instance while it is being destroyed.
+    delete std::exchange(theInstance, nullptr);
 }
 
 CVDAppSetting::CVDAppSetting()

@@ -1981,7 +1981,8 @@ private slots:
         // The preset "AnCr".
         QCOMPARE(engine.at("AntiAlias").toInt(), 1);
         QStringList fonts;
-        for (const PsdValue &entry : text->resourceDict.value("FontSet").items())
+        const PsdValue fontSet = text->resourceDict.value("FontSet");
+        for (const PsdValue &entry : fontSet.items())
             fonts << entry.value("Name").toString();
         QCOMPARE(fonts.size(), 4);
         QCOMPARE(fonts.mid(2), QStringList({"AdobeInvisFont", "AdobeHeitiStd-Regular"}));
