@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "CDocument.h"
+#include "FileNameCodec.h"
 #include "CEngineCallLog.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
@@ -163,6 +164,7 @@ class TestOpenFiles : public QObject
 private slots:
     void initTestCase()
     {
+        FileNameCodec::install();
         QVERIFY(m_dir.isValid());
         m_session = shownWindowSession(QSize(1280, 800));
         framework()->setCallback(&m_callback);
@@ -210,6 +212,7 @@ private slots:
         QTest::newRow("webp") << "c.webp" << QByteArray("webp") << 72 << false;
         QTest::newRow("tiff at 150 dpi") << "d.tif" << QByteArray("tiff") << 150 << false;
         QTest::newRow("gif") << "e.gif" << QByteArray("gif") << 72 << true;
+        QTest::newRow("name not valid UTF-8") << QFile::decodeName("caf\xE9.png") << QByteArray("png") << 96 << false;
     }
 
     void picturesOpenAsDocumentsOfTheirSize()

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "BoxCloser.h"
+#include "FileNameCodec.h"
 
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
@@ -559,6 +560,30 @@ private slots:
         QVERIFY(!window()->doSaveAsDocument());
         QCOMPARE(readAll(target), QByteArray("old bytes"));
         QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_FAILOPEN", target));
+    }
+
+    // A name that is not valid UTF-8 is written under its own bytes, native and PSD alike.
+    void saveAsKeepsANameThatIsNotUtf8_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::newRow("native") << QStringLiteral("*.pvd") << QByteArray(".pvd");
+        QTest::newRow("psd") << QStringLiteral("*.psd") << QByteArray(".psd");
+        QTest::newRow("png") << QStringLiteral("*.png") << QByteArray(".png");
+    }
+    void saveAsKeepsANameThatIsNotUtf8()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QByteArray, suffix);
+        FileNameCodec::install();
+        newCanvas(64, 48);
+        addPicture(QSize(20, 10));
+        const QByteArray raw = QFile::encodeName(m_dir->path()) + "/\xFC" "ber" + suffix;
+        answer(QFile::decodeName(raw), filter);
+        QVERIFY(window()->doSaveAsDocument());
+        QVERIFY(::access(raw.constData(), F_OK) == 0);
+        QCOMPARE(QFile::encodeName(current()->getFilePath()), raw);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QFileInfo(QFile::decodeName(raw)).fileName()});
     }
 
     void theJpegFilterOpensTheOptionsAndWritesOnlyOnConfirm()
