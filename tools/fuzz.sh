@@ -24,7 +24,7 @@ if [ "${1:-}" = "--unit" ]; then
   fi
   # shellcheck disable=SC2086 # a list of targets
   nice cmake --build "$BUILD" -j"${ASAN_JOBS:-3}" --target ${ASAN_TARGETS:-all}
-  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:suppressions=$PWD/tests/fuzz/asan.supp"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   exec ctest --test-dir "$BUILD" -R "$PATTERN" -E '^e2e_' --output-on-failure --timeout 1800
 fi

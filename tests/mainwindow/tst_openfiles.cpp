@@ -227,7 +227,7 @@ private slots:
             // Qt reads GIF but writes none: a 1 x 1 picture by hand.
             static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
                                       "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
-                                      "\x00\x02\x02D\x01\x00;";
+                                      "\x00\x02\x02" "D\x01\x00;";
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(gif, sizeof(gif) - 1);
