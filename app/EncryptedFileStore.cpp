@@ -4,6 +4,7 @@
 #include "DataFileKey.h"
 #include "PlatformPaths.h"
 #include "PlatformSecretStore.h"
+#include "WriteFailure.h"
 
 #include <QDate>
 #include <QFile>
@@ -32,7 +33,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, bool ownerOnly)
         return false;
     if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    return file.write(bytes) == bytes.size() && file.commit();
+    return file.write(bytes) == bytes.size() && WriteFailure::commit(file, path);
 }
 
 QString secretKeyOf(const QString &userName)

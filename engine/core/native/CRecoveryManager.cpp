@@ -6,6 +6,7 @@
 #include "Framework.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
+#include "WriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,7 @@ bool writeRecord(const QString &path, const QJsonObject &record)
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly))
         return false;
     const QByteArray bytes = QJsonDocument(record).toJson();
-    return file.write(bytes) == bytes.size() && file.commit();
+    return file.write(bytes) == bytes.size() && WriteFailure::commit(file, path);
 }
 
 // The session folder of a path inside one, "" when the path is not in a session folder.
