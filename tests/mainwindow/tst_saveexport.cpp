@@ -4,6 +4,7 @@
 
 #include "BoxCloser.h"
 #include "FileNameCodec.h"
+#include "WriteFailure.h"
 
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
@@ -70,6 +71,7 @@ class SavingWindow : public InspectableWindow
 {
 public:
     using CVDMainWindow::m_batchImageItems;
+    using CVDMainWindow::showFileWarning;
     QStringList messages;
     QStringList boxes;
 
@@ -1887,6 +1889,23 @@ private slots:
                  QStringList{QStringLiteral("keep.psd")});
         QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
         QVERIFY(current()->isModified());
+    }
+
+    // A write that found the disk full says so, in place of checking the file.
+    void aFullDiskIsNamedInTheWarning()
+    {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full here");
+        QCOMPARE(full.write("bytes"), qint64(-1));
+        const QString target = tmp(QStringLiteral("art.psd"));
+        WriteFailure::note(target, full);
+        window()->showFileWarning("IDS_MSGBOX_ERRORWRITE", target);
+        const QString advice = text("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.");
+        QCOMPARE(lastWarning(), text("IDS_MSGBOX_ERRORWRITE") + QStringLiteral(" %1\n%2").arg(target, advice));
+        // Another file's failure keeps the usual advice.
+        window()->showFileWarning("IDS_MSGBOX_ERRORWRITE", tmp(QStringLiteral("other.psd")));
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", tmp(QStringLiteral("other.psd"))));
     }
 
     // Adjustment layers keep their settings, styles become effects, and a style whose
