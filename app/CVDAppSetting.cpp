@@ -4,6 +4,7 @@
 
 #include "CPlatformAPI.h"
 #include "FirstFrameGate.h"
+#include "PlatformPaths.h"
 #include "PlatformRegistry.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 CVDAppSetting *theInstance = nullptr;
@@ -43,8 +46,8 @@ CVDAppSetting *CVDAppSetting::GetInstance()
 
 void CVDAppSetting::ReleaseInstance()
 {
-    delete theInstance;
-    theInstance = nullptr;
+    // Nothing may find the instance while it is being destroyed.
+    delete std::exchange(theInstance, nullptr);
 }
 
 CVDAppSetting::CVDAppSetting()
@@ -58,10 +61,10 @@ CVDAppSetting::CVDAppSetting()
     m_fontsPath = m_appPath + QStringLiteral("fonts");
 
     m_autoLogin = QStringLiteral("y");
-    QDir().mkpath(m_userDataPath);
+    PlatformPaths::makePrivateDir(m_userDataPath);
     m_customDataPath = m_userDataPath;
     m_docDataPath = derivedDocDataPath();
-    QDir().mkpath(m_docDataPath);
+    PlatformPaths::makePrivateDir(m_docDataPath);
 
     loadSetting();
 

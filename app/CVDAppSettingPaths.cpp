@@ -108,7 +108,7 @@ void CVDAppSetting::checkCustomDataPath()
         return;
     m_customDataPath = m_userDataPath;
     m_docDataPath = derivedDocDataPath();
-    QDir().mkpath(m_docDataPath);
+    PlatformPaths::makePrivateDir(m_docDataPath);
 }
 
 void CVDAppSetting::setCustomDataPath(const QString &path)
@@ -123,7 +123,7 @@ void CVDAppSetting::setCustomDataPath(const QString &path)
         return;
     removeFolder(m_docDataPath);
     m_docDataPath = newDocDataPath;
-    QDir().mkpath(m_docDataPath);
+    PlatformPaths::makePrivateDir(m_docDataPath);
     if (m_saveWhenModify)
         saveSetting();
 }

@@ -4,6 +4,7 @@
 #include "DataFileKey.h"
 #include "PlatformPaths.h"
 #include "PlatformSecretStore.h"
+#include "WriteFailure.h"
 
 #include <QDate>
 #include <QFile>
@@ -32,7 +33,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, bool ownerOnly)
         return false;
     if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    return file.write(bytes) == bytes.size() && file.commit();
+    return file.write(bytes) == bytes.size() && WriteFailure::commit(file, path);
 }
 
 QString secretKeyOf(const QString &userName)
@@ -73,12 +74,20 @@ QString EncryptedFileStore::getUserNameAndPwd(const QString &folder) const
         return QString();
     CFileCipher cipher(accountFileKey());
     const QString record = QString::fromUtf8(cipher.decrypt(file.read(MaxRecordSize)));
+    file.close();
     const int first = record.indexOf(Separator);
     const int last = record.lastIndexOf(Separator);
-    // A record without a password of its own keeps it in the secret store.
-    if (first < 0 || last != first + 1)
+    if (first < 0 || last <= first)
         return record;
     const QString userName = record.left(first);
+    if (last != first + 1) {
+        // An older record holds the password itself: it moves to the secret store when
+        // one answers, and leaves the file either way.
+        if (!userName.isEmpty())
+            PlatformSecretStore::writeSecret(secretKeyOf(userName), record.mid(first + 1, last - first - 1));
+        writeRecord(folder, userName + Separator + Separator + record.mid(last + 1));
+        return record;
+    }
     QString password;
     if (userName.isEmpty() || !PlatformSecretStore::readSecret(secretKeyOf(userName), &password))
         return record;
@@ -88,15 +97,26 @@ QString EncryptedFileStore::getUserNameAndPwd(const QString &folder) const
 int EncryptedFileStore::setAccountAndPwd(const QString &folder, const QString &userName,
                                          const QString &password) const
 {
-    QString stored = password;
+    // The file never holds the password: without a secret store only the account is kept.
     if (!userName.isEmpty()) {
         if (password.isEmpty())
             PlatformSecretStore::removeSecret(secretKeyOf(userName));
-        else if (PlatformSecretStore::writeSecret(secretKeyOf(userName), password))
-            stored.clear();
+        else
+            PlatformSecretStore::writeSecret(secretKeyOf(userName), password);
     }
-    const QString record = userName + Separator + stored + Separator
-        + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    return writeRecord(folder, userName + Separator + Separator
+                                   + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))
+        ? 0
+        : 1;
+}
+
+bool EncryptedFileStore::canKeepPasswords()
+{
+    return PlatformSecretStore::available();
+}
+
+bool EncryptedFileStore::writeRecord(const QString &folder, const QString &record)
+{
     CFileCipher cipher(accountFileKey());
-    return writeWhole(folder + QLatin1String(recordFileName()), cipher.encrypt(record.toUtf8()), true) ? 0 : 1;
+    return writeWhole(folder + QLatin1String(recordFileName()), cipher.encrypt(record.toUtf8()), true);
 }

@@ -78,6 +78,8 @@ void keepCachedIcon(const QString &path, const QPixmap &pixmap)
 
 IconImageProvider::IconImageProvider()
     : QQuickImageProvider(QQmlImageProviderBase::Pixmap)
+    , m_setting(CVDAppSetting::GetInstance())
+    , m_theme(themeForSkin(m_setting->getThemePath()))
 {
     // Platform plugins without a desktop theme (offscreen, minimal) know no icon folders.
     QStringList paths = QIcon::themeSearchPaths();
@@ -98,8 +100,11 @@ QString IconImageProvider::themeForSkin(const QString &skin)
 
 QPixmap IconImageProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    // The skin may change while the application runs; follow it at the next request.
-    const QString theme = themeForSkin(CVDAppSetting::GetInstance()->getThemePath());
+    // The skin may change while the application runs; follow it at the next request. A
+    // page torn down after the settings keeps the last skin and never makes them anew.
+    if (m_setting)
+        m_theme = themeForSkin(m_setting->getThemePath());
+    const QString theme = m_theme;
     if (QIcon::themeName() != theme)
         QIcon::setThemeName(theme);
 

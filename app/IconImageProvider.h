@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QQuickImageProvider>
 #include <QSet>
+
+class CVDAppSetting;
 
 // "image://icon/<name>": icons of the freedesktop icon theme that matches the skin.
 // A pixmap provider, so Qt Quick calls it on the GUI thread only, where QIcon may render.
@@ -17,5 +20,7 @@ public:
     static const QString MissingIconName;
 
 private:
+    QPointer<CVDAppSetting> m_setting;
+    QString m_theme;
     QSet<QString> m_reportedMissing;
 };

@@ -15,6 +15,7 @@
 #include "CVDTranslator.h"
 #include "CVdCallback.h"
 #include "FileContent.h"
+#include "FileNameCodec.h"
 #include "FirstFrameGate.h"
 #include "FirstFrameProbe.h"
 #include "FontConfigWarmUp.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -175,6 +177,8 @@ void placeMainWindow(CVDMainWindow &window)
 
 int runApplication(int argc, char **argv)
 {
+    // Before any name is decoded: a name that is not valid UTF-8 still opens and saves.
+    FileNameCodec::install();
     MainViewEngine::configureProcess();
     FontConfigWarmUp fontConfig;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
@@ -195,7 +199,7 @@ int runApplication(int argc, char **argv)
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QFile::decodeName(argv[i]);
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     writeLog(QStringLiteral("CApplication checkProcessRunning Ret=") + QStringLiteral("0") + QStringLiteral(",count=") + QStringLiteral("0"));
 

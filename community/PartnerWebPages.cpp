@@ -108,8 +108,11 @@ QVariantMap rememberedLogin(const QString &text, const QDate &today)
     const QString name = first < 0 ? text : text.left(first);
     const QString password = first < 0 || last <= first ? QString() : text.mid(first + 1, last - first - 1);
     const QString saved = last < 0 ? QString() : text.mid(last + 1);
-    if (name.isEmpty() || password.isEmpty())
+    if (name.isEmpty())
         return {{QStringLiteral("bTime"), QStringLiteral("n")}};
+    // Without a kept password the account alone is offered.
+    if (password.isEmpty())
+        return {{QStringLiteral("name"), name}, {QStringLiteral("bTime"), QStringLiteral("n")}};
     const QDate savedDate = QDate::fromString(saved, QStringLiteral("yyyyMMdd"));
     const qint64 expiry = savedDate.isValid() ? dateNumber(savedDate.addDays(kRememberedLoginDays)) : 0;
     return {{QStringLiteral("name"), name},

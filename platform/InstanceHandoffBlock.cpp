@@ -1,5 +1,6 @@
 #include "InstanceHandoffBlock.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -12,7 +13,7 @@ void write(char *block, const QStringList &paths, bool handOver)
         return;
     int pos = PathsOffset;
     for (const QString &path : paths) {
-        const QByteArray bytes = path.toUtf8();
+        const QByteArray bytes = QFile::encodeName(path);
         if (pos + bytes.size() >= Size)
             continue;
         std::memcpy(block + pos, bytes.constData(), size_t(bytes.size()));
@@ -28,7 +29,7 @@ QStringList readPaths(const char *block)
         // A string without its NUL ends at the block's end.
         const void *nul = std::memchr(block + pos, 0, size_t(Size - pos));
         const int len = nul ? int(static_cast<const char *>(nul) - (block + pos)) : Size - pos;
-        paths << QString::fromUtf8(block + pos, len);
+        paths << QFile::decodeName(QByteArray(block + pos, len));
         pos += len + 1;
     }
     return paths;

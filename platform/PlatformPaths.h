@@ -16,6 +16,10 @@ QString roamingAppDataDir();
 // The folders where the system and the user keep ICC colour profiles, system first.
 QStringList colorProfileDirs();
 
+// Creates the folder with its parents and leaves the folder itself to its owner alone
+// (0700); false when it cannot be made so.
+bool makePrivateDir(const QString &path);
+
 // "file:" URL text of a local path.
 QString toFileUrl(const QString &path);
 // Local path of a "file:" URL text; any other text comes back unchanged.

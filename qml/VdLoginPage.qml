@@ -16,6 +16,7 @@ Rectangle {
     property string inputType: ""
     property bool waiting: false
     property bool hadRemembered: false
+    property bool passwordKept: true
     color: Theme.color("primaryDialogMaskBgColor")
 
     readonly property var instance: typeof appInstance !== "undefined" ? appInstance : null
@@ -26,12 +27,17 @@ Rectangle {
     }
 
     function fillRemembered() {
-        // "bTime" is "y" while the remembered login is still fresh.
+        // "bTime" is "y" while the remembered login is still fresh; without a secret store
+        // only the account is remembered.
         var remembered = appMainWindow.getUserNamePassword()
-        if (!remembered || remembered.bTime !== "y")
+        if (!remembered)
+            return
+        page.passwordKept = remembered.pwdKept !== false
+        if (!remembered.name)
             return
         account.text = remembered.name
-        password.text = remembered.pwd
+        if (remembered.bTime === "y")
+            password.text = remembered.pwd
         remember.checked = true
         page.hadRemembered = true
     }
@@ -153,6 +159,16 @@ Rectangle {
                     colorKey: "dialogText"
                     leftPadding: remember.indicator.width + remember.spacing
                 }
+            }
+            VdLabel {
+                objectName: "loginRememberNote"
+                width: content.width
+                visible: remember.checked && !page.passwordKept
+                wrapMode: Text.WordWrap
+                text: page.tr("IDS_LOGIN_REMEMBER_ACCOUNT_ONLY",
+                              "No password store answers on this desktop: only the account is remembered, the password is asked for each time.")
+                sizeKey: "font12"
+                colorKey: "dialogText"
             }
             Row {
                 anchors.right: parent.right

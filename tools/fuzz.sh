@@ -5,8 +5,29 @@
 #   tools/fuzz.sh [seconds=600]
 # A finding (crash, leak, allocation over 1 GB, one input over 10 s) is left in
 # build-fuzz/findings/<harness>/ and makes the script fail.
+#
+#   tools/fuzz.sh --unit [ctest pattern]
+# Builds the tree and its unit-test programs with AddressSanitizer and UBSan (clang, into
+# build-asan/, ASAN_JOBS=3 jobs at low priority; ASAN_TARGETS narrows what is built) and
+# runs the unit tests that match the pattern (all but the end-to-end checks by default).
+# Any report fails the run. Leaks are left to the fuzzers, whose inputs are small.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--unit" ]; then
+  PATTERN="${2:-.}"
+  BUILD="${ASAN_BUILD_DIR:-build-asan}"
+  tools/install-deps.sh --fuzz
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_SANITIZE=ON \
+      -DINKVANE_BUILD_BENCH=OFF
+  fi
+  # shellcheck disable=SC2086 # a list of targets
+  nice cmake --build "$BUILD" -j"${ASAN_JOBS:-3}" --target ${ASAN_TARGETS:-all}
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:suppressions=$PWD/tests/fuzz/asan.supp"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  exec ctest --test-dir "$BUILD" -R "$PATTERN" -E '^e2e_' --output-on-failure --timeout 1800
+fi
 SECONDS_EACH="${1:-600}"
 JOBS="${FUZZ_JOBS:-4}"
 BUILD="${FUZZ_BUILD_DIR:-build-fuzz}"

@@ -3,6 +3,7 @@
 #include "CNetworkUtility.h"
 #include "FileUtil.h"
 #include "Log.h"
+#include "PlatformPaths.h"
 
 #include <QDir>
 #include <QMetaMethod>
@@ -111,7 +112,8 @@ CMainController::CMainController(const CMainControllerConfig &config, QObject *p
     m_loggedIn = false;
     // The receive folder stays empty until a registration or a user change.
     m_userFolder = folderOf(m_userName);
-    QDir().mkpath(m_userFolder);
+    // What others send this user is theirs alone to read.
+    PlatformPaths::makePrivateDir(m_userFolder);
     setUpTransfer();
 }
 
@@ -156,7 +158,7 @@ void CMainController::switchUser(const QString &name)
 {
     m_userName = name;
     m_userFolder = folderOf(name);
-    QDir().mkpath(m_userFolder);
+    PlatformPaths::makePrivateDir(m_userFolder);
     m_receiveFolder = m_userFolder + ReceiveSubfolder;
 }
 

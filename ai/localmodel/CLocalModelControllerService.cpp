@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -23,6 +24,7 @@ const QString ScriptResource = QStringLiteral(":/localmodel/aigc.py");
 const QString SnapshotMark = QStringLiteral("canvasSnapShot_");
 const QString ResultMark = QStringLiteral("localPreviewImage_");
 constexpr int TokenBytes = 16;
+const char TokenVariable[] = "INKVANE_SERVICE_TOKEN";
 constexpr int MaxTokenLineBytes = 256;
 constexpr double StrengthScale = 100.0;
 constexpr int QuitWaitMs = 3000;
@@ -90,10 +92,13 @@ void CLocalModelController::startLocalService()
     serviceDown = false;
     serviceProcess.setWorkingDirectory(QFileInfo(scriptPath).absolutePath());
     serviceProcess.setProcessChannelMode(QProcess::SeparateChannels);
+    // The token goes through the environment: every local user can read a command line.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(TokenVariable), QString::fromLatin1(serviceToken));
+    serviceProcess.setProcessEnvironment(environment);
     serviceProcess.start(program, {QStringLiteral("run"), QStringLiteral("-n"), options.environmentName,
                                    QStringLiteral("python"), scriptPath, QStringLiteral("--port"),
-                                   QString::number(localServer->serverPort()), QStringLiteral("--token"),
-                                   QString::fromLatin1(serviceToken)});
+                                   QString::number(localServer->serverPort())});
 }
 
 void CLocalModelController::stopLocalService()

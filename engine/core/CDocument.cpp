@@ -4,6 +4,7 @@
 
 #include "native/CDocFileSaver.h"
 #include "native/CNativeDocReader.h"
+#include "native/CRecoveryManager.h"
 
 #include "CBaseObject.h"
 #include "CEngineCallLog.h"
@@ -246,6 +247,8 @@ void CDocument::setModified(bool modified)
 {
     if (!modified && m_undo)
         m_undo->setClean();
+    if (modified)
+        CRecoveryManager::instance()->noteChange();
     if (modified == m_modified)
         return;
     m_modified = modified;
@@ -267,7 +270,17 @@ bool CDocument::loadFile(const QString &path, bool isRegular, int *status, QImag
     // A regular file is the document's place from now on; a recovery copy is not.
     if (ok && isRegular)
         setFilePath(path);
+    else if (ok)
+        m_recoveredFrom = path;
     return ok;
+}
+
+void CDocument::setFilePath(const QString &path)
+{
+    m_filePath = path;
+    // Saved in a place of its own: the copy it was recovered from is no longer needed.
+    if (!path.isEmpty())
+        CRecoveryManager::forgetRecoveredSession(this);
 }
 
 int CDocument::saveToFile(const QString &path, int, int jpegQuality, bool baseline, bool progressive)

@@ -47,13 +47,16 @@ public:
     void setModified(bool modified) override;
     int getState() const override { return m_modified ? 1 : 0; }
     QString getFilePath() const override { return m_filePath; }
-    void setFilePath(const QString &path) override { m_filePath = path; }
+    void setFilePath(const QString &path) override;
     QByteArray getIdentity() const override { return m_identity; }
     void setIdentity(const QByteArray &identity) override;
     QString getDocGuid() const override { return QString::fromLatin1(m_identity.toHex()); }
     QString getSessionId() const override { return m_sessionId; }
     void setMainFile(bool mainFile) override { m_mainFile = mainFile; }
     bool isMainFile() const override { return m_mainFile; }
+    // The recovery copy this document was opened from, until a newer copy exists.
+    QString recoveredFrom() const { return m_recoveredFrom; }
+    void setRecoveredFrom(const QString &path) { m_recoveredFrom = path; }
     void setLoadingImage(bool loading) override { m_loadingImage = loading; }
     bool isLoadingImage() const override { return m_loadingImage; }
 
@@ -118,6 +121,7 @@ private:
     QByteArray m_identity;
     QString m_sessionId;
     bool m_mainFile = false;
+    QString m_recoveredFrom;
     bool m_loadingImage = false;
     int m_colorSpace = 0;
     int m_loadedColorSpace = 0;

@@ -26,6 +26,7 @@ constexpr int DefaultTimeoutMs = 60000;
 constexpr int AntiAliasingOn = 2; // Qt::Checked
 // Bounded so that a huge file is refused before it is copied.
 constexpr qint64 MaxSourceBytes = 256LL * 1024 * 1024;
+constexpr qint64 ReadPieceBytes = 64 * 1024;
 const QByteArray DosEpsMagic("\xC5\xD0\xD3\xC6", 4);
 
 QMutex &settingsMutex()
@@ -132,10 +133,28 @@ bool EpsImageHandler::loadSource() const
     QIODevice *in = device();
     if (!in)
         return false;
-    const qint64 size = in->size();
-    if (size > MaxSourceBytes)
+    // Qt 5's read(n) allocates n bytes at once: the bytes are read in pieces instead, as
+    // many as the file says it holds, then further pieces only while more come.
+    const qint64 known = in->isSequential() ? 0 : qMax<qint64>(0, in->size() - in->pos());
+    if (known > MaxSourceBytes)
         return false;
-    m_source = in->read(MaxSourceBytes);
+    QByteArray bytes;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 piece = qMin(total < known ? known - total : ReadPieceBytes, MaxSourceBytes + 1 - total);
+        if (total >= known && in->atEnd())
+            break;
+        bytes.resize(int(total + piece));
+        const qint64 got = in->read(bytes.data() + total, piece);
+        if (got <= 0)
+            break;
+        total += got;
+        if (total > MaxSourceBytes)
+            return false;
+    }
+    bytes.resize(int(total));
+    bytes.squeeze();
+    m_source = bytes;
     return !m_source.isEmpty();
 }
 

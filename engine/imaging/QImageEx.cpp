@@ -6,6 +6,7 @@
 #include "ImageUtil.h"
 #include "PictureRead.h"
 #include "PpmCodec.h"
+#include "WriteFailure.h"
 #include "ZipEntryReader.h"
 
 #include <KZip>
@@ -369,16 +370,19 @@ bool QImageEx::save(const QString &path, const char *format, int quality, bool) 
         m_psd.encodedSize = bytes.size();
         return true;
     }
+    WriteFailure::reset();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning() << "image: cannot write" << path << file.errorString();
         return false;
     }
     if (!saveToDevice(&file, format, quality)) {
+        if (file.error() != QFileDevice::NoError)
+            WriteFailure::note(path, file);
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return WriteFailure::commit(file, path);
 }
 
 bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) const

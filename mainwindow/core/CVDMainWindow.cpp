@@ -340,6 +340,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
 
 CVDMainWindow::~CVDMainWindow()
 {
+    // Its application-wide filter must not see the window's parts go.
+    delete findChild<KeyboardFocusKeeper *>(QString(), Qt::FindDirectChildrenOnly);
     releaseQmlViews();
     releaseFileSystemModel();
     // Its destructor writes the colour settings.

@@ -120,7 +120,9 @@ QVariantMap CVDMainWindow::getUserNamePassword()
 {
     const QString text =
         EncryptedFileStore().getUserNameAndPwd(CVDAppSetting::GetInstance()->getAppDataPath(false));
-    return PartnerWebPages::rememberedLogin(text, today());
+    QVariantMap remembered = PartnerWebPages::rememberedLogin(text, today());
+    remembered.insert(QStringLiteral("pwdKept"), EncryptedFileStore::canKeepPasswords());
+    return remembered;
 }
 
 void CVDMainWindow::saveUserPassword(const QString &userName, const QString &userPwd)

@@ -17,6 +17,7 @@
 #include "PageString.h"
 #include "SaveFileRules.h"
 #include "WaitCursor.h"
+#include "WriteFailure.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -244,7 +245,11 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
 
 void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
 {
-    const QString text = ids(textId) + QStringLiteral(" %1\n%2").arg(path, ids("IDS_FILE_OPERATE_ERROR"));
+    // A full disk needs room made, not the file checked.
+    const QString advice = WriteFailure::lastFor(path) == WriteFailure::DiskFull
+        ? ids("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.")
+        : ids("IDS_FILE_OPERATE_ERROR");
+    const QString text = ids(textId) + QStringLiteral(" %1\n%2").arg(path, advice);
     showMessageDialog(ids("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
 }
 

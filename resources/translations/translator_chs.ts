@@ -108,6 +108,10 @@
         <translation>是</translation>
     </message>
     <message>
+        <source>IDS_DISK_FULL</source>
+        <translation>磁盘已满：请腾出空间，或保存到其他位置。</translation>
+    </message>
+    <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
         <translation>请检查文件及其所在文件夹，然后重试。</translation>
     </message>

@@ -456,6 +456,10 @@
         <translation>Open</translation>
     </message>
     <message>
+        <source>IDS_DISK_FULL</source>
+        <translation>The disk is full: make room on it or save somewhere else.</translation>
+    </message>
+    <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
         <translation>Please check the file and its folder, then try again.</translation>
     </message>

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <signal.h>
@@ -358,6 +359,16 @@ private slots:
         QVERIFY(stranger.waitForConnected(Wait));
         stranger.write("{\"token\":\"guess\"}\n{\"response\":\"init\"}\n");
         QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, Wait);
+        // Another local user can read the child's command line: the token is not on it.
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(controller->serviceProcessId()));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+        QVERIFY(arguments.contains("--port"));
+        const QRegularExpression tokenLike(QStringLiteral("^[0-9a-f]{16,}$"));
+        for (const QByteArray &argument : arguments) {
+            QVERIFY2(!argument.contains("token"), argument.constData());
+            QVERIFY2(!tokenLike.match(QString::fromLatin1(argument)).hasMatch(), argument.constData());
+        }
 
         const QString longPrompt = QString(5000, QChar(0x6c34)) + QStringLiteral("\nend");
         controller->doAIGC(request(longPrompt));

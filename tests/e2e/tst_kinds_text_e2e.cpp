@@ -53,7 +53,7 @@ QByteArray textPayload(const QString &content, qint32 orientation, QPointF at)
 {
     const QJsonObject run{{"content", content}, {"font_pointsize", 6}, {"pen_color", "#1030c0"},
                           {"font_family", "DejaVu Sans"}, {"font_bold", true}};
-    const QJsonObject root{{"block", QJsonArray{QJsonObject()}}, {"fragment", QJsonArray{QJsonArray{run}}}};
+    const QJsonObject root{{"block", QJsonArray{QJsonObject()}}, {"fragment", QJsonArray{QJsonValue(QJsonArray{run})}}};
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << QJsonDocument(root).toJson(QJsonDocument::Compact) << false << orientation << 0.0 << 0.0 << at.x()

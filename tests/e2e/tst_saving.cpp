@@ -339,7 +339,7 @@ private slots:
                               {"pen_color", "#ff202020"}};
         TextLayerRecord text;
         text.textData = QJsonDocument(QJsonObject{{"block", QJsonArray{QJsonObject{{"textalignment", 1}}}},
-                                                  {"fragment", QJsonArray{QJsonArray{run}}}})
+                                                  {"fragment", QJsonArray{QJsonValue(QJsonArray{run})}}})
                             .toJson(QJsonDocument::Compact);
         text.textRect = QRectF(0, 0, 200, 60);
         text.left = 60;

@@ -9,6 +9,8 @@
 #include "CMainControllerConfig.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CFileCipher.h"
+#include "EncryptedFileStore.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "BoxCloser.h"
@@ -376,6 +378,12 @@ private slots:
         E2E::real::type(QStringLiteral("abc"));
         QVERIFY(E2E::real::click(QStringLiteral("loginPassword")));
         E2E::real::type(QStringLiteral("xyz"));
+        // Without a secret store "Remember me" keeps the account alone, and the page says so.
+        QVERIFY(E2E::real::click(QStringLiteral("loginRemember")));
+        QTRY_VERIFY_WITH_TIMEOUT(E2E::item(QStringLiteral("loginRememberNote"))
+                                     && E2E::item(QStringLiteral("loginRememberNote"))->isVisible(),
+                                 Wait);
+        E2E::shot(QStringLiteral("account-01b-remember-account-only"));
         QVERIFY(E2E::real::click(QStringLiteral("loginConfirm")));
         QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/pc/pclogin"), 1, Wait));
         const QJsonObject body =
@@ -387,6 +395,13 @@ private slots:
         QVERIFY(CVDAppSetting::GetInstance()->getUserLogon());
         QVERIFY(!E2E::logText().contains(XyzDigest));
         QVERIFY(!E2E::logText().contains(QString::fromLatin1(FakeCloudService::loginToken())));
+        const QString remembered = EncryptedFileStore().getUserNameAndPwd(CVDAppSetting::GetInstance()->getAppDataPath(false));
+        QVERIFY(remembered.startsWith(QStringLiteral("abc\x16\x16")));
+        QFile record(CVDAppSetting::GetInstance()->getAppDataPath(false) + QLatin1String(EncryptedFileStore::recordFileName()));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray stored = record.readAll();
+        QVERIFY(!stored.contains("xyz"));
+        QVERIFY(!CFileCipher(EncryptedFileStore::accountFileKey()).decrypt(stored).contains("xyz"));
     }
 
     void accountHeaderAndMessages()

@@ -21,7 +21,7 @@ QByteArray textPayload(const QString &content, qint32 orientation)
 {
     const QJsonObject run{{"content", content}, {"font_pointsize", 10}, {"pen_color", "#0000ff"},
                           {"font_family", "DejaVu Sans"}};
-    const QJsonObject root{{"block", QJsonArray{QJsonObject()}}, {"fragment", QJsonArray{QJsonArray{run}}}};
+    const QJsonObject root{{"block", QJsonArray{QJsonObject()}}, {"fragment", QJsonArray{QJsonValue(QJsonArray{run})}}};
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << QJsonDocument(root).toJson(QJsonDocument::Compact) << false << orientation << 0.0 << 0.0 << 5.0 << 5.0;
@@ -92,7 +92,7 @@ class TestEngineKinds : public QObject
         QFile file(wav);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00"
-                              "\x02\x00\x10\x00data\x00\x00\x00\x00", 44));
+                              "\x02\x00\x10\x00" "data" "\x00\x00\x00\x00", 44));
         file.close();
         CVDRootObject *sound = m_framework->createObject(CSoundObject::kType, 0, true, m_page);
         QVERIFY(sound->loadFromFile(wav));

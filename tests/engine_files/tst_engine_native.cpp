@@ -12,6 +12,7 @@
 #include "ImageUtil.h"
 #include "QImageEx.h"
 #include "TestHelpers.h"
+#include "WriteFailure.h"
 #include "ZipUtil.h"
 
 #include <KZip>
@@ -22,6 +23,8 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -303,6 +306,60 @@ private slots:
         QCOMPARE(m_document->saveToFile(locked + QStringLiteral("/a.pvd"), 0, 0, false, false), 0);
         QCOMPARE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // A failed write names its file and tells a full disk from other failures, for the log
+    // and for the message that reports it.
+    void writeFailuresSayWhy()
+    {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full here");
+        QCOMPARE(full.write("bytes"), qint64(-1));
+        QCOMPARE(WriteFailure::note(QStringLiteral("/media/card/a.psd"), full),
+                 QStringLiteral("/media/card/a.psd: the disk is full"));
+        QCOMPARE(WriteFailure::lastFor(QStringLiteral("/media/card/a.psd")), WriteFailure::DiskFull);
+        QCOMPARE(WriteFailure::lastFor(QStringLiteral("/media/card/b.psd")), WriteFailure::None);
+    }
+
+    // The file size limit stops the native writer part way, in the middle or at its very
+    // last byte: the save fails, the log names the file and the system's reason, and the
+    // old file stays whole.
+    void aWriteCutShortKeepsTheOldFile_data()
+    {
+        QTest::addColumn<qint64>("shortBy"); // 0: a 4 KiB limit
+        QTest::newRow("4 KiB limit") << qint64(0);
+        QTest::newRow("one byte short") << qint64(1);
+    }
+    void aWriteCutShortKeepsTheOldFile()
+    {
+        QFETCH(qint64, shortBy);
+        addImage(patternImage(400, 300), QPointF(0, 0));
+        const QString whole = m_dir.filePath(QStringLiteral("whole.pvd"));
+        QCOMPARE(m_document->saveToFile(whole, 0, 0, false, false), 1);
+        const QString target = m_dir.filePath(QStringLiteral("limited.pvd"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+        old.close();
+        struct rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = shortBy > 0 ? rlim_t(QFileInfo(whole).size() - shortBy) : rlim_t(4096);
+        const auto previous = signal(SIGXFSZ, SIG_IGN);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^native: could not (write|commit) ")
+                                                                  + QRegularExpression::escape(target)
+                                                                  + QStringLiteral(": File too large$")));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int result = m_document->saveToFile(target, 0, 0, false, false);
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, previous);
+        QCOMPARE(result, 0);
+        QCOMPARE(WriteFailure::lastFor(target), WriteFailure::Other);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old bytes"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("limited.pvd*")}, QDir::Files),
+                 QStringList{QStringLiteral("limited.pvd")});
     }
 
     // PNG keeps every pixel at any quality; an opaque page is written without alpha, and

@@ -1,11 +1,13 @@
 #include "FilesTestSupport.h"
 
+#include "CDocument.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "native/CRecoveryManager.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,8 +15,22 @@
 namespace {
 
 QString workingRootPath;
+constexpr int kIntervalMinutes = 2;
+constexpr std::chrono::milliseconds kShortMinute(150);
 
 QString pathCallback(int) { return workingRootPath; }
+
+QVariant autosaveSettings(const QString &key)
+{
+    if (key == QLatin1String("auto_save"))
+        return QStringLiteral("y");
+    if (key == QLatin1String("auto_save_time"))
+        return kIntervalMinutes;
+    return QVariant();
+}
+
+const QFile::Permissions kGroupOrOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+    | QFile::WriteOther | QFile::ExeOther;
 
 } // namespace
 
@@ -26,16 +42,61 @@ class TestEngineRecovery : public QObject
     ImageCallback m_callback;
     QTemporaryDir m_root;
 
-private slots:
-    void init()
+    void startFramework()
     {
-        workingRootPath = m_root.path();
         m_framework = CreateFramework(0);
         m_framework->setCallback(&m_callback);
         m_framework->setPathCallback(pathCallback);
         m_framework->setScreenSize(120, 80);
     }
-    void cleanup() { ReleaseFramework(); }
+
+    // A killed run: the documents go without closing, their folders stay.
+    void crashAndRestart()
+    {
+        CRecoveryManager::instance()->stop();
+        ReleaseFramework();
+        startFramework();
+    }
+
+    void change(IDocument *document)
+    {
+        IVdPage *page = document->getCurrentPage();
+        CVDRootObject *obj = m_framework->createObjectFromImage(3, patternImage(30, 20), -1, true, page);
+        page->addObject(obj, QPointF(5, 5), false, true);
+    }
+
+    // A modified document autosaved by a run that is then killed; its recovery copy.
+    QString lostDocument()
+    {
+        IDocument *document = m_framework->createDocument(1, QStringLiteral("lost.pvd"), true);
+        change(document);
+        if (!CRecoveryManager::autosave(static_cast<CDocument *>(document)))
+            return QString();
+        crashAndRestart();
+        QMap<QString, QString> unsaved;
+        m_framework->getUnsavedDocuments(unsaved);
+        return unsaved.size() == 1 ? unsaved.firstKey() : QString();
+    }
+
+    QStringList sessions() const
+    {
+        return QDir(m_root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void init()
+    {
+        workingRootPath = m_root.path();
+        startFramework();
+    }
+    void cleanup()
+    {
+        CRecoveryManager::instance()->stop();
+        CRecoveryManager::setMinuteForTesting(std::chrono::minutes(1));
+        ReleaseFramework();
+        for (const QString &session : sessions())
+            QDir(m_root.filePath(session)).removeRecursively();
+    }
 
     void autosaveWritesRecoveryFilesWithoutTouchingTheDocument()
     {
@@ -56,29 +117,114 @@ private slots:
         const QString main = folder + QStringLiteral("/a_b_c.lumaroo.main");
         const QString record = folder + QStringLiteral("/a_b_c.json");
         QVERIFY(QFileInfo::exists(main));
+        // The person's unsaved work is theirs alone.
+        for (const QString &path : {folder, main, record})
+            QCOMPARE(QFile::permissions(path) & kGroupOrOthers, QFile::Permissions());
         QFile recordFile(record);
         QVERIFY(recordFile.open(QIODevice::ReadOnly));
         const QJsonObject json = QJsonDocument::fromJson(recordFile.readAll()).object();
         QCOMPARE(json.value(QStringLiteral("original_path")).toString(), QStringLiteral("/somewhere/a.pvd"));
         QCOMPARE(CRecoveryManager::recoveryName(clean), QStringLiteral("unnamed"));
+        const QImage rendered = page->renderPageImage(true, true);
 
+        // A live document's session is never offered nor removed.
         QMap<QString, QString> unsaved;
+        QVERIFY(!m_framework->getUnsavedDocuments(unsaved));
+        QVERIFY(QFileInfo::exists(main));
+
+        // An empty session folder of an earlier run goes at the next start.
+        QVERIFY(QDir(m_root.path()).mkdir(QStringLiteral("empty-session")));
+        crashAndRestart();
         QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QVERIFY(!QFileInfo::exists(m_root.filePath(QStringLiteral("empty-session"))));
         QCOMPARE(unsaved.size(), 1);
         QCOMPARE(QFileInfo(unsaved.firstKey()).canonicalFilePath(), QFileInfo(main).canonicalFilePath());
         QCOMPARE(QFileInfo(unsaved.first()).canonicalFilePath(), QFileInfo(record).canonicalFilePath());
 
         IDocument *restored = m_framework->createDocument(1, QString(), true);
         int status = -1;
-        QVERIFY(restored->loadFile(unsaved.firstKey(), true, &status));
+        QVERIFY(restored->loadFile(unsaved.firstKey(), false, &status));
         QCOMPARE(status, 0);
         QCOMPARE(restored->getCurrentPage()->getObjects().size(), 1);
-        QCOMPARE(restored->getCurrentPage()->renderPageImage(true, true), page->renderPageImage(true, true));
+        QCOMPARE(restored->getCurrentPage()->renderPageImage(true, true), rendered);
 
-        // Closing the document removes its working folder and so its recovery files.
-        m_framework->closeDocument(document);
+        // Closing the document removes its working folder and the session it came from.
+        m_framework->closeDocument(restored);
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!m_framework->getUnsavedDocuments(unsaved));
+    }
+
+    void aSessionIsOfferedOnce_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("offeredAgain");
+        QTest::newRow("offered, never opened") << "nothing" << false;
+        QTest::newRow("reopened and closed") << "close" << false;
+        QTest::newRow("declined: changed, closed unsaved") << "decline" << false;
+        QTest::newRow("saved in a place of its own") << "save" << false;
+        QTest::newRow("reopened, killed untouched") << "kill" << false;
+        QTest::newRow("reopened, changed, autosaved, killed") << "autosave" << true;
+    }
+
+    void aSessionIsOfferedOnce()
+    {
+        QFETCH(QString, after);
+        QFETCH(bool, offeredAgain);
+        const QString restore = lostDocument();
+        QVERIFY(!restore.isEmpty());
+        const QString earlier = QFileInfo(restore).absolutePath();
+
+        if (after != QLatin1String("nothing")) {
+            IDocument *document = m_framework->createDocument(1, QString(), true);
+            QVERIFY(document->loadFile(restore, false));
+            if (after == QLatin1String("decline") || after == QLatin1String("autosave"))
+                change(document);
+            if (after == QLatin1String("close") || after == QLatin1String("decline"))
+                m_framework->closeDocument(document);
+            if (after == QLatin1String("save")) {
+                // As the window does after the engine wrote the file.
+                const QString saved = m_root.filePath(QStringLiteral("saved.pvd"));
+                QCOMPARE(document->saveToFile(saved, 0, 0, false, false), 1);
+                document->setFilePath(saved);
+                QVERIFY(!QFileInfo::exists(earlier));
+                QFile::remove(saved);
+            }
+            if (after == QLatin1String("autosave"))
+                QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(document)));
+        }
+        crashAndRestart();
+        QMap<QString, QString> unsaved;
+        QCOMPARE(m_framework->getUnsavedDocuments(unsaved), offeredAgain);
+        QVERIFY(!QFileInfo::exists(earlier));
+        if (offeredAgain) {
+            // The newer copy, once.
+            QCOMPARE(unsaved.size(), 1);
+            QVERIFY(QFileInfo(unsaved.firstKey()).absolutePath() != earlier);
+            crashAndRestart();
+            QVERIFY(!m_framework->getUnsavedDocuments(unsaved));
+        }
+        QCOMPARE(sessions(), QStringList());
+    }
+
+    void autosaveComesOneIntervalAfterTheFirstChange()
+    {
+        const auto interval = kIntervalMinutes * kShortMinute;
+        CRecoveryManager::setMinuteForTesting(kShortMinute);
+        m_framework->setSettingCallback(autosaveSettings);
+        m_framework->finishConfig(true, 0);
+        IDocument *document = m_framework->createDocument(1, QStringLiteral("work"), true);
+        // The program has run longer than one interval before the first change.
+        QTest::qWait(int(interval.count()) * 3 / 2);
+        QCOMPARE(sessions(), QStringList());
+
+        QElapsedTimer sinceChange;
+        sinceChange.start();
+        change(document);
+        const QString main = CRecoveryManager::workingFolder(document) + QStringLiteral("/work.lumaroo.main");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(main), 10000);
+        // Coarse timers may fire up to 5% early.
+        QVERIFY2(sinceChange.elapsed() >= interval.count() * 9 / 10, qPrintable(QString::number(sinceChange.elapsed())));
+        QVERIFY(document->isModified());
     }
 
     void timerFollowsTheFramework()

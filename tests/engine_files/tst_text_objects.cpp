@@ -47,7 +47,7 @@ QByteArray runsJson(const QList<QPair<QString, bool>> &runs)
                                     {"font_family", "DejaVu Sans"},
                                     {"private_key", 7}});
     QJsonObject root{{"block", QJsonArray{QJsonObject{{"textalignment", 0}}}},
-                     {"fragment", QJsonArray{fragment}}};
+                     {"fragment", QJsonArray{QJsonValue(fragment)}}};
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 

@@ -48,6 +48,21 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file in memory that notes the largest piece a reader asked it for at once.
+class PieceRecordingBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    qint64 largestPiece = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxlen) override
+    {
+        largestPiece = qMax(largestPiece, maxlen);
+        return QBuffer::readData(data, maxlen);
+    }
+};
+
 struct Outcome
 {
     bool loads = false;
@@ -473,6 +488,29 @@ private slots:
         QCOMPARE(picture.isNull(), !loads);
         QVERIFY(!QFile::exists(escape));
         QCOMPARE(snapshot(folder), before);
+    }
+
+    // Qt allocates what a reader asks for before it reads: an EPS read asks for no more
+    // than a few times the file's size, never for its upper limit.
+    void epsReadAsksForItsFileSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one byte") << QByteArray("%");
+        QTest::newRow("header") << QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 144\n%%EOF\n");
+        QTest::newRow("300 KiB") << QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 144\n")
+                                        .append(QByteArray(300 * 1024, ' '));
+    }
+    void epsReadAsksForItsFileSize()
+    {
+        QFETCH(QByteArray, bytes);
+        PieceRecordingBuffer file(&bytes);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        EpsImageHandler handler;
+        handler.setDevice(&file);
+        handler.option(QImageIOHandler::Size);
+        QVERIFY(file.atEnd());
+        QVERIFY2(file.largestPiece <= 4 * qMax(bytes.size(), 1), qPrintable(QString::number(file.largestPiece)));
     }
 
     void cipherFiles_data()

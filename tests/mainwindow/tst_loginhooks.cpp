@@ -6,11 +6,14 @@
 #include "CVDWebOrrerySystemDlg.h"
 #include "MainWindowFixture.h"
 #include "PartnerWebPages.h"
+#include "QuickTestHelpers.h"
 
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,7 +166,7 @@ private slots:
         QTest::newRow("no name") << sep + "pw" + sep + "20231215" << QDate(2024, 1, 1)
                                  << QVariantMap{{"bTime", "n"}};
         QTest::newRow("no password") << "amy" + sep + sep + "20231215" << QDate(2024, 1, 1)
-                                     << QVariantMap{{"bTime", "n"}};
+                                     << QVariantMap{{"name", "amy"}, {"bTime", "n"}};
         QTest::newRow("nothing saved") << QString() << QDate(2024, 1, 1) << QVariantMap();
     }
 
@@ -177,13 +180,29 @@ private slots:
 
     void rememberedLoginRoundTrips()
     {
+        // No secret store in the test session: the account comes back, the password does not.
         window()->saveUserPassword("amy", "s3cret");
         window()->fixedToday = QDate::currentDate().addDays(30);
         QCOMPARE(window()->getUserNamePassword(),
-                 (QVariantMap{{"name", "amy"}, {"pwd", "s3cret"}, {"bTime", "y"}}));
-        window()->fixedToday = QDate::currentDate().addDays(31);
-        QCOMPARE(window()->getUserNamePassword().value("bTime").toString(), QString("n"));
+                 (QVariantMap{{"name", "amy"}, {"bTime", "n"}, {"pwdKept", false}}));
         window()->fixedToday = QDate();
+    }
+
+    void loginPageSaysThePasswordIsNotKept()
+    {
+        window()->saveUserPassword("amy", "s3cret");
+        const QString name = window()->getLoginQmlName();
+        window()->showDialog(name, QString(), true, 0, 0, 800, 600, true);
+        QQuickWidget *view = window()->getQuickDialogMap().value(name);
+        QVERIFY(view && view->rootObject());
+        const auto find = [view](const char *item) {
+            return QuickTestHelpers::findItem(view->rootObject(), QLatin1String(item));
+        };
+        QCOMPARE(find("loginAccount")->property("text").toString(), QString("amy"));
+        QCOMPARE(find("loginPassword")->property("text").toString(), QString());
+        QVERIFY(find("loginRemember")->property("checked").toBool());
+        QVERIFY(find("loginRememberNote")->isVisible());
+        window()->closeDialog(name);
     }
 
     void cloudPrintAsksForALoginThenLoadsItsChannel()

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "CDocument.h"
+#include "FileNameCodec.h"
 #include "CEngineCallLog.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
@@ -163,6 +164,7 @@ class TestOpenFiles : public QObject
 private slots:
     void initTestCase()
     {
+        FileNameCodec::install();
         QVERIFY(m_dir.isValid());
         m_session = shownWindowSession(QSize(1280, 800));
         framework()->setCallback(&m_callback);
@@ -210,6 +212,7 @@ private slots:
         QTest::newRow("webp") << "c.webp" << QByteArray("webp") << 72 << false;
         QTest::newRow("tiff at 150 dpi") << "d.tif" << QByteArray("tiff") << 150 << false;
         QTest::newRow("gif") << "e.gif" << QByteArray("gif") << 72 << true;
+        QTest::newRow("name not valid UTF-8") << QFile::decodeName("caf\xE9.png") << QByteArray("png") << 96 << false;
     }
 
     void picturesOpenAsDocumentsOfTheirSize()
@@ -224,7 +227,7 @@ private slots:
             // Qt reads GIF but writes none: a 1 x 1 picture by hand.
             static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
                                       "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
-                                      "\x00\x02\x02D\x01\x00;";
+                                      "\x00\x02\x02" "D\x01\x00;";
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(gif, sizeof(gif) - 1);

@@ -4,6 +4,8 @@
 
 #include "BoxCloser.h"
 #include "DngFixture.h"
+#include "FileNameCodec.h"
+#include "WriteFailure.h"
 
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
@@ -71,6 +73,7 @@ class SavingWindow : public InspectableWindow
 {
 public:
     using CVDMainWindow::m_batchImageItems;
+    using CVDMainWindow::showFileWarning;
     QStringList messages;
     QStringList boxes;
 
@@ -561,6 +564,30 @@ private slots:
         QVERIFY(!window()->doSaveAsDocument());
         QCOMPARE(readAll(target), QByteArray("old bytes"));
         QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_FAILOPEN", target));
+    }
+
+    // A name that is not valid UTF-8 is written under its own bytes, native and PSD alike.
+    void saveAsKeepsANameThatIsNotUtf8_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::newRow("native") << QStringLiteral("*.pvd") << QByteArray(".pvd");
+        QTest::newRow("psd") << QStringLiteral("*.psd") << QByteArray(".psd");
+        QTest::newRow("png") << QStringLiteral("*.png") << QByteArray(".png");
+    }
+    void saveAsKeepsANameThatIsNotUtf8()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QByteArray, suffix);
+        FileNameCodec::install();
+        newCanvas(64, 48);
+        addPicture(QSize(20, 10));
+        const QByteArray raw = QFile::encodeName(m_dir->path()) + "/\xFC" "ber" + suffix;
+        answer(QFile::decodeName(raw), filter);
+        QVERIFY(window()->doSaveAsDocument());
+        QVERIFY(::access(raw.constData(), F_OK) == 0);
+        QCOMPARE(QFile::encodeName(current()->getFilePath()), raw);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QFileInfo(QFile::decodeName(raw)).fileName()});
     }
 
     void theJpegFilterOpensTheOptionsAndWritesOnlyOnConfirm()
@@ -1927,6 +1954,23 @@ private slots:
         QVERIFY(current()->isModified());
     }
 
+    // A write that found the disk full says so, in place of checking the file.
+    void aFullDiskIsNamedInTheWarning()
+    {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full here");
+        QCOMPARE(full.write("bytes"), qint64(-1));
+        const QString target = tmp(QStringLiteral("art.psd"));
+        WriteFailure::note(target, full);
+        window()->showFileWarning("IDS_MSGBOX_ERRORWRITE", target);
+        const QString advice = text("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.");
+        QCOMPARE(lastWarning(), text("IDS_MSGBOX_ERRORWRITE") + QStringLiteral(" %1\n%2").arg(target, advice));
+        // Another file's failure keeps the usual advice.
+        window()->showFileWarning("IDS_MSGBOX_ERRORWRITE", tmp(QStringLiteral("other.psd")));
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", tmp(QStringLiteral("other.psd"))));
+    }
+
     // Adjustment layers keep their settings, styles become effects, and a style whose
     // gradient stops cannot be read is dropped for its layer alone.
     void psdEffectLayersAndStyles()
@@ -2044,7 +2088,8 @@ private slots:
         // The preset "AnCr".
         QCOMPARE(engine.at("AntiAlias").toInt(), 1);
         QStringList fonts;
-        for (const PsdValue &entry : text->resourceDict.value("FontSet").items())
+        const PsdValue fontSet = text->resourceDict.value("FontSet");
+        for (const PsdValue &entry : fontSet.items())
             fonts << entry.value("Name").toString();
         QCOMPARE(fonts.size(), 4);
         QCOMPARE(fonts.mid(2), QStringList({"AdobeInvisFont", "AdobeHeitiStd-Regular"}));

@@ -21,6 +21,7 @@ private slots:
     void noKeySet();
     void dataFiles();
     void rememberedLogin();
+    void olderRecordLosesItsPassword();
     void rememberedLoginFailures();
     void theSecretStoreClientIsAPlugIn();
     void keysFromSettings();
@@ -157,16 +158,37 @@ void TestEncryptedFiles::dataFiles()
     QVERIFY(!QFileInfo::exists(dir.filePath("no/such/folder/x.dat")));
 }
 
+namespace {
+// Every file the folder holds, as stored and as the account key deciphers it.
+QByteArray everythingIn(const QString &folder)
+{
+    QByteArray all;
+    CFileCipher cipher(EncryptedFileStore::accountFileKey());
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        all += bytes + cipher.decrypt(bytes);
+    }
+    return all;
+}
+} // namespace
+
 void TestEncryptedFiles::rememberedLogin()
 {
+    // The test session has no secret store: only the account is remembered.
+    QVERIFY(!EncryptedFileStore::canKeepPasswords());
     QTemporaryDir dir;
     const QString folder = dir.path() + "/";
     EncryptedFileStore store;
     const QString date = QDate::currentDate().toString("yyyyMMdd");
     QCOMPARE(store.getUserNameAndPwd(folder), QString());
 
-    QCOMPARE(store.setAccountAndPwd(folder, "alice", "s3cret"), 0);
-    QCOMPARE(store.getUserNameAndPwd(folder), QString("alice\x16s3cret\x16") + date);
+    QCOMPARE(store.setAccountAndPwd(folder, "alice", "s3cret-Pw"), 0);
+    QCOMPARE(store.getUserNameAndPwd(folder), QString("alice\x16\x16") + date);
+    QVERIFY(!everythingIn(folder).contains("s3cret-Pw"));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(folder + "peapinfo.bin") & others, QFile::Permissions());
@@ -175,19 +197,34 @@ void TestEncryptedFiles::rememberedLogin()
     // Characters outside Latin-1 survive.
     const QString name = QString::fromUtf8("张三");
     QCOMPARE(store.setAccountAndPwd(folder, name, "pw"), 0);
-    QCOMPARE(store.getUserNameAndPwd(folder), name + "\x16pw\x16" + date);
+    QCOMPARE(store.getUserNameAndPwd(folder), name + "\x16\x16" + date);
 
     // Records longer than 256 bytes read back.
     const QString longName(600, 'n');
     QCOMPARE(store.setAccountAndPwd(folder, longName, "pw"), 0);
-    QCOMPARE(store.getUserNameAndPwd(folder), longName + "\x16pw\x16" + date);
+    QCOMPARE(store.getUserNameAndPwd(folder), longName + "\x16\x16" + date);
 
     // An ASCII record keeps the byte form that the older writer produced.
     QCOMPARE(store.setAccountAndPwd(folder, "bob", "pw"), 0);
     QFile file(folder + "peapinfo.bin");
     QVERIFY(file.open(QIODevice::ReadOnly));
     CFileCipher cipher(EncryptedFileStore::accountFileKey());
-    QCOMPARE(cipher.decrypt(file.readAll()), QString("bob\x16pw\x16" + date).toLatin1());
+    QCOMPARE(cipher.decrypt(file.readAll()), QString("bob\x16\x16" + date).toLatin1());
+}
+
+void TestEncryptedFiles::olderRecordLosesItsPassword()
+{
+    // An earlier version wrote the password into the file: read once, it leaves it.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    QFile old(folder + "peapinfo.bin");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(CFileCipher(EncryptedFileStore::accountFileKey()).encrypt("carol\x16old-Secret\x16" "20240105"));
+    old.close();
+    EncryptedFileStore store;
+    QCOMPARE(store.getUserNameAndPwd(folder), QString("carol\x16old-Secret\x16" "20240105"));
+    QVERIFY(!everythingIn(folder).contains("old-Secret"));
+    QCOMPARE(store.getUserNameAndPwd(folder), QString("carol\x16\x16" "20240105"));
 }
 
 void TestEncryptedFiles::rememberedLoginFailures()

@@ -411,6 +411,10 @@ void TestMainController::login()
     QVERIFY(controller->isLoggedIn());
     QCOMPARE(controller->userFolder(), dataFolder() + "alice/");
     QVERIFY(QFileInfo(controller->userFolder()).isDir());
+    // What others send is the user's alone.
+    QCOMPARE(QFile::permissions(controller->userFolder()) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::Permissions());
     QCOMPARE(controller->getDownloadPath(), dataFolder() + "alice/file/");
 }
 

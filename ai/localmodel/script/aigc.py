@@ -1,7 +1,8 @@
-# The local image-to-image service. The application starts it with the loopback port and
-# a one-time token, and speaks compact JSON with it, one message a line.
+# The local image-to-image service. The application starts it with the loopback port, hands
+# it a one-time token in the environment, and speaks compact JSON with it, one message a line.
 import argparse
 import json
+import os
 import socket
 import sys
 
@@ -36,11 +37,13 @@ def generate(pipeline, command):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--token", required=True)
     args = parser.parse_args()
+    token = os.environ.pop("INKVANE_SERVICE_TOKEN", "")
+    if not token:
+        sys.exit("aigc: no service token")
 
     connection = socket.create_connection(("127.0.0.1", args.port))
-    send(connection, {"token": args.token})
+    send(connection, {"token": token})
     reader = connection.makefile("rb")
     pipeline = None
     for raw in reader:

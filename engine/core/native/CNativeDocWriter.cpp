@@ -10,6 +10,7 @@
 #include "IFramework.h"
 #include "ImageUtil.h"
 #include "IVdPage.h"
+#include "WriteFailure.h"
 
 #include <KZip>
 
@@ -115,22 +116,47 @@ QJsonObject documentJson(CDocument *document, const QString &kind, const QString
 
 // Lets the zip write straight into a QSaveFile: closing the zip must not close the
 // file, whose commit is the caller's.
+// The first failure is noted when it happens: the zip writes on, and each later write
+// clears the file's error.
 class SaveFileSink : public QIODevice
 {
 public:
-    explicit SaveFileSink(QSaveFile *file) : m_file(file) {}
+    SaveFileSink(QSaveFile *file, const QString &path) : m_file(file), m_path(path) {}
 
     bool open(OpenMode mode) override { return m_file->isOpen() && QIODevice::open(mode | Unbuffered); }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_file->size(); }
-    bool seek(qint64 pos) override { return m_file->seek(pos) && QIODevice::seek(pos); }
+    // A seek writes out what the file holds buffered.
+    bool seek(qint64 pos) override
+    {
+        if (m_file->seek(pos))
+            return QIODevice::seek(pos);
+        noteFailure();
+        return false;
+    }
+    // The log text of the first failed write; empty when none failed.
+    QString failure() const { return m_failure; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override { return m_file->write(data, length); }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 written = m_file->write(data, length);
+        if (written != length)
+            noteFailure();
+        return written;
+    }
 
 private:
+    void noteFailure()
+    {
+        if (m_failure.isEmpty())
+            m_failure = WriteFailure::note(m_path, *m_file);
+    }
+
     QSaveFile *m_file;
+    QString m_path;
+    QString m_failure;
 };
 
 bool addEntry(KZip &zip, const QString &name, const QByteArray &data, bool compress)
@@ -154,16 +180,23 @@ bool CNativeDocWriter::write(CDocument *document, const QString &path, const QSt
 {
     if (!document || path.isEmpty() || document->getPageCount() < 1)
         return false;
+    WriteFailure::reset();
     // A symlinked document keeps its link: the bytes go to the file it points at.
     const QFileInfo info(path);
     const QString target = info.exists() && info.isSymLink() ? info.canonicalFilePath() : path;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "native: cannot write" << target << file.errorString();
+        qWarning().noquote() << "native: cannot write" << WriteFailure::note(target, file);
+        return false;
+    }
+    // A recovery copy is the person's unsaved work: theirs alone to read.
+    if (kind == QLatin1String("recovery") && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
         return false;
     }
     CResourceStore store;
     bool ok = false;
+    QString failure;
     {
         CResourceStore::Scope scope(&store);
         QStringList pageNames;
@@ -176,9 +209,10 @@ bool CNativeDocWriter::write(CDocument *document, const QString &path, const QSt
             QJsonDocument(documentJson(document, kind, originalPath, pageNames, &store)).toJson(QJsonDocument::Indented);
 
         // Entries go to the file as they are made; nothing holds the whole container.
-        SaveFileSink sink(&file);
+        SaveFileSink sink(&file, target);
         KZip zip(&sink);
         if (!zip.open(QIODevice::WriteOnly)) {
+            qWarning().noquote() << "native: cannot write" << WriteFailure::note(target, file);
             file.cancelWriting();
             return false;
         }
@@ -212,14 +246,16 @@ bool CNativeDocWriter::write(CDocument *document, const QString &path, const QSt
         if (ok && !document->getIccProfile().isEmpty())
             ok = addEntry(zip, QStringLiteral("icc/document.icc"), document->getIccProfile(), true);
         ok = zip.close() && ok && file.error() == QFileDevice::NoError;
+        failure = sink.failure();
     }
     if (!ok) {
-        qWarning() << "native: could not build the container for" << path;
+        qWarning().noquote() << "native: could not write"
+                             << (failure.isEmpty() ? WriteFailure::note(target, file) : failure);
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        qWarning() << "native: could not commit" << target << file.errorString();
+    if (!WriteFailure::commit(file, target, &failure)) {
+        qWarning().noquote() << "native: could not commit" << failure;
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include "CNativeDocWriter.h"
 #include "Framework.h"
 #include "IVdPage.h"
+#include "PlatformPaths.h"
+#include "WriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,13 +14,24 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
+#include <QThread>
 #include <QtDebug>
 
 namespace {
 
-constexpr int kTickMs = 60 * 1000;
 constexpr int kOtherPathKind = 0;
+constexpr int kDefaultMinutes = 5;
 const char kMainSuffix[] = ".lumaroo.main";
+// Left in a session folder once it was offered: it is never offered a second time.
+const char kOfferedMark[] = ".offered";
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+std::chrono::milliseconds &minuteLength()
+{
+    static std::chrono::milliseconds minute = std::chrono::minutes(1);
+    return minute;
+}
 
 QString workingRoot()
 {
@@ -27,13 +40,38 @@ QString workingRoot()
     return root.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
 }
 
+bool autosaveOn(const CFramework *framework)
+{
+    return framework && framework->callSetting(QStringLiteral("auto_save")).toString() == QLatin1String("y");
+}
+
 bool writeRecord(const QString &path, const QJsonObject &record)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly))
         return false;
     const QByteArray bytes = QJsonDocument(record).toJson();
-    return file.write(bytes) == bytes.size() && file.commit();
+    return file.write(bytes) == bytes.size() && WriteFailure::commit(file, path);
+}
+
+// The session folder of a path inside one, "" when the path is not in a session folder.
+QString sessionOf(const QString &root, const QString &path)
+{
+    if (root.isEmpty() || path.isEmpty())
+        return QString();
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    return QFileInfo(folder).path() == root ? folder : QString();
+}
+
+// Only a real folder directly below the root, never through a link.
+void removeSession(const QString &root, const QString &folder)
+{
+    if (root.isEmpty() || folder.isEmpty() || QFileInfo(QDir::cleanPath(folder)).path() != root)
+        return;
+    const QFileInfo info(folder);
+    if (!info.exists() || info.isSymLink() || !info.isDir())
+        return;
+    QDir(folder).removeRecursively();
 }
 
 } // namespace
@@ -46,38 +84,51 @@ CRecoveryManager *CRecoveryManager::instance()
 
 CRecoveryManager::CRecoveryManager()
 {
-    m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &CRecoveryManager::tick);
+    m_due.setSingleShot(true);
+    connect(&m_due, &QTimer::timeout, this, &CRecoveryManager::autosaveDue);
     // The timer must not outlive the event loop it runs on.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &CRecoveryManager::stop);
 }
 
-void CRecoveryManager::start()
+void CRecoveryManager::setMinuteForTesting(std::chrono::milliseconds minute) { minuteLength() = minute; }
+
+void CRecoveryManager::start() { m_active = true; }
+
+void CRecoveryManager::stop()
 {
-    m_lastSave = QDateTime::currentDateTimeUtc();
-    m_timer.start();
+    m_active = false;
+    m_due.stop();
 }
 
-void CRecoveryManager::stop() { m_timer.stop(); }
+void CRecoveryManager::noteChange()
+{
+    if (!m_active || m_due.isActive())
+        return;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &CRecoveryManager::noteChange, Qt::QueuedConnection);
+        return;
+    }
+    auto *framework = dynamic_cast<CFramework *>(GetFramework());
+    if (!autosaveOn(framework))
+        return;
+    bool ok = false;
+    int minutes = framework->callSetting(QStringLiteral("auto_save_time")).toInt(&ok);
+    if (!ok || minutes <= 0)
+        minutes = kDefaultMinutes;
+    m_due.start(minutes * minuteLength());
+}
 
-void CRecoveryManager::tick()
+void CRecoveryManager::autosaveDue()
 {
     auto *framework = dynamic_cast<CFramework *>(GetFramework());
     if (!framework) {
         stop();
         return;
     }
-    if (framework->callSetting(QStringLiteral("auto_save")).toString() != QLatin1String("y"))
-        return;
-    bool ok = false;
-    int minutes = framework->callSetting(QStringLiteral("auto_save_time")).toInt(&ok);
-    if (!ok || minutes <= 0)
-        minutes = 5;
-    if (m_lastSave.secsTo(QDateTime::currentDateTimeUtc()) < qint64(minutes) * 60 - 5)
-        return;
-    m_lastSave = QDateTime::currentDateTimeUtc();
-    autosaveAll();
+    // The next change after this one starts the next interval.
+    if (autosaveOn(framework))
+        autosaveAll();
 }
 
 int CRecoveryManager::autosaveAll()
@@ -121,7 +172,7 @@ bool CRecoveryManager::autosave(CDocument *document)
         if (page->isBusy())
             return false;
     const QString folder = workingFolder(document);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty() || !PlatformPaths::makePrivateDir(folder))
         return false;
     const QString name = recoveryName(document);
     framework->setBusy(true);
@@ -132,11 +183,14 @@ bool CRecoveryManager::autosave(CDocument *document)
         qWarning() << "recovery: autosave failed for" << name;
         return false;
     }
-    return writeRecord(folder + QLatin1Char('/') + name + QStringLiteral(".json"),
-                       QJsonObject{{QStringLiteral("original_path"), document->getFilePath()},
-                                   {QStringLiteral("name"), document->getValue(QStringLiteral("docName")).toString()},
-                                   {QStringLiteral("saved_at"),
-                                    QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    if (!writeRecord(folder + QLatin1Char('/') + name + QStringLiteral(".json"),
+                     QJsonObject{{QStringLiteral("original_path"), document->getFilePath()},
+                                 {QStringLiteral("name"), document->getValue(QStringLiteral("docName")).toString()},
+                                 {QStringLiteral("saved_at"),
+                                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}))
+        return false;
+    forgetRecoveredSession(document);
+    return true;
 }
 
 bool CRecoveryManager::unsavedDocuments(QMap<QString, QString> &restoreToRecord)
@@ -145,11 +199,30 @@ bool CRecoveryManager::unsavedDocuments(QMap<QString, QString> &restoreToRecord)
     const QString root = workingRoot();
     if (root.isEmpty())
         return false;
+    QSet<QString> live;
+    if (IFramework *framework = GetFramework()) {
+        for (IDocument *document : framework->getDocuments()) {
+            live.insert(QDir::cleanPath(workingFolder(document)));
+            if (auto *own = dynamic_cast<CDocument *>(document))
+                live.insert(sessionOf(root, own->recoveredFrom()));
+        }
+    }
     const QDir rootDir(root);
     for (const QFileInfo &session : rootDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        const QDir dir(session.absoluteFilePath());
-        for (const QFileInfo &main : dir.entryInfoList({QStringLiteral("*") + QLatin1String(kMainSuffix)},
-                                                       QDir::Files | QDir::NoSymLinks)) {
+        const QString folder = QDir::cleanPath(session.absoluteFilePath());
+        if (live.contains(folder))
+            continue;
+        const QDir dir(folder);
+        const QFileInfoList mains =
+            dir.entryInfoList({QStringLiteral("*") + QLatin1String(kMainSuffix)}, QDir::Files | QDir::NoSymLinks);
+        if (mains.isEmpty() || QFileInfo::exists(dir.filePath(QLatin1String(kOfferedMark)))) {
+            removeSession(root, folder);
+            continue;
+        }
+        QFile mark(dir.filePath(QLatin1String(kOfferedMark)));
+        if (!mark.open(QIODevice::WriteOnly))
+            qWarning() << "recovery: cannot mark" << folder << "as offered:" << mark.errorString();
+        for (const QFileInfo &main : mains) {
             const QString base = main.fileName().chopped(int(qstrlen(kMainSuffix)));
             const QString record = dir.filePath(base + QStringLiteral(".json"));
             restoreToRecord.insert(main.absoluteFilePath(), QFileInfo::exists(record) ? record : QString());
@@ -161,12 +234,19 @@ bool CRecoveryManager::unsavedDocuments(QMap<QString, QString> &restoreToRecord)
 void CRecoveryManager::removeWorkingFolder(const IDocument *document)
 {
     const QString root = workingRoot();
-    const QString folder = workingFolder(document);
-    // Only a real folder strictly below the root, never through a link.
-    if (root.isEmpty() || folder.isEmpty() || !folder.startsWith(root + QLatin1Char('/')))
+    removeSession(root, workingFolder(document));
+    if (auto *own = dynamic_cast<const CDocument *>(document))
+        removeSession(root, sessionOf(root, own->recoveredFrom()));
+}
+
+void CRecoveryManager::forgetRecoveredSession(CDocument *document)
+{
+    if (!document || document->recoveredFrom().isEmpty())
         return;
-    const QFileInfo info(folder);
-    if (!info.exists() || info.isSymLink() || !info.isDir())
-        return;
-    QDir(folder).removeRecursively();
+    const QString root = workingRoot();
+    const QString session = sessionOf(root, document->recoveredFrom());
+    // Never the document's own working folder, which holds its newest copy.
+    if (session != QDir::cleanPath(workingFolder(document)))
+        removeSession(root, session);
+    document->setRecoveredFrom(QString());
 }

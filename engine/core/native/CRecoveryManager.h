@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
+
 class CDocument;
 class IDocument;
 
-// Autosave and recovery: every "auto_save_time" minutes while "auto_save" is "y", each
-// modified document is written as a recovery container "<n>.lumaroo.main" with a record
-// "<n>.json" into its working folder. Autosaving changes neither the modified flag nor
-// the file path. Recovery files left by an earlier run are found by scanning the root.
+// Autosave and recovery: "auto_save_time" minutes after the first change that no autosave
+// holds yet, while "auto_save" is "y", each modified document is written as a recovery
+// container "<n>.lumaroo.main" with a record "<n>.json" into its working folder (owner
+// only). Autosaving changes neither the modified flag nor the file path. Recovery files
+// left by an earlier run are found by scanning the root; each is offered once.
 class CRecoveryManager : public QObject
 {
     Q_OBJECT
@@ -19,10 +21,13 @@ class CRecoveryManager : public QObject
 public:
     static CRecoveryManager *instance();
 
-    // Ticks once a minute; each tick saves when the configured time has passed.
     void start();
     void stop();
-    bool isActive() const { return m_timer.isActive(); }
+    bool isActive() const { return m_active; }
+    // A document changed: the next autosave is due one interval from the first such change.
+    void noteChange();
+    // The length of the interval's unit; a minute unless a test shortens it.
+    static void setMinuteForTesting(std::chrono::milliseconds minute);
 
     // Writes every modified document now (the settings are not consulted); the number written.
     int autosaveAll();
@@ -33,15 +38,21 @@ public:
     static QString workingFolder(const IDocument *document);
     // The file name part of a document's recovery files.
     static QString recoveryName(const IDocument *document);
-    // restore path → record path ("" when the record is missing).
+    // restore path → record path ("" when the record is missing). Each session of an earlier
+    // run is offered once: a session offered before, or holding no recovery file, is
+    // removed instead. Sessions of open documents are left alone.
     static bool unsavedDocuments(QMap<QString, QString> &restoreToRecord);
-    // Removes a closed document's working folder (never a path outside the root).
+    // Removes a closed document's working folder and the session it was recovered from
+    // (never a path outside the root).
     static void removeWorkingFolder(const IDocument *document);
+    // The earlier session a reopened recovery copy came from goes once the document has a
+    // newer copy: saved in a place of its own, autosaved, or closed.
+    static void forgetRecoveredSession(CDocument *document);
 
 private:
     CRecoveryManager();
-    void tick();
+    void autosaveDue();
 
-    QTimer m_timer;
-    QDateTime m_lastSave;
+    QTimer m_due;
+    bool m_active = false;
 };

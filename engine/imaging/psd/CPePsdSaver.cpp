@@ -9,6 +9,7 @@
 #include "PsdLayerEffectsCodec.h"
 #include "PsdPatternCodec.h"
 #include "PsdTextCodec.h"
+#include "WriteFailure.h"
 #include "PsdTextData.h"
 
 #include <QBuffer>
@@ -638,20 +639,22 @@ int CPePsdSaver::save(const QString &path)
     put32(head, quint32(res.size()));
     head += res;
 
+    WriteFailure::reset();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        m_error = QStringLiteral("Could not write ") + WriteFailure::note(path, file);
         return SaveOpenFailed;
     }
     auto write = [&](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
     const bool written = write(head) && writeLayerSection(file, wide);
     if (!written || !write(compositeData(wide))) {
-        m_error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        m_error = QStringLiteral("Could not write ") + WriteFailure::note(path, file);
         file.cancelWriting();
         return SaveWriteFailed;
     }
-    if (!file.commit()) {
-        m_error = QStringLiteral("Could not save %1: %2").arg(path, file.errorString());
+    QString failure;
+    if (!WriteFailure::commit(file, path, &failure)) {
+        m_error = QStringLiteral("Could not save ") + failure;
         return SaveCommitFailed;
     }
     m_error.clear();

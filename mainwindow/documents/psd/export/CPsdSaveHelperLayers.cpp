@@ -11,6 +11,7 @@
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "Log.h"
 #include "ImageUtil.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
@@ -139,7 +140,10 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeData();
     addGuideLines();
-    return m_saver->save(path) == CPePsdSaver::SaveOk;
+    if (m_saver->save(path) == CPePsdSaver::SaveOk)
+        return true;
+    writeLog(m_saver->errorString());
+    return false;
 }
 
 void CPsdSaveHelper::exportGroupLayer(CVDRootObject *obj)

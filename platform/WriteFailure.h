@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+class QSaveFile;
+
+// Why writing a file failed, told apart for the person: a full disk, or another failure.
+// The savers note each failure on the thread that saves; the message that reports the
+// failed save asks after it by the file's path.
+namespace WriteFailure {
+
+enum Kind { None, DiskFull, Other };
+
+// Notes the failure of writing path through file and returns the log text, "<path>: the
+// disk is full" or "<path>: <reason>". Called right after the call that failed, before the
+// file is cancelled: the system's reason is read from errno when the device has none.
+QString note(const QString &path, const QFileDevice &file);
+// Flushes, then commits: Qt 5's commit renames a file whose last buffered bytes never
+// reached the disk. A failure is noted and its log text left in *log.
+bool commit(QSaveFile &file, const QString &path, QString *log = nullptr);
+// The kind of the last failure noted for path on this thread; None for none.
+Kind lastFor(const QString &path);
+// A saver starts afresh: no earlier failure is taken for its own.
+void reset();
+
+} // namespace WriteFailure
