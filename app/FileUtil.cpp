@@ -154,8 +154,11 @@ std::unique_ptr<QFile> createFreeFile(const QString &path)
         const QString candidate =
             number == 1 ? path : folder + stem + QStringLiteral(" (%1)").arg(number) + suffix;
         auto file = std::make_unique<QFile>(candidate);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            // What arrives from elsewhere is its owner's alone.
+            file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             return file;
+        }
         const QFileInfo taken(candidate);
         if (!taken.exists() && !taken.isSymLink())
             return nullptr; // free, yet it cannot be made

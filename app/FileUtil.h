@@ -42,6 +42,6 @@ bool isWebUrl(const QString &url);
 QString pathInside(const QString &folder, const QString &name);
 
 // A new file opened for writing at path or, when that name is taken, at "name (2).ext",
-// "name (3).ext" … beside it: an existing file is never opened. Null when the file
-// cannot be made.
+// "name (3).ext" … beside it: an existing file is never opened; the new one is its
+// owner's alone (0600). Null when the file cannot be made.
 std::unique_ptr<QFile> createFreeFile(const QString &path);

@@ -162,6 +162,9 @@ void TestFileUtil::freeFileNeverReplaces()
         const std::unique_ptr<QFile> file = createFreeFile(path);
         QVERIFY(file && file->isWritable());
         QCOMPARE(file->fileName(), dir.filePath(expected));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFileInfo(file->fileName()).permissions() & others, QFileDevice::Permissions());
     }
     QFile earlier(path);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
