@@ -1827,5 +1827,41 @@
         <source>IDS_USER_NULL_IMAGENAME</source>
         <translation>空白图像</translation>
     </message>
+    <message>
+        <source>IDS_READ_USER_PICTURE_PERMISSION_NAME</source>
+        <translation>读取用户图片</translation>
+    </message>
+    <message>
+        <source>IDS_CAMERA_PERMISSION_NAME</source>
+        <translation>相机</translation>
+    </message>
+    <message>
+        <source>IDS_RECORD_AUDIO_PERMISSION_NAME</source>
+        <translation>录音</translation>
+    </message>
+    <message>
+        <source>IDS_READ_USER_PICTURE_GRANTED_DESC</source>
+        <translation>已允许：%1 可以读取您打开或添加的图片。</translation>
+    </message>
+    <message>
+        <source>IDS_READ_USER_PICTURE_DENIED_DESC</source>
+        <translation>未申请：%1 只读取您选择的图片，不向系统申请更多权限。</translation>
+    </message>
+    <message>
+        <source>IDS_CAMERA_GRANTED_DESC</source>
+        <translation>已允许：%1 可以使用相机拍照。</translation>
+    </message>
+    <message>
+        <source>IDS_CAMERA_DENIED_DESC</source>
+        <translation>未申请：在系统设置中允许之前，%1 不使用相机。</translation>
+    </message>
+    <message>
+        <source>IDS_RECORD_AUDIO_GRANTED_DESC</source>
+        <translation>已允许：语音输入可以录制您的声音。</translation>
+    </message>
+    <message>
+        <source>IDS_RECORD_AUDIO_DENIED_DESC</source>
+        <translation>未申请：在系统设置中允许之前，%1 不录制声音。</translation>
+    </message>
 </context>
 </TS>

@@ -2811,5 +2811,29 @@
         <source>IDS_SPEECH_INPUT_LONG_PRESSED</source>
         <translation>Speech Input</translation>
     </message>
+    <message>
+        <source>IDS_READ_USER_PICTURE_GRANTED_DESC</source>
+        <translation>Allowed: %1 can read the pictures you open or add.</translation>
+    </message>
+    <message>
+        <source>IDS_READ_USER_PICTURE_DENIED_DESC</source>
+        <translation>Not asked: %1 reads only the pictures you choose, and asks the system for nothing more.</translation>
+    </message>
+    <message>
+        <source>IDS_CAMERA_GRANTED_DESC</source>
+        <translation>Allowed: %1 can take pictures with the camera.</translation>
+    </message>
+    <message>
+        <source>IDS_CAMERA_DENIED_DESC</source>
+        <translation>Not asked: %1 uses no camera until you allow it in the system settings.</translation>
+    </message>
+    <message>
+        <source>IDS_RECORD_AUDIO_GRANTED_DESC</source>
+        <translation>Allowed: dictation can record your voice.</translation>
+    </message>
+    <message>
+        <source>IDS_RECORD_AUDIO_DENIED_DESC</source>
+        <translation>Not asked: %1 records no sound until you allow it in the system settings.</translation>
+    </message>
 </context>
 </TS>

@@ -356,7 +356,29 @@ private slots:
         QQuickItem* permissions = E2E::waitForItem(QStringLiteral("settingPermissionList"));
         QVERIFY(permissions);
         QTRY_COMPARE(permissions->property("count").toInt(), 3);
+        // Each permission says where it stands (this system asks for none).
+        const QString app = QStringLiteral("Pelloryn Image");
+        const QStringList states{
+            QStringLiteral("Not asked: %1 reads only the pictures you choose, and asks the system for nothing more.").arg(app),
+            QStringLiteral("Not asked: %1 uses no camera until you allow it in the system settings.").arg(app),
+            QStringLiteral("Not asked: %1 records no sound until you allow it in the system settings.").arg(app)};
+        for (int row = 0; row < states.size(); ++row) {
+            QQuickItem* rowItem = nullptr;
+            QMetaObject::invokeMethod(permissions, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, rowItem), Q_ARG(int, row));
+            QVERIFY(rowItem);
+            QQuickItem* state = E2E::shownIn(rowItem, QStringLiteral("settingPermissionState"));
+            QVERIFY2(state, qPrintable(QString::number(row)));
+            QCOMPARE(state->property("text").toString(), states.at(row));
+        }
         E2E::shot(QStringLiteral("09b-permissions"));
+
+        // The CMYK working space is the profile that ships.
+        QVERIFY(E2E::real::click(QStringLiteral("setupSectionColor")));
+        QQuickItem* cmyk = E2E::waitForItem(QStringLiteral("setupCmykSpace"));
+        QVERIFY(cmyk);
+        QTRY_VERIFY(cmyk->property("currentIndex").toInt() >= 2);
+        QCOMPARE(cmyk->property("displayText").toString(), QStringLiteral("Artifex CMYK SWOP Profile"));
+        E2E::shot(QStringLiteral("09c-colour"));
     }
 
     void settingsListTheSavedWorksAndRenameOne()
