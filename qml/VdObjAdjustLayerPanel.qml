@@ -27,9 +27,9 @@ Item {
         "1002": ["IDS_COLOR_BALANCE", "Color balance"],
         "1003": ["IDS_LABEL_INFORMATION_CURVE", "Curve"],
         "1004": ["IDS_LAYERLIST_COLOR_FILL", "Color fill"],
-        "1005": ["IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Grandient color fill"],
+        "1005": ["IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Gradient color fill"],
         "1006": ["IDS_OBJECT_PHOTO_HUE_SATURATION", "Hue"],
-        "1007": ["IDS_LABLE_OPPOSITE", "Opposite"],
+        "1007": ["IDS_LABLE_OPPOSITE", "Invert"],
         "1008": ["IDS_ART_TEXT_PATTERNS", "Pattern fill"]
     })
 

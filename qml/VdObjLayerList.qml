@@ -106,8 +106,7 @@ Rectangle {
     }
     readonly property bool canClip: selectedCount === 1
     readonly property bool styleEnabled: { revision; return appMainWindow.isEnableLayerStyle() }
-    readonly property var blendModes: ["SourceOver", "Darken", "Multiply", "ColorBurn", "Lighten", "Screen",
-        "ColorDodge", "Plus", "Overlay", "SoftLight", "HardLight", "Difference", "Exclusion"]
+    readonly property var blendModes: Theme.blendModes.map(function(m) { return m.value })
 
     function selectedBlendMode() {
         var mode = appMainWindow.getLayerEffectsParameters().org_blendmode
@@ -129,10 +128,15 @@ Rectangle {
         height: Theme.px(30)
         font.pixelSize: Theme.font("font12")
         enabled: root.styleEnabled
-        model: root.blendModes
-        currentIndex: { root.revision; return Math.max(0, root.blendModes.indexOf(root.selectedBlendMode())) }
+        model: root.blendModes.map(Theme.blendName)
+        currentIndex: {
+            root.revision
+            // "Plus" is what the layer styles call the linear dodge.
+            var mode = root.selectedBlendMode()
+            return Math.max(0, root.blendModes.indexOf(mode === "Plus" ? "LinearDodge" : mode))
+        }
         delegate: ItemDelegate {
-            objectName: "objLayerBlendMode_" + modelData
+            objectName: "objLayerBlendMode_" + root.blendModes[index]
             width: blendBox.width
             height: Theme.px(28)
             text: modelData

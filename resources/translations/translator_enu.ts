@@ -845,7 +845,7 @@
     </message>
     <message>
         <source>IDS_LABLE_OPPOSITE</source>
-        <translation>Opposite</translation>
+        <translation>Invert</translation>
     </message>
     <message>
         <source>IDS_LAYERLIST_COLOR_FILL</source>
@@ -853,7 +853,7 @@
     </message>
     <message>
         <source>IDS_LAYERLIST_GRADIENT_COLOR_FILL</source>
-        <translation>Grandient color fill</translation>
+        <translation>Gradient color fill</translation>
     </message>
     <message>
         <source>IDS_LAYERLIST_GROUPNAME</source>
@@ -1117,7 +1117,7 @@
     </message>
     <message>
         <source>IDS_PELLORYN_TEMPLATE</source>
-        <translation>Pelloryn Templete</translation>
+        <translation>Pelloryn Template</translation>
     </message>
     <message>
         <source>IDS_PHANTOM_ADD</source>
@@ -1385,7 +1385,7 @@
     </message>
     <message>
         <source>IDS_ZOOM_PAGEFULL</source>
-        <translation>Overall display</translation>
+        <translation>Fit on screen</translation>
     </message>
     <message>
         <source>IDS_ZOOM_PAGEHEIGHT</source>
@@ -2834,6 +2834,118 @@
     <message>
         <source>IDS_RECORD_AUDIO_DENIED_DESC</source>
         <translation>Not asked: %1 records no sound until you allow it in the system settings.</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_PASS_THROUGH</source>
+        <translation>Pass Through</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_NORMAL</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DISSOLVE</source>
+        <translation>Dissolve</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DARKEN</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_MULTIPLY</source>
+        <translation>Multiply</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_COLOR_BURN</source>
+        <translation>Color Burn</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LINEAR_BURN</source>
+        <translation>Linear Burn</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DARKER_COLOR</source>
+        <translation>Darker Color</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LIGHTEN</source>
+        <translation>Lighten</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SCREEN</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_COLOR_DODGE</source>
+        <translation>Color Dodge</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LINEAR_DODGE</source>
+        <translation>Linear Dodge (Add)</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LIGHTER_COLOR</source>
+        <translation>Lighter Color</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_OVERLAY</source>
+        <translation>Overlay</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SOFT_LIGHT</source>
+        <translation>Soft Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_HARD_LIGHT</source>
+        <translation>Hard Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_VIVID_LIGHT</source>
+        <translation>Vivid Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LINEAR_LIGHT</source>
+        <translation>Linear Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_PIN_LIGHT</source>
+        <translation>Pin Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_HARD_MIX</source>
+        <translation>Hard Mix</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DIFFERENCE</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_EXCLUSION</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SUBTRACT</source>
+        <translation>Subtract</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DIVIDE</source>
+        <translation>Divide</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_HUE</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SATURATION</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_COLOR</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LUMINOSITY</source>
+        <translation>Luminosity</translation>
     </message>
 </context>
 </TS>

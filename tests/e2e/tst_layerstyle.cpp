@@ -194,6 +194,34 @@ private slots:
         QTRY_COMPARE(canvasAt(OnPicture), before);
         E2E::shot(QStringLiteral("07-closed-restored"));
     }
+
+    // The box lists the layer modes the engine draws by the names a painter knows; Hue
+    // chosen with the pointer is kept.
+    void hueIsChosenByItsName()
+    {
+        QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
+        QVERIFY(box);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("Normal"));
+        QCOMPARE(box->property("count").toInt(), 28);
+        QVERIFY(E2E::real::click(QStringLiteral("objLayerBlendMode")));
+        QQuickItem *hue = nullptr;
+        QTRY_VERIFY((hue = blendModeRow(QStringLiteral("Hue"))) && hue->isVisible());
+        QObject *popup = box->property("popup").value<QObject *>();
+        QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
+        QCOMPARE(hue->property("text").toString(), QStringLiteral("Hue"));
+        for (const auto &named : {qMakePair(QStringLiteral("ColorBurn"), QStringLiteral("Color Burn")),
+                                  qMakePair(QStringLiteral("Color"), QStringLiteral("Color")),
+                                  qMakePair(QStringLiteral("Luminosity"), QStringLiteral("Luminosity"))}) {
+            QQuickItem *row = blendModeRow(named.first);
+            QVERIFY2(row, qPrintable(named.first));
+            QCOMPARE(row->property("text").toString(), named.second);
+        }
+        E2E::shot(QStringLiteral("08-blend-modes"));
+        E2E::real::click(E2E::windowRect(hue).center());
+        QTRY_COMPARE(m_picture->getOtherParams("org_blendmode").toString(), QStringLiteral("Hue"));
+        QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Hue"));
+        E2E::shot(QStringLiteral("09-hue-chosen"));
+    }
 };
 
 int main(int argc, char **argv)
