@@ -359,6 +359,7 @@ Rectangle {
                         adjustMenu.open()
                     }
                 }
+                VdTipArea { tip: Theme.tr("IDS_LAYER_TIP_ADJUST", "New adjustment layer") }
             }
 
             // The layer-style dialog for the selected layer.
@@ -379,6 +380,7 @@ Rectangle {
                     enabled: root.styleEnabled
                     onClicked: appMainWindow.showPsdLayerStyle("more")
                 }
+                VdTipArea { tip: Theme.tr("IDS_LAYER_TIP_STYLE", "Layer style") }
             }
             // Clips the selected layer to the one below, or releases it.
             Image {
@@ -394,13 +396,18 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: root.buttonClicked("objLayerClipButton")
                 }
+                VdTipArea { tip: Theme.tr("IDS_ITEM_CLIPMASK", "Clipping mask") }
             }
             Repeater {
                 model: [
-                    { name: "objLayerGroupButton", icon: root.icons.group, enabled: true },
-                    { name: "objLayerUngroupButton", icon: root.icons.ungroup, enabled: root.groupSelected },
-                    { name: "objLayerMergeButton", icon: root.icons.merge, enabled: root.canMerge },
-                    { name: "objLayerDeleteButton", icon: root.icons.remove, enabled: appMainWindow.selectObjCanDelete }
+                    { name: "objLayerGroupButton", icon: root.icons.group, enabled: true,
+                      tip: Theme.tr("IDS_LAYERLIST_NEW_GROUP", "New group") },
+                    { name: "objLayerUngroupButton", icon: root.icons.ungroup, enabled: root.groupSelected,
+                      tip: Theme.tr("IDS_UNGROUP", "Ungroup") },
+                    { name: "objLayerMergeButton", icon: root.icons.merge, enabled: root.canMerge,
+                      tip: Theme.tr("IDS_LAYERLIST_MERGE", "Merge layers") },
+                    { name: "objLayerDeleteButton", icon: root.icons.remove, enabled: appMainWindow.selectObjCanDelete,
+                      tip: Theme.tr("IDS_LAYER_TIP_DELETE", "Delete layer") }
                 ]
                 delegate: Image {
                     objectName: modelData.name
@@ -414,6 +421,7 @@ Rectangle {
                         enabled: modelData.enabled
                         onClicked: root.buttonClicked(modelData.name)
                     }
+                    VdTipArea { tip: modelData.tip }
                 }
             }
         }

@@ -1991,5 +1991,17 @@
         <source>IDS_BLEND_LUMINOSITY</source>
         <translation>明度</translation>
     </message>
+    <message>
+        <source>IDS_LAYER_TIP_ADJUST</source>
+        <translation>新建调整图层</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_TIP_STYLE</source>
+        <translation>图层样式</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_TIP_DELETE</source>
+        <translation>删除图层</translation>
+    </message>
 </context>
 </TS>

@@ -2947,5 +2947,17 @@
         <source>IDS_BLEND_LUMINOSITY</source>
         <translation>Luminosity</translation>
     </message>
+    <message>
+        <source>IDS_LAYER_TIP_ADJUST</source>
+        <translation>New adjustment layer</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_TIP_STYLE</source>
+        <translation>Layer style</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_TIP_DELETE</source>
+        <translation>Delete layer</translation>
+    </message>
 </context>
 </TS>

@@ -2,16 +2,21 @@
 // picture to the front, two selected rows become one collapsed group, and the alignment
 // grid moves a picture into the page's corner.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "CVDTooltip.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QQuickItem>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
@@ -23,6 +28,16 @@ const QColor Colours[] = {QColor(200, 30, 30), QColor(30, 160, 30), QColor(30, 6
 const QSize PictureSize(300, 200);
 // Where all three pictures overlap, in page coordinates.
 const QPointF Overlap(420, 300);
+
+CVDTooltip *shownTooltip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *tip = qobject_cast<CVDTooltip *>(widget);
+        if (tip && tip->isVisible())
+            return tip;
+    }
+    return nullptr;
+}
 
 QString rowId(int row)
 {
@@ -154,6 +169,39 @@ private slots:
                                   E2E::toWindow(QPointF(page.width() - 10, page.height() - 10)), picture == m_pictures.at(0)
                                       ? Colours[0] : picture == m_pictures.at(1) ? Colours[1] : Colours[2]));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // Each icon under the layer list says what it does when the pointer rests on it, in a
+    // tip that is just its text.
+    void toolBarIconsHaveTips()
+    {
+        const QList<QPair<QString, QString>> icons{{"objLayerAdjustButton", "New adjustment layer"},
+                                                   {"objLayerStyleButton", "Layer style"},
+                                                   {"objLayerClipButton", "Clipping mask"},
+                                                   {"objLayerGroupButton", "New group"},
+                                                   {"objLayerUngroupButton", "Ungroup"},
+                                                   {"objLayerMergeButton", "Merge layers"},
+                                                   {"objLayerDeleteButton", "Delete layer"}};
+        const QPoint away = E2E::windowRect(E2E::item(QStringLiteral("objLayerListView"))).center();
+        for (const auto &icon : icons) {
+            QQuickItem *item = E2E::waitForItem(icon.first);
+            QVERIFY2(item, qPrintable(icon.first));
+            E2E::real::moveTo(away);
+            QTRY_VERIFY(!shownTooltip());
+            E2E::real::moveTo(E2E::windowRect(item).center());
+            QTRY_VERIFY2(shownTooltip(), qPrintable(icon.first));
+            CVDTooltip *tip = shownTooltip();
+            QCOMPARE(tip->mainLabel()->text(), icon.second);
+            QVERIFY(!tip->imageLabel()->isVisible());
+            QVERIFY2(tip->height() < 80, qPrintable(QString::number(tip->height())));
+            // Whole on the screen, though the icons sit at its right edge.
+            const QRect screen = E2E::window()->screen()->availableGeometry();
+            QVERIFY(screen.contains(tip->frameGeometry()));
+            if (icon.first == QLatin1String("objLayerStyleButton"))
+                E2E::shot(QStringLiteral("05-tip-layer-style"));
+        }
+        E2E::real::moveTo(away);
+        QTRY_VERIFY(!shownTooltip());
     }
 };
 

@@ -70,6 +70,8 @@ public:
     Q_PROPERTY(bool selectObjCanDelete MEMBER canDelete CONSTANT)
     bool canDelete = true;
     Q_INVOKABLE int getSelectLayerGroupLockState() { return 2; }
+    Q_INVOKABLE void showTooltip(const QPoint &, const QString &text) { calls << "showTooltip " + text; }
+    Q_INVOKABLE void hideTooltip() {}
     Q_INVOKABLE bool canMergeSelectObjects() { return true; }
     Q_INVOKABLE void doUngroupObject() { calls << QStringLiteral("doUngroupObject"); }
     Q_INVOKABLE bool mergerSelectedObjects()
