@@ -2003,5 +2003,13 @@
         <source>IDS_LAYER_TIP_DELETE</source>
         <translation>删除图层</translation>
     </message>
+    <message>
+        <source>IDS_MATERIAL_EMPTY</source>
+        <translation>这里还没有内容</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_LIST_FAILED</source>
+        <translation>列表加载失败（错误 %1）。</translation>
+    </message>
 </context>
 </TS>

@@ -2959,5 +2959,13 @@
         <source>IDS_LAYER_TIP_DELETE</source>
         <translation>Delete layer</translation>
     </message>
+    <message>
+        <source>IDS_MATERIAL_EMPTY</source>
+        <translation>Nothing here yet</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_LIST_FAILED</source>
+        <translation>The list could not be loaded (error %1).</translation>
+    </message>
 </context>
 </TS>
