@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -193,6 +194,29 @@ private slots:
         QTRY_COMPARE(m_picture->getOtherParams("org_blendmode").toString(), QStringLiteral("SourceOver"));
         QTRY_COMPARE(canvasAt(OnPicture), before);
         E2E::shot(QStringLiteral("07-closed-restored"));
+    }
+
+    // The transparent page shows the checkerboard on the canvas and in its page thumbnail,
+    // where the picture leaves it bare.
+    void aTransparentPageShowsTheCheckerboard()
+    {
+        const auto checker = [](const QColor &c) {
+            const bool grey = qAbs(c.red() - c.green()) < 6 && qAbs(c.green() - c.blue()) < 6;
+            return grey && c.red() > 190;
+        };
+        const QColor corner = canvasAt(QPointF(20, 20));
+        QVERIFY2(checker(corner), qPrintable(corner.name()));
+        // Light and grey cells alternate along the page's top.
+        QSet<int> shades;
+        for (int x = 8; x < 120; x += 3)
+            shades << canvasAt(QPointF(x, 12)).red() / 20;
+        QVERIFY2(shades.size() >= 2, "one shade only");
+        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        const QRect box = E2E::windowRect(thumb);
+        const QColor thumbCorner = E2E::pixelAt(E2E::grabScreen(), box.topLeft() + QPoint(box.width() / 12, box.height() / 3));
+        QVERIFY2(checker(thumbCorner), qPrintable(thumbCorner.name()));
+        E2E::shot(QStringLiteral("08a-transparent-checkerboard"));
     }
 
     // The box lists the layer modes the engine draws by the names a painter knows; Hue
