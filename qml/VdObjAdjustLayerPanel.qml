@@ -232,9 +232,17 @@ Item {
             }
 
             CheckBox {
+                id: colorizeBox
                 objectName: "adjustLayerColorize"
                 visible: panel.layerType === 1006
                 text: Theme.tr("IDS_IMAGE_COLORIZE", "Colorize")
+                // The panel's caption colour, as the sliders': the style's own is dark on the dark panel.
+                contentItem: VdLabel {
+                    text: colorizeBox.text
+                    colorKey: "rightToolBarTitleColor"
+                    sizeKey: "font12"
+                    leftPadding: colorizeBox.indicator.width + colorizeBox.spacing
+                }
                 checked: panel.params.colorize === true
                 onToggled: {
                     panel.setValue("colorize", -1, checked)
@@ -262,9 +270,16 @@ Item {
             }
 
             CheckBox {
+                id: luminosityBox
                 objectName: "adjustLayerPreserveLuminosity"
                 visible: panel.layerType === 1002
                 text: Theme.tr("IDS_COLOR_BALANCE_PRESERVE_LUMINOSITY", "Preserve luminosity")
+                contentItem: VdLabel {
+                    text: luminosityBox.text
+                    colorKey: "rightToolBarTitleColor"
+                    sizeKey: "font12"
+                    leftPadding: luminosityBox.indicator.width + luminosityBox.spacing
+                }
                 checked: panel.params.preserve_luminosity === true
                 onToggled: {
                     panel.setValue("preserve_luminosity", -1, checked)
