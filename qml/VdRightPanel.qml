@@ -43,6 +43,12 @@ Rectangle {
             if (key === "image")
                 appMainWindow.updateAttributeHistogram()
         }
+        // Another document in front: its own selection, not the last one's object.
+        function onCurrentDocumentChanged(index) {
+            panel.objectGeometry = null
+            panel.beautyShown = false
+            appMainWindow.announceCurrentSelection()
+        }
         function onNotifyToSmartBeautyPage() { panel.showBeauty() }
         function onNotifyShowSmartBeauty() { panel.showBeauty() }
         function onUpdateMaterialList(materialType) {

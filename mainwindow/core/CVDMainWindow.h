@@ -1747,6 +1747,9 @@ public:
     QImage processPreviewImage();
     QImage processBinaryColorImage();
     Q_INVOKABLE void updateAttributeHistogram();
+    // Says again what the current document has selected ("" for nothing), so that the
+    // panels leave the object of a document that closed or went to the back.
+    Q_INVOKABLE void announceCurrentSelection();
     void closeAiMagicPenV2();
 
     // ---- Image provider part --------------------------------------------------------------

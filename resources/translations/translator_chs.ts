@@ -2011,5 +2011,9 @@
         <source>IDS_MATERIAL_LIST_FAILED</source>
         <translation>列表加载失败（错误 %1）。</translation>
     </message>
+    <message>
+        <source>IDS_PAINTER_ERASE</source>
+        <translation>擦除</translation>
+    </message>
 </context>
 </TS>

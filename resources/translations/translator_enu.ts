@@ -2967,5 +2967,9 @@
         <source>IDS_MATERIAL_LIST_FAILED</source>
         <translation>The list could not be loaded (error %1).</translation>
     </message>
+    <message>
+        <source>IDS_PAINTER_ERASE</source>
+        <translation>Erase</translation>
+    </message>
 </context>
 </TS>
