@@ -43,8 +43,11 @@ Rectangle {
             if (key === "image")
                 appMainWindow.updateAttributeHistogram()
         }
-        // Another document in front: its own selection, not the last one's object.
+        // Another document in front: its own selection, not the last one's object (the
+        // canvas panel and the document's own properties belong to whichever is in front).
         function onCurrentDocumentChanged(index) {
+            if (panel.mode === "" || panel.mode === "adjustcanvas")
+                return
             panel.objectGeometry = null
             panel.beautyShown = false
             appMainWindow.announceCurrentSelection()
