@@ -408,6 +408,9 @@ private slots:
         QTRY_VERIFY(!asked.filters.isEmpty());
         QVERIFY2(asked.filters.contains(QStringLiteral("Pelloryn Template (*.pvt)")), qPrintable(asked.filters));
         QVERIFY(!asked.filters.contains(QStringLiteral("Templete")));
+        // The fit zoom says what it does.
+        QVERIFY(E2E::real::click(QStringLiteral("topZoomFit")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("Fit on screen"));
         page()->deleteObject(topObject(), false);
         QTRY_VERIFY(within(canvasColours().at(1), m_plain.at(1), 1));
     }
