@@ -209,6 +209,46 @@ QImage createCheckerImage(int width, int height, int bitsPerPixel, int cellSize,
     return image;
 }
 
+namespace {
+// The checkerboard of see-through areas: 8-pixel cells of white and light grey.
+constexpr int CheckerCell = 8;
+constexpr int CheckerGrey = 204;
+
+const QImage &checkerTile()
+{
+    static const QImage tile = createCheckerImage(2 * CheckerCell, 2 * CheckerCell, 8, CheckerCell, CheckerGrey)
+                                   .convertToFormat(QImage::Format_RGB32);
+    return tile;
+}
+} // namespace
+
+void paintTransparencyChecker(QPainter *painter, const QRectF &area)
+{
+    if (!painter || area.isEmpty())
+        return;
+    const QPolygonF onDevice = painter->worldTransform().map(QPolygonF(area));
+    QBrush brush(checkerTile());
+    brush.setTransform(QTransform::fromTranslate(onDevice.boundingRect().left(), onDevice.boundingRect().top()));
+    painter->save();
+    painter->resetTransform();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawPolygon(onDevice);
+    painter->restore();
+}
+
+QImage flattenOverChecker(const QImage &picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    QPainter painter(&flat);
+    paintTransparencyChecker(&painter, QRectF(flat.rect()));
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return flat;
+}
+
 QPixmap createCircleCursorPixmap(int size)
 {
     const int side = std::max(size, 4);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
+
+class QPainter;
 #include <QPixmap>
 
 // Grey images and masks from colour images, brightness through lookup tables, a moved
@@ -26,6 +29,11 @@ QImage blurImage(const QImage &mask, int dx, int dy, int width, int height, int 
 
 // Format_Grayscale8 cells of `grey` and 255, the top-left cell light.
 QImage createCheckerImage(int width, int height, int bitsPerPixel, int cellSize, int grey);
+// The transparency checkerboard over area (in the painter's coordinates), its cells a fixed
+// size on the device whatever the zoom, starting light at the area's top left.
+void paintTransparencyChecker(QPainter *painter, const QRectF &area);
+// The picture over the checkerboard, opaque: what a format without transparency keeps.
+QImage flattenOverChecker(const QImage &picture);
 
 QPixmap createCircleCursorPixmap(int size);
 QPixmap createCrossCircleCursorPixmap(int size);

@@ -12,6 +12,7 @@
 #include "IVdPage.h"
 #include "PlatformPaths.h"
 #include "QImageEx.h"
+#include "ShellImageUtil.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -249,6 +250,14 @@ void CVDGraphicsView::updateInfoLabels(CVDRootObject *object, const DocInfoMap &
     }
 }
 
+void CVDGraphicsView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    // A see-through page shows the checkerboard through its background.
+    if (IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr)
+        paintTransparencyChecker(painter, page->getPageRect().intersected(rect));
+    QGraphicsView::drawBackground(painter, rect);
+}
+
 void CVDGraphicsView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     if (IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr)
@@ -263,6 +272,7 @@ void CVDGraphicsView::paintOpengl(QPainter *painter)
     const QRectF visible = mapToScene(QRect(QPoint(0, 0), viewport()->size())).boundingRect();
     painter->setWorldTransform(viewportTransform(), false);
     if (IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr) {
+        paintTransparencyChecker(painter, page->getPageRect().intersected(visible));
         page->paint(painter, visible);
         drawEmptyPlaceholder(painter, page->getPageRect());
     }

@@ -26,6 +26,8 @@
 namespace {
 const QString PictureCode = QStringLiteral("0");
 const QString TextCode = QStringLiteral("1");
+// The message type that tells the panels a list request was answered, with its code.
+const QString ListReply = QStringLiteral("list");
 // The message box's button and icon names: one OK button, the warning icon.
 const QString OkButton = QStringLiteral("OK");
 const QString WarningIcon = QStringLiteral("WARNING");
@@ -115,16 +117,18 @@ void CPeMaterialManage::onMaterialClassList(const QString &materialType, int ret
 {
     if (retCode == 0)
         updateMaterialClassList(materialType, infoObj);
+    emit notifyMessageSendResult(materialType, ListReply, QString(), retCode);
 }
 
 void CPeMaterialManage::onMaterialCatagoryList(const QString &materialType, int retCode, const QJsonArray &infoObj)
 {
-    if (retCode != 0 || infoObj.isEmpty())
-        return;
-    if (materialType == TextCode)
-        updateTextCatagoryMaterial(infoObj);
-    else if (materialType == PictureCode)
-        updatePictureCatagoryMaterial(infoObj);
+    if (retCode == 0 && !infoObj.isEmpty()) {
+        if (materialType == TextCode)
+            updateTextCatagoryMaterial(infoObj);
+        else if (materialType == PictureCode)
+            updatePictureCatagoryMaterial(infoObj);
+    }
+    emit notifyMessageSendResult(materialType, ListReply, QString(), retCode);
 }
 
 void CPeMaterialManage::onMaterialItemList(const QString &materialType, int retCode, const QJsonObject &infoObj)
@@ -134,11 +138,11 @@ void CPeMaterialManage::onMaterialItemList(const QString &materialType, int retC
             updateTextItemMaterial(infoObj);
         else if (materialType == PictureCode)
             updatePictureItemMaterial(infoObj);
-        return;
-    }
-    // A failed picture page may be asked for again at once.
-    if (materialType == PictureCode)
+    } else if (materialType == PictureCode) {
+        // A failed picture page may be asked for again at once.
         releasePageTasks(infoObj);
+    }
+    emit notifyMessageSendResult(materialType, ListReply, QString(), retCode);
 }
 
 void CPeMaterialManage::onSearchMaterialItemList(const QString &materialType, int retCode,
@@ -146,6 +150,7 @@ void CPeMaterialManage::onSearchMaterialItemList(const QString &materialType, in
 {
     if (retCode == 0)
         updateSearchItemMaterial(materialType, infoObj);
+    emit notifyMessageSendResult(materialType, ListReply, QString(), retCode);
 }
 
 void CPeMaterialManage::onReplyCanvasJsonFile(int nCode, const QJsonObject &jsonObj)

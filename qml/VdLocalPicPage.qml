@@ -190,6 +190,7 @@ Rectangle {
                     text: cell.addCell ? Theme.tr("IDS_ADD_PICTURE", "Add picture") : model.name
                 }
                 VdLabel {
+                    objectName: "localPicSize"
                     width: parent.width
                     visible: !cell.addCell
                     sizeKey: "font10"

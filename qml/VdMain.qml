@@ -30,10 +30,12 @@ Rectangle {
         root.mainPage = index
         appMainWindow.setPageIndex(index)
         appMainWindow.setCurrentPage(index === 0 ? "VdHome" : "VdImageCombine")
-        if (index === 0)
-            appMainWindow.hideToolBarDialogs()
-        else if (root.hasDocument)
+        // The editing tool bars float over the editing page alone (the picture browser is a
+        // side panel over it); the home, puzzle and batch pages hide them.
+        if ((index === 1 || index === 3) && root.hasDocument)
             appMainWindow.showToolBarDialogs()
+        else
+            appMainWindow.hideToolBarDialogs()
     }
 
     Connections {

@@ -29,6 +29,9 @@ Item {
     property var failedItems: ({})
     // Bumped when the like set changes, so the hearts read it again.
     property int likeRevision: 0
+    // Whether the service answered the last request, and what went wrong when it failed.
+    property bool answered: false
+    property string failure: ""
 
     function previewUrl(file) {
         if (!file)
@@ -77,9 +80,14 @@ Item {
         likeRevision++
     }
 
+    function asked() {
+        answered = false
+        failure = ""
+    }
     function selectCategory(index) {
         if (!listModel || index < 0 || index >= categoryView.count)
             return
+        asked()
         categoryIndex = index
         catagoryId = listModel.get(index, "catagoryId")
         classId = listModel.get(index, "parentId")
@@ -104,6 +112,13 @@ Item {
             panel.failedItems = panel.marked(panel.failedItems, strId, failed)
         }
         function onNotifyUIGetLikeList() { panel.likeRevision++ }
+        function onNotifyMaterialListReply(materialType, code) {
+            if (materialType !== panel.typeCode)
+                return
+            panel.answered = true
+            panel.failure = code === 0 ? ""
+                                       : Theme.tr("IDS_MATERIAL_LIST_FAILED", "The list could not be loaded (error %1).").arg(code)
+        }
         function onNotifyListModelCreated(materialType) {
             if (materialType !== panel.materialKey)
                 return
@@ -144,6 +159,7 @@ Item {
             font.pixelSize: Theme.font("font12")
             selectByMouse: true
             onAccepted: {
+                panel.asked()
                 panel.searching = text !== ""
                 panel.showingVariants = false
                 grid.positionViewAtBeginning()
@@ -152,6 +168,7 @@ Item {
             onTextChanged: {
                 // Clearing the field brings the categories back at once.
                 if (text === "" && panel.searching) {
+                    panel.asked()
                     panel.searching = false
                     appMainWindow.doSearchMaterialList(panel.typeCode, panel.classId, "", 0, panel.pageCount)
                 }
@@ -224,6 +241,8 @@ Item {
         anchors.bottom: footerHolder.top
         anchors.margins: Theme.px(6)
         clip: true
+        // A failed request leaves the previous category's items behind.
+        visible: panel.failure === ""
         cellWidth: Math.floor(width / panel.columns)
         cellHeight: cellWidth
         model: panel.itemModel
@@ -388,6 +407,19 @@ Item {
         anchors.margins: item ? Theme.px(6) : 0
         height: item ? item.implicitHeight : 0
         sourceComponent: panel.footer
+    }
+
+    // An empty answer or a failure says so where the previews would be.
+    VdLabel {
+        objectName: "materialNotice_" + panel.materialKey
+        anchors.centerIn: grid
+        width: grid.width - Theme.px(24)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        sizeKey: "font12"
+        colorKey: "rightToolBarTitleColor"
+        visible: panel.failure !== "" || (panel.answered && grid.count === 0)
+        text: panel.failure !== "" ? panel.failure : Theme.tr("IDS_MATERIAL_EMPTY", "Nothing here yet")
     }
 
     // More of this kind in the partner web system's catalogue; what is picked there lands

@@ -27,9 +27,9 @@ Item {
         "1002": ["IDS_COLOR_BALANCE", "Color balance"],
         "1003": ["IDS_LABEL_INFORMATION_CURVE", "Curve"],
         "1004": ["IDS_LAYERLIST_COLOR_FILL", "Color fill"],
-        "1005": ["IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Grandient color fill"],
+        "1005": ["IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Gradient color fill"],
         "1006": ["IDS_OBJECT_PHOTO_HUE_SATURATION", "Hue"],
-        "1007": ["IDS_LABLE_OPPOSITE", "Opposite"],
+        "1007": ["IDS_LABLE_OPPOSITE", "Invert"],
         "1008": ["IDS_ART_TEXT_PATTERNS", "Pattern fill"]
     })
 
@@ -232,9 +232,17 @@ Item {
             }
 
             CheckBox {
+                id: colorizeBox
                 objectName: "adjustLayerColorize"
                 visible: panel.layerType === 1006
                 text: Theme.tr("IDS_IMAGE_COLORIZE", "Colorize")
+                // The panel's caption colour, as the sliders': the style's own is dark on the dark panel.
+                contentItem: VdLabel {
+                    text: colorizeBox.text
+                    colorKey: "rightToolBarTitleColor"
+                    sizeKey: "font12"
+                    leftPadding: colorizeBox.indicator.width + colorizeBox.spacing
+                }
                 checked: panel.params.colorize === true
                 onToggled: {
                     panel.setValue("colorize", -1, checked)
@@ -262,9 +270,16 @@ Item {
             }
 
             CheckBox {
+                id: luminosityBox
                 objectName: "adjustLayerPreserveLuminosity"
                 visible: panel.layerType === 1002
                 text: Theme.tr("IDS_COLOR_BALANCE_PRESERVE_LUMINOSITY", "Preserve luminosity")
+                contentItem: VdLabel {
+                    text: luminosityBox.text
+                    colorKey: "rightToolBarTitleColor"
+                    sizeKey: "font12"
+                    leftPadding: luminosityBox.indicator.width + luminosityBox.spacing
+                }
                 checked: panel.params.preserve_luminosity === true
                 onToggled: {
                     panel.setValue("preserve_luminosity", -1, checked)

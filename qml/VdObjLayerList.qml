@@ -106,8 +106,7 @@ Rectangle {
     }
     readonly property bool canClip: selectedCount === 1
     readonly property bool styleEnabled: { revision; return appMainWindow.isEnableLayerStyle() }
-    readonly property var blendModes: ["SourceOver", "Darken", "Multiply", "ColorBurn", "Lighten", "Screen",
-        "ColorDodge", "Plus", "Overlay", "SoftLight", "HardLight", "Difference", "Exclusion"]
+    readonly property var blendModes: Theme.blendModes.map(function(m) { return m.value })
 
     function selectedBlendMode() {
         var mode = appMainWindow.getLayerEffectsParameters().org_blendmode
@@ -129,10 +128,15 @@ Rectangle {
         height: Theme.px(30)
         font.pixelSize: Theme.font("font12")
         enabled: root.styleEnabled
-        model: root.blendModes
-        currentIndex: { root.revision; return Math.max(0, root.blendModes.indexOf(root.selectedBlendMode())) }
+        model: root.blendModes.map(Theme.blendName)
+        currentIndex: {
+            root.revision
+            // "Plus" is what the layer styles call the linear dodge.
+            var mode = root.selectedBlendMode()
+            return Math.max(0, root.blendModes.indexOf(mode === "Plus" ? "LinearDodge" : mode))
+        }
         delegate: ItemDelegate {
-            objectName: "objLayerBlendMode_" + modelData
+            objectName: "objLayerBlendMode_" + root.blendModes[index]
             width: blendBox.width
             height: Theme.px(28)
             text: modelData
@@ -355,6 +359,7 @@ Rectangle {
                         adjustMenu.open()
                     }
                 }
+                VdTipArea { tip: Theme.tr("IDS_LAYER_TIP_ADJUST", "New adjustment layer") }
             }
 
             // The layer-style dialog for the selected layer.
@@ -375,6 +380,7 @@ Rectangle {
                     enabled: root.styleEnabled
                     onClicked: appMainWindow.showPsdLayerStyle("more")
                 }
+                VdTipArea { tip: Theme.tr("IDS_LAYER_TIP_STYLE", "Layer style") }
             }
             // Clips the selected layer to the one below, or releases it.
             Image {
@@ -390,13 +396,18 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: root.buttonClicked("objLayerClipButton")
                 }
+                VdTipArea { tip: Theme.tr("IDS_ITEM_CLIPMASK", "Clipping mask") }
             }
             Repeater {
                 model: [
-                    { name: "objLayerGroupButton", icon: root.icons.group, enabled: true },
-                    { name: "objLayerUngroupButton", icon: root.icons.ungroup, enabled: root.groupSelected },
-                    { name: "objLayerMergeButton", icon: root.icons.merge, enabled: root.canMerge },
-                    { name: "objLayerDeleteButton", icon: root.icons.remove, enabled: appMainWindow.selectObjCanDelete }
+                    { name: "objLayerGroupButton", icon: root.icons.group, enabled: true,
+                      tip: Theme.tr("IDS_LAYERLIST_NEW_GROUP", "New group") },
+                    { name: "objLayerUngroupButton", icon: root.icons.ungroup, enabled: root.groupSelected,
+                      tip: Theme.tr("IDS_UNGROUP", "Ungroup") },
+                    { name: "objLayerMergeButton", icon: root.icons.merge, enabled: root.canMerge,
+                      tip: Theme.tr("IDS_LAYERLIST_MERGE", "Merge layers") },
+                    { name: "objLayerDeleteButton", icon: root.icons.remove, enabled: appMainWindow.selectObjCanDelete,
+                      tip: Theme.tr("IDS_LAYER_TIP_DELETE", "Delete layer") }
                 ]
                 delegate: Image {
                     objectName: modelData.name
@@ -410,6 +421,7 @@ Rectangle {
                         enabled: modelData.enabled
                         onClicked: root.buttonClicked(modelData.name)
                     }
+                    VdTipArea { tip: modelData.tip }
                 }
             }
         }

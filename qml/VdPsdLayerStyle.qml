@@ -385,7 +385,7 @@ VdEffectDialogFrame {
                                 width: parent.width * 0.55
                                 height: Theme.px(30)
                                 font.pixelSize: Theme.font("font12")
-                                model: modelData.type === "blend" ? page.blendModes : (modelData.options || [])
+                                model: modelData.type === "blend" ? page.blendModes.map(Theme.blendName) : (modelData.options || [])
                                 currentIndex: {
                                     var v = page.value(modelData.key)
                                     return modelData.type === "blend" ? Math.max(0, page.blendModes.indexOf(v)) : Number(v) || 0

@@ -43,6 +43,15 @@ Rectangle {
             if (key === "image")
                 appMainWindow.updateAttributeHistogram()
         }
+        // Another document in front: its own selection, not the last one's object (the
+        // canvas panel and the document's own properties belong to whichever is in front).
+        function onCurrentDocumentChanged(index) {
+            if (panel.mode === "" || panel.mode === "adjustcanvas")
+                return
+            panel.objectGeometry = null
+            panel.beautyShown = false
+            appMainWindow.announceCurrentSelection()
+        }
         function onNotifyToSmartBeautyPage() { panel.showBeauty() }
         function onNotifyShowSmartBeauty() { panel.showBeauty() }
         function onUpdateMaterialList(materialType) {

@@ -1,5 +1,5 @@
 // Command line over the engine alone, for checks from outside the application:
-//   inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]
+//   inkvane-engine new <W>x<H> <out.pvd> [--image <picture> | --landscape]
 //   inkvane-engine render <doc.pvd> <out.png>
 //   inkvane-engine stylepreviews <folder>
 //   inkvane-engine psd-info <file> [--composite-only]
@@ -33,7 +33,7 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: inkvane-engine new <W>x<H> <out.pvd> [--image <picture>]\n"
+    QTextStream(stderr) << "usage: inkvane-engine new <W>x<H> <out.pvd> [--image <picture> | --landscape]\n"
                            "       inkvane-engine render <doc.pvd> <out.png>\n"
                            "       inkvane-engine stylepreviews <folder>\n"
                            "       inkvane-engine psd-info <file> [--composite-only]\n"
@@ -42,6 +42,8 @@ int usage()
                            "       inkvane-engine cmykjpeg <in.jpg> <out.jpg>\n";
     return 2;
 }
+
+QImage previewLandscape(const QSize &size);
 
 int makeDocument(IFramework *framework, const QStringList &args)
 {
@@ -56,6 +58,17 @@ int makeDocument(IFramework *framework, const QStringList &args)
         CVDRootObject *obj = framework->createObjectFromFile(ObjectType::Image, args.value(imageAt + 1), -1, true, page);
         if (!obj) {
             QTextStream(stderr) << "cannot read the picture " << args.value(imageAt + 1) << "\n";
+            return 1;
+        }
+        page->addObject(obj, QPointF(0, 0), false, false);
+    }
+    // The shipped sample documents: a painted landscape over the whole page.
+    if (args.contains(QStringLiteral("--landscape"))) {
+        IVdPage *page = document->getCurrentPage();
+        const QImage picture = previewLandscape(page->getPageSize().toSize());
+        CVDRootObject *obj = framework->createObjectFromImage(ObjectType::Image, picture, 0, true, page);
+        if (!obj) {
+            QTextStream(stderr) << "cannot make the landscape\n";
             return 1;
         }
         page->addObject(obj, QPointF(0, 0), false, false);
@@ -85,26 +98,27 @@ int renderDocument(IFramework *framework, const QStringList &args)
     return 0;
 }
 
-// A small landscape: sky, sun, hills and a lake, enough shapes and colours for a style to show.
-QImage previewLandscape()
+// A landscape: sky, sun, hills and a lake, enough shapes and colours for a style to show.
+QImage previewLandscape(const QSize &size)
 {
-    constexpr int kSide = 160;
-    QImage image(kSide, kSide, QImage::Format_ARGB32);
+    const qreal w = size.width();
+    const qreal h = size.height();
+    QImage image(size, QImage::Format_ARGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, kSide * 0.6);
+    QLinearGradient sky(0, 0, 0, h * 0.6);
     sky.setColorAt(0, QColor(40, 90, 170));
     sky.setColorAt(1, QColor(250, 200, 140));
     p.fillRect(image.rect(), sky);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 220, 90));
-    p.drawEllipse(QPointF(kSide * 0.7, kSide * 0.3), kSide * 0.12, kSide * 0.12);
+    p.drawEllipse(QPointF(w * 0.7, h * 0.3), w * 0.12, h * 0.12);
     p.setBrush(QColor(60, 130, 70));
-    p.drawEllipse(QPointF(kSide * 0.25, kSide * 0.75), kSide * 0.5, kSide * 0.25);
+    p.drawEllipse(QPointF(w * 0.25, h * 0.75), w * 0.5, h * 0.25);
     p.setBrush(QColor(90, 150, 60));
-    p.drawEllipse(QPointF(kSide * 0.85, kSide * 0.8), kSide * 0.45, kSide * 0.22);
+    p.drawEllipse(QPointF(w * 0.85, h * 0.8), w * 0.45, h * 0.22);
     p.setBrush(QColor(50, 110, 180));
-    p.drawRect(QRectF(0, kSide * 0.85, kSide, kSide * 0.15));
+    p.drawRect(QRectF(0, h * 0.85, w, h * 0.15));
     p.end();
     return image;
 }
@@ -118,7 +132,8 @@ int writeStylePreviews(const QStringList &args)
     if (args.isEmpty() || !QDir().mkpath(args.first()))
         return usage();
     const QDir folder(args.first());
-    const QImage landscape = previewLandscape();
+    constexpr int kPreviewSide = 160;
+    const QImage landscape = previewLandscape(QSize(kPreviewSide, kPreviewSide));
     bool ok = landscape.save(folder.filePath(QStringLiteral("custom.jpg")), "JPG");
     for (int i = 0; i < Fx::kStylePresetCount; ++i) {
         QImage styled = landscape;

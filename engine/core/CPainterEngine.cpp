@@ -324,6 +324,7 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     m_gridCells.clear();
     m_dirty = QRect();
     m_stroking = true;
+    m_erasing = false;
     m_carry = 0.0;
     m_dabCount = 0;
     m_tileCount = 0;
@@ -669,6 +670,7 @@ void CPainterEngine::dab(const QPointF &at, double pressure)
     IFramework *framework = GetFramework();
     brush.erase = p.value(QStringLiteral("eraserMode")).toBool()
         || (framework && framework->getCurrentTool() == ToolCode::Eraser) || brush.mode == QLatin1String("erase");
+    m_erasing = m_erasing || brush.erase;
     brush.preserveAlpha = p.value(QStringLiteral("preserve_alpha")).toBool();
     QColor colour(p.value(QStringLiteral("color"), QStringLiteral("#FF000000")).toString());
     if (!colour.isValid())
@@ -740,8 +742,9 @@ void CPainterEngine::endStroke()
             const Tile &tile = it.value();
             blocks.append({tile.rect, CPixelEditCmd::pack(tile.before), CPixelEditCmd::pack(pixels->copy(tile.rect))});
         }
-        document->undoStack()->push(
-            new CTileEditCmd(m_object, pixels->format(), std::move(blocks), QStringLiteral("IDS_PAINTER_STROKE")));
+        // The history tells an erasing stroke from a painted one.
+        const QString name = m_erasing ? QStringLiteral("IDS_PAINTER_ERASE") : QStringLiteral("IDS_PAINTER_STROKE");
+        document->undoStack()->push(new CTileEditCmd(m_object, pixels->format(), std::move(blocks), name));
         if (CBaseObject *base = CBaseObject::fromRoot(m_object))
             CNotifyDispatcher::objectStateChanged(base, 1002);
     }

@@ -88,6 +88,7 @@ private:
     QImage m_tip;
     QImage m_grain;
     bool m_stroking = false;
+    bool m_erasing = false;
     CVDRootObject *m_object = nullptr;
     QPointer<QObject> m_objectGuard; // a stroke spans events: the object may go meanwhile
     QHash<quint32, Tile> m_tiles;

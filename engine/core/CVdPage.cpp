@@ -990,7 +990,9 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
         applyPlacements(placements, true);
         return true;
     }
-    runPlacement(placements, 1017, undoNameId, useUndo, CTreeChangeCmd::Structure, {}, {});
+    // A move without a name of its own is still a named step in the history.
+    const QString name = undoNameId.isEmpty() ? QStringLiteral("IDS_IMAGE_ADJUST_ZORDER") : undoNameId;
+    runPlacement(placements, 1017, name, useUndo, CTreeChangeCmd::Structure, {}, {});
     return true;
 }
 

@@ -264,6 +264,11 @@ bool CLocalFolderManage::makeThumbnail(QJsonObject &entry)
     } else if (suffix == QLatin1String("psd")) {
         // The small picture the file stores; its layers are not read for a grid cell.
         image = FileThumbnails::psdThumbnail(path);
+        const QSize size = FileThumbnails::psdSize(path);
+        if (size.isValid()) {
+            entry.insert(QStringLiteral("w"), size.width());
+            entry.insert(QStringLiteral("h"), size.height());
+        }
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(true);

@@ -280,8 +280,12 @@ void CVDMainWindow::onLoadSysFuncParamFinished()
 }
 
 void CVDMainWindow::onNotifyMessageSendResult(const QString &materialType, const QString &msgType,
-                                              const QString &strResult, int)
+                                              const QString &strResult, int nResult)
 {
+    if (msgType == QLatin1String("list")) {
+        emit notifyMaterialListReply(materialType, nResult);
+        return;
+    }
     if (msgType == QLatin1String("like") && strResult == QLatin1String("exceed"))
         showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"),
                    translated("IDS_LIKE_COUNT_EXPIRED", "The like count has exceeded."), CVDMsgBox::ButtonsOk,

@@ -163,7 +163,7 @@ void CVDMainWindow::notifyUpgradePhotoListModel(const QString &strFolder, const 
         const QJsonValue h = entry.value(QStringLiteral("h"));
         if (w.isDouble() && h.isDouble())
             row.insert(QStringLiteral("image_pixel_size"),
-                       tr("%1*%2").arg(QString::number(h.toDouble())).arg(QString::number(w.toDouble())));
+                       tr("%1*%2").arg(QString::number(w.toDouble())).arg(QString::number(h.toDouble())));
         row.insert(QStringLiteral("selected_flag"), false);
     };
 

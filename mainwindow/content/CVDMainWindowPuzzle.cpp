@@ -73,6 +73,7 @@ void CVDMainWindow::doPuzzle(const QString &strIndex)
     hideMaterialListToolbar();
     m_materialListToolbarShown = false;
     if (m_pageIndex != PuzzlePageIndex) {
+        m_oldPageIndex = m_pageIndex;
         m_pageIndex = PuzzlePageIndex;
         emit mainPageChanged(PuzzlePageIndex);
     }

@@ -1756,6 +1756,9 @@ public:
     QImage processPreviewImage();
     QImage processBinaryColorImage();
     Q_INVOKABLE void updateAttributeHistogram();
+    // Says again what the current document has selected ("" for nothing), so that the
+    // panels leave the object of a document that closed or went to the back.
+    Q_INVOKABLE void announceCurrentSelection();
 
     // ---- Image provider part --------------------------------------------------------------
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -1871,6 +1874,8 @@ signals:
     void notifyListModelCreated(const QString &materialType);
     void notifyItemModelModifyed(const QString &materialType, int index);
     void notifyMaterialDownload(const QString &classType, const QString &strId, bool bRet);
+    // A material list request of that type code was answered: code 0, or the failure's code.
+    void notifyMaterialListReply(const QString &materialType, int code);
     void notifyCanvasSetting(const QString &opType, const QString &opValue);
     void updateMaterialList(const QString &materialType);
     void backHomeShowMaterialList();

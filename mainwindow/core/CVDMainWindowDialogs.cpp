@@ -393,14 +393,14 @@ bool CVDMainWindow::doShowDialog(const QString &qmlName, const QString &pageData
 
 void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
 {
-    if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
+    const bool batchPage = qmlName == QLatin1String("VdPageMoreMain.qml");
+    if (batchPage)
         CBatchProcess::GetInstance()->stopRunning();
-        // Leaving the full-window page shows the page it was opened from, with its bars.
-        if (m_dialogMap.contains(qmlName)) {
-            setPageIndex(m_oldPageIndex);
-            if (m_oldPageIndex == EditPageIndex)
-                showToolBarDialogs();
-        }
+    // Leaving a full-window page shows the page it was opened from, with its bars.
+    if ((batchPage || qmlName == QLatin1String("PuzzleMain.qml")) && m_dialogMap.contains(qmlName)) {
+        setPageIndex(m_oldPageIndex);
+        if (m_oldPageIndex == EditPageIndex)
+            showToolBarDialogs();
     }
     if (m_awaitedDialogMap.remove(qmlName) > 0) {
         m_modalResults = results;

@@ -316,6 +316,16 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
     clickAdjustLayer(false);
 }
 
+void CVDMainWindow::announceCurrentSelection()
+{
+    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    QList<CVDRootObject *> selection = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    if (selection.isEmpty())
+        emit objectSelectionChanged(QString());
+    else
+        NotifySelectionChanged(selection);
+}
+
 void CVDMainWindow::announceEmptySelection()
 {
     const auto clearLayerSelection = [this] {

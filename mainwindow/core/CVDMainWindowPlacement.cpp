@@ -12,10 +12,12 @@
 #include "ImageProvider.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QRegion>
+#include <QScreen>
 
 namespace {
 
@@ -191,7 +193,14 @@ void CVDMainWindow::showTooltip(const QPoint &pos, const QString &mainText, cons
         m_tooltip = new CVDTooltip(CVDAppSetting::GetInstance()->getObjectWidthRatio());
     m_tooltip->setTexts(mainText, additionText, imgPath);
     m_tooltip->show();
-    m_tooltip->move(pos);
+    // Kept on the screen: the tips of buttons at its edge would show only in part.
+    QPoint at = pos;
+    if (const QScreen *screen = QGuiApplication::screenAt(pos)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - m_tooltip->width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - m_tooltip->height())));
+    }
+    m_tooltip->move(at);
 }
 
 void CVDMainWindow::hideTooltip()

@@ -41,7 +41,7 @@ QVariantList CVDMainWindow::getZoomModel()
     if (m_zoomModel.isEmpty()) {
         CVDTranslator *translator = CVDTranslator::GetInstance();
         m_zoomModel << zoomEntry(FitPageIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEFULL"),
-                                                                     QStringLiteral("Overall display"))
+                                                                     QStringLiteral("Fit on screen"))
                                                    + QStringLiteral("(Ctrl+0)"))
                     << zoomEntry(FitWidthIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEWIDE"),
                                                                       QStringLiteral("Width adaptation")))

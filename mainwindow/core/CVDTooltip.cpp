@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -47,6 +48,7 @@ CVDTooltip::CVDTooltip(double scale)
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     auto *frame = new QWidget(this);
+    m_frame = frame;
     frame->setGeometry(int(scale * FrameMargin), int(scale * FrameMargin), int(scale * FrameWidth) + 2,
                        int(scale * FrameHeight) + 2);
     frame->setStyleSheet(QString::fromLatin1(FrameStyle));
@@ -71,9 +73,15 @@ CVDTooltip::CVDTooltip(double scale)
     layout->addWidget(m_mainLabel, 0);
     layout->addWidget(m_additionalLabel, 0);
 
-    // Just room for the frame and its shadow around it.
-    resize(frame->geometry().right() + 1 + int(scale * FrameMargin), frame->geometry().bottom() + 1 + int(scale * FrameMargin));
+    fitToFrame();
     installEventFilter(this);
+}
+
+void CVDTooltip::fitToFrame()
+{
+    // Just room for the frame and its shadow around it.
+    const int margin = int(m_scale * FrameMargin);
+    resize(m_frame->geometry().right() + 1 + margin, m_frame->geometry().bottom() + 1 + margin);
 }
 
 CVDTooltip::~CVDTooltip() = default;
@@ -83,6 +91,19 @@ void CVDTooltip::setTexts(const QString &mainText, const QString &additionText, 
     m_mainLabel->setText(mainText);
     m_additionalLabel->setText(additionText);
     m_imageLabel->setText(imgPath);
+    const bool picture = !imgPath.isEmpty();
+    m_imageLabel->setVisible(picture);
+    m_additionalLabel->setVisible(picture || !additionText.isEmpty());
+    if (picture) {
+        const int margin = int(m_scale * FrameMargin);
+        m_frame->setGeometry(margin, margin, int(m_scale * FrameWidth) + 2, int(m_scale * FrameHeight) + 2);
+        fitToFrame();
+    } else {
+        // No room for a shadow: without a compositor the see-through margin shows black.
+        m_frame->layout()->activate();
+        m_frame->setGeometry(QRect(QPoint(0, 0), m_frame->layout()->sizeHint()));
+        resize(m_frame->size());
+    }
 }
 
 bool CVDTooltip::eventFilter(QObject *watched, QEvent *event)

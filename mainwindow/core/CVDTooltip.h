@@ -7,7 +7,7 @@ class QLabel;
 
 // The rich tooltip of the tool buttons: an image line, a title and an explanation in a
 // frameless window that hides when it loses the activation and can be dragged by its
-// top strip. It deletes itself when closed.
+// top strip. Without an image it is just its text. It deletes itself when closed.
 class CVDTooltip : public QDialog
 {
     Q_OBJECT
@@ -28,7 +28,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    void fitToFrame();
+
     double m_scale = 1.0;
+    QWidget *m_frame = nullptr;
     QLabel *m_imageLabel = nullptr;
     QLabel *m_mainLabel = nullptr;
     QLabel *m_additionalLabel = nullptr;

@@ -18,7 +18,7 @@ const QString TemplateSuffix = QStringLiteral(".pnt");
 QString nativeFilters()
 {
     return QStringLiteral(";;%1(*%2 *.pvd)").arg(translated("IDS_PELLORYN_FILE", "Pelloryn File"), NativeSuffix)
-        + QStringLiteral(";;%1(*%2 *.pvt)").arg(translated("IDS_PELLORYN_TEMPLATE", "Pelloryn Templete"), TemplateSuffix);
+        + QStringLiteral(";;%1(*%2 *.pvt)").arg(translated("IDS_PELLORYN_TEMPLATE", "Pelloryn Template"), TemplateSuffix);
 }
 
 QString gifFilter()

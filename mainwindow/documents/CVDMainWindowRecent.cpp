@@ -18,6 +18,7 @@
 #include "JsonFile.h"
 #include "PlatformPaths.h"
 #include "RecentRecords.h"
+#include "ShellImageUtil.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -171,8 +172,9 @@ void CVDMainWindow::saveRecentlyUsedItems(const QString &fileName)
             const QString stampPath = thumbFolder + stamp + QStringLiteral(".jpg");
             const QSize fit = thumbnailSize(picture.size());
             // The scaling transform may round a side up by one pixel; the copy keeps the exact fit.
-            const QImage thumbnail = picture.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                         .copy(QRect(QPoint(0, 0), fit));
+            // JPEG keeps no transparency: see-through areas keep their checkerboard, not black.
+            const QImage thumbnail = flattenOverChecker(
+                picture.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).copy(QRect(QPoint(0, 0), fit)));
             if (!thumbnail.isNull() && thumbnail.save(stampPath, "JPEG")) {
                 const QString digest = GetJsonUtil()->fileMd5(stampPath);
                 QString thumbPath = thumbFolder + digest + QStringLiteral(".jpg");

@@ -27,7 +27,7 @@ QString proposedName(const QString &docName)
 QString documentFilters(bool isSave, bool isSingleLayer, bool cmyk)
 {
     QString filters = QStringLiteral("%1 (*%2)").arg(label("IDS_PELLORYN_FILE", "Pelloryn File"), QStringLiteral(".pvd"));
-    filters += QStringLiteral(";;%1 (*%2)").arg(label("IDS_PELLORYN_TEMPLATE", "Pelloryn Templete"), QStringLiteral(".pvt"));
+    filters += QStringLiteral(";;%1 (*%2)").arg(label("IDS_PELLORYN_TEMPLATE", "Pelloryn Template"), QStringLiteral(".pvt"));
     if (isSave)
         return filters;
     const bool pictures = isSingleLayer;

@@ -34,9 +34,9 @@ const std::array<LayerKind, 9> kLayerKinds{{
     {"IDS_COLOR_BALANCE", "Color balance"},
     {"IDS_LABEL_INFORMATION_CURVE", "Curve"},
     {"IDS_LAYERLIST_COLOR_FILL", "Color fill"},
-    {"IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Grandient color fill"},
+    {"IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Gradient color fill"},
     {"IDS_OBJECT_PHOTO_HUE_SATURATION", "Hue"},
-    {"IDS_LABLE_OPPOSITE", "Opposite"},
+    {"IDS_LABLE_OPPOSITE", "Invert"},
     {"IDS_ART_TEXT_PATTERNS", "Pattern fill"},
 }};
 

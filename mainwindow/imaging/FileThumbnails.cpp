@@ -18,6 +18,10 @@ constexpr quint16 ThumbnailResource = 1036;
 constexpr quint16 OldThumbnailResource = 1033;
 constexpr int ThumbnailHeaderBytes = 28;
 constexpr int PsdHeaderBytes = 26;
+// Signature, version, six reserved bytes and the channel count come before the height.
+constexpr int PsdSizeOffset = 14;
+// The large-document variant allows 300,000 pixels a side.
+constexpr quint32 PsdMaxSide = 300000;
 constexpr quint32 JpegThumbnailFormat = 1;
 constexpr int PdfThumbnailDpi = 72;
 const QString PreviewJpeg = QStringLiteral("preview_01.jpg");
@@ -43,6 +47,20 @@ QImage thumbnailFromResource(const QByteArray &data, bool bgr)
 }
 
 } // namespace
+
+QSize psdSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(4) != "8BPS" || !skip(file, PsdSizeOffset - 4))
+        return QSize();
+    QDataStream in(&file);
+    quint32 height = 0;
+    quint32 width = 0;
+    in >> height >> width;
+    if (in.status() != QDataStream::Ok || width == 0 || height == 0 || width > PsdMaxSide || height > PsdMaxSide)
+        return QSize();
+    return QSize(int(width), int(height));
+}
 
 QImage psdThumbnail(const QString &path)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // Small pictures of files for the file grids: the thumbnail a PSD file stores, the first
@@ -10,6 +11,8 @@ namespace FileThumbnails {
 
 // The JPEG thumbnail of the PSD image resources (1036, or the older 1033 in BGR order).
 QImage psdThumbnail(const QString &path);
+// The picture size in the PSD header; invalid when the file is no PSD.
+QSize psdSize(const QString &path);
 
 // Page 0 of a PDF, rendered by the PDF module into a folder of its own.
 QImage pdfFirstPage(const QString &path);

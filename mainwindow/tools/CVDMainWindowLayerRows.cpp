@@ -304,6 +304,9 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
             obj->setShowHandles(obj->GetGraphicsItemPtr(), true, true);
         if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
             item->update();
+        // The page's thumbnail shows the layer gone or back.
+        if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+            emit notifyUpdatePageScene(document->getCurrentPageIndex());
     } else if (action == QLatin1String("delete")) {
         page->deleteObject(obj, true);
     } else if (action == QLatin1String("name")) {

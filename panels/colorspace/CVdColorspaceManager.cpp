@@ -29,6 +29,13 @@ CVdColorspaceManager::CVdColorspaceManager(QObject *mainWindow, const QString &f
 QString CVdColorspaceManager::srgbName() { return QStringLiteral("sRGB IEC61966-2.1"); }
 QString CVdColorspaceManager::defaultCmykName() { return QStringLiteral("Japan Color 2001 Coated"); }
 
+QString CVdColorspaceManager::listedCmykDefault() const
+{
+    const QString fixed = defaultCmykName();
+    const bool listed = std::any_of(m_cmyk.cbegin(), m_cmyk.cend(), [&](const IccProfileEntry &e) { return e.name == fixed; });
+    return listed || m_cmyk.isEmpty() ? fixed : m_cmyk.first().name;
+}
+
 QString CVdColorspaceManager::defaultRgbName()
 {
     return translated(QStringLiteral("IDS_COLORSPACE_DIALOG_TIP17")) + QStringLiteral(" RGB - ") + srgbName();

@@ -32,6 +32,9 @@ public:
     static QString defaultRgbName();
     static QString srgbName();
     static QString defaultCmykName();
+    // The CMYK default when it is listed, else the first listed CMYK profile: an installation
+    // that ships another CMYK profile still has a working space.
+    QString listedCmykDefault() const;
     // All bytes of a profile file; empty when unreadable or larger than a profile may be.
     static QByteArray readProfileFile(const QString &path);
 

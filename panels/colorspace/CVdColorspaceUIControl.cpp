@@ -155,7 +155,7 @@ void CVdColorspaceUIControl::initModels()
     getColorspaceModel(kCmyk, kNewImagePage);
     QByteArray cmyk = getProfileDataByName(m_spaceCmyk, kCmyk);
     if (cmyk.isEmpty())
-        cmyk = getProfileDataByName(CVdColorspaceManager::defaultCmykName(), kCmyk);
+        cmyk = getProfileDataByName(m_manager->listedCmykDefault(), kCmyk);
     CPnLcmsManager::setDefaultCmykIcc(cmyk);
 }
 
@@ -197,7 +197,7 @@ int CVdColorspaceUIControl::getModelCurrentIndex(const QString &mode, bool setup
     const int found = value.isEmpty() ? -1 : m->findItem(QStringLiteral("name"), value);
     if (found >= 0)
         return found;
-    value = rgb ? CVdColorspaceManager::defaultRgbName() : CVdColorspaceManager::defaultCmykName();
+    value = rgb ? CVdColorspaceManager::defaultRgbName() : m_manager->listedCmykDefault();
     saveSettings();
     return m->findItem(QStringLiteral("name"), value);
 }

@@ -7,6 +7,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ShellImageUtil.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -54,5 +55,6 @@ void CPageThumbnailView::paint(QPainter *painter)
                         CornerRadius * setting->getObjectHeightRatio());
     painter->setClipPath(clip);
     painter->setBackground(Qt::transparent);
+    paintTransparencyChecker(painter, QRectF(image.rect()));
     painter->drawImage(QPointF(0, 0), image, bounds);
 }

@@ -849,7 +849,7 @@
     </message>
     <message>
         <source>IDS_LABLE_OPPOSITE</source>
-        <translation>Opposite</translation>
+        <translation>Invert</translation>
     </message>
     <message>
         <source>IDS_LAYERLIST_COLOR_FILL</source>
@@ -857,7 +857,7 @@
     </message>
     <message>
         <source>IDS_LAYERLIST_GRADIENT_COLOR_FILL</source>
-        <translation>Grandient color fill</translation>
+        <translation>Gradient color fill</translation>
     </message>
     <message>
         <source>IDS_LAYERLIST_GROUPNAME</source>
@@ -1121,7 +1121,7 @@
     </message>
     <message>
         <source>IDS_PELLORYN_TEMPLATE</source>
-        <translation>Pelloryn Templete</translation>
+        <translation>Pelloryn Template</translation>
     </message>
     <message>
         <source>IDS_PHANTOM_ADD</source>
@@ -1389,7 +1389,7 @@
     </message>
     <message>
         <source>IDS_ZOOM_PAGEFULL</source>
-        <translation>Overall display</translation>
+        <translation>Fit on screen</translation>
     </message>
     <message>
         <source>IDS_ZOOM_PAGEHEIGHT</source>
@@ -2886,6 +2886,166 @@
     <message>
         <source>LANG_LOGINIMSERVERFAILED</source>
         <translation>Not connected to the transfer server: log in and try again.</translation>
+    </message>
+    <message>
+        <source>IDS_READ_USER_PICTURE_GRANTED_DESC</source>
+        <translation>Allowed: %1 can read the pictures you open or add.</translation>
+    </message>
+    <message>
+        <source>IDS_READ_USER_PICTURE_DENIED_DESC</source>
+        <translation>Not asked: %1 reads only the pictures you choose, and asks the system for nothing more.</translation>
+    </message>
+    <message>
+        <source>IDS_CAMERA_GRANTED_DESC</source>
+        <translation>Allowed: %1 can take pictures with the camera.</translation>
+    </message>
+    <message>
+        <source>IDS_CAMERA_DENIED_DESC</source>
+        <translation>Not asked: %1 uses no camera until you allow it in the system settings.</translation>
+    </message>
+    <message>
+        <source>IDS_RECORD_AUDIO_GRANTED_DESC</source>
+        <translation>Allowed: dictation can record your voice.</translation>
+    </message>
+    <message>
+        <source>IDS_RECORD_AUDIO_DENIED_DESC</source>
+        <translation>Not asked: %1 records no sound until you allow it in the system settings.</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_PASS_THROUGH</source>
+        <translation>Pass Through</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_NORMAL</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DISSOLVE</source>
+        <translation>Dissolve</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DARKEN</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_MULTIPLY</source>
+        <translation>Multiply</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_COLOR_BURN</source>
+        <translation>Color Burn</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LINEAR_BURN</source>
+        <translation>Linear Burn</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DARKER_COLOR</source>
+        <translation>Darker Color</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LIGHTEN</source>
+        <translation>Lighten</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SCREEN</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_COLOR_DODGE</source>
+        <translation>Color Dodge</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LINEAR_DODGE</source>
+        <translation>Linear Dodge (Add)</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LIGHTER_COLOR</source>
+        <translation>Lighter Color</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_OVERLAY</source>
+        <translation>Overlay</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SOFT_LIGHT</source>
+        <translation>Soft Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_HARD_LIGHT</source>
+        <translation>Hard Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_VIVID_LIGHT</source>
+        <translation>Vivid Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LINEAR_LIGHT</source>
+        <translation>Linear Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_PIN_LIGHT</source>
+        <translation>Pin Light</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_HARD_MIX</source>
+        <translation>Hard Mix</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DIFFERENCE</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_EXCLUSION</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SUBTRACT</source>
+        <translation>Subtract</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_DIVIDE</source>
+        <translation>Divide</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_HUE</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_SATURATION</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_COLOR</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>IDS_BLEND_LUMINOSITY</source>
+        <translation>Luminosity</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_TIP_ADJUST</source>
+        <translation>New adjustment layer</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_TIP_STYLE</source>
+        <translation>Layer style</translation>
+    </message>
+    <message>
+        <source>IDS_LAYER_TIP_DELETE</source>
+        <translation>Delete layer</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_EMPTY</source>
+        <translation>Nothing here yet</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_LIST_FAILED</source>
+        <translation>The list could not be loaded (error %1).</translation>
+    </message>
+    <message>
+        <source>IDS_PAINTER_ERASE</source>
+        <translation>Erase</translation>
     </message>
 </context>
 </TS>

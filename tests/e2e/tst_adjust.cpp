@@ -20,6 +20,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "FileDialogs.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -34,6 +35,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -369,6 +371,86 @@ private slots:
         E2E::shot(QStringLiteral("01-inverted-canvas"));
         page()->deleteObject(topObject(), false);
         QTRY_VERIFY(within(canvasColours().at(1), m_plain.at(1), 1));
+    }
+
+    // The adjustment menu and the save dialog use the corrected words; an inverting layer
+    // is named by them.
+    void layersWordsReadRight()
+    {
+        using namespace layers;
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QVERIFY(E2E::real::click(QStringLiteral("objLayerAdjustButton")));
+        QQuickItem *gradient = E2E::waitForItem(QStringLiteral("adjustLayerKind1005"));
+        QQuickItem *invert = E2E::waitForItem(QStringLiteral("adjustLayerKind%1").arg(InvertKind));
+        QVERIFY(gradient && invert);
+        const auto labelOf = [](QQuickItem *row) {
+            for (QQuickItem *child : row->childItems().value(0)->childItems())
+                if (!child->property("text").toString().isEmpty())
+                    return child->property("text").toString();
+            return QString();
+        };
+        QCOMPARE(labelOf(gradient), QStringLiteral("Gradient color fill"));
+        QCOMPARE(labelOf(invert), QStringLiteral("Invert"));
+        E2E::shot(QStringLiteral("01a-adjust-menu-words"));
+        const int count = page()->getObjects().size();
+        E2E::real::click(E2E::windowRect(invert).center());
+        QTRY_COMPARE(page()->getObjects().size(), count + 1);
+        QVERIFY2(topObject()->getOtherParams(QStringLiteral("object_name")).toString().startsWith(QStringLiteral("Invert ")),
+                 qPrintable(topObject()->getOtherParams(QStringLiteral("object_name")).toString()));
+
+        FileDialogs::Request asked;
+        FileDialogs::setAnswerer([&asked](const FileDialogs::Request &request) {
+            asked = request;
+            return FileDialogs::Answer{};
+        });
+        const auto forget = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+        QVERIFY(E2E::real::click(QStringLiteral("headerFileSaveAs")));
+        QTRY_VERIFY(!asked.filters.isEmpty());
+        QVERIFY2(asked.filters.contains(QStringLiteral("Pelloryn Template (*.pvt)")), qPrintable(asked.filters));
+        QVERIFY(!asked.filters.contains(QStringLiteral("Templete")));
+        // The fit zoom says what it does.
+        QVERIFY(E2E::real::click(QStringLiteral("topZoomFit")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("Fit on screen"));
+        page()->deleteObject(topObject(), false);
+        QTRY_VERIFY(within(canvasColours().at(1), m_plain.at(1), 1));
+    }
+
+    // A hue/saturation layer's Colorize caption stands out from the dark panel as the
+    // sliders' captions do.
+    void layersHueColorizeIsReadable()
+    {
+        using namespace layers;
+        constexpr int HueKind = 1006;
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QVERIFY(E2E::real::click(QStringLiteral("objLayerAdjustButton")));
+        QQuickItem *kind = E2E::waitForItem(QStringLiteral("adjustLayerKind%1").arg(HueKind));
+        QVERIFY(kind);
+        const int count = page()->getObjects().size();
+        E2E::real::click(E2E::windowRect(kind).center());
+        QTRY_COMPARE(page()->getObjects().size(), count + 1);
+        CVDRootObject *layer = topObject();
+        auto remove = qScopeGuard([layer] { page()->deleteObject(layer, false); });
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QQuickItem *colorize = E2E::waitForItem(QStringLiteral("adjustLayerColorize"));
+        QVERIFY(colorize);
+        QQuickItem *caption = colorize->property("contentItem").value<QQuickItem *>();
+        QVERIFY(caption);
+        E2E::shot(QStringLiteral("01b-hue-layer-colorize"));
+        const QRect box = E2E::windowRect(caption);
+        // The panel behind: just right of the caption's text.
+        const QImage screen = E2E::grabScreen();
+        const int background = E2E::pixelAt(screen, QPoint(box.right() + 8, box.center().y())).lightness();
+        const int text = caption->property("color").value<QColor>().lightness();
+        QVERIFY2(qAbs(text - background) > 100, qPrintable(QStringLiteral("%1 on %2").arg(text).arg(background)));
+        bool stands = false;
+        for (int y = box.top(); y <= box.bottom() && !stands; ++y)
+            for (int x = box.left(); x <= box.right() && !stands; ++x)
+                stands = qAbs(E2E::pixelAt(screen, QPoint(x, y)).lightness() - background) > 100;
+        QVERIFY(stands);
+        remove.dismiss();
+        page()->deleteObject(layer, false);
+        QTRY_VERIFY(within(canvasColours().at(1), m_plain.at(1), 1));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
     }
 
     void layersBrightnessPagePreviewsAndCommitsOneStep()

@@ -3,6 +3,7 @@
 // band away, the eraser cuts a gap across a band on its selected layer, a seal preset
 // lays separate stamps, and a touch stroke paints like the mouse.
 #include "E2EDriver.h"
+#include "CObjectListModel.h"
 #include "E2ERealInput.h"
 
 #include "CPenSizer.h"
@@ -13,6 +14,8 @@
 
 #include <QQuickItem>
 #include <QWindow>
+#include <QQmlContext>
+#include <QQuickWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -187,6 +190,28 @@ private slots:
         const QImage screen = E2E::grabScreen();
         QVERIFY(isRed(E2E::pixelAt(screen, canvasPoint(-100, 60))));
         QVERIFY(isRed(E2E::pixelAt(screen, canvasPoint(100, 60))));
+    }
+
+    // The history names an eraser stroke for what it did, apart from painted strokes.
+    void historyNamesTheEraserStroke()
+    {
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Eraser));
+        auto *history = qobject_cast<CObjectListModel *>(E2E::window()->quickWidget()->rootContext()->contextProperty(
+            QStringLiteral("historyListModel")).value<QObject *>());
+        QVERIFY(history);
+        const auto last = [history] {
+            return history->length() > 0 ? history->get(history->length() - 1, QStringLiteral("action_name")).toString()
+                                         : QString();
+        };
+        const int rows = history->length();
+        E2E::real::drag(canvasPoint(-150, 30), canvasPoint(-150, 90));
+        QTRY_COMPARE(history->length(), rows + 1);
+        QCOMPARE(last(), QStringLiteral("Erase"));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05b-erase-named"), canvasPoint(-150, 60), QColor(255, 255, 255)));
+        bool painted = false;
+        for (int i = 0; i < history->length(); ++i)
+            painted = painted || history->get(i, QStringLiteral("action_name")).toString() == QLatin1String("Brush stroke");
+        QVERIFY(painted);
     }
 
     void sealPresetLaysSeparateStamps()

@@ -2,16 +2,25 @@
 // picture to the front, two selected rows become one collapsed group, and the alignment
 // grid moves a picture into the page's corner.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "CVDTooltip.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QApplication>
+#include <QQmlContext>
+#include <QQuickWidget>
+#include <QLabel>
 #include <QQuickItem>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -23,6 +32,41 @@ const QColor Colours[] = {QColor(200, 30, 30), QColor(30, 160, 30), QColor(30, 6
 const QSize PictureSize(300, 200);
 // Where all three pictures overlap, in page coordinates.
 const QPointF Overlap(420, 300);
+
+CVDTooltip *shownTooltip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *tip = qobject_cast<CVDTooltip *>(widget);
+        if (tip && tip->isVisible())
+            return tip;
+    }
+    return nullptr;
+}
+
+CObjectListModel *historyModel()
+{
+    return qobject_cast<CObjectListModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("historyListModel")).value<QObject *>());
+}
+
+QString lastHistoryName()
+{
+    CObjectListModel *history = historyModel();
+    return history && history->length() > 0 ? history->get(history->length() - 1, QStringLiteral("action_name")).toString()
+                                             : QString();
+}
+
+// The row of the picture that is in no group.
+int looseRow()
+{
+    for (int i = 0; i < E2E::window()->layerController()->getCount(); ++i) {
+        const QVariant level = E2E::window()->layerController()->getModel()->get(i, QStringLiteral("obj_level"));
+        const QVariant type = E2E::window()->layerController()->getModel()->get(i, QStringLiteral("obj_type"));
+        if (level.toInt() == 0 && type.toInt() == 0)
+            return i;
+    }
+    return -1;
+}
 
 QString rowId(int row)
 {
@@ -154,6 +198,108 @@ private slots:
                                   E2E::toWindow(QPointF(page.width() - 10, page.height() - 10)), picture == m_pictures.at(0)
                                       ? Colours[0] : picture == m_pictures.at(1) ? Colours[1] : Colours[2]));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // Each icon under the layer list says what it does when the pointer rests on it, in a
+    // tip that is just its text.
+    void toolBarIconsHaveTips()
+    {
+        const QList<QPair<QString, QString>> icons{{"objLayerAdjustButton", "New adjustment layer"},
+                                                   {"objLayerStyleButton", "Layer style"},
+                                                   {"objLayerClipButton", "Clipping mask"},
+                                                   {"objLayerGroupButton", "New group"},
+                                                   {"objLayerUngroupButton", "Ungroup"},
+                                                   {"objLayerMergeButton", "Merge layers"},
+                                                   {"objLayerDeleteButton", "Delete layer"}};
+        const QPoint away = E2E::windowRect(E2E::item(QStringLiteral("objLayerListView"))).center();
+        for (const auto &icon : icons) {
+            QQuickItem *item = E2E::waitForItem(icon.first);
+            QVERIFY2(item, qPrintable(icon.first));
+            E2E::real::moveTo(away);
+            QTRY_VERIFY(!shownTooltip());
+            E2E::real::moveTo(E2E::windowRect(item).center());
+            QTRY_VERIFY2(shownTooltip(), qPrintable(icon.first));
+            CVDTooltip *tip = shownTooltip();
+            QCOMPARE(tip->mainLabel()->text(), icon.second);
+            QVERIFY(!tip->imageLabel()->isVisible());
+            QVERIFY2(tip->height() < 80, qPrintable(QString::number(tip->height())));
+            // Whole on the screen, though the icons sit at its right edge.
+            const QRect screen = E2E::window()->screen()->availableGeometry();
+            QVERIFY(screen.contains(tip->frameGeometry()));
+            if (icon.first == QLatin1String("objLayerStyleButton"))
+                E2E::shot(QStringLiteral("05-tip-layer-style"));
+        }
+        E2E::real::moveTo(away);
+        QTRY_VERIFY(!shownTooltip());
+    }
+
+    // The eye of a row takes its picture off the page's thumbnail as well as the canvas.
+    void hidingALayerTakesItOffThePageThumbnail()
+    {
+        const int row = looseRow();
+        QVERIFY(row >= 0);
+        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        // The loose picture lies in the page's bottom-right corner.
+        const QRect box = E2E::windowRect(thumb);
+        const QPoint corner = box.bottomRight() - QPoint(box.width() / 20 + 2, box.height() / 20 + 2);
+        const auto shownColour = [corner] { return E2E::pixelAt(E2E::grabScreen(), corner); };
+        const QColor before = shownColour();
+        QVERIFY2(before.saturation() > 100, qPrintable(before.name()));
+        QVERIFY(E2E::real::click(QStringLiteral("objListEye_%1").arg(row)));
+        QTRY_VERIFY2(shownColour().saturation() < 30, qPrintable(shownColour().name()));
+        E2E::shot(QStringLiteral("06-hidden-off-the-thumbnail"));
+        QVERIFY(E2E::real::click(QStringLiteral("objListEye_%1").arg(row)));
+        QTRY_VERIFY(shownColour().saturation() > 100);
+    }
+
+    // A reorder by dragging a row and an eraser stroke are steps with names of their own.
+    void historyNamesTheReorder()
+    {
+        const int row = looseRow();
+        QVERIFY(row > 0);
+        const QRect top = E2E::windowRect(E2E::item(QStringLiteral("objListItem_0")));
+        const QRect loose = E2E::windowRect(E2E::item(QStringLiteral("objListItem_%1").arg(row)));
+        E2E::real::drag(loose.center(), QPoint(top.center().x(), top.top() + top.height() / 4));
+        QTRY_COMPARE(looseRow(), 0);
+        QTRY_COMPARE(lastHistoryName(), QStringLiteral("Change layer order"));
+        E2E::shot(QStringLiteral("07-reorder-named"));
+    }
+
+    // Properties follow the document in front: a new canvas in front of an opened picture
+    // shows no panels of that picture.
+    void propertiesFollowTheDocumentInFront()
+    {
+        CVDMainWindow *window = E2E::window();
+        IDocument *before = window->framework()->getCurrentDocument();
+        if (before)
+            before->setModified(false);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("meadow.png"));
+        QImage meadow(PictureSize, QImage::Format_RGB32);
+        meadow.fill(Colours[1]);
+        QVERIFY(meadow.save(path));
+        window->openDocument(path);
+        QTRY_VERIFY(window->framework()->getCurrentDocument() != before);
+        IDocument *picture = window->framework()->getCurrentDocument();
+        QTRY_VERIFY(!window->GetCurrentPage()->getObjects().isEmpty());
+        QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        E2E::real::click(E2E::windowRect(E2E::waitForShown(QStringLiteral("objListItem_0"))).center());
+        QTRY_VERIFY(!window->GetCurrentPage()->getSelectedObjects().isEmpty());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        const auto picturePanel = [] {
+            return E2E::shownIn(E2E::window()->quickWidget()->rootObject(), QStringLiteral("objectEffectPanel"));
+        };
+        QTRY_VERIFY(picturePanel());
+        E2E::shot(QStringLiteral("08-opened-picture-properties"));
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(window->framework()->getCurrentDocument() != picture);
+        QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QTRY_VERIFY(!picturePanel());
+        E2E::shot(QStringLiteral("09-new-canvas-properties"));
     }
 };
 

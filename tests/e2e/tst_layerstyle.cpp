@@ -27,6 +27,7 @@
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -422,6 +423,57 @@ private slots:
         E2E::shot(QStringLiteral("16-gradient-stop-moved"));
         QVERIFY(confirmStyle());
         QCOMPARE(stops().size(), 3);
+    }
+
+    // The transparent page shows the checkerboard on the canvas and in its page thumbnail,
+    // where the picture leaves it bare.
+    void aTransparentPageShowsTheCheckerboard()
+    {
+        const auto checker = [](const QColor &c) {
+            const bool grey = qAbs(c.red() - c.green()) < 6 && qAbs(c.green() - c.blue()) < 6;
+            return grey && c.red() > 190;
+        };
+        const QColor corner = canvasAt(QPointF(20, 20));
+        QVERIFY2(checker(corner), qPrintable(corner.name()));
+        // Light and grey cells alternate along the page's top.
+        QSet<int> shades;
+        for (int x = 8; x < 120; x += 3)
+            shades << canvasAt(QPointF(x, 12)).red() / 20;
+        QVERIFY2(shades.size() >= 2, "one shade only");
+        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        const QRect box = E2E::windowRect(thumb);
+        const QColor thumbCorner = E2E::pixelAt(E2E::grabScreen(), box.topLeft() + QPoint(box.width() / 12, box.height() / 3));
+        QVERIFY2(checker(thumbCorner), qPrintable(thumbCorner.name()));
+        E2E::shot(QStringLiteral("08a-transparent-checkerboard"));
+    }
+
+    // The box lists the layer modes the engine draws by the names a painter knows; Hue
+    // chosen with the pointer is kept.
+    void hueIsChosenByItsName()
+    {
+        QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
+        QVERIFY(box);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("Normal"));
+        QCOMPARE(box->property("count").toInt(), 28);
+        QVERIFY(E2E::real::click(QStringLiteral("objLayerBlendMode")));
+        QQuickItem *hue = nullptr;
+        QTRY_VERIFY((hue = blendModeRow(QStringLiteral("Hue"))) && hue->isVisible());
+        QObject *popup = box->property("popup").value<QObject *>();
+        QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
+        QCOMPARE(hue->property("text").toString(), QStringLiteral("Hue"));
+        for (const auto &named : {qMakePair(QStringLiteral("ColorBurn"), QStringLiteral("Color Burn")),
+                                  qMakePair(QStringLiteral("Color"), QStringLiteral("Color")),
+                                  qMakePair(QStringLiteral("Luminosity"), QStringLiteral("Luminosity"))}) {
+            QQuickItem *row = blendModeRow(named.first);
+            QVERIFY2(row, qPrintable(named.first));
+            QCOMPARE(row->property("text").toString(), named.second);
+        }
+        E2E::shot(QStringLiteral("08-blend-modes"));
+        E2E::real::click(E2E::windowRect(hue).center());
+        QTRY_COMPARE(m_picture->getOtherParams("org_blendmode").toString(), QStringLiteral("Hue"));
+        QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Hue"));
+        E2E::shot(QStringLiteral("09-hue-chosen"));
     }
 };
 

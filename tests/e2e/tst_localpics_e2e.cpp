@@ -2,6 +2,8 @@
 // fills with thumbnails, a click that inserts a picture, the folder tree moving to a
 // subfolder, and the picture browser docked at the right stepping and opening a picture.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
+#include "PsdBytes.h"
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
@@ -12,6 +14,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QQmlContext>
@@ -153,6 +156,39 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
         QCOMPARE(window->getPageIndex(), 1);
         E2E::shot(QStringLiteral("06-edit-from-browser"));
+    }
+
+    // Each cell gives the picture's width first, and a layered document its own size.
+    void cellsShowWidthByHeight()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("sizes"));
+        QVERIFY(QDir().mkpath(folder));
+        QImage wide(800, 600, QImage::Format_RGB32);
+        wide.fill(QColor(40, 160, 90));
+        QVERIFY(wide.save(folder + QStringLiteral("/a_wide.png")));
+        QImage thumb(160, 100, QImage::Format_RGB32);
+        thumb.fill(QColor(200, 60, 60));
+        QFile psd(folder + QStringLiteral("/b_layers.psd"));
+        QVERIFY(psd.open(QIODevice::WriteOnly));
+        psd.write(PsdBytes::withThumbnail(thumb, QSize(1600, 1000)));
+        psd.close();
+
+        CVDMainWindow *window = E2E::window();
+        window->setCurDirectory(folder);
+        // The grid reads the folder again when the tab shows.
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabPictures")));
+        QQuickItem *grid = E2E::waitForItem(QStringLiteral("localPicGrid"));
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->property("count").toInt(), 3);
+        auto sizeText = [](int cell) {
+            QQuickItem *item = E2E::item(QStringLiteral("localPic_%1").arg(cell));
+            QQuickItem *label = item ? E2E::shownIn(item, QStringLiteral("localPicSize")) : nullptr;
+            return label ? label->property("text").toString() : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sizeText(1).endsWith(QStringLiteral("  800*600")), ScanMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sizeText(2).endsWith(QStringLiteral("  1600*1000")), ScanMs);
+        E2E::shot(QStringLiteral("07-sizes-width-first"));
     }
 };
 

@@ -110,7 +110,7 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
         QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("Overall display"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("Fit on screen"));
         const QRect page = view->mapFromScene(E2E::window()->GetCurrentPage()->getPageRect()).boundingRect();
         QVERIFY(view->viewport()->rect().contains(page));
         E2E::shot(QStringLiteral("02-fit"));

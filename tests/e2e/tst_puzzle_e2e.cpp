@@ -82,6 +82,14 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+// Whether the hosted view showing the item of that objectName is on screen.
+bool barShown(const QString &objectName)
+{
+    QQuickItem *bar = E2E::item(objectName);
+    QQuickWidget *view = bar ? E2E::viewOf(bar) : nullptr;
+    return view && view->isVisible();
+}
+
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
@@ -263,6 +271,28 @@ private slots:
         QVERIFY(near(saved.pixelColor(250, 250), colourOfCell(0)));
         QVERIFY(near(saved.pixelColor(700, 400), colourOfCell(1)));
         QVERIFY(near(saved.pixelColor(940, 740), OverlayColour));
+    }
+
+    // With a document open, the puzzle page opened from the home page has the window to
+    // itself: the editing page's tool bars and AI button stay off its picture list.
+    void editingBarsStayOffThePuzzlePage()
+    {
+        const QStringList bars{QStringLiteral("leftToolBar"), QStringLiteral("topToolBar"),
+                               QStringLiteral("aigcConductButton")};
+        QVERIFY(clickPuzzleItem(QStringLiteral("puzzleBack")));
+        QTRY_VERIFY_WITH_TIMEOUT(!puzzleItem(QStringLiteral("puzzleBack")) || !puzzleItem(QStringLiteral("puzzleBack"))->isVisible(), Wait);
+        E2E::shot(QStringLiteral("06-after-puzzle"));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY_WITH_TIMEOUT(barShown(QStringLiteral("leftToolBar")), Wait);
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QTRY_VERIFY(!barShown(QStringLiteral("leftToolBar")));
+        QVERIFY(E2E::real::click(QStringLiteral("homePuzzle")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("puzzleMain")));
+        QTRY_COMPARE(E2E::window()->getPageIndex(), 2);
+        QTRY_VERIFY(puzzleItem(QStringLiteral("localPic_1")) && puzzleItem(QStringLiteral("localPic_1"))->isVisible());
+        E2E::shot(QStringLiteral("07-puzzle-over-a-document"));
+        for (const QString &bar : bars)
+            QVERIFY2(!barShown(bar), qPrintable(bar));
     }
 };
 

@@ -323,6 +323,37 @@ private slots:
         QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
     }
 
+    // A sample opens with its picture, and its thumbnail afterwards shows it, not black.
+    void aSampleOpensWithItsPicture()
+    {
+        QCOMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
+        QVERIFY(E2E::real::click(QStringLiteral("homeRecent_1")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            E2E::itemText(QStringLiteral("headerDocumentCaption0")), QString::fromUtf8("古风.pvt"), LoadTimeoutMs);
+        IVdPage* page = E2E::window()->GetCurrentPage();
+        QVERIFY(page);
+        QTRY_VERIFY(!page->getObjects().isEmpty());
+        // The sky at the top of the page, the hills near its foot: colour, not the dark canvas.
+        const QSizeF size = page->getPageSize();
+        const QImage screen = E2E::grabScreen();
+        const QColor sky = E2E::pixelAt(screen, E2E::toWindow(QPointF(size.width() * 0.1, size.height() * 0.05)));
+        const QColor hills = E2E::pixelAt(screen, E2E::toWindow(QPointF(size.width() * 0.2, size.height() * 0.75)));
+        QVERIFY2(sky.blue() > sky.red() + 40, qPrintable(sky.name()));
+        QVERIFY2(hills.green() > hills.red() + 30, qPrintable(hills.name()));
+        E2E::shot(QStringLiteral("07b-sample-opened"));
+
+        closeAllDocuments();
+        backHome();
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QString::fromUtf8("古风.pvt"));
+        const QString thumbFile = recordValue(1, "thumbFileName");
+        QVERIFY(!thumbFile.isEmpty());
+        const QImage thumb(thumbFile);
+        QVERIFY(!thumb.isNull());
+        const QColor thumbSky = thumb.pixelColor(thumb.width() / 10, thumb.height() / 20);
+        QVERIFY2(thumbSky.blue() > thumbSky.red() + 40, qPrintable(thumbSky.name()));
+        E2E::shot(QStringLiteral("07c-sample-thumbnail"));
+    }
+
     void settingsShowAndClearTheCache()
     {
         CPadController* pad = CVDAppInstance::GetInstance()->getPadController();
@@ -356,7 +387,29 @@ private slots:
         QQuickItem* permissions = E2E::waitForItem(QStringLiteral("settingPermissionList"));
         QVERIFY(permissions);
         QTRY_COMPARE(permissions->property("count").toInt(), 3);
+        // Each permission says where it stands (this system asks for none).
+        const QString app = QStringLiteral("Pelloryn Image");
+        const QStringList states{
+            QStringLiteral("Not asked: %1 reads only the pictures you choose, and asks the system for nothing more.").arg(app),
+            QStringLiteral("Not asked: %1 uses no camera until you allow it in the system settings.").arg(app),
+            QStringLiteral("Not asked: %1 records no sound until you allow it in the system settings.").arg(app)};
+        for (int row = 0; row < states.size(); ++row) {
+            QQuickItem* rowItem = nullptr;
+            QMetaObject::invokeMethod(permissions, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, rowItem), Q_ARG(int, row));
+            QVERIFY(rowItem);
+            QQuickItem* state = E2E::shownIn(rowItem, QStringLiteral("settingPermissionState"));
+            QVERIFY2(state, qPrintable(QString::number(row)));
+            QCOMPARE(state->property("text").toString(), states.at(row));
+        }
         E2E::shot(QStringLiteral("09b-permissions"));
+
+        // The CMYK working space is the profile that ships.
+        QVERIFY(E2E::real::click(QStringLiteral("setupSectionColor")));
+        QQuickItem* cmyk = E2E::waitForItem(QStringLiteral("setupCmykSpace"));
+        QVERIFY(cmyk);
+        QTRY_VERIFY(cmyk->property("currentIndex").toInt() >= 2);
+        QCOMPARE(cmyk->property("displayText").toString(), QStringLiteral("Artifex CMYK SWOP Profile"));
+        E2E::shot(QStringLiteral("09c-colour"));
     }
 
     void settingsListTheSavedWorksAndRenameOne()

@@ -44,6 +44,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
@@ -674,6 +675,82 @@ private slots:
         E2E::shot(QStringLiteral("new-image-recent"));
         QVERIFY(E2E::click(QStringLiteral("newImageCancel")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
+    }
+
+    // The Materials tab's textures show the previews the service serves; a category with
+    // nothing in it and a failed request say so in place of an empty grid.
+    void texturePanelShowsPreviewsAndSaysWhenNothingCame()
+    {
+        theFake->setResponder("/api/v2/material/getmateriallist", [](const FakeRequest &request) {
+            const QJsonObject body = bodyOf(request);
+            if (!body.value("searchkey").toString().isEmpty())
+                return FakeReply::envelope(5, QString("busy"));
+            const int category = body.value("catagoryid").toInt();
+            if (category == FakeCloudMaterials::TextureCategory + 1) {
+                return FakeReply::envelope(0, QJsonObject{{"cid", FakeCloudMaterials::TextureClass},
+                                                          {"catagoryid", category}, {"currentpage", 0},
+                                                          {"totalcount", 0}, {"version", "3"}, {"list", QJsonArray()}});
+            }
+            return FakeReply::envelope(0, FakeCloudMaterials::page(body.value("cid").toInt(), category,
+                                                                   body.value("currentpage").toInt(),
+                                                                   body.value("pagesize").toInt()));
+        });
+        const auto restore = qScopeGuard([] { installMaterials(*theFake); });
+        if (!E2E::item(QStringLiteral("rightPanel"))) {
+            QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+            QVERIFY(E2E::waitForItem(QStringLiteral("rightPanel")));
+        }
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabMaterials")));
+        QVERIFY(E2E::real::click(QStringLiteral("materialType_texture")));
+        QQuickItem *panel = E2E::waitForItem(QStringLiteral("materialPanel_texture"), Wait);
+        QVERIFY(panel);
+        const auto part = [panel](const QString &name) { return E2E::shownIn(panel, name); };
+        QTRY_VERIFY_WITH_TIMEOUT(part(QStringLiteral("materialCategory_1")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(part(QStringLiteral("materialItem_0")), Wait);
+        QQuickItem *preview = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((preview = E2E::shownIn(part(QStringLiteral("materialItem_0")),
+                                                         QStringLiteral("materialPreview")))
+                                     && preview->property("status").toInt() == 1,
+                                 Wait);
+        QTRY_VERIFY(!theFake->requestsTo(FakeCloudMaterials::PreviewRoute).isEmpty());
+        E2E::shot(QStringLiteral("materials-textures-loaded"));
+        // The woven tile is on the screen: along the middle of its second row of squares
+        // (its own middle is where squares meet and blend).
+        const QRect tile = E2E::windowRect(preview);
+        const int row = tile.top() + tile.height() * 12 / 64;
+        bool light = false;
+        bool dark = false;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const QImage screen = E2E::grabScreen();
+                                     for (int x = tile.left() + 4; x < tile.right() - 4; x += 2) {
+                                         const QColor c = E2E::pixelAt(screen, QPoint(x, row));
+                                         light = light || qAbs(c.red() - FakeCloudMaterials::PreviewLight.red()) < 12;
+                                         dark = dark || qAbs(c.red() - FakeCloudMaterials::PreviewDark.red()) < 12;
+                                     }
+                                     return light && dark;
+                                 }()),
+                                 Wait);
+        E2E::shot(QStringLiteral("materials-textures"));
+
+        QQuickItem *notice = panel->findChild<QQuickItem *>(QStringLiteral("materialNotice_texture"));
+        QVERIFY(notice && !notice->isVisible());
+        E2E::real::click(E2E::windowRect(part(QStringLiteral("materialCategory_1"))).center());
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), Wait);
+        QCOMPARE(notice->property("text").toString(), QStringLiteral("Nothing here yet"));
+        E2E::shot(QStringLiteral("materials-nothing-yet"));
+
+        // A failed search says what went wrong.
+        QQuickItem *search = part(QStringLiteral("materialSearch_texture"));
+        QVERIFY(search);
+        E2E::real::click(E2E::windowRect(search).center());
+        QTRY_VERIFY(search->hasActiveFocus());
+        E2E::real::type(QStringLiteral("linen"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(notice->property("text").toString(),
+                                  QStringLiteral("The list could not be loaded (error 5)."), Wait);
+        QVERIFY(notice->isVisible());
+        E2E::shot(QStringLiteral("materials-failed"));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
     }
 };
 

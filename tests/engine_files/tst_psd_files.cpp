@@ -1964,7 +1964,7 @@ void TestPsdFiles::readsOldThumbnail()
     // The older thumbnail resource keeps its channels in BGR order.
     QImage thumb(8, 6, QImage::Format_RGB32);
     thumb.fill(qRgb(200, 40, 10));
-    const QByteArray bytes = withThumbnail(thumb.rgbSwapped(), 1033);
+    const QByteArray bytes = withThumbnail(thumb.rgbSwapped(), QSize(10, 10), 1033);
     CPePsdParser parser;
     QVERIFY(parser.openPsd(write(bytes)));
     const QImage read = parser.readThumbnail();

@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(nameOf(first), QStringLiteral("Curve 1"));
         QCOMPARE(window()->getEffectLayerType(first), int(CEffectLayerParams::EL_Curve));
         QCOMPARE(nameOf(create(CEffectLayerParams::EL_Curve)), QStringLiteral("Curve 2"));
-        QCOMPARE(nameOf(create(CEffectLayerParams::EL_Reverse)), QStringLiteral("Opposite 1"));
+        QCOMPARE(nameOf(create(CEffectLayerParams::EL_Reverse)), QStringLiteral("Invert 1"));
         QCOMPARE(chosen.size(), 3);
         QCOMPARE(chosen.last().first().toString(), QStringLiteral("select"));
 

@@ -528,10 +528,16 @@ private slots:
         window()->showTooltip(QPoint(10, 20), QStringLiteral("first"), QStringLiteral("note"), QStringLiteral("img"));
         CVDTooltip *tip = window()->*Peek::tooltip;
         QVERIFY(tip && tip->isVisible());
+        QVERIFY(tip->imageLabel()->isVisible());
+        const QSize withPicture = tip->size();
         window()->showTooltip(QPoint(10, 20), QStringLiteral("second"));
         QCOMPARE(tip->mainLabel()->text(), QStringLiteral("second"));
         QVERIFY(tip->additionalLabel()->text().isEmpty());
         QVERIFY(tip->imageLabel()->text().isEmpty());
+        // Without a picture the tip is just its text.
+        QVERIFY(!tip->imageLabel()->isVisible() && !tip->additionalLabel()->isVisible());
+        QVERIFY(tip->height() < withPicture.height() / 2);
+        QVERIFY(tip->width() < withPicture.width());
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(tip, &deactivate);
         QVERIFY(!tip->isVisible());

@@ -298,10 +298,13 @@ private slots:
         QImage stored(160, 80, QImage::Format_RGB32);
         stored.fill(Qt::blue);
         QVERIFY(psd.open(QIODevice::WriteOnly));
-        psd.write(PsdBytes::withThumbnail(stored));
+        psd.write(PsdBytes::withThumbnail(stored, QSize(1600, 800)));
         psd.close();
         const Scan scan = runScan(folder.path(), QStringLiteral("all_supported"), dataPath());
         const QJsonObject made = scan.last(0);
+        // The size is the document's, not its thumbnail's.
+        QCOMPARE(made.value("w").toInt(), 1600);
+        QCOMPARE(made.value("h").toInt(), 800);
         const QImage thumb = QImage::fromData(QByteArray::fromBase64(made.value("imgdata").toString().toLatin1()));
         QCOMPARE(thumb.size(), QSize(128, 64));
         QVERIFY(qBlue(thumb.pixel(64, 32)) > 200 && qRed(thumb.pixel(64, 32)) < 60);
@@ -450,7 +453,7 @@ private slots:
         QCOMPARE(photos()->get(0, "sortId").toInt(), -1);
         QCOMPARE(photos()->get(0, "image_url").toString(), QString());
         QCOMPARE(photos()->get(1, "image_url").toString(), folder.filePath("a.png"));
-        QCOMPARE(photos()->get(1, "image_pixel_size").toString(), QStringLiteral("480*640"));
+        QCOMPARE(photos()->get(1, "image_pixel_size").toString(), QStringLiteral("640*480"));
         QCOMPARE(photos()->get(2, "image_storage_size").toString(), QStringLiteral("2.51KB"));
         QCOMPARE(photos()->get(2, "thumb_url").toString(), QString());
         QCOMPARE(progress.last(), (QVariantList{0, 3}));

@@ -424,7 +424,7 @@ private slots:
         QTest::newRow("PSD") << "layers.psd" << PsdBytes::withThumbnail(solid(160, 80, 0xff0000ff)) << "&autoThumbnail=1"
                              << QSize(256, 128) << qRgb(0, 0, 255);
         QTest::newRow("PSD with the older, BGR thumbnail")
-            << "old.psd" << PsdBytes::withThumbnail(solid(160, 80, 0xff0000ff).rgbSwapped(), 1033) << "&autoThumbnail=1"
+            << "old.psd" << PsdBytes::withThumbnail(solid(160, 80, 0xff0000ff).rgbSwapped(), QSize(10, 10), 1033) << "&autoThumbnail=1"
             << QSize(256, 128) << qRgb(0, 0, 255);
         QTest::newRow("missing file") << QString() << QByteArray() << "&autoThumbnail=1" << QSize() << QRgb(0);
         QTest::newRow("no package") << "notes.pvd" << QByteArray("plain text") << "&autoThumbnail=1" << QSize()

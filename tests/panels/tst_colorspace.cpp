@@ -168,6 +168,29 @@ private slots:
         QCOMPARE(control.workingSpace(QStringLiteral("RGB")), CVdColorspaceManager::defaultRgbName());
     }
 
+    // Without the default CMYK profile the settings page lands on the one that ships, and
+    // the image library converts with it.
+    void cmykWorkingSpaceFallsBackToTheShippedProfile()
+    {
+        QTemporaryDir dir;
+        fillFolder(dir.path());
+        CVdColorspaceUIControl control(nullptr, nullptr, dir.path());
+        control.getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
+        QCOMPARE(control.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Japan Color 2001 Coated"));
+        QCOMPARE(control.getModelCurrentIndex(QStringLiteral("CMYK"), true), 2);
+        QCOMPARE(control.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Press CMYK"));
+        QCOMPARE(control.getDefaultProfileData(QStringLiteral("CMYK")), IccFixtures::cmyk(QStringLiteral("Press CMYK")));
+
+        QTemporaryDir listed;
+        fillFolder(listed.path());
+        QVERIFY(write(listed.filePath(QStringLiteral("zz.icc")), IccFixtures::cmyk(QStringLiteral("Japan Color 2001 Coated"))));
+        QFile::remove(settingsFile());
+        CVdColorspaceUIControl withDefault(nullptr, nullptr, listed.path());
+        withDefault.getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
+        QCOMPARE(withDefault.getModelCurrentIndex(QStringLiteral("CMYK"), true), 3);
+        QCOMPARE(withDefault.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Japan Color 2001 Coated"));
+    }
+
     void loadingAListedProfile()
     {
         QTemporaryDir dir;

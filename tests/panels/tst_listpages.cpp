@@ -70,6 +70,8 @@ public:
     Q_PROPERTY(bool selectObjCanDelete MEMBER canDelete CONSTANT)
     bool canDelete = true;
     Q_INVOKABLE int getSelectLayerGroupLockState() { return 2; }
+    Q_INVOKABLE void showTooltip(const QPoint &, const QString &text) { calls << "showTooltip " + text; }
+    Q_INVOKABLE void hideTooltip() {}
     Q_INVOKABLE bool canMergeSelectObjects() { return true; }
     Q_INVOKABLE void doUngroupObject() { calls << QStringLiteral("doUngroupObject"); }
     Q_INVOKABLE bool mergerSelectedObjects()
@@ -306,9 +308,14 @@ private slots:
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QuickTestHelpers::findItem(m_view->contentItem(), "objLayerBlendMode_Screen"))
                     && screen->isVisible());
+        // Every mode the engine draws, by the name a painter knows.
+        QCOMPARE(item("objLayerBlendMode")->property("count").toInt(), 28);
+        QCOMPARE(item("objLayerBlendMode")->property("displayText").toString(), QStringLiteral("Multiply"));
+        QCOMPARE(QuickTestHelpers::findItem(m_view->contentItem(), "objLayerBlendMode_ColorBurn")->property("text").toString(),
+                 QStringLiteral("Color Burn"));
         QTest::keyClick(m_view.get(), Qt::Key_Down);
         QTest::keyClick(m_view.get(), Qt::Key_Down);
-        QTRY_VERIFY2(m_window.calls.contains("doPsdLayerStyle preview_now preview_now Lighten"),
+        QTRY_VERIFY2(m_window.calls.contains("doPsdLayerStyle preview_now preview_now LinerBurn"),
                      qPrintable(m_window.calls.join('|')));
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_COMPARE(m_window.calls.mid(m_window.calls.size() - 2),

@@ -208,6 +208,20 @@ void TestImageUtil::checker()
     QCOMPARE(int(checker.constScanLine(8)[0]), 204);
     QCOMPARE(int(checker.constScanLine(63)[7]), 204);
     QVERIFY(createCheckerImage(64, 64, 8, 0, 204).isNull());
+
+    // A see-through picture keeps the checkerboard where it is bare, its paint elsewhere.
+    QImage picture(32, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixel(20, 4, qRgba(255, 0, 0, 255));
+    const QImage flat = flattenOverChecker(picture);
+    QVERIFY(!flat.hasAlphaChannel());
+    QCOMPARE(flat.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(flat.pixel(8, 0), qRgb(204, 204, 204));
+    QCOMPARE(flat.pixel(8, 8), qRgb(255, 255, 255));
+    QCOMPARE(flat.pixel(20, 4), qRgb(255, 0, 0));
+    QImage opaque(4, 4, QImage::Format_RGB32);
+    opaque.fill(Qt::blue);
+    QCOMPARE(flattenOverChecker(opaque), opaque);
 }
 
 static bool hasInk(const QImage &image, int x, int y)

@@ -253,14 +253,14 @@ inline QByteArray document(const Document &doc)
 // A PSD whose image resources hold a JPEG thumbnail as resource 1036, or the older 1033
 // whose JPEG holds the channels in BGR order (after an unrelated resource with an
 // odd-length name and odd-sized data).
-inline QByteArray withThumbnail(const QImage &thumb, quint16 resourceId = 1036)
+inline QByteArray withThumbnail(const QImage &thumb, const QSize &canvas = QSize(10, 10), quint16 resourceId = 1036)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.writeRawData("8BPS", 4);
     out << quint16(1);
     out.writeRawData("\0\0\0\0\0\0", 6);
-    out << quint16(3) << quint32(10) << quint32(10) << quint16(8) << quint16(3);
+    out << quint16(3) << quint32(canvas.height()) << quint32(canvas.width()) << quint16(8) << quint16(3);
     out << quint32(0); // colour mode data
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

@@ -31,6 +31,7 @@ ListView {
                 font.bold: true
             }
             VdLabel {
+                objectName: "settingPermissionState"
                 width: parent.width
                 // No state is known on this system: the row shows what a denial means.
                 text: (model.permissionStatus === 0 ? model.permissionGrantedDesc : model.permissionDeniedDesc) || ""

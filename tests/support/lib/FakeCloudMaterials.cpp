@@ -1,5 +1,7 @@
 #include "FakeCloudMaterials.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 
 namespace FakeCloudMaterials {
@@ -32,7 +34,7 @@ QJsonObject page(int classId, int catagoryId, int start, int size, const QString
         const QString id = QStringLiteral("m%1-%2-%3").arg(classId).arg(catagoryId).arg(i);
         list.append(QJsonObject{{"id", id},
                                 {"file", id + QStringLiteral(".png")},
-                                {"url", QStringLiteral("%BASE%/preview/") + id + QStringLiteral(".png")},
+                                {"url", QStringLiteral("%BASE%") + PreviewRoute},
                                 {"likeCount", 1},
                                 {"downloadCount", 2}});
     }
@@ -43,8 +45,25 @@ QJsonObject page(int classId, int catagoryId, int start, int size, const QString
     return page;
 }
 
+QByteArray previewPng()
+{
+    // A woven two-tone tile, as a paper or fabric texture looks.
+    constexpr int Side = 64;
+    constexpr int Cell = 8;
+    QImage tile(Side, Side, QImage::Format_RGB32);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            tile.setPixelColor(x, y, ((x / Cell) + (y / Cell)) % 2 ? PreviewDark : PreviewLight);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    return png;
+}
+
 void install(FakeCloudService &service)
 {
+    service.setReply(PreviewRoute, FakeReply::bytes(previewPng(), "image/png"));
     service.setResponder("/api/v2/material/getclasslist", [](const FakeRequest &request) {
         return FakeReply::envelope(0, classes(bodyOf(request).value("materialtype").toString()));
     });

@@ -2,6 +2,7 @@
 
 #include "FakeCloudService.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -17,6 +18,12 @@ constexpr int TextClass = 9;
 constexpr int TextureCategory = 8;
 constexpr int ItemTotal = 45;
 constexpr int LikeCount = 17;
+
+// Every item's preview picture: a woven tile of these two colours.
+const QString PreviewRoute = QStringLiteral("/preview/material.png");
+const QColor PreviewLight(222, 200, 160);
+const QColor PreviewDark(150, 110, 70);
+QByteArray previewPng();
 
 QJsonArray classes(const QString &materialType);
 QJsonArray categories(int classId);
