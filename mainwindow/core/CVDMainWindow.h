@@ -902,6 +902,12 @@ public:
     bool checkSelectObject(bool warn);
     bool checkSelectedImageObject(bool warn);
     Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
+    // With nothing chosen, a tool that needs a layer takes the single candidate (the object
+    // selected on the canvas, the layer the brush painted, the page's only layer) as a
+    // click on its layer row would.
+    void adoptSoleLayer();
+    // The layer a tool works on after adoptSoleLayer; null when there is none.
+    CVDRootObject *pictureLayerForTool();
 
     // ---- Load completion (tools) ----------------------------------------------------------
     std::function<void(bool)> makeDocumentLoadCallback(const QString &path, bool a, bool b, int c);
@@ -2207,6 +2213,11 @@ protected:
     void reselectRecordedTool();
     void startCanvasCutting(IVdPage *page);
     void stepPenSize(bool up);
+    // A tool's letter key enters the tool as a click on its left-bar button does.
+    void chooseToolByKey(int action);
+    // Delete with a finished selection region clears its pixels of the picture layer;
+    // false when there is no region or no picture layer to clear.
+    bool deleteSelectedPixels();
     // "[" and "]" for a pen armed inside the edited picture: its last record again, resized.
     bool stepPixelToolSize(bool up);
     // The web API client for feedback posts, made on first use.

@@ -194,6 +194,7 @@ bool CVDMainWindow::checkObjectBeforeUseAIMagicPen()
 {
     if (!GetCurrentPage())
         return true;
+    adoptSoleLayer();
     const QString unselected = QStringLiteral("IDS_LABEL_UNSELECTED_IMAGE");
     const QString unselectedText =
         QStringLiteral("This function requires an image object to be selected, please confirm.");

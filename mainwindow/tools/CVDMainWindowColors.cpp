@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kBucketShapeDelayMs = 200;
+constexpr int kFullAlpha = 255;
 
 QVariantMap colorRecord(const QString &color, int alpha)
 {
@@ -65,6 +66,7 @@ bool CVDMainWindow::doPaintBucket()
         return false;
     }
     setCustomCursor(QStringLiteral("paintbucket"), 0);
+    int bucketAlpha = kFullAlpha;
     if (m_framework) {
         m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
         m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("bucket"));
@@ -77,6 +79,12 @@ bool CVDMainWindow::doPaintBucket()
         }
     }
     QTimer::singleShot(kBucketShapeDelayMs, this, [this] { setImageSelectShape(QStringLiteral("bucket")); });
+    // The bar's record reaches the bucket now that it is the tool; the bar may have opened first.
+    {
+        QMutexLocker lock(&m_userRecordMutex);
+        bucketAlpha = m_userRecordMap.value(QStringLiteral("bucketparam")).toMap().value(QStringLiteral("alpha"), kFullAlpha).toInt();
+    }
+    doUpdateSingleAlpha(bucketAlpha);
     emit objectSelectionChanged(QStringLiteral("paintbucket"));
     notifyCurrentToolChanged(QStringLiteral("paintbucket"));
     return true;
@@ -90,6 +98,9 @@ bool CVDMainWindow::isPaintBucketActive()
 
 void CVDMainWindow::doUpdateSingleAlpha(int alpha)
 {
+    // Before the bucket is the tool, a confirmed fill would land on the selected object.
+    if (!isPaintBucketActive())
+        return;
     QVariantMap bucket;
     {
         QMutexLocker lock(&m_userRecordMutex);
