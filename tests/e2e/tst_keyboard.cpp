@@ -1008,24 +1008,6 @@ private slots:
         QVERIFY2(answer.seen().size() <= 1, qPrintable(answer.seen().join(QLatin1Char('\n'))));
     }
 
-    // Deform with the art text just typed, visibly selected, takes it.
-    void deformTakesTheArtTextShownSelected()
-    {
-        QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
-        QTRY_COMPARE(countOfType(int(ObjectType::ArtText)), 1);
-        E2E::real::type(QStringLiteral("Art"));
-        QTRY_COMPARE(textOf(firstOfType(ObjectType::ArtText)), QStringLiteral("Art"));
-        E2E::real::key(Qt::Key_Escape);
-        QTRY_VERIFY(!page()->getEditingObject());
-        ModalAnswer answer(ModalAnswer::escape());
-        QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
-        QTest::qWait(500);
-        E2E::shot(QStringLiteral("47-deform-art-text"));
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        QVERIFY2(answer.seen().filter(QStringLiteral("Please select an object first.")).isEmpty(),
-                 qPrintable(answer.seen().join(QLatin1Char('\n'))));
-    }
-
     // Delete with a selection region clears its pixels, in one undo step; the layer stays.
     void deleteClearsTheSelectedPixels()
     {
@@ -1046,6 +1028,28 @@ private slots:
         QTRY_VERIFY(paintedNear(at(0, 230), 2));
         QCOMPARE(objectCount(), count);
         E2E::real::key(Qt::Key_D, Qt::ControlModifier);
+    }
+
+    // Deform while the art text just typed is shown selected takes it, once it is a picture.
+    void deformTakesTheArtTextShownSelected()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
+        QTRY_COMPARE(countOfType(int(ObjectType::ArtText)), 1);
+        E2E::real::type(QStringLiteral("Art"));
+        QTRY_COMPARE(textOf(firstOfType(ObjectType::ArtText)), QStringLiteral("Art"));
+        const int pictures = countOfType(ObjectType::Image);
+        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Yes")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolDeform")));
+        QTRY_COMPARE(countOfType(ObjectType::Image), pictures + 1);
+        QCOMPARE(countOfType(int(ObjectType::ArtText)), 0);
+        E2E::shot(QStringLiteral("47-deform-art-text"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(answer.seen().filter(QStringLiteral("Please select an object first.")).isEmpty(),
+                 qPrintable(answer.seen().join(QLatin1Char('\n'))));
+        QCOMPARE(answer.seen().size(), 1);
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
     }
 
     // Ctrl+N and Ctrl+O work while editing as on the home page.
