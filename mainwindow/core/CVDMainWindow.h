@@ -903,8 +903,8 @@ public:
     bool checkSelectedImageObject(bool warn);
     Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
     // With nothing chosen, a tool that needs a layer takes the single candidate (the object
-    // selected on the canvas, the layer the brush painted, the page's only layer) as a
-    // click on its layer row would.
+    // shown selected on the canvas, else the layer the brush made and paints on) as a click
+    // on its layer row would.
     void adoptSoleLayer();
     // The layer a tool works on after adoptSoleLayer; null when there is none.
     CVDRootObject *pictureLayerForTool();

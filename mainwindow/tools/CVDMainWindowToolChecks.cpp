@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CLayerController.h"
+#include "CObjectData.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
@@ -59,7 +60,7 @@ bool checks(const QString &tool, ToolTable::Check check)
 }
 
 // The one layer a person means when none is chosen: the object the canvas shows selected,
-// else the layer the brush painted on, else the page's only layer.
+// else the layer the brush made and paints on.
 CVDRootObject *soleCandidate(IVdPage *page, CVDGraphicsView *view)
 {
     const QList<CVDRootObject *> objects = page->getObjects();
@@ -72,9 +73,7 @@ CVDRootObject *soleCandidate(IVdPage *page, CVDGraphicsView *view)
     if (!shown.isEmpty())
         return shown.size() == 1 ? shown.first() : nullptr;
     CVDRootObject *painted = view ? view->getPainterObject() : nullptr;
-    if (painted && objects.contains(painted))
-        return painted;
-    return objects.size() == 1 ? objects.first() : nullptr;
+    return painted && objects.contains(painted) && painted->getObjectData().painterLayer ? painted : nullptr;
 }
 
 } // namespace
