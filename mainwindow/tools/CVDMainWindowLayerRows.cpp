@@ -349,10 +349,9 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
                 list->setLayerSelected(i, false);
             }
         }
-        // The canvas first: the panel reads the page's selection when its rows change.
-        obj->doSelected(true, false);
         list->setLayerSelected(row, true);
         list->setLayerMain(row, true);
+        obj->doSelected(true, false);
         if (!obj->isShowContent() || !obj->groupShowContent())
             obj->setShowHandles(obj->GetGraphicsItemPtr(), false, true);
         m_layerSelectionSync = true;
@@ -389,8 +388,8 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         m_mainObjId = objId;
         const bool selected = !list->getLayerSelected(row);
         m_layerSelectionSync = false;
-        obj->doSelected(selected, false);
         list->setLayerSelected(row, selected);
+        obj->doSelected(selected, false);
         m_layerSelectionSync = true;
         CVDGraphicsView *view = getCurrentCanvasView();
         if (!selected && view && view->getPainterObject() == obj && m_curAction != NEWGRAFFITI)
@@ -404,19 +403,21 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         const int first = qMin(anchor, row);
         const int last = qMax(anchor, row);
         m_layerSelectionSync = false;
-        QVector<int> changed;
         for (int i = 0; i < list->getCount(); ++i) {
             CVDRootObject *other = getObjectById(list->getLayerObjId(i));
-            const bool inRange = i >= first && i <= last;
-            QGraphicsItem *item = other ? other->GetGraphicsItemPtr() : nullptr;
-            if (!inRange && !list->getLayerSelected(i) && !(item && item->isSelected()))
+            if (i >= first && i <= last) {
+                list->setLayerSelected(i, true);
+                if (other)
+                    other->doSelected(true, false);
                 continue;
-            if (other)
-                other->doSelected(inRange, false);
-            changed.append(i);
+            }
+            QGraphicsItem *item = other ? other->GetGraphicsItemPtr() : nullptr;
+            if (list->getLayerSelected(i) || (item && item->isSelected())) {
+                list->setLayerSelected(i, false);
+                if (other)
+                    other->doSelected(false, false);
+            }
         }
-        for (int i : qAsConst(changed))
-            list->setLayerSelected(i, i >= first && i <= last);
         m_layerSelectionSync = true;
     } else if (action == QLatin1String("locked")) {
         if (!validRow)
@@ -448,12 +449,15 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
             m_layerSelectionSync = true;
         }
     }
-    // Whatever the tool, the panel's buttons follow the rows the person chose; the canvas's
-    // own selection notice may be held back while a tool paints.
+    // Whatever the tool, the panel's buttons follow the rows the person chose: the rows
+    // told the panel before the canvas had the new selection, whose own notice may be held
+    // back while a tool paints.
     static const QStringList choosing{QStringLiteral("select"), QStringLiteral("moreselect"),
                                       QStringLiteral("multiselect")};
-    if (choosing.contains(action))
+    if (choosing.contains(action)) {
+        list->updateAllLayers();
         emit selectObjCanDeleteChanged();
+    }
 }
 
 void CVDMainWindow::refreshObjectNormalState(const QString &)
