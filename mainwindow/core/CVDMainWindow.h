@@ -2215,6 +2215,9 @@ protected:
     void stepPenSize(bool up);
     // A tool's letter key enters the tool as a click on its left-bar button does.
     void chooseToolByKey(int action);
+    // The AI magic pen's key: the button's checks, then the pen with its bar beside the
+    // left tool bar.
+    void chooseAiMagicPenByKey();
     // Delete with a finished selection region clears its pixels of the picture layer;
     // false when there is no region or no picture layer to clear.
     bool deleteSelectedPixels();

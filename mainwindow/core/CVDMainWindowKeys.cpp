@@ -598,9 +598,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         if (editing && controlAlone) {
             emit notifyCloseCurProject();
         } else if (editing && noModifier) {
-            emit currentToolChanged(QStringLiteral("aiMagicPen"));
-            setAction(AIMAGICPEN);
-            notifyCurrentToolChangedImpl(QStringLiteral("aiMagicPen"), true);
+            chooseAiMagicPenByKey();
         }
         return false;
     case Qt::Key_Z:

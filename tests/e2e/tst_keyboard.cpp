@@ -914,6 +914,7 @@ private slots:
         QTest::newRow("B") << int(Qt::Key_B) << "toolBrush" << int(ToolCode::Brush);
         QTest::newRow("magic wand button") << 0 << "tool_lasso" << int(ToolCode::Selection);
         QTest::newRow("AI magic pen button") << 0 << "toolAiMagicPen" << int(ToolCode::AiMagicPen);
+        QTest::newRow("W") << int(Qt::Key_W) << "toolAiMagicPen" << int(ToolCode::AiMagicPen);
     }
 
     void toolsRightAfterPainting()
