@@ -66,7 +66,6 @@ bool CVDMainWindow::doPaintBucket()
         return false;
     }
     setCustomCursor(QStringLiteral("paintbucket"), 0);
-    int bucketAlpha = kFullAlpha;
     if (m_framework) {
         m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
         m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("bucket"));
@@ -80,11 +79,12 @@ bool CVDMainWindow::doPaintBucket()
     }
     QTimer::singleShot(kBucketShapeDelayMs, this, [this] { setImageSelectShape(QStringLiteral("bucket")); });
     // The bar's record reaches the bucket now that it is the tool; the bar may have opened first.
+    QVariantMap bucket;
     {
         QMutexLocker lock(&m_userRecordMutex);
-        bucketAlpha = m_userRecordMap.value(QStringLiteral("bucketparam")).toMap().value(QStringLiteral("alpha"), kFullAlpha).toInt();
+        bucket = m_userRecordMap.value(QStringLiteral("bucketparam")).toMap();
     }
-    doUpdateSingleAlpha(bucketAlpha);
+    doUpdateSingleAlpha(bucket.value(QStringLiteral("alpha"), kFullAlpha).toInt());
     emit objectSelectionChanged(QStringLiteral("paintbucket"));
     notifyCurrentToolChanged(QStringLiteral("paintbucket"));
     return true;
