@@ -1051,6 +1051,7 @@ private slots:
         QCOMPARE(answer.seen().size(), 1);
         E2E::real::key(Qt::Key_V);
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        E2E::shot(QStringLiteral("47b-after-v"));
     }
 
     // Ctrl+N and Ctrl+O work while editing as on the home page.
