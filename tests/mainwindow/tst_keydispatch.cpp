@@ -280,6 +280,17 @@ private slots:
         QCOMPARE(chosenTools(chosen), QStringList{"select"});
     }
 
+    // A tool chosen on the bar leaves the loupe: its clicks would zoom instead of paint.
+    void anotherToolLeavesTheLoupe()
+    {
+        press(window(), Qt::Key_Z);
+        QCOMPARE(window()->m_loupeMode, 1);
+        window()->setAction(CVDMainWindow::LOUPE);
+        QCOMPARE(window()->m_loupeMode, 1);
+        window()->setAction(CVDMainWindow::NEWGRAFFITI);
+        QCOMPARE(window()->m_loupeMode, 0);
+    }
+
     void puzzleSaveNeedsEnabledButtons()
     {
         QSignalSpy saved(window(), &CVDMainWindow::notifyPuzzleSave);
