@@ -901,6 +901,12 @@ public:
     bool checkSelectObject(bool warn);
     bool checkSelectedImageObject(bool warn);
     Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
+    // With nothing chosen, a tool that needs a layer takes the single candidate (the object
+    // shown selected on the canvas, else the layer the brush made and paints on) as a click
+    // on its layer row would.
+    void adoptSoleLayer();
+    // The layer a tool works on after adoptSoleLayer; null when there is none.
+    CVDRootObject *pictureLayerForTool();
 
     // ---- Load completion (tools) ----------------------------------------------------------
     std::function<void(bool)> makeDocumentLoadCallback(const QString &path, bool a, bool b, int c);
@@ -2220,6 +2226,14 @@ protected:
     void reselectRecordedTool();
     void startCanvasCutting(IVdPage *page);
     void stepPenSize(bool up);
+    // A tool's letter key enters the tool as a click on its left-bar button does.
+    void chooseToolByKey(int action);
+    // The AI magic pen's key: the button's checks, then the pen with its bar beside the
+    // left tool bar.
+    void chooseAiMagicPenByKey();
+    // Delete with a finished selection region clears its pixels of the picture layer;
+    // false when there is no region or no picture layer to clear.
+    bool deleteSelectedPixels();
     // "[" and "]" for a pen armed inside the edited picture: its last record again, resized.
     bool stepPixelToolSize(bool up);
     // The web API client for feedback posts, made on first use.

@@ -410,7 +410,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             guides->setGuideLocked(-1, !guides->isAllLocked());
         break;
     case Open:
-        if (m_pageIndex == HomePage)
+        if (m_pageIndex == HomePage || editing)
             emit menuFileOpenDocumet(QString());
         break;
     case Print:
@@ -418,7 +418,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             doMenuprintFile();
         break;
     case NewCanvas:
-        if (m_pageIndex == HomePage)
+        if (m_pageIndex == HomePage || editing)
             showFullDialog(QStringLiteral("VdNewImage.qml"), QString());
         break;
     case CreateBlankImage:
@@ -484,6 +484,8 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             showFullDialog(QStringLiteral("VdColorLevelSetting.qml"), QString());
         break;
     case Delete:
+        if (editing && deleteSelectedPixels())
+            break;
         if (editing && first && (m_delEnabled || !first->isLocked())) {
             if (first->GetType() == ObjectType::EducationObject)
                 deleteObj();
@@ -559,7 +561,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
             if (controlAlone && canOpenPhotoFunc(first))
                 openObjectPhotoFunc(QStringLiteral("color balance"));
             else if (noModifier)
-                emit notifyChooseLeftFunc(QStringLiteral("graffiti"));
+                chooseToolByKey(NEWGRAFFITI);
         }
         return false;
     case Qt::Key_C:
@@ -568,11 +570,11 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         return false;
     case Qt::Key_E:
         if (editing && noModifier)
-            emit notifyChooseLeftFunc(QStringLiteral("eraser"));
+            chooseToolByKey(ERASEBRUSH);
         return false;
     case Qt::Key_G:
         if (editing && noModifier && adjustLayerWhetherSupportToolsPC(QStringLiteral("BUCKETPEN")))
-            emit notifyChooseLeftFunc(QStringLiteral("bucket"));
+            chooseToolByKey(BUCKETPEN);
         return false;
     case Qt::Key_M:
     case Qt::Key_U:
@@ -581,7 +583,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         return false;
     case Qt::Key_T:
         if (editing && noModifier)
-            emit notifyChooseLeftFunc(QStringLiteral("text"));
+            chooseToolByKey(TEXT);
         return false;
     case Qt::Key_V:
         if (editing && noModifier) {
@@ -596,9 +598,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         if (editing && controlAlone) {
             emit notifyCloseCurProject();
         } else if (editing && noModifier) {
-            emit currentToolChanged(QStringLiteral("aiMagicPen"));
-            setAction(AIMAGICPEN);
-            notifyCurrentToolChangedImpl(QStringLiteral("aiMagicPen"), true);
+            chooseAiMagicPenByKey();
         }
         return false;
     case Qt::Key_Z:
@@ -656,9 +656,64 @@ void CVDMainWindow::startCanvasCutting(IVdPage *page)
     m_shortcutEnabled = false;
 }
 
+void CVDMainWindow::chooseToolByKey(int action)
+{
+    static const QHash<int, QString> funcNames{{NEWGRAFFITI, QStringLiteral("graffiti")},
+                                               {ERASEBRUSH, QStringLiteral("eraser")},
+                                               {BUCKETPEN, QStringLiteral("bucket")},
+                                               {TEXT, QStringLiteral("text")}};
+    quitBezierPenIfNeeded();
+    recordCurentMode();
+    setAction(action);
+    bool accepted = true;
+    switch (action) {
+    case NEWGRAFFITI:
+    case ERASEBRUSH:
+        accepted = doSelectBrush(action == ERASEBRUSH);
+        break;
+    case BUCKETPEN:
+        accepted = doPaintBucket();
+        break;
+    case TEXT:
+        doInsertTextV2();
+        break;
+    default:
+        break;
+    }
+    if (!accepted) {
+        resetRecordMode();
+        return;
+    }
+    emit notifyChooseLeftFunc(funcNames.value(action));
+}
+
+bool CVDMainWindow::deleteSelectedPixels()
+{
+    if (!m_framework || m_framework->getCurrentTool() != ToolCode::Selection || isPaintBucketActive()
+        || !hasSelectionRegion())
+        return false;
+    CVDRootObject *layer = pictureLayerForTool();
+    if (!layer || layer->GetType() != ObjectType::Image || layer->isLocked())
+        return false;
+    setSelectObjParam(layer, {{QStringLiteral("type"), QStringLiteral("select")},
+                              {QStringLiteral("action"), QStringLiteral("delete")}});
+    return true;
+}
+
 void CVDMainWindow::stepPenSize(bool up)
 {
-    if (m_curAction == GRAFFITI || m_curAction == ERASEBRUSH || m_curAction == NEWGRAFFITI) {
+    if (m_curAction == ERASEBRUSH || m_curAction == NEWGRAFFITI) {
+        // From the size the bar shows: the engine's radius may still be another preset's.
+        const bool eraser = m_curAction == ERASEBRUSH;
+        const int radius = stepBrushRadius(eraser ? m_eraserSize : m_painterBrushSize, up);
+        if (eraser)
+            setEraserSize(radius);
+        else
+            setPainterBrushSize(radius);
+        setParamForPainter(QStringLiteral("radius"), radius);
+        emit brushEraserAdvanceParamsChanged(QStringLiteral("brushSize"), radius);
+        emit notifyAttributeChanged(QStringLiteral("brush"), radius);
+    } else if (m_curAction == GRAFFITI) {
         const int radius = stepBrushRadius(m_painterParam.toInt(), up);
         m_painterParam = radius;
         setParamForPainter(QStringLiteral("radius"), m_painterParam);

@@ -152,6 +152,8 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         qInfo() << "new document refused, size" << docWidth << "x" << docHeight;
     IDocument *document = m_framework && sizeOk ? m_framework->createDocument(1, QString(), true) : nullptr;
     if (document) {
+        // Before the view shows it: showing announces the document's resolution as docInfo's.
+        document->setValue(QStringLiteral("docDpi"), dpi);
         document->setValue(QStringLiteral("zoom_CanvasPageWidth"), width);
         document->setValue(QStringLiteral("zoom_CanvasPageHeight"), height);
         QString name = m_docDefaultMap.value(QStringLiteral("docName")).toString();
@@ -172,7 +174,6 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         m_zoomIndex = DefaultZoomIndex;
         setCurrentPage(EditPageName);
 
-        document->setValue(QStringLiteral("docDpi"), dpi);
         document->setValue(QStringLiteral("isOnline"), false);
         if (IVdPage *page = GetCurrentPage()) {
             page->setValue(QStringLiteral("pageDpi"), dpi);

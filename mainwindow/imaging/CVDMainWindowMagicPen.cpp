@@ -41,6 +41,11 @@ constexpr int LongestSide = 2000;
 constexpr int AiFillCode = 109;
 constexpr int JobEnded = 100;
 constexpr int PenAction = 19;
+// Where the pen's bar opens, in design pixels: beside the left tool bar, as its button opens it.
+constexpr int PenBarX = 72;
+constexpr int PenBarY = 110;
+constexpr int PenBarWidth = 320;
+constexpr int PenBarHeight = 280;
 
 QString penTempFolder()
 {
@@ -227,6 +232,7 @@ bool CVDMainWindow::checkObjectBeforeUseAIMagicPen()
 {
     if (!GetCurrentPage())
         return true;
+    adoptSoleLayer();
     const QString unselected = QStringLiteral("IDS_LABEL_UNSELECTED_IMAGE");
     const QString unselectedText =
         QStringLiteral("This function requires an image object to be selected, please confirm.");
@@ -244,6 +250,19 @@ bool CVDMainWindow::checkObjectBeforeUseAIMagicPen()
         return false;
     }
     return fitsTheService(this, object);
+}
+
+void CVDMainWindow::chooseAiMagicPenByKey()
+{
+    if (isAiMagicPenActive() || !checkObjectBeforeUseAIMagicPen() || !padToolCheck(QStringLiteral("aiMagicPen")))
+        return;
+    quitBezierPenIfNeeded();
+    recordCurentMode();
+    setAction(PenAction);
+    const double ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    const auto px = [ratio](int design) { return int(design * ratio); };
+    showDialog(PenDialog, QString(), false, px(PenBarX), px(PenBarY), px(PenBarWidth), px(PenBarHeight), true);
+    initAiMagicPen(QStringLiteral("elimination"), px(PenBarX), px(PenBarY));
 }
 
 void CVDMainWindow::doAiMagicPenEffect(const QVariantMap &params)

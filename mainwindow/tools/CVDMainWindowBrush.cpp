@@ -91,6 +91,9 @@ bool CVDMainWindow::activeVdPainter(bool erase)
     IVdPage *page = document ? document->getCurrentPage() : nullptr;
     if (!m_graphicsView || !page)
         return false;
+    // The eraser works on a layer; the brush without one makes its own.
+    if (erase)
+        adoptSoleLayer();
     const QList<CVDRootObject *> selected = page->getSelectedObjects();
 
     CVDRootObject *target = getSelectedLayerObject();

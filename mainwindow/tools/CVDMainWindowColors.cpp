@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kBucketShapeDelayMs = 200;
+constexpr int kFullAlpha = 255;
 
 QVariantMap colorRecord(const QString &color, int alpha)
 {
@@ -77,6 +78,13 @@ bool CVDMainWindow::doPaintBucket()
         }
     }
     QTimer::singleShot(kBucketShapeDelayMs, this, [this] { setImageSelectShape(QStringLiteral("bucket")); });
+    // The bar's record reaches the bucket now that it is the tool; the bar may have opened first.
+    QVariantMap bucket;
+    {
+        QMutexLocker lock(&m_userRecordMutex);
+        bucket = m_userRecordMap.value(QStringLiteral("bucketparam")).toMap();
+    }
+    doUpdateSingleAlpha(bucket.value(QStringLiteral("alpha"), kFullAlpha).toInt());
     emit objectSelectionChanged(QStringLiteral("paintbucket"));
     notifyCurrentToolChanged(QStringLiteral("paintbucket"));
     return true;
@@ -90,6 +98,9 @@ bool CVDMainWindow::isPaintBucketActive()
 
 void CVDMainWindow::doUpdateSingleAlpha(int alpha)
 {
+    // Before the bucket is the tool, a confirmed fill would land on the selected object.
+    if (!isPaintBucketActive())
+        return;
     QVariantMap bucket;
     {
         QMutexLocker lock(&m_userRecordMutex);

@@ -452,6 +452,15 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
             m_layerSelectionSync = true;
         }
     }
+    // Whatever the tool, the panel's buttons follow the rows the person chose: the rows
+    // told the panel before the canvas had the new selection, whose own notice may be held
+    // back while a tool paints.
+    static const QStringList choosing{QStringLiteral("select"), QStringLiteral("moreselect"),
+                                      QStringLiteral("multiselect")};
+    if (choosing.contains(action)) {
+        list->updateAllLayers();
+        emit selectObjCanDeleteChanged();
+    }
 }
 
 void CVDMainWindow::refreshObjectNormalState(const QString &)

@@ -3,6 +3,8 @@
 #include "CVDMainWindow.h"
 
 #include "CLayerController.h"
+#include "CObjectData.h"
+#include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -10,6 +12,7 @@
 #include "IVdPage.h"
 #include "ToolTable.h"
 
+#include <QGraphicsItem>
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -54,6 +57,23 @@ bool checks(const QString &tool, ToolTable::Check check)
 {
     const ToolTable::Row *row = ToolTable::byCheckName(tool);
     return row && row->check == check;
+}
+
+// The one layer a person means when none is chosen: the object the canvas shows selected,
+// else the layer the brush made and paints on.
+CVDRootObject *soleCandidate(IVdPage *page, CVDGraphicsView *view)
+{
+    const QList<CVDRootObject *> objects = page->getObjects();
+    QList<CVDRootObject *> shown;
+    for (CVDRootObject *object : objects) {
+        QGraphicsItem *item = object->GetGraphicsItemPtr();
+        if (item && item->isSelected())
+            shown.append(object);
+    }
+    if (!shown.isEmpty())
+        return shown.size() == 1 ? shown.first() : nullptr;
+    CVDRootObject *painted = view ? view->getPainterObject() : nullptr;
+    return painted && objects.contains(painted) && painted->getObjectData().painterLayer ? painted : nullptr;
 }
 
 } // namespace
@@ -104,8 +124,36 @@ bool CVDMainWindow::effectRules(const QString &toolName, CVDRootObject *object, 
     return true;
 }
 
+void CVDMainWindow::adoptSoleLayer()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !m_layerController)
+        return;
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+    CVDRootObject *main = mainLayerObject();
+    if (!selected.isEmpty() && (main || selected.size() > 1))
+        return;
+    CVDRootObject *layer = main ? main : selected.isEmpty() ? soleCandidate(page, m_graphicsView) : selected.first();
+    if (!layer)
+        return;
+    const QString id = CLayerController::objectId(layer);
+    // A layer the brush has just made may not be listed yet.
+    if (m_layerController->getIndexByObjId(id) < 0)
+        updateObjectList(false, false);
+    adjustObjectByObjId(id, QStringLiteral("select"), QString());
+}
+
+CVDRootObject *CVDMainWindow::pictureLayerForTool()
+{
+    adoptSoleLayer();
+    if (CVDRootObject *layer = mainLayerObject())
+        return layer;
+    return getSelectedObjectsNumber() == 1 ? getSelectedObject() : nullptr;
+}
+
 bool CVDMainWindow::adjustLayerWhetherSupportTools(const QString &toolName)
 {
+    adoptSoleLayer();
     IVdPage *page = GetCurrentPage();
     if (!page)
         return true;
@@ -114,6 +162,7 @@ bool CVDMainWindow::adjustLayerWhetherSupportTools(const QString &toolName)
 
 bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &toolName)
 {
+    adoptSoleLayer();
     IVdPage *page = GetCurrentPage();
     if (!page)
         return true;
@@ -169,6 +218,7 @@ void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &toolName, Q
 
 bool CVDMainWindow::padToolCheck(const QString &toolName)
 {
+    adoptSoleLayer();
     IVdPage *page = GetCurrentPage();
     if (!page)
         return true;
@@ -194,6 +244,7 @@ bool CVDMainWindow::checkSelectObject(bool warn)
 {
     if (!m_framework)
         return true;
+    adoptSoleLayer();
     IVdPage *page = GetCurrentPage();
     if (!page)
         return false;
@@ -206,6 +257,7 @@ bool CVDMainWindow::checkSelectObject(bool warn)
 
 bool CVDMainWindow::checkSelectedImageObject(bool warn)
 {
+    adoptSoleLayer();
     CVDRootObject *object = mainLayerObject();
     if (!object) {
         if (warn)

@@ -28,6 +28,9 @@ void CVDMainWindow::setAction(int act)
     // A tool chosen on the left bar, even the one in use, ends a canvas cutting not cut.
     if (IVdPage *page = GetCurrentPage(); page && page->isCanvasCutting())
         leaveCanvasCutting();
+    // Any other tool leaves the loupe: its clicks would zoom instead of paint.
+    if (act != LOUPE)
+        m_loupeMode = 0;
     if (act == m_curAction)
         return;
     CObjectHelper *helper = CObjectHelper::instance();

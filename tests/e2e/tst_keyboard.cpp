@@ -3,8 +3,9 @@
 // The run is several starts of the application in one home, this process starting itself
 // once per phase: under a window manager a shortcut is recorded on the settings page and
 // found again after a restart; a person's road from the first key to Ctrl+Q; every row of
-// the shortcut table; the text tools and the canvas cutting. Without a window manager (the
-// kiosk session) the first key and the text tools once more.
+// the shortcut table; the text tools and the canvas cutting; the tool keys and the tools
+// right after painting. Without a window manager (the kiosk session) the first key and the
+// text tools once more.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -44,6 +45,7 @@ const QString RestartPhase = QStringLiteral("restart");
 const QString PersonPhase = QStringLiteral("person");
 const QString TablePhase = QStringLiteral("table");
 const QString TextPhase = QStringLiteral("text");
+const QString ToolsPhase = QStringLiteral("tools");
 const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
 const QString TypedWords = QStringLiteral("We can edit");
@@ -518,9 +520,8 @@ private slots:
         addRow("FUNC_SAVE", SaveDialog);
         addRow("FUNC_SAVE_AS_FILE", SaveDialog);
         addRow("FUNC_SAVE_AS_IMAGE", SaveDialog, Last);
-        // The home page's keys and the puzzle and picture-browsing pages' single letters.
-        addRow("FUNC_OPEN", NotOnThisPage);
-        addRow("FUNC_NEW_CANVAS", NotOnThisPage);
+        // The puzzle and picture-browsing pages' single letters; Ctrl+N and Ctrl+O have their
+        // check on this page with the tool keys.
         addRow("FUNC_SHARE_PUZZLE_MODE", NotOnThisPage);
         addRow("FUNC_UPLOAD_PUZZLE_MODE", NotOnThisPage);
         addRow("FUNC_ZOOM_IN_PUZZLE_MODE", NotOnThisPage);
@@ -799,6 +800,281 @@ private slots:
     }
 };
 
+// The tool keys and the tools a person reaches right after painting, by keys and clicks
+// through the X server.
+class ToolsTest : public KeyboardTest
+{
+    Q_OBJECT
+
+    static int tool() { return E2E::window()->framework()->getCurrentTool(); }
+
+    static QPoint at(int dx, int dy) { return canvasCentre() + QPoint(dx, dy); }
+
+    // A band across the canvas with the brush, chosen by its key.
+    static void paintBand(int dy)
+    {
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(tool(), int(ToolCode::Brush));
+        E2E::real::drag(at(-150, dy), at(150, dy));
+        QTRY_VERIFY(paintedNear(at(0, dy), 2));
+    }
+
+    // Dark rows across the band at a column of the screen.
+    static int bandWidth(const QPoint &middle)
+    {
+        const QImage screen = E2E::grabScreen();
+        int count = 0;
+        for (int dy = -80; dy <= 80; ++dy)
+            count += qGray(E2E::pixelAt(screen, middle + QPoint(0, dy)).rgb()) < 128;
+        return count;
+    }
+
+    static QVariant brushSizeShown()
+    {
+        QQuickItem *slider = E2E::item(QStringLiteral("painterSize"));
+        return slider ? QVariant(qRound(slider->property("value").toDouble())) : QVariant();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        newCanvasByKeyboard();
+        E2E::real::key(Qt::Key_1, Qt::ControlModifier);
+        QTRY_COMPARE(zoom(), 1.0f);
+    }
+
+    // [ and ] step from the size the bar shows; the bar, its readout and the strokes follow.
+    void bracketsStepTheShownBrushSize()
+    {
+        E2E::real::key(Qt::Key_B);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolBrush")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("painterSize")));
+        QTRY_COMPARE(brushSizeShown(), QVariant(75));
+        E2E::real::drag(at(-150, -250), at(150, -250));
+        QTRY_VERIFY(paintedNear(at(0, -250), 2));
+        const int shownSizeWidth = bandWidth(at(0, -250));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!paintedNear(at(0, -250), 2));
+        E2E::real::key(Qt::Key_BracketRight);
+        QTRY_COMPARE(brushSizeShown(), QVariant(85));
+        E2E::real::key(Qt::Key_BracketLeft);
+        E2E::real::key(Qt::Key_BracketLeft);
+        QTRY_COMPARE(brushSizeShown(), QVariant(65));
+        QCOMPARE(E2E::itemText(QStringLiteral("painterSizeValue")), QStringLiteral("65"));
+        QCOMPARE(qRound(E2E::window()->getParamForPainter().value(QStringLiteral("radius")).toDouble()), 65);
+        E2E::real::drag(at(-150, -250), at(150, -250));
+        QTRY_VERIFY(paintedNear(at(0, -250), 2));
+        // A little narrower than the band at 75, nowhere near a hairline.
+        const int width = bandWidth(at(0, -250));
+        QVERIFY2(width < shownSizeWidth && width * 75 >= shownSizeWidth * 65 - 75 * 3,
+                 qPrintable(QStringLiteral("%1 at 65, %2 at 75").arg(width).arg(shownSizeWidth)));
+        E2E::shot(QStringLiteral("40-brush-size-65"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!paintedNear(at(0, -250), 2));
+        // Below 50 the steps are 5 wide.
+        for (int i = 0; i < 6; ++i)
+            E2E::real::key(Qt::Key_BracketLeft);
+        QTRY_COMPARE(brushSizeShown(), QVariant(25));
+    }
+
+    // The loupe zooms at a click; the brush chosen next paints and zooms no more.
+    void brushAfterTheLoupePaints()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolLoupe")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolLoupe")));
+        const float before = zoom();
+        E2E::real::click(at(200, 200));
+        QTRY_VERIFY(zoom() > before);
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(tool(), int(ToolCode::Brush));
+        const float zoomed = zoom();
+        QVERIFY(!paintedNear(at(0, 0), 2));
+        E2E::real::drag(at(-100, 0), at(100, 0));
+        QTRY_VERIFY(paintedNear(at(0, 0), 2));
+        QCOMPARE(zoom(), zoomed);
+        E2E::shot(QStringLiteral("43-brush-after-loupe"));
+        E2E::real::key(Qt::Key_1, Qt::ControlModifier);
+        QTRY_COMPARE(zoom(), 1.0f);
+    }
+
+    // Right after a stroke on the only layer, each tool takes that layer: no box asks for
+    // an image, and the key or button chooses the tool.
+    void toolsRightAfterPainting_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("engineTool");
+        QTest::newRow("E") << int(Qt::Key_E) << "toolEraser" << int(ToolCode::Eraser);
+        QTest::newRow("eraser button") << 0 << "toolEraser" << int(ToolCode::Eraser);
+        QTest::newRow("G") << int(Qt::Key_G) << "toolBucket" << int(ToolCode::Selection);
+        QTest::newRow("bucket button") << 0 << "toolBucket" << int(ToolCode::Selection);
+        QTest::newRow("T") << int(Qt::Key_T) << "toolText" << int(ToolCode::Text);
+        QTest::newRow("V") << int(Qt::Key_V) << "toolSelect" << int(ToolCode::Select);
+        QTest::newRow("Z") << int(Qt::Key_Z) << "toolLoupe" << -1;
+        QTest::newRow("B") << int(Qt::Key_B) << "toolBrush" << int(ToolCode::Brush);
+        QTest::newRow("magic wand button") << 0 << "tool_lasso" << int(ToolCode::Selection);
+        QTest::newRow("AI magic pen button") << 0 << "toolAiMagicPen" << int(ToolCode::AiMagicPen);
+        QTest::newRow("W") << int(Qt::Key_W) << "toolAiMagicPen" << int(ToolCode::AiMagicPen);
+    }
+
+    void toolsRightAfterPainting()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, button);
+        QFETCH(int, engineTool);
+        static int band = 0;
+        paintBand(-200 + 45 * (band++ % 9));
+        if (QTest::currentTestFailed())
+            return;
+        ModalAnswer answer(ModalAnswer::escape());
+        if (key)
+            E2E::real::key(key);
+        else
+            QVERIFY(E2E::real::click(button));
+        QTRY_VERIFY(isChecked(button));
+        if (engineTool >= 0)
+            QTRY_COMPARE(tool(), engineTool);
+        QTest::qWait(300);
+        E2E::shot(QStringLiteral("41-after-painting-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
+        QVERIFY(isChecked(button));
+        // The pen's own bar covers the window until it is closed.
+        if (engineTool == ToolCode::AiMagicPen) {
+            QVERIFY(E2E::real::click(QStringLiteral("aiMagicPenClose")));
+            QTRY_VERIFY(!E2E::item(QStringLiteral("aiMagicPenDialog")));
+        }
+    }
+
+    void eraserKeyErasesTheLayerJustPainted()
+    {
+        paintBand(100);
+        if (QTest::currentTestFailed())
+            return;
+        E2E::real::key(Qt::Key_E);
+        QTRY_COMPARE(tool(), int(ToolCode::Eraser));
+        E2E::real::drag(at(0, 40), at(0, 160));
+        QTRY_VERIFY(!paintedNear(at(0, 100), 2));
+        QVERIFY(paintedNear(at(-100, 100), 2));
+        E2E::shot(QStringLiteral("42-erased-gap"));
+    }
+
+    // The button that says "Lasso selection" draws a lasso: a loop round an empty part of
+    // the page selects what it encloses.
+    void lassoDrawnAroundAnEmptyAreaSelectsItsInside()
+    {
+        QString lasso;
+        for (const char *name : {"tool_selection", "tool_lasso", "tool_polygon"}) {
+            QQuickItem *button = E2E::item(QLatin1String(name));
+            if (button && button->property("tip").toString() == QLatin1String("Lasso selection"))
+                lasso = QLatin1String(name);
+        }
+        QVERIFY(!lasso.isEmpty());
+        QVERIFY(E2E::real::click(lasso));
+        QTRY_COMPARE(tool(), int(ToolCode::Selection));
+        constexpr int Side = 100;
+        const QPoint corner = at(200, -180);
+        E2E::real::press(corner);
+        for (const QPoint &step : {QPoint(Side / 2, 0), QPoint(Side, 0), QPoint(Side, Side / 2), QPoint(Side, Side),
+                                   QPoint(Side / 2, Side), QPoint(0, Side), QPoint(0, Side / 2), QPoint(0, 2)})
+            E2E::real::moveTo(corner + step);
+        E2E::real::release();
+        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 0);
+        const int pixels = E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt();
+        QVERIFY2(pixels <= Side * Side + 4 * Side, qPrintable(QString::number(pixels)));
+        QVERIFY2(pixels >= Side * Side / 2, qPrintable(QString::number(pixels)));
+        E2E::shot(QStringLiteral("45-lasso"));
+        E2E::real::key(Qt::Key_D, Qt::ControlModifier);
+    }
+
+    // The bucket chosen while a pen stroke is selected: the stroke keeps its shape and the
+    // bucket becomes the tool.
+    void bucketWithAPenStrokeSelected()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolPen")));
+        QTRY_COMPARE(tool(), int(ToolCode::Pen));
+        const int count = objectCount();
+        E2E::real::drag(at(180, 60), at(320, 200));
+        QTRY_COMPARE(objectCount(), count + 1);
+        QTRY_VERIFY(paintedNear(at(250, 130), 2));
+        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Yes")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolBucket")));
+        QTRY_COMPARE(tool(), int(ToolCode::Selection));
+        QTest::qWait(500);
+        E2E::shot(QStringLiteral("46-bucket-on-pen-stroke"));
+        // Inside the stroke's frame, away from the stroke, the page stays white.
+        QVERIFY(paintedNear(at(250, 130), 2));
+        QVERIFY(!paintedNear(at(300, 80), 4));
+        QVERIFY(!paintedNear(at(200, 180), 4));
+        QVERIFY2(answer.seen().size() <= 1, qPrintable(answer.seen().join(QLatin1Char('\n'))));
+    }
+
+    // Delete with a selection region clears its pixels, in one undo step; the layer stays.
+    void deleteClearsTheSelectedPixels()
+    {
+        paintBand(230);
+        if (QTest::currentTestFailed())
+            return;
+        const int count = objectCount();
+        QVERIFY(E2E::real::click(QStringLiteral("tool_selection")));
+        QTRY_COMPARE(tool(), int(ToolCode::Selection));
+        E2E::real::drag(at(-40, 190), at(40, 270));
+        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 0);
+        E2E::real::key(Qt::Key_Delete);
+        QTRY_VERIFY(!paintedNear(at(0, 230), 2));
+        QVERIFY(paintedNear(at(-100, 230), 2));
+        QCOMPARE(objectCount(), count);
+        E2E::shot(QStringLiteral("44-delete-in-selection"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(paintedNear(at(0, 230), 2));
+        QCOMPARE(objectCount(), count);
+        E2E::real::key(Qt::Key_D, Qt::ControlModifier);
+    }
+
+    // Deform while the art text just typed is shown selected takes it, once it is a picture.
+    void deformTakesTheArtTextShownSelected()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
+        QTRY_COMPARE(countOfType(int(ObjectType::ArtText)), 1);
+        E2E::real::type(QStringLiteral("Art"));
+        QTRY_COMPARE(textOf(firstOfType(ObjectType::ArtText)), QStringLiteral("Art"));
+        const int pictures = countOfType(ObjectType::Image);
+        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Yes")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolDeform")));
+        QTRY_COMPARE(countOfType(ObjectType::Image), pictures + 1);
+        QCOMPARE(countOfType(int(ObjectType::ArtText)), 0);
+        E2E::shot(QStringLiteral("47-deform-art-text"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(answer.seen().filter(QStringLiteral("Please select an object first.")).isEmpty(),
+                 qPrintable(answer.seen().join(QLatin1Char('\n'))));
+        QCOMPARE(answer.seen().size(), 1);
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        E2E::shot(QStringLiteral("47b-after-v"));
+    }
+
+    // Ctrl+N and Ctrl+O work while editing as on the home page.
+    void ctrlNAndCtrlOOnTheEditingPage()
+    {
+        E2E::real::key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(isShown(QStringLiteral("newImagePanel")));
+        E2E::shot(QStringLiteral("48-ctrl-n-editing"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
+
+        QSignalSpy open(E2E::window(), &CVDMainWindow::menuFileOpenDocumet);
+        ModalAnswer answer([](QWidget *modal) {
+            E2E::shot(QStringLiteral("49-ctrl-o-editing"));
+            modal->close();
+        });
+        E2E::real::key(Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(open.count(), 1);
+        QTRY_VERIFY(!answer.seen().filter(QStringLiteral("QFileDialog")).isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+};
+
 namespace {
 
 bool runPhase(const QString &program, const QString &phase)
@@ -830,7 +1106,8 @@ int runPhases(int argc, char **argv)
     const QString program = QCoreApplication::applicationFilePath();
     const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
     const QStringList phases = kiosk ? QStringList{TextPhase}
-                                     : QStringList{RecordPhase, RestartPhase, PersonPhase, TablePhase, TextPhase};
+                                     : QStringList{RecordPhase, RestartPhase, PersonPhase, TablePhase, TextPhase,
+                                                   ToolsPhase};
     constexpr int WindowManagerTimeoutMs = 15000;
     if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
         qCritical("keyboard end-to-end: the session has the wrong window manager state");
@@ -864,6 +1141,8 @@ int main(int argc, char **argv)
             return new PersonTest;
         if (phase == TablePhase)
             return new TableTest;
+        if (phase == ToolsPhase)
+            return new ToolsTest;
         return new TextTest;
     });
 }

@@ -10,6 +10,7 @@
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTooltip.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -300,6 +301,36 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
         QTRY_VERIFY(!picturePanel());
         E2E::shot(QStringLiteral("09-new-canvas-properties"));
+    }
+
+    // With the brush chosen, the row a person clicks is the selected layer for the whole
+    // panel: the blend-mode box, the layer style and delete act on it.
+    void theRowClickedWithTheBrushIsTheLayerThePanelActsOn()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        CLayerController *layers = E2E::window()->layerController();
+        int picture = -1;
+        for (int i = 0; i < layers->getCount(); ++i) {
+            if (rowValue(i, "obj_level").toInt() == 0 && rowValue(i, "obj_type").toInt() == 0)
+                picture = i;
+        }
+        QVERIFY(picture > 0);
+        // The group row, then the picture's.
+        for (int row : {0, picture}) {
+            QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
+            QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
+            QTRY_VERIFY(E2E::item(QStringLiteral("objLayerBlendMode"))->isEnabled());
+            QTRY_COMPARE(E2E::item(QStringLiteral("objLayerStyleButton"))->opacity(), 1.0);
+            QTRY_COMPARE(E2E::item(QStringLiteral("objLayerDeleteButton"))->opacity(), 1.0);
+            E2E::shot(QStringLiteral("05-row-%1-with-the-brush").arg(row));
+        }
+        const QString id = rowId(picture);
+        const int count = layers->getCount();
+        QVERIFY(E2E::real::click(QStringLiteral("objLayerDeleteButton")));
+        QTRY_COMPARE(layers->getCount(), count - 1);
+        QCOMPARE(layers->getIndexByObjId(id), -1);
+        E2E::shot(QStringLiteral("06-row-deleted-with-the-brush"));
     }
 };
 

@@ -3,6 +3,7 @@
 // documents, in the running application.
 #include "../support/IccFixtures.h"
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
@@ -253,6 +254,28 @@ private slots:
         QVERIFY(document);
         QCOMPARE(document->getIccProfile(), shippedProfile(QStringLiteral("sRGB.icc")));
         E2E::shot(QStringLiteral("10-opened"));
+    }
+
+    // The resolution a preset puts in the dialog is the new document's, not the default's.
+    void presetResolutionIsTheDocumentsResolution()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewImage")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_0")));
+        const QString defaultResolution = E2E::itemText(QStringLiteral("newImageResolution"));
+        QString resolution = defaultResolution;
+        for (int i = 0; resolution == defaultResolution && E2E::item(QStringLiteral("newImagePreset_%1").arg(i)); ++i) {
+            QVERIFY(E2E::real::click(QStringLiteral("newImagePreset_%1").arg(i)));
+            QTest::qWait(100);
+            resolution = E2E::itemText(QStringLiteral("newImageResolution"));
+        }
+        QVERIFY2(resolution != defaultResolution, qPrintable(resolution));
+        E2E::shot(QStringLiteral("11-preset"));
+        QVERIFY(E2E::real::click(QStringLiteral("newImageConfirm")));
+        QTRY_VERIFY(!shown(QStringLiteral("newImagePanel")));
+        QTRY_COMPARE(E2E::window()->getCurrentDocument()->getDpi(), resolution.toInt());
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusDpi")), resolution + QStringLiteral(" dpi"));
+        E2E::shot(QStringLiteral("12-preset-document"));
     }
 };
 

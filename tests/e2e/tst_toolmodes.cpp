@@ -209,7 +209,7 @@ private slots:
                                         {"toolBrush", "Brush", "B"}, {"toolEraser", "Eraser", "E"},
                                         {"toolPen", "Pen", ""}, {"toolBucket", "Paint bucket", "G"},
                                         {"toolSign", "Shapes", ""}, {"tool_selection", "Selection", ""},
-                                        {"tool_lasso", "Lasso selection", ""}, {"tool_polygon", "Polygon selection", ""},
+                                        {"tool_lasso", "Magic wand", ""}, {"tool_polygon", "Lasso selection", ""},
                                         {"toolVectorShapes", "Vector shapes", ""}, {"toolBezierPen", "Bezier pen", ""},
                                         {"toolText", "Text", "T"}, {"toolArtText", "Art text", ""},
                                         {"toolDeform", "Transform", ""}, {"toolAiMagicPen", "AI magic pen", "W"},

@@ -2,6 +2,7 @@
 #include "CanvasSession.h"
 
 #include "BoxCloser.h"
+#include "CLayerController.h"
 
 #include "CHttpApi.h"
 #include "CImageObject.h"
@@ -204,32 +205,45 @@ private slots:
         GetFramework()->setCurrentTool(ToolCode::Select, true);
     }
 
+    // The steps start from the size the tool bar shows, the brush's or the eraser's.
     void brushSizeSteps_data()
     {
+        QTest::addColumn<int>("action");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("expected");
-        QTest::newRow("[ from 60") << 60 << int(Qt::Key_BracketLeft) << 50;
-        QTest::newRow("[ from 120") << 120 << int(Qt::Key_BracketLeft) << 95;
-        QTest::newRow("[ from 1") << 1 << int(Qt::Key_BracketLeft) << 1;
-        QTest::newRow("] from 40") << 40 << int(Qt::Key_BracketRight) << 45;
-        QTest::newRow("] from 250") << 250 << int(Qt::Key_BracketRight) << 300;
-        QTest::newRow("] from 950") << 950 << int(Qt::Key_BracketRight) << 1000;
-        QTest::newRow("] from 0") << 0 << int(Qt::Key_BracketRight) << 0;
+        const int brush = CVDMainWindow::NEWGRAFFITI;
+        QTest::newRow("[ from 60") << brush << 60 << int(Qt::Key_BracketLeft) << 50;
+        QTest::newRow("[ from 120") << brush << 120 << int(Qt::Key_BracketLeft) << 95;
+        QTest::newRow("[ from 1") << brush << 1 << int(Qt::Key_BracketLeft) << 1;
+        QTest::newRow("] from 40") << brush << 40 << int(Qt::Key_BracketRight) << 45;
+        QTest::newRow("] from 250") << brush << 250 << int(Qt::Key_BracketRight) << 300;
+        QTest::newRow("] from 950") << brush << 950 << int(Qt::Key_BracketRight) << 1000;
+        QTest::newRow("] from 0") << brush << 0 << int(Qt::Key_BracketRight) << 0;
+        QTest::newRow("eraser [ from 20") << int(CVDMainWindow::ERASEBRUSH) << 20 << int(Qt::Key_BracketLeft) << 15;
     }
 
     void brushSizeSteps()
     {
+        QFETCH(int, action);
         QFETCH(int, from);
         QFETCH(int, key);
         QFETCH(int, expected);
-        window()->setAction(CVDMainWindow::NEWGRAFFITI);
-        window()->m_painterParam = from;
+        const bool eraser = action == CVDMainWindow::ERASEBRUSH;
+        window()->setAction(action);
+        window()->setPainterBrushSize(eraser ? 75 : from);
+        window()->setEraserSize(eraser ? from : 20);
+        // What the engine was last told is not the size shown.
+        window()->m_painterParam = 3;
         QSignalSpy announced(window(), &CVDMainWindow::notifyAttributeChanged);
+        QSignalSpy bar(window(), &CVDMainWindow::brushEraserAdvanceParamsChanged);
         press(window(), key);
-        QCOMPARE(window()->m_painterParam.toInt(), expected);
+        QCOMPARE(eraser ? window()->eraserSize() : window()->painterBrushSize(), expected);
+        QCOMPARE(eraser ? window()->painterBrushSize() : window()->eraserSize(), eraser ? 75 : 20);
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first(), (QVariantList{"brush", expected}));
+        QCOMPARE(bar.size(), 1);
+        QCOMPARE(bar.first(), (QVariantList{"brushSize", expected}));
     }
 
     void clonePenStopsAt255()
@@ -266,6 +280,17 @@ private slots:
         QCOMPARE(chosenTools(chosen), QStringList{"select"});
     }
 
+    // A tool chosen on the bar leaves the loupe: its clicks would zoom instead of paint.
+    void anotherToolLeavesTheLoupe()
+    {
+        press(window(), Qt::Key_Z);
+        QCOMPARE(window()->m_loupeMode, 1);
+        window()->setAction(CVDMainWindow::LOUPE);
+        QCOMPARE(window()->m_loupeMode, 1);
+        window()->setAction(CVDMainWindow::NEWGRAFFITI);
+        QCOMPARE(window()->m_loupeMode, 0);
+    }
+
     void puzzleSaveNeedsEnabledButtons()
     {
         QSignalSpy saved(window(), &CVDMainWindow::notifyPuzzleSave);
@@ -282,12 +307,55 @@ private slots:
     void qmlFormsReachTheSameHandlers()
     {
         QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
-        window()->keyPressEvent(int(Qt::Key_E), 0, false);
+        window()->keyPressEvent(int(Qt::Key_T), 0, false);
         window()->keyPressEvent(int(Qt::Key_Space), 0, false);
         QCOMPARE(GetFramework()->getCurrentTool(1), int(ToolCode::Hand));
         window()->keyReleaseEvent(int(Qt::Key_Space), 0, false);
         QVERIFY(GetFramework()->getCurrentTool(1) != ToolCode::Hand);
-        QCOMPARE(chosenTools(chosen), QStringList{"eraser"});
+        QCOMPARE(chosenTools(chosen), QStringList{"text"});
+    }
+
+    // A tool's letter enters the tool as its button does; a tool that refuses (the eraser
+    // and the bucket with nothing to work on) leaves the tool that was chosen.
+    void toolLettersChooseTheirTools_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("withPicture");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("B") << int(Qt::Key_B) << false << int(CVDMainWindow::NEWGRAFFITI) << "graffiti" << 0;
+        QTest::newRow("E") << int(Qt::Key_E) << true << int(CVDMainWindow::ERASEBRUSH) << "eraser" << 0;
+        QTest::newRow("E, nothing to erase") << int(Qt::Key_E) << false << int(CVDMainWindow::SELECT) << "" << 1;
+        QTest::newRow("G") << int(Qt::Key_G) << true << int(CVDMainWindow::BUCKETPEN) << "bucket" << 0;
+        QTest::newRow("G, nothing to fill") << int(Qt::Key_G) << false << int(CVDMainWindow::SELECT) << "" << 1;
+        QTest::newRow("T") << int(Qt::Key_T) << false << int(CVDMainWindow::TEXT) << "text" << 0;
+    }
+
+    void toolLettersChooseTheirTools()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, withPicture);
+        QFETCH(int, action);
+        QFETCH(QString, chosen);
+        QFETCH(int, boxes);
+        QImage pixels(40, 30, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        CVDRootObject *picture = GetFramework()->createObjectFromImage(3, pixels, 0, true, page());
+        QVERIFY(page()->addObject(picture, QPointF(10, 10), false, false));
+        window()->updateObjectList(false, false);
+        if (withPicture)
+            window()->adjustObjectByObjId(CLayerController::objectId(picture), "select", QString());
+        else
+            page()->clearSelection();
+        QSignalSpy chosenSpy(window(), &CVDMainWindow::notifyChooseLeftFunc);
+        BoxCloser closer;
+        press(window(), key);
+        QCOMPARE(window()->getAction(), action);
+        QCOMPARE(chosenTools(chosenSpy), chosen.isEmpty() ? QStringList() : QStringList{chosen});
+        QCOMPARE(closer.shown, boxes);
+        page()->deleteObject(picture, false);
+        GetFramework()->setCurrentTool(ToolCode::Select, true);
     }
 
     void cacheUpdateAppliesThePensWholeMap()

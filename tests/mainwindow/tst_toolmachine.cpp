@@ -543,6 +543,38 @@ private slots:
         QCOMPARE(boxes.texts, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
+    // With no layer row chosen, a tool takes the one the canvas has selected, else the layer
+    // the brush made and paints on; not a picture an adjust pen last worked on.
+    void soleLayerIsTaken_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("selected on the canvas") << "canvas" << true;
+        QTest::newRow("the brush's own layer") << "brushLayer" << true;
+        QTest::newRow("a picture an adjust pen worked on") << "adjusted" << false;
+        QTest::newRow("nothing") << "none" << false;
+    }
+
+    void soleLayerIsTaken()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, taken);
+        CVDRootObject *picture = addPicture();
+        addPicture(true, Qt::blue);
+        if (setup == QLatin1String("canvas")) {
+            page()->selectObject(picture);
+        } else if (setup != QLatin1String("none")) {
+            picture->getObjectData().painterLayer = setup == QLatin1String("brushLayer");
+            window()->m_graphicsView->setPainterObject(picture);
+        }
+        BoxAnswerer boxes(false);
+        QCOMPARE(window()->checkSelectObject(false), taken);
+        QCOMPARE(window()->mainLayerObject() == picture, taken);
+        QCOMPARE(page()->getSelectedObjects() == QList<CVDRootObject *>{picture}, taken);
+        QVERIFY(boxes.texts.isEmpty());
+        window()->m_graphicsView->setPainterObject(nullptr);
+    }
+
     void padCheckWithoutReceiverPassesUndefined()
     {
         QQmlEngine engine;

@@ -89,10 +89,11 @@ Item {
         })
     }
 
-    // The selection tools enter the shape each chose last; the popup changes it.
+    // The selection tools enter the shape each chose last, at first the first of its popup
+    // (the rectangle, the magic wand, the freehand lasso); the popup changes it.
     property string selectionKey: "rectangle"
     property string lassoKey: "magic"
-    property string polygonKey: "polygon"
+    property string polygonKey: "lasso"
     Connections {
         target: appMainWindow
         function onNotifySelectionShapeChanged(shapekey, toolname, iconurl) { bar.selectionKey = shapekey }
