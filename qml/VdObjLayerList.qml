@@ -398,27 +398,33 @@ Rectangle {
                 }
                 VdTipArea { tip: Theme.tr("IDS_ITEM_CLIPMASK", "Clipping mask") }
             }
+            // The model stays put while the selection changes: a new model would rebuild the
+            // buttons, which stand on one another until the row lays them out again.
             Repeater {
                 model: [
-                    { name: "objLayerGroupButton", icon: root.icons.group, enabled: true,
+                    { name: "objLayerGroupButton", icon: root.icons.group,
                       tip: Theme.tr("IDS_LAYERLIST_NEW_GROUP", "New group") },
-                    { name: "objLayerUngroupButton", icon: root.icons.ungroup, enabled: root.groupSelected,
+                    { name: "objLayerUngroupButton", icon: root.icons.ungroup,
                       tip: Theme.tr("IDS_UNGROUP", "Ungroup") },
-                    { name: "objLayerMergeButton", icon: root.icons.merge, enabled: root.canMerge,
+                    { name: "objLayerMergeButton", icon: root.icons.merge,
                       tip: Theme.tr("IDS_LAYERLIST_MERGE", "Merge layers") },
-                    { name: "objLayerDeleteButton", icon: root.icons.remove, enabled: appMainWindow.selectObjCanDelete,
+                    { name: "objLayerDeleteButton", icon: root.icons.remove,
                       tip: Theme.tr("IDS_LAYER_TIP_DELETE", "Delete layer") }
                 ]
                 delegate: Image {
+                    readonly property bool usable: modelData.name === "objLayerUngroupButton" ? root.groupSelected
+                        : modelData.name === "objLayerMergeButton" ? root.canMerge
+                        : modelData.name === "objLayerDeleteButton" ? appMainWindow.selectObjCanDelete
+                        : true
                     objectName: modelData.name
                     width: Theme.px(22)
                     height: width
                     sourceSize: Qt.size(width, height)
                     source: "image://icon/" + modelData.icon
-                    opacity: modelData.enabled ? 1 : 0.35
+                    opacity: usable ? 1 : 0.35
                     MouseArea {
                         anchors.fill: parent
-                        enabled: modelData.enabled
+                        enabled: parent.usable
                         onClicked: root.buttonClicked(modelData.name)
                     }
                     VdTipArea { tip: modelData.tip }

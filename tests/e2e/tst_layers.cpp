@@ -150,6 +150,8 @@ private slots:
         const QRect second = E2E::windowRect(E2E::item(QStringLiteral("objListItem_1")));
         QTest::mouseClick(E2E::window()->windowHandle(), Qt::LeftButton, Qt::ControlModifier, second.center());
         QTRY_COMPARE(E2E::window()->layerController()->getSelectedList().size(), 2);
+        // The canvas takes the rows' selection on its next turn; the group is made of it.
+        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getSelectedObjects().size(), 2);
         const QStringList grouped = E2E::window()->layerController()->getSelectedList();
 
         QVERIFY(E2E::click(QStringLiteral("objLayerGroupButton")));
@@ -267,6 +269,37 @@ private slots:
         E2E::shot(QStringLiteral("07-reorder-named"));
     }
 
+    // With the brush chosen, the row a person clicks is the selected layer for the whole
+    // panel: the blend-mode box, the layer style and delete act on it.
+    void theRowClickedWithTheBrushIsTheLayerThePanelActsOn()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        CLayerController *layers = E2E::window()->layerController();
+        const int picture = looseRow();
+        int group = -1;
+        for (int i = 0; i < layers->getCount() && group < 0; ++i) {
+            if (rowValue(i, "obj_level").toInt() == 0 && rowValue(i, "obj_type").toInt() == 1)
+                group = i;
+        }
+        QVERIFY(picture >= 0 && group >= 0);
+        // The group row, then the picture's.
+        for (int row : {group, picture}) {
+            QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
+            QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
+            QTRY_VERIFY(E2E::item(QStringLiteral("objLayerBlendMode"))->isEnabled());
+            QTRY_COMPARE(E2E::item(QStringLiteral("objLayerStyleButton"))->opacity(), 1.0);
+            QTRY_COMPARE(E2E::item(QStringLiteral("objLayerDeleteButton"))->opacity(), 1.0);
+            E2E::shot(QStringLiteral("05-row-%1-with-the-brush").arg(row));
+        }
+        const QString id = rowId(picture);
+        const int count = layers->getCount();
+        QVERIFY(E2E::real::click(QStringLiteral("objLayerDeleteButton")));
+        QTRY_COMPARE(layers->getCount(), count - 1);
+        QCOMPARE(layers->getIndexByObjId(id), -1);
+        E2E::shot(QStringLiteral("06-row-deleted-with-the-brush"));
+    }
+
     // Properties follow the document in front: a new canvas in front of an opened picture
     // shows no panels of that picture.
     void propertiesFollowTheDocumentInFront()
@@ -301,36 +334,6 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
         QTRY_VERIFY(!picturePanel());
         E2E::shot(QStringLiteral("09-new-canvas-properties"));
-    }
-
-    // With the brush chosen, the row a person clicks is the selected layer for the whole
-    // panel: the blend-mode box, the layer style and delete act on it.
-    void theRowClickedWithTheBrushIsTheLayerThePanelActsOn()
-    {
-        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
-        CLayerController *layers = E2E::window()->layerController();
-        int picture = -1;
-        for (int i = 0; i < layers->getCount(); ++i) {
-            if (rowValue(i, "obj_level").toInt() == 0 && rowValue(i, "obj_type").toInt() == 0)
-                picture = i;
-        }
-        QVERIFY(picture > 0);
-        // The group row, then the picture's.
-        for (int row : {0, picture}) {
-            QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
-            QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
-            QTRY_VERIFY(E2E::item(QStringLiteral("objLayerBlendMode"))->isEnabled());
-            QTRY_COMPARE(E2E::item(QStringLiteral("objLayerStyleButton"))->opacity(), 1.0);
-            QTRY_COMPARE(E2E::item(QStringLiteral("objLayerDeleteButton"))->opacity(), 1.0);
-            E2E::shot(QStringLiteral("05-row-%1-with-the-brush").arg(row));
-        }
-        const QString id = rowId(picture);
-        const int count = layers->getCount();
-        QVERIFY(E2E::real::click(QStringLiteral("objLayerDeleteButton")));
-        QTRY_COMPARE(layers->getCount(), count - 1);
-        QCOMPARE(layers->getIndexByObjId(id), -1);
-        E2E::shot(QStringLiteral("06-row-deleted-with-the-brush"));
     }
 };
 
