@@ -39,6 +39,7 @@ namespace {
 
 const char *const PhaseVariable = "INKVANE_KEYBOARD_PHASE";
 const char *const SessionVariable = "INKVANE_KEYBOARD_SESSION";
+const QString LoginPhase = QStringLiteral("login");
 const QString RecordPhase = QStringLiteral("record");
 const QString RestartPhase = QStringLiteral("restart");
 const QString PersonPhase = QStringLiteral("person");
@@ -311,6 +312,32 @@ private slots:
         E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!E2E::window()->isVisible());
         QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
+    }
+};
+
+// The login page that comes at start: the first key reaches it without a click, with or
+// without a window manager, and the window has the keys once it has gone.
+class LoginTest : public KeyboardTest
+{
+    Q_OBJECT
+
+private slots:
+    void escapeClosesTheLoginPageBeforeAnyClick()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(QStringLiteral("loginAccount")), 20000);
+        E2E::shot(QStringLiteral("00-login-page"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("loginAccount")));
+        QVERIFY(isShown(QStringLiteral("homeNewCanvas")));
+    }
+
+    void ctrlNWorksAfterTheLoginPageWent()
+    {
+        E2E::real::key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(isShown(QStringLiteral("newImagePanel")));
+        E2E::shot(QStringLiteral("01-ctrl-n-after-login"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
     }
 };
 
@@ -829,8 +856,9 @@ int runPhases(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
     const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
-    const QStringList phases = kiosk ? QStringList{TextPhase}
-                                     : QStringList{RecordPhase, RestartPhase, PersonPhase, TablePhase, TextPhase};
+    const QStringList phases = kiosk ? QStringList{LoginPhase, TextPhase}
+                                     : QStringList{LoginPhase, RecordPhase, RestartPhase, PersonPhase, TablePhase,
+                                                   TextPhase};
     constexpr int WindowManagerTimeoutMs = 15000;
     if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
         qCritical("keyboard end-to-end: the session has the wrong window manager state");
@@ -855,7 +883,10 @@ int main(int argc, char **argv)
     const QString phase = QString::fromLocal8Bit(qgetenv(PhaseVariable));
     if (phase.isEmpty())
         return runPhases(argc, argv);
+    E2E::keepLoginPage(phase == LoginPhase);
     return E2E::run(argc, argv, [phase]() -> QObject * {
+        if (phase == LoginPhase)
+            return new LoginTest;
         if (phase == RecordPhase)
             return new RecordTest;
         if (phase == RestartPhase)
