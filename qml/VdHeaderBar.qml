@@ -130,7 +130,7 @@ Rectangle {
                     implicitHeight: Theme.px(24)
                     iconSize: Theme.px(14)
                     iconName: "window-close"
-                    onClicked: appMainWindow.closeDocument(index)
+                    onClicked: appMainWindow.closeDocumentAsking(index)
                 }
             }
         }
