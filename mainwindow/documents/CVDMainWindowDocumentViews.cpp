@@ -378,9 +378,12 @@ void CVDMainWindow::closeDocumentAsking(int index)
     for (int i = 0; i < m_viewList.size(); ++i) {
         if (m_viewList.at(i)->getDocument() == document) {
             closeDocument(i, true);
-            return;
+            break;
         }
     }
+    // The close hides the editing bars; the document now in view is edited further.
+    if (m_pageIndex == EditPageIndex && m_framework && m_framework->getCurrentDocument())
+        showToolBarDialogs();
 }
 
 bool CVDMainWindow::isUntouchedBlankDocument(IDocument *document)
