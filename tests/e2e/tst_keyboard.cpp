@@ -336,8 +336,40 @@ private slots:
         E2E::real::key(Qt::Key_N, Qt::ControlModifier);
         QTRY_VERIFY(isShown(QStringLiteral("newImagePanel")));
         E2E::shot(QStringLiteral("01-ctrl-n-after-login"));
-        E2E::real::key(Qt::Key_Escape);
+        E2E::real::key(Qt::Key_Return);
         QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+    }
+
+    // Every dialog with a close or Cancel button closes on Escape, the keys going to it as
+    // it shows.
+    void escapeClosesTheDialog_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("settings") << "headerSettings" << "setupPage";
+        QTest::newRow("login page") << "headerAccount" << "loginAccount";
+        QTest::newRow("message") << "" << "messageDialogConfirm";
+    }
+
+    void escapeClosesTheDialog()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, shown);
+        if (opener.isEmpty())
+            E2E::window()->showMessageDialog(QStringLiteral("Message"), QStringLiteral("A message to leave with Escape."),
+                                             QStringLiteral("warning"), true);
+        else
+            QVERIFY(E2E::real::click(opener));
+        QTRY_VERIFY(isShown(shown));
+        E2E::shot(QStringLiteral("02-escape-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(shown));
+        // The keys are back with the window: V picks the select tool.
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolBrush")));
     }
 };
 
