@@ -350,6 +350,7 @@ private slots:
         QTest::newRow("settings") << "headerSettings" << "setupPage";
         QTest::newRow("login page") << "headerAccount" << "loginAccount";
         QTest::newRow("message") << "" << "messageDialogConfirm";
+        QTest::newRow("message centre") << "headerMessages" << "messageCentrePanel";
     }
 
     void escapeClosesTheDialog()
