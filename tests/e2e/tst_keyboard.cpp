@@ -48,6 +48,8 @@ const QString TextPhase = QStringLiteral("text");
 const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
 const QString TypedWords = QStringLiteral("We can edit");
+// How long a dialog window may take to get the keyboard after it showed.
+constexpr int DialogKeyboardWaitMs = 5000;
 // Close to the click: the text's frame starts at it, give or take its padding.
 constexpr int NearClick = 40;
 
@@ -339,6 +341,44 @@ private slots:
         E2E::real::key(Qt::Key_Return);
         QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+    }
+
+    // A dialog window of its own takes the keys as it shows: one Escape closes it.
+    void escapeClosesADialogWindowAsItShows()
+    {
+        bool seen = false;
+        bool sent = false;
+        bool timedOut = false;
+        QElapsedTimer clock;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (!seen) {
+                seen = true;
+                clock.start();
+            }
+            if (!sent && QApplication::activeWindow() == modal) {
+                sent = true;
+                E2E::shot(QStringLiteral("03-dialog-window"));
+                E2E::real::key(Qt::Key_Escape);
+            } else if (!timedOut && clock.elapsed() > DialogKeyboardWaitMs) {
+                // Closed for the run to go on; the check fails below.
+                timedOut = true;
+                modal->close();
+            }
+        });
+        poll.start(50);
+        E2E::real::key(Qt::Key_E, Qt::AltModifier | Qt::ControlModifier);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(seen);
+        QVERIFY2(sent && !timedOut, "the dialog did not take the keyboard, or one Escape did not close it");
+        // The keys are back with the window.
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolBrush")));
     }
 
     // Every dialog with a close or Cancel button closes on Escape, the keys going to it as
