@@ -151,6 +151,27 @@ private:
     QTimer m_poll;
 };
 
+// Counts the modal windows that come up while it lives.
+class ModalCount : public QObject
+{
+public:
+    ModalCount()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != m_last)
+                ++seen;
+            m_last = modal;
+        });
+        m_poll.start(20);
+    }
+    int seen = 0;
+
+private:
+    QTimer m_poll;
+    QPointer<QWidget> m_last;
+};
+
 bool runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -370,6 +391,35 @@ private slots:
         QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("handed.png"));
         QCOMPARE(production.entryList(QDir::Files), written);
         E2E::shot(QStringLiteral("03e-tab-closed"));
+    }
+
+    // A new blank canvas nobody has touched gives way to the file chosen over it.
+    void anUntouchedBlankCanvasGivesWayToTheChosenFile()
+    {
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(CVDMainWindow::isUntouchedBlankDocument(E2E::window()->framework()->getCurrentDocument()));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        const int documents = documentList()->rowCount();
+        const QString path = m_dir.filePath(QStringLiteral("over-blank.png"));
+        QImage picture(120, 90, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(path, "png"));
+        DialogTyper typer(path);
+        QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
+        QTRY_VERIFY(typer.seen());
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), path);
+        QTRY_COMPARE(documentList()->rowCount(), documents);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
+                     QStringLiteral("over-blank.png"));
+        // The blank one gave way, no other.
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("start.png"));
+        E2E::shot(QStringLiteral("03f-blank-gave-way"));
+        // Unchanged, it closes at once from its tab.
+        ModalCount boxes;
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(documents - 1)));
+        QTRY_COMPARE(documentList()->rowCount(), documents - 1);
+        QCOMPARE(boxes.seen, 0);
     }
 
     // Opens the file through the home page, keeps the warning's text and answers it.
