@@ -38,6 +38,22 @@ Rectangle {
     }
     property string message: ""
 
+    // Changes since the last save: a collage with pictures and changes is asked about
+    // before it is left.
+    property int changes: 0
+    property int savedChanges: 0
+    readonly property bool unsaved: filledCount > 0 && changes !== savedChanges
+    function markSaved() { area.savedChanges = area.changes }
+    onFilledCountChanged: ++area.changes
+    onCellsChanged: ++area.changes
+    onKindChanged: ++area.changes
+    onJointLayoutChanged: ++area.changes
+    onSpacingChanged: ++area.changes
+    onBorderChanged: ++area.changes
+    onRoundingChanged: ++area.changes
+    onShadowChanged: ++area.changes
+    onBgColorChanged: ++area.changes
+
     ListModel { id: pictures }   // uid, source, w, h
 
     function addPicture(path) {

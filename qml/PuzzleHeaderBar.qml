@@ -28,8 +28,10 @@ Rectangle {
         var path = appMainWindow.getFileNameOrDirForQml("puzzle", "")
         if (path === "")
             return
-        if (bar.canvas.saveTo(path))
-            appMainWindow.puzzleImgSaved(path)
+        if (!bar.canvas.saveTo(path))
+            return
+        bar.canvas.markSaved()
+        appMainWindow.puzzleImgSaved(path)
     }
 
     function printPuzzle() {

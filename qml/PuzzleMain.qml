@@ -25,9 +25,37 @@ Rectangle {
             templates.materialType = kind === "smart" ? "puzzle_smart" : "puzzle_creative"
     }
 
+    // A collage with unsaved changes is asked about, as a changed document is: Yes saves it
+    // first (where the person says), No leaves it, Cancel stays.
+    property bool asking: false
+    readonly property int answerYes: 0
+    readonly property int answerNo: 1
+    function mayLeave() {
+        if (!canvas.unsaved)
+            return true
+        var answer = appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                               Theme.tr("IDS_PUZZLE_SAVE_BEFORE_CLOSE",
+                                                        "The puzzle has changes that are not saved. Save them before closing?"),
+                                               "YESNOCANCEL", "QUESTION", false)
+        if (answer === page.answerYes) {
+            header.savePuzzle()
+            return !canvas.unsaved
+        }
+        return answer === page.answerNo
+    }
+
     function close() {
+        if (page.asking)
+            return
+        page.asking = true
+        var leave = page.mayLeave()
+        page.asking = false
+        if (!leave)
+            return
         appMainWindow.setPuzzleBtnEnabled(false)
         appMainWindow.closeDialog(page.pageName)
+        // The page opens from the home page: leaving it goes back there.
+        appMainWindow.switchToHomePage()
     }
 
     focus: true

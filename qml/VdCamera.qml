@@ -6,6 +6,9 @@ import "theme"
 // Apply. Apply saves the photo in the temporary cache folder and hands it to the window.
 Rectangle {
     id: page
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: page.back()
     objectName: "cameraPage"
     readonly property string pageName: "VdCamera.qml"
     readonly property string photoName: "camera.jpg"

@@ -15,12 +15,20 @@ Item {
     signal accepted()
     signal rejected()
 
-    // Enter confirms and Escape cancels, as the two buttons do.
+    // Enter confirms and Escape cancels, as the two buttons do; without the buttons Escape
+    // still closes, as the close button does.
     focus: true
-    Keys.onReturnPressed: frame.accepted()
-    Keys.onEnterPressed: frame.accepted()
+    Keys.onReturnPressed: {
+        event.accepted = frame.showButtons
+        if (frame.showButtons)
+            frame.accepted()
+    }
+    Keys.onEnterPressed: {
+        event.accepted = frame.showButtons
+        if (frame.showButtons)
+            frame.accepted()
+    }
     Keys.onEscapePressed: frame.rejected()
-    Keys.enabled: frame.showButtons
 
     // The window below takes no clicks while the dialog is open.
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }

@@ -130,7 +130,11 @@ Rectangle {
                     implicitHeight: Theme.px(24)
                     iconSize: Theme.px(14)
                     iconName: "window-close"
-                    onClicked: appMainWindow.closeDocument(index)
+                    // The question and the close remove this row: they run once the click is done.
+                    onClicked: {
+                        var row = index
+                        Qt.callLater(function() { appMainWindow.closeDocumentAsking(row) })
+                    }
                 }
             }
         }

@@ -6,6 +6,9 @@ import "theme"
 // user's works folder or renamed.
 Rectangle {
     id: page
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: appMainWindow.closeDialog(page.pageName)
     objectName: "fileManagePage"
     readonly property string pageName: "VdMeFileManage.qml"
     property int selectedCount: 0

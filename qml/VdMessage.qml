@@ -5,6 +5,9 @@ import "theme"
 // holds them, or a note that there are none.
 Item {
     id: page
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: appMainWindow.closeDialog(page.pageName)
     objectName: "messageCentre"
     readonly property string pageName: "VdMessage.qml"
     // The host lifts the page by the header band's height.

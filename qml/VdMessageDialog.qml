@@ -19,6 +19,17 @@ Rectangle {
         appMainWindow.messageboxDoModal(result)
     }
 
+    // Escape answers as the button that dismisses: No for a question, else the only button.
+    focus: true
+    Keys.onEscapePressed: {
+        if (dialog.param.type === "yes_no")
+            dialog.answer("no", "cancel")
+        else if (dialog.param.type === "toast")
+            appMainWindow.closeDialog(dialog.pageName)
+        else
+            dialog.answer("yes", "confirm")
+    }
+
     VdLabel {
         id: title
         objectName: "messageDialogTitle"

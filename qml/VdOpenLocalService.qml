@@ -6,6 +6,9 @@ import "theme"
 // package, follow its progress, and start once the environment is ready.
 Rectangle {
     id: page
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: if (!page.lm || !page.lm.configingModel) appMainWindow.closeDialog(page.pageName)
     objectName: "openLocalServicePage"
     readonly property string pageName: "VdOpenLocalService.qml"
     readonly property var lm: typeof localModelController !== "undefined" ? localModelController : null

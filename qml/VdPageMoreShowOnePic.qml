@@ -4,6 +4,9 @@ import "theme"
 // One picture of the batch grid at the window's size.
 Rectangle {
     id: root
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: appMainWindow.closeDialog("VdPageMoreShowOnePic.qml")
     objectName: "pageMoreShowOnePic"
     property int serial: 0
 

@@ -16,6 +16,10 @@ Rectangle {
     // The page below takes no clicks while the settings are open.
     MouseArea { anchors.fill: parent }
 
+    // Escape closes the settings, as the close button does.
+    focus: true
+    Keys.onEscapePressed: appMainWindow.closeDialog(page.pageName)
+
     VdLabel {
         id: title
         objectName: "setupTitle"

@@ -63,7 +63,10 @@ ListView {
             }
 
             Keys.onPressed: {
-                event.accepted = true
+                // Escape is no shortcut to record: it goes on to close the settings.
+                event.accepted = event.key !== Qt.Key_Escape
+                if (!event.accepted)
+                    return
                 var text = appMainWindow.updateShortcutDisplay(event.key, event.modifiers)
                 if (text === "")
                     return

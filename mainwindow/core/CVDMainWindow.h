@@ -614,6 +614,10 @@ public:
     Q_INVOKABLE virtual bool closeDocument(int index, bool bSwitchToHome = true);
     // Closes the current document after the save question when it has changes (Ctrl+W).
     Q_INVOKABLE void closeCurrentDocument();
+    // Closes the document at index as Ctrl+W closes the current one (the tab's close button).
+    Q_INVOKABLE void closeDocumentAsking(int index);
+    // A new blank document nobody has changed yet: a file opened over it takes its place.
+    static bool isUntouchedBlankDocument(IDocument *document);
     Q_INVOKABLE void clearCurImage();
     void afterDocumentOpened(const QString &path, bool ok);
     Q_INVOKABLE void createOriginalThumbnail();
@@ -2373,6 +2377,8 @@ protected:
     bool m_saveJpegOptions[2] = {false, false};
     // Whether the JPEG options dialog's confirm wrote the file.
     bool m_jpegDialogWritten = false;
+    // Set while a closing document is saved: the close itself shows the save went through.
+    bool m_savingToClose = false;
     bool m_keyFlags = false;
     bool m_imageProcessWaiting = false;
     bool m_isSignOrBezierpen = false;

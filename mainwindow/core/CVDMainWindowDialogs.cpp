@@ -123,7 +123,8 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
         view->setClearColor(Qt::transparent);
         view->setResizeMode(QQuickWidget::SizeRootObjectToView);
         view->setAttribute(Qt::WA_AcceptTouchEvents);
-        if (qmlName != SliderPage)
+        // A bar built behind a modal page (the login page at start) leaves it the keyboard.
+        if (qmlName != SliderPage && (modal || !isModalPageUp()))
             view->setFocus(Qt::OtherFocusReason);
         if (qmlName == CuttingToolBarPage)
             container->raise();

@@ -33,6 +33,8 @@ namespace {
 
 const QString EditPageName = QStringLiteral("VdImageCombine");
 const QString NewImagePage = QStringLiteral("VdNewImage.qml");
+// Marks a document made blank by the new-image dialog (never stored in a file).
+const QString BlankDocumentKey = QStringLiteral("blankNew");
 constexpr int MaxOpenViews = 20;
 constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
@@ -215,6 +217,7 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         // its size and background; the original of a new document is the finished page.
         document->setValue(QStringLiteral("OriginalDocName"), name);
         document->setValue(QStringLiteral("bThumbnail"), false);
+        document->setValue(BlankDocumentKey, true);
         createOriginalThumbnail();
         QTimer::singleShot(ThumbnailDelayMs, this, [this] { upOriginalThumbnail(QString()); });
     }
@@ -352,17 +355,42 @@ void CVDMainWindow::switchDocument(int index)
 
 void CVDMainWindow::closeCurrentDocument()
 {
-    const int index = m_viewList.indexOf(m_graphicsView);
-    IDocument *document = m_graphicsView ? m_graphicsView->getDocument() : nullptr;
-    if (index < 0 || !document || m_pageIndex != EditPageIndex)
+    if (m_pageIndex != EditPageIndex)
+        return;
+    closeDocumentAsking(int(m_viewList.indexOf(m_graphicsView)));
+}
+
+void CVDMainWindow::closeDocumentAsking(int index)
+{
+    if (index < 0 || index >= m_viewList.size())
+        return;
+    IDocument *document = m_viewList.at(index)->getDocument();
+    if (!document)
         return;
     if (document->isModified()) {
+        // The question is about the document in view.
+        switchDocument(index);
         if (!askToSaveBeforeClose(document))
             return;
         // Saved, or the person chose to drop the changes: the close writes nothing more.
         document->setModified(false);
     }
-    closeDocument(index, true);
+    // The question's own event loop may have moved the documents.
+    for (int i = 0; i < m_viewList.size(); ++i) {
+        if (m_viewList.at(i)->getDocument() == document) {
+            closeDocument(i, true);
+            break;
+        }
+    }
+    // The close hides the editing bars; the document now in view is edited further.
+    if (m_pageIndex == EditPageIndex && m_framework && m_framework->getCurrentDocument())
+        showToolBarDialogs();
+}
+
+bool CVDMainWindow::isUntouchedBlankDocument(IDocument *document)
+{
+    return document && document->getValue(BlankDocumentKey).toBool() && !document->isModified()
+        && document->getFilePath().isEmpty();
 }
 
 bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)

@@ -175,10 +175,6 @@ void CVDMainWindow::buildHistoricalData(const QString &)
 void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, bool bUpdateFolder, int fromType,
                                  const QString &strAppType, const QString &strBaseName)
 {
-    if (m_pageIndex == EditPageIndex && m_graphicsView) {
-        if (!closeDocument(0, false))
-            return;
-    }
     QString path = filePath;
     // A record of an unsaved document never moves the current folder.
     bool updateFolder = bUpdateFolder && !path.endsWith(OwnMainFileSuffix);
@@ -205,6 +201,10 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
         qDebug() << "CVDMainWindow::openDocument failed!";
         return;
     }
+    // The open documents stay, each with its changes; only a blank one nobody has touched
+    // gives way to the chosen file.
+    if (m_pageIndex == EditPageIndex && m_graphicsView && isUntouchedBlankDocument(m_graphicsView->getDocument()))
+        closeDocument(int(m_viewList.indexOf(m_graphicsView)), false);
     armAfterOpenCallback([this, bClear, updateFolder, path](bool ok) {
         emit openDocumentFinished();
         if (!bClear && updateFolder) {
@@ -342,9 +342,6 @@ void CVDMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClea
         const QString dialog = pageDialogs.at(m_pageIndex - 2);
         setPageIndex(0);
         closeDialog(dialog, QVariantMap());
-    } else if (m_pageIndex == EditPageIndex) {
-        if (!closeDocument(0, false))
-            return;
     }
     openDocument(filePath, bClear, false, true, 0, QString(), QString());
 }

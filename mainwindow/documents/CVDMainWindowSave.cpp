@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -430,6 +431,8 @@ bool CVDMainWindow::writeAndReport(const QString &path)
 
 void CVDMainWindow::showSaveSuccess()
 {
+    if (m_savingToClose)
+        return;
     showMessage(ids("IDS_SETUP_MSG_TITLE", "Message"), ids("IDS_SAVE_FILE_SUCCESS"), QStringLiteral("OK"),
                 QStringLiteral("WARNING"));
 }
@@ -502,7 +505,8 @@ int CVDMainWindow::checkSaveFileType(QString &path)
         return SaveFileRules::NeedsNewFile;
     if (isSpecialFormatFile(path))
         return SaveFileRules::SpecialFormat;
-    if (!isPvdOrPvtFile(path)) {
+    // A native name with no file behind it (a PDF's pages) has never been saved anywhere.
+    if (!isPvdOrPvtFile(path) || !QFileInfo::exists(path)) {
         path.clear();
         return SaveFileRules::NeedsNewFile;
     }
@@ -565,8 +569,11 @@ bool CVDMainWindow::saveCurrentDocument(bool)
             WaitCursor wait(layers <= 1);
             return doMenuSaveAsFile(false, false, true, true);
         }
-        // Layered work is written in place only into native files.
+        // Layered work is written in place only into native files, and only into one that
+        // exists: a PDF's page names were never saved.
         if (layers > 1 ? !isPvdOrPvtFile(path) : isPndOrPntFile(path))
+            path.clear();
+        if (isPvdOrPvtFile(path) && !QFileInfo::exists(path))
             path.clear();
         QString unsupported;
         if (!path.isEmpty() && !isSupportedSaveFormat(path)) {
@@ -653,6 +660,7 @@ bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
     // The savers write whatever is current.
     IDocument *current = m_framework->getCurrentDocument();
     m_framework->setCurrentDocument(document);
+    const QScopedValueRollback<bool> closing(m_savingToClose, true);
     const bool saved = document->getFilePath().isEmpty() ? saveAsDocumentImpl() : doSaveDocument();
     if (current && current != document)
         m_framework->setCurrentDocument(current);

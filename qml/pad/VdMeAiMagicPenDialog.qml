@@ -7,6 +7,9 @@ import ".."
 // repaint it from a prompt.
 Rectangle {
     id: page
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: page.close()
     objectName: "aiMagicPenDialog"
     readonly property string pageName: "./pad/VdMeAiMagicPenDialog.qml"
     readonly property int eliminationType: 9

@@ -1264,6 +1264,10 @@
         <translation>拼图无法保存：%1</translation>
     </message>
     <message>
+        <source>IDS_PUZZLE_SAVE_BEFORE_CLOSE</source>
+        <translation>拼图有未保存的更改。关闭前保存吗？</translation>
+    </message>
+    <message>
         <source>IDS_PUZZLE_TEMPLATE_HINT</source>
         <translation>请在右侧选择模板</translation>
     </message>

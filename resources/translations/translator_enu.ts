@@ -2360,6 +2360,10 @@
         <translation>The puzzle could not be saved: %1</translation>
     </message>
     <message>
+        <source>IDS_PUZZLE_SAVE_BEFORE_CLOSE</source>
+        <translation>The puzzle has changes that are not saved. Save them before closing?</translation>
+    </message>
+    <message>
         <source>IDS_PUZZLE_TEMPLATE_HINT</source>
         <translation>Choose a template on the right</translation>
     </message>

@@ -40,6 +40,7 @@ namespace {
 
 const char *const PhaseVariable = "INKVANE_KEYBOARD_PHASE";
 const char *const SessionVariable = "INKVANE_KEYBOARD_SESSION";
+const QString LoginPhase = QStringLiteral("login");
 const QString RecordPhase = QStringLiteral("record");
 const QString RestartPhase = QStringLiteral("restart");
 const QString PersonPhase = QStringLiteral("person");
@@ -49,6 +50,8 @@ const QString ToolsPhase = QStringLiteral("tools");
 const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
 const QString TypedWords = QStringLiteral("We can edit");
+// How long a dialog window may take to get the keyboard after it showed.
+constexpr int DialogKeyboardWaitMs = 5000;
 // Close to the click: the text's frame starts at it, give or take its padding.
 constexpr int NearClick = 40;
 
@@ -313,6 +316,103 @@ private slots:
         E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!E2E::window()->isVisible());
         QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
+    }
+};
+
+// The login page that comes at start: the first key reaches it without a click, with or
+// without a window manager, and the window has the keys once it has gone.
+class LoginTest : public KeyboardTest
+{
+    Q_OBJECT
+
+private slots:
+    void escapeClosesTheLoginPageBeforeAnyClick()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(QStringLiteral("loginAccount")), 20000);
+        E2E::shot(QStringLiteral("00-login-page"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("loginAccount")));
+        QVERIFY(isShown(QStringLiteral("homeNewCanvas")));
+    }
+
+    void ctrlNWorksAfterTheLoginPageWent()
+    {
+        E2E::real::key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(isShown(QStringLiteral("newImagePanel")));
+        E2E::shot(QStringLiteral("01-ctrl-n-after-login"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+    }
+
+    // A dialog window of its own takes the keys as it shows: one Escape closes it.
+    void escapeClosesADialogWindowAsItShows()
+    {
+        bool seen = false;
+        bool sent = false;
+        bool timedOut = false;
+        QElapsedTimer clock;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (!seen) {
+                seen = true;
+                clock.start();
+            }
+            if (!sent && QApplication::activeWindow() == modal) {
+                sent = true;
+                E2E::shot(QStringLiteral("03-dialog-window"));
+                E2E::real::key(Qt::Key_Escape);
+            } else if (!timedOut && clock.elapsed() > DialogKeyboardWaitMs) {
+                // Closed for the run to go on; the check fails below.
+                timedOut = true;
+                modal->close();
+            }
+        });
+        poll.start(50);
+        E2E::real::key(Qt::Key_E, Qt::AltModifier | Qt::ControlModifier);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(seen);
+        QVERIFY2(sent && !timedOut, "the dialog did not take the keyboard, or one Escape did not close it");
+        // The keys are back with the window.
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolBrush")));
+    }
+
+    // Every dialog with a close or Cancel button closes on Escape, the keys going to it as
+    // it shows.
+    void escapeClosesTheDialog_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("settings") << "headerSettings" << "setupPage";
+        QTest::newRow("login page") << "headerAccount" << "loginAccount";
+        QTest::newRow("message") << "" << "messageDialogConfirm";
+        QTest::newRow("message centre") << "headerMessages" << "messageCentrePanel";
+    }
+
+    void escapeClosesTheDialog()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, shown);
+        if (opener.isEmpty())
+            E2E::window()->showMessageDialog(QStringLiteral("Message"), QStringLiteral("A message to leave with Escape."),
+                                             QStringLiteral("warning"), true);
+        else
+            QVERIFY(E2E::real::click(opener));
+        QTRY_VERIFY(isShown(shown));
+        E2E::shot(QStringLiteral("02-escape-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(shown));
+        // The keys are back with the window: V picks the select tool.
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolBrush")));
     }
 };
 
@@ -1105,9 +1205,9 @@ int runPhases(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
     const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
-    const QStringList phases = kiosk ? QStringList{TextPhase}
-                                     : QStringList{RecordPhase, RestartPhase, PersonPhase, TablePhase, TextPhase,
-                                                   ToolsPhase};
+    const QStringList phases = kiosk ? QStringList{LoginPhase, TextPhase}
+                                     : QStringList{LoginPhase, RecordPhase, RestartPhase, PersonPhase, TablePhase,
+                                                   TextPhase, ToolsPhase};
     constexpr int WindowManagerTimeoutMs = 15000;
     if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
         qCritical("keyboard end-to-end: the session has the wrong window manager state");
@@ -1132,7 +1232,10 @@ int main(int argc, char **argv)
     const QString phase = QString::fromLocal8Bit(qgetenv(PhaseVariable));
     if (phase.isEmpty())
         return runPhases(argc, argv);
+    E2E::keepLoginPage(phase == LoginPhase);
     return E2E::run(argc, argv, [phase]() -> QObject * {
+        if (phase == LoginPhase)
+            return new LoginTest;
         if (phase == RecordPhase)
             return new RecordTest;
         if (phase == RestartPhase)

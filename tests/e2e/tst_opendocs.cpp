@@ -7,6 +7,8 @@
 #include "PageMatch.h"
 #include "../support/DngFixture.h"
 
+#include "CPadController.h"
+#include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
 #include "EngineCodes.h"
@@ -149,6 +151,27 @@ private:
     QTimer m_poll;
 };
 
+// Counts the modal windows that come up while it lives.
+class ModalCount : public QObject
+{
+public:
+    ModalCount()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != m_last)
+                ++seen;
+            m_last = modal;
+        });
+        m_poll.start(20);
+    }
+    int seen = 0;
+
+private:
+    QTimer m_poll;
+    QPointer<QWidget> m_last;
+};
+
 bool runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -287,13 +310,116 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
         QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), path);
-        // Opened over the editing page: the first document gave way, as the open road does there.
-        QCOMPARE(documentList()->rowCount(), documents);
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
+        // Opened beside the others: none of them gave way.
+        QCOMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)),
                      QStringLiteral("handed.png"));
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("start.png"));
         // It keeps its unsaved mark: it holds the picture inserted from the top bar.
-        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("harbour.webp*"));
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("harbour.webp*"));
         E2E::shot(QStringLiteral("03-handed-over"));
+    }
+
+    // Open… on the editing page, over a changed document: nothing closes while the file
+    // dialog is up, nothing after it was cancelled, and a chosen file opens beside the rest.
+    void openOnTheEditingPageClosesNothing()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument1")));
+        IDocument *changed = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(changed && changed->isModified());
+        const int documents = documentList()->rowCount();
+        int whileAsked = -1;
+        {
+            // Escape, as a person cancels; again while the dialog is still up.
+            Poller cancel([&whileAsked] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return whileAsked >= 0;
+                if (whileAsked < 0) {
+                    whileAsked = documentList()->rowCount();
+                    E2E::shot(QStringLiteral("03a-open-dialog-over-changes"));
+                }
+                E2E::real::key(Qt::Key_Escape);
+                return false;
+            });
+            QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
+            QTRY_VERIFY(cancel.done());
+        }
+        QCOMPARE(whileAsked, documents);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(documentList()->rowCount(), documents);
+        QCOMPARE(E2E::window()->framework()->getCurrentDocument(), changed);
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("harbour.webp*"));
+
+        const QString path = m_dir.filePath(QStringLiteral("beside.png"));
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(path, "png"));
+        DialogTyper typer(path);
+        QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
+        QTRY_VERIFY(typer.seen());
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("beside.png"));
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("harbour.webp*"));
+        QVERIFY(changed->isModified());
+        E2E::shot(QStringLiteral("03b-opened-beside"));
+    }
+
+    // The tab's close asks about a changed document as Ctrl+W does: Cancel keeps it, No
+    // drops the changes, and nothing is written behind the person's back.
+    void theTabsCloseAsksForAChangedDocument()
+    {
+        const int documents = documentList()->rowCount();
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("harbour.webp*"));
+        const QDir production(CVDAppInstance::GetInstance()->getPadController()->getProductionPath());
+        const QStringList written = production.entryList(QDir::Files);
+        {
+            BoxAnswerer cancel("cancelButton", QStringLiteral("03c-tab-close-question"));
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose1")));
+            QTRY_COMPARE(cancel.shown, 1);
+            QVERIFY2(cancel.text.contains(QStringLiteral("not saved")), qPrintable(cancel.text));
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(documentList()->rowCount(), documents);
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("harbour.webp*"));
+        {
+            BoxAnswerer no("secondaryButton", QStringLiteral("03d-tab-close-no"));
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose1")));
+            QTRY_COMPARE(no.shown, 1);
+        }
+        QTRY_COMPARE(documentList()->rowCount(), documents - 1);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("handed.png"));
+        QCOMPARE(production.entryList(QDir::Files), written);
+        E2E::shot(QStringLiteral("03e-tab-closed"));
+    }
+
+    // A new blank canvas nobody has touched gives way to the file chosen over it.
+    void anUntouchedBlankCanvasGivesWayToTheChosenFile()
+    {
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(CVDMainWindow::isUntouchedBlankDocument(E2E::window()->framework()->getCurrentDocument()));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        const int documents = documentList()->rowCount();
+        const QString path = m_dir.filePath(QStringLiteral("over-blank.png"));
+        QImage picture(120, 90, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(path, "png"));
+        DialogTyper typer(path);
+        QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
+        QTRY_VERIFY(typer.seen());
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), path);
+        QTRY_COMPARE(documentList()->rowCount(), documents);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)),
+                     QStringLiteral("over-blank.png"));
+        // The blank one gave way, no other.
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("start.png"));
+        E2E::shot(QStringLiteral("03f-blank-gave-way"));
+        // Unchanged, it closes at once from its tab.
+        ModalCount boxes;
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(documents - 1)));
+        QTRY_COMPARE(documentList()->rowCount(), documents - 1);
+        QCOMPARE(boxes.seen, 0);
     }
 
     // Opens the file through the home page, keeps the warning's text and answers it.
@@ -406,6 +532,42 @@ private slots:
         const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("07-pdf-opened"), canvas.center(), PictureColour),
                  "page 1 on top");
+    }
+
+    // Closing a changed document that came from a PDF: Yes asks where to save it, as Save As
+    // does; nothing is written beside the PDF, and the close needs no confirmation after it.
+    void aChangedPdfDocumentIsSavedWhereThePersonSays()
+    {
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document && document->getValue(QStringLiteral("isPDF")).toBool());
+        const QString stamp = m_dir.filePath(QStringLiteral("pdf-stamp.png"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(stamp, "png"));
+        {
+            DialogTyper typer(stamp);
+            QVERIFY(E2E::real::click(QStringLiteral("topInsertPicture")));
+            QTRY_VERIFY(typer.seen());
+        }
+        QTRY_VERIFY(document->isModified());
+        const int documents = documentList()->rowCount();
+        const int index = documents - 1;
+        QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
+
+        const QString target = m_dir.filePath(QStringLiteral("kept.pvd"));
+        BoxAnswerer yes("primaryButton", QStringLiteral("07a-pdf-close-question"));
+        DialogTyper typer(target);
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(index)));
+        QTRY_VERIFY(typer.seen());
+        QCOMPARE(typer.title(), QStringLiteral("Save"));
+        QTRY_COMPARE(documentList()->rowCount(), documents - 1);
+        QVERIFY(QFileInfo(target).size() > 0);
+        const QStringList beside = QDir(m_dir.path()).entryList({QStringLiteral("two-pages*.pvd")}, QDir::Files);
+        QVERIFY2(beside.isEmpty(), qPrintable(beside.join(QLatin1Char(' '))));
+        // The question was the only box: no "saved" message waits for an answer.
+        QCOMPARE(yes.shown, 1);
+        QVERIFY(!E2E::window()->getDialogVisible(MessagePage));
+        E2E::shot(QStringLiteral("07b-pdf-closed-after-save"));
     }
 
     void anEpsOpensThroughItsOptions()

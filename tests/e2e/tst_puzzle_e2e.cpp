@@ -7,15 +7,19 @@
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "CVDMsgBox.h"
 #include "FakeCloudService.h"
 #include "FileDialogs.h"
 #include "MaterialListModels.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTemporaryDir>
@@ -99,6 +103,35 @@ void answerSave(const QString &path)
 {
     FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
 }
+
+// Clicks the message box's button of that objectName each time a box shows, as a person
+// does, and counts the boxes and keeps their texts.
+class BoxClicker : public QObject
+{
+public:
+    BoxClicker(const char *button, const QString &shotName)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, button, shotName] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            auto *target = box ? box->findChild<QWidget *>(QLatin1String(button)) : nullptr;
+            if (!target || !target->isVisible() || box == m_answered)
+                return;
+            m_answered = box;
+            ++shown;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                text += label->text() + QLatin1Char('\n');
+            E2E::shot(shotName);
+            E2E::real::click(target);
+        });
+        m_poll.start(50);
+    }
+    int shown = 0;
+    QString text;
+
+private:
+    QTimer m_poll;
+    QPointer<QWidget> m_answered;
+};
 
 } // namespace
 
@@ -293,6 +326,48 @@ private slots:
         E2E::shot(QStringLiteral("07-puzzle-over-a-document"));
         for (const QString &bar : bars)
             QVERIFY2(!barShown(bar), qPrintable(bar));
+    }
+
+    // Escape over a collage with unsaved changes asks, as a changed document does: Cancel
+    // stays, Yes saves where the person says and leaves, No leaves without saving.
+    void escapeAsksForAnUnsavedCollage()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("puzzleKind_joint")));
+        QVERIFY(clickPuzzleItem(QStringLiteral("localPic_1")));
+        QTRY_COMPARE_WITH_TIMEOUT(readyCells(), 1, Wait);
+        {
+            BoxClicker cancel("cancelButton", QStringLiteral("06a-question-cancel"));
+            E2E::real::key(Qt::Key_Escape);
+            QTRY_COMPARE(cancel.shown, 1);
+            QVERIFY2(cancel.text.contains(QStringLiteral("not saved")), qPrintable(cancel.text));
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(puzzleItem(QStringLiteral("puzzleCanvasArea")));
+        QCOMPARE(E2E::window()->getPageIndex(), 2);
+        QCOMPARE(readyCells(), 1);
+
+        const QString path = m_out.filePath(QStringLiteral("left.png"));
+        answerSave(path);
+        {
+            BoxClicker yes("primaryButton", QStringLiteral("06b-question-yes"));
+            E2E::real::key(Qt::Key_Escape);
+            QTRY_COMPARE(yes.shown, 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("puzzleMain")), Wait);
+        QVERIFY(QFileInfo(path).size() > 0);
+        E2E::shot(QStringLiteral("07-left-after-save"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("homePuzzle")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("puzzleMain")));
+        QVERIFY(clickPuzzleItem(QStringLiteral("localPic_2")));
+        QTRY_COMPARE_WITH_TIMEOUT(readyCells(), 1, Wait);
+        {
+            BoxClicker no("secondaryButton", QStringLiteral("06c-question-no"));
+            E2E::real::key(Qt::Key_Escape);
+            QTRY_COMPARE(no.shown, 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("puzzleMain")), Wait);
+        QCOMPARE(E2E::window()->getPageIndex(), 0);
     }
 };
 

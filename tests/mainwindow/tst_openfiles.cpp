@@ -24,6 +24,7 @@
 #include <QCryptographicHash>
 #include <QImageWriter>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -199,6 +200,76 @@ private slots:
         QFETCH(QString, given);
         QFETCH(QString, local);
         QCOMPARE(window()->toLocalFilePath(given), local);
+    }
+
+    // On the editing page the open documents stay while the file dialog is up and after it;
+    // only an untouched blank document gives way to the chosen file.
+    void openOnTheEditingPageKeepsTheDocuments_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<bool>("currentStays");
+        QTest::newRow("changed, dialog cancelled") << "changed" << false << 0 << true;
+        QTest::newRow("changed, file chosen") << "changed" << true << 1 << true;
+        QTest::newRow("untouched blank, dialog cancelled") << "blank" << false << 0 << true;
+        QTest::newRow("untouched blank, file chosen") << "blank" << true << 0 << false;
+        QTest::newRow("changed blank, file chosen") << "changed blank" << true << 1 << true;
+    }
+
+    void openOnTheEditingPageKeepsTheDocuments()
+    {
+        QFETCH(QString, current);
+        QFETCH(bool, chosen);
+        QFETCH(int, added);
+        QFETCH(bool, currentStays);
+        // A file of its own per row: an open one would only be switched to.
+        const QString path = file(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                  + QStringLiteral(".png"));
+        QVERIFY(writePicture(path, picture(QSize(30, 20), Qt::green), "png"));
+        const QList<IDocument *> earlier = framework()->getDocuments();
+        // What the row opened closes again, on the home page where the later rows start.
+        const auto closeOpened = qScopeGuard([this, earlier] {
+            for (int i = window()->m_viewList.size() - 1; i >= 0; --i) {
+                IDocument *opened = window()->m_viewList.at(i)->getDocument();
+                if (opened && !earlier.contains(opened)) {
+                    opened->setModified(false);
+                    window()->closeDocument(i, false);
+                }
+            }
+            window()->m_pageIndex = 0;
+        });
+        if (current == QLatin1String("changed")) {
+            const QString work = file(QStringLiteral("work.png"));
+            QVERIFY(writePicture(work, picture(QSize(30, 20), Qt::red), "png"));
+            openFromHome(work);
+        } else {
+            window()->setDocInfo({{"docWidth", 320}, {"docHeight", 240}, {"docRatio", 72}, {"docBgColor", "white"}});
+            window()->doNewDocument(QString(), 0, 45, 873, 755);
+        }
+        IDocument *document = framework()->getCurrentDocument();
+        QVERIFY(document);
+        QVERIFY(!document->isModified());
+        QCOMPARE(CVDMainWindow::isUntouchedBlankDocument(document), current != QLatin1String("changed"));
+        if (current != QLatin1String("blank")) {
+            document->setModified(true);
+            QVERIFY(!CVDMainWindow::isUntouchedBlankDocument(document));
+        }
+        window()->m_pageIndex = 1;
+        const QList<IDocument *> before = framework()->getDocuments();
+        QList<IDocument *> whileAsked;
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &) {
+            whileAsked = framework()->getDocuments();
+            return chosen ? FileDialogs::Answer{{path}, QString()} : FileDialogs::Answer{};
+        });
+        window()->openDocument(QString(), false, true, true, 0);
+        QCOMPARE(whileAsked, before);
+        QCOMPARE(documentCount(), before.size() + added);
+        QCOMPARE(framework()->getDocuments().contains(document), currentStays);
+        if (chosen)
+            QCOMPARE(framework()->getCurrentDocument()->getFilePath(), path);
+        if (currentStays)
+            QCOMPARE(document->isModified(), current != QLatin1String("blank"));
     }
 
     void picturesOpenAsDocumentsOfTheirSize_data()

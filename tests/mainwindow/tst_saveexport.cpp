@@ -660,8 +660,10 @@ private slots:
         QTest::newRow("eps") << "/d/a.eps" << false << 3 << "/d/a.eps";
         QTest::newRow("pnd") << "/d/a.pnd" << false << 3 << "/d/a.pnd";
         QTest::newRow("gif") << "/d/a.GIF" << false << 3 << "/d/a.GIF";
-        QTest::newRow("pvd") << "/d/a.pvd" << false << 2 << "/d/a.pvd";
-        QTest::newRow("pvt") << "/d/a.PVT" << false << 2 << "/d/a.PVT";
+        // "@" stands for the test's folder, where the file is written first.
+        QTest::newRow("pvd") << "@a.pvd" << false << 2 << "@a.pvd";
+        QTest::newRow("pvt") << "@a.PVT" << false << 2 << "@a.PVT";
+        QTest::newRow("pvd never written (a PDF's page)") << "/d/a_1.pvd" << false << 0 << "";
     }
 
     void saveTypeOfTheCurrentDocument()
@@ -674,6 +676,12 @@ private slots:
         QCOMPARE(window()->checkSaveFileType(path), -1);
         QCOMPARE(path, QStringLiteral("untouched"));
         IDocument *document = newCanvas();
+        if (filePath.startsWith(QLatin1Char('@'))) {
+            filePath = tmp(filePath.mid(1));
+            pathAfter = tmp(pathAfter.mid(1));
+            QFile saved(filePath);
+            QVERIFY(saved.open(QIODevice::WriteOnly));
+        }
         document->setFilePath(filePath);
         document->setValue(QStringLiteral("isOnline"), online);
         path.clear();
@@ -686,6 +694,9 @@ private slots:
         IDocument *document = newCanvas();
         addPicture();
         const QString target = tmp(QStringLiteral("work.pvd"));
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.close();
         document->setFilePath(target);
         document->setModified(true);
         window()->setFileModified(true);
@@ -697,49 +708,71 @@ private slots:
         QCOMPARE(window()->getSaveDirectory(), m_dir->path());
     }
 
-    // The question before a changed document closes: Yes saves (a new document asks for a
-    // name first), No drops the changes, Cancel keeps everything; only a save that wrote
-    // lets the close go on.
+    // The question before a changed document closes: Yes saves (a document without a
+    // native file on disk asks for a name first, a PDF's page name included), No drops the
+    // changes, Cancel keeps everything; only a save that wrote lets the close go on, and
+    // it needs no confirmation of its own.
     void closeQuestion_data()
     {
         QTest::addColumn<int>("reply");
-        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("typedName");
         QTest::addColumn<bool>("mayClose");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("cancel") << int(CVDMsgBox::ResultCancel) << true << QString() << false << false;
-        QTest::newRow("no") << int(CVDMsgBox::ResultNo) << true << QString() << true << false;
-        QTest::newRow("yes, named") << int(CVDMsgBox::ResultYes) << true << QString() << true << true;
-        QTest::newRow("yes, new, named in the dialog") << int(CVDMsgBox::ResultYes) << false << "asked.pvd" << true
-                                                       << true;
-        QTest::newRow("yes, new, dialog cancelled") << int(CVDMsgBox::ResultYes) << false << QString() << false
-                                                    << false;
+        QTest::addColumn<QString>("written");
+        const int yes = CVDMsgBox::ResultYes;
+        QTest::newRow("cancel") << int(CVDMsgBox::ResultCancel) << "kept.pvd" << QString() << false << QString();
+        QTest::newRow("no") << int(CVDMsgBox::ResultNo) << "kept.pvd" << QString() << true << QString();
+        QTest::newRow("yes, named") << yes << "kept.pvd" << QString() << true << "kept.pvd";
+        QTest::newRow("yes, new, named in the dialog") << yes << QString() << "asked.pvd" << true << "asked.pvd";
+        QTest::newRow("yes, new, dialog cancelled") << yes << QString() << QString() << false << QString();
+        QTest::newRow("yes, a PDF's page name, named in the dialog")
+            << yes << "~two-pages_1.pvd" << "chosen.pvd" << true << "chosen.pvd";
+        QTest::newRow("yes, a PDF's page name, dialog cancelled")
+            << yes << "~two-pages_1.pvd" << QString() << false << QString();
     }
 
     void closeQuestion()
     {
         QFETCH(int, reply);
-        QFETCH(bool, named);
+        QFETCH(QString, named);
         QFETCH(QString, typedName);
         QFETCH(bool, mayClose);
-        QFETCH(bool, written);
+        QFETCH(QString, written);
         IDocument *document = newCanvas();
         addPicture();
-        const QString target = tmp(named ? QStringLiteral("kept.pvd")
-                                         : typedName.isEmpty() ? QStringLiteral("never.pvd") : typedName);
-        if (named)
-            document->setFilePath(target);
-        else if (!typedName.isEmpty())
-            answer(target);
+        // "~" marks a name with no file behind it; the others are files saved before.
+        const bool onDisk = !named.startsWith(QLatin1Char('~'));
+        const QString namedPath = named.isEmpty() ? QString() : tmp(named.mid(onDisk ? 0 : 1));
+        if (!namedPath.isEmpty())
+            QFile::remove(namedPath);
+        if (onDisk && !namedPath.isEmpty()) {
+            QFile earlier(namedPath);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("x");
+        }
+        document->setFilePath(namedPath);
+        if (!typedName.isEmpty()) {
+            QFile::remove(tmp(typedName));
+            answer(tmp(typedName));
+        }
         document->setModified(true);
         window()->boxAnswer = reply;
         window()->boxes.clear();
+        window()->messages.clear();
         QCOMPARE(window()->askToSaveBeforeClose(document), mayClose);
         window()->boxAnswer = CVDMsgBox::ResultYes;
         QCOMPARE(window()->boxes.size(), 1);
-        QCOMPARE(!named && reply == CVDMsgBox::ResultYes, !m_requests.isEmpty());
-        QCOMPARE(QFileInfo::exists(target), written);
-        QCOMPARE(document->isModified(), !written);
+        const bool asked = reply == CVDMsgBox::ResultYes && (named.isEmpty() || !onDisk);
+        QCOMPARE(!m_requests.isEmpty(), asked);
+        if (!written.isEmpty())
+            QVERIFY(QFileInfo(tmp(written)).size() > 1);
+        // The page name of a PDF is never written without being asked for.
+        if (!onDisk)
+            QVERIFY(!QFileInfo::exists(namedPath));
+        if (onDisk && !namedPath.isEmpty() && written.isEmpty())
+            QCOMPARE(QFileInfo(namedPath).size(), 1);
+        QCOMPARE(document->isModified(), written.isEmpty());
+        QVERIFY2(window()->messages.isEmpty(), qPrintable(window()->messages.join(QLatin1Char('\n'))));
     }
 
     void aNewDocumentIsSavedWhereTheUserSays()

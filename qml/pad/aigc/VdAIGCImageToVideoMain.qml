@@ -7,6 +7,9 @@ import "../../theme"
 // the cloud service; the account's generations are listed beside the form.
 Rectangle {
     id: page
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: appMainWindow.closeDialog(page.pageName)
     objectName: "aigcImageToVideoPage"
     readonly property string pageName: "./pad/aigc/VdAIGCImageToVideoMain.qml"
     readonly property string videoGroup: "gcmotionimg"

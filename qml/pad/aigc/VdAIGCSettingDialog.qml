@@ -8,6 +8,9 @@ import "../../theme"
 // and in auto mode how often: as the service suggests, a preset or a typed interval.
 Rectangle {
     id: dialog
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: appMainWindow.closeDialog(dialog.pageName)
     objectName: "aigcSettingDialog"
     readonly property string pageName: "./pad/aigc/VdAIGCSettingDialog.qml"
     readonly property var setting: typeof padAITaskSchedulerSetting !== "undefined" ? padAITaskSchedulerSetting : null

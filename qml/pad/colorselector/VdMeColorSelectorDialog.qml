@@ -9,6 +9,9 @@ import "../../theme/PageString.js" as PageString
 // others follow; the result leaves as colorSelectionChanged(opkey, action, {color, alpha}).
 Rectangle {
     id: page
+    // Escape closes, as the close button does.
+    focus: true
+    Keys.onEscapePressed: page.close("cancel")
     objectName: "colorSelectorDialog"
     readonly property string pageName: "pad/colorselector/VdMeColorSelectorDialog.qml"
     property string opkey: ""
