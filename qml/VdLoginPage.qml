@@ -153,6 +153,7 @@ Rectangle {
                 id: remember
                 objectName: "loginRemember"
                 text: page.tr("IDS_LOGIN_REMEMBER", "Remember me")
+                onToggled: if (checked) page.passwordKept = appMainWindow.passwordsKeptOnThisDesktop()
                 font.pixelSize: Theme.font("font14")
                 contentItem: VdLabel {
                     text: remember.text

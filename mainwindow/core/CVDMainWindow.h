@@ -571,6 +571,8 @@ public:
     // A login page asked for (loginPageRequested) that the main view has not shown yet.
     bool isLoginPagePending() const { return m_loginPagePending; }
     Q_INVOKABLE QVariantMap getUserNamePassword();
+    // Whether "Remember me" can keep the password here (a secret store answers).
+    Q_INVOKABLE bool passwordsKeptOnThisDesktop() const;
     Q_INVOKABLE void saveUserPassword(const QString &userName, const QString &userPwd);
     Q_INVOKABLE void showWeChatLogin();
     // The WeChat page's result, handed over by its bridge.

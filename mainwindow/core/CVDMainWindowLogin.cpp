@@ -121,8 +121,16 @@ QVariantMap CVDMainWindow::getUserNamePassword()
     const QString text =
         EncryptedFileStore().getUserNameAndPwd(CVDAppSetting::GetInstance()->getAppDataPath(false));
     QVariantMap remembered = PartnerWebPages::rememberedLogin(text, today());
-    remembered.insert(QStringLiteral("pwdKept"), EncryptedFileStore::canKeepPasswords());
+    // Only a remembered account asks the desktop for its store: asking loads the session
+    // bus, which start-up leaves alone.
+    if (!remembered.isEmpty())
+        remembered.insert(QStringLiteral("pwdKept"), EncryptedFileStore::canKeepPasswords());
     return remembered;
+}
+
+bool CVDMainWindow::passwordsKeptOnThisDesktop() const
+{
+    return EncryptedFileStore::canKeepPasswords();
 }
 
 void CVDMainWindow::saveUserPassword(const QString &userName, const QString &userPwd)
