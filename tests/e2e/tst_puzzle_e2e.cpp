@@ -359,6 +359,10 @@ private slots:
 
         QVERIFY(E2E::real::click(QStringLiteral("homePuzzle")));
         QVERIFY(E2E::waitForItem(QStringLiteral("puzzleMain")));
+        // The page comes back as it was first opened: the same kind and a listed picture.
+        QVERIFY(E2E::real::click(QStringLiteral("puzzleKind_joint")));
+        QTRY_VERIFY_WITH_TIMEOUT(puzzleItem(QStringLiteral("localPic_2"))
+                                     && puzzleItem(QStringLiteral("localPic_2"))->isVisible(), Wait);
         QVERIFY(clickPuzzleItem(QStringLiteral("localPic_2")));
         QTRY_COMPARE_WITH_TIMEOUT(readyCells(), 1, Wait);
         {
