@@ -7,7 +7,6 @@
 #include "CloudQuery.h"
 #include "NetworkAccess.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
@@ -17,7 +16,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 constexpr int MaxRedirects = 10;

@@ -205,6 +205,14 @@ private:
     bool m_done = false;
 };
 
+// A plain picture of one colour, written as PNG for the open dialog to be given.
+bool writePicture(const QString &path, const QSize &size, const QColor &colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path, "png");
+}
+
 } // namespace
 
 class TestOpenDocs : public QObject
@@ -299,9 +307,7 @@ private slots:
         if (!QFileInfo(program).isExecutable())
             QSKIP("the application is not beside the test");
         const QString path = m_dir.filePath(QStringLiteral("handed.png"));
-        QImage picture(200, 200, QImage::Format_RGB32);
-        picture.fill(Qt::darkMagenta);
-        QVERIFY(picture.save(path, "png"));
+        QVERIFY(writePicture(path, QSize(200, 200), Qt::darkMagenta));
         const int documents = documentList()->rowCount();
         QProcess second;
         second.start(program, {path});
@@ -352,9 +358,7 @@ private slots:
         QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("harbour.webp*"));
 
         const QString path = m_dir.filePath(QStringLiteral("beside.png"));
-        QImage picture(160, 120, QImage::Format_RGB32);
-        picture.fill(Qt::darkGreen);
-        QVERIFY(picture.save(path, "png"));
+        QVERIFY(writePicture(path, QSize(160, 120), Qt::darkGreen));
         DialogTyper typer(path);
         QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
         QTRY_VERIFY(typer.seen());
@@ -402,9 +406,7 @@ private slots:
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         const int documents = documentList()->rowCount();
         const QString path = m_dir.filePath(QStringLiteral("over-blank.png"));
-        QImage picture(120, 90, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(path, "png"));
+        QVERIFY(writePicture(path, QSize(120, 90), Qt::darkCyan));
         DialogTyper typer(path);
         QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
         QTRY_VERIFY(typer.seen());
