@@ -2,6 +2,7 @@
 
 #include "CloudEnvelope.h"
 #include "MultipartForm.h"
+#include "NetworkAccess.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -51,7 +52,6 @@ CHttpItem::~CHttpItem()
         m_reply->deleteLater();
         m_reply = nullptr;
     }
-    delete m_manager;
     qDebug() << "CHttpItem::~CHttpItem()";
 }
 
@@ -204,17 +204,14 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
-    // An item keeps a manager of its own: a reply cut short by the server must not take
-    // the other items' requests queued on a shared connection with it.
-    if (!m_manager)
-        m_manager = new QNetworkAccessManager(this);
+    QNetworkAccessManager *manager = NetworkAccess::manager();
     if (multipart) {
-        m_reply = m_manager->post(request, multipart);
+        m_reply = manager->post(request, multipart);
         multipart->setParent(m_reply);
     } else if (m_record.method == "POST") {
-        m_reply = m_manager->post(request, m_record.body);
+        m_reply = manager->post(request, m_record.body);
     } else {
-        m_reply = m_manager->get(request);
+        m_reply = manager->get(request);
     }
     connect(m_reply, &QNetworkReply::finished, this, &CHttpItem::onFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);
