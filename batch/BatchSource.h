@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BatchImageRun.h"
+#include "CPsdPageBuilder.h"
 #include "QImageEx.h"
 
 #include <QFileInfo>
@@ -11,6 +12,9 @@ bool isBatchNativeKind(const QString &suffix);
 // A batch source as a picture: native documents through their preview, layered files
 // through their flattened picture, the rest through the image library. Null when unreadable.
 QImageEx readBatchSource(const QString &source, BatchItemProgress &state);
+// Whether a batch read still wants a picture it waits for: an item of a run until the run
+// stops it, otherwise until the batch thread is told to end.
+CPsdPageBuilder::KeepWaiting batchKeepWaiting(const BatchItemProgress &state);
 // A layered file (and with gifAsJpeg a GIF) is written as JPEG; beside the source a
 // tagged copy unless plain; a native document as JPEG.
 QString batchOutputPath(const QFileInfo &source, const QString &folder, bool plain, const QString &label,

@@ -4,7 +4,6 @@
 #include "BatchSource.h"
 #include "BatchText.h"
 #include "CBatchProcess.h"
-#include "psd/CPePsdParser.h"
 #include "GifAnimation.h"
 #include "QImageEx.h"
 
@@ -346,18 +345,25 @@ QImageEx readBatchSource(const QString &source, BatchItemProgress &state)
         if (QFileInfo::exists(source))
             image.load(source);
     } else if (suffix == QLatin1String("psd")) {
-        CPePsdParser parser;
-        if (parser.openPsd(source) && parser.startReadData(false) && parser.waitForRead() && parser.mergedImage()) {
-            image = *parser.mergedImage();
+        QString error;
+        image = CPsdPageBuilder::flattenedPicture(source, &error, batchKeepWaiting(state));
+        if (!image.isNull()) {
             image.progressFunc = batchImageProgressCallback;
             image.progressUser = &state;
         } else {
-            qDebug() << "batch: layered file unreadable" << source << parser.errorString();
+            qDebug() << "batch: layered file unreadable" << source << error;
         }
     } else {
         image.load(source);
     }
     return image;
+}
+
+CPsdPageBuilder::KeepWaiting batchKeepWaiting(const BatchItemProgress &state)
+{
+    if (state.stop)
+        return [stop = state.stop] { return !stop->load(); };
+    return [] { return !CBatchProcess::GetInstance()->stopRequested(); };
 }
 
 // The output rule of the picture workers: a layered file (and for rotation a GIF) is

@@ -48,13 +48,15 @@ QStringList CBatchProcess::videoFrames(const QStringList &images, const QString 
             CPePsdParser parser;
             if (!parser.openPsd(path))
                 continue;
-            if (!parser.startReadData(false) || !parser.waitForRead() || !parser.mergedImage() || parser.mergedImage()->isNull()) {
+            BatchItemProgress none;
+            const QImageEx picture = CPsdPageBuilder::readFlattened(parser, batchKeepWaiting(none));
+            if (picture.isNull()) {
                 *failed = true;
                 return {};
             }
             const QString frame = QStringLiteral("%1%2_%3.jpg").arg(framesFolder, QStringLiteral("psd")).arg(i);
             // Only a picture that reached the disk becomes a frame.
-            if (parser.mergedImage()->save(frame))
+            if (picture.save(frame))
                 frames << frame;
         } else {
             frames << path;

@@ -219,6 +219,8 @@ int copy(const QStringList &args)
         QFile::remove(file);
     if (parser.mergedImage())
         saver.addCompositeLayer(*parser.mergedImage());
+    // A placeholder stays one: only the layers make the picture.
+    saver.setRealMergedData(parser.mergedImage() && parser.hasRealMergedData());
     saver.setCompositeData();
     for (const PSDGuideLineInfo &g : parser.getGuideLineInfo())
         saver.addGuideLine(PE_GUIDE{int(g.position * kGuideUnits), quint8(g.direction)});

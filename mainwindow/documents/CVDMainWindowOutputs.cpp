@@ -7,7 +7,7 @@
 #include "CHttpApi.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
-#include "CPsdLoaderHelper.h"
+#include "CPsdPageBuilder.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -75,7 +75,7 @@ QString decodedToPng(CVDMainWindow *, const QString &file, const QString &png)
 
 QString psdCompositeToPng(CVDMainWindow *, const QString &file, const QString &png)
 {
-    return savedAsPng(CPsdLoaderHelper::flattenedPicture(file), png);
+    return savedAsPng(CPsdPageBuilder::flattenedPicture(file), png);
 }
 
 // At the EPS reader's own scale (72 dpi), in RGB, without anti-aliasing.

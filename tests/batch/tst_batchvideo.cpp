@@ -1,4 +1,7 @@
 #include "BatchTestSupport.h"
+#include "CImageKindsCallback.h"
+#include "Framework.h"
+#include "IFramework.h"
 #include "TestHelpers.h"
 #include "PsdBytes.h"
 #include "VideoProbe.h"
@@ -68,6 +71,19 @@ void TestBatchVideo::framesFromSources()
              (QStringList{a, folder + QStringLiteral("psd_1.jpg"), c}));
     QVERIFY(!failed);
     QCOMPARE(pictureSize(folder + QStringLiteral("psd_1.jpg")), QSize(40, 20));
+
+    // A file whose stored flattened picture is a white placeholder: the frame is its layers.
+    CImageKindsCallback callback;
+    CreateFramework(0)->setCallback(&callback);
+    const auto release = qScopeGuard([] { ReleaseFramework(); });
+    const QString placeholder = src.filePath(QStringLiteral("placeholder.psd"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/merged-placeholder.psd"), placeholder));
+    QCOMPARE(CBatchProcess::videoFrames({placeholder}, folder, &failed), QStringList{folder + QStringLiteral("psd_0.jpg")});
+    QVERIFY(!failed);
+    // The top left is the red layer (230, 26, 26), kept within the JPEG's error.
+    const QColor corner = QImage(folder + QStringLiteral("psd_0.jpg")).pixelColor(1, 1);
+    QVERIFY2(qAbs(corner.red() - 230) < 12 && qAbs(corner.green() - 26) < 12 && qAbs(corner.blue() - 26) < 12,
+             qPrintable(corner.name()));
 }
 
 void TestBatchVideo::encodes_data()

@@ -1,8 +1,39 @@
+#include "BatchSource.h"
+#include "BatchTestSupport.h"
+#include "CImageKindsCallback.h"
+#include "CPsdPageBuilder.h"
+#include "Framework.h"
+#include "IFramework.h"
 #include "psd/CPePsdParser.h"
 #include "PsdBytes.h"
 
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
+
+namespace {
+
+QString testData(const QString &path) { return qEnvironmentVariable("INKVANE_TEST_DATA") + QLatin1Char('/') + path; }
+
+// Empty when every pixel that is not clear in both lies within tolerance in each channel.
+QString worstDifference(const QImage &ours, const QImage &expected, int tolerance)
+{
+    const QImage a = ours.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int worst = qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                                   qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))));
+            if (!(qAlpha(p) == 0 && qAlpha(q) == 0) && worst > tolerance)
+                return QStringLiteral("at %1,%2: %3 against %4").arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16);
+        }
+    return QString();
+}
+
+} // namespace
 
 
 using namespace PsdBytes;
@@ -17,6 +48,8 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void placeholderReadsAsItsLayers_data();
+    void placeholderReadsAsItsLayers();
 
 private:
     QString write(const QByteArray &bytes)
@@ -97,6 +130,59 @@ void TestPsdComposite::refuses()
     }
     QVERIFY(!parser.mergedImage());
     QVERIFY(!parser.errorString().isEmpty());
+}
+
+void TestPsdComposite::placeholderReadsAsItsLayers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("on the application thread") << QStringLiteral("here");
+    QTest::newRow("as an item on a worker") << QStringLiteral("worker");
+    QTest::newRow("in a batch run") << QStringLiteral("run");
+}
+
+void TestPsdComposite::placeholderReadsAsItsLayers()
+{
+    QFETCH(QString, how);
+    CImageKindsCallback callback;
+    IFramework *framework = CreateFramework(0);
+    framework->setCallback(&callback);
+    const auto release = qScopeGuard([] { ReleaseFramework(); });
+    // The stored flattened picture is white: the layers make the real one.
+    const QString path = m_dir.filePath(QStringLiteral("placeholder.psd"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(testData(QStringLiteral("psd/merged-placeholder.psd")), path));
+    CPePsdParser parser;
+    QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+    const QImage layers = CPsdPageBuilder::renderLayers(&parser);
+    QVERIFY(!layers.isNull());
+
+    QImage read;
+    if (how == QLatin1String("here")) {
+        BatchItemProgress none;
+        read = readBatchSource(path, none);
+    } else if (how == QLatin1String("worker")) {
+        const std::atomic<bool> stop{false};
+        BatchItemProgress state;
+        state.stop = &stop;
+        QFuture<QImageEx> future = QtConcurrent::run([path, &state] { return readBatchSource(path, state); });
+        QTRY_VERIFY(future.isFinished());
+        read = future.result();
+    } else {
+        QTemporaryDir dest;
+        RecordingHost host;
+        host.images = QStringList{path};
+        QVERIFY(host.run({{QStringLiteral("cmdType"), QStringLiteral("BatchTransform")},
+                          {QStringLiteral("destDir"), dest.path()},
+                          {QStringLiteral("fileFormat"), QStringLiteral("PNG")}}));
+        QCOMPARE(host.messages(), QStringList{QStringLiteral("message Transform file success:")});
+        const QStringList written = QDir(dest.path()).entryList(QDir::Files);
+        QCOMPARE(written.size(), 1);
+        QVERIFY(read.load(dest.filePath(written.first())));
+    }
+    const QString fromLayers = worstDifference(read, layers, 1);
+    QVERIFY2(fromLayers.isEmpty(), qPrintable(fromLayers));
+    const QString difference = worstDifference(read, QImage(testData(QStringLiteral("psd/merged-placeholder.0.png"))), 1);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestPsdComposite)

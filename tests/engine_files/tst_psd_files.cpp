@@ -1,6 +1,7 @@
 #include "CEffectLayerParams.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CPsdLayerTool.h"
+#include "CPsdPageBuilder.h"
 #include "FilesTestSupport.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELBrightContrastParams.h"
@@ -39,6 +40,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <algorithm>
@@ -478,6 +480,13 @@ private slots:
     void damagedMaskDropsOnlyItself_data();
     void damagedMaskDropsOnlyItself();
     void readsOldThumbnail();
+    void placeholderFlattensFromLayers_data();
+    void placeholderFlattensFromLayers();
+    void workerGivesUpTheRenderWhenToldTo_data();
+    void workerGivesUpTheRenderWhenToldTo();
+    void writesVersionResource_data();
+    void writesVersionResource();
+    void copyKeepsAPlaceholderMarked();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
@@ -1971,6 +1980,117 @@ void TestPsdFiles::readsOldThumbnail()
     QCOMPARE(read.size(), thumb.size());
     const QRgb p = read.pixel(3, 3);
     QVERIFY2(qAbs(qRed(p) - 200) < 8 && qAbs(qGreen(p) - 40) < 8 && qAbs(qBlue(p) - 10) < 8, qPrintable(QString::number(p, 16)));
+}
+
+void TestPsdFiles::placeholderFlattensFromLayers_data()
+{
+    QTest::addColumn<bool>("worker");
+    QTest::newRow("on the application thread") << false;
+    QTest::newRow("from a worker thread") << true;
+}
+
+void TestPsdFiles::placeholderFlattensFromLayers()
+{
+    QFETCH(bool, worker);
+    Canvas canvas;
+    const QString path = testData(QStringLiteral("psd/merged-placeholder.psd"));
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QVERIFY(!parser.hasRealMergedData());
+    const QImage layers = CPsdPageBuilder::renderLayers(&parser);
+    QVERIFY(!layers.isNull());
+    QImageEx picture;
+    QString error;
+    if (worker) {
+        // The page work comes back to this thread: it must go on handling events meanwhile.
+        QFuture<QImageEx> future = QtConcurrent::run([path, &error] { return CPsdPageBuilder::flattenedPicture(path, &error); });
+        QTRY_VERIFY(future.isFinished());
+        picture = future.result();
+    } else {
+        picture = CPsdPageBuilder::flattenedPicture(path, &error);
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!picture.isNull());
+    const QString fromLayers = worstDifference(picture, layers, 1);
+    QVERIFY2(fromLayers.isEmpty(), qPrintable(fromLayers));
+    QImage theirs;
+    QVERIFY(theirs.load(testData(QStringLiteral("psd/merged-placeholder.0.png"))));
+    const QString difference = worstDifference(picture, theirs, 1);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestPsdFiles::workerGivesUpTheRenderWhenToldTo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("a placeholder needs the render") << QStringLiteral("merged-placeholder") << false;
+    QTest::newRow("a real picture needs none") << QStringLiteral("merged-matted") << true;
+}
+
+void TestPsdFiles::workerGivesUpTheRenderWhenToldTo()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, picture);
+    Canvas canvas;
+    const QString path = testData(QStringLiteral("psd/%1.psd").arg(name));
+    // This thread waits without handling events, as one waiting for the batch to stop would.
+    QFuture<QImageEx> future =
+        QtConcurrent::run([path] { return CPsdPageBuilder::flattenedPicture(path, nullptr, [] { return false; }); });
+    // Not waitForFinished: it may run a task not yet started on this very thread.
+    while (!future.isFinished())
+        QThread::msleep(5);
+    QCOMPARE(!future.result().isNull(), picture);
+    // The abandoned hand-off finds nothing left to do.
+    QCoreApplication::processEvents();
+}
+
+void TestPsdFiles::writesVersionResource_data()
+{
+    QTest::addColumn<bool>("composite");
+    QTest::addColumn<bool>("placeholder");
+    QTest::addColumn<bool>("real");
+    QTest::newRow("with the page's own picture") << true << false << true;
+    QTest::newRow("without a picture") << false << false << false;
+    QTest::newRow("a copied placeholder") << true << true << false;
+}
+
+void TestPsdFiles::writesVersionResource()
+{
+    QFETCH(bool, composite);
+    QFETCH(bool, placeholder);
+    QFETCH(bool, real);
+    QImage pixels(8, 6, QImage::Format_ARGB32);
+    pixels.fill(qRgba(20, 120, 220, 255));
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(8, 6, 4, 8, psd_color_mode_rgb));
+    saver.addImageLayer(QStringLiteral("only"), QPoint(0, 0), pixels, false);
+    if (composite)
+        saver.addCompositeLayer(pixels);
+    if (placeholder)
+        saver.setRealMergedData(false);
+    saver.setCompositeData();
+    const QString path = m_dir.filePath(QStringLiteral("version.psd"));
+    QCOMPARE(saver.save(path), 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QCOMPARE(parser.hasRealMergedData(), real);
+    QVERIFY(parser.warnings().isEmpty());
+}
+
+void TestPsdFiles::copyKeepsAPlaceholderMarked()
+{
+    for (const QString &name : {QStringLiteral("merged-placeholder"), QStringLiteral("merged-matted")}) {
+        const QString copy = m_dir.filePath(name + QStringLiteral("-copy.psd"));
+        QProcess cli;
+        cli.start(QStringLiteral(INKVANE_ENGINE_CLI),
+                  {QStringLiteral("psd-copy"), testData(QStringLiteral("psd/%1.psd").arg(name)), copy});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        CPePsdParser original, copied;
+        QVERIFY(readAll(original, testData(QStringLiteral("psd/%1.psd").arg(name))));
+        QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
+        QCOMPARE(copied.hasRealMergedData(), original.hasRealMergedData());
+    }
 }
 
 QTEST_MAIN(TestPsdFiles)

@@ -13,6 +13,7 @@
 #include "PsdTextData.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QSaveFile>
 #include <QtConcurrent>
 #include <QtEndian>
@@ -25,6 +26,8 @@ constexpr int kThumbnailQuality = 80;
 constexpr int kGuideGrid = 576;
 constexpr int kMaxPascalName = 255;
 constexpr double kFixedOne = 65536.0;
+constexpr quint32 kVersionInfoVersion = 1;
+constexpr quint32 kVersionInfoFileVersion = 1;
 constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
@@ -57,6 +60,17 @@ QByteArray pascalName(const QString &name)
     put8(b, latin.size());
     b += latin;
     pad(b, 4);
+    return b;
+}
+
+// A length in UTF-16 units, then the units, the last a zero.
+QByteArray unicodeString(const QString &text)
+{
+    QByteArray b;
+    put32(b, quint32(text.size() + 1));
+    for (const QChar ch : text)
+        put16(b, ch.unicode());
+    put16(b, 0);
     return b;
 }
 
@@ -287,7 +301,11 @@ bool CPePsdSaver::addImageLayerMask(PSDLayerRecord *record, const QImage &mask, 
 
 void CPePsdSaver::addPattern(const PE_Pattern &pattern) { m_patterns << pattern; }
 
-void CPePsdSaver::addCompositeLayer(const QImage &image) { m_composite = image; }
+void CPePsdSaver::addCompositeLayer(const QImage &image)
+{
+    m_composite = image;
+    m_realMergedData = !image.isNull();
+}
 
 void CPePsdSaver::setCompositeData()
 {
@@ -358,6 +376,15 @@ QByteArray CPePsdSaver::resources() const
         put16(thumb, 1);
         out += resource(1036, thumb + jpeg);
     }
+    // Readers take a document without it for one whose flattened picture is real.
+    QByteArray version;
+    put32(version, kVersionInfoVersion);
+    put8(version, m_realMergedData ? 1 : 0);
+    const QString program = QCoreApplication::applicationName();
+    version += unicodeString(program);
+    version += unicodeString(program);
+    put32(version, kVersionInfoFileVersion);
+    out += resource(1057, version);
     return out;
 }
 
@@ -435,12 +462,7 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
         for (int c = 0; c < 2 * (colours + 1); ++c)
             put32(extra, 0x0000FFFF);
         extra += pascalName(r.name);
-        QByteArray unicode;
-        put32(unicode, quint32(r.name.size() + 1));
-        for (const QChar ch : r.name)
-            put16(unicode, ch.unicode());
-        put16(unicode, 0);
-        extra += block("luni", unicode);
+        extra += block("luni", unicodeString(r.name));
         QByteArray id;
         put32(id, r.psdLayerId);
         extra += block("lyid", id);

@@ -45,6 +45,9 @@ public:
     bool addImageLayerMask(PSDLayerRecord *record, const QImage &mask, const QRectF &rect);
     void addPattern(const PE_Pattern &pattern);
     void addCompositeLayer(const QImage &image);
+    // Whether the stored flattened picture is the document's own (the default once a
+    // composite is added) or only a placeholder, as the version resource tells readers.
+    void setRealMergedData(bool real) { m_realMergedData = real; }
     // Readies the composite; a document without one gets a transparent picture.
     void setCompositeData();
     void addGuideLine(const PE_GUIDE &guide);
@@ -85,6 +88,7 @@ private:
     QVector<PE_Pattern> m_patterns;
     QVector<PE_GUIDE> m_guides;
     QImage m_composite;
+    bool m_realMergedData = false;
     int m_compression = 1;
     quint32 m_nextLayerId = 1;
     QString m_error;

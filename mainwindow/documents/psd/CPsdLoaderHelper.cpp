@@ -1,10 +1,8 @@
 #include "CPsdLoaderHelper.h"
 
 #include "CDocRenderer.h"
-#include "CDocument.h"
-#include "CMaskItem.h"
 #include "CObjectHelper.h"
-#include "CPageBgProp.h"
+#include "CPsdPageBuilder.h"
 #include "psd/CPePsdParser.h"
 #include "CPsdLayerTool.h"
 #include "CVDMainWindow.h"
@@ -16,9 +14,7 @@
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
-#include "ImageUtil.h"
 #include "IVdPage.h"
-#include "PsdLayerEntry.h"
 #include "PsdTextLayer.h"
 
 #include <QDebug>
@@ -40,9 +36,6 @@ constexpr int CmykColorSpace = 1;
 constexpr int GuideUnitPixel = 1;
 constexpr int GuideVertical = 1;
 constexpr int GuideHorizontal = 0;
-// The psd_layer_type values 0..20 that are adjustment or fill layers.
-constexpr quint32 AdjustmentKinds = 0x171FFE;
-constexpr int LastAdjustmentKind = 20;
 const QString CancelResult = QStringLiteral("cancel");
 
 QString timeStamp()
@@ -53,11 +46,6 @@ QString timeStamp()
 QString translatedText(const char *id, const char *defaultText)
 {
     return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(defaultText));
-}
-
-bool isAdjustmentKind(int kind)
-{
-    return kind >= 0 && kind <= LastAdjustmentKind && (AdjustmentKinds >> kind) & 1u;
 }
 
 } // namespace
@@ -207,7 +195,7 @@ bool CPsdLoaderHelper::importPsdImage(const QString &path)
         IVdPage *page = m_window->GetCurrentPage();
         QImageEx rendered;
         if (placeholder && result != CancelResult && parser.errorState.load() == CPePsdParser::NoError)
-            rendered = QImageEx(renderLayers(&parser));
+            rendered = QImageEx(CPsdPageBuilder::renderLayers(&parser));
         QImageEx *picture = placeholder ? &rendered : parser.mergedImage();
         if (result != CancelResult && parser.errorState.load() != CPePsdParser::NoError) {
             showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());
@@ -226,35 +214,6 @@ bool CPsdLoaderHelper::importPsdImage(const QString &path)
     return opened;
 }
 
-QImageEx CPsdLoaderHelper::flattenedPicture(const QString &path, QString *error)
-{
-    CPePsdParser parser;
-    const bool read = parser.openPsd(path) && parser.startReadData(!parser.hasRealMergedData()) && parser.waitForRead();
-    if (error)
-        *error = read ? QString() : parser.errorString();
-    if (!read)
-        return QImageEx();
-    if (!parser.hasRealMergedData())
-        return QImageEx(renderLayers(&parser));
-    return parser.mergedImage() ? *parser.mergedImage() : QImageEx();
-}
-
-QImage CPsdLoaderHelper::renderLayers(CPePsdParser *parser)
-{
-    const PSDHeader *header = parser ? parser->getPsdHeader() : nullptr;
-    if (!header || !parser->getLayerInfo())
-        return QImage();
-    CDocument document(QSize(header->width, header->height), qRound(parser->getResolution().x()));
-    document.insertPage(0, document.createPage(0));
-    document.setDocumentSize(QSizeF(header->width, header->height));
-    IVdPage *page = document.getPage(0);
-    if (!page)
-        return QImage();
-    CPsdLoaderHelper importer(nullptr);
-    importer.populatePage(page, parser);
-    return CDocRenderer::renderPage(page, false, true);
-}
-
 // ---- Layers to page objects -------------------------------------------------------------------
 
 void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
@@ -268,158 +227,12 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
     const int height = header ? header->height : 0;
     document->setDocumentSize(QSizeF(width, height));
     m_window->updateSceneSize(width, height, false);
-    populatePage(page, parser);
-}
-
-void CPsdLoaderHelper::populatePage(IVdPage *page, CPePsdParser *parser)
-{
-    QList<PsdLayerEntry> groupEntries;
-    QMap<int, CVDRootObject *> groupMap;
-    importGroups(page, parser, groupEntries, groupMap);
-
-    QList<PsdLayerEntry> layerEntries;
-    QList<CVDRootObject *> clipped;
-    const PSDLayerMaskSection *section = parser->getLayerInfo();
-    // A file without a layer section has no layer records either.
-    if (!section || section->layers.isEmpty()) {
-        if (QImageEx *composite = parser->mergedImage()) {
-            if (CVDRootObject *object =
-                    m_framework->createObjectFromImage(ObjectType::Image, composite, -1, true, nullptr)) {
-                page->addObject(object, QPointF(0, 0), false, false);
-                object->setOtherParams(QStringLiteral("object_name"),
-                                       translatedText("IDS_VP_BACKGROUND", "BackGround"));
-                object->setLocked(true, false, false);
-            }
-        }
-    } else {
-        CPageBgProp background;
-        background.setFillType(0);
-        background.setFillEnable(true);
-        background.setUseTransparentImage(true);
-        page->setBackground(&background, false);
-        m_framework->applyPageBackground(page, &background, true);
-        for (PSDLayerRecord *record : section->layers) {
-            CVDRootObject *object = importLayer(page, record, parser);
-            if (!object)
-                continue;
-            if (record->clipping == 1)
-                clipped.append(object);
-            layerEntries.append({record->layerId, record->parentId, object});
-        }
-    }
-
-    nestLayerEntries(page, groupEntries, layerEntries, groupMap);
-    for (CVDRootObject *object : clipped)
-        object->setOtherParams(QStringLiteral("clipmask_enable"), true);
-    page->commitLayerOrder();
-    page->commitLayerTree();
-}
-
-CVDRootObject *CPsdLoaderHelper::importLayer(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser)
-{
-    if (record->sectionKind == psd_section_open || record->sectionKind == psd_section_closed
-        || record->sectionKind == psd_section_divider)
-        return nullptr;
-    if (isAdjustmentKind(record->layerKind)) {
-        CVDRootObject *object = m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
-        if (!object)
-            return nullptr;
-        page->addObject(object, QPointF(0, 0), false, false);
-        CPsdLayerTool::setPsdAdjustLayerInfo(object, record, parser);
-        CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-        importLayerMask(object, record, parser);
-        return object;
-    }
-    if (!m_rasterizeText && record->isTextLayer) {
-        QImageEx *image = parser->getLayerImage(record->layerId);
-        if (!image)
-            return nullptr;
-        // A text the text kind cannot take still comes in, as the picture the file holds.
-        if (CVDRootObject *object = createTextLayerObject(record, parser, *image))
-            return object;
-        return addLayerPicture(page, record, parser, *image);
-    }
-    if (record->top || record->left || record->bottom || record->right) {
-        QImageEx *image = parser->getLayerImage(record->layerId);
-        return image ? addLayerPicture(page, record, parser, *image) : nullptr;
-    }
-    const QRectF pageRect = page->getPageRect();
-    QImageEx empty(int(pageRect.width()), int(pageRect.height()), QImage::Format_ARGB32);
-    empty.fill(Qt::transparent);
-    return addLayerPicture(page, record, parser, empty);
-}
-
-CVDRootObject *CPsdLoaderHelper::addLayerPicture(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser,
-                                                 const QImageEx &image)
-{
-    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, &image, -1, true, nullptr);
-    if (!object)
-        return nullptr;
-    page->addObject(object, QPointF(record->left, record->top), false, false);
-    CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-    importLayerMask(object, record, parser);
-    return object;
-}
-
-void CPsdLoaderHelper::importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,
-                                    QMap<int, CVDRootObject *> &groupMap)
-{
-    if (!parser || !page)
-        return;
-    const QList<PSDGroupInfo> groups = parser->getGroupInfo();
-    const PSDLayerMaskSection *section = parser->getLayerInfo();
-    for (const PSDGroupInfo &group : groups) {
-        CVDRootObject *object = page->createGroup(QString());
-        if (!object)
-            continue;
-        PSDLayerRecord *record = nullptr;
-        if (section) {
-            for (PSDLayerRecord *candidate : section->layers) {
-                if (candidate->layerId == group.id) {
-                    record = candidate;
-                    break;
-                }
-            }
-        }
-        CPsdLayerTool::setPsdGroupInfo(object, record, parser);
-        if (record)
-            importLayerMask(object, record, parser);
-        groupMap.insert(group.id, object);
-        groupEntries.append({group.id, group.parentId, object});
-    }
-    for (const PsdLayerEntry &entry : qAsConst(groupEntries)) {
-        if (entry.parentId != 0)
-            page->moveObjects(groupMap.value(entry.parentId, nullptr), nullptr, {entry.object}, false, QString(), true);
-    }
-}
-
-void CPsdLoaderHelper::importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser)
-{
-    if (!parser->hasPixelMask(record->layerId))
-        return;
-    QRect rect;
-    quint8 parameterByte = 0;
-    double parameter = 0.0;
-    QImageEx mask;
-    if (QImageEx *image = parser->getLayerMaskImage(record->layerId, rect, parameterByte, parameter)) {
-        mask = *image;
-    } else {
-        mask = QImageEx(record->width(), record->height(), QImage::Format_Grayscale8);
-        mask.fill(Qt::white);
-        rect = QRect(0, 0, record->width(), record->height());
-    }
-    if (mask.isNull())
-        return;
-    const bool inverted = record->maskDefaultColor != 0;
-    if (inverted)
-        invertImagePixels(mask);
-    // The object's mask item is only a view of the attached mask: the flags go in with it.
-    object->addMaskImage(mask, !record->maskDisabled, inverted, QRectF(rect), 0.0, false, false);
-    if (record->maskHasParameters) {
-        const int density = (parameterByte & CMaskItem::kHasDensity) ? qRound(record->maskDensity * CMaskItem::kFullDensity)
-                                                                     : CMaskItem::kFullDensity;
-        object->setMaskParameters(CMaskItem::packParameters(parameterByte, density), int(record->maskFeather));
-    }
+    CPsdPageBuilder builder(m_framework);
+    if (!m_rasterizeText)
+        builder.setTextObjectMaker([this, parser](IVdPage *, PSDLayerRecord *record, const QImageEx &picture) {
+            return createTextLayerObject(record, parser, picture);
+        });
+    builder.populatePage(page, parser);
 }
 
 // ---- Text layers ------------------------------------------------------------------------------
@@ -437,6 +250,6 @@ CVDRootObject *CPsdLoaderHelper::createTextLayerObject(PSDLayerRecord *record, C
         return nullptr;
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
     object->onCreateFinished(false);
-    importLayerMask(object, record, parser);
+    CPsdPageBuilder::importLayerMask(object, record, parser);
     return object;
 }

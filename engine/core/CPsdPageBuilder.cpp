@@ -1,0 +1,285 @@
+#include "CPsdPageBuilder.h"
+
+#include "CDocRenderer.h"
+#include "CDocument.h"
+#include "CMaskItem.h"
+#include "CPageBgProp.h"
+#include "CPsdLayerTool.h"
+#include "CVDLocalizeManager.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "Framework.h"
+#include "IFramework.h"
+#include "ImageUtil.h"
+#include "IVdPage.h"
+#include "PsdLayerEntry.h"
+#include "psd/CPePsdParser.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <memory>
+
+namespace {
+
+// The psd_layer_type values 0..20 that are adjustment or fill layers.
+constexpr quint32 AdjustmentKinds = 0x171FFE;
+constexpr int LastAdjustmentKind = 20;
+// How often a waiting thread asks whether its caller still wants the picture.
+constexpr unsigned long WaitPollMs = 20;
+
+bool isAdjustmentKind(int kind)
+{
+    return kind >= 0 && kind <= LastAdjustmentKind && (AdjustmentKinds >> kind) & 1u;
+}
+
+// Runs work on the application's thread and waits for it. Answers false, the work never
+// to run, when keepWaiting says no before the application's thread took it up: that thread
+// may itself be waiting for the caller to stop.
+bool runOnApplicationThread(const std::function<void()> &work, const CPsdPageBuilder::KeepWaiting &keepWaiting)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        work();
+        return true;
+    }
+    enum class Stage { Queued, Running, Done, GivenUp };
+    struct Handoff {
+        QMutex mutex;
+        QWaitCondition changed;
+        Stage stage = Stage::Queued;
+    };
+    const auto handoff = std::make_shared<Handoff>();
+    QMetaObject::invokeMethod(
+        application,
+        [handoff, work] {
+            {
+                QMutexLocker lock(&handoff->mutex);
+                if (handoff->stage == Stage::GivenUp)
+                    return;
+                handoff->stage = Stage::Running;
+            }
+            work();
+            QMutexLocker lock(&handoff->mutex);
+            handoff->stage = Stage::Done;
+            handoff->changed.wakeAll();
+        },
+        Qt::QueuedConnection);
+    QMutexLocker lock(&handoff->mutex);
+    while (handoff->stage != Stage::Done) {
+        // Once running, the work ends on its own: the caller's data must outlive it.
+        if (handoff->stage == Stage::Queued && keepWaiting && !keepWaiting()) {
+            handoff->stage = Stage::GivenUp;
+            return false;
+        }
+        handoff->changed.wait(&handoff->mutex, WaitPollMs);
+    }
+    return true;
+}
+
+} // namespace
+
+CPsdPageBuilder::CPsdPageBuilder(IFramework *framework)
+    : m_framework(framework)
+{
+}
+
+QImage CPsdPageBuilder::renderLayers(CPePsdParser *parser)
+{
+    const PSDHeader *header = parser ? parser->getPsdHeader() : nullptr;
+    IFramework *framework = GetFramework();
+    if (!header || !parser->getLayerInfo() || !framework)
+        return QImage();
+    CDocument document(QSize(header->width, header->height), qRound(parser->getResolution().x()));
+    document.insertPage(0, document.createPage(0));
+    document.setDocumentSize(QSizeF(header->width, header->height));
+    IVdPage *page = document.getPage(0);
+    if (!page)
+        return QImage();
+    CPsdPageBuilder(framework).populatePage(page, parser);
+    return CDocRenderer::renderPage(page, false, true);
+}
+
+QImageEx CPsdPageBuilder::readFlattened(CPePsdParser &parser, const KeepWaiting &keepWaiting)
+{
+    const bool placeholder = !parser.hasRealMergedData();
+    // A placeholder needs the layers; a real picture is read alone.
+    if (!parser.startReadData(placeholder) || !parser.waitForRead())
+        return QImageEx();
+    if (!placeholder)
+        return parser.mergedImage() ? *parser.mergedImage() : QImageEx();
+    QImage rendered;
+    runOnApplicationThread([&parser, &rendered] { rendered = renderLayers(&parser); }, keepWaiting);
+    // The render's page is gone: nothing uses the patterns' files any more.
+    for (const QString &file : parser.getTmpPatternFiles())
+        QFile::remove(file);
+    return QImageEx(rendered);
+}
+
+QImageEx CPsdPageBuilder::flattenedPicture(const QString &path, QString *error, const KeepWaiting &keepWaiting)
+{
+    CPePsdParser parser;
+    QImageEx picture;
+    const bool opened = parser.openPsd(path);
+    if (opened)
+        picture = readFlattened(parser, keepWaiting);
+    if (error)
+        *error = opened && parser.errorState.load() == CPePsdParser::NoError ? QString() : parser.errorString();
+    return picture;
+}
+
+void CPsdPageBuilder::populatePage(IVdPage *page, CPePsdParser *parser)
+{
+    if (!m_framework || !page || !parser)
+        return;
+    QList<PsdLayerEntry> groupEntries;
+    QMap<int, CVDRootObject *> groupMap;
+    importGroups(page, parser, groupEntries, groupMap);
+
+    QList<PsdLayerEntry> layerEntries;
+    QList<CVDRootObject *> clipped;
+    const PSDLayerMaskSection *section = parser->getLayerInfo();
+    // A file without a layer section has no layer records either.
+    if (!section || section->layers.isEmpty()) {
+        if (QImageEx *composite = parser->mergedImage()) {
+            if (CVDRootObject *object =
+                    m_framework->createObjectFromImage(ObjectType::Image, composite, -1, true, nullptr)) {
+                page->addObject(object, QPointF(0, 0), false, false);
+                object->setOtherParams(QStringLiteral("object_name"),
+                                       CVDLocalizeManager::GetInstance()->tr(QStringLiteral("IDS_VP_BACKGROUND"),
+                                                                             QStringLiteral("BackGround")));
+                object->setLocked(true, false, false);
+            }
+        }
+    } else {
+        CPageBgProp background;
+        background.setFillType(0);
+        background.setFillEnable(true);
+        background.setUseTransparentImage(true);
+        page->setBackground(&background, false);
+        m_framework->applyPageBackground(page, &background, true);
+        for (PSDLayerRecord *record : section->layers) {
+            CVDRootObject *object = importLayer(page, record, parser);
+            if (!object)
+                continue;
+            if (record->clipping == 1)
+                clipped.append(object);
+            layerEntries.append({record->layerId, record->parentId, object});
+        }
+    }
+
+    nestLayerEntries(page, groupEntries, layerEntries, groupMap);
+    for (CVDRootObject *object : clipped)
+        object->setOtherParams(QStringLiteral("clipmask_enable"), true);
+    page->commitLayerOrder();
+    page->commitLayerTree();
+}
+
+CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser)
+{
+    if (record->sectionKind == psd_section_open || record->sectionKind == psd_section_closed
+        || record->sectionKind == psd_section_divider)
+        return nullptr;
+    if (isAdjustmentKind(record->layerKind)) {
+        CVDRootObject *object = m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        if (!object)
+            return nullptr;
+        page->addObject(object, QPointF(0, 0), false, false);
+        CPsdLayerTool::setPsdAdjustLayerInfo(object, record, parser);
+        CPsdLayerTool::setPsdLayerInfo(object, record, parser);
+        importLayerMask(object, record, parser);
+        return object;
+    }
+    if (m_textObjects && record->isTextLayer) {
+        QImageEx *image = parser->getLayerImage(record->layerId);
+        if (!image)
+            return nullptr;
+        // A text the text kind cannot take still comes in, as the picture the file holds.
+        if (CVDRootObject *object = m_textObjects(page, record, *image))
+            return object;
+        return addLayerPicture(page, record, parser, *image);
+    }
+    if (record->top || record->left || record->bottom || record->right) {
+        QImageEx *image = parser->getLayerImage(record->layerId);
+        return image ? addLayerPicture(page, record, parser, *image) : nullptr;
+    }
+    const QRectF pageRect = page->getPageRect();
+    QImageEx empty(int(pageRect.width()), int(pageRect.height()), QImage::Format_ARGB32);
+    empty.fill(Qt::transparent);
+    return addLayerPicture(page, record, parser, empty);
+}
+
+CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser,
+                                                const QImageEx &image)
+{
+    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, &image, -1, true, nullptr);
+    if (!object)
+        return nullptr;
+    page->addObject(object, QPointF(record->left, record->top), false, false);
+    CPsdLayerTool::setPsdLayerInfo(object, record, parser);
+    importLayerMask(object, record, parser);
+    return object;
+}
+
+void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,
+                                   QMap<int, CVDRootObject *> &groupMap)
+{
+    const QList<PSDGroupInfo> groups = parser->getGroupInfo();
+    const PSDLayerMaskSection *section = parser->getLayerInfo();
+    for (const PSDGroupInfo &group : groups) {
+        CVDRootObject *object = page->createGroup(QString());
+        if (!object)
+            continue;
+        PSDLayerRecord *record = nullptr;
+        if (section) {
+            for (PSDLayerRecord *candidate : section->layers) {
+                if (candidate->layerId == group.id) {
+                    record = candidate;
+                    break;
+                }
+            }
+        }
+        CPsdLayerTool::setPsdGroupInfo(object, record, parser);
+        if (record)
+            importLayerMask(object, record, parser);
+        groupMap.insert(group.id, object);
+        groupEntries.append({group.id, group.parentId, object});
+    }
+    for (const PsdLayerEntry &entry : qAsConst(groupEntries)) {
+        if (entry.parentId != 0)
+            page->moveObjects(groupMap.value(entry.parentId, nullptr), nullptr, {entry.object}, false, QString(), true);
+    }
+}
+
+void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser)
+{
+    if (!parser->hasPixelMask(record->layerId))
+        return;
+    QRect rect;
+    quint8 parameterByte = 0;
+    double parameter = 0.0;
+    QImageEx mask;
+    if (QImageEx *image = parser->getLayerMaskImage(record->layerId, rect, parameterByte, parameter)) {
+        mask = *image;
+    } else {
+        mask = QImageEx(record->width(), record->height(), QImage::Format_Grayscale8);
+        mask.fill(Qt::white);
+        rect = QRect(0, 0, record->width(), record->height());
+    }
+    if (mask.isNull())
+        return;
+    const bool inverted = record->maskDefaultColor != 0;
+    if (inverted)
+        invertImagePixels(mask);
+    // The object's mask item is only a view of the attached mask: the flags go in with it.
+    object->addMaskImage(mask, !record->maskDisabled, inverted, QRectF(rect), 0.0, false, false);
+    if (record->maskHasParameters) {
+        const int density = (parameterByte & CMaskItem::kHasDensity) ? qRound(record->maskDensity * CMaskItem::kFullDensity)
+                                                                     : CMaskItem::kFullDensity;
+        object->setMaskParameters(CMaskItem::packParameters(parameterByte, density), int(record->maskFeather));
+    }
+}

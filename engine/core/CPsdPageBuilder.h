@@ -1,0 +1,58 @@
+#pragma once
+
+#include "QImageEx.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class CPePsdParser;
+class CVDRootObject;
+class IFramework;
+class IVdPage;
+struct PSDLayerRecord;
+struct PsdLayerEntry;
+
+// A layered file's records as page objects (groups nested, masks and clipping set), and the
+// flattened picture other readers show. Pages and objects belong to the application's
+// thread: every call that makes them runs there.
+class CPsdPageBuilder
+{
+public:
+    // Makes a text layer's object on the page, or answers null to take the layer's picture.
+    using TextObjectMaker = std::function<CVDRootObject *(IVdPage *page, PSDLayerRecord *record, const QImageEx &picture)>;
+    // Answers whether a caller still wants the picture it waits for.
+    using KeepWaiting = std::function<bool()>;
+
+    explicit CPsdPageBuilder(IFramework *framework);
+
+    // Without one, text layers come in as their pictures.
+    void setTextObjectMaker(const TextObjectMaker &maker) { m_textObjects = maker; }
+    // The parser's records (read in full) onto `page`.
+    void populatePage(IVdPage *page, CPePsdParser *parser);
+
+    // The parser's layers (read in full) on a page of their own, as a page render draws them.
+    // On the application's thread; null without a framework.
+    static QImage renderLayers(CPePsdParser *parser);
+    // Reads an opened parser and answers the stored flattened picture, or the layers' render
+    // where the file marks the stored one as a placeholder. From any thread: the render is
+    // handed to the application's thread, and given up (null) once keepWaiting says no
+    // before it began. Null when the file cannot be read (the parser's errorString says why).
+    static QImageEx readFlattened(CPePsdParser &parser, const KeepWaiting &keepWaiting = {});
+    static QImageEx flattenedPicture(const QString &path, QString *error = nullptr,
+                                     const KeepWaiting &keepWaiting = {});
+    // The record's pixel mask (with its density and feather) onto the object.
+    static void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser);
+
+private:
+    void importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,
+                      QMap<int, CVDRootObject *> &groupMap);
+    // One record's object, added to the page; null for a record that makes none.
+    CVDRootObject *importLayer(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser);
+    CVDRootObject *addLayerPicture(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser, const QImageEx &image);
+
+    IFramework *m_framework = nullptr;
+    TextObjectMaker m_textObjects;
+};
