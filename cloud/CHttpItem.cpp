@@ -45,10 +45,8 @@ CHttpItem::~CHttpItem()
 {
     if (m_reply) {
         m_reply->disconnect(this);
-        // A reply that reported its error is finishing on its own; aborting it now
-        // would report a second error.
-        if (m_reply->error() == QNetworkReply::NoError)
-            m_reply->abort();
+        // Deleting a reply stops its transfer. No abort() here: a reply may still hold its
+        // error queued (an unknown scheme, a refused connection) and would report a second.
         m_reply->deleteLater();
         m_reply = nullptr;
     }
