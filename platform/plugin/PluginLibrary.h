@@ -6,9 +6,11 @@
 class QLibrary;
 
 // The application's plug-ins: libraries whose dependencies start-up should not load (G'MIC,
-// ffmpeg's codecs, sound and camera devices, RAW decoding, SVG drawing, printing, the secret
-// store's client, the session bus), loaded on first use from the "plugins" folder beside
-// the library or program this code runs in, or from $INKVANE_PLUGIN_DIR when it is set.
+// ffmpeg's codecs, the web engine, sound and camera devices, RAW decoding, SVG drawing,
+// printing, the secret store's client, the session bus), loaded on first use from the
+// "plugins" folder beside the library or program this code runs in, or from
+// $INKVANE_PLUGIN_DIR when it is set. Their interfaces live beside this file; the PDF
+// rasteriser is loaded for each use instead (ScopedPlugin).
 namespace PluginLibrary {
 
 // The plug-in's file, or empty when no folder holds it.
