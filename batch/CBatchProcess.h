@@ -45,8 +45,6 @@ public:
     void showVideoError(int kind);
     // The pictures handed to the video encoder; failed when a layered file gives no picture.
     static QStringList videoFrames(const QStringList &images, const QString &framesFolder, bool *failed);
-    // The PDF rasteriser module, by absolute path in the application's plug-in folder.
-    static QString pdfPluginPath();
     // Where a picture of size picture goes on a page area of size area, by page type.
     static QRect pdfPlacement(const QString &type, const QSize &picture, const QSize &area);
 

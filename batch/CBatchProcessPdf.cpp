@@ -4,11 +4,11 @@
 #include "BatchText.h"
 #include "CBatchProcess.h"
 #include "PdfPlugin.h"
+#include "ScopedPlugin.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QLibrary>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -29,13 +29,13 @@ constexpr int kMaxResolution = 300;
 using Pdf2PngFunc = PdfPlugin::Render;
 
 // The rasteriser's entry point, or null (logged) when the module does not load.
-Pdf2PngFunc loadPdf2Png(QLibrary &library)
+Pdf2PngFunc loadPdf2Png(ScopedPlugin &rasteriser)
 {
-    if (!library.load()) {
+    if (!rasteriser.isLoaded()) {
         qDebug() << "Load dll failed!";
         return nullptr;
     }
-    auto render = reinterpret_cast<Pdf2PngFunc>(library.resolve(PdfPlugin::RenderPages));
+    auto render = rasteriser.entry<Pdf2PngFunc>(PdfPlugin::RenderPages);
     if (!render)
         qDebug() << "Resolve function failed!";
     return render;
@@ -77,11 +77,6 @@ QStringList pageImagesInOrder(const QString &folder)
 }
 
 } // namespace
-
-QString CBatchProcess::pdfPluginPath()
-{
-    return PdfPlugin::path();
-}
 
 QRect CBatchProcess::pdfPlacement(const QString &type, const QSize &picture, const QSize &area)
 {
@@ -193,8 +188,8 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
         }
         progress(total, total);
     } else {
-        QLibrary library(pdfPluginPath());
-        const Pdf2PngFunc render = loadPdf2Png(library);
+        ScopedPlugin rasteriser(PdfPlugin::FileName);
+        const Pdf2PngFunc render = loadPdf2Png(rasteriser);
         if (!render) {
             showPdf2PngFailed();
             return;
@@ -217,7 +212,7 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
             }
             progress(i + 1, total);
         }
-        if (!library.unload())
+        if (!rasteriser.unload())
             qDebug() << "Unload dll failed!";
     }
     if (painter)
@@ -235,8 +230,8 @@ void CBatchProcess::batchProcessPdf2Png(const QVariantMap &parameters)
 {
     const QStringList images = m_images;
     const int total = images.size();
-    QLibrary library(pdfPluginPath());
-    const Pdf2PngFunc render = loadPdf2Png(library);
+    ScopedPlugin rasteriser(PdfPlugin::FileName);
+    const Pdf2PngFunc render = loadPdf2Png(rasteriser);
     if (!render) {
         showPdf2PngFailed();
         return;
@@ -249,7 +244,6 @@ void CBatchProcess::batchProcessPdf2Png(const QVariantMap &parameters)
     int number = parameters.value(QStringLiteral("serialNum")).toInt();
     if (resolution < kMinResolution || resolution > kMaxResolution) {
         // Closes the progress display, which would otherwise stay open.
-        library.unload();
         progress(total, total);
         emit notifyShowMessage(resolution < kMinResolution
                                    ? batchText("IDS_BATCH_RESOLUTION_LESS_THAN", "Resolution cannot be less than 72")
@@ -275,7 +269,7 @@ void CBatchProcess::batchProcessPdf2Png(const QVariantMap &parameters)
         progress(i + 1, total);
     }
     setImagesDpi(written, resolution);
-    if (!library.unload())
+    if (!rasteriser.unload())
         qDebug() << "Unload dll failed!";
     emit notifyShowMessage(batchText("IDS_BATCH_PDF2PNG_SUCCESS", "PdfToPng success:"));
 }

@@ -1,11 +1,12 @@
 // Opening a 20-page PDF through the PDF road (rasteriser at 300 dpi, then each page picture
 // loaded) beside pdftoppm rendering the same file to PNG at the same resolution.
 #include "BenchSupport.h"
+#include "PdfPlugin.h"
+#include "ScopedPlugin.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int Pages = 20;
 constexpr int Dpi = 300;
-using Rasterise = int (*)(QString, QString, QString, int, int);
 
 bool writePdf(const QString &path)
 {
@@ -46,8 +46,11 @@ int main(int argc, char **argv)
     const QString pdf = work.filePath(QStringLiteral("pages.pdf"));
     if (!work.isValid() || !writePdf(pdf))
         return 1;
-    QLibrary library(QStringLiteral(INKVANE_RUNTIME_DIR "/plugins/libpdf2png.so"));
-    const auto rasterise = reinterpret_cast<Rasterise>(library.resolve("pdf2png"));
+    // The benchmarks are not beside the run-time folder's plug-ins.
+    if (!qEnvironmentVariableIsSet("INKVANE_PLUGIN_DIR"))
+        qputenv("INKVANE_PLUGIN_DIR", INKVANE_RUNTIME_DIR "/plugins");
+    ScopedPlugin rasteriser(PdfPlugin::FileName);
+    const auto rasterise = rasteriser.entry<PdfPlugin::Render>(PdfPlugin::RenderPages);
     if (!rasterise) {
         std::fprintf(stderr, "the rasteriser did not load\n");
         return 1;

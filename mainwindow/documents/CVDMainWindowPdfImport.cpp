@@ -18,12 +18,12 @@
 #include "PainterEngine.h"
 #include "PdfLoadingThread.h"
 #include "PdfPlugin.h"
+#include "ScopedPlugin.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QThread>
 
 #include <algorithm>
@@ -64,20 +64,18 @@ QStringList rasterisePdf(const QString &pdfPath, const char *function, int pageA
         removeFolderRecursively(folder);
         qDebug() << (QDir().mkpath(folder) ? "Delete folder success" : "Delete folder fail");
     }
-    // Only the application's own copy, never one found by a search path.
-    QLibrary library(PdfPlugin::path());
-    if (!library.load()) {
+    ScopedPlugin rasteriser(PdfPlugin::FileName);
+    if (!rasteriser.isLoaded()) {
         qDebug() << "Load dll failed!";
         return {};
     }
-    const auto rasterise = reinterpret_cast<PdfPlugin::Render>(library.resolve(function));
+    const auto rasterise = rasteriser.entry<PdfPlugin::Render>(function);
     if (!rasterise) {
         qDebug() << "Resolve function failed!";
-        library.unload();
         return {};
     }
     rasterise(pdfPath, QStringLiteral("1"), folder, pageArgument, PdfDpi);
-    if (!library.unload()) {
+    if (!rasteriser.unload()) {
         qDebug() << "Unload dll failed!";
         writeLog(QStringLiteral("Unload dll failed!"));
     }

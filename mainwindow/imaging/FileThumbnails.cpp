@@ -2,12 +2,12 @@
 
 #include "ImageUtil.h"
 #include "PdfPlugin.h"
+#include "ScopedPlugin.h"
 #include "ZipUtil.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QTemporaryDir>
 
 namespace FileThumbnails {
@@ -106,10 +106,8 @@ QImage psdThumbnail(const QString &path)
 
 QImage pdfFirstPage(const QString &path)
 {
-    QLibrary library(PdfPlugin::path());
-    if (!library.load())
-        return QImage();
-    auto render = reinterpret_cast<PdfPlugin::Render>(library.resolve(PdfPlugin::RenderPage));
+    ScopedPlugin rasteriser(PdfPlugin::FileName);
+    const auto render = rasteriser.entry<PdfPlugin::Render>(PdfPlugin::RenderPage);
     QTemporaryDir folder;
     if (!render || !folder.isValid() || render(path, QStringLiteral("page"), folder.path(), 0, PdfThumbnailDpi) != 1)
         return QImage();

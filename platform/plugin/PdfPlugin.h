@@ -1,11 +1,9 @@
 #pragma once
 
-#include "PluginLibrary.h"
-
 #include <QString>
 
-// The PDF rasteriser (poppler) is a plug-in its callers load for each use and release
-// after it, found where the other plug-ins are.
+// The PDF rasteriser (poppler) is a plug-in its callers load for each use (ScopedPlugin)
+// and release after it, found where the other plug-ins are.
 namespace PdfPlugin {
 
 constexpr char FileName[] = "libpdf2png.so";
@@ -14,10 +12,5 @@ constexpr char RenderPage[] = "getIndexImage";
 
 // (PDF path, name base, output folder, first page or page index, dots per inch) → pages written.
 using Render = int (*)(QString, QString, QString, int, int);
-
-inline QString path()
-{
-    return PluginLibrary::path(FileName);
-}
 
 } // namespace PdfPlugin

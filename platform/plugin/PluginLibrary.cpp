@@ -41,19 +41,27 @@ QString path(const char *fileName)
     return QString();
 }
 
-QFunctionPointer resolve(const char *fileName, const char *symbol)
+bool load(QLibrary &library, const char *fileName)
 {
     const QString file = path(fileName);
     if (file.isEmpty()) {
         qWarning("plug-in: %s is missing", fileName);
-        return nullptr;
+        return false;
     }
-    // Never unloaded: objects the plug-in made live until the process ends.
-    QLibrary library(file);
+    library.setFileName(file);
     if (!library.load()) {
         qWarning().noquote() << "plug-in:" << library.errorString();
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+QFunctionPointer resolve(const char *fileName, const char *symbol)
+{
+    // Never unloaded: objects the plug-in made live until the process ends.
+    QLibrary library;
+    if (!load(library, fileName))
+        return nullptr;
     const QFunctionPointer entry = library.resolve(symbol);
     if (!entry)
         qWarning("plug-in: %s has no %s", fileName, symbol);

@@ -21,12 +21,14 @@ namespace {
 
 using Progress = std::function<void(int percent)>;
 
+bool stopped(const std::atomic<bool> *stop) { return stop && stop->load(std::memory_order_relaxed); }
+
 // G'MIC reads its abort flag as a plain bool; a helper thread copies the stop flag into
 // it and reports the progress while the line runs.
 class RunWatch
 {
 public:
-    RunWatch(const Fx::StopFlag *stop, Progress sink) : m_stop(stop), m_sink(std::move(sink))
+    RunWatch(const std::atomic<bool> *stop, Progress sink) : m_stop(stop), m_sink(std::move(sink))
     {
         m_thread = std::thread([this] { watch(); });
     }
@@ -45,7 +47,7 @@ private:
         constexpr auto kPoll = std::chrono::milliseconds(5);
         int reported = -1;
         while (!m_done.load()) {
-            if (Fx::stopped(m_stop))
+            if (stopped(m_stop))
                 m_abort = true;
             const int percent = int(m_progress);
             if (m_sink && percent >= 0 && percent != reported) {
@@ -56,7 +58,7 @@ private:
         }
     }
 
-    const Fx::StopFlag *m_stop;
+    const std::atomic<bool> *m_stop;
     Progress m_sink;
     std::atomic<bool> m_done{false};
     bool m_abort = false;
@@ -143,7 +145,7 @@ QImage fromPlanes(const gmic_image<float> &img, const QImage &source)
 } // namespace
 
 extern "C" Q_DECL_EXPORT int inkvaneGmicExecute(QImage &argb, const QList<QImage> &inputs, const QByteArray &line,
-                                                const Fx::StopFlag *stop, int channels, const Progress &progress,
+                                                const std::atomic<bool> *stop, int channels, const Progress &progress,
                                                 QByteArray *error)
 {
     gmic_list<float> images;
@@ -174,7 +176,7 @@ extern "C" Q_DECL_EXPORT int inkvaneGmicExecute(QImage &argb, const QList<QImage
     }
     if (aborted)
         threadInterpreter().reset();
-    if (aborted || Fx::stopped(stop))
+    if (aborted || stopped(stop))
         return GmicPlugin::Aborted;
     if (images._width < 1)
         return GmicPlugin::Failed;

@@ -1,15 +1,19 @@
 #include "BatchTestSupport.h"
+#include "PdfPlugin.h"
 #include "PlatformPaths.h"
+#include "PluginLibrary.h"
+#include "ScopedPlugin.h"
 
 #include <poppler-qt5.h>
 
-#include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -65,10 +69,18 @@ private slots:
 
 void TestBatchPdf::moduleExportsBoth()
 {
-    QLibrary library(CBatchProcess::pdfPluginPath());
-    QVERIFY2(library.load(), qPrintable(library.errorString()));
-    QVERIFY(library.resolve("pdf2png"));
-    QVERIFY(library.resolve("getIndexImage"));
+    const QByteArray file = QFile::encodeName(PluginLibrary::path(PdfPlugin::FileName));
+    QVERIFY(!file.isEmpty());
+    {
+        ScopedPlugin rasteriser(PdfPlugin::FileName);
+        QVERIFY(rasteriser.resolve(PdfPlugin::RenderPages));
+        QVERIFY(rasteriser.resolve(PdfPlugin::RenderPage));
+    }
+    // Released after its use: the process no longer holds it.
+    void *const held = dlopen(file.constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (held)
+        dlclose(held);
+    QVERIFY(!held);
 }
 
 void TestBatchPdf::placement_data()
@@ -132,7 +144,7 @@ void TestBatchPdf::pdfToPngRefusals()
 
     // A rasteriser that does not load: an empty file found first.
     QTemporaryDir broken;
-    QFile stub(broken.filePath(QStringLiteral("libpdf2png.so")));
+    QFile stub(broken.filePath(QLatin1String(PdfPlugin::FileName)));
     QVERIFY(stub.open(QIODevice::WriteOnly));
     stub.close();
     const QByteArray configured = qgetenv("INKVANE_PLUGIN_DIR");
@@ -142,6 +154,8 @@ void TestBatchPdf::pdfToPngRefusals()
     });
     QVariantMap fine = lowRes;
     fine.insert(QStringLiteral("resolution"), 100);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^plug-in: .*")
+                                                         + QRegularExpression::escape(PdfPlugin::FileName)));
     QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(), fine)));
     QCOMPARE(host.messages().last(), QStringLiteral("message PdfToPng failed:"));
     QVERIFY(QDir(dest.path()).isEmpty());

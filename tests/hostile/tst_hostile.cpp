@@ -17,6 +17,8 @@
 #include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "ImageWrapper.h"
+#include "PdfPlugin.h"
+#include "ScopedPlugin.h"
 #include "TestHelpers.h"
 #include "fx/CLayerStyleRenderer.h"
 
@@ -25,13 +27,14 @@
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QJsonDocument>
-#include <QLibrary>
 #include <QProcess>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRegion>
 #include <QtTest>
+
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -133,14 +136,6 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
-using PdfToPng = int (*)(QString, QString, QString, int, int);
-
-// The rasteriser plug-in of the build's run-time folder.
-QString pdfPluginPath()
-{
-    return qEnvironmentVariable("INKVANE_RUNTIME_DIR") + QStringLiteral("/plugins/libpdf2png.so");
-}
-
 // Opens the file by one of the roads the application reads outside pictures by; true
 // when it gave pixels.
 bool openBy(const QString &road, const QString &path)
@@ -177,8 +172,8 @@ bool openBy(const QString &road, const QString &path)
                && writeGifResized(path + QStringLiteral(".out.gif"), animation, QSize(), GifProgressCallback());
     }
     if (road == QLatin1String("pdf")) {
-        QLibrary library(pdfPluginPath());
-        const auto render = reinterpret_cast<PdfToPng>(library.resolve("pdf2png"));
+        ScopedPlugin rasteriser(PdfPlugin::FileName);
+        const auto render = rasteriser.entry<PdfPlugin::Render>(PdfPlugin::RenderPages);
         return render && render(path, QStringLiteral("page"), QFileInfo(path).absolutePath(), 1, 72) > 0;
     }
     qFatal("no road %s", qPrintable(road));
@@ -616,8 +611,12 @@ private slots:
         } else {
             writeFile(path, readAll(name).mid(skip));
         }
-        if (road == QLatin1String("pdf"))
-            QVERIFY2(QLibrary(pdfPluginPath()).load(), qPrintable(pdfPluginPath()));
+        // Loaded before the clock starts and held while the road runs.
+        std::unique_ptr<ScopedPlugin> rasteriser;
+        if (road == QLatin1String("pdf")) {
+            rasteriser = std::make_unique<ScopedPlugin>(PdfPlugin::FileName);
+            QVERIFY(rasteriser->isLoaded());
+        }
         const QMap<QString, QByteArray> before = snapshot(dir.path());
         const long peakBefore = peakKb();
         QElapsedTimer clock;

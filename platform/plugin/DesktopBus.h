@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginLibrary.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,7 @@ public:
 
     // The plug-in's one bus client, kept for the process; null (after one warning) when the
     // plug-in is missing, which callers treat as a desktop without a session bus.
-    static DesktopBus *instance();
+    static DesktopBus *instance() { return PluginLibrary::kept<DesktopBus>(); }
 
     virtual ~DesktopBus() = default;
 

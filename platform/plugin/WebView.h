@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginLibrary.h"
+
 #include <QUrl>
 #include <QWidget>
 
@@ -18,7 +20,11 @@ public:
     using QWidget::QWidget;
 
     // A view owned by parent, or null (with a warning) when the plug-in is missing.
-    static WebView *create(QWidget *parent);
+    static WebView *create(QWidget *parent)
+    {
+        const auto entry = PluginLibrary::entry<Entry>(PluginFile, EntryName);
+        return entry ? entry(parent) : nullptr;
+    }
 
     virtual void load(const QUrl &url) = 0;
     virtual QUrl url() const = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginLibrary.h"
+
 #include <QByteArray>
 #include <QRectF>
 #include <QSize>
@@ -20,7 +22,11 @@ public:
     using Entry = SvgRenderer *(*)();
 
     // A renderer without a document; null (with a warning, once) when the plug-in is missing.
-    static std::unique_ptr<SvgRenderer> create();
+    static std::unique_ptr<SvgRenderer> create()
+    {
+        static const Entry entry = PluginLibrary::entry<Entry>(PluginFile, EntryName);
+        return std::unique_ptr<SvgRenderer>(entry ? entry() : nullptr);
+    }
 
     virtual ~SvgRenderer() = default;
     virtual bool load(const QByteArray &bytes) = 0;

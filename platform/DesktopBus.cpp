@@ -1,8 +1,0 @@
-#include "DesktopBus.h"
-
-#include "PluginLibrary.h"
-
-DesktopBus *DesktopBus::instance()
-{
-    return PluginLibrary::kept<DesktopBus>();
-}
