@@ -5,6 +5,7 @@
 #include "Framework.h"
 #include "IFramework.h"
 #include "psd/CPePsdParser.h"
+#include "PictureCompare.h"
 #include "PsdBytes.h"
 
 #include <QTemporaryDir>
@@ -14,24 +15,6 @@
 namespace {
 
 QString testData(const QString &path) { return qEnvironmentVariable("INKVANE_TEST_DATA") + QLatin1Char('/') + path; }
-
-// Empty when every pixel that is not clear in both lies within tolerance in each channel.
-QString worstDifference(const QImage &ours, const QImage &expected, int tolerance)
-{
-    const QImage a = ours.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int worst = qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
-                                   qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))));
-            if (!(qAlpha(p) == 0 && qAlpha(q) == 0) && worst > tolerance)
-                return QStringLiteral("at %1,%2: %3 against %4").arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16);
-        }
-    return QString();
-}
 
 } // namespace
 
@@ -179,9 +162,9 @@ void TestPsdComposite::placeholderReadsAsItsLayers()
         QCOMPARE(written.size(), 1);
         QVERIFY(read.load(dest.filePath(written.first())));
     }
-    const QString fromLayers = worstDifference(read, layers, 1);
+    const QString fromLayers = PictureCompare::worstDifference(read, layers, 1);
     QVERIFY2(fromLayers.isEmpty(), qPrintable(fromLayers));
-    const QString difference = worstDifference(read, QImage(testData(QStringLiteral("psd/merged-placeholder.0.png"))), 1);
+    const QString difference = PictureCompare::worstDifference(read, QImage(testData(QStringLiteral("psd/merged-placeholder.0.png"))), 1);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -27,6 +27,7 @@
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdTextCodec.h"
 #include "psd/PsdTextData.h"
+#include "PictureCompare.h"
 #include "PsdBytes.h"
 
 #include <QDir>
@@ -1839,30 +1840,6 @@ void TestPsdFiles::damagedRichBlocksDropOnlyThemselves()
     QVERIFY(timer.elapsed() < kPromptMs);
 }
 
-namespace {
-
-// The largest difference of any channel, alpha included, and where it is.
-QString worstDifference(const QImage &ours, const QImage &theirs, int tolerance)
-{
-    const QImage a = ours.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = theirs.convertToFormat(QImage::Format_ARGB32);
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            // Fully transparent pixels have no colour to compare.
-            const bool clear = qAlpha(p) == 0 && qAlpha(q) == 0;
-            const int worst = qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
-                                   qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))));
-            if (!clear && worst > tolerance)
-                return QStringLiteral("at %1,%2: %3 against %4").arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16);
-        }
-    return QString();
-}
-
-} // namespace
-
 void TestPsdFiles::flattenedPictureAsOthersReadIt_data()
 {
     QTest::addColumn<QString>("name");
@@ -1887,14 +1864,14 @@ void TestPsdFiles::flattenedPictureAsOthersReadIt()
     QCOMPARE(merged->hasAlphaChannel(), transparent);
     QImage theirs;
     QVERIFY(theirs.load(testData(QStringLiteral("psd/%1.0.png").arg(name))));
-    const QString difference = worstDifference(*merged, theirs, 1);
+    const QString difference = PictureCompare::worstDifference(*merged, theirs, 1);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // A lone layer at full opacity is its own render.
     const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
     if (layers.size() == 1) {
         const QImageEx *layer = parser.getLayerImage(1);
         QVERIFY(layer);
-        const QString fromLayer = worstDifference(*merged, *layer, 1);
+        const QString fromLayer = PictureCompare::worstDifference(*merged, *layer, 1);
         QVERIFY2(fromLayer.isEmpty(), qPrintable(fromLayer));
     }
 }
@@ -2011,11 +1988,11 @@ void TestPsdFiles::placeholderFlattensFromLayers()
     }
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!picture.isNull());
-    const QString fromLayers = worstDifference(picture, layers, 1);
+    const QString fromLayers = PictureCompare::worstDifference(picture, layers, 1);
     QVERIFY2(fromLayers.isEmpty(), qPrintable(fromLayers));
     QImage theirs;
     QVERIFY(theirs.load(testData(QStringLiteral("psd/merged-placeholder.0.png"))));
-    const QString difference = worstDifference(picture, theirs, 1);
+    const QString difference = PictureCompare::worstDifference(picture, theirs, 1);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
