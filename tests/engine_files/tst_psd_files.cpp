@@ -1098,6 +1098,19 @@ void TestPsdFiles::hostileFilesFailFast_data()
     QByteArray rowFile = document(overlong);
     QTest::newRow("overlong packed row") << rowFile;
 
+    // A full picture read a band at a time: its green rows damaged in the second row, then
+    // counted past their bytes.
+    const std::pair<const char *, QByteArray> greens[] = {
+        {"short packed row in a full picture", be16(1) + be16(5) + be16(3) + char(3) + QByteArray("abcd") + char(1) + QByteArray("ab")},
+        {"row counts past a full picture's bytes", be16(1) + be16(5) + be16(900) + char(3) + QByteArray("abcd")}};
+    for (const auto &green : greens) {
+        Document damaged;
+        Layer full = rgbLayer(QStringLiteral("damaged"), QRect(0, 0, 4, 2), 0, 8);
+        full.channels[1].encoded = green.second;
+        damaged.layers << full;
+        QTest::newRow(green.first) << document(damaged);
+    }
+
     Document upsideDown;
     Layer masked = rgbLayer(QStringLiteral("masked"), QRect(0, 0, 2, 2), 0, 8);
     masked.mask = be32(10) + be32(0) + be32(2) + be32(quint32(INT_MIN)) + QByteArray(4, 0);
