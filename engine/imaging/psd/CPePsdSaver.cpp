@@ -21,6 +21,10 @@
 #include <deque>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kMaxSidePsb = 300000;
@@ -88,6 +92,20 @@ struct PackJob {
     int compression = PsdChannelCodec::Raw;
     std::function<std::vector<QByteArray>()> pack;
 };
+
+// The file being replaced: its cached pages are of no use once the new one is in place.
+// Dropped before the write, their memory serves the new file's pages.
+void forgetCachedFile(const QString &path)
+{
+    // Without waiting on a pipe that has the name; only a plain file is touched.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
 
 // Runs the jobs on the pool a few ahead of the one handed to `take`, in order, so that
 // only those jobs' packed bytes are held at once.
@@ -683,6 +701,7 @@ int CPePsdSaver::save(const QString &path)
     head += res;
 
     WriteFailure::reset();
+    forgetCachedFile(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Could not write ") + WriteFailure::note(path, file);
