@@ -129,10 +129,10 @@ bool packInOrder(const std::vector<PackJob> &jobs, const std::function<bool(cons
 }
 
 // Row `y` of a picture in `format`, converted alone into `scratch` when the picture is in
-// another one. 32-bit RGB serves as ARGB32: its pixels are opaque.
+// another one (32-bit RGB too: the conversion makes its unused byte opaque).
 const uchar *lineIn(const QImage &image, int y, QImage::Format format, QImage &scratch)
 {
-    if (image.format() == format || (format == QImage::Format_ARGB32 && image.format() == QImage::Format_RGB32))
+    if (image.format() == format)
         return image.constScanLine(y);
     QImage row(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
     row.setColorTable(image.colorTable());
@@ -140,8 +140,8 @@ const uchar *lineIn(const QImage &image, int y, QImage::Format format, QImage &s
     return scratch.constScanLine(0);
 }
 
-// One channel's row in the document's depth: `matted` colour is stored blended over white
-// at opacity `alpha`, as readers expect the flattened picture.
+// One channel's row in the document's depth. Given an `alpha` row, colour is stored blended
+// over white at that opacity, as readers expect the flattened picture.
 void putSamples(const uchar *values, int stride, const uchar *alpha, int alphaStride, int width, int depth, uchar *out)
 {
     for (int x = 0; x < width; ++x) {
