@@ -71,6 +71,10 @@ void PsdRowPacker::add(const uchar *row)
     if (m_row >= m_plane.height || m_out.isEmpty())
         return;
     const qint64 rowBytes = m_plane.rowBytes();
+    // Only planes past the byte array's reach lack the room; their rows are left out.
+    const qint64 room = m_compression == PsdChannelCodec::Rle ? PsdChannelCodec::packedRowBound(rowBytes) : rowBytes;
+    if (!m_zip && m_size + room > m_out.size())
+        return;
     auto *out = reinterpret_cast<uchar *>(m_out.data());
     if (m_compression == PsdChannelCodec::Rle) {
         const qint64 written = PsdChannelCodec::packRow(row, rowBytes, out + m_size);
