@@ -138,6 +138,14 @@ inline void report(const char *row, const char *unit, const QVector<double> &our
 inline void report(const char *row, const char *unit, const Pairs &pairs, const char *peerName)
 {
     report(row, unit, pairs.ours, pairs.peer, peerName);
+    // The spread of the pairs, for the log: a busy machine shows here first.
+    QVector<double> ratios;
+    for (int i = 0; i < std::min(pairs.ours.size(), pairs.peer.size()); ++i)
+        if (pairs.peer.at(i) > 0)
+            ratios.append(pairs.ours.at(i) / pairs.peer.at(i));
+    if (!ratios.isEmpty())
+        std::fprintf(stderr, "%s: ours/peer of each pair from %.3f to %.3f, median %.3f\n", row,
+                     quantile(ratios, 0.0), quantile(ratios, 1.0), median(ratios));
 }
 
 // Peak resident memory of this process so far, in bytes.

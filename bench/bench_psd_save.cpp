@@ -1,7 +1,8 @@
 // Saving a page as a layered PSD file: the page made of the layers of the PSD benchmark's
-// file (about 100 MB, five 3000 × 2000 layers; bench/psd_read_write.sh writes it), saved
+// file (about 400 MB, ten 4000 × 3000 layers; bench/psd_read_write.sh writes it), saved
 // with the PSD export, against ImageMagick writing the same file (`convert big.psd
-// out.psd` minus its read, `convert big.psd null:`) in the same run.
+// out.psd` minus its read, `convert big.psd null:`) in the same run. Ours also renders the
+// page for the flattened picture, which ImageMagick copies from the file; the row says so.
 //   bench_psd_save <big.psd>
 #include "BenchEngine.h"
 #include "BenchSupport.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
             const double copy = bench::processMs(QStringLiteral("convert"), {big, theirs});
             return read < 0 || copy < 0 ? -1.0 : copy - read;
         });
-    bench::report("psd save of the opened page, 10 layers", "ms", pairs, "convert big.psd out.psd minus its read");
+    bench::report("psd save of the opened page, 10 layers", "ms", pairs,
+                  "convert out.psd minus read (ours renders its composite)");
     return pairs.ours.isEmpty() ? 1 : 0;
 }

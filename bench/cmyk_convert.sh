@@ -1,8 +1,11 @@
 #!/bin/sh
 # A 6000 × 4000 CMYK JPEG loaded to RGB and saved back as CMYK JPEG with the shipped CMYK
 # profile, beside vips icc_transform (icc_import and icc_export in one) with the same
-# profile and the same (perceptual) intent, runs alternated, the median of each side.
-# Prints two table rows as tools/bench.sh does. BUILD_DIR: the build tree.
+# profile and the same (perceptual) intent, quality 90 and size, runs alternated, the median
+# of each side. Ours is timed inside one process (the load up to the picture in memory, the
+# save up to the file committed to disk); vips as whole runs, its start-up included and its
+# picture kept in a .v file between them. Prints two table rows as tools/bench.sh does and
+# the spread of the pairs on stderr. BUILD_DIR: the build tree.
 set -e
 cd "$(dirname "$0")/.."
 BUILD="${BUILD_DIR:-build-bench}"
@@ -41,5 +44,11 @@ best_ours_load=$(median "$ours_load"); best_ours_save=$(median "$ours_save")
 best_peer_load=$(median "$peer_load"); best_peer_save=$(median "$peer_save")
 row() { awk -v a="$2" -v b="$4" -v n="$RUNS" -v r="$1" -v p="$3" \
     'BEGIN { printf "| %-44s | %12d ms | %-38s | %12d ms | %9.2f | %2d |\n", r, a, p, b, a / b, n }'; }
-row "CMYK JPEG 6000x4000 to RGB" "$best_ours_load" "vips icc_transform to sRGB" "$best_peer_load"
-row "RGB to CMYK JPEG 6000x4000" "$best_ours_save" "vips icc_transform to CMYK" "$best_peer_save"
+# The spread of the pairs goes to the log.
+spread() { printf '%s\n' $2 >"$WORK/a"; printf '%s\n' $3 >"$WORK/b"
+    paste "$WORK/a" "$WORK/b" | awk '$2 > 0 { print $1 / $2 }' | sort -n \
+        | awk -v r="$1" '{ v[NR] = $1 } END { printf "%s: ours/peer of each pair from %.3f to %.3f\n", r, v[1], v[NR] }' >&2; }
+spread "CMYK JPEG to RGB" "$ours_load" "$peer_load"
+spread "RGB to CMYK JPEG" "$ours_save" "$peer_save"
+row "CMYK JPEG 6000x4000 to RGB" "$best_ours_load" "vips icc_transform to sRGB .v, whole run" "$best_peer_load"
+row "RGB to CMYK JPEG 6000x4000" "$best_ours_save" "vips icc_transform .v to CMYK, whole run" "$best_peer_save"

@@ -52,6 +52,9 @@ done
 
 row() {
     ours=$(median <"$WORK/$2"); peer=$(median <"$WORK/$4")
+    # The spread of the pairs goes to the log.
+    paste "$WORK/$2" "$WORK/$4" | awk '$2 > 0 { print $1 / $2 }' | sort -n \
+        | awk -v r="$1 / $3" '{ v[NR] = $1 } END { printf "%s: ours/peer of each pair from %.3f to %.3f\n", r, v[1], v[NR] }' >&2
     printf '| %-44s | %13.3fs | %-38s | %13.3fs | %9.2f | %2d |\n' "$1" "$ours" "$3" "$peer" \
         "$(echo "$ours / $peer" | bc -l)" "$RUNS"
 }

@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -43,9 +44,9 @@ struct JpegError {
 
 void jpegQuiet(j_common_ptr, int) {}
 
-// Decodes into a buffer prepared before any jump can happen; returns the rows read.
-// Nothing with a destructor lives in this frame.
-int decodeJpegRows(jpeg_decompress_struct *info, JpegError *error, uchar *cmyk, size_t rowBytes, int height,
+// Decodes up to `count` rows into a buffer prepared before any jump can happen; returns the
+// rows read. Nothing with a destructor lives in this frame.
+int decodeJpegRows(jpeg_decompress_struct *info, JpegError *error, uchar *cmyk, size_t rowBytes, int count,
                    bool *failed)
 {
     volatile int rows = 0;
@@ -53,14 +54,40 @@ int decodeJpegRows(jpeg_decompress_struct *info, JpegError *error, uchar *cmyk, 
         *failed = true;
         return rows;
     }
-    while (int(info->output_scanline) < height) {
-        JSAMPROW row = cmyk + size_t(info->output_scanline) * rowBytes;
+    while (rows < count) {
+        JSAMPROW row = cmyk + size_t(rows) * rowBytes;
         if (jpeg_read_scanlines(info, &row, 1) != 1)
             break;
         rows = rows + 1;
     }
-    jpeg_finish_decompress(info);
     return rows;
+}
+
+bool finishJpegDecompress(jpeg_decompress_struct *info, JpegError *error)
+{
+    if (setjmp(error->jump))
+        return false;
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+bool encodeJpegRows(jpeg_compress_struct *info, JpegError *error, uchar *rows, size_t rowBytes, int count)
+{
+    if (setjmp(error->jump))
+        return false;
+    for (int y = 0; y < count; ++y) {
+        JSAMPROW row = rows + size_t(y) * rowBytes;
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    return true;
+}
+
+bool finishJpegCompress(jpeg_compress_struct *info, JpegError *error)
+{
+    if (setjmp(error->jump))
+        return false;
+    jpeg_finish_compress(info);
+    return true;
 }
 
 struct JpegHeader {
@@ -105,21 +132,29 @@ void inBands(int rows, const std::function<void(int, int)> &work)
     QtConcurrent::blockingMap(starts, [&](int first) { work(first, qMin(rows, first + kRowsPerBand)); });
 }
 
-void cmykRowsToImage(const uchar *cmyk, size_t rowBytes, int rows, QImage &image, const QByteArray &profile,
-                     bool inverted)
-{
-    const auto transform = CPnLcmsManager::transform(CPnLcmsManager::Direction::CmykToRgb,
-                                                     CPnLcmsManager::usableCmykProfile(profile), inverted);
-    if (!transform)
-        return;
-    uchar *pixels = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const int width = image.width();
-    inBands(rows, [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            transform->run(cmyk + size_t(y) * rowBytes, pixels + y * stride, width);
-    });
-}
+// A band of rows converted on the pool's threads while this thread decodes or encodes the
+// next one; its conversion is waited for before the band is used again or dropped.
+struct Band {
+    std::vector<uchar> bytes;
+    int top = 0;
+    int count = 0;
+    QVector<int> starts;
+    QFuture<void> running;
+
+    ~Band() { running.waitForFinished(); }
+    // Starts work(first, last) over the band's rows, a few rows to a thread.
+    void start(const std::function<void(int, int)> &work)
+    {
+        starts.clear();
+        for (int y = 0; y < count; y += kRowsPerBand)
+            starts << y;
+        const int rows = count;
+        running = QtConcurrent::map(starts, [work, rows](int first) { work(first, qMin(rows, first + kRowsPerBand)); });
+    }
+};
+
+// Rows converted a band at a time while the next band goes through libjpeg.
+int bandRows() { return kRowsPerBand * qMax(1, QThread::idealThreadCount()); }
 
 // ---- TIFF -----------------------------------------------------------------------------
 
@@ -194,47 +229,28 @@ QImage overWhite(const QImage &image)
     return flat;
 }
 
-// Rows of a picture as opaque RGB32 over white, a band at a time, copying only what is not
-// already opaque RGB32.
-class OpaqueRows
+// Row y as opaque RGB32 over white: the picture's own line when it already is opaque
+// RGB32, else made in `row`.
+const uchar *opaqueRow(const QImage &image, int y, std::vector<QRgb> &row)
 {
-public:
-    explicit OpaqueRows(const QImage &image) : m_image(image), m_direct(image.format() == QImage::Format_RGB32) {}
-    // Readies rows [top, top + count); rows() then answers them, from any thread.
-    void load(int top, int count)
-    {
-        m_top = top;
-        if (m_direct)
-            return;
-        m_band = m_image.copy(0, top, m_image.width(), count).convertToFormat(QImage::Format_ARGB32);
-        // Taken once here: rows are then written from several threads.
-        m_bits = m_band.bits();
-        m_stride = m_band.bytesPerLine();
+    if (image.format() == QImage::Format_RGB32)
+        return image.constScanLine(y);
+    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    QImage converted;
+    if (image.format() != QImage::Format_ARGB32) {
+        QImage one(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+        one.setColorTable(image.colorTable());
+        converted = one.convertToFormat(QImage::Format_ARGB32);
+        line = reinterpret_cast<const QRgb *>(converted.constScanLine(0));
     }
-    // Row y of the loaded band, put over white in place when it has transparency.
-    const uchar *row(int y)
-    {
-        if (m_direct)
-            return m_image.constScanLine(m_top + y);
-        auto *line = reinterpret_cast<QRgb *>(m_bits + y * m_stride);
-        for (int x = 0; x < m_band.width(); ++x) {
-            const int a = qAlpha(line[x]);
-            if (a == 255)
-                continue;
-            auto white = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-            line[x] = qRgb(white(qRed(line[x])), white(qGreen(line[x])), white(qBlue(line[x])));
-        }
-        return m_bits + y * m_stride;
+    row.resize(size_t(image.width()));
+    for (int x = 0; x < image.width(); ++x) {
+        const int a = qAlpha(line[x]);
+        auto white = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+        row[size_t(x)] = a == 255 ? line[x] : qRgb(white(qRed(line[x])), white(qGreen(line[x])), white(qBlue(line[x])));
     }
-
-private:
-    const QImage &m_image;
-    const bool m_direct;
-    QImage m_band;
-    uchar *m_bits = nullptr;
-    qsizetype m_stride = 0;
-    int m_top = 0;
-};
+    return reinterpret_cast<const uchar *>(row.data());
+}
 
 // libjpeg's output straight to a device, through a small buffer.
 struct DeviceDestination {
@@ -314,20 +330,53 @@ ReadResult readJpeg(const QByteArray &bytes, Picture &out)
         return header.cmyk ? ReadResult::Failed : ReadResult::NotCmyk;
     }
     const size_t rowBytes = size_t(header.width) * kCmykBytes;
-    std::vector<uchar> cmyk(rowBytes * size_t(header.height), 0);
+    const auto transform = CPnLcmsManager::transform(CPnLcmsManager::Direction::CmykToRgb,
+                                                     CPnLcmsManager::usableCmykProfile(out.profile), header.inverted);
+    out.image = QImage(header.width, header.height, QImage::Format_RGB32);
+    if (out.image.isNull()) {
+        jpeg_destroy_decompress(&info);
+        return ReadResult::Failed;
+    }
+    // Taken once here: rows are then written from the pool's threads.
+    uchar *pixels = out.image.bits();
+    const qsizetype stride = out.image.bytesPerLine();
+    const int width = header.width;
+    const int perBand = qMin(bandRows(), header.height);
+    Band bands[2];
+    int rows = 0;
     bool failed = false;
-    const int rows = decodeJpegRows(&info, &error, cmyk.data(), rowBytes, header.height, &failed);
+    for (int k = 0; rows < header.height && !failed; ++k) {
+        Band &band = bands[k % 2];
+        band.running.waitForFinished();
+        band.bytes.resize(rowBytes * size_t(perBand));
+        const int want = qMin(perBand, header.height - rows);
+        band.top = rows;
+        band.count = decodeJpegRows(&info, &error, band.bytes.data(), rowBytes, want, &failed);
+        rows += band.count;
+        if (band.count < want)
+            failed = true;
+        if (transform) {
+            const uchar *cmyk = band.bytes.data();
+            uchar *into = pixels + band.top * stride;
+            band.start([&transform, cmyk, into, rowBytes, stride, width](int first, int last) {
+                for (int y = first; y < last; ++y)
+                    transform->run(cmyk + size_t(y) * rowBytes, into + y * stride, width);
+            });
+        }
+    }
+    if (!failed && !finishJpegDecompress(&info, &error))
+        failed = true;
     jpeg_destroy_decompress(&info);
+    for (Band &band : bands)
+        band.running.waitForFinished();
     if (rows == 0) {
+        out.image = QImage();
         out.error = QString::fromLatin1(error.message);
         return ReadResult::Failed;
     }
-    out.image = QImage(header.width, header.height, QImage::Format_RGB32);
-    if (out.image.isNull())
-        return ReadResult::Failed;
-    // Rows never reached stay white: no ink.
-    out.image.fill(Qt::white);
-    cmykRowsToImage(cmyk.data(), rowBytes, rows, out.image, out.profile, header.inverted);
+    // Rows never reached, or not converted for want of a transform, stay white: no ink.
+    for (int y = transform ? rows : 0; y < header.height; ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(pixels + y * stride), width, QRgb(0xffffffff));
     if (failed || rows < header.height)
         out.error = QStringLiteral("the file ends before its last row");
     return ReadResult::Read;
@@ -428,27 +477,37 @@ bool writeJpeg(QIODevice *device, const QImage &image, const QByteArray &profile
     jpeg_start_compress(&info, TRUE);
     if (!usable.isEmpty())
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET *>(usable.constData()), unsigned(usable.size()));
-    // Converted and written a band of rows at a time: no whole-picture copy is made.
+    // Converted a band of rows at a time on the pool while the band before is encoded: no
+    // whole-picture copy is made. From here on each libjpeg call has its own jump target.
     const int width = image.width();
+    const int height = image.height();
     const size_t rowBytes = size_t(width) * kCmykBytes;
-    const int bandRows = kRowsPerBand * qMax(1, QThread::idealThreadCount());
-    std::vector<uchar> band(rowBytes * size_t(qMin(bandRows, image.height())));
-    OpaqueRows rgb(image);
-    for (int top = 0; top < image.height(); top += bandRows) {
-        const int count = qMin(bandRows, image.height() - top);
-        rgb.load(top, count);
-        inBands(count, [&](int first, int last) {
+    const int perBand = qMin(bandRows(), height);
+    Band bands[2];
+    auto convert = [&](Band &band, int top) {
+        band.bytes.resize(rowBytes * size_t(perBand));
+        band.top = top;
+        band.count = qMin(perBand, height - top);
+        uchar *cmyk = band.bytes.data();
+        band.start([&image, &transform, cmyk, top, rowBytes, width](int first, int last) {
+            std::vector<QRgb> scratch;
             for (int y = first; y < last; ++y)
-                transform->run(rgb.row(y), band.data() + size_t(y) * rowBytes, width);
+                transform->run(opaqueRow(image, top + y, scratch), cmyk + size_t(y) * rowBytes, width);
         });
-        for (int y = 0; y < count; ++y) {
-            JSAMPROW row = band.data() + size_t(y) * rowBytes;
-            jpeg_write_scanlines(&info, &row, 1);
-        }
+    };
+    convert(bands[0], 0);
+    bool encoded = true;
+    for (int k = 0, top = 0; encoded && top < height; ++k) {
+        Band &band = bands[k % 2];
+        band.running.waitForFinished();
+        top += band.count;
+        if (top < height)
+            convert(bands[(k + 1) % 2], top);
+        encoded = encodeJpegRows(&info, &error, band.bytes.data(), rowBytes, band.count);
     }
-    jpeg_finish_compress(&info);
+    encoded = encoded && finishJpegCompress(&info, &error);
     jpeg_destroy_compress(&info);
-    return !destination.failed;
+    return encoded && !destination.failed;
 }
 
 bool writeTiff(QIODevice *device, const QImage &image, const QByteArray &profile)

@@ -79,7 +79,7 @@ QByteArray formatFromSuffix(const QString &path)
     return suffix.toLatin1();
 }
 
-// A picture over the same pixels without the option texts, so they never reach the file.
+// The picture without the option texts, so that Qt's writers never store them.
 QImage withoutTexts(const QImage &source)
 {
     QImage bare(source.constBits(), source.width(), source.height(), source.bytesPerLine(), source.format());
@@ -404,26 +404,29 @@ bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) 
     if (!report(0))
         return false;
 
-    const QImage pixels = textKeys().isEmpty() ? static_cast<const QImage &>(*this) : withoutTexts(*this);
+    // Our own writers never store the option texts: they take the picture as it is.
+    const QImage &self = *this;
     if (textTrue(text(QStringLiteral("cmyk"))) && (writerFormat == "jpeg" || writerFormat == "tiff")) {
         const bool written = writerFormat == "jpeg"
-            ? CmykCodecs::writeJpeg(device, pixels, m_icc, q, textTrue(text(QStringLiteral("progressive"))),
+            ? CmykCodecs::writeJpeg(device, self, m_icc, q, textTrue(text(QStringLiteral("progressive"))),
                                     textTrue(text(QStringLiteral("optimize"))))
-            : CmykCodecs::writeTiff(device, pixels, m_icc);
+            : CmykCodecs::writeTiff(device, self, m_icc);
         if (!written) {
             qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString()) << "CMYK";
             return false;
         }
         return report(100);
     }
-    if (writerFormat == "ppm" && PpmCodec::writable(pixels)) {
-        if (!PpmCodec::write(device, pixels)) {
+    if (writerFormat == "ppm" && PpmCodec::writable(self)) {
+        if (!PpmCodec::write(device, self)) {
             qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString())
                        << device->errorString();
             return false;
         }
         return report(100);
     }
+    // A copy of the pixels, as Qt's image allows no texts to be dropped without one.
+    const QImage pixels = textKeys().isEmpty() ? self : withoutTexts(self);
     QImageWriter writer(device, writerFormat);
     writer.setQuality(q);
     if (options || !text(QStringLiteral("progressive")).isEmpty())

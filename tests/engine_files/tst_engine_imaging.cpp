@@ -330,6 +330,7 @@ private slots:
     void cmykSaveAndReload();
     void cmykJpegWithGarbageProfileUsesTheDefault();
     void cmykJpegPutsSeeThroughPartsOverWhite();
+    void cmykJpegCutShortOpensItsFirstRows();
     void cmykHistogramOfWhite();
     void colorSpaceFactory();
     void deepColourPngKeysItsTransparency_data();
@@ -720,6 +721,31 @@ void TestEngineImaging::cmykJpegPutsSeeThroughPartsOverWhite()
         const int got = qGray(reloaded.pixel(12, stripe * kStripe + kStripe / 2));
         QVERIFY2(std::abs(got - want) <= kFew, qPrintable(QStringLiteral("stripe %1: %2").arg(stripe).arg(got)));
     }
+}
+
+void TestEngineImaging::cmykJpegCutShortOpensItsFirstRows()
+{
+    // Read in several bands, the file ending in the second half.
+    QImageEx picture(QImage(24, 1536, QImage::Format_RGB32));
+    picture.fill(qRgb(128, 128, 128));
+    picture.setText(QStringLiteral("cmyk"), QStringLiteral("true"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.jpg"));
+    QVERIFY(picture.save(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Cut within the compressed rows, whatever the profile ahead of them weighs.
+    const int scan = bytes.lastIndexOf(QByteArray("\xff\xda"));
+    QVERIFY(scan > 0);
+    QVERIFY(writeBytes(path, bytes.left(scan + (bytes.size() - scan) * 6 / 10)));
+    QImageEx reloaded;
+    QVERIFY(reloaded.load(path));
+    QCOMPARE(reloaded.size(), picture.size());
+    constexpr int kFew = 8;
+    for (int y : {0, 300, 600})
+        QVERIFY2(std::abs(qGray(reloaded.pixel(12, y)) - 128) <= kFew, qPrintable(QString::number(y)));
 }
 
 void TestEngineImaging::cmykJpegWithGarbageProfileUsesTheDefault()

@@ -445,6 +445,8 @@ private slots:
     void othersReadOurs_data();
     void othersReadOurs();
     void writesCmyk();
+    void writesPicturesOfEachFormat_data();
+    void writesPicturesOfEachFormat();
     void writesLargeVariant_data();
     void writesLargeVariant();
     void saveFailsHonestly();
@@ -1013,6 +1015,54 @@ void TestPsdFiles::writesCmyk()
     }
 }
 
+void TestPsdFiles::writesPicturesOfEachFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("rgb32") << int(QImage::Format_RGB32);
+    QTest::newRow("rgb888, rows padded") << int(QImage::Format_RGB888);
+    QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+}
+
+void TestPsdFiles::writesPicturesOfEachFormat()
+{
+    // Layers, mask and composite are taken a row at a time, converted from their own format.
+    QFETCH(int, format);
+    QImage base(13, 9, QImage::Format_ARGB32);
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x)
+            base.setPixel(x, y, qRgba(x * 19, y * 27, (x * y * 7) & 0xFF, 40 + x * 15));
+    const QImage picture = base.convertToFormat(QImage::Format(format));
+    const QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage mask = picture.convertToFormat(QImage::Format(format == QImage::Format_Grayscale8 ? QImage::Format_RGB32 : format));
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(13, 9, 4, 8, psd_color_mode_rgb));
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("any"), QPoint(0, 0), picture, false);
+    QVERIFY(saver.addImageLayerMask(layer, mask, QRectF(0, 0, 13, 9)));
+    saver.addCompositeLayer(picture);
+    saver.setCompositeData();
+    const QString path = m_dir.filePath(QStringLiteral("formats.psd"));
+    QCOMPARE(saver.save(path), 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QCOMPARE(parser.getLayerImage(1)->convertToFormat(QImage::Format_ARGB32), expected);
+    QRect rect;
+    quint8 flags = 0;
+    double parameter = 0;
+    const QImageEx *readMask = parser.getLayerMaskImage(1, rect, flags, parameter);
+    QVERIFY(readMask);
+    QCOMPARE(readMask->convertToFormat(QImage::Format_Grayscale8), mask.convertToFormat(QImage::Format_Grayscale8));
+    // The composite goes through its white matte and back: within two levels once blended.
+    const QImage merged = parser.mergedImage()->convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb p = merged.pixel(x, y), q = expected.pixel(x, y);
+            QCOMPARE(qAlpha(p), qAlpha(q));
+            const int worst = qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))));
+            QVERIFY2(worst * qAlpha(q) <= 2 * 255, qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16)));
+        }
+}
+
 void TestPsdFiles::writesLargeVariant_data()
 {
     QTest::addColumn<QString>("name");
@@ -1107,6 +1157,19 @@ void TestPsdFiles::hostileFilesFailFast_data()
     overlong.layers << l;
     QByteArray rowFile = document(overlong);
     QTest::newRow("overlong packed row") << rowFile;
+
+    // A full picture read a band at a time: its green rows damaged in the second row, then
+    // counted past their bytes.
+    const std::pair<const char *, QByteArray> greens[] = {
+        {"short packed row in a full picture", be16(1) + be16(5) + be16(3) + char(3) + QByteArray("abcd") + char(1) + QByteArray("ab")},
+        {"row counts past a full picture's bytes", be16(1) + be16(5) + be16(900) + char(3) + QByteArray("abcd")}};
+    for (const auto &green : greens) {
+        Document damaged;
+        Layer full = rgbLayer(QStringLiteral("damaged"), QRect(0, 0, 4, 2), 0, 8);
+        full.channels[1].encoded = green.second;
+        damaged.layers << full;
+        QTest::newRow(green.first) << document(damaged);
+    }
 
     Document upsideDown;
     Layer masked = rgbLayer(QStringLiteral("masked"), QRect(0, 0, 2, 2), 0, 8);

@@ -7,6 +7,7 @@
 #include "PsdCmyk.h"
 #include "PsdLayerEffects.h"
 #include "PsdLayerEffectsCodec.h"
+#include "PsdPackedRows.h"
 #include "PsdPatternCodec.h"
 #include "PsdStream.h"
 #include "PsdTextCodec.h"
@@ -27,7 +28,9 @@
 #include <unistd.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -139,34 +142,61 @@ uchar unitTo8(double v, bool linear)
     return uchar(std::lround(v * 255));
 }
 
-// One plane of 8-bit samples from decoded bytes of any depth; bitmap ones (1 is black)
+// One row of 8-bit samples from decoded bytes of any depth; bitmap ones (1 is black)
 // become grey. Float colour takes the sRGB curve, float alpha and masks stay linear.
+void rowTo8Bit(const uchar *in, const PsdChannelCodec::Plane &shape, bool colour, uchar *out)
+{
+    if (shape.oneBit) {
+        for (int x = 0; x < shape.width; ++x)
+            out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+    } else if (shape.bytesPerSample == 1) {
+        std::memcpy(out, in, size_t(shape.width));
+    } else if (shape.bytesPerSample == 2) {
+        for (int x = 0; x < shape.width; ++x)
+            out[x] = to8(in + 2 * x, 2);
+    } else {
+        for (int x = 0; x < shape.width; ++x)
+            out[x] = unitTo8(double(floatAt(in + 4 * x)), colour);
+    }
+}
+
+// A row of ARGB32 pixels from 8-bit grey or RGB samples starting at `at`; no alpha is opaque.
+void putPixels(const uchar *const colour[], const uchar *alpha, qint64 at, int colours, int width, QRgb *line)
+{
+    for (int x = 0; x < width; ++x) {
+        const int a = alpha ? alpha[at + x] : 255;
+        line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
+                               : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
+    }
+}
+
+// A whole plane of rowTo8Bit rows.
 QByteArray to8Bit(const QByteArray &plane, const PsdChannelCodec::Plane &shape, bool colour)
 {
-    const auto *in = reinterpret_cast<const uchar *>(plane.constData());
-    if (shape.oneBit) {
-        QByteArray out(int(qint64(shape.width) * shape.height), Qt::Uninitialized);
-        auto *o = reinterpret_cast<uchar *>(out.data());
-        for (int y = 0; y < shape.height; ++y) {
-            const uchar *row = in + y * shape.rowBytes();
-            for (int x = 0; x < shape.width; ++x)
-                *o++ = (row[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
-        }
-        return out;
-    }
-    if (shape.bytesPerSample == 1)
+    if (shape.bytesPerSample == 1 && !shape.oneBit)
         return plane;
-    const int n = plane.size() / shape.bytesPerSample;
-    QByteArray out(n, Qt::Uninitialized);
-    auto *o = reinterpret_cast<uchar *>(out.data());
-    if (shape.bytesPerSample == 2) {
-        for (int i = 0; i < n; ++i)
-            o[i] = to8(in + 2 * i, 2);
-    } else {
-        for (int i = 0; i < n; ++i)
-            o[i] = unitTo8(double(floatAt(in + 4 * i)), colour);
-    }
+    QByteArray out(int(qint64(shape.width) * shape.height), Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const uchar *>(plane.constData());
+    for (int y = 0; y < shape.height; ++y)
+        rowTo8Bit(in + y * shape.rowBytes(), shape, colour, reinterpret_cast<uchar *>(out.data()) + qint64(y) * shape.width);
     return out;
+}
+
+// Rows of a picture built on the pool's threads a band at a time: build(first, last)
+// answers an error, empty when the band was read.
+constexpr int kBandRows = 32;
+QString inBands(int height, const std::function<QString(int, int)> &build)
+{
+    QVector<int> bands((height + kBandRows - 1) / kBandRows);
+    std::iota(bands.begin(), bands.end(), 0);
+    QVector<QString> errors(bands.size());
+    QtConcurrent::blockingMap(bands, [&](int band) {
+        errors[band] = build(band * kBandRows, qMin(height, (band + 1) * kBandRows));
+    });
+    for (const QString &error : errors)
+        if (!error.isEmpty())
+            return error;
+    return QString();
 }
 
 struct ChannelJob {
@@ -176,8 +206,6 @@ struct ChannelJob {
     // Packed rows whose counts lie elsewhere (the flattened picture's table).
     const uchar *counts = nullptr;
     PsdChannelCodec::Plane plane;
-    // Bytes the decoder reads when they are not the mapped file's.
-    QByteArray input;
     QByteArray out;
     QString error;
     QString what;
@@ -291,6 +319,9 @@ struct CPePsdParser::Private {
 
     void run(bool full, const QByteArray &chosenProfile);
     bool readLayers(const QByteArray &chosenProfile);
+    // A grey or RGB layer whose channels are raw or run-length, a band of rows at a time
+    // straight into its picture.
+    bool readLayerPicture(PSDLayerRecord &r);
     bool readComposite(const QByteArray &chosenProfile, QString &failure);
     bool runJobs(std::vector<ChannelJob> &jobs, QString &failure) { return runJobs(jobs, 0, jobs.size(), failure); }
     // Jobs [from, to) only.
@@ -898,6 +929,13 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         size_t firstJob = 0;
         size_t endJob = 0;
         qint64 bytes = 0;
+        // Colour and transparency read a band of rows at a time straight into the picture.
+        bool direct = false;
+    };
+    const int colours = colourChannels(header.colorMode);
+    // A raw or run-length channel can be read from any row.
+    auto seekable = [this](const PSDChannelInfo &c) {
+        return c.length >= 2 && PsdPackedRows::canRead((map[c.offset] << 8) | map[c.offset + 1]);
     };
     std::vector<ChannelJob> jobs;
     std::vector<Planes> layers;
@@ -907,6 +945,17 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         planes.firstJob = jobs.size();
         const bool hasRealMask = std::any_of(r->channels.begin(), r->channels.end(),
                                              [](const PSDChannelInfo &c) { return c.id == kRealUserMask; });
+        // CMYK converts whole planes; a picture missing a colour channel is not built.
+        QSet<int> found;
+        bool allSeekable = true;
+        for (const PSDChannelInfo &c : r->channels) {
+            if (c.id >= kAlphaChannel && c.id < colours && c.length >= 2) {
+                found << c.id;
+                allSeekable = allSeekable && seekable(c);
+            }
+        }
+        planes.direct = colours != 4 && allSeekable && found.size() - (found.contains(kAlphaChannel) ? 1 : 0) == colours
+                        && r->width() > 0 && r->height() > 0 && r->sectionKind == psd_section_none;
         for (const PSDChannelInfo &c : r->channels) {
             const bool mask = c.id == kUserMask || c.id == kRealUserMask;
             // Spot channels are skipped; so is the vector-shaped mask when a raster one is there.
@@ -914,6 +963,8 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
                 advance();
                 continue;
             }
+            if (planes.direct && !mask)
+                continue;
             ChannelJob job;
             job.plane.width = mask ? r->maskRect.width() : r->width();
             job.plane.height = mask ? r->maskRect.height() : r->height();
@@ -943,7 +994,6 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         planes.endJob = jobs.size();
         layers.push_back(std::move(planes));
     }
-    const int colours = colourChannels(header.colorMode);
     const QByteArray profile = this->profile(chosenProfile);
     // Layers are decoded a few at a time and each one's planes freed once it is a picture,
     // so that the read never holds every layer twice.
@@ -963,7 +1013,8 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             decodedUpTo = end;
             for (size_t k = index; k < end; ++k)
                 for (const PSDChannelInfo &c : layers[k].record->channels)
-                    releaseMapped(c.offset, qint64(c.length));
+                    if (!layers[k].direct || c.id < kAlphaChannel)
+                        releaseMapped(c.offset, qint64(c.length));
         }
         const auto release = qScopeGuard([&] {
             for (size_t i = planes.firstJob; i < planes.endJob; ++i)
@@ -987,6 +1038,11 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
                 memcpy(mask->scanLine(y), maskPlane + qint64(y) * mask->width(), size_t(mask->width()));
             maskImages[r->layerId] = std::move(mask);
         }
+        if (planes.direct) {
+            if (!readLayerPicture(*r))
+                return false;
+            continue;
+        }
         if (r->width() <= 0 || r->height() <= 0 || r->sectionKind != psd_section_none)
             continue;
         const uchar *colour[4] = {plane(0), colours > 1 ? plane(1) : nullptr, colours > 2 ? plane(2) : nullptr,
@@ -1002,15 +1058,8 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         } else {
             image = std::make_unique<QImageEx>(r->width(), r->height(), QImage::Format_ARGB32);
             const int w = r->width();
-            for (int y = 0; y < r->height(); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(image->scanLine(y));
-                const qint64 at = qint64(y) * w;
-                for (int x = 0; x < w; ++x) {
-                    const int a = alpha ? alpha[at + x] : 255;
-                    line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
-                                           : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
-                }
-            }
+            for (int y = 0; y < r->height(); ++y)
+                putPixels(colour, alpha, qint64(y) * w, colours, w, reinterpret_cast<QRgb *>(image->scanLine(y)));
         }
         if (image->isNull()) {
             setError(QStringLiteral("Layer %1: out of memory").arg(r->layerId));
@@ -1019,6 +1068,75 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         layerImages[r->layerId] = std::move(image);
     }
     return !cancel;
+}
+
+bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r)
+{
+    const int colours = colourChannels(header.colorMode);
+    const PsdChannelCodec::Plane shape = planeOf(r.width(), r.height());
+    // Colour channels, then transparency when the layer has it.
+    PsdPackedRows rows[4];
+    bool colourOf[4] = {};
+    int count = 0;
+    for (int id = 0; id <= colours; ++id) {
+        const int wanted = id == colours ? kAlphaChannel : id;
+        // The last of a repeated channel counts.
+        const auto it = std::find_if(r.channels.rbegin(), r.channels.rend(),
+                                     [wanted](const PSDChannelInfo &c) { return c.id == wanted && c.length >= 2; });
+        if (it == r.channels.rend())
+            continue;
+        const uchar *at = map + it->offset;
+        QString error;
+        if (!rows[count].open((at[0] << 8) | at[1], at + 2, qint64(it->length) - 2, shape, error)) {
+            setError(QStringLiteral("Layer %1 channel %2: %3").arg(r.layerId).arg(wanted).arg(error));
+            return false;
+        }
+        colourOf[count++] = wanted >= 0;
+    }
+    auto image = std::make_unique<QImageEx>(r.width(), r.height(), QImage::Format_ARGB32);
+    if (image->isNull()) {
+        setError(QStringLiteral("Layer %1: out of memory").arg(r.layerId));
+        return false;
+    }
+    // Taken once here: rows are then written from the pool's threads.
+    uchar *bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const QString failure = inBands(r.height(), [&](int first, int last) -> QString {
+        const qint64 rowBytes = shape.rowBytes();
+        std::vector<uchar> unpacked(size_t(rowBytes * count));
+        std::vector<uchar> samples(size_t(qint64(shape.width) * count));
+        const uchar *line[4] = {};
+        for (int y = first; y < last; ++y) {
+            if (cancel)
+                return QStringLiteral("The read was cancelled");
+            for (int k = 0; k < count; ++k) {
+                QString error;
+                const uchar *row = rows[k].row(y, unpacked.data() + k * rowBytes, error);
+                if (!row)
+                    return QStringLiteral("Layer %1 channel %2: %3").arg(r.layerId).arg(k < colours ? k : -1).arg(error);
+                if (shape.bytesPerSample != 1 || shape.oneBit) {
+                    uchar *eight = samples.data() + qint64(k) * shape.width;
+                    rowTo8Bit(row, shape, colourOf[k], eight);
+                    row = eight;
+                }
+                line[k] = row;
+            }
+            putPixels(line, count > colours ? line[colours] : nullptr, 0, colours, shape.width,
+                      reinterpret_cast<QRgb *>(bits + y * stride));
+        }
+        return QString();
+    });
+    for (const PSDChannelInfo &c : r.channels)
+        if (c.id >= kAlphaChannel && c.id < colours && c.length >= 2) {
+            releaseMapped(c.offset, qint64(c.length));
+            advance();
+        }
+    if (!failure.isEmpty()) {
+        setError(failure);
+        return false;
+    }
+    layerImages[r.layerId] = std::move(image);
+    return true;
 }
 
 bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QString &failure)
@@ -1048,6 +1166,8 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         job.keepDepth = true;
     }
     const qint64 planeBytes = plane.bytes();
+    // A ZIP picture is inflated whole; its channels are then read from it as raw ones.
+    QByteArray inflated;
     if (compression == PsdChannelCodec::Raw) {
         if (qint64(channels) * planeBytes > s.left()) {
             failure = QStringLiteral("Flattened picture of %1 bytes; %2 left").arg(qint64(channels) * planeBytes).arg(s.left());
@@ -1098,14 +1218,11 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         one[0] = all;
         if (!runJobs(one, failure))
             return false;
-        const QByteArray whole = one[0].out;
+        inflated = one[0].out;
         for (int c = 0; c < used; ++c) {
-            jobs[size_t(c)].input = whole.mid(int(c * planeBytes), int(planeBytes));
             jobs[size_t(c)].compression = PsdChannelCodec::Raw;
-        }
-        for (ChannelJob &job : jobs) {
-            job.data = reinterpret_cast<const uchar *>(job.input.constData());
-            job.length = job.input.size();
+            jobs[size_t(c)].data = reinterpret_cast<const uchar *>(inflated.constData()) + c * planeBytes;
+            jobs[size_t(c)].length = planeBytes;
         }
     } else {
         failure = QStringLiteral("Unsupported compression %1 of the flattened picture").arg(compression);
@@ -1113,25 +1230,14 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     }
     for (ChannelJob &job : jobs)
         job.what = QStringLiteral("Flattened picture");
-    if (!runJobs(jobs, failure))
-        return false;
-    releaseMapped(compositeOffset, size - compositeOffset);
 
     // Bitmap samples become 8-bit grey first; the rest are read at their own depth.
-    int bytes = bytesPerSample();
-    if (plane.oneBit) {
-        for (ChannelJob &job : jobs)
-            job.out = to8Bit(job.out, plane, true);
-        bytes = 1;
-    }
+    const int bytes = plane.oneBit ? 1 : bytesPerSample();
     const bool linear = header.depth == 32;
-    const uchar *in[5] = {};
-    for (int c = 0; c < used; ++c)
-        in[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
-    const uchar *alphaIn = transparent ? in[colours] : nullptr;
     // One pixel's 8-bit samples: stored colour is blended over white, c' = c * a + (1 - a),
     // and the white comes out again.
-    auto pixel = [&](qint64 i, uchar *out) {
+    auto pixel = [&](const uchar *const *in, qint64 i, uchar *out) {
+        const uchar *alphaIn = transparent ? in[colours] : nullptr;
         if (bytes == 1) {
             const int a = alphaIn ? alphaIn[i] : 255;
             for (int c = 0; c < colours; ++c) {
@@ -1150,47 +1256,100 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         }
         out[colours] = unitTo8(a, false);
     };
-    const qint64 count = qint64(plane.width) * plane.height;
-    const QByteArray profile = this->profile(chosenProfile);
     std::unique_ptr<QImageEx> image;
-    if (colours == 4) {
-        std::vector<QByteArray> planes8(static_cast<size_t>(used));
-        uchar *out[5] = {};
+    if (colours != 4) {
+        // Grey and RGB: a band of rows at a time straight into the picture.
+        PsdPackedRows rows[5];
         for (int c = 0; c < used; ++c) {
-            planes8[size_t(c)] = QByteArray(int(count), Qt::Uninitialized);
-            if (planes8[size_t(c)].size() != count) {
-                failure = QStringLiteral("Out of memory for the flattened picture");
+            const ChannelJob &job = jobs[size_t(c)];
+            QString error;
+            if (!rows[c].open(job.compression, job.data, job.length, plane, error, job.counts)) {
+                failure = job.what + QStringLiteral(": ") + error;
                 return false;
             }
-            out[c] = reinterpret_cast<uchar *>(planes8[size_t(c)].data());
         }
-        uchar samples[5];
-        for (qint64 i = 0; i < count; ++i) {
-            pixel(i, samples);
-            for (int c = 0; c < used; ++c)
-                out[c][i] = samples[c];
-        }
-        jobs.clear();
-        const uchar *colour[4] = {out[0], out[1], out[2], out[3]};
-        const uchar *alpha = transparent ? out[colours] : nullptr;
-        image = std::make_unique<QImageEx>(PsdCmyk::toRgb(colour, alpha, plane.width, plane.height, profile));
-        if (!alpha && !image->isNull())
-            *image = image->convertToFormat(QImage::Format_RGB32);
-        image->setCmyk(true);
-        image->setIccProfile(profile);
-    } else {
         image = std::make_unique<QImageEx>(plane.width, plane.height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        uchar samples[5];
-        for (int y = 0; y < plane.height && !image->isNull(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image->scanLine(y));
-            const qint64 at = qint64(y) * plane.width;
-            for (int x = 0; x < plane.width; ++x) {
-                pixel(at + x, samples);
-                line[x] = colours == 1 ? qRgba(samples[0], samples[0], samples[0], samples[1])
-                                       : qRgba(samples[0], samples[1], samples[2], samples[3]);
-            }
+        if (image->isNull()) {
+            failure = QStringLiteral("Out of memory for the flattened picture");
+            return false;
         }
+        // Taken once here: rows are then written from the pool's threads.
+        uchar *bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        const QString damaged = inBands(plane.height, [&](int first, int last) -> QString {
+            const qint64 rowBytes = plane.rowBytes();
+            std::vector<uchar> unpacked(size_t(rowBytes * used));
+            std::vector<uchar> grey(size_t(qint64(plane.width) * used));
+            const uchar *in[5] = {};
+            uchar samples[5];
+            for (int y = first; y < last; ++y) {
+                if (cancel)
+                    return QStringLiteral("Cancelled");
+                for (int c = 0; c < used; ++c) {
+                    QString error;
+                    in[c] = rows[c].row(y, unpacked.data() + c * rowBytes, error);
+                    if (!in[c])
+                        return jobs[size_t(c)].what + QStringLiteral(": ") + error;
+                    if (plane.oneBit) {
+                        uchar *eight = grey.data() + qint64(c) * plane.width;
+                        rowTo8Bit(in[c], plane, true, eight);
+                        in[c] = eight;
+                    }
+                }
+                auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+                for (int x = 0; x < plane.width; ++x) {
+                    pixel(in, x, samples);
+                    line[x] = colours == 1 ? qRgba(samples[0], samples[0], samples[0], samples[1])
+                                           : qRgba(samples[0], samples[1], samples[2], samples[3]);
+                }
+            }
+            return QString();
+        });
+        for (int c = 0; c < used; ++c)
+            advance();
+        releaseMapped(compositeOffset, size - compositeOffset);
+        if (!damaged.isEmpty()) {
+            failure = damaged;
+            return false;
+        }
+        composite = std::move(image);
+        return true;
     }
+
+    // CMYK converts whole planes.
+    if (!runJobs(jobs, failure))
+        return false;
+    releaseMapped(compositeOffset, size - compositeOffset);
+    inflated.clear();
+    const uchar *in[5] = {};
+    for (int c = 0; c < used; ++c)
+        in[c] = reinterpret_cast<const uchar *>(jobs[size_t(c)].out.constData());
+    const qint64 count = qint64(plane.width) * plane.height;
+    const QByteArray profile = this->profile(chosenProfile);
+    std::vector<QByteArray> planes8(static_cast<size_t>(used));
+    uchar *out[5] = {};
+    for (int c = 0; c < used; ++c) {
+        planes8[size_t(c)] = QByteArray(int(count), Qt::Uninitialized);
+        if (planes8[size_t(c)].size() != count) {
+            failure = QStringLiteral("Out of memory for the flattened picture");
+            return false;
+        }
+        out[c] = reinterpret_cast<uchar *>(planes8[size_t(c)].data());
+    }
+    uchar samples[5];
+    for (qint64 i = 0; i < count; ++i) {
+        pixel(in, i, samples);
+        for (int c = 0; c < used; ++c)
+            out[c][i] = samples[c];
+    }
+    jobs.clear();
+    const uchar *colour[4] = {out[0], out[1], out[2], out[3]};
+    const uchar *alpha = transparent ? out[colours] : nullptr;
+    image = std::make_unique<QImageEx>(PsdCmyk::toRgb(colour, alpha, plane.width, plane.height, profile));
+    if (!alpha && !image->isNull())
+        *image = image->convertToFormat(QImage::Format_RGB32);
+    image->setCmyk(true);
+    image->setIccProfile(profile);
     if (image->isNull()) {
         failure = QStringLiteral("Out of memory for the flattened picture");
         return false;

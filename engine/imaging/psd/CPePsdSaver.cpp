@@ -8,6 +8,7 @@
 #include "PsdLayerEffects.h"
 #include "PsdLayerEffectsCodec.h"
 #include "PsdPatternCodec.h"
+#include "PsdRowPacker.h"
 #include "PsdTextCodec.h"
 #include "WriteFailure.h"
 #include "PsdTextData.h"
@@ -17,6 +18,13 @@
 #include <QSaveFile>
 #include <QtConcurrent>
 #include <QtEndian>
+
+#include <deque>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,8 +40,6 @@ constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
 constexpr quint8 kMaskDisabled = 0x02;
-// Plane bytes of layers split at once before they are packed (one layer at least).
-constexpr qint64 kPackBatchBytes = qint64(64) << 20;
 constexpr quint8 kMaskHasParameters = 0x10;
 constexpr quint8 kHasDensity = 0x01;
 constexpr quint8 kHasFeather = 0x02;
@@ -95,92 +101,168 @@ QByteArray resource(int id, const QByteArray &data)
     return b;
 }
 
-struct ChannelJob {
-    QByteArray samples;
-    PsdChannelCodec::Plane plane;
-    int compression = 0;
-    QByteArray encoded;
+// Channels packed together, in the file's order: the bytes after each one's compression word.
+struct PackJob {
+    int compression = PsdChannelCodec::Raw;
+    std::function<std::vector<QByteArray>()> pack;
 };
 
-// One plane per channel, in the document's depth. The flattened picture is stored blended
-// over white (`matte`), as readers expect it.
-QVector<QByteArray> planesOf(const QImage &source, psd_color_mode mode, const QByteArray &profile, int depth,
-                             bool matte = false)
+// The file being replaced: its cached pages are of no use once the new one is in place.
+// Dropped before the write, their memory serves the new file's pages.
+void forgetCachedFile(const QString &path)
 {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    const int w = image.width(), h = image.height();
-    const qint64 count = qint64(w) * h;
-    QVector<QByteArray> planes;
-    if (mode == psd_color_mode_cmyk) {
-        const QByteArray ink = PsdCmyk::fromRgb(image, profile);
-        for (int c = 0; c < 4; ++c)
-            planes << ink.mid(int(c * count), int(count));
-    } else {
-        planes.resize(3);
-        for (QByteArray &p : planes)
-            p.resize(int(count));
-    }
-    QByteArray alpha(int(count), Qt::Uninitialized);
-    const bool rgb = mode != psd_color_mode_cmyk;
-    char *red = rgb ? planes[0].data() : nullptr;
-    char *green = rgb ? planes[1].data() : nullptr;
-    char *blue = rgb ? planes[2].data() : nullptr;
-    char *opacity = alpha.data();
-    for (int y = 0; y < h; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        const qint64 at = qint64(y) * w;
-        for (int x = 0; x < w; ++x) {
-            if (rgb) {
-                red[at + x] = char(qRed(line[x]));
-                green[at + x] = char(qGreen(line[x]));
-                blue[at + x] = char(qBlue(line[x]));
-            }
-            opacity[at + x] = char(qAlpha(line[x]));
-        }
-    }
-    const int colours = planes.size();
-    planes << alpha;
-    // White under stored colour c at opacity a, in 1/255 steps of the sample: c * a + 255 * (255 - a).
-    auto matted = [&](int c, qint64 i) {
-        const int a = uchar(alpha[int(i)]);
-        return uchar(planes[c][int(i)]) * a + 255 * (255 - a);
-    };
-    if (depth == 16) {
-        for (int c = 0; c < planes.size(); ++c) {
-            QByteArray &p = planes[c];
-            QByteArray wide(p.size() * 2, Qt::Uninitialized);
-            for (int i = 0; i < p.size(); ++i) {
-                const quint16 v = matte && c < colours ? quint16((matted(c, i) * 257 + 127) / 255) : quint16(uchar(p[i]) * 257);
-                qToBigEndian<quint16>(v, wide.data() + 2 * i);
-            }
-            p = wide;
-        }
-    } else if (matte) {
-        for (int c = 0; c < colours; ++c)
-            for (int i = 0; i < planes[c].size(); ++i)
-                planes[c][i] = char((matted(c, i) + 127) / 255);
-    }
-    return planes;
+    // Without waiting on a pipe that has the name; only a plain file is touched.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
-QByteArray depthPlane(const QImage &grey, int depth)
+// Runs the jobs on the pool a few ahead of the one handed to `take`, in order, so that
+// only those jobs' packed bytes are held at once.
+bool packInOrder(const std::vector<PackJob> &jobs, const std::function<bool(const PackJob &, std::vector<QByteArray> &)> &take)
 {
-    const QImage g = grey.convertToFormat(QImage::Format_Grayscale8);
-    QByteArray plane;
-    plane.reserve(g.width() * g.height() * (depth / 8));
-    for (int y = 0; y < g.height(); ++y) {
-        const auto *line = reinterpret_cast<const char *>(g.constScanLine(y));
-        if (depth == 8) {
-            plane.append(line, g.width());
-        } else {
-            for (int x = 0; x < g.width(); ++x) {
-                char v[2];
-                qToBigEndian<quint16>(quint16(uchar(line[x]) * 257), v);
-                plane.append(v, 2);
-            }
+    const size_t ahead = size_t(qMax(2, QThreadPool::globalInstance()->maxThreadCount()));
+    std::deque<QFuture<std::vector<QByteArray>>> running;
+    size_t next = 0;
+    for (size_t done = 0; done < jobs.size(); ++done) {
+        while (next < jobs.size() && running.size() < ahead)
+            running.push_back(QtConcurrent::run(jobs[next++].pack));
+        std::vector<QByteArray> packed = running.front().result();
+        running.pop_front();
+        if (!take(jobs[done], packed)) {
+            for (QFuture<std::vector<QByteArray>> &job : running)
+                job.waitForFinished();
+            return false;
         }
     }
-    return plane;
+    return true;
+}
+
+// Row `y` of a picture in `format`, converted alone into `scratch` when the picture is in
+// another one (32-bit RGB too: the conversion makes its unused byte opaque).
+const uchar *lineIn(const QImage &image, int y, QImage::Format format, QImage &scratch)
+{
+    if (image.format() == format)
+        return image.constScanLine(y);
+    QImage row(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+    row.setColorTable(image.colorTable());
+    scratch = row.convertToFormat(format);
+    return scratch.constScanLine(0);
+}
+
+// One channel's row in the document's depth. Given an `alpha` row, colour is stored blended
+// over white at that opacity, as readers expect the flattened picture.
+void putSamples(const uchar *values, int stride, const uchar *alpha, int alphaStride, int width, int depth, uchar *out)
+{
+    for (int x = 0; x < width; ++x) {
+        const int v = values[qint64(x) * stride];
+        if (alpha) {
+            // White under stored colour c at opacity a, in 1/255 steps of the sample.
+            const int a = alpha[qint64(x) * alphaStride];
+            const int matted = v * a + 255 * (255 - a);
+            if (depth == 16)
+                qToBigEndian<quint16>(quint16((matted * 257 + 127) / 255), out + 2 * x);
+            else
+                out[x] = uchar((matted + 127) / 255);
+        } else if (depth == 16) {
+            qToBigEndian<quint16>(quint16(v * 257), out + 2 * x);
+        } else {
+            out[x] = uchar(v);
+        }
+    }
+}
+
+// The byte of each channel in a QRgb in memory (blue, green, red, alpha on little-endian).
+int byteOf(int shift) { return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? shift / 8 : 3 - shift / 8; }
+constexpr int kShifts[4] = {16, 8, 0, 24};
+
+// Packs channel `channel` (0 red, 1 green, 2 blue, 3 transparency) of an RGB picture.
+QByteArray packRgbChannel(const QImage &image, int channel, bool matte, int compression, const PsdChannelCodec::Plane &plane, int depth)
+{
+    PsdRowPacker packer(compression, plane);
+    QImage scratch;
+    QByteArray samples(int(plane.rowBytes()), Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(samples.data());
+    const int at = byteOf(kShifts[channel]);
+    const int alphaAt = byteOf(kShifts[3]);
+    for (int y = 0; y < plane.height; ++y) {
+        const uchar *line = lineIn(image, y, QImage::Format_ARGB32, scratch);
+        putSamples(line + at, 4, matte && channel < 3 ? line + alphaAt : nullptr, 4, plane.width, depth, out);
+        packer.add(out);
+    }
+    return packer.finish();
+}
+
+// The four ink channels of a picture, each row converted once.
+std::vector<QByteArray> packInk(const QImage &image, const QByteArray &profile, bool matte, int compression,
+                                const PsdChannelCodec::Plane &plane, int depth)
+{
+    std::vector<std::unique_ptr<PsdRowPacker>> packers;
+    for (int c = 0; c < 4; ++c)
+        packers.push_back(std::make_unique<PsdRowPacker>(compression, plane));
+    const PsdCmyk::InkRow convert = PsdCmyk::inkRow(profile);
+    QImage scratch;
+    QByteArray ink(plane.width * 4, Qt::Uninitialized);
+    QByteArray alpha(plane.width, Qt::Uninitialized);
+    QByteArray samples(int(plane.rowBytes()), Qt::Uninitialized);
+    auto *inkRow = reinterpret_cast<uchar *>(ink.data());
+    auto *alphaRow = reinterpret_cast<uchar *>(alpha.data());
+    auto *out = reinterpret_cast<uchar *>(samples.data());
+    for (int y = 0; y < plane.height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(lineIn(image, y, QImage::Format_ARGB32, scratch));
+        convert(line, inkRow, plane.width);
+        for (int x = 0; x < plane.width; ++x)
+            alphaRow[x] = uchar(qAlpha(line[x]));
+        for (int c = 0; c < 4; ++c) {
+            putSamples(inkRow + c, 4, matte ? alphaRow : nullptr, 1, plane.width, depth, out);
+            packers[size_t(c)]->add(out);
+        }
+    }
+    std::vector<QByteArray> packed;
+    for (const auto &packer : packers)
+        packed.push_back(packer->finish());
+    return packed;
+}
+
+// A layer mask: grey rows in the document's depth.
+QByteArray packMask(const QImage &mask, int compression, const PsdChannelCodec::Plane &plane, int depth)
+{
+    PsdRowPacker packer(compression, plane);
+    QByteArray samples(int(plane.rowBytes()), Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(samples.data());
+    QImage scratch;
+    for (int y = 0; y < plane.height; ++y) {
+        putSamples(lineIn(mask, y, QImage::Format_Grayscale8, scratch), 1, nullptr, 0, plane.width, depth, out);
+        packer.add(out);
+    }
+    return packer.finish();
+}
+
+// A channel without content: every sample at its full value.
+QByteArray packFull(int compression, const PsdChannelCodec::Plane &plane)
+{
+    PsdRowPacker packer(compression, plane);
+    const QByteArray full(int(plane.rowBytes()), '\xff');
+    for (int y = 0; y < plane.height; ++y)
+        packer.add(reinterpret_cast<const uchar *>(full.constData()));
+    return packer.finish();
+}
+
+// Jobs packing a picture's colour channels, then its transparency.
+void addPictureJobs(std::vector<PackJob> &jobs, const QImage &image, psd_color_mode mode, const QByteArray &profile,
+                    int depth, int compression, const PsdChannelCodec::Plane &plane, bool matte)
+{
+    if (mode == psd_color_mode_cmyk) {
+        jobs.push_back({compression, [=] { return packInk(image, profile, matte, compression, plane, depth); }});
+    } else {
+        for (int c = 0; c < 3; ++c)
+            jobs.push_back({compression, [=] { return std::vector<QByteArray>{packRgbChannel(image, c, matte, compression, plane, depth)}; }});
+    }
+    jobs.push_back({compression, [=] { return std::vector<QByteArray>{packRgbChannel(image, 3, false, compression, plane, depth)}; }});
 }
 
 } // namespace
@@ -494,69 +576,46 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
     if (file.write(head) != head.size() || file.write(info) != info.size())
         return false;
 
-    // Records go bottom first. A few layers at a time are split into planes (in parallel),
-    // packed and written, so that only those layers' planes and packed bytes are held.
+    // Records go bottom first; their channels are packed on the pool, a few ahead of the
+    // one written.
+    std::vector<PackJob> jobs;
+    for (size_t i = 0; i < m_layers.size(); ++i) {
+        const Layer &layer = m_layers[m_layers.size() - 1 - i];
+        PsdChannelCodec::Plane plane;
+        plane.wide = wide;
+        plane.bytesPerSample = m_depth / 8;
+        if (layer.image.isNull()) {
+            jobs.push_back({PsdChannelCodec::Raw, [colours] { return std::vector<QByteArray>(size_t(colours + 1)); }});
+        } else {
+            plane.width = layer.image.width();
+            plane.height = layer.image.height();
+            addPictureJobs(jobs, layer.image, m_mode, m_profile, m_depth, m_compression, plane, false);
+        }
+        if (!layer.mask.isNull()) {
+            plane.width = layer.mask.width();
+            plane.height = layer.mask.height();
+            const QImage mask = layer.mask;
+            const int compression = m_compression;
+            const int depth = m_depth;
+            jobs.push_back({compression, [=] { return std::vector<QByteArray>{packMask(mask, compression, plane, depth)}; }});
+        }
+    }
     std::vector<quint64> lengths;
     qint64 infoSize = info.size();
-    for (size_t i = 0; i < m_layers.size();) {
-        std::vector<size_t> batch;
-        qint64 bytes = 0;
-        for (size_t k = i; k < m_layers.size() && (k == i || bytes <= kPackBatchBytes); ++k) {
-            const QImage &image = m_layers[m_layers.size() - 1 - k].image;
-            bytes += qint64(image.width()) * image.height() * 4 * (m_depth / 8);
-            batch.push_back(k);
-        }
-        std::vector<QVector<QByteArray>> layerPlanes(batch.size());
-        QtConcurrent::blockingMap(batch, [&](size_t k) {
-            const Layer &layer = m_layers[m_layers.size() - 1 - k];
-            if (!layer.image.isNull())
-                layerPlanes[k - i] = planesOf(layer.image, m_mode, m_profile, m_depth);
-        });
-        std::vector<ChannelJob> jobs;
-        for (size_t k : batch) {
-            const Layer &layer = m_layers[m_layers.size() - 1 - k];
-            QVector<QByteArray> planes;
-            planes.swap(layerPlanes[k - i]);
-            PsdChannelCodec::Plane plane;
-            plane.wide = wide;
-            plane.bytesPerSample = m_depth / 8;
-            if (!layer.image.isNull()) {
-                plane.width = layer.image.width();
-                plane.height = layer.image.height();
-            }
-            for (int c = 0; c <= colours; ++c) {
-                ChannelJob job;
-                job.plane = plane;
-                job.compression = planes.isEmpty() ? PsdChannelCodec::Raw : m_compression;
-                if (!planes.isEmpty())
-                    job.samples = planes[c];
-                jobs.push_back(job);
-            }
-            if (!layer.mask.isNull()) {
-                ChannelJob job;
-                job.plane = plane;
-                job.plane.width = layer.mask.width();
-                job.plane.height = layer.mask.height();
-                job.samples = depthPlane(layer.mask, m_depth);
-                job.compression = m_compression;
-                jobs.push_back(job);
-            }
-        }
-        QtConcurrent::blockingMap(jobs, [](ChannelJob &job) {
-            job.encoded = job.samples.isEmpty() ? QByteArray() : PsdChannelCodec::encode(job.compression, job.samples, job.plane);
-            job.samples.clear();
-        });
-        for (ChannelJob &job : jobs) {
-            QByteArray compression;
-            put16(compression, job.compression);
-            if (file.write(compression) != compression.size() || file.write(job.encoded) != job.encoded.size())
+    const bool packed = packInOrder(jobs, [&](const PackJob &job, std::vector<QByteArray> &channels) {
+        QByteArray compression;
+        put16(compression, job.compression);
+        for (QByteArray &bytes : channels) {
+            if (file.write(compression) != compression.size() || file.write(bytes) != bytes.size())
                 return false;
-            lengths.push_back(2 + quint64(job.encoded.size()));
-            infoSize += 2 + job.encoded.size();
-            job.encoded.clear();
+            lengths.push_back(2 + quint64(bytes.size()));
+            infoSize += 2 + bytes.size();
+            bytes.clear();
         }
-        i += batch.size();
-    }
+        return true;
+    });
+    if (!packed)
+        return false;
     const int padding = int((wide ? 4 - infoSize % 4 : infoSize % 2) % (wide ? 4 : 2));
     infoSize += padding;
     QByteArray globalMask(padding, '\0');
@@ -604,40 +663,42 @@ QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
     return out;
 }
 
-QByteArray CPePsdSaver::compositeData(bool wide) const
+bool CPePsdSaver::writeComposite(QFileDevice &file, bool wide) const
 {
     PsdChannelCodec::Plane plane;
     plane.width = m_width;
     plane.height = m_height;
     plane.bytesPerSample = m_depth / 8;
     plane.wide = wide;
-    QVector<QByteArray> planes = planesOf(m_composite, m_mode, m_profile, m_depth, true);
-    while (planes.size() < m_channels)
-        planes << QByteArray(int(plane.bytes()), '\xff');
-    QByteArray out;
     // Other readers take only raw or run-length composites; ZIP stays with the layers.
-    if (m_compression == PsdChannelCodec::Raw) {
-        put16(out, PsdChannelCodec::Raw);
-        for (const QByteArray &p : planes)
-            out += p;
-        return out;
+    const int compression = m_compression == PsdChannelCodec::Raw ? PsdChannelCodec::Raw : PsdChannelCodec::Rle;
+    std::vector<PackJob> jobs;
+    addPictureJobs(jobs, m_composite, m_mode, m_profile, m_depth, compression, plane, true);
+    const int colours = m_mode == psd_color_mode_cmyk ? 4 : 3;
+    for (int c = colours + 1; c < m_channels; ++c)
+        jobs.push_back({compression, [=] { return std::vector<QByteArray>{packFull(compression, plane)}; }});
+    std::vector<QByteArray> channels;
+    const bool packed = packInOrder(jobs, [&](const PackJob &, std::vector<QByteArray> &some) {
+        channels.insert(channels.end(), some.begin(), some.end());
+        return true;
+    });
+    QByteArray word;
+    put16(word, compression);
+    if (!packed || file.write(word) != word.size())
+        return false;
+    // Run-length: all row counts first, then all rows.
+    const qint64 table = compression == PsdChannelCodec::Rle ? qint64(m_height) * (wide ? 4 : 2) : 0;
+    if (table) {
+        for (const QByteArray &bytes : channels)
+            if (file.write(bytes.constData(), table) != table)
+                return false;
     }
-    put16(out, PsdChannelCodec::Rle);
-    std::vector<ChannelJob> jobs(static_cast<size_t>(planes.size()));
-    for (int c = 0; c < planes.size(); ++c) {
-        jobs[size_t(c)].samples = planes[c];
-        jobs[size_t(c)].plane = plane;
+    for (QByteArray &bytes : channels) {
+        if (file.write(bytes.constData() + table, bytes.size() - table) != bytes.size() - table)
+            return false;
+        bytes.clear();
     }
-    planes.clear();
-    QtConcurrent::blockingMap(jobs, [](ChannelJob &job) { job.encoded = PsdChannelCodec::encode(PsdChannelCodec::Rle, job.samples, job.plane); });
-    // All row counts first, then all rows.
-    const int countBytes = wide ? 4 : 2;
-    const int table = m_height * countBytes;
-    for (const ChannelJob &job : jobs)
-        out += job.encoded.left(table);
-    for (const ChannelJob &job : jobs)
-        out += job.encoded.mid(table);
-    return out;
+    return true;
 }
 
 int CPePsdSaver::save(const QString &path)
@@ -662,14 +723,14 @@ int CPePsdSaver::save(const QString &path)
     head += res;
 
     WriteFailure::reset();
+    forgetCachedFile(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Could not write ") + WriteFailure::note(path, file);
         return SaveOpenFailed;
     }
     auto write = [&](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
-    const bool written = write(head) && writeLayerSection(file, wide);
-    if (!written || !write(compositeData(wide))) {
+    if (!write(head) || !writeLayerSection(file, wide) || !writeComposite(file, wide)) {
         m_error = QStringLiteral("Could not write ") + WriteFailure::note(path, file);
         file.cancelWriting();
         return SaveWriteFailed;

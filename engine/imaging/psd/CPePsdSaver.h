@@ -71,7 +71,8 @@ private:
     QByteArray resources() const;
     // Writes the layer and mask section at the file's position, channel data as it is packed.
     bool writeLayerSection(QFileDevice &file, bool wide) const;
-    QByteArray compositeData(bool wide) const;
+    // The flattened picture, blended over white, after the layer section.
+    bool writeComposite(QFileDevice &file, bool wide) const;
     // Text, adjustment and effect blocks of a record.
     static QByteArray richBlocks(const PSDLayerRecord &record);
     bool fail(int code, const QString &error);

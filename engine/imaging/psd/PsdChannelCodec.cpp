@@ -1,5 +1,7 @@
 #include "PsdChannelCodec.h"
 
+#include "PsdRowPacker.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -42,36 +44,6 @@ void undoPrediction(QByteArray &out, const Plane &plane)
         } else {
             for (qint64 x = 1; x < plane.rowBytes(); ++x)
                 row[x] = uchar(row[x] + row[x - 1]);
-        }
-    }
-}
-
-void applyPrediction(QByteArray &samples, const Plane &plane)
-{
-    uchar *p = reinterpret_cast<uchar *>(samples.data());
-    QByteArray scratch;
-    if (plane.bytesPerSample == 4)
-        scratch.resize(int(plane.rowBytes()));
-    for (int y = 0; y < plane.height; ++y) {
-        uchar *row = p + y * plane.rowBytes();
-        if (plane.bytesPerSample == 4) {
-            auto *s = reinterpret_cast<uchar *>(scratch.data());
-            for (int x = 0; x < plane.width; ++x)
-                for (int b = 0; b < 4; ++b)
-                    s[qint64(b) * plane.width + x] = row[4 * x + b];
-            for (qint64 x = plane.rowBytes() - 1; x > 0; --x)
-                row[x] = uchar(s[x] - s[x - 1]);
-            row[0] = s[0];
-        } else if (plane.bytesPerSample == 2) {
-            quint16 last = 0;
-            for (int x = 0; x < plane.width; ++x) {
-                const quint16 v = qFromBigEndian<quint16>(row + 2 * x);
-                qToBigEndian<quint16>(quint16(v - last), row + 2 * x);
-                last = v;
-            }
-        } else {
-            for (qint64 x = plane.rowBytes() - 1; x > 0; --x)
-                row[x] = uchar(row[x] - row[x - 1]);
         }
     }
 }
@@ -126,14 +98,9 @@ bool unpackRow(const uchar *in, qint64 length, uchar *out, qint64 size)
     return o == size;
 }
 
-void packRow(const uchar *in, qint64 size, QByteArray &out)
+qint64 packRow(const uchar *in, qint64 size, uchar *out)
 {
-    // Runs start at three equal bytes, so a row packs to at most one count byte per 128
-    // literals more than itself (plus one for a run that splits a stretch).
-    const int before = out.size();
-    out.resize(int(before + size + size / kLongestRun + 2));
-    auto *o = reinterpret_cast<uchar *>(out.data()) + before;
-    const uchar *const start = o;
+    uchar *o = out;
     qint64 i = 0;
     while (i < size) {
         qint64 run = 1;
@@ -155,7 +122,14 @@ void packRow(const uchar *in, qint64 size, QByteArray &out)
         o += literal;
         i += literal;
     }
-    out.resize(int(before + (o - start)));
+    return o - out;
+}
+
+void packRow(const uchar *in, qint64 size, QByteArray &out)
+{
+    const int before = out.size();
+    out.resize(int(before + packedRowBound(size)));
+    out.resize(int(before + packRow(in, size, reinterpret_cast<uchar *>(out.data()) + before)));
 }
 
 namespace {
@@ -247,35 +221,13 @@ bool decode(int compression, const uchar *data, qint64 length, const Plane &plan
 
 QByteArray encode(int compression, const QByteArray &samples, const Plane &plane)
 {
+    if (compression != Rle && compression != Zip && compression != ZipPredicted)
+        return samples;
     const auto *in = reinterpret_cast<const uchar *>(samples.constData());
-    if (compression == Rle) {
-        const int countBytes = plane.wide ? 4 : 2;
-        QByteArray table(int(qint64(plane.height) * countBytes), Qt::Uninitialized);
-        QByteArray rows;
-        rows.reserve(int(plane.bytes() / 2));
-        for (int y = 0; y < plane.height; ++y) {
-            const int before = rows.size();
-            packRow(in + y * plane.rowBytes(), plane.rowBytes(), rows);
-            const int written = rows.size() - before;
-            if (plane.wide)
-                qToBigEndian<quint32>(quint32(written), table.data() + y * countBytes);
-            else
-                qToBigEndian<quint16>(quint16(written), table.data() + y * countBytes);
-        }
-        return table + rows;
-    }
-    if (compression == Zip || compression == ZipPredicted) {
-        QByteArray source = samples;
-        if (compression == ZipPredicted)
-            applyPrediction(source, plane);
-        uLongf size = compressBound(uLong(source.size()));
-        QByteArray packed(int(size), Qt::Uninitialized);
-        compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(source.constData()),
-                  uLong(source.size()), Z_DEFAULT_COMPRESSION);
-        packed.resize(int(size));
-        return packed;
-    }
-    return samples;
+    PsdRowPacker packer(compression, plane);
+    for (int y = 0; y < plane.height; ++y)
+        packer.add(in + y * plane.rowBytes());
+    return packer.finish();
 }
 
 } // namespace PsdChannelCodec

@@ -38,5 +38,10 @@ QByteArray encode(int compression, const QByteArray &samples, const Plane &plane
 // One PackBits row; false when the row is damaged or does not fill `size` bytes.
 bool unpackRow(const uchar *in, qint64 length, uchar *out, qint64 size);
 void packRow(const uchar *in, qint64 size, QByteArray &out);
+// Packs one row into `out`, which has packedRowBound(size) bytes; answers the bytes written.
+qint64 packRow(const uchar *in, qint64 size, uchar *out);
+// Runs start at three equal bytes, so a row packs to at most one count byte per 128
+// literals more than itself (plus one for a run that splits a stretch).
+constexpr qint64 packedRowBound(qint64 size) { return size + size / 128 + 2; }
 
 } // namespace PsdChannelCodec

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace PsdCmyk {
 
 namespace {
@@ -62,27 +64,15 @@ QImage toRgb(const uchar *const planes[4], const uchar *alpha, int width, int he
     return out;
 }
 
-QByteArray fromRgb(const QImage &image, const QByteArray &profile)
+InkRow inkRow(const QByteArray &profile)
 {
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
-    const int width = source.width();
-    const int height = source.height();
-    const qint64 plane = qint64(width) * height;
-    QByteArray planes(int(plane * 4), '\xff');
-    auto *out = reinterpret_cast<uchar *>(planes.data());
     const auto t = transform(profile, CPnLcmsManager::Direction::RgbToCmyk);
-    QByteArray row(width * 4, '\xff');
-    auto *interleaved = reinterpret_cast<uchar *>(row.data());
-    for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+    return [t](const QRgb *line, uchar *ink, int width) {
         if (t)
-            t->run(line, interleaved, width);
-        const qint64 at = qint64(y) * width;
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 4; ++c)
-                out[c * plane + at + x] = interleaved[4 * x + c];
-    }
-    return planes;
+            t->run(line, ink, width);
+        else
+            std::memset(ink, 0xff, size_t(width) * 4);
+    };
 }
 
 } // namespace PsdCmyk
