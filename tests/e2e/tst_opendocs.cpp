@@ -15,6 +15,7 @@
 #include "psd/CPePsdSaver.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "CVdPage.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -211,6 +212,65 @@ bool writePicture(const QString &path, const QSize &size, const QColor &colour)
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
     return picture.save(path, "png");
+}
+
+// A file of the PSD fixtures beside this folder's sources.
+QString psdFixture(const QString &name)
+{
+    return QFINDTESTDATA(QStringLiteral("../data/psd/") + name);
+}
+
+// Channels within tolerance; both fully transparent counts as equal.
+bool near(QRgb a, QRgb b, int tolerance, bool withAlpha)
+{
+    if (withAlpha && qAlpha(a) == 0 && qAlpha(b) == 0)
+        return true;
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance && (!withAlpha || qAbs(qAlpha(a) - qAlpha(b)) <= tolerance);
+}
+
+// The first pixel where the two differ, or an empty text.
+QString firstOff(const QImage &seen, const QImage &want, int tolerance, bool withAlpha)
+{
+    if (seen.size() != want.size())
+        return QStringLiteral("size %1x%2 against %3x%4")
+            .arg(seen.width()).arg(seen.height()).arg(want.width()).arg(want.height());
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb a = seen.pixel(x, y), b = want.pixel(x, y);
+            if (!near(a, b, tolerance, withAlpha))
+                return QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16);
+        }
+    return QString();
+}
+
+// What the screen shows at the middle of each page pixel of that rectangle, at any zoom:
+// the screen pixel that holds the middle, not the one a rounding lands on.
+QImage pagePixels(const QImage &screen, const QRectF &onPage, const QSize &size)
+{
+    CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+    const QTransform toViewport = view->viewportTransform();
+    const QPointF page = PageMatch::currentPage()->getPageRect().topLeft();
+    QImage crop(size, QImage::Format_ARGB32);
+    const qreal sx = onPage.width() / size.width(), sy = onPage.height() / size.height();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QPointF middle =
+                toViewport.map(page + onPage.topLeft() + QPointF((x + 0.5) * sx, (y + 0.5) * sy));
+            const QPoint at(qFloor(middle.x()), qFloor(middle.y()));
+            crop.setPixelColor(x, y, E2E::pixelAt(screen, view->viewport()->mapTo(E2E::window(), at)));
+        }
+    return crop;
+}
+
+// The composite with its transparent pixels showing what lies under them.
+QImage over(const QImage &composite, const QColor &under)
+{
+    QImage shown(composite.size(), QImage::Format_ARGB32);
+    shown.fill(under);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, composite);
+    return shown;
 }
 
 } // namespace
@@ -802,6 +862,123 @@ private slots:
         QTRY_COMPARE(documentList()->rowCount(), documents);
         QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1)), current);
         E2E::shot(QStringLiteral("20-psd-cut-closed"));
+    }
+
+    // What a person sees of a PSD is the file's own composite: a hidden group draws nothing,
+    // fill layers draw as stored, and a file whose stored picture is only a placeholder takes
+    // the layers' render as its reference picture. Compared at the zoom the application
+    // chooses and at 100 %.
+    void aPsdShowsItsComposite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("a hidden group holding a visible layer")
+            << QStringLiteral("merged-hidden-group") << QStringLiteral("21-psd-hidden-group");
+        QTest::newRow("solid-colour fill layer") << QStringLiteral("merged-fill-solid") << QStringLiteral("22-psd-fill-solid");
+        QTest::newRow("gradient fill layer") << QStringLiteral("merged-fill-gradient")
+                                             << QStringLiteral("23-psd-fill-gradient");
+        QTest::newRow("pattern fill layer") << QStringLiteral("merged-fill-pattern") << QStringLiteral("24-psd-fill-pattern");
+        QTest::newRow("a placeholder flattened picture")
+            << QStringLiteral("merged-placeholder") << QStringLiteral("25-psd-placeholder");
+    }
+    void aPsdShowsItsComposite()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shot);
+        const QString fixture = psdFixture(name + QStringLiteral(".psd"));
+        QVERIFY(!fixture.isEmpty());
+        const QString path = m_dir.filePath(name + QStringLiteral(".psd"));
+        QVERIFY(QFile::copy(fixture, path));
+        const QImage composite =
+            QImage(psdFixture(name + QStringLiteral(".0.png"))).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!composite.isNull());
+        const int documents = documentList()->rowCount();
+        openFromHome(path);
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        QTRY_COMPARE(QFileInfo(E2E::window()->framework()->getCurrentDocument()->getFilePath()), QFileInfo(path));
+        IVdPage *page = PageMatch::currentPage();
+        QCOMPARE(page->getPageRect().size().toSize(), composite.size());
+
+        auto *own = dynamic_cast<CVdPage *>(page);
+        QVERIFY(own);
+        const QImage reference = own->referenceImage().convertToFormat(QImage::Format_ARGB32);
+        const QString referenceOff = firstOff(reference, composite, 2, true);
+        QVERIFY2(referenceOff.isEmpty(), qPrintable(QStringLiteral("reference picture ") + referenceOff));
+
+        // Pixels the file leaves transparent show the page's own ground: not compared.
+        auto compareCanvas = [&](const QImage &shown, const QString &zoom) {
+            for (int y = 0; y < composite.height(); ++y)
+                for (int x = 0; x < composite.width(); ++x) {
+                    const QRgb want = composite.pixel(x, y);
+                    if (qAlpha(want) < 255)
+                        continue;
+                    if (!near(shown.pixel(x, y), want, 4, false)) {
+                        PageMatch::keepPictures(shot + QLatin1Char('-') + zoom, shown, composite);
+                        return QStringLiteral("canvas at %1, %2,%3: %4 against %5")
+                            .arg(zoom).arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(want, 8, 16);
+                    }
+                }
+            return QString();
+        };
+        // The tiny page opens zoomed in: the middle of each of its pixels.
+        page->clearSelection();
+        E2E::window()->getCurrentCanvasView()->viewport()->update();
+        const QString chosen = E2E::itemText(QStringLiteral("statusZoom"));
+        const QImage fitted = E2E::shot(shot);
+        const QString fittedOff =
+            compareCanvas(pagePixels(fitted, QRectF(QPointF(0, 0), composite.size()), composite.size()), chosen);
+        QVERIFY2(fittedOff.isEmpty(), qPrintable(fittedOff));
+
+        QVERIFY(PageMatch::showsAtActualSize(path, page->getObjects().size()));
+        const QImage actual = E2E::shot(shot + QStringLiteral("-100"));
+        const QString actualOff = compareCanvas(PageMatch::canvasPixels(actual, composite.size()), QStringLiteral("100%"));
+        QVERIFY2(actualOff.isEmpty(), qPrintable(actualOff));
+    }
+
+    // Inserted as one picture, a PSD whose stored picture is only a placeholder brings its
+    // layers' render, not a white box.
+    void insertingAPlaceholderPsdBringsItsLayers()
+    {
+        const QColor ground(200, 200, 200);
+        const QString basePath = m_dir.filePath(QStringLiteral("insert-ground.png"));
+        QVERIFY(writePicture(basePath, QSize(96, 64), ground));
+        const int documents = documentList()->rowCount();
+        openFromHome(basePath);
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), basePath);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+        IVdPage *page = PageMatch::currentPage();
+        const int objects = page->getObjects().size();
+
+        const QString path = m_dir.filePath(QStringLiteral("inserted-placeholder.psd"));
+        QVERIFY(QFile::copy(psdFixture(QStringLiteral("merged-placeholder.psd")), path));
+        const QImage composite =
+            QImage(psdFixture(QStringLiteral("merged-placeholder.0.png"))).convertToFormat(QImage::Format_ARGB32);
+        {
+            DialogTyper typer(path);
+            QVERIFY(E2E::click(QStringLiteral("topInsertPicture")));
+            QTRY_VERIFY(typer.seen());
+        }
+        QTRY_COMPARE(page->getObjects().size(), objects + 1);
+        QCOMPARE(documentList()->rowCount(), documents + 1);
+        CVDRootObject *inserted = page->getObjects().last();
+        QCOMPARE(inserted->getSize(), QSizeF(composite.size()));
+        const QImage picture = inserted->getImage().convertToFormat(QImage::Format_ARGB32);
+        const QString pictureOff = firstOff(picture, composite, 1, true);
+        QVERIFY2(pictureOff.isEmpty(), qPrintable(QStringLiteral("inserted picture ") + pictureOff));
+
+        QVERIFY(PageMatch::showsAtActualSize(basePath, objects + 1));
+        const QImage screen = E2E::shot(QStringLiteral("26-psd-placeholder-inserted"));
+        const QRectF onPage(inserted->getPos(), inserted->getSize());
+        const QImage shown = pagePixels(screen, onPage, composite.size());
+        const QImage want = over(composite, ground);
+        const QString shownOff = firstOff(shown, want, 4, false);
+        if (!shownOff.isEmpty())
+            PageMatch::keepPictures(QStringLiteral("26-psd-placeholder-inserted"), shown, want);
+        QVERIFY2(shownOff.isEmpty(), qPrintable(QStringLiteral("canvas ") + shownOff));
+        page->getDocument()->setModified(false);
     }
 };
 
