@@ -36,6 +36,9 @@ Rectangle {
         target: appMainWindow
         function onUpdateViewZoomRate(strRate, fRate) { panel.zoomText = Theme.zoomText(strRate) }
         function onObjectSelectionChanged(key) {
+            // Nothing selected: no object's geometry to show.
+            if (key === "")
+                panel.objectGeometry = null
             panel.canvasMode = key === "adjustcanvas"
             if (panel.canvasMode)
                 panel.tab = "properties"
@@ -46,9 +49,9 @@ Rectangle {
         // Another document in front: its own selection, not the last one's object (the
         // canvas panel and the document's own properties belong to whichever is in front).
         function onCurrentDocumentChanged(index) {
+            panel.objectGeometry = null
             if (panel.mode === "" || panel.mode === "adjustcanvas")
                 return
-            panel.objectGeometry = null
             panel.beautyShown = false
             appMainWindow.announceCurrentSelection()
         }

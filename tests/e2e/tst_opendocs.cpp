@@ -925,6 +925,8 @@ private slots:
         // The tiny page opens zoomed in: the middle of each of its pixels.
         page->clearSelection();
         E2E::window()->getCurrentCanvasView()->viewport()->update();
+        // The properties show no object of an earlier document.
+        QTRY_VERIFY(E2E::item(QStringLiteral("documentProperties"))->property("objectGeometry").isNull());
         const QString chosen = E2E::itemText(QStringLiteral("statusZoom"));
         const QImage fitted = E2E::shot(shot);
         const QString fittedOff =
