@@ -3,6 +3,7 @@
 #include "BatchSource.h"
 #include "BatchText.h"
 #include "CBatchProcess.h"
+#include "Log.h"
 #include "PdfPlugin.h"
 #include "ScopedPlugin.h"
 
@@ -213,7 +214,7 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
             progress(i + 1, total);
         }
         if (!rasteriser.unload())
-            qDebug() << "Unload dll failed!";
+            writeLog(QStringLiteral("Unload dll failed!"));
     }
     if (painter)
         painter->end();
@@ -270,6 +271,6 @@ void CBatchProcess::batchProcessPdf2Png(const QVariantMap &parameters)
     }
     setImagesDpi(written, resolution);
     if (!rasteriser.unload())
-        qDebug() << "Unload dll failed!";
+        writeLog(QStringLiteral("Unload dll failed!"));
     emit notifyShowMessage(batchText("IDS_BATCH_PDF2PNG_SUCCESS", "PdfToPng success:"));
 }
