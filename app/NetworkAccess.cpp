@@ -21,3 +21,8 @@ QNetworkAccessManager *NetworkAccess::manager()
         perThread.setLocalData(new QNetworkAccessManager);
     return perThread.localData();
 }
+
+QNetworkAccessManager *NetworkAccess::isolated(QObject *owner)
+{
+    return new QNetworkAccessManager(owner);
+}

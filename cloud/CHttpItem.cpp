@@ -45,11 +45,14 @@ CHttpItem::~CHttpItem()
 {
     if (m_reply) {
         m_reply->disconnect(this);
-        // Deleting a reply stops its transfer. No abort() here: a reply may still hold its
-        // error queued (an unknown scheme, a refused connection) and would report a second.
+        // A reply that reported its error is finishing on its own; aborting it now
+        // would report a second error.
+        if (m_reply->error() == QNetworkReply::NoError)
+            m_reply->abort();
         m_reply->deleteLater();
         m_reply = nullptr;
     }
+    delete m_manager;
     qDebug() << "CHttpItem::~CHttpItem()";
 }
 
@@ -202,14 +205,17 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
-    QNetworkAccessManager *manager = NetworkAccess::manager();
+    // An item keeps a manager of its own: a reply cut short by the server must not take
+    // the other items' requests queued on a shared connection with it.
+    if (!m_manager)
+        m_manager = NetworkAccess::isolated(this);
     if (multipart) {
-        m_reply = manager->post(request, multipart);
+        m_reply = m_manager->post(request, multipart);
         multipart->setParent(m_reply);
     } else if (m_record.method == "POST") {
-        m_reply = manager->post(request, m_record.body);
+        m_reply = m_manager->post(request, m_record.body);
     } else {
-        m_reply = manager->get(request);
+        m_reply = m_manager->get(request);
     }
     connect(m_reply, &QNetworkReply::finished, this, &CHttpItem::onFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);

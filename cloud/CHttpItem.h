@@ -11,6 +11,7 @@
 #include <functional>
 
 class QHttpMultiPart;
+class QNetworkAccessManager;
 
 // One request of the cloud client from sending to its single answer: an inactivity
 // time-out, exactly one reply callback, and the expired-login check of every reply.
@@ -72,6 +73,7 @@ private:
     bool m_answered = false;
     QTimer m_timer;
     QNetworkReply *m_reply = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
     ReplyCallback m_onReply;
     ProgressCallback m_onProgress;
     HttpRequestRecord m_record;
