@@ -18,6 +18,7 @@
 #include "PsdTextLayer.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 
@@ -206,8 +207,12 @@ bool CPsdLoaderHelper::importPsdImage(const QString &path)
                                               int(parser.getResolution().x()), path, QString());
         }
         // Used up by this insert, whether or not a picture came of it.
-        if (result != CancelResult)
+        if (result != CancelResult) {
             m_window->clearImgInsertPos();
+            // The inserted picture is a copy: no object uses the patterns' files.
+            for (const QString &file : parser.getTmpPatternFiles())
+                QFile::remove(file);
+        }
     }
     m_percentTimer.stop();
     m_parser = nullptr;
