@@ -1,6 +1,7 @@
 #include "CmykCodecs.h"
 
 #include "CPnLcmsManager.h"
+#include "ImageUtil.h"
 #include "QImageEx.h"
 
 #include <QFile>
@@ -235,14 +236,8 @@ const uchar *opaqueRow(const QImage &image, int y, std::vector<QRgb> &row)
 {
     if (image.format() == QImage::Format_RGB32)
         return image.constScanLine(y);
-    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     QImage converted;
-    if (image.format() != QImage::Format_ARGB32) {
-        QImage one(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
-        one.setColorTable(image.colorTable());
-        converted = one.convertToFormat(QImage::Format_ARGB32);
-        line = reinterpret_cast<const QRgb *>(converted.constScanLine(0));
-    }
+    const auto *line = reinterpret_cast<const QRgb *>(scanLineIn(image, y, QImage::Format_ARGB32, converted));
     row.resize(size_t(image.width()));
     for (int x = 0; x < image.width(); ++x) {
         const int a = qAlpha(line[x]);

@@ -289,6 +289,16 @@ bool drawHistoGramToImage(int tables[4][256], QImage &out, const QSize &size, co
     return true;
 }
 
+const uchar *scanLineIn(const QImage &image, int y, QImage::Format format, QImage &scratch)
+{
+    if (image.format() == format)
+        return image.constScanLine(y);
+    QImage row(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+    row.setColorTable(image.colorTable());
+    scratch = row.convertToFormat(format);
+    return scratch.constScanLine(0);
+}
+
 QImage scaleGreyMask(const QImage &mask, const QSize &size)
 {
     if (mask.isNull() || size.isEmpty())

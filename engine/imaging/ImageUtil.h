@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 
 class QColor;
 class QIODevice;
-class QImage;
 class QImageEx;
 class QImageReader;
 class QPainter;
@@ -35,6 +35,9 @@ bool ThBlurMoreEx(QImageEx &image, int radius, bool b1, bool b2, bool b3);
 bool applyImageMask(QImage &out, const QImage &picture, const QImage &mask);
 // A grey (Grayscale8) copy of mask at size, smoothly scaled; null for a null mask or size.
 QImage scaleGreyMask(const QImage &mask, const QSize &size);
+// Row y of a picture in `format`: its own line when it already is in it, else that row alone
+// converted into `scratch` (32-bit RGB to ARGB32 too: the conversion makes its unused byte opaque).
+const uchar *scanLineIn(const QImage &image, int y, QImage::Format format, QImage &scratch);
 // 255 − value on every colour channel; alpha untouched.
 void invertImagePixels(QImageEx &image);
 // target = luminance of source; `fill` (its blue channel) where the source is transparent.

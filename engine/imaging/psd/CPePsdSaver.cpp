@@ -1,4 +1,5 @@
 #include "CPePsdSaver.h"
+#include "ImageUtil.h"
 #include "PsdBytes.h"
 
 #include "PsdAdjustmentCodec.h"
@@ -142,18 +143,6 @@ bool packInOrder(const std::vector<PackJob> &jobs, const std::function<bool(cons
     return true;
 }
 
-// Row `y` of a picture in `format`, converted alone into `scratch` when the picture is in
-// another one (32-bit RGB too: the conversion makes its unused byte opaque).
-const uchar *lineIn(const QImage &image, int y, QImage::Format format, QImage &scratch)
-{
-    if (image.format() == format)
-        return image.constScanLine(y);
-    QImage row(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
-    row.setColorTable(image.colorTable());
-    scratch = row.convertToFormat(format);
-    return scratch.constScanLine(0);
-}
-
 // One channel's row in the document's depth. Given an `alpha` row, colour is stored blended
 // over white at that opacity, as readers expect the flattened picture.
 void putSamples(const uchar *values, int stride, const uchar *alpha, int alphaStride, int width, int depth, uchar *out)
@@ -190,7 +179,7 @@ QByteArray packRgbChannel(const QImage &image, int channel, bool matte, int comp
     const int at = byteOf(kShifts[channel]);
     const int alphaAt = byteOf(kShifts[3]);
     for (int y = 0; y < plane.height; ++y) {
-        const uchar *line = lineIn(image, y, QImage::Format_ARGB32, scratch);
+        const uchar *line = scanLineIn(image, y, QImage::Format_ARGB32, scratch);
         putSamples(line + at, 4, matte && channel < 3 ? line + alphaAt : nullptr, 4, plane.width, depth, out);
         packer.add(out);
     }
@@ -213,7 +202,7 @@ std::vector<QByteArray> packInk(const QImage &image, const QByteArray &profile, 
     auto *alphaRow = reinterpret_cast<uchar *>(alpha.data());
     auto *out = reinterpret_cast<uchar *>(samples.data());
     for (int y = 0; y < plane.height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(lineIn(image, y, QImage::Format_ARGB32, scratch));
+        const auto *line = reinterpret_cast<const QRgb *>(scanLineIn(image, y, QImage::Format_ARGB32, scratch));
         convert(line, inkRow, plane.width);
         for (int x = 0; x < plane.width; ++x)
             alphaRow[x] = uchar(qAlpha(line[x]));
@@ -236,7 +225,7 @@ QByteArray packMask(const QImage &mask, int compression, const PsdChannelCodec::
     auto *out = reinterpret_cast<uchar *>(samples.data());
     QImage scratch;
     for (int y = 0; y < plane.height; ++y) {
-        putSamples(lineIn(mask, y, QImage::Format_Grayscale8, scratch), 1, nullptr, 0, plane.width, depth, out);
+        putSamples(scanLineIn(mask, y, QImage::Format_Grayscale8, scratch), 1, nullptr, 0, plane.width, depth, out);
         packer.add(out);
     }
     return packer.finish();

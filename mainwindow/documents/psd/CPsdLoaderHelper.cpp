@@ -22,8 +22,6 @@
 #include <QFileInfo>
 #include <QTime>
 
-#include <memory>
-
 namespace {
 
 constexpr int PercentPollMs = 100;

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "QImageEx.h"
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 class CPePsdParser;
 class QImage;
-class QImageEx;
 class CVDMainWindow;
 class CVDRootObject;
 class IFramework;
