@@ -6,17 +6,12 @@
 #include "IFramework.h"
 #include "psd/CPePsdParser.h"
 #include "PictureCompare.h"
+#include "TestHelpers.h"
 #include "PsdBytes.h"
 
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
-
-namespace {
-
-QString testData(const QString &path) { return qEnvironmentVariable("INKVANE_TEST_DATA") + QLatin1Char('/') + path; }
-
-} // namespace
 
 
 using namespace PsdBytes;
@@ -133,7 +128,7 @@ void TestPsdComposite::placeholderReadsAsItsLayers()
     // The stored flattened picture is white: the layers make the real one.
     const QString path = m_dir.filePath(QStringLiteral("placeholder.psd"));
     QFile::remove(path);
-    QVERIFY(QFile::copy(testData(QStringLiteral("psd/merged-placeholder.psd")), path));
+    QVERIFY(QFile::copy(TestHelpers::dataDir() + QStringLiteral("/psd/merged-placeholder.psd"), path));
     CPePsdParser parser;
     QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
     const QImage layers = CPsdPageBuilder::renderLayers(&parser);
@@ -164,7 +159,7 @@ void TestPsdComposite::placeholderReadsAsItsLayers()
     }
     const QString fromLayers = PictureCompare::worstDifference(read, layers, 1);
     QVERIFY2(fromLayers.isEmpty(), qPrintable(fromLayers));
-    const QString difference = PictureCompare::worstDifference(read, QImage(testData(QStringLiteral("psd/merged-placeholder.0.png"))), 1);
+    const QString difference = PictureCompare::worstDifference(read, QImage(TestHelpers::dataDir() + QStringLiteral("/psd/merged-placeholder.0.png")), 1);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
