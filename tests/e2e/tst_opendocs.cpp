@@ -16,6 +16,7 @@
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVdPage.h"
+#include "PictureCompare.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -218,30 +219,6 @@ bool writePicture(const QString &path, const QSize &size, const QColor &colour)
 QString psdFixture(const QString &name)
 {
     return QFINDTESTDATA(QStringLiteral("../data/psd/") + name);
-}
-
-// Channels within tolerance; both fully transparent counts as equal.
-bool near(QRgb a, QRgb b, int tolerance, bool withAlpha)
-{
-    if (withAlpha && qAlpha(a) == 0 && qAlpha(b) == 0)
-        return true;
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-        && qAbs(qBlue(a) - qBlue(b)) <= tolerance && (!withAlpha || qAbs(qAlpha(a) - qAlpha(b)) <= tolerance);
-}
-
-// The first pixel where the two differ, or an empty text.
-QString firstOff(const QImage &seen, const QImage &want, int tolerance, bool withAlpha)
-{
-    if (seen.size() != want.size())
-        return QStringLiteral("size %1x%2 against %3x%4")
-            .arg(seen.width()).arg(seen.height()).arg(want.width()).arg(want.height());
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x) {
-            const QRgb a = seen.pixel(x, y), b = want.pixel(x, y);
-            if (!near(a, b, tolerance, withAlpha))
-                return QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16);
-        }
-    return QString();
 }
 
 // What the screen shows at the middle of each page pixel of that rectangle, at any zoom:
@@ -904,7 +881,7 @@ private slots:
         auto *own = dynamic_cast<CVdPage *>(page);
         QVERIFY(own);
         const QImage reference = own->referenceImage().convertToFormat(QImage::Format_ARGB32);
-        const QString referenceOff = firstOff(reference, composite, 2, true);
+        const QString referenceOff = PictureCompare::worstDifference(reference, composite, 2);
         QVERIFY2(referenceOff.isEmpty(), qPrintable(QStringLiteral("reference picture ") + referenceOff));
 
         // Pixels the file leaves transparent show the page's own ground: not compared.
@@ -914,7 +891,7 @@ private slots:
                     const QRgb want = composite.pixel(x, y);
                     if (qAlpha(want) < 255)
                         continue;
-                    if (!near(shown.pixel(x, y), want, 4, false)) {
+                    if (!PictureCompare::near(shown.pixel(x, y), want, 4, PictureCompare::Channels::ColourOnly)) {
                         PageMatch::keepPictures(shot + QLatin1Char('-') + zoom, shown, composite);
                         return QStringLiteral("canvas at %1, %2,%3: %4 against %5")
                             .arg(zoom).arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(want, 8, 16);
@@ -968,7 +945,7 @@ private slots:
         CVDRootObject *inserted = page->getObjects().last();
         QCOMPARE(inserted->getSize(), QSizeF(composite.size()));
         const QImage picture = inserted->getImage().convertToFormat(QImage::Format_ARGB32);
-        const QString pictureOff = firstOff(picture, composite, 1, true);
+        const QString pictureOff = PictureCompare::worstDifference(picture, composite, 1);
         QVERIFY2(pictureOff.isEmpty(), qPrintable(QStringLiteral("inserted picture ") + pictureOff));
 
         QVERIFY(PageMatch::showsAtActualSize(basePath, objects + 1));
@@ -976,7 +953,7 @@ private slots:
         const QRectF onPage(inserted->getPos(), inserted->getSize());
         const QImage shown = pagePixels(screen, onPage, composite.size());
         const QImage want = over(composite, ground);
-        const QString shownOff = firstOff(shown, want, 4, false);
+        const QString shownOff = PictureCompare::worstDifference(shown, want, 4, PictureCompare::Channels::ColourOnly);
         if (!shownOff.isEmpty())
             PageMatch::keepPictures(QStringLiteral("26-psd-placeholder-inserted"), shown, want);
         QVERIFY2(shownOff.isEmpty(), qPrintable(QStringLiteral("canvas ") + shownOff));
