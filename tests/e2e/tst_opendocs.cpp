@@ -73,6 +73,9 @@ public:
 private:
     void step()
     {
+        // Typing settles the event loop, which may bring this poll back in.
+        if (m_typing)
+            return;
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
             if (m_seen)
@@ -82,30 +85,36 @@ private:
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (!edit)
             return;
+        m_typing = true;
         if (!m_seen) {
             m_seen = true;
             m_title = dialog->windowTitle();
             edit->setFocus();
-            QTest::keyClicks(edit, m_path);
+            E2E::real::type(m_path);
         } else if (++m_presses > MaxPresses) {
             dialog->reject();
+            m_typing = false;
             return;
         } else if (edit->text() != m_path) {
             // The dialog may still be listing its first folder when the path goes in; what
             // that listing clears is typed again, as a person would.
             edit->clear();
             edit->setFocus();
-            QTest::keyClicks(edit, m_path);
+            E2E::real::type(m_path);
         }
         if (QCompleter *completer = edit->completer())
             completer->popup()->hide();
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Through the X server, as a person types: the dialog must hold the keyboard.
+        if (edit->text() == m_path)
+            E2E::real::key(Qt::Key_Return);
+        m_typing = false;
     }
 
     static constexpr int MaxPresses = 50;
     QString m_path;
     QTimer m_poll;
     bool m_seen = false;
+    bool m_typing = false;
     int m_presses = 0;
     QString m_title;
 };
