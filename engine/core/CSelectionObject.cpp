@@ -15,11 +15,9 @@
 #include "commands/CSelectionRegionCmd.h"
 #include "fx/FxMask.h"
 
-#include <QBitmap>
 #include <QDataStream>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -544,9 +542,7 @@ void CSelectionObject::regionChanged()
     m_outline = QPainterPath();
     const int pixels = selectedPixelCount();
     if (pixels > 0) {
-        QImage inside = m_mask.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-        inside.invertPixels(); // a bitmap's set bits are the black ones
-        m_outline.addRegion(QRegion(QBitmap::fromImage(inside)));
+        m_outline = Fx::maskOutline(m_mask);
         m_outline.translate(m_page ? m_page->getPageRect().topLeft() : QPointF());
     }
     QImage mask;

@@ -7,6 +7,7 @@
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
+#include "fx/FxMask.h"
 
 #include <QtTest>
 
@@ -156,6 +157,52 @@ private slots:
         drag(QPointF(0, 0), QPointF(100, 50));
         QVERIFY2(qAbs(m_selection->selectedPixelCount() - expected) <= slack,
                  qPrintable(QString::number(m_selection->selectedPixelCount())));
+    }
+
+    // The marching ants go round the region: one closed loop per edge, never a line across
+    // its inside.
+    void outlineFollowsTheRegionsEdge_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("loops");
+        QTest::newRow("rectangle") << "rectangle" << 1;
+        QTest::newRow("lasso triangle") << "triangle" << 1;
+        QTest::newRow("ring with a hole") << "ring" << 2;
+        QTest::newRow("two parts") << "two" << 2;
+        QTest::newRow("nothing") << "" << 0;
+    }
+    void outlineFollowsTheRegionsEdge()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, loops);
+        QPainterPath path;
+        if (shape == "rectangle") {
+            path.addRect(10, 10, 40, 20);
+        } else if (shape == "triangle") {
+            path.addPolygon(QPolygonF(QVector<QPointF>{QPointF(5, 5), QPointF(55, 5), QPointF(5, 45)}));
+        } else if (shape == "ring") {
+            path.addEllipse(QPointF(30, 25), 20, 18);
+            path.addEllipse(QPointF(30, 25), 8, 8);
+        } else if (shape == "two") {
+            path.addEllipse(QPointF(12, 12), 8, 8);
+            path.addRect(35, 20, 20, 25);
+        }
+        QImage mask(64, 50, QImage::Format_Grayscale8);
+        mask.fill(0);
+        {
+            QPainter painter(&mask);
+            painter.fillPath(path, Qt::white);
+        }
+        const QPainterPath outline = Fx::maskOutline(mask);
+        int moves = 0;
+        for (int i = 0; i < outline.elementCount(); ++i)
+            moves += outline.elementAt(i).isMoveTo() ? 1 : 0;
+        QCOMPARE(moves, loops);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                QCOMPARE(outline.contains(QPointF(x + 0.5, y + 0.5)), mask.constScanLine(y)[x] >= 128);
+        if (shape == "rectangle")
+            QCOMPARE(outline.elementCount(), 5); // four corners and the close
     }
 
     void lassoAndPolygon()

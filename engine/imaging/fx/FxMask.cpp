@@ -3,7 +3,9 @@
 #include "ImageBlur.h"
 #include "FxFilter.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QVector>
 
 #include <algorithm>
 #include <cstdlib>
@@ -109,6 +111,71 @@ QImage maskWithParameters(const QImage &grey, int density, int feather, int &mar
         }
     }
     return out;
+}
+
+QPainterPath maskOutline(const QImage &mask)
+{
+    constexpr uchar kInside = 128;
+    const int w = mask.width(), h = mask.height();
+    const auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && mask.constScanLine(y)[x] >= kInside;
+    };
+    // Every pixel side between inside and outside, turning clockwise round the inside.
+    struct Edge {
+        QPoint from, to;
+        bool used = false;
+    };
+    QVector<Edge> edges;
+    QMultiHash<quint64, int> startingAt;
+    const auto key = [](QPoint p) { return (quint64(quint32(p.y())) << 32) | quint32(p.x()); };
+    const auto add = [&](QPoint from, QPoint to) {
+        startingAt.insert(key(from), edges.size());
+        edges.append({from, to});
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!inside(x, y))
+                continue;
+            if (!inside(x, y - 1))
+                add({x, y}, {x + 1, y});
+            if (!inside(x + 1, y))
+                add({x + 1, y}, {x + 1, y + 1});
+            if (!inside(x, y + 1))
+                add({x + 1, y + 1}, {x, y + 1});
+            if (!inside(x - 1, y))
+                add({x, y + 1}, {x, y});
+        }
+    }
+    // Chain the sides into loops; a straight run of sides becomes one line.
+    QPainterPath outline;
+    for (int first = 0; first < edges.size(); ++first) {
+        if (edges[first].used)
+            continue;
+        QPolygon loop;
+        loop.append(edges[first].from);
+        int at = first;
+        while (at >= 0) {
+            Edge &edge = edges[at];
+            edge.used = true;
+            if (loop.size() >= 2) {
+                const QPoint a = loop[loop.size() - 2], b = loop.last();
+                if ((a.x() == b.x() && b.x() == edge.to.x()) || (a.y() == b.y() && b.y() == edge.to.y()))
+                    loop.removeLast();
+            }
+            loop.append(edge.to);
+            at = -1;
+            const auto next = startingAt.equal_range(key(edge.to));
+            for (auto it = next.first; it != next.second; ++it) {
+                if (!edges[*it].used) {
+                    at = *it;
+                    break;
+                }
+            }
+        }
+        outline.addPolygon(QPolygonF(loop));
+        outline.closeSubpath();
+    }
+    return outline;
 }
 
 QImage greyAsAlpha(const QImage &grey) { return reinterpreted(grey, QImage::Format_Alpha8); }

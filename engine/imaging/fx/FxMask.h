@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QRect>
 
 // 8-bit region masks: grey pictures (255 inside) that painters draw as alpha.
@@ -11,6 +12,10 @@ QRect nonZeroBounds(const QImage &grey);
 // The same bytes seen as Alpha8, to paint with, and back.
 QImage greyAsAlpha(const QImage &grey);
 QImage alphaAsGrey(const QImage &alpha);
+
+// The boundary of a one-byte mask's inside (at least half on) as closed loops along the
+// pixel edges, holes included, in the mask's pixel coordinates; empty when nothing is inside.
+QPainterPath maskOutline(const QImage &mask);
 
 // A layer mask as drawn: `density` 0..255 scales how much it hides (255 all of it), and
 // `feather` blurs it over that many pixels. The blur spreads past the mask's edges, so the
