@@ -14,6 +14,7 @@
 #include "ImageBlur.h"
 #include "commands/CPixelEditCmd.h"
 #include "commands/CTileEditCmd.h"
+#include "fx/FxMask.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -330,6 +331,7 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     m_tileCount = 0;
     m_haveSmudge = false;
     m_seed = hash32(m_seed + 1);
+    m_clip = selectionClip();
     m_last = toPixels(scenePos);
     m_lastDab = m_last;
     m_lastPressure = pressure;
@@ -362,6 +364,65 @@ bool CPainterEngine::strokeTo(const QPointF &scenePos, double pressure)
     m_last = to;
     m_lastPressure = pressure;
     return true;
+}
+
+QImage CPainterEngine::selectionClip() const
+{
+    IDocument *document = currentDocument();
+    IVdPage *page = document ? document->getCurrentPage() : nullptr;
+    CVDRootObject *selection = page ? page->getSelectionObject() : nullptr;
+    QGraphicsItem *item = m_object ? m_object->GetGraphicsItemPtr() : nullptr;
+    const QImage *pixels = m_object ? m_object->editablePixels() : nullptr;
+    QImage pageMask;
+    QRect pageRect;
+    if (!selection || selection == m_object || !item || !pixels || pixels->isNull() || !selection->hasSelectionRegion()
+        || !selection->getObjectSelectionBouding(pageMask, pageRect) || pageMask.isNull())
+        return QImage();
+    // Page pixels → the layer's pixels, sampled smoothly so a feathered edge stays soft.
+    const QRectF frame = m_object->getClientRect();
+    if (frame.isEmpty())
+        return QImage();
+    const QTransform pixelToItem = QTransform::fromTranslate(frame.x(), frame.y())
+                                       .scale(frame.width() / pixels->width(), frame.height() / pixels->height());
+    const QTransform pageToScene = QTransform::fromTranslate(page->getPageRect().x(), page->getPageRect().y());
+    bool invertible = false;
+    const QTransform pageToPixel = pageToScene * (pixelToItem * item->sceneTransform()).inverted(&invertible);
+    if (!invertible)
+        return QImage();
+    QImage clip(pixels->size(), QImage::Format_Alpha8);
+    clip.fill(0);
+    QPainter painter(&clip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(pageToPixel);
+    painter.drawImage(pageRect.topLeft(), Fx::greyAsAlpha(pageMask.convertToFormat(QImage::Format_Grayscale8)));
+    return clip;
+}
+
+void CPainterEngine::clipToSelection(const QRect &rect)
+{
+    if (m_clip.isNull())
+        return;
+    // Outside the selection the pixels stay as the stroke found them.
+    QImage *pixels = m_object->editablePixels();
+    const int bpl = pixels->bytesPerLine();
+    uchar *bits = pixels->bits();
+    for (int ty = rect.top() / TileSide; ty <= rect.bottom() / TileSide; ++ty) {
+        for (int tx = rect.left() / TileSide; tx <= rect.right() / TileSide; ++tx) {
+            const Tile &tile = tileAt(tx, ty);
+            const QRect part = tile.rect.intersected(rect);
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(bits + y * bpl);
+                const QRgb *from = reinterpret_cast<const QRgb *>(tile.before.constScanLine(y - tile.rect.top()))
+                    - tile.rect.left();
+                const uchar *inside = m_clip.constScanLine(y);
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    if (inside[x] == 255)
+                        continue;
+                    line[x] = inside[x] == 0 ? from[x] : mix(from[x], line[x], inside[x] / 255.0f);
+                }
+            }
+        }
+    }
 }
 
 CPainterEngine::Tile &CPainterEngine::tileAt(int tx, int ty)
@@ -547,6 +608,7 @@ void CPainterEngine::stamp(const Brush &brush, const QPointF &centre, double siz
         }
     }
     recompose(brush, rect);
+    clipToSelection(rect);
     m_dirty = m_dirty.united(rect);
     m_object->pixelsChanged(rect);
 }
@@ -586,6 +648,7 @@ void CPainterEngine::smudge(const Brush &brush, const QPointF &centre, double si
             int(sum[3] / weight + 0.5));
         m_haveSmudge = true;
     }
+    clipToSelection(rect);
     m_dirty = m_dirty.united(rect);
     m_object->pixelsChanged(rect);
 }
@@ -630,6 +693,7 @@ void CPainterEngine::filter(const Brush &brush, const QPointF &centre, double si
             line[x] = mix(line[x], result, k);
         }
     }
+    clipToSelection(rect);
     m_dirty = m_dirty.united(rect);
     m_object->pixelsChanged(rect);
 }

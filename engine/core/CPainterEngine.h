@@ -75,6 +75,9 @@ private:
     Tile &tileAt(int tx, int ty);
     void keepTiles(const QRect &rect);
     void recompose(const Brush &brush, const QRect &rect);
+    // The page's selection in the layer's pixels (Alpha8), null without one.
+    QImage selectionClip() const;
+    void clipToSelection(const QRect &rect);
     float tipValue(const Brush &brush, double dx, double dy, double size) const;
     float grainValue(int x, int y) const;
     float noise(int x, int y, quint32 salt) const;
@@ -87,6 +90,7 @@ private:
     QMap<int, bool> m_options;
     QImage m_tip;
     QImage m_grain;
+    QImage m_clip; // a stroke paints only inside the selection it began with
     bool m_stroking = false;
     bool m_erasing = false;
     CVDRootObject *m_object = nullptr;

@@ -6,6 +6,7 @@
 
 #include "BlendKernels.h"
 #include "CPainterEngine.h"
+#include "CSelectionObject.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -385,6 +386,40 @@ private slots:
         m_engine->setParams({{"preserve_alpha", false}, {"compositeOp", "erase"}}, 0, QString());
         line(QPointF(60, 50), QPointF(80, 50));
         QCOMPARE(qAlpha(pixels().pixel(70, 50)), 0);
+    }
+
+    // The page's selection bounds the brush and the eraser: outside it the layer stays.
+    void strokesKeepInsideTheSelection_data()
+    {
+        QTest::addColumn<QString>("compositeOp");
+        QTest::addColumn<QRgb>("painted");
+        QTest::newRow("brush") << "" << qRgba(255, 0, 0, 255);
+        QTest::newRow("eraser") << "erase" << qRgba(0, 0, 0, 0);
+    }
+    void strokesKeepInsideTheSelection()
+    {
+        QFETCH(QString, compositeOp);
+        QFETCH(QRgb, painted);
+        QImage blue(200, 100, QImage::Format_ARGB32);
+        blue.fill(qRgba(0, 0, 255, 255));
+        useLayer(blue);
+        const QRectF page = m_page->getPageRect();
+        QImage inside(page.size().toSize(), QImage::Format_Grayscale8);
+        inside.fill(0);
+        const int half = inside.width() / 2;
+        for (int y = 0; y < inside.height(); ++y)
+            std::fill_n(inside.scanLine(y), half, uchar(255));
+        CSelectionObject *selection = CSelectionObject::forPage(m_page);
+        QVERIFY(selection);
+        selection->combineRegion(inside);
+        QVERIFY(selection->hasSelectionRegion());
+        m_engine->setParams({{"radius", 10}, {"hardness", 1.0}, {"compositeOp", compositeOp}}, 0, QString());
+        const double edge = page.left() + half;
+        line(QPointF(edge - 40, 50), QPointF(edge + 40, 50));
+        QCOMPARE(pixels().pixel(int(edge) - 20, 50), painted);
+        QCOMPARE(pixels().pixel(int(edge) + 20, 50), qRgba(0, 0, 255, 255));
+        m_page->setSelectionObject(nullptr);
+        delete selection;
     }
 
     void pressureThinsTheStroke()
