@@ -45,7 +45,7 @@ const ItemRow kItems[] = {
     {"POLYGON", "polygon", "/right_icon/shape_polygon.svg", "IDS_SELECT_SHAPE_POLYGON"},
     {"POLYGON", "magnetic", "/right_icon/shape_magneticlasso.svg", "IDS_SELECT_SHAPE_MAGNETIC"},
     {"ADJUSTPEN", "finger", "/right_icon/graffiti_shiatsu.svg", "IDS_SELECT_ACUPRESSSUREPEN"},
-    {"ADJUSTPEN", "clone", "/right_icon/graffiti_copy.svg", "IDS_SELECT_CLONEPEN"},
+    {"ADJUSTPEN", "clone", "/right_icon/graffiti_clone.svg", "IDS_SELECT_CLONEPEN"},
     {"ADJUSTPEN", "bright", "/right_icon/graffiti_brighten.svg", "IDS_SELECT_BRIGHTENPEN"},
     {"ADJUSTPEN", "dark", "/right_icon/graffiti_darken.svg", "IDS_SELECT_DARKENPEN"},
     {"ADJUSTPEN", "blur_filter", "/right_icon/blur_2x.svg", "IDS_MODEL_EFFECT_BLUR_PEN"},

@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 
 #include "CObjectHelper.h"
+#include "CPopupTool.h"
 #include "CVDAppSetting.h"
 #include "EngineCodes.h"
 #include "CVDRootObject.h"
@@ -11,14 +12,18 @@
 #include "IVdPage.h"
 #include "ObjectEditing.h"
 
+#include <QCursor>
 #include <QGraphicsItem>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
 
 constexpr int ShapeStepDelayMs = 200;
+constexpr int kPopupGap = 12;
 
 const QString kSelect = QStringLiteral("select");
 const QString kType = QStringLiteral("type");
@@ -139,8 +144,24 @@ void CVDMainWindow::showMoreSelection(const QString &tooltype)
     notifyCurrentToolChanged(QStringLiteral("selection"));
 }
 
-void CVDMainWindow::showSelectionPopup(const QString &, const QPoint &)
+void CVDMainWindow::showSelectionPopup(const QString &tooltype, const QPoint &windowPoint)
 {
+    CPopupTool *popup = CPopupTool::getInstance(this);
+    if (!popup)
+        return;
+    popup->setToolType(tooltype);
+    // Beside the pointer that asked (a corner arrow of the bar), else where the bar's
+    // button would be; whole on the screen either way.
+    const QPoint cursor = QCursor::pos();
+    QPoint at = rect().contains(mapFromGlobal(cursor)) ? cursor + QPoint(kPopupGap, -kPopupGap)
+                                                        : mapToGlobal(windowPoint);
+    if (const QScreen *screen = QGuiApplication::screenAt(at)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qBound(area.left(), at.x(), area.right() - popup->width()));
+        at.setY(qBound(area.top(), at.y(), area.bottom() - popup->height()));
+    }
+    popup->move(at);
+    popup->show();
 }
 
 void CVDMainWindow::onDoSelectionShapeChanged(const QString &tooltype, const QString &toolname,

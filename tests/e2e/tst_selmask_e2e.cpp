@@ -305,6 +305,61 @@ private slots:
         QTRY_COMPARE(obj->getImageSize(), whole);
         QVERIFY(E2E::waitForPixel(QStringLiteral("19-clip-undone"), E2E::toWindow(QPointF(page.right() - 50, 200)), Blue));
     }
+
+    // ---- As a person reaches them: the left tool bar, the mouse through the X server ----
+
+    void lassoShowsItsEdgeNotAHatch()
+    {
+        QVERIFY(pickPicture());
+        QVERIFY(E2E::real::click(QStringLiteral("tool_polygon")));
+        QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("lasso"));
+        E2E::real::press(E2E::toWindow(QPointF(100, 60)));
+        for (const QPointF corner : {QPointF(330, 60), QPointF(100, 340), QPointF(101, 62)})
+            E2E::real::moveTo(E2E::toWindow(corner));
+        E2E::real::release();
+        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 20000);
+        // Marching ants go round the region; inside it the picture shows as it is.
+        E2E::shot(QStringLiteral("26-lasso-outline"));
+        for (const QPointF inside : {QPointF(140, 120), QPointF(160, 160), QPointF(130, 250)})
+            QVERIFY2(near(shown(inside), Red), qPrintable(shown(inside).name()));
+    }
+
+    void brushKeepsInsideTheSelection()
+    {
+        // The lasso's triangle from above is the selection; its slanted edge crosses y 200 at x 215.
+        QVERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 20000);
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Brush));
+        E2E::real::drag(E2E::toWindow(QPointF(150, 200)), E2E::toWindow(QPointF(240, 200)));
+        QTRY_VERIFY(!near(shown(QPointF(160, 200)), Red));
+        QVERIFY2(near(shown(QPointF(235, 200)), Red), qPrintable(shown(QPointF(235, 200)).name()));
+        E2E::shot(QStringLiteral("27-brush-in-selection"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("28-brush-undone"), E2E::toWindow(QPointF(160, 200)), Red));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        E2E::window()->closeSelection();
+    }
+
+    void selectionShapeFromTheCornerArrow()
+    {
+        QVERIFY(pickPicture());
+        QVERIFY(E2E::real::click(QStringLiteral("tool_selection_more")));
+        QWidget *popup = nullptr;
+        QTRY_VERIFY((popup = E2E::window()->findChild<QWidget *>(QStringLiteral("popupTool"))) && popup->isVisible());
+        QVERIFY(popup->findChild<QWidget *>(QStringLiteral("popupTool_heart")));
+        E2E::shot(QStringLiteral("29-selection-popup"));
+        E2E::real::click(popup->findChild<QWidget *>(QStringLiteral("popupTool_ellipse")));
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECTION));
+        QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("ellipse"));
+        E2E::real::drag(E2E::toWindow(QPointF(120, 80)), E2E::toWindow(QPointF(320, 280)));
+        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 25000);
+        // An ellipse, not its frame: the frame's corner is left out.
+        E2E::shot(QStringLiteral("30-ellipse-selection"));
+        QVERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() < 200 * 200);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        E2E::window()->closeSelection();
+    }
 };
 
 int main(int argc, char **argv)

@@ -94,11 +94,24 @@ Item {
     property string selectionKey: "rectangle"
     property string lassoKey: "magic"
     property string polygonKey: "lasso"
+    // A shape picked from a corner arrow's popup also enters its tool.
     Connections {
         target: appMainWindow
-        function onNotifySelectionShapeChanged(shapekey, toolname, iconurl) { bar.selectionKey = shapekey }
-        function onNotifyLassoChanged(shapekey, toolname, iconurl) { bar.lassoKey = shapekey }
-        function onNotifyPolygonChanged(shapekey, toolname, iconurl) { bar.polygonKey = shapekey }
+        function onNotifySelectionShapeChanged(shapekey, toolname, iconurl) {
+            bar.selectionKey = shapekey
+            if (bar.currentAction !== CVDMainWindow.SELECTION)
+                bar.chooseSelection("selection", CVDMainWindow.SELECTION, shapekey, "SELECTION")
+        }
+        function onNotifyLassoChanged(shapekey, toolname, iconurl) {
+            bar.lassoKey = shapekey
+            if (bar.currentAction !== CVDMainWindow.LASSO)
+                bar.chooseSelection("lasso", CVDMainWindow.LASSO, shapekey, "LASSO")
+        }
+        function onNotifyPolygonChanged(shapekey, toolname, iconurl) {
+            bar.polygonKey = shapekey
+            if (bar.currentAction !== CVDMainWindow.POLYGON)
+                bar.chooseSelection("polygon", CVDMainWindow.POLYGON, shapekey, "POLYGON")
+        }
     }
     function chooseSelection(toolName, action, key, type) {
         bar.chooseChecked(toolName, action, function() { appMainWindow.doInsertSelection(key, false, type, false) })
