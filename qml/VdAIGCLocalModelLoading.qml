@@ -59,7 +59,7 @@ Rectangle {
         VdLabel {
             objectName: "localModelLoadingText"
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.px(32) }
-            text: appTranslator.getString("IDS_AIGC_LOCAL_MODEL_LOADING_LAB", "Model loading")
+            text: Theme.tr("IDS_AIGC_LOCAL_MODEL_LOADING_LAB", "Model loading")
             sizeKey: "font16"
             colorKey: "dialogText"
         }

@@ -15,7 +15,7 @@ Rectangle {
     VdLabel {
         objectName: "localModelSuccessText"
         anchors.centerIn: parent
-        text: appTranslator.getString("IDS_AIGC_LOCAL_MODEL_INIT_SUCCESS", "Model Loading Completed")
+        text: Theme.tr("IDS_AIGC_LOCAL_MODEL_INIT_SUCCESS", "Model Loading Completed")
         colorKey: "dialogText"
     }
 

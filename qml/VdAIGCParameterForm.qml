@@ -23,8 +23,6 @@ ColumnLayout {
 
     spacing: Theme.px(8)
 
-    function tr(id, fallback) { return appTranslator.getString(id, fallback) }
-
     function params() {
         return {"prompt": promptField.text, "negative_prompts": negativeField.text, "style": form.style,
                 "sampler": samplerBox.currentText, "width": widthBox.value, "height": heightBox.value,
@@ -77,9 +75,9 @@ ColumnLayout {
             if (!form.askedRandom)
                 return
             form.askedRandom = false
-            appMainWindow.showMessageDialog(form.tr("IDS_SETUP_MSG_TITLE", "Message"),
+            appMainWindow.showMessageDialog(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
                                             strMessage !== "" ? strMessage
-                                                              : form.tr("IDS_TEXT_NETWORK_ERROR", "Network error, please try again!"),
+                                                              : Theme.tr("IDS_TEXT_NETWORK_ERROR", "Network error, please try again!"),
                                             "ok", true)
         }
     }
@@ -89,7 +87,7 @@ ColumnLayout {
             AIGCController.doGetAIGCStyleList()
     }
 
-    VdLabel { text: form.tr("IDS_LABEL_PROMPT", "Prompt"); colorKey: "rightToolBarTitleColor" }
+    VdLabel { text: Theme.tr("IDS_LABEL_PROMPT", "Prompt"); colorKey: "rightToolBarTitleColor" }
     TextArea {
         id: promptField
         objectName: form.namePrefix + "Prompt"
@@ -97,12 +95,12 @@ ColumnLayout {
         Layout.preferredHeight: Theme.px(64)
         wrapMode: TextEdit.Wrap
         selectByMouse: true
-        placeholderText: form.tr("IDS_LABEL_PROMPT_HINT", "Describe the picture")
+        placeholderText: Theme.tr("IDS_LABEL_PROMPT_HINT", "Describe the picture")
         font.pixelSize: Theme.font("font13")
         background: Rectangle { color: Theme.color("settingAIGCInputBgColor"); border.color: Theme.color("inputBorderColor"); radius: Theme.px(4) }
         color: Theme.color("mainText")
     }
-    VdLabel { text: form.tr("IDS_LABEL_NEGATIVE_PROMPT", "Negative prompt"); colorKey: "rightToolBarTitleColor" }
+    VdLabel { text: Theme.tr("IDS_LABEL_NEGATIVE_PROMPT", "Negative prompt"); colorKey: "rightToolBarTitleColor" }
     TextField {
         id: negativeField
         objectName: form.namePrefix + "NegativePrompt"
@@ -113,11 +111,11 @@ ColumnLayout {
         background: Rectangle { color: Theme.color("settingAIGCInputBgColor"); border.color: Theme.color("inputBorderColor"); radius: Theme.px(4) }
     }
 
-    VdLabel { text: form.tr("IDS_LABEL_STYLE", "Style"); colorKey: "rightToolBarTitleColor" }
+    VdLabel { text: Theme.tr("IDS_LABEL_STYLE", "Style"); colorKey: "rightToolBarTitleColor" }
     VdTextButton {
         objectName: form.namePrefix + "RefreshStyle"
         visible: form.hasController && !AIGCController.bStyle
-        text: form.tr("IDS_LABEL_REFRESH_STYLE", "refresh style")
+        text: Theme.tr("IDS_LABEL_REFRESH_STYLE", "refresh style")
         onClicked: AIGCController.doGetAIGCStyleList()
     }
     Flow {
@@ -158,7 +156,7 @@ ColumnLayout {
         columnSpacing: Theme.px(8)
         rowSpacing: Theme.px(4)
         // The service names its samplers; until it has, there is nothing to choose.
-        VdLabel { text: form.tr("IDS_LABEL_SAMPLER", "Sampler"); visible: samplerBox.visible }
+        VdLabel { text: Theme.tr("IDS_LABEL_SAMPLER", "Sampler"); visible: samplerBox.visible }
         ComboBox {
             id: samplerBox
             objectName: form.namePrefix + "Sampler"
@@ -167,17 +165,17 @@ ColumnLayout {
             model: form.hasController ? AIGCController.aiModeList : []
             font.pixelSize: Theme.font("font13")
         }
-        VdLabel { text: form.tr("IDS_LABEL_WIDTH", "Width") }
+        VdLabel { text: Theme.tr("IDS_LABEL_WIDTH", "Width") }
         SpinBox { id: widthBox; objectName: form.namePrefix + "Width"; Layout.fillWidth: true; from: 64; to: 2048; stepSize: 64; value: 512; editable: true }
-        VdLabel { text: form.tr("IDS_LABEL_HEIGHT", "Height") }
+        VdLabel { text: Theme.tr("IDS_LABEL_HEIGHT", "Height") }
         SpinBox { id: heightBox; objectName: form.namePrefix + "Height"; Layout.fillWidth: true; from: 64; to: 2048; stepSize: 64; value: 512; editable: true }
-        VdLabel { text: form.tr("IDS_LABEL_STEPS", "Steps") }
+        VdLabel { text: Theme.tr("IDS_LABEL_STEPS", "Steps") }
         SpinBox { id: stepsBox; objectName: form.namePrefix + "Steps"; Layout.fillWidth: true; from: 1; to: 150; value: 20; editable: true }
-        VdLabel { text: form.tr("IDS_LABEL_GUIDANCE", "Guidance") }
+        VdLabel { text: Theme.tr("IDS_LABEL_GUIDANCE", "Guidance") }
         SpinBox { id: guidanceBox; objectName: form.namePrefix + "Guidance"; Layout.fillWidth: true; from: 0; to: 30; value: 7; editable: true }
-        VdLabel { text: form.tr("IDS_LABEL_SEED", "Seed (-1 random)") }
+        VdLabel { text: Theme.tr("IDS_LABEL_SEED", "Seed (-1 random)") }
         SpinBox { id: seedBox; objectName: form.namePrefix + "Seed"; Layout.fillWidth: true; from: -1; to: 2147483647; value: -1; editable: true }
-        VdLabel { text: form.tr("IDS_LABEL_PICTURE_COUNT", "Pictures") }
+        VdLabel { text: Theme.tr("IDS_LABEL_PICTURE_COUNT", "Pictures") }
         SpinBox { id: countBox; objectName: form.namePrefix + "Count"; Layout.fillWidth: true; from: 1; to: 4; value: 1; editable: true }
     }
 
@@ -186,7 +184,7 @@ ColumnLayout {
         spacing: Theme.px(8)
         VdTextButton {
             objectName: form.namePrefix + "Random"
-            text: form.tr("IDS_BTN_RANDOM", "Random")
+            text: Theme.tr("IDS_BTN_RANDOM", "Random")
             onClicked: {
                 form.askedRandom = true
                 AIGCController.doGetAIGCRandom(form.kind)
@@ -198,7 +196,7 @@ ColumnLayout {
             primary: true
             enabled: form.hasController && form.ready && !form.generating
             opacity: enabled ? 1.0 : 0.4
-            text: form.generating ? form.tr("IDS_LABEL_GENERATING", "Generating…") : form.tr("IDS_BTN_GENERATE", "Generate")
+            text: form.generating ? Theme.tr("IDS_LABEL_GENERATING", "Generating…") : Theme.tr("IDS_BTN_GENERATE", "Generate")
             onClicked: form.generate()
         }
     }

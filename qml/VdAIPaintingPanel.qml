@@ -9,8 +9,6 @@ Item {
     property string aiType: "TxtMakePicKey"
     readonly property string videoPage: "./pad/aigc/VdAIGCImageToVideoMain.qml"
 
-    function tr(id, fallback) { return appTranslator.getString(id, fallback) }
-
     function openVideoPage() {
         var r = Theme.ratio
         var w = Math.round(1100 * r)
@@ -40,22 +38,22 @@ Item {
         VdIconButton {
             objectName: "aiKindText"
             iconName: "draw-brush"
-            text: panel.tr("IDS_AI_TEXT_TO_PICTURE", "Text")
+            text: Theme.tr("IDS_AI_TEXT_TO_PICTURE", "Text")
             checked: panel.aiType !== "PicMakePicKey"
             onClicked: appMainWindow.toAddObjctAigcPage("TxtMakePicKey")
         }
         VdIconButton {
             objectName: "aiKindPicture"
             iconName: "insert-image"
-            text: panel.tr("IDS_AI_PICTURE_TO_PICTURE", "Picture")
+            text: Theme.tr("IDS_AI_PICTURE_TO_PICTURE", "Picture")
             checked: panel.aiType === "PicMakePicKey"
             onClicked: appMainWindow.toAddObjctAigcPage("PicMakePicKey")
         }
         VdIconButton {
             objectName: "aiKindVideo"
             iconName: "media-record"
-            text: panel.tr("IDS_AI_TO_VIDEO", "Video")
-            tip: panel.tr("IDS_AI_IMAGE_TO_VIDEO", "Image to video")
+            text: Theme.tr("IDS_AI_TO_VIDEO", "Video")
+            tip: Theme.tr("IDS_AI_IMAGE_TO_VIDEO", "Image to video")
             onClicked: panel.openVideoPage()
         }
     }

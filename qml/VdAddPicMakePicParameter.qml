@@ -16,7 +16,6 @@ Flickable {
     // The selection's picture; "" while no picture object is selected.
     property string selectedPicture: ""
 
-    function tr(id, fallback) { return appTranslator.getString(id, fallback) }
     function refreshSelection() { page.selectedPicture = appMainWindow.getSelectedImageObjectPath().image || "" }
     // Called when the page opens with an AI type: "PicMakePicKey" always takes the selection.
     function openWith(aiType) {
@@ -41,7 +40,7 @@ Flickable {
         width: page.width - Theme.px(24)
         spacing: Theme.px(8)
 
-        VdLabel { text: page.tr("IDS_LABEL_SOURCE_PICTURE", "Source picture"); colorKey: "rightToolBarTitleColor" }
+        VdLabel { text: Theme.tr("IDS_LABEL_SOURCE_PICTURE", "Source picture"); colorKey: "rightToolBarTitleColor" }
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.px(120)
@@ -59,7 +58,7 @@ Flickable {
                 anchors.centerIn: parent
                 visible: page.source === ""
                 sizeKey: "font12"
-                text: page.tr("IDS_LABEL_NO_SOURCE", "No picture chosen")
+                text: Theme.tr("IDS_LABEL_NO_SOURCE", "No picture chosen")
             }
         }
         RowLayout {
@@ -67,14 +66,14 @@ Flickable {
             VdIconButton {
                 objectName: "aiPicChooseFile"
                 iconName: "document-open"
-                text: page.tr("IDS_BTN_CHOOSE_PICTURE", "Choose…")
+                text: Theme.tr("IDS_BTN_CHOOSE_PICTURE", "Choose…")
                 onClicked: platformAPI.openImagePicker("picMakePic")
             }
             VdIconButton {
                 objectName: "aiPicFromSelection"
                 iconName: "edit-select-all"
                 enabled: page.selectedPicture !== ""
-                text: page.tr("IDS_BTN_IMPORT_SELECTED_OBJECT", "Import selected object")
+                text: Theme.tr("IDS_BTN_IMPORT_SELECTED_OBJECT", "Import selected object")
                 onClicked: page.source = page.selectedPicture
             }
         }

@@ -19,10 +19,6 @@ Rectangle {
     radius: Theme.px(4)
     color: current ? Theme.color("layerselectedBg") : Theme.color("layermainBg")
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     MouseArea {
         id: dragArea
         anchors.fill: parent
@@ -106,7 +102,7 @@ Rectangle {
             iconName: "edit-copy"
             iconSize: Theme.px(16)
             implicitWidth: Theme.px(28)
-            tip: item.tr("IDS_COPY", "Copy")
+            tip: Theme.tr("IDS_COPY", "Copy")
             onClicked: appMainWindow.copyAnimatedPortrait(item.itemIndex)
         }
         VdIconButton {
@@ -114,7 +110,7 @@ Rectangle {
             iconName: "document-edit"
             iconSize: Theme.px(16)
             implicitWidth: Theme.px(28)
-            tip: item.tr("IDS_EDIT", "Edit")
+            tip: Theme.tr("IDS_EDIT", "Edit")
             onClicked: appMainWindow.editAnimatedPortrait(item.itemIndex)
         }
         VdIconButton {
@@ -123,7 +119,7 @@ Rectangle {
             iconSize: Theme.px(16)
             implicitWidth: Theme.px(28)
             visible: item.count > 1
-            tip: item.tr("IDS_DELETE", "Delete")
+            tip: Theme.tr("IDS_DELETE", "Delete")
             onClicked: appMainWindow.delAnimatedPortrait(item.itemIndex)
         }
     }

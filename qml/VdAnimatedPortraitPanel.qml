@@ -11,10 +11,6 @@ Item {
     property int currentDocument: -1
     readonly property var frames: appMainWindow.animatedPortraitList
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     Connections {
         target: appMainWindow
         function onCurrentDocumentChanged(index) { portraitPanel.currentDocument = index }
@@ -36,19 +32,19 @@ Item {
         VdIconButton {
             objectName: "portraitNew"
             iconName: "list-add"
-            text: portraitPanel.tr("IDS_VP_NEW", "New")
+            text: Theme.tr("IDS_VP_NEW", "New")
             onClicked: appMainWindow.newAnimatedPortrait()
         }
         VdIconButton {
             objectName: "portraitNewFromFile"
             iconName: "document-open"
-            text: portraitPanel.tr("IDS_VP_NEW_FROM_FILE", "From file…")
+            text: Theme.tr("IDS_VP_NEW_FROM_FILE", "From file…")
             onClicked: appMainWindow.newAnimatedPortraitFromFile()
         }
         VdIconButton {
             objectName: "portraitExport"
             iconName: "document-export"
-            text: portraitPanel.tr("IDS_VP_EXPORT", "Export GIF…")
+            text: Theme.tr("IDS_VP_EXPORT", "Export GIF…")
             onClicked: appMainWindow.exportAnimatedPortrait()
         }
     }
@@ -60,7 +56,7 @@ Item {
         anchors.topMargin: Theme.px(10)
         colorKey: "rightToolBarTitleColor"
         sizeKey: "font13"
-        text: portraitPanel.tr("IDS_VP_FRAMES", "Frames") + " (" + portraitPanel.frames.length + ")"
+        text: Theme.tr("IDS_VP_FRAMES", "Frames") + " (" + portraitPanel.frames.length + ")"
     }
 
     ListView {
@@ -91,7 +87,7 @@ Item {
         anchors.bottom: parent.bottom
         primary: true
         visible: appMainWindow.isVPEditing
-        text: portraitPanel.tr("IDS_VP_DONE", "Done")
+        text: Theme.tr("IDS_VP_DONE", "Done")
         onClicked: {
             // Saving writes the frame back; closing its document ends the editing and
             // returns to the portrait's document.

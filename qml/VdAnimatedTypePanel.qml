@@ -8,14 +8,10 @@ Column {
     objectName: "animatedTypePanel"
     spacing: Theme.px(6)
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     VdLabel {
         colorKey: "rightToolBarTitleColor"
         sizeKey: "font13"
-        text: typePanel.tr("IDS_VP_TYPE", "Animation")
+        text: Theme.tr("IDS_VP_TYPE", "Animation")
     }
     Row {
         spacing: Theme.px(6)
@@ -25,7 +21,7 @@ Column {
             delegate: VdIconButton {
                 objectName: "animatedType" + modelData.type
                 iconName: modelData.icon
-                text: typePanel.tr(modelData.id, modelData.text)
+                text: Theme.tr(modelData.id, modelData.text)
                 checked: appMainWindow.vpAnimatedType === modelData.type
                 onClicked: appMainWindow.vpAnimatedType = modelData.type
             }

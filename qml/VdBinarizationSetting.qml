@@ -9,7 +9,7 @@ VdEffectDialogFrame {
     objectName: "binarizationPage"
     panelName: "binarization"
     readonly property string pageName: "VdBinarizationSetting.qml"
-    title: appTranslator.getString("IDS_IMAGE_BINARIZATION", "Threshold")
+    title: Theme.tr("IDS_IMAGE_BINARIZATION", "Threshold")
 
     property string colour0: "red"
     property string colour1: "transparent"
@@ -42,7 +42,7 @@ VdEffectDialogFrame {
             id: threshold
             objectName: "binarizationThreshold"
             width: parent.width
-            label: appTranslator.getString("IDS_IMAGE_THRESHOLD", "Threshold")
+            label: Theme.tr("IDS_IMAGE_THRESHOLD", "Threshold")
             from: 0; to: 255
             onReleased: appMainWindow.doColorBinary(page.params("preview"))
         }
@@ -62,12 +62,12 @@ VdEffectDialogFrame {
         CheckBox {
             id: blur
             objectName: "binarizationBlur"
-            text: appTranslator.getString("IDS_IMAGE_SMOOTH_EDGES", "Smooth edges")
+            text: Theme.tr("IDS_IMAGE_SMOOTH_EDGES", "Smooth edges")
             onToggled: appMainWindow.doColorBinary(page.params("preview"))
         }
         VdTextButton {
             objectName: "binarizationAuto"
-            text: appTranslator.getString("IDS_BTN_AUTO", "Auto")
+            text: Theme.tr("IDS_BTN_AUTO", "Auto")
             onClicked: {
                 appMainWindow.doAutoBinarization()
                 appMainWindow.closeDialog(page.pageName)

@@ -72,7 +72,7 @@ Rectangle {
             objectName: "cameraCancel"
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "dialog-cancel"
-            text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+            text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
             onClicked: page.back()
         }
         VdIconButton {
@@ -109,14 +109,14 @@ Rectangle {
                 objectName: "cameraRetake"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "edit-undo"
-                text: appTranslator.getString("IDS_CAMERA_BACK_RETAKE", "Retake")
+                text: Theme.tr("IDS_CAMERA_BACK_RETAKE", "Retake")
                 onClicked: page.back()
             }
             VdIconButton {
                 objectName: "cameraApply"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "dialog-ok-apply"
-                text: appTranslator.getString("IDS_CAMERA_APPLY", "Apply")
+                text: Theme.tr("IDS_CAMERA_APPLY", "Apply")
                 onClicked: page.apply()
             }
         }

@@ -94,11 +94,11 @@ Column {
     VdLabel {
         sizeKey: "font16"
         colorKey: "rightToolBarTitleColor"
-        text: appTranslator.getString("IDS_IMAGE_ADJUST_CANVAS_SIZE", "Canvas size")
+        text: Theme.tr("IDS_IMAGE_ADJUST_CANVAS_SIZE", "Canvas size")
     }
     Row {
         spacing: Theme.px(8)
-        Caption { anchors.verticalCenter: parent.verticalCenter; text: appTranslator.getString("IDS_LABEL_WIDTH", "Width") }
+        Caption { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_LABEL_WIDTH", "Width") }
         Field {
             id: canvasWidth
             objectName: "canvasWidthField"
@@ -108,7 +108,7 @@ Column {
     }
     Row {
         spacing: Theme.px(8)
-        Caption { anchors.verticalCenter: parent.verticalCenter; text: appTranslator.getString("IDS_LABEL_HEIGHT", "Height") }
+        Caption { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_LABEL_HEIGHT", "Height") }
         Field {
             id: canvasHeight
             objectName: "canvasHeightField"
@@ -118,7 +118,7 @@ Column {
     }
     Row {
         spacing: Theme.px(8)
-        Caption { anchors.verticalCenter: parent.verticalCenter; text: appTranslator.getString("IDS_LABEL_ANCHOR", "Anchor") }
+        Caption { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_LABEL_ANCHOR", "Anchor") }
         Grid {
             columns: 3
             spacing: Theme.px(2)
@@ -143,7 +143,7 @@ Column {
         objectName: "canvasSizeApply"
         primary: true
         opacity: canvasWidth.valid && canvasHeight.valid ? 1 : 0.5
-        text: appTranslator.getString("IDS_BTN_APPLY", "Apply")
+        text: Theme.tr("IDS_BTN_APPLY", "Apply")
         onClicked: canvasPanel.applyCanvasSize()
     }
 
@@ -151,11 +151,11 @@ Column {
         topPadding: Theme.px(8)
         sizeKey: "font16"
         colorKey: "rightToolBarTitleColor"
-        text: appTranslator.getString("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size")
+        text: Theme.tr("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size")
     }
     Row {
         spacing: Theme.px(8)
-        Caption { anchors.verticalCenter: parent.verticalCenter; text: appTranslator.getString("IDS_LABEL_WIDTH", "Width") }
+        Caption { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_LABEL_WIDTH", "Width") }
         Field {
             id: imageWidth
             objectName: "imageWidthField"
@@ -170,7 +170,7 @@ Column {
     }
     Row {
         spacing: Theme.px(8)
-        Caption { anchors.verticalCenter: parent.verticalCenter; text: appTranslator.getString("IDS_LABEL_HEIGHT", "Height") }
+        Caption { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_LABEL_HEIGHT", "Height") }
         Field {
             id: imageHeight
             objectName: "imageHeightField"
@@ -185,7 +185,7 @@ Column {
     }
     Row {
         spacing: Theme.px(8)
-        Caption { anchors.verticalCenter: parent.verticalCenter; text: appTranslator.getString("IDS_LABEL_RESOLUTION", "Resolution") }
+        Caption { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_LABEL_RESOLUTION", "Resolution") }
         Field {
             id: imageDpi
             objectName: "imageDpiField"
@@ -204,7 +204,7 @@ Column {
             objectName: "imageSizeApply"
             primary: true
             opacity: imageWidth.valid && imageHeight.valid && imageDpi.valid ? 1 : 0.5
-            text: appTranslator.getString("IDS_BTN_APPLY", "Apply")
+            text: Theme.tr("IDS_BTN_APPLY", "Apply")
             onClicked: canvasPanel.applyImageSize()
         }
     }
@@ -213,7 +213,7 @@ Column {
         objectName: "canvasCropToObject"
         enabled: appMainWindow.selectObjCount > 0
         opacity: enabled ? 1 : 0.5
-        text: appTranslator.getString("IDS_IMAGE_CUT_CANVAS", "Crop canvas to object")
+        text: Theme.tr("IDS_IMAGE_CUT_CANVAS", "Crop canvas to object")
         onClicked: appMainWindow.doCutCanvasForObject()
     }
 
@@ -221,25 +221,25 @@ Column {
         topPadding: Theme.px(8)
         sizeKey: "font16"
         colorKey: "rightToolBarTitleColor"
-        text: appTranslator.getString("IDS_OBJLIST_GUIDE", "Guides")
+        text: Theme.tr("IDS_OBJLIST_GUIDE", "Guides")
     }
     Flow {
         width: canvasPanel.width
         spacing: Theme.px(6)
         VdTextButton {
             objectName: "guideNew"
-            text: appTranslator.getString("IDS_OBJLIST_NEWGUIDE", "New guide…")
+            text: Theme.tr("IDS_OBJLIST_NEWGUIDE", "New guide…")
             onClicked: appMainWindow.doMenuCreateGuide()
         }
         VdTextButton {
             objectName: "guideClear"
-            text: appTranslator.getString("IDS_OBJLIST_CLEARGUIDE", "Clear")
+            text: Theme.tr("IDS_OBJLIST_CLEARGUIDE", "Clear")
             onClicked: appMainWindow.doMenuRemoveGuides()
         }
         VdTextButton {
             objectName: "guideLock"
-            text: canvasPanel.guidesLocked ? appTranslator.getString("IDS_OBJLIST_UNLOCKINGGUIDES", "Unlock")
-                                           : appTranslator.getString("IDS_OBJLIST_LOCKINGGUIDES", "Lock")
+            text: canvasPanel.guidesLocked ? Theme.tr("IDS_OBJLIST_UNLOCKINGGUIDES", "Unlock")
+                                           : Theme.tr("IDS_OBJLIST_LOCKINGGUIDES", "Lock")
             onClicked: {
                 if (canvasPanel.guidesLocked)
                     appMainWindow.doMenuUnlockGuides()
@@ -250,8 +250,8 @@ Column {
         }
         VdTextButton {
             objectName: "guideHide"
-            text: canvasPanel.guidesHidden ? appTranslator.getString("IDS_OBJLIST_SHOWGUIDE", "Show")
-                                           : appTranslator.getString("IDS_OBJLIST_HIDDENGUIDE", "Hide")
+            text: canvasPanel.guidesHidden ? Theme.tr("IDS_OBJLIST_SHOWGUIDE", "Show")
+                                           : Theme.tr("IDS_OBJLIST_HIDDENGUIDE", "Hide")
             onClicked: {
                 if (canvasPanel.guidesHidden)
                     appMainWindow.doMenuShowGuides()
@@ -273,7 +273,7 @@ Column {
         topPadding: Theme.px(8)
         Caption {
             anchors.verticalCenter: parent.verticalCenter
-            text: appTranslator.getString("IDS_PAGE_BACKGROUND", "Page background")
+            text: Theme.tr("IDS_PAGE_BACKGROUND", "Page background")
         }
         Rectangle {
             objectName: "pageBackgroundSwitch"

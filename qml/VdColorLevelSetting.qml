@@ -11,7 +11,7 @@ VdEffectDialogFrame {
     readonly property string pageName: "VdColorLevelSetting.qml"
     readonly property int previewIntervalMs: 200
     readonly property bool cmyk: appMainWindow.getDocColorSpace() === 1
-    title: appTranslator.getString("IDS_IMAGE_COLOR_LEVEL", "Levels")
+    title: Theme.tr("IDS_IMAGE_COLOR_LEVEL", "Levels")
 
     // Per channel: input low, midtone position, input high, output low, output high.
     property var groups: [[0, 128, 255, 0, 255], [0, 128, 255, 0, 255], [0, 128, 255, 0, 255],
@@ -142,7 +142,7 @@ VdEffectDialogFrame {
             delegate: VdEffectSlider {
                 objectName: "colorLevel_" + index
                 width: parent.width
-                label: appTranslator.getString(modelData.id, modelData.text)
+                label: Theme.tr(modelData.id, modelData.text)
                 from: 0; to: 255
                 value: page.groups[page.channel][index]
                 onMoved: page.store(index, value)
@@ -150,7 +150,7 @@ VdEffectDialogFrame {
         }
         VdTextButton {
             objectName: "colorLevelAuto"
-            text: appTranslator.getString("IDS_BTN_AUTO", "Auto")
+            text: Theme.tr("IDS_BTN_AUTO", "Auto")
             onClicked: {
                 throttle.stop()
                 appMainWindow.doAutoColorLevel()

@@ -56,7 +56,7 @@ Rectangle {
             spacing: Theme.px(10)
 
             VdLabel {
-                text: appTranslator.getString("IDS_COLORSPACE_MISMATCH_TITLE", "Embedded profile mismatch")
+                text: Theme.tr("IDS_COLORSPACE_MISMATCH_TITLE", "Embedded profile mismatch")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -65,24 +65,24 @@ Rectangle {
                 objectName: "mismatchFileName"
                 width: content.width
                 colorKey: "dialogText"
-                text: appTranslator.getString("IDS_COLORSPACE_FILE", "File:") + " " + page.fileName + " (" + page.colorMode + ")"
+                text: Theme.tr("IDS_COLORSPACE_FILE", "File:") + " " + page.fileName + " (" + page.colorMode + ")"
             }
             VdLabel {
                 objectName: "mismatchSource"
                 width: content.width
                 colorKey: "dialogText"
-                text: appTranslator.getString("IDS_COLORSPACE_EMBEDDED", "Embedded:") + " " + page.srcIccName
+                text: Theme.tr("IDS_COLORSPACE_EMBEDDED", "Embedded:") + " " + page.srcIccName
             }
             VdLabel {
                 objectName: "mismatchWorking"
                 width: content.width
                 colorKey: "dialogText"
-                text: appTranslator.getString("IDS_COLORSPACE_WORKING", "Working space:") + " " + page.dstIccName
+                text: Theme.tr("IDS_COLORSPACE_WORKING", "Working space:") + " " + page.dstIccName
             }
             Repeater {
-                model: [appTranslator.getString("IDS_COLORSPACE_USE_EMBEDDED", "Use the embedded profile"),
-                        appTranslator.getString("IDS_COLORSPACE_USE_WORKING", "Use the working space"),
-                        appTranslator.getString("IDS_COLORSPACE_DISCARD", "Discard the profile")]
+                model: [Theme.tr("IDS_COLORSPACE_USE_EMBEDDED", "Use the embedded profile"),
+                        Theme.tr("IDS_COLORSPACE_USE_WORKING", "Use the working space"),
+                        Theme.tr("IDS_COLORSPACE_DISCARD", "Discard the profile")]
                 RadioButton {
                     objectName: "mismatchChoice" + index
                     text: modelData
@@ -96,13 +96,13 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "mismatchCancel"
-                    text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.finish(false)
                 }
                 VdTextButton {
                     objectName: "mismatchConfirm"
                     primary: true
-                    text: appTranslator.getString("IDS_BTN_CONFIRM", "Confirm")
+                    text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                     onClicked: page.finish(true)
                 }
             }

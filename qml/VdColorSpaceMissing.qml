@@ -60,7 +60,7 @@ Rectangle {
             spacing: Theme.px(10)
 
             VdLabel {
-                text: appTranslator.getString("IDS_COLORSPACE_MISSING_TITLE", "Missing profile")
+                text: Theme.tr("IDS_COLORSPACE_MISSING_TITLE", "Missing profile")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -69,18 +69,18 @@ Rectangle {
                 objectName: "missingFileName"
                 width: content.width
                 colorKey: "dialogText"
-                text: appTranslator.getString("IDS_COLORSPACE_FILE", "File:") + " " + page.fileName + " (" + page.colorMode + ")"
+                text: Theme.tr("IDS_COLORSPACE_FILE", "File:") + " " + page.fileName + " (" + page.colorMode + ")"
             }
             RadioButton {
                 objectName: "missingChoice0"
-                text: appTranslator.getString("IDS_COLORSPACE_LEAVE", "Leave without a profile")
+                text: Theme.tr("IDS_COLORSPACE_LEAVE", "Leave without a profile")
                 font.pixelSize: Theme.font("font14")
                 checked: page.choice === 0
                 onClicked: page.choice = 0
             }
             RadioButton {
                 objectName: "missingChoice1"
-                text: appTranslator.getString("IDS_COLORSPACE_ASSIGN_WORKING", "Assign the working space:") + " " + page.dstIccName
+                text: Theme.tr("IDS_COLORSPACE_ASSIGN_WORKING", "Assign the working space:") + " " + page.dstIccName
                 font.pixelSize: Theme.font("font14")
                 checked: page.choice === 1
                 onClicked: page.choice = 1
@@ -89,7 +89,7 @@ Rectangle {
                 spacing: Theme.px(8)
                 RadioButton {
                     objectName: "missingChoice3"
-                    text: appTranslator.getString("IDS_COLORSPACE_ASSIGN", "Assign profile:")
+                    text: Theme.tr("IDS_COLORSPACE_ASSIGN", "Assign profile:")
                     font.pixelSize: Theme.font("font14")
                     checked: page.choice === 3
                     onClicked: page.choice = 3
@@ -107,13 +107,13 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "missingCancel"
-                    text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.finish(false)
                 }
                 VdTextButton {
                     objectName: "missingConfirm"
                     primary: true
-                    text: appTranslator.getString("IDS_BTN_CONFIRM", "Confirm")
+                    text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                     onClicked: page.finish(true)
                 }
             }

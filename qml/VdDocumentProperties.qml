@@ -17,34 +17,34 @@ Column {
     VdLabel {
         sizeKey: "font16"
         colorKey: "rightToolBarTitleColor"
-        text: appTranslator.getString("IDS_PROPERTY_DOCUMENT", "Document")
+        text: Theme.tr("IDS_PROPERTY_DOCUMENT", "Document")
     }
     VdLabel {
         objectName: "propertyWidth"
         colorKey: "rightToolBarLabelColor"
-        text: properties.row(appTranslator.getString("IDS_LABEL_WIDTH", "Width"), appMainWindow.docInfo.docWidth + " px")
+        text: properties.row(Theme.tr("IDS_LABEL_WIDTH", "Width"), appMainWindow.docInfo.docWidth + " px")
     }
     VdLabel {
         objectName: "propertyHeight"
         colorKey: "rightToolBarLabelColor"
-        text: properties.row(appTranslator.getString("IDS_LABEL_HEIGHT", "Height"), appMainWindow.docInfo.docHeight + " px")
+        text: properties.row(Theme.tr("IDS_LABEL_HEIGHT", "Height"), appMainWindow.docInfo.docHeight + " px")
     }
     VdLabel {
         objectName: "propertyResolution"
         colorKey: "rightToolBarLabelColor"
-        text: properties.row(appTranslator.getString("IDS_LABEL_RESOLUTION", "Resolution"), appMainWindow.docInfo.docRatio + " dpi")
+        text: properties.row(Theme.tr("IDS_LABEL_RESOLUTION", "Resolution"), appMainWindow.docInfo.docRatio + " dpi")
     }
     VdLabel {
         objectName: "propertyBackground"
         colorKey: "rightToolBarLabelColor"
-        text: properties.row(appTranslator.getString("IDS_LABEL_BACKGROUND", "Background"), appMainWindow.docInfo.docBgColor)
+        text: properties.row(Theme.tr("IDS_LABEL_BACKGROUND", "Background"), appMainWindow.docInfo.docBgColor)
     }
     Row {
         spacing: Theme.px(8)
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
             colorKey: "rightToolBarLabelColor"
-            text: appTranslator.getString("IDS_PAGE_COLOR", "Page colour")
+            text: Theme.tr("IDS_PAGE_COLOR", "Page colour")
         }
         VdIconButton {
             objectName: "docPageColour"
@@ -58,7 +58,7 @@ Column {
         topPadding: Theme.px(12)
         sizeKey: "font16"
         colorKey: "rightToolBarTitleColor"
-        text: appTranslator.getString("IDS_PROPERTY_OBJECT", "Object")
+        text: Theme.tr("IDS_PROPERTY_OBJECT", "Object")
     }
     VdLabel {
         objectName: "propertyObject"

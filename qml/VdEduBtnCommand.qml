@@ -8,6 +8,6 @@ VdIconButton {
     property string tag: ""
     objectName: "eduCommand_" + (setting.id || "")
     iconName: "media-playback-start"
-    text: appTranslator.getString(setting.title || "", setting.title || "")
+    text: Theme.tr(setting.title || "", setting.title || "")
     onClicked: appMainWindow.setEduObjValue(setting.id || "", setting.value !== undefined ? String(setting.value) : "", tag)
 }

@@ -10,7 +10,7 @@ Column {
     spacing: Theme.px(4)
 
     VdLabel {
-        text: appTranslator.getString(control.setting.title || "", control.setting.title || "")
+        text: Theme.tr(control.setting.title || "", control.setting.title || "")
         sizeKey: "font12"
         colorKey: "rightToolBarTitleColor"
     }
@@ -19,7 +19,7 @@ Column {
         width: control.width
         font.pixelSize: Theme.font("font12")
         model: (control.setting.options || []).map(function (option) {
-            return appTranslator.getString(option.label || "", option.label || "")
+            return Theme.tr(option.label || "", option.label || "")
         })
         currentIndex: Number(control.setting.value || 0)
         onActivated: appMainWindow.setEduObjValue(control.setting.id || "", String(index), control.tag)

@@ -10,7 +10,7 @@ Column {
     spacing: Theme.px(4)
 
     VdLabel {
-        text: appTranslator.getString(control.setting.title || "", control.setting.title || "")
+        text: Theme.tr(control.setting.title || "", control.setting.title || "")
         sizeKey: "font12"
         colorKey: "rightToolBarTitleColor"
     }

@@ -7,7 +7,7 @@ VdEffectSlider {
     property var setting: ({})
     property string tag: ""
     objectName: "eduSlider_" + (setting.id || "")
-    label: appTranslator.getString(setting.title || "", setting.title || "")
+    label: Theme.tr(setting.title || "", setting.title || "")
     colorKey: "rightToolBarTitleColor"
     from: Number(setting.minvalue || 0)
     to: Number(setting.maxvalue || 100)

@@ -11,7 +11,7 @@ Item {
 
     VdLabel {
         anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-        text: appTranslator.getString(control.setting.title || "", control.setting.title || "")
+        text: Theme.tr(control.setting.title || "", control.setting.title || "")
         sizeKey: "font12"
         colorKey: "rightToolBarTitleColor"
     }

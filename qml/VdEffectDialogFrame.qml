@@ -73,13 +73,13 @@ Item {
             spacing: Theme.px(12)
             VdTextButton {
                 objectName: frame.panelName + "Cancel"
-                text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: frame.rejected()
             }
             VdTextButton {
                 objectName: frame.panelName + "Ok"
                 primary: true
-                text: appTranslator.getString("IDS_BTN_CONFIRM", "OK")
+                text: Theme.tr("IDS_BTN_CONFIRM", "OK")
                 onClicked: frame.accepted()
             }
         }

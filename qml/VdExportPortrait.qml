@@ -15,9 +15,6 @@ Rectangle {
 
     color: "#80000000"
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
     function finish() {
         if (animatedController)
             animatedController.setStrawCursor(false)
@@ -66,7 +63,7 @@ Rectangle {
             y: Theme.px(16)
             sizeKey: "font14"
             colorKey: "dialogTitle"
-            text: page.tr("IDS_VP_EXPORT_TITLE", "Export animated GIF")
+            text: Theme.tr("IDS_VP_EXPORT_TITLE", "Export animated GIF")
         }
 
         // The preview; while picking, a click takes the colour under the pointer.
@@ -122,18 +119,18 @@ Rectangle {
                 objectName: "exportInfo"
                 colorKey: "dialogText"
                 sizeKey: "font12"
-                text: page.tr("IDS_VP_RESOLUTION", "Size") + ": " + (page.info.resolution || "") + "\n"
-                      + page.tr("IDS_VP_INTERVAL", "Interval") + ": " + (page.info.interval || 0) + " ms\n"
-                      + page.tr("IDS_VP_DURATION", "Duration") + ": " + (page.info.duration || "")
+                text: Theme.tr("IDS_VP_RESOLUTION", "Size") + ": " + (page.info.resolution || "") + "\n"
+                      + Theme.tr("IDS_VP_INTERVAL", "Interval") + ": " + (page.info.interval || 0) + " ms\n"
+                      + Theme.tr("IDS_VP_DURATION", "Duration") + ": " + (page.info.duration || "")
             }
-            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_VP_FILE_NAME", "File name") }
+            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: Theme.tr("IDS_VP_FILE_NAME", "File name") }
             TextField {
                 id: nameField
                 objectName: "exportFileName"
                 width: parent.width
                 selectByMouse: true
             }
-            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_VP_FOLDER", "Folder") }
+            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: Theme.tr("IDS_VP_FOLDER", "Folder") }
             Row {
                 spacing: Theme.px(6)
                 TextField {
@@ -153,12 +150,12 @@ Rectangle {
                     }
                 }
             }
-            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_VP_TRANSPARENT", "Transparent colour") }
+            VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: Theme.tr("IDS_VP_TRANSPARENT", "Transparent colour") }
             CheckBox {
                 id: noneBox
                 objectName: "exportNoTransparent"
                 checked: true
-                text: page.tr("IDS_VP_NO_TRANSPARENT", "None")
+                text: Theme.tr("IDS_VP_NO_TRANSPARENT", "None")
             }
             Row {
                 spacing: Theme.px(6)
@@ -181,7 +178,7 @@ Rectangle {
                     color: checked ? Theme.color("primarySelectedColor") : Theme.color("btnDefaultNormal")
                     iconName: "color-picker"
                     checked: page.picking
-                    tip: page.tr("IDS_VP_PICK_COLOUR", "Pick from the preview")
+                    tip: Theme.tr("IDS_VP_PICK_COLOUR", "Pick from the preview")
                     onClicked: {
                         page.picking = !page.picking
                         if (page.picking && preview.source !== "")
@@ -200,7 +197,7 @@ Rectangle {
             spacing: Theme.px(10)
             VdTextButton {
                 objectName: "exportCancel"
-                text: page.tr("IDS_CANCEL", "Cancel")
+                text: Theme.tr("IDS_CANCEL", "Cancel")
                 onClicked: page.cancel()
             }
             VdTextButton {
@@ -208,7 +205,7 @@ Rectangle {
                 primary: true
                 enabled: nameField.text !== "" && folderField.text !== ""
                 opacity: enabled ? 1 : 0.5
-                text: page.tr("IDS_VP_EXPORT", "Export GIF…").replace("…", "")
+                text: Theme.tr("IDS_VP_EXPORT", "Export GIF…").replace("…", "")
                 onClicked: page.exportGif()
             }
         }

@@ -21,8 +21,8 @@ Rectangle {
         appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})
     }
     function warn(id, text) {
-        appMainWindow.showMessage(appTranslator.getString("IDS_SETUP_MSG_TITLE", "Message"),
-                                  appTranslator.getString(id, text), "OK", "WARNING", false)
+        appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                  Theme.tr(id, text), "OK", "WARNING", false)
     }
     function nameIsUsable(name) {
         return name !== "" && name !== "." && name !== ".." && !/[\/\\\x00-\x1f\x7f]/.test(name)
@@ -52,8 +52,8 @@ Rectangle {
         var file = name.toLowerCase().endsWith(".mp4") ? name : name + ".mp4"
         var target = folder.replace(/\/+$/, "") + "/" + file
         if (appMainWindow.checkFileExists(target)
-                && appMainWindow.showMessage(appTranslator.getString("IDS_SETUP_MSG_TITLE", "Message"),
-                                             appTranslator.getString("IDS_EXPORT_VIDEO_REPLACE", "%1 exists already. Replace it?").arg(file),
+                && appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                             Theme.tr("IDS_EXPORT_VIDEO_REPLACE", "%1 exists already. Replace it?").arg(file),
                                              "YESNO", "WARNING", false) !== answerYes)
             return
         appMainWindow.videoExport({"resolution": page.resolution, "filename": name, "destDir": folder})
@@ -78,7 +78,7 @@ Rectangle {
             spacing: Theme.px(12)
 
             VdLabel {
-                text: appTranslator.getString("IDS_EXPORT_VIDEO", "Record the show as a video")
+                text: Theme.tr("IDS_EXPORT_VIDEO", "Record the show as a video")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -86,13 +86,13 @@ Rectangle {
             VdLabel {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
-                text: appTranslator.getString("IDS_EXPORT_VIDEO_HINT",
+                text: Theme.tr("IDS_EXPORT_VIDEO_HINT",
                                               "The show starts when you confirm; the video is written when it ends.")
                 colorKey: "dialogText"
             }
 
             VdLabel {
-                text: appTranslator.getString("IDS_EXPORT_VIDEO_SIZE", "Size")
+                text: Theme.tr("IDS_EXPORT_VIDEO_SIZE", "Size")
                 colorKey: "dialogText"
             }
             ButtonGroup { id: sizeGroup }
@@ -116,7 +116,7 @@ Rectangle {
                 columnSpacing: Theme.px(8)
                 rowSpacing: Theme.px(8)
                 VdLabel {
-                    text: appTranslator.getString("IDS_EXPORT_VIDEO_NAME", "File name")
+                    text: Theme.tr("IDS_EXPORT_VIDEO_NAME", "File name")
                     colorKey: "dialogText"
                 }
                 TextField {
@@ -126,10 +126,10 @@ Rectangle {
                     Layout.columnSpan: 2
                     selectByMouse: true
                     font.pixelSize: Theme.font("font14")
-                    text: appTranslator.getString("IDS_EXPORT_VIDEO_DEFAULT_NAME", "presentation")
+                    text: Theme.tr("IDS_EXPORT_VIDEO_DEFAULT_NAME", "presentation")
                 }
                 VdLabel {
-                    text: appTranslator.getString("IDS_EXPORT_VIDEO_FOLDER", "Folder")
+                    text: Theme.tr("IDS_EXPORT_VIDEO_FOLDER", "Folder")
                     colorKey: "dialogText"
                 }
                 TextField {
@@ -142,7 +142,7 @@ Rectangle {
                 }
                 VdTextButton {
                     objectName: "exportVideoBrowse"
-                    text: appTranslator.getString("IDS_EDIT_BROWSE", "Browse")
+                    text: Theme.tr("IDS_EDIT_BROWSE", "Browse")
                     onClicked: {
                         var chosen = appMainWindow.getExistingDirectory(folderField.text)
                         if (chosen !== "")
@@ -156,13 +156,13 @@ Rectangle {
                 spacing: Theme.px(10)
                 VdTextButton {
                     objectName: "exportVideoCancel"
-                    text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.close()
                 }
                 VdTextButton {
                     objectName: "exportVideoConfirm"
                     primary: true
-                    text: appTranslator.getString("IDS_BTN_CONFIRM", "Confirm")
+                    text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                     onClicked: page.confirm()
                 }
             }

@@ -18,7 +18,7 @@ VdEffectDialogFrame {
 
     panelName: dialogKey
     docked: guide !== ""
-    title: spec ? appTranslator.getString(spec.titleId, spec.title) : ""
+    title: spec ? Theme.tr(spec.titleId, spec.title) : ""
 
     function setValue(key, v) {
         var next = Object.assign({}, values)
@@ -89,7 +89,7 @@ VdEffectDialogFrame {
                     height: visible ? implicitHeight : 0
                     width: parent.width
                     objectName: isSlider ? dialog.dialogKey + "_" + modelData.key : ""
-                    label: isSlider ? appTranslator.getString(modelData.id, modelData.text) : ""
+                    label: isSlider ? Theme.tr(modelData.id, modelData.text) : ""
                     from: isSlider ? modelData.from : 0
                     to: isSlider ? modelData.to : 1
                     value: isSlider ? modelData.value : 0
@@ -100,7 +100,7 @@ VdEffectDialogFrame {
                 }
                 VdLabel {
                     visible: isChoice
-                    text: isChoice ? appTranslator.getString(modelData.id, modelData.text) : ""
+                    text: isChoice ? Theme.tr(modelData.id, modelData.text) : ""
                     sizeKey: "font12"
                     colorKey: "dialogTitle"
                 }
@@ -109,7 +109,7 @@ VdEffectDialogFrame {
                     height: visible ? implicitHeight : 0
                     objectName: isChoice ? dialog.dialogKey + "_" + modelData.key : ""
                     width: parent.width
-                    model: isChoice ? modelData.choices.map(function (c) { return appTranslator.getString(c.id, c.text) }) : []
+                    model: isChoice ? modelData.choices.map(function (c) { return Theme.tr(c.id, c.text) }) : []
                     currentIndex: isChoice ? modelData.value : -1
                     onActivated: {
                         dialog.setValue(modelData.key, index)
@@ -126,10 +126,10 @@ VdEffectDialogFrame {
             sizeKey: "font12"
             colorKey: "dialogTitle"
             text: {
-                var centre = appTranslator.getString("IDS_GMIC_CENTER", "Centre") + ": " + dialog.values.cx + " %, "
+                var centre = Theme.tr("IDS_GMIC_CENTER", "Centre") + ": " + dialog.values.cx + " %, "
                         + dialog.values.cy + " %"
                 if (dialog.guide === "fx_circle_transform")
-                    centre += "   " + appTranslator.getString("IDS_GMIC_RIM", "Rim") + ": " + dialog.values.rx + " %, "
+                    centre += "   " + Theme.tr("IDS_GMIC_RIM", "Rim") + ": " + dialog.values.rx + " %, "
                             + dialog.values.ry + " %"
                 return centre
             }
@@ -140,13 +140,13 @@ VdEffectDialogFrame {
             wrapMode: Text.WordWrap
             sizeKey: "font12"
             colorKey: "dialogText"
-            text: appTranslator.getString("IDS_GMIC_DRAG_HINT", "Drag the points on the picture.")
+            text: Theme.tr("IDS_GMIC_DRAG_HINT", "Drag the points on the picture.")
         }
         CheckBox {
             id: previewCheck
             objectName: dialog.dialogKey + "Preview"
             checked: true
-            text: appTranslator.getString("IDS_PREVIEW", "Preview")
+            text: Theme.tr("IDS_PREVIEW", "Preview")
             onToggled: dialog.preview()
         }
     }

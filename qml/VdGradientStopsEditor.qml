@@ -197,7 +197,7 @@ Item {
         }
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
-            text: appTranslator.getString("IDS_LS_STOP_LOCATION", "Location") + " "
+            text: Theme.tr("IDS_LS_STOP_LOCATION", "Location") + " "
                   + Math.round((editor.stops[editor.selected] ? editor.stops[editor.selected].position : 0) * 100) + "%"
             sizeKey: "font12"
             colorKey: "dialogTitle"
@@ -209,7 +209,7 @@ Item {
             implicitWidth: Theme.px(64)
             enabled: editor.stops.length > 2
             opacity: enabled ? 1 : 0.4
-            text: appTranslator.getString("IDS_DELETE", "Delete")
+            text: Theme.tr("IDS_DELETE", "Delete")
             onClicked: editor.removeStop(editor.selected)
         }
     }

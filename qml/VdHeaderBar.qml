@@ -86,7 +86,7 @@ Rectangle {
         VdIconButton {
             objectName: "headerOpen"
             iconName: "document-open"
-            text: appTranslator.getString("IDS_HEADER_OPEN", "Open…")
+            text: Theme.tr("IDS_HEADER_OPEN", "Open…")
             onClicked: appMainWindow.openDocument("")
         }
 
@@ -153,25 +153,25 @@ Rectangle {
         VdIconButton {
             objectName: "headerFileSave"
             iconName: "document-save"
-            tip: appTranslator.getString("IDS_FILE_SAVE", "Save")
+            tip: Theme.tr("IDS_FILE_SAVE", "Save")
             onClicked: appMainWindow.doSaveDocument()
         }
         VdIconButton {
             objectName: "headerFileSaveAs"
             iconName: "document-save-as"
-            tip: appTranslator.getString("IDS_FILE_SAVE_AS", "Save as")
+            tip: Theme.tr("IDS_FILE_SAVE_AS", "Save as")
             onClicked: appMainWindow.doSaveAsDocument()
         }
         VdIconButton {
             objectName: "headerFileExportPage"
             iconName: "document-export"
-            tip: appTranslator.getString("IDS_EXPORT_PAGE_AS_PICTURE", "Export page as picture…")
+            tip: Theme.tr("IDS_EXPORT_PAGE_AS_PICTURE", "Export page as picture…")
             onClicked: appMainWindow.doMenuSaveCanvasAsImageFile()
         }
         VdIconButton {
             objectName: "headerFilePrint"
             iconName: "document-print"
-            tip: appTranslator.getString("IDS_FILE_PRINT", "Print…")
+            tip: Theme.tr("IDS_FILE_PRINT", "Print…")
             onClicked: appMainWindow.doMenuprintFile()
         }
         VdIconButton {
@@ -179,35 +179,35 @@ Rectangle {
             visible: typeof operGuideController !== "undefined" && operGuideController !== null
                      && operGuideController.isSupportManualOperGuide()
             iconName: "help-contextual"
-            tip: appTranslator.getString("IDS_OPER_GUIDE_MENU", "Operation guide")
+            tip: Theme.tr("IDS_OPER_GUIDE_MENU", "Operation guide")
             onClicked: operGuideController.manualShowOperGuide()
         }
         VdIconButton {
             objectName: "headerShare"
             visible: appSetting ? appSetting.isOnlineMode() : false
             iconName: "document-share"
-            tip: appTranslator.getString("IDS_SHARE_TITLE", "Share")
+            tip: Theme.tr("IDS_SHARE_TITLE", "Share")
             onClicked: appMainWindow.share()
         }
         VdIconButton {
             objectName: "headerCloudPrint"
             visible: appSetting ? appSetting.isOnlineMode() : false
             iconName: "document-print-direct"
-            tip: appTranslator.getString("IDS_SHORTCUTS_CLOUD_PRINT", "Cloud print")
+            tip: Theme.tr("IDS_SHORTCUTS_CLOUD_PRINT", "Cloud print")
             onClicked: appMainWindow.showCloudPrintingDialog()
         }
         VdIconButton {
             objectName: "headerCloudSpace"
             visible: appSetting ? appSetting.isOnlineMode() : false
             iconName: "folder-cloud"
-            tip: appTranslator.getString("IDS_HOME_CLOUD_SPACE", "Cloud space")
+            tip: Theme.tr("IDS_HOME_CLOUD_SPACE", "Cloud space")
             onClicked: appMainWindow.showCloudSpaceDialog(true, 0)
         }
         VdIconButton {
             objectName: "headerUpload"
             visible: appSetting ? appSetting.isOnlineMode() : false
             iconName: "cloud-upload"
-            tip: appTranslator.getString("IDS_UPLOAD_TITLE", "Upload to album")
+            tip: Theme.tr("IDS_UPLOAD_TITLE", "Upload to album")
             onClicked: appMainWindow.upload()
         }
     }
@@ -224,13 +224,13 @@ Rectangle {
         VdIconButton {
             objectName: "headerPresent"
             iconName: "media-playback-start"
-            tip: appTranslator.getString("IDS_PRESENTATION", "Present")
+            tip: Theme.tr("IDS_PRESENTATION", "Present")
             onClicked: appMainWindow.setupPresentation()
         }
         VdIconButton {
             objectName: "headerExportVideo"
             iconName: "media-record"
-            tip: appTranslator.getString("IDS_EXPORT_VIDEO_ENTRY", "Export video")
+            tip: Theme.tr("IDS_EXPORT_VIDEO_ENTRY", "Export video")
             visible: appMainWindow.supportVideoExport
             onClicked: appMainWindow.setupVideoExport()
         }
@@ -246,9 +246,9 @@ Rectangle {
         iconName: "computer"
         text: !header.localModel ? ""
               : header.localModel.downloadingModel
-                ? appTranslator.getString("IDS_DOWNLOADING_INSTALL_MODEL_HEADBAR", "Downloading ...")
-              : header.localModel.configingModel ? appTranslator.getString("IDS_LOCAL_INITIATING", "initiating")
-              : appTranslator.getString("IDS_LOCAL_PAINTING_MODE", "Local painting mode")
+                ? Theme.tr("IDS_DOWNLOADING_INSTALL_MODEL_HEADBAR", "Downloading ...")
+              : header.localModel.configingModel ? Theme.tr("IDS_LOCAL_INITIATING", "initiating")
+              : Theme.tr("IDS_LOCAL_PAINTING_MODE", "Local painting mode")
         onClicked: {
             if (!header.localModel.isEnviromentReady)
                 header.showLocalSetup()
@@ -266,7 +266,7 @@ Rectangle {
         anchors.rightMargin: Theme.px(4)
         anchors.verticalCenter: parent.verticalCenter
         iconName: "user-identity"
-        text: header.loggedIn ? appInstance.loginUserName : appTranslator.getString("IDS_LOGIN_CONFIRM", "Log in")
+        text: header.loggedIn ? appInstance.loginUserName : Theme.tr("IDS_LOGIN_CONFIRM", "Log in")
         onClicked: {
             if (header.loggedIn)
                 accountMenu.open(accountButton)
@@ -276,11 +276,11 @@ Rectangle {
         Platform.Menu {
             id: accountMenu
             Platform.MenuItem {
-                text: appTranslator.getString("IDS_MY_HOMEPAGE", "My page")
+                text: Theme.tr("IDS_MY_HOMEPAGE", "My page")
                 onTriggered: appMainWindow.showMyInfo()
             }
             Platform.MenuItem {
-                text: appTranslator.getString("IDS_LOGOUT", "Log out")
+                text: Theme.tr("IDS_LOGOUT", "Log out")
                 onTriggered: {
                     appInstance.logoutUser()
                     appSetting.setUserLogon(false)
@@ -313,7 +313,7 @@ Rectangle {
         anchors.rightMargin: Theme.px(4)
         anchors.verticalCenter: parent.verticalCenter
         iconName: "smartphone"
-        tip: appTranslator.getString("IDS_TRANSFER_TITLE", "Phone transfer")
+        tip: Theme.tr("IDS_TRANSFER_TITLE", "Phone transfer")
         onClicked: appMainWindow.showDialog("transfer/VdMeQrcodeTransferDialog.qml", "", true, 0, 0,
                                             appMainWindow.width, appMainWindow.height, true)
     }

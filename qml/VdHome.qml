@@ -28,7 +28,7 @@ Rectangle {
             objectName: "homeTitle"
             sizeKey: "font32"
             colorKey: "homePageFontColor"
-            text: appTranslator.getString("IDS_LUMAROO_NAME", "Pelloryn Image")
+            text: Theme.tr("IDS_LUMAROO_NAME", "Pelloryn Image")
         }
 
         // The tiles wrap on a narrow window rather than run past its edge.
@@ -39,44 +39,44 @@ Rectangle {
             VdHomeTile {
                 objectName: "homeNewCanvas"
                 iconName: "document-new"
-                text: appTranslator.getString("IDS_HOME_NEW_CANVAS", "New canvas")
+                text: Theme.tr("IDS_HOME_NEW_CANVAS", "New canvas")
                 onClicked: appMainWindow.newDocument()
             }
             VdHomeTile {
                 objectName: "homeNewImage"
                 iconName: "document-properties"
-                text: appTranslator.getString("IDS_HOME_NEW_IMAGE", "New…")
+                text: Theme.tr("IDS_HOME_NEW_IMAGE", "New…")
                 onClicked: appMainWindow.doMenuNewDocument()
             }
             VdHomeTile {
                 objectName: "homeOpen"
                 iconName: "document-open"
-                text: appTranslator.getString("IDS_HOME_OPEN", "Open")
+                text: Theme.tr("IDS_HOME_OPEN", "Open")
                 onClicked: appMainWindow.openDocument("")
             }
             VdHomeTile {
                 objectName: "homeMore"
                 iconName: "view-more-symbolic"
-                text: appTranslator.getString("IDS_HOME_MORE", "Batch tools")
+                text: Theme.tr("IDS_HOME_MORE", "Batch tools")
                 onClicked: appMainWindow.more()
             }
             VdHomeTile {
                 objectName: "homeBrowse"
                 iconName: "folder-pictures"
-                text: appTranslator.getString("IDS_HOME_BROWSE", "Browse pictures")
+                text: Theme.tr("IDS_HOME_BROWSE", "Browse pictures")
                 onClicked: appMainWindow.browse()
             }
             VdHomeTile {
                 objectName: "homePuzzle"
                 iconName: "view-grid"
-                text: appTranslator.getString("IDS_HOME_PUZZLE", "Puzzle")
+                text: Theme.tr("IDS_HOME_PUZZLE", "Puzzle")
                 onClicked: appMainWindow.doPuzzle()
             }
             VdHomeTile {
                 objectName: "homeCloudSpace"
                 visible: appSetting ? appSetting.isOnlineMode() : false
                 iconName: "folder-cloud"
-                text: appTranslator.getString("IDS_HOME_CLOUD_SPACE", "Cloud space")
+                text: Theme.tr("IDS_HOME_CLOUD_SPACE", "Cloud space")
                 onClicked: appMainWindow.showCloudSpaceDialog(true, 0)
             }
             // Built once there is a document to go back to: a start has none.
@@ -86,7 +86,7 @@ Rectangle {
                 sourceComponent: VdHomeTile {
                     objectName: "homeContinue"
                     iconName: "go-next"
-                    text: appTranslator.getString("IDS_HOME_CONTINUE", "Continue editing")
+                    text: Theme.tr("IDS_HOME_CONTINUE", "Continue editing")
                     onClicked: appMainWindow.switchEditPage()
                 }
             }
@@ -98,13 +98,13 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 sizeKey: "font18"
                 colorKey: "homePageRecentUseFontColor"
-                text: appTranslator.getString("IDS_HOME_RECENT", "Recent projects")
+                text: Theme.tr("IDS_HOME_RECENT", "Recent projects")
             }
             VdIconButton {
                 objectName: "homeManageRecent"
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "document-edit"
-                text: appTranslator.getString("IDS_HOME_MANAGE_RECENT", "Manage")
+                text: Theme.tr("IDS_HOME_MANAGE_RECENT", "Manage")
                 onClicked: {
                     var w = Theme.px(720)
                     var h = Theme.px(600)
@@ -189,7 +189,7 @@ Rectangle {
                 objectName: "homeRecentName_" + index
                 width: recent.cellWidth - Theme.px(20)
                 colorKey: "homePageRecentUseFontColor"
-                text: cell.newTile ? appTranslator.getString("IDS_HOME_NEW_CANVAS", "New canvas")
+                text: cell.newTile ? Theme.tr("IDS_HOME_NEW_CANVAS", "New canvas")
                                    : (model.file ? model.file : "")
             }
             VdLabel {
@@ -222,7 +222,7 @@ Rectangle {
         active: recent.count <= 1
         sourceComponent: VdLabel {
             colorKey: "lightText"
-            text: appTranslator.getString("IDS_HOME_NO_RECENT", "No recent projects yet")
+            text: Theme.tr("IDS_HOME_NO_RECENT", "No recent projects yet")
         }
     }
 }

@@ -21,11 +21,6 @@ Rectangle {
 
     readonly property var instance: typeof appInstance !== "undefined" ? appInstance : null
 
-    // The page may outlive the translator when the application quits.
-    function tr(id, fallback) {
-        return typeof appTranslator !== "undefined" && appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     function fillRemembered() {
         // "bTime" is "y" while the remembered login is still fresh; without a secret store
         // only the account is remembered.
@@ -102,7 +97,7 @@ Rectangle {
             objectName: "loginClose"
             anchors { right: parent.right; top: parent.top; margins: Theme.px(8) }
             iconName: "dialog-close"
-            tip: page.tr("IDS_BTN_CLOSE", "Close")
+            tip: Theme.tr("IDS_BTN_CLOSE", "Close")
             onClicked: page.finish(false)
         }
 
@@ -112,7 +107,7 @@ Rectangle {
             spacing: Theme.px(14)
 
             VdLabel {
-                text: page.tr("IDS_LOGIN_TITLE", "Log in")
+                text: Theme.tr("IDS_LOGIN_TITLE", "Log in")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -121,7 +116,7 @@ Rectangle {
                 id: account
                 objectName: "loginAccount"
                 width: content.width
-                placeholderText: page.tr("IDS_LOGIN_ACCOUNT", "Account")
+                placeholderText: Theme.tr("IDS_LOGIN_ACCOUNT", "Account")
                 selectByMouse: true
                 font.pixelSize: Theme.font("font14")
                 color: Theme.color("dialogText")
@@ -137,7 +132,7 @@ Rectangle {
                 id: password
                 objectName: "loginPassword"
                 width: content.width
-                placeholderText: page.tr("IDS_LOGIN_PASSWORD", "Password")
+                placeholderText: Theme.tr("IDS_LOGIN_PASSWORD", "Password")
                 echoMode: TextInput.Password
                 selectByMouse: true
                 font.pixelSize: Theme.font("font14")
@@ -152,7 +147,7 @@ Rectangle {
             CheckBox {
                 id: remember
                 objectName: "loginRemember"
-                text: page.tr("IDS_LOGIN_REMEMBER", "Remember me")
+                text: Theme.tr("IDS_LOGIN_REMEMBER", "Remember me")
                 onToggled: if (checked) page.passwordKept = appMainWindow.passwordsKeptOnThisDesktop()
                 font.pixelSize: Theme.font("font14")
                 contentItem: VdLabel {
@@ -166,7 +161,7 @@ Rectangle {
                 width: content.width
                 visible: remember.checked && !page.passwordKept
                 wrapMode: Text.WordWrap
-                text: page.tr("IDS_LOGIN_REMEMBER_ACCOUNT_ONLY",
+                text: Theme.tr("IDS_LOGIN_REMEMBER_ACCOUNT_ONLY",
                               "No password store answers on this desktop: only the account is remembered, the password is asked for each time.")
                 sizeKey: "font12"
                 colorKey: "dialogText"
@@ -177,12 +172,12 @@ Rectangle {
                 VdTextButton {
                     objectName: "loginWeChat"
                     visible: page.weChatEntry
-                    text: page.tr("IDS_LOGIN_BY_WECHAT", "WeChat")
+                    text: Theme.tr("IDS_LOGIN_BY_WECHAT", "WeChat")
                     onClicked: appMainWindow.showWeChatLogin()
                 }
                 VdTextButton {
                     objectName: "loginCancel"
-                    text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.finish(false)
                 }
                 VdTextButton {
@@ -190,7 +185,7 @@ Rectangle {
                     primary: true
                     enabled: account.text !== "" && !page.waiting
                     opacity: enabled ? 1.0 : 0.5
-                    text: page.tr("IDS_LOGIN_CONFIRM", "Log in")
+                    text: Theme.tr("IDS_LOGIN_CONFIRM", "Log in")
                     onClicked: page.logIn()
                 }
             }

@@ -181,7 +181,7 @@ Item {
             sizeKey: "font12"
             colorKey: "rightToolBarTitleColor"
             opacity: 0.5
-            text: appTranslator.getString("IDS_MATERIAL_SEARCH", "Search")
+            text: Theme.tr("IDS_MATERIAL_SEARCH", "Search")
         }
     }
 
@@ -228,7 +228,7 @@ Item {
         anchors.margins: Theme.px(6)
         visible: panel.showingVariants
         height: visible ? implicitHeight : 0
-        text: appTranslator.getString("IDS_BACK", "Back")
+        text: Theme.tr("IDS_BACK", "Back")
         onClicked: panel.selectCategory(panel.categoryIndex)
     }
 
@@ -431,7 +431,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.px(6)
-        text: appTranslator.getString("IDS_MATERIAL_PARTNER_CATALOGUE", "Partner catalogue")
+        text: Theme.tr("IDS_MATERIAL_PARTNER_CATALOGUE", "Partner catalogue")
         onClicked: appMainWindow.showOrrerySystem(panel.materialKey)
     }
 }

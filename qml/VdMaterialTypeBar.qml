@@ -36,7 +36,7 @@ Flow {
                 id: label
                 sizeKey: bar.vertical ? "font10" : "font12"
                 colorKey: "rightToolBarTitleColor"
-                text: appTranslator ? appTranslator.getString(modelData.id, modelData.text) : modelData.text
+                text: Theme.tr(modelData.id, modelData.text)
                 width: bar.vertical ? parent.width : implicitWidth
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight

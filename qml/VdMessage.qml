@@ -28,7 +28,7 @@ Item {
         VdLabel {
             id: title
             anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
-            text: appTranslator.getString("IDS_MESSAGE_CENTER", "Messages")
+            text: Theme.tr("IDS_MESSAGE_CENTER", "Messages")
             sizeKey: "font16"
             colorKey: "dialogTitle"
         }
@@ -87,7 +87,7 @@ Item {
             objectName: "messageCentreEmpty"
             anchors.centerIn: parent
             visible: list.count === 0
-            text: appTranslator.getString("IDS_NO_MESSAGE", "No messages yet")
+            text: Theme.tr("IDS_NO_MESSAGE", "No messages yet")
             colorKey: "lightText"
         }
     }

@@ -59,7 +59,7 @@ Rectangle {
         VdTextButton {
             objectName: "messageDialogNo"
             visible: dialog.param.type === "yes_no"
-            text: appTranslator.getString("IDS_BTN_NO", "No")
+            text: Theme.tr("IDS_BTN_NO", "No")
             onClicked: dialog.answer("no", "cancel")
         }
         VdTextButton {

@@ -69,7 +69,7 @@ Rectangle {
     }
     // The confirmed size heads the recent list next time.
     function rememberSize(bg) {
-        var label = appTranslator.getString("IDS_LABEL_PIXEL", "pixel")
+        var label = Theme.tr("IDS_LABEL_PIXEL", "pixel")
         var size = widthValue + "*" + heightValue
         appMainWindow.addToUserRecendUsed(JSON.stringify({
             "name": size, "title": size,
@@ -218,29 +218,29 @@ Rectangle {
             spacing: Theme.px(14)
 
             VdLabel {
-                text: appTranslator.getString("IDS_NEW_IMAGE_TITLE", "New image")
+                text: Theme.tr("IDS_NEW_IMAGE_TITLE", "New image")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
             }
 
             FormRow {
-                label: appTranslator.getString("IDS_LABEL_WIDTH", "Width")
+                label: Theme.tr("IDS_LABEL_WIDTH", "Width")
                 NumberField { id: widthField; objectName: "newImageWidth"; text: String(page.info.docWidth || 1280); unit: "px" }
             }
             FormRow {
-                label: appTranslator.getString("IDS_LABEL_HEIGHT", "Height")
+                label: Theme.tr("IDS_LABEL_HEIGHT", "Height")
                 NumberField { id: heightField; objectName: "newImageHeight"; text: String(page.info.docHeight || 720); unit: "px" }
             }
             FormRow {
-                label: appTranslator.getString("IDS_LABEL_RESOLUTION", "Resolution")
+                label: Theme.tr("IDS_LABEL_RESOLUTION", "Resolution")
                 NumberField { id: resolutionField; objectName: "newImageResolution"; text: String(page.info.docRatio || 300); unit: "dpi" }
             }
             FormRow {
-                label: appTranslator.getString("IDS_LABEL_BACKGROUND", "Background")
-                Choice { objectName: "newImageBgWhite"; text: appTranslator.getString("IDS_BG_WHITE", "White"); primary: page.background === "white"; onClicked: page.background = "white" }
-                Choice { objectName: "newImageBgTransparent"; text: appTranslator.getString("IDS_BG_TRANSPARENT", "Transparent"); primary: page.background === "transparent"; onClicked: page.background = "transparent" }
-                Choice { objectName: "newImageBgColor"; text: appTranslator.getString("IDS_BG_COLOR", "Colour"); primary: page.background === "color"; onClicked: page.background = "color" }
+                label: Theme.tr("IDS_LABEL_BACKGROUND", "Background")
+                Choice { objectName: "newImageBgWhite"; text: Theme.tr("IDS_BG_WHITE", "White"); primary: page.background === "white"; onClicked: page.background = "white" }
+                Choice { objectName: "newImageBgTransparent"; text: Theme.tr("IDS_BG_TRANSPARENT", "Transparent"); primary: page.background === "transparent"; onClicked: page.background = "transparent" }
+                Choice { objectName: "newImageBgColor"; text: Theme.tr("IDS_BG_COLOR", "Colour"); primary: page.background === "color"; onClicked: page.background = "color" }
             }
             FormRow {
                 visible: page.background === "color"
@@ -261,12 +261,12 @@ Rectangle {
                 }
             }
             FormRow {
-                label: appTranslator.getString("IDS_LABEL_COLORSPACE", "Colour space")
+                label: Theme.tr("IDS_LABEL_COLORSPACE", "Colour space")
                 Choice { objectName: "newImageRgb"; text: "RGB"; primary: page.colorSpace === 0; onClicked: page.colorSpace = 0 }
                 Choice { objectName: "newImageCmyk"; text: "CMYK"; primary: page.colorSpace === 1; onClicked: page.colorSpace = 1 }
             }
             FormRow {
-                label: appTranslator.getString("IDS_LABEL_PROFILE", "Profile")
+                label: Theme.tr("IDS_LABEL_PROFILE", "Profile")
                 ComboBox {
                     id: profileBox
                     objectName: "newImageProfile"
@@ -282,7 +282,7 @@ Rectangle {
                 objectName: "newImageSizeHint"
                 visible: !page.valid
                 colorKey: "dialogText"
-                text: appTranslator.getString("IDS_NEW_IMAGE_SIZE_HINT",
+                text: Theme.tr("IDS_NEW_IMAGE_SIZE_HINT",
                                               "Width and height from 1 to 32767 px, within the largest picture size.")
                 wrapMode: Text.Wrap
                 width: content.width
@@ -293,14 +293,14 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "newImageCancel"
-                    text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.close()
                 }
                 VdTextButton {
                     objectName: "newImageConfirm"
                     primary: true
                     opacity: page.valid ? 1.0 : 0.4
-                    text: appTranslator.getString("IDS_BTN_CONFIRM", "Confirm")
+                    text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                     onClicked: page.confirm()
                 }
             }

@@ -60,7 +60,7 @@ Popup {
                     }
                     VdLabel {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: appTranslator.getString(modelData.id, modelData.text)
+                        text: Theme.tr(modelData.id, modelData.text)
                         colorKey: "mainText"
                     }
                 }

@@ -194,7 +194,7 @@ Column {
     }
 
     VdLabel {
-        text: appTranslator.getString("IDS_EFFECT_QUICK", "Effects")
+        text: Theme.tr("IDS_EFFECT_QUICK", "Effects")
         colorKey: "rightToolBarTitleColor"
     }
     Flow {
@@ -205,7 +205,7 @@ Column {
             delegate: VdEffectThumb {
                 objectName: "effect_" + modelData.key
                 source: list.thumbSource(modelData.thumb)
-                text: appTranslator.getString(modelData.id, modelData.text)
+                text: Theme.tr(modelData.id, modelData.text)
                 onClicked: list.applyOneClick(modelData.key)
             }
         }
@@ -213,7 +213,7 @@ Column {
 
     VdLabel {
         topPadding: Theme.px(8)
-        text: appTranslator.getString("IDS_EFFECT_ADJUST", "Adjustments")
+        text: Theme.tr("IDS_EFFECT_ADJUST", "Adjustments")
         colorKey: "rightToolBarTitleColor"
     }
     Grid {
@@ -226,14 +226,14 @@ Column {
                 width: list.width / 2
                 iconName: modelData.icon
                 iconSize: Theme.px(18)
-                text: appTranslator.getString(modelData.id, modelData.text)
+                text: Theme.tr(modelData.id, modelData.text)
                 onClicked: list.openDialog(modelData.key)
             }
         }
     }
     VdLabel {
         topPadding: Theme.px(8)
-        text: appTranslator.getString("IDS_EFFECT_ONLINE", "Online")
+        text: Theme.tr("IDS_EFFECT_ONLINE", "Online")
         colorKey: "rightToolBarTitleColor"
     }
     Grid {
@@ -246,7 +246,7 @@ Column {
                 width: list.width / 2
                 iconName: modelData.icon
                 iconSize: Theme.px(18)
-                text: appTranslator.getString(modelData.id, modelData.text)
+                text: Theme.tr(modelData.id, modelData.text)
                 onClicked: list.runOnline(modelData.key)
             }
         }
@@ -256,13 +256,13 @@ Column {
         objectName: "onlineSeparateBlur"
         width: list.width
         colorKey: "rightToolBarLabelColor"
-        label: appTranslator.getString("IDS_ONLINE_SEPARATE_BLUR", "Separation edge softness")
+        label: Theme.tr("IDS_ONLINE_SEPARATE_BLUR", "Separation edge softness")
         from: 0; to: 50; value: 10
     }
 
     VdLabel {
         topPadding: Theme.px(8)
-        text: appTranslator.getString("IDS_EFFECT_STYLES", "Styles")
+        text: Theme.tr("IDS_EFFECT_STYLES", "Styles")
         colorKey: "rightToolBarTitleColor"
     }
     Flow {
@@ -292,7 +292,7 @@ Column {
                     elide: Text.ElideRight
                     sizeKey: "font12"
                     colorKey: "rightToolBarLabelColor"
-                    text: appTranslator.getString(modelData.id, modelData.text)
+                    text: Theme.tr(modelData.id, modelData.text)
                 }
             }
         }
@@ -300,7 +300,7 @@ Column {
 
     VdLabel {
         topPadding: Theme.px(8)
-        text: appTranslator.getString("IDS_EFFECT_GMIC", "Artistic filters")
+        text: Theme.tr("IDS_EFFECT_GMIC", "Artistic filters")
         colorKey: "rightToolBarTitleColor"
     }
     Grid {
@@ -313,7 +313,7 @@ Column {
                 width: list.width / 2
                 iconName: "view-filter"
                 iconSize: Theme.px(18)
-                text: appTranslator.getString(GmicLines.specs[modelData].titleId, GmicLines.specs[modelData].title)
+                text: Theme.tr(GmicLines.specs[modelData].titleId, GmicLines.specs[modelData].title)
                 onClicked: list.openGmic(modelData)
             }
         }
@@ -321,7 +321,7 @@ Column {
 
     VdLabel {
         topPadding: Theme.px(8)
-        text: appTranslator.getString("IDS_EFFECT_FILTERS", "Filters")
+        text: Theme.tr("IDS_EFFECT_FILTERS", "Filters")
         colorKey: "rightToolBarTitleColor"
     }
     Flow {
@@ -332,7 +332,7 @@ Column {
             delegate: VdEffectThumb {
                 objectName: "effect_" + modelData.key
                 source: list.thumbSource(modelData.thumb)
-                text: appTranslator.getString(modelData.id, modelData.text)
+                text: Theme.tr(modelData.id, modelData.text)
                 checked: list.open === modelData.key
                 onClicked: {
                     list.open = list.open === modelData.key ? "" : modelData.key
@@ -365,13 +365,13 @@ Column {
             spacing: Theme.px(8)
             VdTextButton {
                 objectName: "effectSlidersCancel"
-                text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: { list.sendSliders(list.open, list.values, "cancel"); list.open = "" }
             }
             VdTextButton {
                 objectName: "effectSlidersApply"
                 primary: true
-                text: appTranslator.getString("IDS_BTN_APPLY", "Apply")
+                text: Theme.tr("IDS_BTN_APPLY", "Apply")
                 onClicked: { list.sendSliders(list.open, list.values, "confirm"); list.open = "" }
             }
         }

@@ -7,7 +7,7 @@ VdEffectDialogFrame {
     objectName: "frostedGlassPage"
     panelName: "frostedGlass"
     readonly property string pageName: "VdObjectFrostedGlass.qml"
-    title: appTranslator.getString("IDS_EFFECT_FROSTED_GLASS", "Frosted glass")
+    title: Theme.tr("IDS_EFFECT_FROSTED_GLASS", "Frosted glass")
 
     function finish(action) {
         appMainWindow.doImageEffectForSpreadImage(Math.round(amount.value), action)
@@ -21,7 +21,7 @@ VdEffectDialogFrame {
         id: amount
         objectName: "frostedGlassAmount"
         width: parent.width
-        label: appTranslator.getString("IDS_EFFECT_SPREAD", "Amount")
+        label: Theme.tr("IDS_EFFECT_SPREAD", "Amount")
         from: 1; to: 20; value: 5
         onReleased: appMainWindow.doImageEffectForSpreadImage(Math.round(value), "preview")
     }

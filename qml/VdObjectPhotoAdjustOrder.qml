@@ -28,7 +28,7 @@ Row {
         delegate: VdIconButton {
             objectName: "adjustOrder_" + modelData.key
             iconName: order.icons[modelData.key]
-            tip: appTranslator.getString(modelData.id, modelData.text)
+            tip: Theme.tr(modelData.id, modelData.text)
             enabled: order.enabledStates[index]
             opacity: enabled ? 1 : 0.35
             onClicked: {

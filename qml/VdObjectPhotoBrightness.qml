@@ -8,7 +8,7 @@ VdEffectDialogFrame {
     objectName: "photoBrightnessPage"
     panelName: "photoBrightness"
     readonly property string pageName: "VdObjectPhotoBrightness.qml"
-    title: appTranslator.getString("IDS_IMAGE_BRIGHTNESS_CONTRAST", "Brightness / Contrast")
+    title: Theme.tr("IDS_IMAGE_BRIGHTNESS_CONTRAST", "Brightness / Contrast")
 
     function send(action) {
         appMainWindow.doImageBrightnessAndContrast(Math.round(brightness.value), 1 + contrast.value / 127.0,
@@ -25,7 +25,7 @@ VdEffectDialogFrame {
             id: brightness
             objectName: "brightness"
             width: parent.width
-            label: appTranslator.getString("IDS_IMAGE_BRIGHTNESS", "Brightness")
+            label: Theme.tr("IDS_IMAGE_BRIGHTNESS", "Brightness")
             from: -127; to: 127; value: 0
             onMoved: page.send("preview")
         }
@@ -33,13 +33,13 @@ VdEffectDialogFrame {
             id: contrast
             objectName: "contrast"
             width: parent.width
-            label: appTranslator.getString("IDS_IMAGE_CONTRAST", "Contrast")
+            label: Theme.tr("IDS_IMAGE_CONTRAST", "Contrast")
             from: -127; to: 127; value: 0
             onMoved: page.send("preview")
         }
         VdTextButton {
             objectName: "photoBrightnessAuto"
-            text: appTranslator.getString("IDS_BTN_AUTO", "Auto")
+            text: Theme.tr("IDS_BTN_AUTO", "Auto")
             onClicked: {
                 var values = appMainWindow.getAutoBrightContrastValue()
                 if (values.contrast === undefined)

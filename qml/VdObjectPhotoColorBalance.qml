@@ -8,7 +8,7 @@ VdEffectDialogFrame {
     objectName: "photoColorBalancePage"
     panelName: "photoColorBalance"
     readonly property string pageName: "VdObjectPhotoColorBalance.qml"
-    title: appTranslator.getString("IDS_IMAGE_COLOR_BALANCE", "Colour balance")
+    title: Theme.tr("IDS_IMAGE_COLOR_BALANCE", "Colour balance")
 
     // [cyan-red, magenta-green, yellow-blue] per tone: shadows, midtones, highlights.
     property var tones: [[0, 0, 0], [0, 0, 0], [0, 0, 0]]
@@ -40,7 +40,7 @@ VdEffectDialogFrame {
                 delegate: VdTextButton {
                     objectName: "colorBalanceTone_" + index
                     primary: page.tone === index
-                    text: appTranslator.getString(modelData.id, modelData.text)
+                    text: Theme.tr(modelData.id, modelData.text)
                     onClicked: page.tone = index
                 }
             }
@@ -51,7 +51,7 @@ VdEffectDialogFrame {
             delegate: VdEffectSlider {
                 objectName: "colorBalance_" + index
                 width: parent.width
-                label: appTranslator.getString(modelData.id, modelData.text)
+                label: Theme.tr(modelData.id, modelData.text)
                 from: -100; to: 100
                 value: page.tones[page.tone][index]
                 onReleased: page.store(index, value)
@@ -61,7 +61,7 @@ VdEffectDialogFrame {
             id: luminosity
             objectName: "colorBalanceLuminosity"
             checked: true
-            text: appTranslator.getString("IDS_IMAGE_PRESERVE_LUMINOSITY", "Preserve luminosity")
+            text: Theme.tr("IDS_IMAGE_PRESERVE_LUMINOSITY", "Preserve luminosity")
             onToggled: page.send("preview")
         }
     }

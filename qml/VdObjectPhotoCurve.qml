@@ -10,7 +10,7 @@ VdEffectDialogFrame {
     readonly property string pageName: "VdObjectPhotoCurve.qml"
     readonly property bool cmyk: appMainWindow.getDocColorSpace() === 1
     panelWidth: Theme.px(340)
-    title: appTranslator.getString("IDS_IMAGE_CURVE", "Curves")
+    title: Theme.tr("IDS_IMAGE_CURVE", "Curves")
 
     onAccepted: advance.curve.doImageCurve("confirm", page.pageName)
     onRejected: advance.curve.doImageCurve("cancel", page.pageName)
@@ -22,11 +22,11 @@ VdEffectDialogFrame {
             objectName: "curveChannel"
             width: parent.width
             model: page.cmyk
-                   ? [appTranslator.getString("IDS_EPS_MODEL_CMYK", "CMYK"), appTranslator.getString("IDS_MODEL_FILTER_CYAN", "Cyan"),
-                      appTranslator.getString("IDS_COLOR_MAGENTA", "Magenta"), appTranslator.getString("IDS_COLOR_YELLOW", "Yellow"),
-                      appTranslator.getString("IDS_MODEL_COLOR_BLACK", "Black")]
-                   : [appTranslator.getString("IDS_LABEL_RGB", "RGB"), appTranslator.getString("IDS_MODEL_COLOR_RED", "R"),
-                      appTranslator.getString("IDS_MODEL_COLOR_GREEN", "G"), appTranslator.getString("IDS_MODEL_COLOR_BLUE", "B")]
+                   ? [Theme.tr("IDS_EPS_MODEL_CMYK", "CMYK"), Theme.tr("IDS_MODEL_FILTER_CYAN", "Cyan"),
+                      Theme.tr("IDS_COLOR_MAGENTA", "Magenta"), Theme.tr("IDS_COLOR_YELLOW", "Yellow"),
+                      Theme.tr("IDS_MODEL_COLOR_BLACK", "Black")]
+                   : [Theme.tr("IDS_LABEL_RGB", "RGB"), Theme.tr("IDS_MODEL_COLOR_RED", "R"),
+                      Theme.tr("IDS_MODEL_COLOR_GREEN", "G"), Theme.tr("IDS_MODEL_COLOR_BLUE", "B")]
             onActivated: advance.curve.setRGBChannel(index)
         }
         VdObjectPhotoBrightnessAdvanceSetting {

@@ -8,7 +8,7 @@ VdEffectDialogFrame {
     objectName: "photoHueSaturationPage"
     panelName: "photoHueSaturation"
     readonly property string pageName: "VdObjectPhotoHueSaturation.qml"
-    title: appTranslator.getString("IDS_IMAGE_HUE_SATURATION", "Hue / Saturation")
+    title: Theme.tr("IDS_IMAGE_HUE_SATURATION", "Hue / Saturation")
 
     // One row covering every hue: all range bounds 0.
     function send(action) {
@@ -26,7 +26,7 @@ VdEffectDialogFrame {
             id: hue
             objectName: "hue"
             width: parent.width
-            label: appTranslator.getString("IDS_IMAGE_HUE", "Hue")
+            label: Theme.tr("IDS_IMAGE_HUE", "Hue")
             from: colorize.checked ? 0 : -180; to: colorize.checked ? 360 : 180; value: 0
             onReleased: page.send("preview")
         }
@@ -34,7 +34,7 @@ VdEffectDialogFrame {
             id: saturation
             objectName: "saturation"
             width: parent.width
-            label: appTranslator.getString("IDS_IMAGE_SATURATION", "Saturation")
+            label: Theme.tr("IDS_IMAGE_SATURATION", "Saturation")
             from: -100; to: 100; value: 0
             onReleased: page.send("preview")
         }
@@ -42,14 +42,14 @@ VdEffectDialogFrame {
             id: lightness
             objectName: "lightness"
             width: parent.width
-            label: appTranslator.getString("IDS_IMAGE_LIGHTNESS", "Lightness")
+            label: Theme.tr("IDS_IMAGE_LIGHTNESS", "Lightness")
             from: -100; to: 100; value: 0
             onReleased: page.send("preview")
         }
         CheckBox {
             id: colorize
             objectName: "hueColorize"
-            text: appTranslator.getString("IDS_IMAGE_COLORIZE", "Colorize")
+            text: Theme.tr("IDS_IMAGE_COLORIZE", "Colorize")
             onToggled: page.send("preview")
         }
     }

@@ -10,7 +10,7 @@ VdEffectDialogFrame {
     panelName: "customStylize"
     readonly property int customEntry: 9
     property string stylePath: ""
-    title: appTranslator.getString("IDS_DIALOG_EFFECT_SETTING", "effect")
+    title: Theme.tr("IDS_DIALOG_EFFECT_SETTING", "effect")
 
     function send(action) {
         appMainWindow.doImageStylize(styles.currentIndex, true, page.stylePath, Math.round(mixed.value),
@@ -49,7 +49,7 @@ VdEffectDialogFrame {
         width: parent.width
         spacing: Theme.px(6)
         VdLabel {
-            text: appTranslator.getString("IDS_LLABEL_STYLIZE_TEMPLATES", "The template")
+            text: Theme.tr("IDS_LLABEL_STYLIZE_TEMPLATES", "The template")
             sizeKey: "font12"
             colorKey: "dialogTitle"
         }
@@ -74,7 +74,7 @@ VdEffectDialogFrame {
             VdLabel {
                 id: pathCaption
                 anchors.verticalCenter: parent.verticalCenter
-                text: appTranslator.getString("IDS_LLABEL_STYLIZE_FILE_PATH", "Template file")
+                text: Theme.tr("IDS_LLABEL_STYLIZE_FILE_PATH", "Template file")
                 sizeKey: "font12"
                 colorKey: "dialogTitle"
             }
@@ -90,7 +90,7 @@ VdEffectDialogFrame {
             VdTextButton {
                 id: browseButton
                 objectName: "customStylizeBrowse"
-                text: appTranslator.getString("IDS_EDIT_BROWSE", "browse")
+                text: Theme.tr("IDS_EDIT_BROWSE", "browse")
                 onClicked: page.browse()
             }
         }
@@ -98,7 +98,7 @@ VdEffectDialogFrame {
             id: mixed
             objectName: "customStylizeMixed"
             width: parent.width
-            label: appTranslator.getString("IDS_LLABEL_STYLIZE_MIXED_DEGREE", "mixed degree")
+            label: Theme.tr("IDS_LLABEL_STYLIZE_MIXED_DEGREE", "mixed degree")
             from: 0; to: 100; value: 100
             onReleased: if (!settle.running) settle.start()
         }
@@ -106,7 +106,7 @@ VdEffectDialogFrame {
             id: colour
             objectName: "customStylizeColour"
             width: parent.width
-            label: appTranslator.getString("IDS_LLABEL_STYLIZE_COLOR_DEGREE", "degree color")
+            label: Theme.tr("IDS_LLABEL_STYLIZE_COLOR_DEGREE", "degree color")
             from: 0; to: 100; value: 0
             onReleased: if (!settle.running) settle.start()
         }

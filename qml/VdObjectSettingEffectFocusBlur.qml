@@ -99,7 +99,7 @@ Rectangle {
     VdLabel {
         id: header
         anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
-        text: appTranslator.getString("IDS_EFFECT_FOCUS_BLUR", "Focus blur")
+        text: Theme.tr("IDS_EFFECT_FOCUS_BLUR", "Focus blur")
         sizeKey: "font16"
         colorKey: "dialogTitle"
     }
@@ -132,7 +132,7 @@ Rectangle {
                     delegate: VdIconButton {
                         objectName: "focusBlurShape" + index
                         iconName: modelData.icon
-                        tip: appTranslator.getString(modelData.id, modelData.text)
+                        tip: Theme.tr(modelData.id, modelData.text)
                         checked: page.shape === index
                         // The theme's icons are drawn for dark grounds.
                         color: checked ? Theme.color("primarySelectedColor") : Theme.color("btnDefaultNormal")
@@ -146,49 +146,49 @@ Rectangle {
             FocusSlider {
                 id: blur
                 objectName: "focusBlurStrength"
-                label: appTranslator.getString("IDS_FOCUS_BLUR_RADIUS", "Blur")
+                label: Theme.tr("IDS_FOCUS_BLUR_RADIUS", "Blur")
                 from: 0; to: 100; value: 25
             }
             FocusSlider {
                 id: xPos
                 objectName: "focusBlurX"
-                label: appTranslator.getString("IDS_FOCUS_X", "Centre across (%)")
+                label: Theme.tr("IDS_FOCUS_X", "Centre across (%)")
                 from: 0; to: 100; value: 50
             }
             FocusSlider {
                 id: yPos
                 objectName: "focusBlurY"
-                label: appTranslator.getString("IDS_FOCUS_Y", "Centre down (%)")
+                label: Theme.tr("IDS_FOCUS_Y", "Centre down (%)")
                 from: 0; to: 100; value: 50
             }
             FocusSlider {
                 id: size
                 objectName: "focusBlurSize"
-                label: appTranslator.getString("IDS_FOCUS_SIZE", "Size (% of the width)")
+                label: Theme.tr("IDS_FOCUS_SIZE", "Size (% of the width)")
                 from: 0; to: 500; value: 50
             }
             FocusSlider {
                 id: softness
                 objectName: "focusBlurSoftness"
-                label: appTranslator.getString("IDS_FOCUS_SOFTNESS", "Sharp core (%)")
+                label: Theme.tr("IDS_FOCUS_SOFTNESS", "Sharp core (%)")
                 from: 0; to: 100; value: 50
             }
             FocusSlider {
                 id: midpoint
                 objectName: "focusBlurMidpoint"
-                label: appTranslator.getString("IDS_FOCUS_MIDPOINT", "Transition midpoint (%)")
+                label: Theme.tr("IDS_FOCUS_MIDPOINT", "Transition midpoint (%)")
                 from: 0; to: 100; value: 50
             }
             FocusSlider {
                 id: aspect
                 objectName: "focusBlurAspect"
-                label: appTranslator.getString("IDS_FOCUS_ASPECT", "Aspect ratio")
+                label: Theme.tr("IDS_FOCUS_ASPECT", "Aspect ratio")
                 from: -100; to: 100; value: 0
             }
             FocusSlider {
                 id: rotation
                 objectName: "focusBlurRotation"
-                label: appTranslator.getString("IDS_FOCUS_ROTATION", "Rotation (°)")
+                label: Theme.tr("IDS_FOCUS_ROTATION", "Rotation (°)")
                 from: -180; to: 180; value: 0
             }
         }
@@ -199,7 +199,7 @@ Rectangle {
         objectName: "focusBlurPreview"
         anchors { left: parent.left; leftMargin: Theme.px(10); verticalCenter: buttons.verticalCenter }
         checked: true
-        text: appTranslator.getString("IDS_PREVIEW", "Preview")
+        text: Theme.tr("IDS_PREVIEW", "Preview")
         font.pixelSize: Theme.font("font12")
         onToggled: checked ? page.changed() : appMainWindow.doFocusBlur(page.parameters("cancel"))
     }
@@ -210,13 +210,13 @@ Rectangle {
         spacing: Theme.px(12)
         VdTextButton {
             objectName: "focusBlurCancel"
-            text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+            text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
             onClicked: page.finish("cancel")
         }
         VdTextButton {
             objectName: "focusBlurOk"
             primary: true
-            text: appTranslator.getString("IDS_BTN_CONFIRM", "OK")
+            text: Theme.tr("IDS_BTN_CONFIRM", "OK")
             onClicked: page.finish("confirm")
         }
     }

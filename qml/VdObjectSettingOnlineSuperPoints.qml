@@ -10,7 +10,7 @@ VdEffectDialogFrame {
     objectName: "onlineSuperPointsPage"
     panelName: "onlineSuperPoints"
     readonly property string pageName: "VdObjectSettingOnlineSuperPoints.qml"
-    title: appTranslator.getString("IDS_SUPER_RESOLUTION", "Super resolution")
+    title: Theme.tr("IDS_SUPER_RESOLUTION", "Super resolution")
     showButtons: false
 
     property bool refused: false
@@ -51,9 +51,9 @@ VdEffectDialogFrame {
         VdLabel {
             objectName: "superPointsSize"
             colorKey: "dialogTitle"
-            text: appTranslator.getString("IDS_BTN_TRUESIZE_PAGE", "Original drawing size") + "  "
+            text: Theme.tr("IDS_BTN_TRUESIZE_PAGE", "Original drawing size") + "  "
                   + page.imageWidth + " × " + page.imageHeight + " "
-                  + appTranslator.getString("IDS_LABEL_PIXEL", "pixel")
+                  + Theme.tr("IDS_LABEL_PIXEL", "pixel")
         }
         VdLabel {
             objectName: "superPointsRefused"
@@ -62,13 +62,13 @@ VdEffectDialogFrame {
             wrapMode: Text.WordWrap
             sizeKey: "font12"
             colorKey: "dialogTitle"
-            text: appTranslator.getString("IDS_SUPER_POINTS_SIZE_LIMIT",
+            text: Theme.tr("IDS_SUPER_POINTS_SIZE_LIMIT",
                                           "Super resolution takes pictures from 32 × 32 to 1920 × 1080 pixels.")
         }
         VdLabel {
             colorKey: "dialogTitle"
             sizeKey: "font12"
-            text: appTranslator.getString("IDS_SUPER_POINTS_MODE", "Output")
+            text: Theme.tr("IDS_SUPER_POINTS_MODE", "Output")
         }
         Row {
             spacing: Theme.px(8)
@@ -77,7 +77,7 @@ VdEffectDialogFrame {
                         {"key": "enhancement", "id": "IDS_SUPER_POINTS_ENHANCEMENT", "text": "Enhancement"}]
                 delegate: VdTextButton {
                     objectName: "superPointsMode_" + modelData.key
-                    text: appTranslator.getString(modelData.id, modelData.text)
+                    text: Theme.tr(modelData.id, modelData.text)
                     primary: page.mode === modelData.key
                     onClicked: page.mode = modelData.key
                 }
@@ -87,7 +87,7 @@ VdEffectDialogFrame {
             id: times
             objectName: "superPointsTimes"
             width: parent.width
-            label: appTranslator.getString("IDS_SUPER_POINTS_TIMES", "Magnification (×)")
+            label: Theme.tr("IDS_SUPER_POINTS_TIMES", "Magnification (×)")
             from: 1; to: 4; value: 2
         }
         Row {
@@ -95,7 +95,7 @@ VdEffectDialogFrame {
             spacing: Theme.px(12)
             VdTextButton {
                 objectName: "onlineSuperPointsCancel"
-                text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: page.close()
             }
             VdTextButton {
@@ -103,7 +103,7 @@ VdEffectDialogFrame {
                 primary: true
                 enabled: !page.refused
                 opacity: enabled ? 1 : 0.4
-                text: appTranslator.getString("IDS_BTN_CONFIRM", "Confirm")
+                text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                 onClicked: page.confirm()
             }
         }

@@ -52,7 +52,7 @@ Rectangle {
             VdLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 colorKey: "dialogTitle"
-                text: appTranslator.getString("IDS_ONLINE_PROCESSING", "Processing online…")
+                text: Theme.tr("IDS_ONLINE_PROCESSING", "Processing online…")
             }
         }
     }

@@ -24,8 +24,6 @@ Rectangle {
 
     color: Theme.color("primaryDialogMaskBgColor")
 
-    function tr(id, fallback) { return appTranslator.getString(id, fallback) }
-
     function megabytes(bytes) { return Math.floor(bytes / 1024 / 1024 * 10) / 10 }
 
     function speedText(bytesPerSecond) {
@@ -38,7 +36,7 @@ Rectangle {
         if (!lm)
             return
         if (lm.writeFileError || !lm.networkIsAvailable) {
-            infoText = tr("IDS_ON_PAUSE", "On pause")
+            infoText = Theme.tr("IDS_ON_PAUSE", "On pause")
             return
         }
         if (!folderUsable)
@@ -46,8 +44,8 @@ Rectangle {
         progressValue = lm.configingModel ? 1 : (lm.totalSize > 0 ? Math.round(lm.downloadSize / lm.totalSize * 1000) / 1000 : 0)
         var minutes = lm.leftSecond <= 60 ? 1 : Math.round(lm.leftSecond / 60)
         infoText = speedText(lm.speedByte) + " - " + megabytes(lm.downloadSize) + "MB，"
-                + filled(tr("IDS_TOTAL_MODEL", "Total model %1"), megabytes(lm.totalSize) + "MB") + "，"
-                + filled(tr("IDS_REMAINING_MINUTE", "%1 Minutes"), minutes)
+                + filled(Theme.tr("IDS_TOTAL_MODEL", "Total model %1"), megabytes(lm.totalSize) + "MB") + "，"
+                + filled(Theme.tr("IDS_REMAINING_MINUTE", "%1 Minutes"), minutes)
     }
 
     // A text without its place for the value still shows the value.
@@ -75,7 +73,7 @@ Rectangle {
         appMainWindow.docInfo = {
             "docWidth": newPageSize, "docHeight": newPageSize, "docRatio": newPageDpi, "docDpi": newPageDpi,
             "docBgColor": "white", "docColorSpace": 0,
-            "docName": tr("IDS_USER_NULL_IMAGENAME", "unnamed")
+            "docName": Theme.tr("IDS_USER_NULL_IMAGENAME", "unnamed")
         }
         appMainWindow.newDocument()
         appSetting.saveSetting()
@@ -126,7 +124,7 @@ Rectangle {
             VdLabel {
                 objectName: "openLocalServiceSuccess"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: page.tr("IDS_SUCCESSFUL_OPENING", "Successful opening")
+                text: Theme.tr("IDS_SUCCESSFUL_OPENING", "Successful opening")
                 sizeKey: "font20"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -136,21 +134,21 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 elide: Text.ElideNone
-                text: page.tr("IDS_LOCAL_MODE_INTRODUCE", "Local mode introduce")
+                text: Theme.tr("IDS_LOCAL_MODE_INTRODUCE", "Local mode introduce")
                 colorKey: "dialogText"
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: Theme.px(40)
-                VdLabel { text: "✓ " + page.tr("IDS_LOWER_COST", "Lower cost"); colorKey: "dialogText" }
-                VdLabel { text: "✓ " + page.tr("IDS_NO_QUEUING", "No queuing"); colorKey: "dialogText" }
+                VdLabel { text: "✓ " + Theme.tr("IDS_LOWER_COST", "Lower cost"); colorKey: "dialogText" }
+                VdLabel { text: "✓ " + Theme.tr("IDS_NO_QUEUING", "No queuing"); colorKey: "dialogText" }
             }
             Item { width: 1; height: Theme.px(40) }
             VdTextButton {
                 objectName: "openLocalServiceExperience"
                 anchors.horizontalCenter: parent.horizontalCenter
                 primary: true
-                text: page.tr("IDS_EXPERIENCE_IMMEDIATEIY", "Experience immediately")
+                text: Theme.tr("IDS_EXPERIENCE_IMMEDIATEIY", "Experience immediately")
                 onClicked: page.experience()
             }
         }
@@ -164,33 +162,33 @@ Rectangle {
 
             VdLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: page.tr("IDS_DOWNLOAD_INSTALL_MODEL", "Download and install the model package")
+                text: Theme.tr("IDS_DOWNLOAD_INSTALL_MODEL", "Download and install the model package")
                 sizeKey: "font20"
                 colorKey: "dialogTitle"
                 font.bold: true
             }
             VdLabel {
-                text: page.tr("IDS_DOWNLOAD_INSTALLATION_PACKAGE", "Download installation package")
+                text: Theme.tr("IDS_DOWNLOAD_INSTALLATION_PACKAGE", "Download installation package")
                 colorKey: "dialogText"
             }
             FolderRow { tag: "Install"; width: parent.width; onChoose: page.chooseFolder() }
             VdLabel {
                 objectName: "openLocalServiceWriteError"
                 visible: !(page.folder.writable && page.folder.enough)
-                text: page.tr("IDS_FILE_WRITE_ERROR", "File write error")
+                text: Theme.tr("IDS_FILE_WRITE_ERROR", "File write error")
                 color: Theme.color("btnWarningNormal")
             }
             VdLabel {
                 objectName: "openLocalServiceInvalidPath"
                 visible: !page.folder.valid
-                text: page.tr("IDS_INVALID_PATH", "Invalid path")
+                text: Theme.tr("IDS_INVALID_PATH", "Invalid path")
                 color: Theme.color("btnWarningNormal")
             }
             VdTextButton {
                 objectName: "openLocalServiceDownload"
                 anchors.horizontalCenter: parent.horizontalCenter
                 primary: true
-                text: page.tr("IDS_DOWNLOAD_INSTALL_MODEL", "Download and install the model package")
+                text: Theme.tr("IDS_DOWNLOAD_INSTALL_MODEL", "Download and install the model package")
                 onClicked: page.startDownload()
             }
             VdLabel {
@@ -199,8 +197,8 @@ Rectangle {
                 elide: Text.ElideNone
                 sizeKey: "font12"
                 colorKey: "lightText"
-                text: page.tr("IDS_TIPS_TITLE", "TIPS") + "\n" + page.tr("IDS_DECOMPRESSION_MEMORY_TIPS2", "Decompression memory")
-                      + "\n" + page.tr("IDS_RUN_COMMAND_TIPS", "Run Command") + page.tr("IDS_RUN_COMMAND_TIPS3", "")
+                text: Theme.tr("IDS_TIPS_TITLE", "TIPS") + "\n" + Theme.tr("IDS_DECOMPRESSION_MEMORY_TIPS2", "Decompression memory")
+                      + "\n" + Theme.tr("IDS_RUN_COMMAND_TIPS", "Run Command") + Theme.tr("IDS_RUN_COMMAND_TIPS3", "")
             }
         }
 
@@ -213,7 +211,7 @@ Rectangle {
 
             VdLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: page.tr("IDS_LOCAL_PAINTING_MODE", "Local painting Mode")
+                text: Theme.tr("IDS_LOCAL_PAINTING_MODE", "Local painting Mode")
                 sizeKey: "font20"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -222,7 +220,7 @@ Rectangle {
                 objectName: "openLocalServiceLoading"
                 visible: page.lm ? page.lm.configingModel : false
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: page.tr("IDS_LOADING_PLEASE_WAIT", "Loading, please wait...")
+                text: Theme.tr("IDS_LOADING_PLEASE_WAIT", "Loading, please wait...")
                 colorKey: "dialogText"
             }
             Column {
@@ -242,7 +240,7 @@ Rectangle {
                 }
                 VdLabel {
                     visible: page.lm ? page.lm.writeFileError && page.lm.networkIsAvailable : false
-                    text: page.tr("IDS_FILE_WRITE_ERROR", "File write Error")
+                    text: Theme.tr("IDS_FILE_WRITE_ERROR", "File write Error")
                     color: Theme.color("btnWarningNormal")
                 }
                 ProgressBar {
@@ -253,7 +251,7 @@ Rectangle {
                     value: page.progressValue
                 }
                 VdLabel {
-                    text: page.tr("IDS_DOWNLOADING_INSTALL_MODEL", "Download the model package")
+                    text: Theme.tr("IDS_DOWNLOADING_INSTALL_MODEL", "Download the model package")
                     colorKey: "dialogText"
                 }
                 VdLabel {
@@ -269,7 +267,7 @@ Rectangle {
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.px(24) }
             sizeKey: "font12"
             colorKey: "lightText"
-            text: page.tr("IDS_FRIENDLY_REMINDER", "Friendly reminder")
+            text: Theme.tr("IDS_FRIENDLY_REMINDER", "Friendly reminder")
         }
     }
 
@@ -280,7 +278,7 @@ Rectangle {
         spacing: Theme.px(8)
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
-            text: page.tr("IDS_INSTALL_PATH", "Install Path")
+            text: Theme.tr("IDS_INSTALL_PATH", "Install Path")
             colorKey: "dialogText"
         }
         Rectangle {

@@ -26,8 +26,6 @@ Rectangle {
     readonly property string currentFile: page.current >= 0 && page.current < page.effects.length
                                           ? page.effects[page.current] : ""
 
-    function tr(id, fallback) { return appTranslator.getString(id, fallback) }
-
     function open(pageData) {
         page.appId = parseInt(PageString.value(pageData, "strAppID")) || 1
         page.imageWidth = parseInt(PageString.value(pageData, "image_width")) || 0
@@ -65,8 +63,8 @@ Rectangle {
     // Closing keeps the current effect for the next time when the person wants it.
     function close() {
         if (page.current >= 0
-                && appMainWindow.showMessage(page.tr("IDS_SETUP_MSG_TITLE", "Message"),
-                                             page.tr("IDS_BUTTON_MSGBOX_SMART_BEAUTY", "Keep the current effect?"),
+                && appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                             Theme.tr("IDS_BUTTON_MSGBOX_SMART_BEAUTY", "Keep the current effect?"),
                                              "YESNO", "INFO", false) === page.answerYes) {
             appMainWindow.doUpSmartBeautyInitImage(page.currentFile)
             page.finish("cancel", true)
@@ -110,7 +108,7 @@ Rectangle {
         VdLabel {
             id: title
             anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
-            text: page.tr("IDS_ONLINE_SMART_BEAUTY", "Smart beauty")
+            text: Theme.tr("IDS_ONLINE_SMART_BEAUTY", "Smart beauty")
             sizeKey: "font16"
             colorKey: "dialogTitle"
         }
@@ -119,8 +117,8 @@ Rectangle {
             anchors { left: title.right; leftMargin: Theme.px(24); verticalCenter: title.verticalCenter }
             sizeKey: "font12"
             colorKey: "dialogTitle"
-            text: page.tr("IDS_BTN_TRUESIZE_PAGE", "Original drawing size") + "  " + page.imageWidth + " × "
-                  + page.imageHeight + " " + page.tr("IDS_LABEL_PIXEL", "pixel")
+            text: Theme.tr("IDS_BTN_TRUESIZE_PAGE", "Original drawing size") + "  " + page.imageWidth + " × "
+                  + page.imageHeight + " " + Theme.tr("IDS_LABEL_PIXEL", "pixel")
         }
         VdIconButton {
             objectName: "smartBeautyClose"
@@ -173,7 +171,7 @@ Rectangle {
                     VdLabel {
                         anchors { left: parent.left; leftMargin: Theme.px(8); verticalCenter: parent.verticalCenter }
                         colorKey: "dialogTitle"
-                        text: page.tr(modelData.textId, modelData.text)
+                        text: Theme.tr(modelData.textId, modelData.text)
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -189,7 +187,7 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 sizeKey: "font12"
                 colorKey: "dialogTitle"
-                text: page.tr(Tools.prompt(page.appId), "This picture's size does not suit this tool.")
+                text: Theme.tr(Tools.prompt(page.appId), "This picture's size does not suit this tool.")
             }
             VdRightPanelSmartBeautyParameter {
                 id: parameters
@@ -203,7 +201,7 @@ Rectangle {
             CheckBox {
                 id: original
                 objectName: "smartBeautyOriginal"
-                text: page.tr("IDS_DIALOG_ORIGINAL_PICTURE", "Original picture")
+                text: Theme.tr("IDS_DIALOG_ORIGINAL_PICTURE", "Original picture")
                 font.pixelSize: Theme.font("font14")
                 contentItem: VdLabel {
                     text: original.text
@@ -223,14 +221,14 @@ Rectangle {
                 objectName: "smartBeautyUndo"
                 enabled: page.current >= 0 && !page.busy
                 opacity: enabled ? 1 : 0.4
-                text: page.tr("IDS_BTN_UNDO", "Undo")
+                text: Theme.tr("IDS_BTN_UNDO", "Undo")
                 onClicked: page.undo()
             }
             VdTextButton {
                 objectName: "smartBeautyRedo"
                 enabled: page.current < page.effects.length - 1 && !page.busy
                 opacity: enabled ? 1 : 0.4
-                text: page.tr("IDS_BTN_REDO", "Redo")
+                text: Theme.tr("IDS_BTN_REDO", "Redo")
                 onClicked: page.redo()
             }
             VdLabel {
@@ -246,14 +244,14 @@ Rectangle {
             spacing: Theme.px(12)
             VdTextButton {
                 objectName: "smartBeautyCancel"
-                text: page.tr("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: page.cancel()
             }
             VdTextButton {
                 objectName: "smartBeautyConfirm"
                 primary: true
                 enabled: !page.busy
-                text: page.tr("IDS_BTN_CONFIRM", "Confirm")
+                text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
                 onClicked: page.confirm()
             }
         }

@@ -49,14 +49,14 @@ Rectangle {
             spacing: Theme.px(12)
 
             VdLabel {
-                text: appTranslator.getString("IDS_PRESENTATION_SETTING", "Presentation")
+                text: Theme.tr("IDS_PRESENTATION_SETTING", "Presentation")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
             }
 
             VdLabel {
-                text: appTranslator.getString("IDS_PRESENTATION_RANGE", "Pages")
+                text: Theme.tr("IDS_PRESENTATION_RANGE", "Pages")
                 colorKey: "dialogText"
             }
             ButtonGroup { id: rangeGroup }
@@ -67,7 +67,7 @@ Rectangle {
                     objectName: "presentationRangeAll"
                     ButtonGroup.group: rangeGroup
                     checked: appSetting.playRange === 0
-                    text: appTranslator.getString("IDS_PRESENTATION_ALL_PAGES", "Whole document")
+                    text: Theme.tr("IDS_PRESENTATION_ALL_PAGES", "Whole document")
                     font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
@@ -75,7 +75,7 @@ Rectangle {
                     objectName: "presentationRangePages"
                     ButtonGroup.group: rangeGroup
                     checked: appSetting.playRange !== 0
-                    text: appTranslator.getString("IDS_PRESENTATION_FROM", "From")
+                    text: Theme.tr("IDS_PRESENTATION_FROM", "From")
                     font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
@@ -88,7 +88,7 @@ Rectangle {
                     editable: true
                 }
                 VdLabel {
-                    text: appTranslator.getString("IDS_PRESENTATION_TO", "to")
+                    text: Theme.tr("IDS_PRESENTATION_TO", "to")
                     colorKey: "dialogText"
                 }
                 SpinBox {
@@ -103,7 +103,7 @@ Rectangle {
             }
 
             VdLabel {
-                text: appTranslator.getString("IDS_PRESENTATION_TURNING", "Turning pages")
+                text: Theme.tr("IDS_PRESENTATION_TURNING", "Turning pages")
                 colorKey: "dialogText"
             }
             ButtonGroup { id: modeGroup }
@@ -114,7 +114,7 @@ Rectangle {
                     objectName: "presentationManual"
                     ButtonGroup.group: modeGroup
                     checked: appSetting.playMode !== page.automaticMode
-                    text: appTranslator.getString("IDS_PRESENTATION_MANUAL", "By hand")
+                    text: Theme.tr("IDS_PRESENTATION_MANUAL", "By hand")
                     font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
@@ -122,7 +122,7 @@ Rectangle {
                     objectName: "presentationAutomatic"
                     ButtonGroup.group: modeGroup
                     checked: appSetting.playMode === page.automaticMode
-                    text: appTranslator.getString("IDS_PRESENTATION_AUTOMATIC", "Automatically, every")
+                    text: Theme.tr("IDS_PRESENTATION_AUTOMATIC", "Automatically, every")
                     font.pixelSize: Theme.font("font13")
                 }
             }
@@ -135,7 +135,7 @@ Rectangle {
                     objectName: "presentationInterval5"
                     ButtonGroup.group: intervalGroup
                     checked: appSetting.autoplayType === 0
-                    text: appTranslator.getString("IDS_PRESENTATION_5S", "5 s")
+                    text: Theme.tr("IDS_PRESENTATION_5S", "5 s")
                     font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
@@ -143,7 +143,7 @@ Rectangle {
                     objectName: "presentationInterval10"
                     ButtonGroup.group: intervalGroup
                     checked: appSetting.autoplayType === 1
-                    text: appTranslator.getString("IDS_PRESENTATION_10S", "10 s")
+                    text: Theme.tr("IDS_PRESENTATION_10S", "10 s")
                     font.pixelSize: Theme.font("font13")
                 }
                 RadioButton {
@@ -151,7 +151,7 @@ Rectangle {
                     objectName: "presentationIntervalCustom"
                     ButtonGroup.group: intervalGroup
                     checked: appSetting.autoplayType === page.customInterval
-                    text: appTranslator.getString("IDS_PRESENTATION_CUSTOM", "Seconds:")
+                    text: Theme.tr("IDS_PRESENTATION_CUSTOM", "Seconds:")
                     font.pixelSize: Theme.font("font13")
                 }
                 SpinBox {
@@ -170,12 +170,12 @@ Rectangle {
                 spacing: Theme.px(10)
                 VdTextButton {
                     objectName: "presentationCancel"
-                    text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                    text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                     onClicked: page.close()
                 }
                 VdTextButton {
                     objectName: "presentationRecord"
-                    text: appTranslator.getString("IDS_PRESENTATION_RECORD", "Record video")
+                    text: Theme.tr("IDS_PRESENTATION_RECORD", "Record video")
                     onClicked: {
                         page.keep()
                         appMainWindow.setupVideoExport()
@@ -184,7 +184,7 @@ Rectangle {
                 VdTextButton {
                     objectName: "presentationStart"
                     primary: true
-                    text: appTranslator.getString("IDS_PRESENTATION_START", "Start")
+                    text: Theme.tr("IDS_PRESENTATION_START", "Start")
                     onClicked: {
                         page.keep()
                         page.close()

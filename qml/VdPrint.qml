@@ -14,12 +14,12 @@ Rectangle {
     readonly property string pdfPrinter: "PDF file"
     readonly property var layoutModes: ["autoFit", "fillPage", "trueSize", "freeScale", "widthFit", "heightFit"]
     readonly property var layoutNames: [
-        appTranslator.getString("IDS_PRINT_AUTO_FIT", "Fit to paper"),
-        appTranslator.getString("IDS_PRINT_FILL_PAGE", "Fill the paper"),
-        appTranslator.getString("IDS_PRINT_TRUE_SIZE", "Actual size"),
-        appTranslator.getString("IDS_PRINT_FREE_SCALE", "Free scale"),
-        appTranslator.getString("IDS_PRINT_WIDTH_FIT", "Fit width"),
-        appTranslator.getString("IDS_PRINT_HEIGHT_FIT", "Fit height")]
+        Theme.tr("IDS_PRINT_AUTO_FIT", "Fit to paper"),
+        Theme.tr("IDS_PRINT_FILL_PAGE", "Fill the paper"),
+        Theme.tr("IDS_PRINT_TRUE_SIZE", "Actual size"),
+        Theme.tr("IDS_PRINT_FREE_SCALE", "Free scale"),
+        Theme.tr("IDS_PRINT_WIDTH_FIT", "Fit width"),
+        Theme.tr("IDS_PRINT_HEIGHT_FIT", "Fit height")]
     property string docType: "normalImg"
     property string puzzleFile: ""
     property var printers: []
@@ -84,13 +84,13 @@ Rectangle {
     function startPrint(withSystemDialog) {
         var printer = selectedPrinter()
         if (printer && printer.printerName === page.pdfPrinter && outputField.text === "") {
-            page.message = appTranslator.getString("IDS_PRINT_CHOOSE_OUTPUT", "Choose where the PDF file goes.")
+            page.message = Theme.tr("IDS_PRINT_CHOOSE_OUTPUT", "Choose where the PDF file goes.")
             return
         }
         if (appMainWindow.doPrint(page.params(), withSystemDialog))
             page.close()
         else if (!withSystemDialog)
-            page.message = appTranslator.getString("IDS_PRINT_FAILED", "Nothing was printed.")
+            page.message = Theme.tr("IDS_PRINT_FAILED", "Nothing was printed.")
     }
 
     Connections {
@@ -132,7 +132,7 @@ Rectangle {
         VdLabel {
             id: title
             anchors { left: parent.left; top: parent.top; margins: Theme.px(20) }
-            text: appTranslator.getString("IDS_PRINT_TITLE", "Print")
+            text: Theme.tr("IDS_PRINT_TITLE", "Print")
             sizeKey: "font16"
             colorKey: "dialogTitle"
             font.bold: true
@@ -170,7 +170,7 @@ Rectangle {
                 columnSpacing: Theme.px(12)
                 rowSpacing: Theme.px(8)
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_PRINTER", "Printer"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_PRINTER", "Printer"); colorKey: "dialogText" }
                 ComboBox {
                     id: printerBox
                     objectName: "printPrinter"
@@ -181,7 +181,7 @@ Rectangle {
                     onCurrentIndexChanged: paperBox.currentIndex = 0
                 }
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_PAPER", "Paper"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_PAPER", "Paper"); colorKey: "dialogText" }
                 ComboBox {
                     id: paperBox
                     objectName: "printPaper"
@@ -193,7 +193,7 @@ Rectangle {
                     font.pixelSize: Theme.font("font13")
                 }
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_LAYOUT", "Layout"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_LAYOUT", "Layout"); colorKey: "dialogText" }
                 ComboBox {
                     id: layoutBox
                     objectName: "printLayoutMode"
@@ -202,7 +202,7 @@ Rectangle {
                     font.pixelSize: Theme.font("font13")
                 }
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_ALIGNMENT", "Alignment"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_ALIGNMENT", "Alignment"); colorKey: "dialogText" }
                 Grid {
                     objectName: "printAlignment"
                     columns: 3
@@ -221,26 +221,26 @@ Rectangle {
                     }
                 }
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_ORIENTATION", "Orientation"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_ORIENTATION", "Orientation"); colorKey: "dialogText" }
                 RowLayout {
                     ButtonGroup { id: orientation }
                     RadioButton {
                         objectName: "printPortrait"
                         ButtonGroup.group: orientation
                         checked: true
-                        text: appTranslator.getString("IDS_PRINT_PORTRAIT", "Portrait")
+                        text: Theme.tr("IDS_PRINT_PORTRAIT", "Portrait")
                         font.pixelSize: Theme.font("font13")
                     }
                     RadioButton {
                         id: landscapeButton
                         objectName: "printLandscape"
                         ButtonGroup.group: orientation
-                        text: appTranslator.getString("IDS_PRINT_LANDSCAPE", "Landscape")
+                        text: Theme.tr("IDS_PRINT_LANDSCAPE", "Landscape")
                         font.pixelSize: Theme.font("font13")
                     }
                 }
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_COPIES", "Copies"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_COPIES", "Copies"); colorKey: "dialogText" }
                 SpinBox {
                     id: copiesBox
                     objectName: "printCopies"
@@ -251,7 +251,7 @@ Rectangle {
                     font.pixelSize: Theme.font("font13")
                 }
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_RESOLUTION", "Resolution (dpi)"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_RESOLUTION", "Resolution (dpi)"); colorKey: "dialogText" }
                 SpinBox {
                     id: dpiBox
                     objectName: "printDpi"
@@ -263,7 +263,7 @@ Rectangle {
                     font.pixelSize: Theme.font("font13")
                 }
 
-                VdLabel { text: appTranslator.getString("IDS_PRINT_SCALE", "Scale (%)"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_PRINT_SCALE", "Scale (%)"); colorKey: "dialogText" }
                 SpinBox {
                     id: scaleBox
                     objectName: "printFreeScale"
@@ -277,7 +277,7 @@ Rectangle {
 
                 VdLabel {
                     visible: page.docType === "normalImg"
-                    text: appTranslator.getString("IDS_PRINT_PAGES", "Pages")
+                    text: Theme.tr("IDS_PRINT_PAGES", "Pages")
                     colorKey: "dialogText"
                 }
                 ColumnLayout {
@@ -289,14 +289,14 @@ Rectangle {
                             objectName: "printRangeAll"
                             ButtonGroup.group: range
                             checked: true
-                            text: appTranslator.getString("IDS_PRINT_ALL_PAGES", "All")
+                            text: Theme.tr("IDS_PRINT_ALL_PAGES", "All")
                             font.pixelSize: Theme.font("font13")
                         }
                         RadioButton {
                             id: rangeCurrent
                             objectName: "printRangeCurrent"
                             ButtonGroup.group: range
-                            text: appTranslator.getString("IDS_PRINT_CURRENT_PAGE", "Current page")
+                            text: Theme.tr("IDS_PRINT_CURRENT_PAGE", "Current page")
                             font.pixelSize: Theme.font("font13")
                         }
                     }
@@ -305,7 +305,7 @@ Rectangle {
                             id: rangeFromTo
                             objectName: "printRangeRange"
                             ButtonGroup.group: range
-                            text: appTranslator.getString("IDS_PRINT_FROM", "From")
+                            text: Theme.tr("IDS_PRINT_FROM", "From")
                             font.pixelSize: Theme.font("font13")
                         }
                         SpinBox {
@@ -319,7 +319,7 @@ Rectangle {
                             editable: true
                             font.pixelSize: Theme.font("font13")
                         }
-                        VdLabel { text: appTranslator.getString("IDS_PRINT_TO", "to"); colorKey: "dialogText" }
+                        VdLabel { text: Theme.tr("IDS_PRINT_TO", "to"); colorKey: "dialogText" }
                         SpinBox {
                             id: toBox
                             Layout.preferredWidth: Theme.px(120)
@@ -336,7 +336,7 @@ Rectangle {
 
                 VdLabel {
                     visible: outputRow.visible
-                    text: appTranslator.getString("IDS_PRINT_OUTPUT", "PDF file")
+                    text: Theme.tr("IDS_PRINT_OUTPUT", "PDF file")
                     colorKey: "dialogText"
                 }
                 RowLayout {
@@ -352,7 +352,7 @@ Rectangle {
                     }
                     VdTextButton {
                         objectName: "printOutputBrowse"
-                        text: appTranslator.getString("IDS_BROWSE", "Browse…")
+                        text: Theme.tr("IDS_BROWSE", "Browse…")
                         onClicked: {
                             var chosen = appMainWindow.getFileNameOrDirForQml("pdf", "")
                             if (chosen !== "")
@@ -375,18 +375,18 @@ Rectangle {
             }
             VdTextButton {
                 objectName: "printSystemDialog"
-                text: appTranslator.getString("IDS_PRINT_PRINTER_DIALOG", "Printer…")
+                text: Theme.tr("IDS_PRINT_PRINTER_DIALOG", "Printer…")
                 onClicked: page.startPrint(true)
             }
             VdTextButton {
                 objectName: "printCancel"
-                text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+                text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
                 onClicked: page.close()
             }
             VdTextButton {
                 objectName: "printConfirm"
                 primary: true
-                text: appTranslator.getString("IDS_PRINT_PRINT", "Print")
+                text: Theme.tr("IDS_PRINT_PRINT", "Print")
                 onClicked: page.startPrint(false)
             }
         }

@@ -69,7 +69,7 @@ Item {
         VdTextButton {
             objectName: "progressCancel"
             anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
-            text: appTranslator.getString("IDS_BTN_CANCEL", "Cancel")
+            text: Theme.tr("IDS_BTN_CANCEL", "Cancel")
             enabled: !page.cancelled
             onClicked: {
                 if (page.kind === page.psdImportKind) {

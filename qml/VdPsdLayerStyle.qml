@@ -12,7 +12,7 @@ VdEffectDialogFrame {
     panelName: "psdLayerStyle"
     panelWidth: Theme.px(600)
     readonly property string pageName: "VdPsdLayerStyle.qml"
-    title: appTranslator.getString("IDS_LAYER_STYLE", "Layer style")
+    title: Theme.tr("IDS_LAYER_STYLE", "Layer style")
 
     // The styles: their page, switch key, the window's mode name and their "operation" bit.
     readonly property var styles: [
@@ -296,7 +296,7 @@ VdEffectDialogFrame {
                     color: page.currentPage === "blendingOption" ? Theme.color("layerselectedBg") : "transparent"
                     VdLabel {
                         anchors { left: parent.left; leftMargin: Theme.px(8); verticalCenter: parent.verticalCenter }
-                        text: appTranslator.getString("IDS_LS_BLENDING_OPTIONS", "Blending options")
+                        text: Theme.tr("IDS_LS_BLENDING_OPTIONS", "Blending options")
                         sizeKey: "font13"
                         colorKey: page.currentPage === "blendingOption" ? "mainText" : "dialogTitle"
                     }
@@ -322,7 +322,7 @@ VdEffectDialogFrame {
                         VdLabel {
                             anchors { left: parent.left; leftMargin: Theme.px(40); right: parent.right
                                       verticalCenter: parent.verticalCenter }
-                            text: appTranslator.getString(modelData.label, modelData.fallback)
+                            text: Theme.tr(modelData.label, modelData.fallback)
                             sizeKey: "font13"
                             colorKey: page.currentPage === modelData.page ? "mainText" : "dialogTitle"
                         }
@@ -363,7 +363,7 @@ VdEffectDialogFrame {
                                 anchors.top: tall ? parent.top : undefined
                                 anchors.topMargin: Theme.px(6)
                                 width: parent.width * 0.45
-                                text: appTranslator.getString(modelData.label, modelData.fallback)
+                                text: Theme.tr(modelData.label, modelData.fallback)
                                 sizeKey: "font12"
                                 colorKey: "dialogTitle"
                             }
@@ -371,7 +371,7 @@ VdEffectDialogFrame {
                                 objectName: modelData.type === "slider" ? "psdLayerStyle_" + modelData.key : ""
                                 visible: modelData.type === "slider"
                                 width: parent.width
-                                label: appTranslator.getString(modelData.label, modelData.fallback)
+                                label: Theme.tr(modelData.label, modelData.fallback)
                                 from: modelData.from !== undefined ? modelData.from : 0
                                 to: modelData.to !== undefined ? modelData.to : 100
                                 value: modelData.type === "slider" ? Number(page.value(modelData.key)) : 0
@@ -453,7 +453,7 @@ VdEffectDialogFrame {
                                         elide: Text.ElideMiddle
                                         text: {
                                             var path = textureRow.path
-                                            return path === "" ? appTranslator.getString("IDS_LS_NO_PATTERN", "None")
+                                            return path === "" ? Theme.tr("IDS_LS_NO_PATTERN", "None")
                                                                : path.substring(path.lastIndexOf("/") + 1)
                                         }
                                         sizeKey: "font12"
@@ -466,14 +466,14 @@ VdEffectDialogFrame {
                                         objectName: modelData.type === "texture" ? "psdLayerStylePattern_" + modelData.key : ""
                                         implicitHeight: Theme.px(28)
                                         implicitWidth: Theme.px(96)
-                                        text: appTranslator.getString("IDS_LS_PATTERN_PICK", "Pattern…")
+                                        text: Theme.tr("IDS_LS_PATTERN_PICK", "Pattern…")
                                         onClicked: page.openPictureBox("VdPsdLayerStylePatternBox.qml", modelData.patternScene)
                                     }
                                     VdTextButton {
                                         objectName: modelData.type === "texture" ? "psdLayerStyleTexture_" + modelData.key : ""
                                         implicitHeight: Theme.px(28)
                                         implicitWidth: Theme.px(96)
-                                        text: appTranslator.getString("IDS_LS_TEXTURE_PICK", "Texture…")
+                                        text: Theme.tr("IDS_LS_TEXTURE_PICK", "Texture…")
                                         onClicked: page.openPictureBox("VdPsdLayerStyleTextureBox.qml", modelData.textureScene)
                                     }
                                 }
@@ -487,7 +487,7 @@ VdEffectDialogFrame {
         CheckBox {
             objectName: "psdLayerStylePreview"
             checked: page.previewOn
-            text: appTranslator.getString("IDS_LS_PREVIEW", "Preview")
+            text: Theme.tr("IDS_LS_PREVIEW", "Preview")
             font.pixelSize: Theme.font("font13")
             onToggled: {
                 page.previewOn = checked

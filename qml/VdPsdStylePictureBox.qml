@@ -72,7 +72,7 @@ Item {
             id: fileButton
             objectName: "psdStylePictureFile"
             anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
-            text: appTranslator.getString("IDS_LS_PICTURE_FROM_FILE", "From a file…")
+            text: Theme.tr("IDS_LS_PICTURE_FROM_FILE", "From a file…")
             onClicked: appMainWindow.openPhotoAlbum(box.opType)
         }
     }

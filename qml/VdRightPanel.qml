@@ -109,7 +109,7 @@ Rectangle {
                         // The tabs share the column: a long name is shortened, not cut.
                         width: Math.min(implicitWidth, tabs.width / tabRepeater.count - Theme.px(30))
                         colorKey: "rightToolBarTitleColor"
-                        text: appTranslator.getString(modelData.id, modelData.text)
+                        text: Theme.tr(modelData.id, modelData.text)
                     }
                 }
                 MouseArea {
@@ -167,35 +167,35 @@ Rectangle {
             VdIconButton {
                 objectName: "propertiesShowEffects"
                 iconName: "color-management"
-                text: appTranslator.getString("IDS_LABEL_ADJUST", "Adjust")
+                text: Theme.tr("IDS_LABEL_ADJUST", "Adjust")
                 checked: panel.showEffects
                 onClicked: panel.showEffects = true
             }
             VdIconButton {
                 objectName: "propertiesShowAttributes"
                 iconName: "configure"
-                text: appTranslator.getString("IDS_LABEL_ATTRIBUTE", "Attributes")
+                text: Theme.tr("IDS_LABEL_ATTRIBUTE", "Attributes")
                 checked: !panel.showEffects
                 onClicked: panel.showEffects = false
             }
             VdIconButton {
                 objectName: "propertiesClip"
                 iconName: "transform-crop"
-                text: appTranslator.getString("IDS_IMAGE_CLIP", "Clip")
-                tip: appTranslator.getString("IDS_IMAGE_CLIP_TIP", "Crop the picture to a frame drawn on it")
+                text: Theme.tr("IDS_IMAGE_CLIP", "Clip")
+                tip: Theme.tr("IDS_IMAGE_CLIP_TIP", "Crop the picture to a frame drawn on it")
                 onClicked: appMainWindow.imageClip(0, 0)
             }
             VdIconButton {
                 objectName: "propertiesToPortrait"
                 iconName: "view-media-playlist"
-                tip: appTranslator.getString("IDS_VP_TO_PORTRAIT", "Animated portrait")
+                tip: Theme.tr("IDS_VP_TO_PORTRAIT", "Animated portrait")
                 // The window asks before it turns the picture into a portrait.
                 onClicked: appMainWindow.vpAnimatedType = 0
             }
             VdIconButton {
                 objectName: "propertiesReplacePicture"
                 iconName: "document-open"
-                tip: appTranslator.getString("IDS_REPLACE_PICTURE", "Replace picture…")
+                tip: Theme.tr("IDS_REPLACE_PICTURE", "Replace picture…")
                 onClicked: {
                     var path = appMainWindow.getOpenFileForAddName()
                     if (path !== "")

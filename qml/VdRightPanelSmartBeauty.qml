@@ -21,13 +21,13 @@ Flickable {
                 objectName: "smartBeautyBack"
                 iconName: "go-previous"
                 iconSize: Theme.px(18)
-                tip: appTranslator.getString("IDS_BTN_BACK", "Back")
+                tip: Theme.tr("IDS_BTN_BACK", "Back")
                 onClicked: panel.back()
             }
             VdLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 colorKey: "rightToolBarTitleColor"
-                text: appTranslator.getString("IDS_ONLINE_SMART_BEAUTY", "Smart beauty")
+                text: Theme.tr("IDS_ONLINE_SMART_BEAUTY", "Smart beauty")
             }
         }
         // One a row: the longer names need the column's width.
@@ -40,7 +40,7 @@ Flickable {
                     width: panel.width
                     iconName: modelData.icon
                     iconSize: Theme.px(18)
-                    text: appTranslator.getString(modelData.textId, modelData.text)
+                    text: Theme.tr(modelData.textId, modelData.text)
                     onClicked: appMainWindow.doOpenSmartBeautyWindow(modelData.id)
                 }
             }

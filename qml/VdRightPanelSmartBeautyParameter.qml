@@ -40,7 +40,7 @@ Column {
             objectName: "smartBeautySlider_" + modelData.key
             width: panel.width
             enabled: panel.allowed
-            label: appTranslator.getString(modelData.textId, modelData.text)
+            label: Theme.tr(modelData.textId, modelData.text)
             from: modelData.from; to: modelData.to; value: modelData.value
             onMoved: {
                 var v = panel.values.slice()
@@ -54,7 +54,7 @@ Column {
         primary: true
         enabled: panel.allowed && !panel.busy
         opacity: enabled ? 1 : 0.4
-        text: appTranslator.getString("IDS_BTN_APPLY", "Apply")
+        text: Theme.tr("IDS_BTN_APPLY", "Apply")
         onClicked: panel.apply()
     }
 }

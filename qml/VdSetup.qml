@@ -24,7 +24,7 @@ Rectangle {
         id: title
         objectName: "setupTitle"
         anchors { left: parent.left; top: parent.top; margins: Theme.px(20) }
-        text: appTranslator.getString("IDS_SETUP_TITLE", "Settings")
+        text: Theme.tr("IDS_SETUP_TITLE", "Settings")
         sizeKey: "font18"
         colorKey: "dialogTitle"
         font.bold: true
@@ -64,7 +64,7 @@ Rectangle {
         objectName: "setupShortcutsTitle"
         visible: page.section === "shortcuts"
         anchors { left: parent.left; top: sections.bottom; leftMargin: Theme.px(20); topMargin: Theme.px(16) }
-        text: appTranslator.getString("IDS_SETUP_SHORTCUTS", "Keyboard shortcuts")
+        text: Theme.tr("IDS_SETUP_SHORTCUTS", "Keyboard shortcuts")
         sizeKey: "font16"
         colorKey: "dialogTitle"
     }
@@ -74,7 +74,7 @@ Rectangle {
         visible: page.section === "shortcuts"
         anchors { left: parent.left; right: parent.right; top: section.bottom; leftMargin: Theme.px(20);
                   rightMargin: Theme.px(20); topMargin: Theme.px(6) }
-        text: appTranslator.getString("IDS_SETUP_SHORTCUTS_HINT",
+        text: Theme.tr("IDS_SETUP_SHORTCUTS_HINT",
                                       "Click a key field, then press the new combination (with Ctrl, or a function key).")
         colorKey: "lightText"
         sizeKey: "font12"
@@ -111,7 +111,7 @@ Rectangle {
             id: versionLabel
             objectName: "setupVersion"
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-            text: appTranslator.getString("IDS_SETUP_VERSION", "Version") + " "
+            text: Theme.tr("IDS_SETUP_VERSION", "Version") + " "
                   + (about.hasPlatform ? platformAPI.GetAppVersion() : "")
             sizeKey: "font14"
             colorKey: "dialogTitle"
@@ -121,7 +121,7 @@ Rectangle {
             id: checkButton
             objectName: "setupCheckUpdates"
             anchors { left: versionLabel.right; leftMargin: Theme.px(16); verticalCenter: parent.verticalCenter }
-            text: appTranslator.getString("IDS_SETUP_CHECK_UPDATES", "Check for updates")
+            text: Theme.tr("IDS_SETUP_CHECK_UPDATES", "Check for updates")
             opacity: about.hasPlatform && platformAPI.updateChecking ? 0.6 : 1
             onClicked: if (about.hasPlatform) platformAPI.checkForUpdates()
         }

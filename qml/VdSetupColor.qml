@@ -39,7 +39,7 @@ Column {
 
     VdLabel {
         objectName: "setupColorTitle"
-        text: appTranslator.getString("IDS_SETUP_COLORSPACE", "Colour management")
+        text: Theme.tr("IDS_SETUP_COLORSPACE", "Colour management")
         sizeKey: "font16"
         colorKey: "dialogTitle"
     }
@@ -51,7 +51,7 @@ Column {
             ComboBox {
                 id: rgbBox
                 // The working space names no listed profile.
-                displayText: currentIndex < 0 ? appTranslator.getString("IDS_COLORSPACE_UNLISTED", "(not listed)")
+                displayText: currentIndex < 0 ? Theme.tr("IDS_COLORSPACE_UNLISTED", "(not listed)")
                                               : currentText
                 objectName: "setupRgbSpace"
                 width: Theme.px(300)
@@ -64,7 +64,7 @@ Column {
             ComboBox {
                 id: cmykBox
                 // The working space names no listed profile.
-                displayText: currentIndex < 0 ? appTranslator.getString("IDS_COLORSPACE_UNLISTED", "(not listed)")
+                displayText: currentIndex < 0 ? Theme.tr("IDS_COLORSPACE_UNLISTED", "(not listed)")
                                               : currentText
                 objectName: "setupCmykSpace"
                 width: Theme.px(300)
@@ -76,9 +76,9 @@ Column {
 
     Row {
         spacing: Theme.px(16)
-        AskSwitch { objectName: "setupAskOpen"; kind: "open"; text: appTranslator.getString("IDS_COLORSPACE_ASK_OPEN", "Ask when profiles differ"); checked: section.control ? section.control.getOpenAskState() : false }
-        AskSwitch { objectName: "setupAskPaste"; kind: "paste"; text: appTranslator.getString("IDS_COLORSPACE_ASK_PASTE", "Ask when pasting"); checked: section.control ? section.control.getPasteAskState() : false }
-        AskSwitch { objectName: "setupAskMissing"; kind: "missing"; text: appTranslator.getString("IDS_COLORSPACE_ASK_MISSING", "Ask when a profile is missing"); checked: section.control ? section.control.getMissingAskState() : false }
+        AskSwitch { objectName: "setupAskOpen"; kind: "open"; text: Theme.tr("IDS_COLORSPACE_ASK_OPEN", "Ask when profiles differ"); checked: section.control ? section.control.getOpenAskState() : false }
+        AskSwitch { objectName: "setupAskPaste"; kind: "paste"; text: Theme.tr("IDS_COLORSPACE_ASK_PASTE", "Ask when pasting"); checked: section.control ? section.control.getPasteAskState() : false }
+        AskSwitch { objectName: "setupAskMissing"; kind: "missing"; text: Theme.tr("IDS_COLORSPACE_ASK_MISSING", "Ask when a profile is missing"); checked: section.control ? section.control.getMissingAskState() : false }
     }
 
     // A colour mode's working space and its policy on open.
@@ -88,8 +88,8 @@ Column {
         default property alias space: slot.data
         spacing: Theme.px(4)
         VdLabel {
-            text: (parent.mode === "RGB" ? appTranslator.getString("IDS_COLORSPACE_RGB_SPACE", "RGB working space")
-                                         : appTranslator.getString("IDS_COLORSPACE_CMYK_SPACE", "CMYK working space"))
+            text: (parent.mode === "RGB" ? Theme.tr("IDS_COLORSPACE_RGB_SPACE", "RGB working space")
+                                         : Theme.tr("IDS_COLORSPACE_CMYK_SPACE", "CMYK working space"))
             colorKey: "dialogText"
             sizeKey: "font12"
         }
@@ -99,7 +99,7 @@ Column {
             height: childrenRect.height
         }
         VdLabel {
-            text: appTranslator.getString("IDS_COLORSPACE_ON_OPEN", "When a document opens")
+            text: Theme.tr("IDS_COLORSPACE_ON_OPEN", "When a document opens")
             colorKey: "lightText"
             sizeKey: "font12"
         }
@@ -107,9 +107,9 @@ Column {
             objectName: parent.mode === "RGB" ? "setupRgbPolicy" : "setupCmykPolicy"
             width: Theme.px(300)
             font.pixelSize: Theme.font("font12")
-            model: [appTranslator.getString("IDS_COLORSPACE_POLICY_OFF", "Off: no profile"),
-                    appTranslator.getString("IDS_COLORSPACE_POLICY_KEEP", "Keep embedded profiles"),
-                    appTranslator.getString("IDS_COLORSPACE_POLICY_WORKING", "Use the working space")]
+            model: [Theme.tr("IDS_COLORSPACE_POLICY_OFF", "Off: no profile"),
+                    Theme.tr("IDS_COLORSPACE_POLICY_KEEP", "Keep embedded profiles"),
+                    Theme.tr("IDS_COLORSPACE_POLICY_WORKING", "Use the working space")]
             currentIndex: {
                 if (!section.control)
                     return 0

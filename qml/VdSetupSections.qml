@@ -19,7 +19,7 @@ Row {
         ]
         delegate: VdTextButton {
             objectName: modelData.object
-            text: appTranslator.getString(modelData.id, modelData.text)
+            text: Theme.tr(modelData.id, modelData.text)
             primary: sections.current === modelData.name
             onClicked: sections.chosen(modelData.name)
         }

@@ -34,8 +34,8 @@ Rectangle {
         page.password = ""
         if (!appMainWindow.createShareLink(page.picturePath, page.periods[validityBox.currentIndex])) {
             page.message = appSetting.getUserLogon()
-                ? appTranslator.getString("IDS_SHARE_CANNOT_SEND", "This picture cannot be shared.")
-                : appTranslator.getString("IDS_SHARE_SIGN_IN", "Sign in to share a picture.")
+                ? Theme.tr("IDS_SHARE_CANNOT_SEND", "This picture cannot be shared.")
+                : Theme.tr("IDS_SHARE_SIGN_IN", "Sign in to share a picture.")
             return
         }
         page.waiting = true
@@ -51,7 +51,7 @@ Rectangle {
         }
         var data = reply && reply.code === 0 ? reply.data : null
         if (!data || !data.shareLink) {
-            page.message = appTranslator.getString("IDS_SHARE_FAILED", "The link could not be made. Please try again.")
+            page.message = Theme.tr("IDS_SHARE_FAILED", "The link could not be made. Please try again.")
             return
         }
         page.shareLink = data.shareLink
@@ -90,7 +90,7 @@ Rectangle {
         id: clipboardText
         visible: false
         text: page.shareLink + (page.password !== ""
-              ? " " + appTranslator.getString("IDS_SHARE_PASSWORD", "Access code") + ": " + page.password : "")
+              ? " " + Theme.tr("IDS_SHARE_PASSWORD", "Access code") + ": " + page.password : "")
     }
 
     Rectangle {
@@ -109,7 +109,7 @@ Rectangle {
             spacing: Theme.px(12)
 
             VdLabel {
-                text: appTranslator.getString("IDS_SHARE_TITLE", "Share")
+                text: Theme.tr("IDS_SHARE_TITLE", "Share")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -135,14 +135,14 @@ Rectangle {
             }
             RowLayout {
                 spacing: Theme.px(8)
-                VdLabel { text: appTranslator.getString("IDS_SHARE_VALIDITY", "Link valid for"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_SHARE_VALIDITY", "Link valid for"); colorKey: "dialogText" }
                 ComboBox {
                     id: validityBox
                     objectName: "shareValidity"
                     Layout.fillWidth: true
-                    model: [appTranslator.getString("IDS_SHARE_ONE_DAY", "1 day"),
-                            appTranslator.getString("IDS_SHARE_SEVEN_DAYS", "7 days"),
-                            appTranslator.getString("IDS_SHARE_THIRTY_DAYS", "30 days")]
+                    model: [Theme.tr("IDS_SHARE_ONE_DAY", "1 day"),
+                            Theme.tr("IDS_SHARE_SEVEN_DAYS", "7 days"),
+                            Theme.tr("IDS_SHARE_THIRTY_DAYS", "30 days")]
                     currentIndex: 1
                     font.pixelSize: Theme.font("font13")
                 }
@@ -160,13 +160,13 @@ Rectangle {
                 }
                 VdLabel {
                     objectName: "sharePassword"
-                    text: appTranslator.getString("IDS_SHARE_PASSWORD", "Access code") + ": " + page.password
+                    text: Theme.tr("IDS_SHARE_PASSWORD", "Access code") + ": " + page.password
                     colorKey: "dialogText"
                     visible: page.password !== ""
                 }
                 VdTextButton {
                     objectName: "shareCopy"
-                    text: appTranslator.getString("IDS_SHARE_COPY", "Copy")
+                    text: Theme.tr("IDS_SHARE_COPY", "Copy")
                     onClicked: {
                         clipboardText.selectAll()
                         clipboardText.copy()
@@ -177,7 +177,7 @@ Rectangle {
                 objectName: "shareMessage"
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: page.waiting ? appTranslator.getString("IDS_SHARE_WAITING", "Making the link…") : page.message
+                text: page.waiting ? Theme.tr("IDS_SHARE_WAITING", "Making the link…") : page.message
                 colorKey: "dialogText"
                 wrapMode: Text.WordWrap
             }
@@ -186,7 +186,7 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "shareCancel"
-                    text: appTranslator.getString("IDS_BTN_CLOSE", "Close")
+                    text: Theme.tr("IDS_BTN_CLOSE", "Close")
                     onClicked: page.close()
                 }
                 VdTextButton {
@@ -194,7 +194,7 @@ Rectangle {
                     primary: true
                     enabled: page.picturePath !== "" && !page.waiting
                     opacity: enabled ? 1 : 0.5
-                    text: appTranslator.getString("IDS_SHARE_SHARE", "Share")
+                    text: Theme.tr("IDS_SHARE_SHARE", "Share")
                     onClicked: page.share()
                 }
             }

@@ -31,7 +31,7 @@ ListView {
             objectName: "shortcutName_" + model["function"]
             anchors { left: parent.left; leftMargin: Theme.px(12); right: field.left; rightMargin: Theme.px(12);
                       verticalCenter: parent.verticalCenter }
-            text: appTranslator.getString(model.display_command, list.readable(model.display_command))
+            text: Theme.tr(model.display_command, list.readable(model.display_command))
             colorKey: "dialogText"
         }
 

@@ -52,7 +52,7 @@ Row {
         id: current
         objectName: "signShapeButton"
         iconName: list.currentEntry.icon
-        tip: appTranslator.getString(list.currentEntry.id, list.currentEntry.text)
+        tip: Theme.tr(list.currentEntry.id, list.currentEntry.text)
         checked: list.open
         onClicked: list.open = !list.open
     }
@@ -66,7 +66,7 @@ Row {
             implicitHeight: Theme.px(30)
             iconSize: Theme.px(18)
             iconName: modelData.icon
-            tip: appTranslator.getString(modelData.id, modelData.text)
+            tip: Theme.tr(modelData.id, modelData.text)
             checked: list.index === index
             onClicked: list.choose(index)
         }

@@ -14,9 +14,6 @@ Rectangle {
 
     color: "#80000000"
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
     function close(result) {
         if (sound && sound.cuttingPlaying)
             sound.cuttingPlaying = false
@@ -64,7 +61,7 @@ Rectangle {
             y: Theme.px(16)
             sizeKey: "font14"
             colorKey: "dialogTitle"
-            text: page.tr("IDS_SOUND_CUT_TITLE", "Cut the sound")
+            text: Theme.tr("IDS_SOUND_CUT_TITLE", "Cut the sound")
         }
         VdLabel {
             id: fileName
@@ -151,30 +148,30 @@ Rectangle {
             spacing: Theme.px(20)
             TimeField {
                 objectName: "cuttingStart"
-                label: page.tr("IDS_SOUND_CUT_START", "Start")
+                label: Theme.tr("IDS_SOUND_CUT_START", "Start")
                 value: page.sound ? page.sound.cuttingStart : ""
                 onCommitted: page.sound.cuttingStart = text
             }
             TimeField {
                 objectName: "cuttingStop"
-                label: page.tr("IDS_SOUND_CUT_STOP", "Stop")
+                label: Theme.tr("IDS_SOUND_CUT_STOP", "Stop")
                 value: page.sound ? page.sound.cuttingStop : ""
                 onCommitted: page.sound.cuttingStop = text
             }
             TimeField {
                 objectName: "cuttingLength"
-                label: page.tr("IDS_SOUND_CUT_LENGTH", "Length")
+                label: Theme.tr("IDS_SOUND_CUT_LENGTH", "Length")
                 editable: false
                 value: page.sound ? page.sound.cuttingDuration : ""
             }
             Column {
                 spacing: Theme.px(4)
-                VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: page.tr("IDS_SOUND_PLAY", "Play") }
+                VdLabel { sizeKey: "font12"; colorKey: "dialogText"; text: Theme.tr("IDS_SOUND_PLAY", "Play") }
                 ComboBox {
                     objectName: "cuttingPlayRange"
                     width: Theme.px(150)
-                    model: [page.tr("IDS_SOUND_RANGE_BEFORE", "Before the cut"), page.tr("IDS_SOUND_RANGE_CUT", "The cut"),
-                            page.tr("IDS_SOUND_RANGE_AFTER", "After the cut")]
+                    model: [Theme.tr("IDS_SOUND_RANGE_BEFORE", "Before the cut"), Theme.tr("IDS_SOUND_RANGE_CUT", "The cut"),
+                            Theme.tr("IDS_SOUND_RANGE_AFTER", "After the cut")]
                     currentIndex: page.sound ? page.sound.cuttingPlayRange : 1
                     onActivated: page.sound.cuttingPlayRange = index
                 }
@@ -219,13 +216,13 @@ Rectangle {
             spacing: Theme.px(10)
             VdTextButton {
                 objectName: "cuttingCancel"
-                text: page.tr("IDS_CANCEL", "Cancel")
+                text: Theme.tr("IDS_CANCEL", "Cancel")
                 onClicked: page.close("cancel")
             }
             VdTextButton {
                 objectName: "cuttingOk"
                 primary: true
-                text: page.tr("IDS_OK", "OK")
+                text: Theme.tr("IDS_OK", "OK")
                 onClicked: {
                     page.sound.confirmCutting()
                     page.close("ok")

@@ -13,10 +13,6 @@ Flickable {
 
     readonly property var sound: soundController
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
-
     component Caption: VdLabel {
         width: Theme.px(112)
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
@@ -67,11 +63,11 @@ Flickable {
         VdLabel {
             colorKey: "rightToolBarTitleColor"
             sizeKey: "font13"
-            text: soundPanel.tr("IDS_SOUND_TITLE", "Sound") + (soundPanel.sound && soundPanel.sound.metaData !== ""
+            text: Theme.tr("IDS_SOUND_TITLE", "Sound") + (soundPanel.sound && soundPanel.sound.metaData !== ""
                                                                ? ": " + soundPanel.sound.metaData : "")
         }
         Row {
-            Caption { text: soundPanel.tr("IDS_SOUND_LENGTH", "Length") }
+            Caption { text: Theme.tr("IDS_SOUND_LENGTH", "Length") }
             VdLabel {
                 objectName: "soundLength"
                 sizeKey: "font12"
@@ -79,11 +75,11 @@ Flickable {
             }
         }
         Row {
-            Caption { text: soundPanel.tr("IDS_SOUND_START", "Start") }
+            Caption { text: Theme.tr("IDS_SOUND_START", "Start") }
             ComboBox {
                 objectName: "soundStartCondition"
                 width: Theme.px(170)
-                model: [soundPanel.tr("IDS_SOUND_START_CLICK", "On click"), soundPanel.tr("IDS_SOUND_START_PAGE", "With the page")]
+                model: [Theme.tr("IDS_SOUND_START_CLICK", "On click"), Theme.tr("IDS_SOUND_START_PAGE", "With the page")]
                 currentIndex: soundPanel.sound ? Math.max(0, Math.min(1, soundPanel.sound.startCondition)) : 0
                 onActivated: soundPanel.sound.startCondition = index
             }
@@ -93,7 +89,7 @@ Flickable {
             VdIconButton {
                 objectName: "soundPlay"
                 iconName: soundPanel.sound && soundPanel.sound.isPlaying ? "media-playback-pause" : "media-playback-start"
-                text: soundPanel.tr("IDS_SOUND_PLAY", "Play")
+                text: Theme.tr("IDS_SOUND_PLAY", "Play")
                 checked: soundPanel.sound && soundPanel.sound.isPlaying
                 onClicked: soundPanel.sound.isPlaying = !soundPanel.sound.isPlaying
             }
@@ -105,7 +101,7 @@ Flickable {
         }
         Row {
             spacing: Theme.px(4)
-            Caption { text: soundPanel.tr("IDS_SOUND_VOLUME", "Volume") }
+            Caption { text: Theme.tr("IDS_SOUND_VOLUME", "Volume") }
             Slider {
                 objectName: "soundVolume"
                 width: Theme.px(130)
@@ -127,20 +123,20 @@ Flickable {
                 iconSize: Theme.px(16)
                 implicitWidth: Theme.px(30)
                 checked: soundPanel.sound && soundPanel.sound.muted
-                tip: soundPanel.tr("IDS_SOUND_MUTE", "Mute")
+                tip: Theme.tr("IDS_SOUND_MUTE", "Mute")
                 onClicked: soundPanel.sound.muted = !soundPanel.sound.muted
             }
         }
         FadeRow {
             objectName: "soundFadeIn"
-            label: soundPanel.tr("IDS_SOUND_FADE_IN", "Fade in")
+            label: Theme.tr("IDS_SOUND_FADE_IN", "Fade in")
             start: true
             value: soundPanel.sound ? soundPanel.sound.fadeIn : ""
             onCommitted: soundPanel.sound.fadeIn = text
         }
         FadeRow {
             objectName: "soundFadeOut"
-            label: soundPanel.tr("IDS_SOUND_FADE_OUT", "Fade out")
+            label: Theme.tr("IDS_SOUND_FADE_OUT", "Fade out")
             start: false
             value: soundPanel.sound ? soundPanel.sound.fadeOut : ""
             onCommitted: soundPanel.sound.fadeOut = text
@@ -148,14 +144,14 @@ Flickable {
         CheckBox {
             objectName: "soundRepeat"
             palette.windowText: Theme.color("mainText")
-            text: soundPanel.tr("IDS_SOUND_REPEAT", "Repeat")
+            text: Theme.tr("IDS_SOUND_REPEAT", "Repeat")
             checked: soundPanel.sound && soundPanel.sound.repeat
             onToggled: soundPanel.sound.repeat = checked
         }
         CheckBox {
             objectName: "soundHideWhenPlay"
             palette.windowText: Theme.color("mainText")
-            text: soundPanel.tr("IDS_SOUND_HIDE", "Hide while playing")
+            text: Theme.tr("IDS_SOUND_HIDE", "Hide while playing")
             checked: soundPanel.sound && soundPanel.sound.hideWhenPlay
             onToggled: soundPanel.sound.hideWhenPlay = checked
         }
@@ -163,14 +159,14 @@ Flickable {
             id: background
             objectName: "soundBackground"
             palette.windowText: Theme.color("mainText")
-            text: soundPanel.tr("IDS_SOUND_BACKGROUND", "Background sound")
+            text: Theme.tr("IDS_SOUND_BACKGROUND", "Background sound")
             checked: soundPanel.sound && soundPanel.sound.backgroundSound
             onToggled: soundPanel.sound.backgroundSound = checked
         }
         Row {
             enabled: !background.checked
             opacity: enabled ? 1 : 0.45
-            Caption { text: soundPanel.tr("IDS_SOUND_PAGES", "Plays over pages") }
+            Caption { text: Theme.tr("IDS_SOUND_PAGES", "Plays over pages") }
             SpinBox {
                 objectName: "soundPageRange"
                 from: 1
@@ -181,7 +177,7 @@ Flickable {
         }
         VdTextButton {
             objectName: "soundCut"
-            text: soundPanel.tr("IDS_SOUND_CUT", "Cut…")
+            text: Theme.tr("IDS_SOUND_CUT", "Cut…")
             onClicked: soundPanel.sound.soundCutting()
         }
     }

@@ -36,7 +36,7 @@ Rectangle {
         VdLabel {
             id: title
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.px(20) }
-            text: appTranslator.getString("IDS_FONT_NOT_FOUND", "These fonts are missing")
+            text: Theme.tr("IDS_FONT_NOT_FOUND", "These fonts are missing")
             sizeKey: "font16"
             colorKey: "dialogTitle"
         }
@@ -60,7 +60,7 @@ Rectangle {
             objectName: "fontNotFoundConfirm"
             anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
             primary: true
-            text: appTranslator.getString("IDS_BTN_CONFIRM", "Confirm")
+            text: Theme.tr("IDS_BTN_CONFIRM", "Confirm")
             onClicked: appMainWindow.closeDialog(page.pageName, {"modal_result": "confirm"})
         }
     }

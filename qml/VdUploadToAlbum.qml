@@ -24,11 +24,11 @@ Rectangle {
         page.message = ""
         var albumId = parseInt(albumField.text, 10)
         if (isNaN(albumId) || albumId < 0) {
-            page.message = appTranslator.getString("IDS_UPLOAD_ALBUM_NUMBER", "Enter the number of an album.")
+            page.message = Theme.tr("IDS_UPLOAD_ALBUM_NUMBER", "Enter the number of an album.")
             return
         }
         if (!appSetting.getUserLogon()) {
-            page.message = appTranslator.getString("IDS_UPLOAD_SIGN_IN", "Sign in to upload a picture.")
+            page.message = Theme.tr("IDS_UPLOAD_SIGN_IN", "Sign in to upload a picture.")
             return
         }
         page.waiting = true
@@ -44,8 +44,8 @@ Rectangle {
             reply = null
         }
         page.message = reply && reply.code === 0
-            ? appTranslator.getString("IDS_UPLOAD_DONE", "The picture is in the album.")
-            : appTranslator.getString("IDS_UPLOAD_FAILED", "The picture could not be uploaded. Please try again.")
+            ? Theme.tr("IDS_UPLOAD_DONE", "The picture is in the album.")
+            : Theme.tr("IDS_UPLOAD_FAILED", "The picture could not be uploaded. Please try again.")
     }
 
     Connections {
@@ -89,7 +89,7 @@ Rectangle {
             spacing: Theme.px(12)
 
             VdLabel {
-                text: appTranslator.getString("IDS_UPLOAD_TITLE", "Upload to album")
+                text: Theme.tr("IDS_UPLOAD_TITLE", "Upload to album")
                 sizeKey: "font16"
                 colorKey: "dialogTitle"
                 font.bold: true
@@ -115,7 +115,7 @@ Rectangle {
                 columns: 2
                 columnSpacing: Theme.px(8)
                 rowSpacing: Theme.px(8)
-                VdLabel { text: appTranslator.getString("IDS_UPLOAD_ALBUM", "Album number"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_UPLOAD_ALBUM", "Album number"); colorKey: "dialogText" }
                 TextField {
                     id: albumField
                     objectName: "uploadAlbumId"
@@ -124,7 +124,7 @@ Rectangle {
                     validator: IntValidator { bottom: 0 }
                     font.pixelSize: Theme.font("font13")
                 }
-                VdLabel { text: appTranslator.getString("IDS_UPLOAD_PHOTO_TITLE", "Title"); colorKey: "dialogText" }
+                VdLabel { text: Theme.tr("IDS_UPLOAD_PHOTO_TITLE", "Title"); colorKey: "dialogText" }
                 TextField {
                     id: titleField
                     objectName: "uploadPhotoTitle"
@@ -138,7 +138,7 @@ Rectangle {
                 objectName: "uploadMessage"
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: page.waiting ? appTranslator.getString("IDS_UPLOAD_WAITING", "Uploading…") : page.message
+                text: page.waiting ? Theme.tr("IDS_UPLOAD_WAITING", "Uploading…") : page.message
                 colorKey: "dialogText"
                 wrapMode: Text.WordWrap
             }
@@ -147,7 +147,7 @@ Rectangle {
                 spacing: Theme.px(12)
                 VdTextButton {
                     objectName: "uploadCancel"
-                    text: appTranslator.getString("IDS_BTN_CLOSE", "Close")
+                    text: Theme.tr("IDS_BTN_CLOSE", "Close")
                     onClicked: page.close()
                 }
                 VdTextButton {
@@ -155,7 +155,7 @@ Rectangle {
                     primary: true
                     enabled: page.picturePath !== "" && !page.waiting && albumField.text !== ""
                     opacity: enabled ? 1 : 0.5
-                    text: appTranslator.getString("IDS_UPLOAD", "Upload")
+                    text: Theme.tr("IDS_UPLOAD", "Upload")
                     onClicked: page.upload()
                 }
             }

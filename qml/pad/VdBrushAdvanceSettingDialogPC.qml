@@ -11,7 +11,7 @@ VdEffectDialogFrame {
     panelName: "brushAdvance"
     readonly property string pageName: "./pad/VdBrushAdvanceSettingDialogPC.qml"
     readonly property bool erase: appMainWindow.eraseMode
-    title: appTranslator.getString("IDS_LABEL_ADVANCED", "Advanced")
+    title: Theme.tr("IDS_LABEL_ADVANCED", "Advanced")
     property var params: ({})
     property string mode: "normal"
 
@@ -46,7 +46,7 @@ VdEffectDialogFrame {
         spacing: Theme.px(4)
         Row {
             spacing: Theme.px(8)
-            VdLabel { anchors.verticalCenter: parent.verticalCenter; text: appTranslator.getString("IDS_LABEL_MIXED_MODE", "Mode"); sizeKey: "font12"; colorKey: "dialogTitle" }
+            VdLabel { anchors.verticalCenter: parent.verticalCenter; text: Theme.tr("IDS_LABEL_MIXED_MODE", "Mode"); sizeKey: "font12"; colorKey: "dialogTitle" }
             VdTextButton {
                 objectName: "brushAdvanceMode"
                 text: page.mode
@@ -57,42 +57,42 @@ VdEffectDialogFrame {
         VdEffectSlider {
             objectName: "brushAdvanceFlow"
             width: parent.width
-            label: appTranslator.getString("IDS_LABEL_FLOW", "Flow")
+            label: Theme.tr("IDS_LABEL_FLOW", "Flow")
             from: 1; to: 100; value: Math.round((page.params.flow || 1) * 100)
             onReleased: page.change("flow", value / 100.0)
         }
         VdEffectSlider {
             objectName: "brushAdvanceSpacing"
             width: parent.width
-            label: appTranslator.getString("IDS_LABEL_SPACING", "Spacing")
+            label: Theme.tr("IDS_LABEL_SPACING", "Spacing")
             from: 1; to: 200; value: Math.round((page.params.spacing || 0.1) * 100)
             onReleased: page.change("spacing", value / 100.0)
         }
         VdEffectSlider {
             objectName: "brushAdvanceDensity"
             width: parent.width
-            label: appTranslator.getString("IDS_LABEL_DENSITY", "Density")
+            label: Theme.tr("IDS_LABEL_DENSITY", "Density")
             from: 1; to: 100; value: Math.round((page.params.density || 1) * 100)
             onReleased: page.change("density", value / 100.0)
         }
         VdEffectSlider {
             objectName: "brushAdvanceRandomness"
             width: parent.width
-            label: appTranslator.getString("IDS_LABEL_RANDOMNESS", "Randomness")
+            label: Theme.tr("IDS_LABEL_RANDOMNESS", "Randomness")
             from: 0; to: 100; value: page.params.randomness !== undefined ? page.params.randomness : 10
             onReleased: page.change("randomness", Math.round(value))
         }
         VdEffectSlider {
             objectName: "brushAdvanceSpikes"
             width: parent.width
-            label: appTranslator.getString("IDS_LABEL_SPIKES", "Spikes")
+            label: Theme.tr("IDS_LABEL_SPIKES", "Spikes")
             from: 2; to: 20; value: page.params.spikes || 2
             onReleased: page.change("spikes", Math.round(value))
         }
         VdEffectSlider {
             objectName: "brushAdvanceAngle"
             width: parent.width
-            label: appTranslator.getString("IDS_LABEL_ANGLE", "Angle")
+            label: Theme.tr("IDS_LABEL_ANGLE", "Angle")
             from: 0; to: 360; value: page.params.angle || 0
             onReleased: page.change("angle", Math.round(value))
         }
@@ -103,7 +103,7 @@ VdEffectDialogFrame {
                         { "value": "gauss", "id": "IDS_LABEL_MASK_GAUSS" }]
                 RadioButton {
                     objectName: "brushAdvanceMask_" + modelData.value
-                    text: appTranslator.getString(modelData.id, modelData.value)
+                    text: Theme.tr(modelData.id, modelData.value)
                     checked: (page.params.maskType || "default") === modelData.value
                     onToggled: if (checked) page.change("maskType", modelData.value)
                 }
@@ -111,13 +111,13 @@ VdEffectDialogFrame {
         }
         CheckBox {
             objectName: "brushAdvancePreserveAlpha"
-            text: appTranslator.getString("IDS_LABEL_PRESERVE_ALPHA", "Keep transparency")
+            text: Theme.tr("IDS_LABEL_PRESERVE_ALPHA", "Keep transparency")
             checked: page.params.preserve_alpha === true
             onToggled: page.change("preserve_alpha", checked)
         }
         CheckBox {
             objectName: "brushAdvanceAutoSpacing"
-            text: appTranslator.getString("IDS_LABEL_AUTO_SPACING", "Automatic spacing")
+            text: Theme.tr("IDS_LABEL_AUTO_SPACING", "Automatic spacing")
             checked: page.params.useAutoSpacing === true
             onToggled: page.change("useAutoSpacing", checked)
         }

@@ -54,7 +54,7 @@ Rectangle {
             height: Theme.px(24)
             VdLabel {
                 anchors.verticalCenter: parent.verticalCenter
-                text: appTranslator.getString("IDS_TOOL_AI_MAGIC_PEN", "AI magic pen")
+                text: Theme.tr("IDS_TOOL_AI_MAGIC_PEN", "AI magic pen")
                 colorKey: "dialogTitle"
                 sizeKey: "font14"
             }
@@ -71,13 +71,13 @@ Rectangle {
             spacing: Theme.px(8)
             VdTextButton {
                 objectName: "aiMagicPenElimination"
-                text: appTranslator.getString("IDS_AIMAGICPEN_ELIMINATION", "Eliminate")
+                text: Theme.tr("IDS_AIMAGICPEN_ELIMINATION", "Eliminate")
                 primary: !page.substitution
                 onClicked: page.opType = "elimination"
             }
             VdTextButton {
                 objectName: "aiMagicPenSubstitution"
-                text: appTranslator.getString("IDS_AIMAGICPEN_SUBSTITUTION", "Substitute")
+                text: Theme.tr("IDS_AIMAGICPEN_SUBSTITUTION", "Substitute")
                 primary: page.substitution
                 onClicked: page.opType = "substitution"
             }
@@ -101,7 +101,7 @@ Rectangle {
                 selectByMouse: true
                 color: Theme.color("dialogText")
                 font.pixelSize: Theme.font("font12")
-                placeholderText: appTranslator.getString("IDS_AIMAGICPEN_PROMPT", "Describe what to paint here")
+                placeholderText: Theme.tr("IDS_AIMAGICPEN_PROMPT", "Describe what to paint here")
             }
         }
 
@@ -109,7 +109,7 @@ Rectangle {
             id: penWidth
             sliderName: "aiMagicPenWidth"
             textColorKey: "dialogText"
-            label: appTranslator.getString("IDS_AIMAGICPEN_WIDTH", "Width")
+            label: Theme.tr("IDS_AIMAGICPEN_WIDTH", "Width")
             sliderWidth: Theme.px(180)
             valueWidth: Theme.px(32)
             from: 1
@@ -127,14 +127,14 @@ Rectangle {
             anchors.right: parent.right
             VdTextButton {
                 objectName: "aiMagicPenClear"
-                text: appTranslator.getString("IDS_BTN_CLEAR", "Clear")
+                text: Theme.tr("IDS_BTN_CLEAR", "Clear")
                 onClicked: padController.clearMaskObjectsForAIMagicPen()
             }
             VdTextButton {
                 objectName: "aiMagicPenSubmit"
                 primary: true
                 enabled: !page.substitution || prompt.text.trim() !== ""
-                text: appTranslator.getString("IDS_BTN_SUBMIT", "Submit")
+                text: Theme.tr("IDS_BTN_SUBMIT", "Submit")
                 onClicked: page.submit()
             }
         }

@@ -75,7 +75,7 @@ Rectangle {
             objectName: "textInputConfirm"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: Theme.px(12) }
             primary: true
-            text: appTranslator.getString("IDS_BTN_CONFIRM", "confirm")
+            text: Theme.tr("IDS_BTN_CONFIRM", "confirm")
             onClicked: page.finish("confirm")
         }
     }

@@ -25,9 +25,11 @@ QtObject {
         var value = workArea[key]
         return value !== undefined ? Math.floor(value * ratio) : 0
     }
-    // Every page's translation: the text of id, else the fallback.
+    // Every page's translation: the text of id, else the fallback. Pages may outlive the
+    // translator when the application quits.
     function tr(id, fallback) {
-        return appTranslator && id !== "" ? appTranslator.getString(id, fallback) : fallback
+        return typeof appTranslator !== "undefined" && appTranslator && id !== ""
+                ? appTranslator.getString(id, fallback) : fallback
     }
     function icon(name) {
         return "image://icon/" + name
@@ -80,6 +82,6 @@ QtObject {
     readonly property var zoomNames: ({"IDS_ZOOM_PAGEFULL": "Fit on screen", "IDS_ZOOM_PAGEWIDE": "Width adaptation",
                                        "IDS_ZOOM_PAGEHEIGHT": "Height adaptation"})
     function zoomText(rate) {
-        return rate.indexOf("IDS_") === 0 ? appTranslator.getString(rate, zoomNames[rate] || "") : rate
+        return rate.indexOf("IDS_") === 0 ? tr(rate, zoomNames[rate] || "") : rate
     }
 }

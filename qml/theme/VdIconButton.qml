@@ -59,7 +59,7 @@ Rectangle {
                 return
             var at = button.mapToGlobal(button.width + Theme.px(4), 0)
             var note = button.shortcut === "" ? ""
-                     : appTranslator.getString("IDS_TIP_SHORTCUT", "Shortcut: %1").arg(button.shortcut)
+                     : Theme.tr("IDS_TIP_SHORTCUT", "Shortcut: %1").arg(button.shortcut)
             appMainWindow.showTooltip(Qt.point(Math.round(at.x), Math.round(at.y)), button.tip, note)
         }
     }

@@ -17,22 +17,19 @@ Rectangle {
     // Text on the dialog's own light ground.
     component DialogLabel: VdLabel { colorKey: "dialogText" }
 
-    function tr(id, fallback) {
-        return appTranslator ? appTranslator.getString(id, fallback) : fallback
-    }
     function close() {
         appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})
     }
     function stateText(status, result, asReceiver) {
-        if (result === 404) return tr("IDS_TRANSFER_NO_PEER", "Peer not found")
-        if (result === 500) return tr("IDS_TRANSFER_REFUSED", "Refused")
-        if (result === 501) return tr("IDS_TRANSFER_UPLOAD_FAILED", "Upload failed")
-        if (result === 502) return tr("IDS_TRANSFER_DOWNLOAD_FAILED", "Download failed")
-        if (result === 600) return tr("IDS_TRANSFER_CUT_SHORT", "Cut short")
-        if (status === 0) return tr("IDS_TRANSFER_WAITING_YOU", "Waiting for you")
-        if (status === 1 || status === -1) return tr("IDS_TRANSFER_WAITING_PEER", "Waiting for the peer")
-        if (result === 200) return tr("IDS_TRANSFER_DONE", "Done")
-        return tr("IDS_TRANSFER_UNDER_WAY", "Under way")
+        if (result === 404) return Theme.tr("IDS_TRANSFER_NO_PEER", "Peer not found")
+        if (result === 500) return Theme.tr("IDS_TRANSFER_REFUSED", "Refused")
+        if (result === 501) return Theme.tr("IDS_TRANSFER_UPLOAD_FAILED", "Upload failed")
+        if (result === 502) return Theme.tr("IDS_TRANSFER_DOWNLOAD_FAILED", "Download failed")
+        if (result === 600) return Theme.tr("IDS_TRANSFER_CUT_SHORT", "Cut short")
+        if (status === 0) return Theme.tr("IDS_TRANSFER_WAITING_YOU", "Waiting for you")
+        if (status === 1 || status === -1) return Theme.tr("IDS_TRANSFER_WAITING_PEER", "Waiting for the peer")
+        if (result === 200) return Theme.tr("IDS_TRANSFER_DONE", "Done")
+        return Theme.tr("IDS_TRANSFER_UNDER_WAY", "Under way")
     }
 
     focus: true
@@ -41,8 +38,8 @@ Rectangle {
     Connections {
         target: appInstance
         function onIphoneSendEnd(apiType, nReponse) {
-            page.sendNotice = nReponse === 500 ? page.tr("IDS_TRANSFER_PEER_REFUSED", "The peer refused the picture")
-                                               : page.tr("IDS_TRANSFER_SENT", "Picture sent")
+            page.sendNotice = nReponse === 500 ? Theme.tr("IDS_TRANSFER_PEER_REFUSED", "The peer refused the picture")
+                                               : Theme.tr("IDS_TRANSFER_SENT", "Picture sent")
         }
     }
 
@@ -64,7 +61,7 @@ Rectangle {
             y: Theme.px(14)
             sizeKey: "font16"
             colorKey: "dialogTitle"
-            text: page.tr("IDS_TRANSFER_TITLE", "Phone transfer")
+            text: Theme.tr("IDS_TRANSFER_TITLE", "Phone transfer")
         }
         VdIconButton {
             objectName: "phoneTransferClose"
@@ -87,7 +84,7 @@ Rectangle {
                 Layout.fillHeight: true
                 spacing: Theme.px(10)
 
-                DialogLabel { text: page.tr("IDS_TRANSFER_LOCAL_ADDRESS", "Address on this network") }
+                DialogLabel { text: Theme.tr("IDS_TRANSFER_LOCAL_ADDRESS", "Address on this network") }
                 ComboBox {
                     objectName: "phoneLocalAddress"
                     Layout.fillWidth: true
@@ -113,13 +110,13 @@ Rectangle {
                         objectName: "phoneRelayState"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: page.registered ? page.tr("IDS_TRANSFER_RELAY_ON", "Registered with the relay")
-                                              : page.tr("IDS_TRANSFER_RELAY_OFF", "Not registered with the relay")
+                        text: page.registered ? Theme.tr("IDS_TRANSFER_RELAY_ON", "Registered with the relay")
+                                              : Theme.tr("IDS_TRANSFER_RELAY_OFF", "Not registered with the relay")
                     }
                 }
                 VdTextButton {
                     objectName: "phoneReconnect"
-                    text: page.tr("IDS_TRANSFER_RECONNECT", "Reconnect")
+                    text: Theme.tr("IDS_TRANSFER_RECONNECT", "Reconnect")
                     onClicked: appInstance.reconnectServer()
                 }
                 Item { Layout.fillHeight: true }
@@ -135,14 +132,14 @@ Rectangle {
                     spacing: Theme.px(8)
                     DialogLabel {
                         Layout.preferredWidth: Theme.px(120)
-                        text: page.tr("IDS_TRANSFER_RECEIVE_MODE", "Offers")
+                        text: Theme.tr("IDS_TRANSFER_RECEIVE_MODE", "Offers")
                     }
                     ComboBox {
                         objectName: "phoneReceiveMode"
                         Layout.fillWidth: true
-                        model: [page.tr("IDS_TRANSFER_MODE_AT_ONCE", "Accept at once"),
-                                page.tr("IDS_TRANSFER_MODE_WITH_FILE", "Accept those that carry a file"),
-                                page.tr("IDS_TRANSFER_MODE_MOMENT", "Accept after a moment")]
+                        model: [Theme.tr("IDS_TRANSFER_MODE_AT_ONCE", "Accept at once"),
+                                Theme.tr("IDS_TRANSFER_MODE_WITH_FILE", "Accept those that carry a file"),
+                                Theme.tr("IDS_TRANSFER_MODE_MOMENT", "Accept after a moment")]
                         currentIndex: appInstance ? Math.max(0, Math.min(2, appInstance.autoReceive)) : 0
                         onActivated: appInstance.autoReceive = index
                     }
@@ -150,7 +147,7 @@ Rectangle {
                 CheckBox {
                     objectName: "phoneAutoOpen"
                     Layout.leftMargin: Theme.px(120)
-                    text: page.tr("IDS_TRANSFER_AUTO_OPEN", "Open received pictures")
+                    text: Theme.tr("IDS_TRANSFER_AUTO_OPEN", "Open received pictures")
                     checked: appInstance ? appInstance.autoOpen : false
                     onToggled: appInstance.autoOpen = checked
                 }
@@ -159,7 +156,7 @@ Rectangle {
                     spacing: Theme.px(8)
                     DialogLabel {
                         Layout.preferredWidth: Theme.px(120)
-                        text: page.tr("IDS_TRANSFER_TARGET", "Send to account")
+                        text: Theme.tr("IDS_TRANSFER_TARGET", "Send to account")
                     }
                     ComboBox {
                         id: target
@@ -171,7 +168,7 @@ Rectangle {
                     VdTextButton {
                         objectName: "phoneSendPicture"
                         primary: true
-                        text: page.tr("IDS_TRANSFER_SEND_PICTURE", "Send picture…")
+                        text: Theme.tr("IDS_TRANSFER_SEND_PICTURE", "Send picture…")
                         enabled: target.editText !== ""
                         opacity: enabled ? 1 : 0.5
                         onClicked: {
@@ -190,7 +187,7 @@ Rectangle {
                     text: page.sendNotice
                 }
 
-                DialogLabel { text: page.tr("IDS_TRANSFER_LIST", "Transfers") }
+                DialogLabel { text: Theme.tr("IDS_TRANSFER_LIST", "Transfers") }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -202,7 +199,7 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: transfers.count === 0
                         colorKey: "dialogText"
-                        text: page.tr("IDS_TRANSFER_NONE", "No transfers yet")
+                        text: Theme.tr("IDS_TRANSFER_NONE", "No transfers yet")
                     }
                     ListView {
                         id: transfers
@@ -236,8 +233,8 @@ Rectangle {
                                 DialogLabel {
                                     Layout.preferredWidth: Theme.px(110)
                                     colorKey: "dialogText"
-                                    text: (model.asreceiver ? page.tr("IDS_TRANSFER_FROM", "from ")
-                                                            : page.tr("IDS_TRANSFER_TO", "to ")) + model.peername
+                                    text: (model.asreceiver ? Theme.tr("IDS_TRANSFER_FROM", "from ")
+                                                            : Theme.tr("IDS_TRANSFER_TO", "to ")) + model.peername
                                 }
                                 DialogLabel {
                                     objectName: "phoneTransferState" + index
@@ -253,7 +250,7 @@ Rectangle {
                                 VdTextButton {
                                     objectName: "phoneTransferAccept" + index
                                     visible: model.asreceiver && model.status === 0
-                                    text: page.tr("IDS_TRANSFER_ACCEPT", "Accept")
+                                    text: Theme.tr("IDS_TRANSFER_ACCEPT", "Accept")
                                     onClicked: appInstance.acceptFile(model.guid, model.peername, true,
                                                                       model.sendtype === 1, model.filename,
                                                                       model.fileurl)
@@ -261,7 +258,7 @@ Rectangle {
                                 VdTextButton {
                                     objectName: "phoneTransferRefuse" + index
                                     visible: model.asreceiver && model.status === 0
-                                    text: page.tr("IDS_TRANSFER_REFUSE", "Refuse")
+                                    text: Theme.tr("IDS_TRANSFER_REFUSE", "Refuse")
                                     onClicked: appInstance.acceptFile(model.guid, model.peername, false,
                                                                       model.sendtype === 1, model.filename,
                                                                       model.fileurl)

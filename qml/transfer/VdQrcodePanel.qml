@@ -27,7 +27,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: Theme.px(12)
         visible: panel.codeText === ""
-        text: appTranslator.getString("IDS_QRCODE_NONE", "No network address to show yet")
+        text: Theme.tr("IDS_QRCODE_NONE", "No network address to show yet")
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

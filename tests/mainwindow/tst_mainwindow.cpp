@@ -5,6 +5,7 @@
 #include "CPeMaterialManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDTranslator.h"
 #include "StartUp.h"
 
 #include "CImageWorker.h"
@@ -435,6 +436,45 @@ private slots:
         std::unique_ptr<QObject> item(component.create(view->rootContext()));
         QVERIFY(item);
         QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join('\n')));
+    }
+
+    // Pages translate through Theme.tr only: no page reaches the translator itself or keeps
+    // a tr() of its own, so the door cannot fork again.
+    void pagesTranslateThroughTheTheme()
+    {
+        const QString theme = QStringLiteral(":/qml/theme/Theme.qml");
+        const QRegularExpression door(QStringLiteral("\\bappTranslator\\b|\\bfunction\\s+tr\\s*\\("));
+        QStringList others;
+        int users = 0;
+        QDirIterator it(QStringLiteral(":/qml"), {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path == theme)
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            users += text.contains(QLatin1String("Theme.tr(")) ? 1 : 0;
+            const QRegularExpressionMatch match = door.match(text);
+            if (match.hasMatch())
+                others << path + QStringLiteral(": ") + match.captured();
+        }
+        QVERIFY(users > 80);
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1Char('\n'))));
+
+        QQmlComponent component(window()->quickWidget()->engine());
+        component.setData("import QtQuick 2.15\nimport \"qrc:/qml/theme\"\nQtObject {\n"
+                          "property string known: Theme.tr(\"IDS_BTN_CONFIRM\", \"x\")\n"
+                          "property string unknown: Theme.tr(\"IDS_NO_SUCH_TEXT\", \"fallback\")\n"
+                          "property string noId: Theme.tr(\"\", \"fallback\")\n}",
+                          QUrl(QStringLiteral("qrc:/qml/trcheck.qml")));
+        std::unique_ptr<QObject> object(component.create(window()->quickWidget()->rootContext()));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("known").toString(),
+                 CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("x")));
+        QCOMPARE(object->property("unknown").toString(), QStringLiteral("fallback"));
+        QCOMPARE(object->property("noId").toString(), QStringLiteral("fallback"));
     }
 
     // Every icon a page names comes from the installed theme, not the missing-icon picture.

@@ -26,8 +26,7 @@ Rectangle {
     border.color: Theme.color("inputBorderColor")
     radius: Theme.px(8)
 
-    function tr(id, fallback) { return appTranslator.getString(id, fallback) }
-    function message(text) { appMainWindow.showMessageDialog(tr("IDS_SETUP_MSG_TITLE", "Message"), text, "ok", true) }
+    function message(text) { appMainWindow.showMessageDialog(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"), text, "ok", true) }
 
     function choosePicture() {
         var path = appMainWindow.getOpenFileForAddName()
@@ -39,17 +38,17 @@ Rectangle {
         if (!page.hasController || page.picture === "" || page.starting)
             return
         if (!AIGCController.checkImageSizeValid(page.picture)) {
-            page.message(tr("IDS_AIGC_VIDEO_SIZE_INVALID", "The picture must be 300 to 10000 pixels wide and high."))
+            page.message(Theme.tr("IDS_AIGC_VIDEO_SIZE_INVALID", "The picture must be 300 to 10000 pixels wide and high."))
             return
         }
         if (!AIGCController.checkImageRatioVaild(page.picture)) {
-            var answer = platformAPI.showQuestionBox(tr("IDS_SETUP_MSG_TITLE", "Message"),
-                                                     tr("IDS_AIGC_VIDEO_RATIO_CROP", "The picture is too wide or too tall for a video. Crop it to fit?"), 0)
+            var answer = platformAPI.showQuestionBox(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                                     Theme.tr("IDS_AIGC_VIDEO_RATIO_CROP", "The picture is too wide or too tall for a video. Crop it to fit?"), 0)
             if (answer !== page.answerYes)
                 return
             AIGCController.imageCrop(page.picture, page, function(cropped) {
                 if (cropped === "")
-                    page.message(tr("IDS_AIGC_VIDEO_CROP_FAILED", "The picture could not be cropped."))
+                    page.message(Theme.tr("IDS_AIGC_VIDEO_CROP_FAILED", "The picture could not be cropped."))
                 else
                     page.send(cropped)
             })
@@ -61,7 +60,7 @@ Rectangle {
     function send(path) {
         var jpeg = padController.convertToFormat(path, "jpg")
         if (jpeg === "") {
-            page.message(tr("IDS_AIGC_VIDEO_PICTURE_UNREADABLE", "The picture could not be read."))
+            page.message(Theme.tr("IDS_AIGC_VIDEO_PICTURE_UNREADABLE", "The picture could not be read."))
             return
         }
         page.starting = true
@@ -76,7 +75,7 @@ Rectangle {
             if (code === page.expiredLogin)
                 return
             var text = typeof reply === "object" ? (reply.result || reply.message || "") : ""
-            page.message(text !== "" ? text : tr("IDS_TEXT_NETWORK_ERROR", "Network error, please try again!"))
+            page.message(text !== "" ? text : Theme.tr("IDS_TEXT_NETWORK_ERROR", "Network error, please try again!"))
         })
     }
 
@@ -104,7 +103,7 @@ Rectangle {
         sizeKey: "font16"
         colorKey: "mainText"
         font.bold: true
-        text: page.tr("IDS_AI_IMAGE_TO_VIDEO", "Image to video")
+        text: Theme.tr("IDS_AI_IMAGE_TO_VIDEO", "Image to video")
     }
     VdIconButton {
         objectName: "aigcVideoClose"
@@ -119,7 +118,7 @@ Rectangle {
         width: Theme.px(340)
         spacing: Theme.px(8)
 
-        VdLabel { text: page.tr("IDS_AIGC_REFERENCE_PICTURE", "Reference picture"); colorKey: "mainText" }
+        VdLabel { text: Theme.tr("IDS_AIGC_REFERENCE_PICTURE", "Reference picture"); colorKey: "mainText" }
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.px(150)
@@ -138,7 +137,7 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: page.picture === ""
                 iconName: "document-open"
-                text: page.tr("IDS_BTN_CHOOSE_PICTURE", "Choose…")
+                text: Theme.tr("IDS_BTN_CHOOSE_PICTURE", "Choose…")
                 onClicked: page.choosePicture()
             }
             MouseArea {
@@ -148,7 +147,7 @@ Rectangle {
             }
         }
 
-        VdLabel { text: page.tr("IDS_LABEL_STYLE", "Style") + (page.styleName !== "" ? ": " + page.styleName : ""); colorKey: "mainText" }
+        VdLabel { text: Theme.tr("IDS_LABEL_STYLE", "Style") + (page.styleName !== "" ? ": " + page.styleName : ""); colorKey: "mainText" }
         Flickable {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.px(110)
@@ -197,7 +196,7 @@ Rectangle {
             }
         }
 
-        VdLabel { text: page.tr("IDS_LABEL_PROMPT", "Prompt"); colorKey: "mainText" }
+        VdLabel { text: Theme.tr("IDS_LABEL_PROMPT", "Prompt"); colorKey: "mainText" }
         TextArea {
             id: promptField
             objectName: "aigcVideoPrompt"
@@ -205,7 +204,7 @@ Rectangle {
             Layout.preferredHeight: Theme.px(80)
             wrapMode: TextEdit.Wrap
             selectByMouse: true
-            placeholderText: page.tr("IDS_AIGC_VIDEO_PROMPT_HINT", "What happens in the video")
+            placeholderText: Theme.tr("IDS_AIGC_VIDEO_PROMPT_HINT", "What happens in the video")
             font.pixelSize: Theme.font("font13")
             color: Theme.color("mainText")
             background: Rectangle { color: Theme.color("btnDefaultNormal"); radius: Theme.px(4) }
@@ -216,7 +215,7 @@ Rectangle {
             primary: true
             enabled: page.hasController && page.picture !== "" && page.styleEname !== "" && !page.starting
             opacity: enabled ? 1.0 : 0.4
-            text: page.tr("IDS_AIGC_VIDEO_START", "Start")
+            text: Theme.tr("IDS_AIGC_VIDEO_START", "Start")
             onClicked: page.start()
         }
         Item { Layout.fillHeight: true }

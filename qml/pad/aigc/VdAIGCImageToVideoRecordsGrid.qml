@@ -20,8 +20,7 @@ GridView {
     model: typeof AIGCImageToVideoRecords !== "undefined" ? AIGCImageToVideoRecords : null
     ScrollBar.vertical: ScrollBar {}
 
-    function tr(id, fallback) { return appTranslator.getString(id, fallback) }
-    function message(text) { appMainWindow.showMessageDialog(tr("IDS_SETUP_MSG_TITLE", "Message"), text, "ok", true) }
+    function message(text) { appMainWindow.showMessageDialog(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"), text, "ok", true) }
 
     function loadPage(page) {
         if (!grid.hasController)
@@ -76,7 +75,7 @@ GridView {
             var row = AIGCImageToVideoRecords.findItem("gcid", gcid)
             var url = row >= 0 ? AIGCImageToVideoRecords.get(row, "videoUrl") : ""
             if (retCode !== 0 || !url) {
-                grid.message(grid.tr("IDS_AIGC_VIDEO_NOT_READY", "The video is not ready yet."))
+                grid.message(Theme.tr("IDS_AIGC_VIDEO_NOT_READY", "The video is not ready yet."))
                 return
             }
             grid.saveVideo(url)
@@ -120,9 +119,9 @@ GridView {
             objectName: "aigcVideoStatus_" + index
             anchors { left: parent.left; right: parent.right; top: cover.bottom; margins: Theme.px(6); topMargin: Theme.px(20) }
             sizeKey: "font12"
-            text: cell.running ? grid.tr("IDS_AIGC_VIDEO_RUNNING", "Being made…")
-                               : cell.ready ? grid.tr("IDS_AIGC_VIDEO_DONE", "Ready")
-                                            : grid.tr("IDS_AIGC_VIDEO_FAILED", "Not made")
+            text: cell.running ? Theme.tr("IDS_AIGC_VIDEO_RUNNING", "Being made…")
+                               : cell.ready ? Theme.tr("IDS_AIGC_VIDEO_DONE", "Ready")
+                                            : Theme.tr("IDS_AIGC_VIDEO_FAILED", "Not made")
         }
         VdLabel {
             anchors { left: parent.left; right: parent.right; top: statusLabel.bottom; margins: Theme.px(6) }
@@ -136,7 +135,7 @@ GridView {
             VdIconButton {
                 objectName: "aigcVideoDetails_" + index
                 iconName: "view-preview"
-                tip: grid.tr("IDS_AIGC_VIDEO_DETAILS", "Details")
+                tip: Theme.tr("IDS_AIGC_VIDEO_DETAILS", "Details")
                 onClicked: AIGCController.getUserAIGCRecordByGCID({"aiType": grid.videoRecords, "gcid": model.gcid})
             }
             // The published work on the community: likes, favourites and comments.
@@ -144,7 +143,7 @@ GridView {
                 objectName: "aigcVideoCommunity_" + index
                 visible: cell.ready
                 iconName: "system-users"
-                tip: grid.tr("IDS_AIGC_WORK_PAGE", "Work page")
+                tip: Theme.tr("IDS_AIGC_WORK_PAGE", "Work page")
                 onClicked: appMainWindow.showDialog("./pad/community/VdProductDetailsPage.qml",
                                                     "gcid=" + encodeURIComponent(model.gcid), false, 0, 0,
                                                     appMainWindow.width, appMainWindow.height, true)
@@ -152,7 +151,7 @@ GridView {
             VdIconButton {
                 objectName: "aigcVideoDelete_" + index
                 iconName: "edit-delete"
-                tip: grid.tr("IDS_BTN_DELETE", "Delete")
+                tip: Theme.tr("IDS_BTN_DELETE", "Delete")
                 onClicked: {
                     var gcid = model.gcid
                     AIGCController.deletUserAIGCRecordByGCID(gcid, grid, function(reply) {
@@ -168,7 +167,7 @@ GridView {
                 objectName: "aigcVideoSave_" + index
                 iconName: "document-save"
                 enabled: cell.ready
-                tip: grid.tr("IDS_AIGC_SAVE_VIDEO", "Save video")
+                tip: Theme.tr("IDS_AIGC_SAVE_VIDEO", "Save video")
                 onClicked: grid.askSave(index)
             }
         }

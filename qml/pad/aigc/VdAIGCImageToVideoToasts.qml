@@ -26,7 +26,7 @@ Rectangle {
             objectName: "aigcVideoToastText"
             anchors.verticalCenter: parent.verticalCenter
             colorKey: "dialogText"
-            text: appTranslator.getString("IDS_AIGC_VIDEO_READY", "Video ready")
+            text: Theme.tr("IDS_AIGC_VIDEO_READY", "Video ready")
         }
     }
 

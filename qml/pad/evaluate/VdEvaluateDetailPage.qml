@@ -23,8 +23,6 @@ Rectangle {
 
     color: Theme.color("homePageBgColor")
 
-    function tr(id, fallback) { return Theme.tr(id, fallback) }
-
     Connections {
         target: detail.controller
         function onNotifyEvaluateStateChanged(uuid, state) {
@@ -57,13 +55,13 @@ Rectangle {
         VdIconButton {
             objectName: "evaluateBack"
             iconName: "go-previous"
-            tip: detail.tr("IDS_BTN_BACK", "Back")
+            tip: Theme.tr("IDS_BTN_BACK", "Back")
             enabled: !detail.generating
             onClicked: if (detail.stackPage) detail.stackPage.back()
         }
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
-            text: detail.tr("IDS_WORK_COMMENT_TITLE", "Picture evaluation")
+            text: Theme.tr("IDS_WORK_COMMENT_TITLE", "Picture evaluation")
             sizeKey: "font18"
         }
     }
@@ -108,12 +106,12 @@ Rectangle {
                 Column {
                     spacing: Theme.px(4)
                     VdLabel {
-                        text: detail.tr("IDS_TOTAL_SCORE", "Total Score")
+                        text: Theme.tr("IDS_TOTAL_SCORE", "Total Score")
                         colorKey: "lightText"
                     }
                     VdLabel {
                         objectName: "evaluateTotalScore"
-                        text: detail.score + " " + detail.tr("IDS_WORK_COMMENT_MINUTE", "points")
+                        text: detail.score + " " + Theme.tr("IDS_WORK_COMMENT_MINUTE", "points")
                         sizeKey: "font24"
                         colorKey: "primaryText"
                     }
@@ -121,7 +119,7 @@ Rectangle {
                 VdLabel {
                     objectName: "evaluateLevel"
                     anchors.bottom: parent.bottom
-                    text: detail.tr(detail.level[0], detail.level[1])
+                    text: Theme.tr(detail.level[0], detail.level[1])
                     sizeKey: "font16"
                 }
             }
@@ -190,13 +188,13 @@ Rectangle {
                     primary: true
                     enabled: !detail.generating
                     opacity: enabled ? 1 : 0.5
-                    text: detail.generating ? detail.tr("IDS_WORK_COMMENT_GENERATING_SHORT", "Making…")
-                                            : detail.tr("IDS_WORK_COMMENT_SAME_STYLE", "Same style")
+                    text: detail.generating ? Theme.tr("IDS_WORK_COMMENT_GENERATING_SHORT", "Making…")
+                                            : Theme.tr("IDS_WORK_COMMENT_SAME_STYLE", "Same style")
                     onClicked: if (detail.controller) detail.controller.generateSameStylePictures()
                 }
                 VdTextButton {
                     objectName: "evaluateShare"
-                    text: detail.tr("IDS_SHARE", "Share")
+                    text: Theme.tr("IDS_SHARE", "Share")
                     onClicked: if (detail.stackPage) detail.stackPage.showShare()
                 }
             }
@@ -212,6 +210,6 @@ Rectangle {
     VdEvaluateSameStyleLoadingPage {
         anchors.fill: parent
         visible: detail.generating
-        text: detail.tr("IDS_WORK_COMMENT_GENERATING_SAME", "Making pictures in the same style…")
+        text: Theme.tr("IDS_WORK_COMMENT_GENERATING_SAME", "Making pictures in the same style…")
     }
 }

@@ -14,8 +14,6 @@ Rectangle {
 
     color: Theme.color("homePageBgColor")
 
-    function tr(id, fallback) { return Theme.tr(id, fallback) }
-
     // Read a moment after opening, once the page shows.
     Timer {
         interval: 50
@@ -29,7 +27,7 @@ Rectangle {
             if (!history.visible)
                 return
             if (!success) {
-                history.controller.showAlertMessage(history.tr("IDS_WORK_COMMENT_GENERATE_TIP2",
+                history.controller.showAlertMessage(Theme.tr("IDS_WORK_COMMENT_GENERATE_TIP2",
                                                                "Failed to obtain historical data. Please open it again"), "")
                 return
             }
@@ -47,12 +45,12 @@ Rectangle {
         VdIconButton {
             objectName: "evaluateHistoryBack"
             iconName: "go-previous"
-            tip: history.tr("IDS_BTN_BACK", "Back")
+            tip: Theme.tr("IDS_BTN_BACK", "Back")
             onClicked: if (history.stackPage) history.stackPage.back()
         }
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
-            text: history.tr("IDS_WORK_COMMENT_HISTORY", "Evaluation history")
+            text: Theme.tr("IDS_WORK_COMMENT_HISTORY", "Evaluation history")
             sizeKey: "font18"
         }
     }
@@ -60,7 +58,7 @@ Rectangle {
     VdLabel {
         anchors.centerIn: parent
         visible: grid.count === 0
-        text: history.tr("IDS_WORK_COMMENT_HISTORY_EMPTY", "No evaluations yet")
+        text: Theme.tr("IDS_WORK_COMMENT_HISTORY_EMPTY", "No evaluations yet")
         colorKey: "lightText"
     }
 
@@ -96,7 +94,7 @@ Rectangle {
             VdLabel {
                 objectName: "evaluateHistoryScore_" + index
                 anchors { horizontalCenter: parent.horizontalCenter; top: frame.bottom; topMargin: Theme.px(4) }
-                text: model.score + " " + history.tr("IDS_WORK_COMMENT_MINUTE", "points")
+                text: model.score + " " + Theme.tr("IDS_WORK_COMMENT_MINUTE", "points")
             }
             MouseArea {
                 id: mouse

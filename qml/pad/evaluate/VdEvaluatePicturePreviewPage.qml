@@ -15,7 +15,6 @@ Rectangle {
 
     color: Theme.color("homePageBgColor")
 
-    function tr(id, fallback) { return Theme.tr(id, fallback) }
     function pictureId() { return picture && picture.id !== undefined ? String(picture.id) : "" }
     function pictureUrl() { return picture && picture.original_url !== undefined ? String(picture.original_url) : "" }
 
@@ -60,13 +59,13 @@ Rectangle {
         VdIconButton {
             objectName: "evaluatePreviewBack"
             iconName: "go-previous"
-            tip: preview.tr("IDS_BTN_BACK", "Back")
+            tip: Theme.tr("IDS_BTN_BACK", "Back")
             enabled: preview.pendingId === ""
             onClicked: if (preview.stackPage) preview.stackPage.back()
         }
         VdLabel {
             anchors.verticalCenter: parent.verticalCenter
-            text: preview.tr("IDS_WORK_COMMENT_PREVIEW", "Picture in the same style")
+            text: Theme.tr("IDS_WORK_COMMENT_PREVIEW", "Picture in the same style")
             sizeKey: "font18"
         }
     }
@@ -86,22 +85,22 @@ Rectangle {
         VdTextButton {
             objectName: "evaluatePreviewEvaluate"
             primary: true
-            text: preview.tr("IDS_WORK_COMMENT_EVALUATE", "Evaluate")
+            text: Theme.tr("IDS_WORK_COMMENT_EVALUATE", "Evaluate")
             onClicked: preview.evaluate()
         }
         VdTextButton {
             objectName: "evaluatePreviewShare"
-            text: preview.tr("IDS_SHARE", "Share")
+            text: Theme.tr("IDS_SHARE", "Share")
             onClicked: preview.copy("shareQRCode")
         }
         VdTextButton {
             objectName: "evaluatePreviewSave"
-            text: preview.tr("IDS_SAVE", "Save")
+            text: Theme.tr("IDS_SAVE", "Save")
             onClicked: preview.copy("saveImage")
         }
         VdTextButton {
             objectName: "evaluatePreviewImport"
-            text: preview.tr("IDS_WORK_COMMENT_IMPORT", "Import")
+            text: Theme.tr("IDS_WORK_COMMENT_IMPORT", "Import")
             onClicked: {
                 preview.copy("insert")
                 if (preview.controller)
@@ -113,6 +112,6 @@ Rectangle {
     VdEvaluateSameStyleLoadingPage {
         anchors.fill: parent
         visible: preview.pendingId !== ""
-        text: preview.tr("IDS_WORK_COMMENT_EVALUATING", "Evaluating the picture…")
+        text: Theme.tr("IDS_WORK_COMMENT_EVALUATING", "Evaluating the picture…")
     }
 }

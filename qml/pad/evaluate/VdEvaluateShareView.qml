@@ -17,8 +17,6 @@ Rectangle {
 
     color: Theme.color("primaryDialogMaskBgColor")
 
-    function tr(id, fallback) { return Theme.tr(id, fallback) }
-
     // The card is kept beside the evaluated picture and shared from there.
     function shareCard() {
         if (!controller || snapshot === "")
@@ -65,8 +63,8 @@ Rectangle {
                 maximumLineCount: 3
             }
             VdLabel {
-                text: share.tr("IDS_TOTAL_SCORE", "Total Score") + "  " + share.score + " "
-                      + share.tr("IDS_WORK_COMMENT_MINUTE", "points") + "  ·  " + share.tr(share.level[0], share.level[1])
+                text: Theme.tr("IDS_TOTAL_SCORE", "Total Score") + "  " + share.score + " "
+                      + Theme.tr("IDS_WORK_COMMENT_MINUTE", "points") + "  ·  " + Theme.tr(share.level[0], share.level[1])
                 sizeKey: "font18"
                 colorKey: "primaryText"
             }
@@ -99,7 +97,7 @@ Rectangle {
         objectName: "evaluateShareCardButton"
         anchors { top: card.bottom; topMargin: Theme.px(16); horizontalCenter: parent.horizontalCenter }
         primary: true
-        text: share.tr("IDS_SHARE", "Share")
+        text: Theme.tr("IDS_SHARE", "Share")
         onClicked: share.shareCard()
     }
 }

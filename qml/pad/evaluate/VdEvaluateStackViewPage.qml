@@ -18,8 +18,6 @@ Rectangle {
 
     color: Theme.color("homePageBgColor")
 
-    function tr(id, fallback) { return Theme.tr(id, fallback) }
-
     function open(pageData) {
         if (!PageString.isFor(pageData, page.pageName))
             return
@@ -46,7 +44,7 @@ Rectangle {
         }
         var top = stack.currentItem
         if (top && top.isDetail && page.controller.getEvalluateState() === 5) {
-            page.controller.showAlertMessage(page.tr("IDS_WORK_COMMENT_GENERATING", "Pictures in the same style are being made. Please wait."), "")
+            page.controller.showAlertMessage(Theme.tr("IDS_WORK_COMMENT_GENERATING", "Pictures in the same style are being made. Please wait."), "")
             return
         }
         if (stack.depth > 1) {
@@ -118,7 +116,7 @@ Rectangle {
     Component {
         id: tipPage
         VdEvaluateTipPage {
-            question: page.tr("IDS_WORK_COMMENT_GENERATE_TIP1", "Do you want to end the comment?")
+            question: Theme.tr("IDS_WORK_COMMENT_GENERATE_TIP1", "Do you want to end the comment?")
         }
     }
     Component {

@@ -27,7 +27,7 @@ Item {
         id: total
         objectName: "settingTotalSize"
         anchors { left: parent.left; top: parent.top }
-        text: appTranslator.getString("IDS_SETTING_SPACE_USED", "Space in use") + ": " + home.totalText
+        text: Theme.tr("IDS_SETTING_SPACE_USED", "Space in use") + ": " + home.totalText
         sizeKey: "font14"
         colorKey: "dialogText"
     }

@@ -103,7 +103,7 @@ Item {
     VdLabel {
         anchors.centerIn: grid
         visible: grid.count === 0
-        text: appTranslator.getString("IDS_SETTING_NO_FILES", "No saved works yet.")
+        text: Theme.tr("IDS_SETTING_NO_FILES", "No saved works yet.")
         colorKey: "lightText"
     }
 
@@ -116,14 +116,14 @@ Item {
             objectName: "scratchFileDelete"
             enabled: files.selectedCount > 0
             opacity: enabled ? 1.0 : 0.4
-            text: appTranslator.getString("IDS_DELETE", "Delete")
+            text: Theme.tr("IDS_DELETE", "Delete")
             onClicked: files.apply("delete")
         }
         VdTextButton {
             objectName: "scratchFileCopy"
             enabled: files.selectedCount > 0
             opacity: enabled ? 1.0 : 0.4
-            text: appTranslator.getString("IDS_COPY", "Copy")
+            text: Theme.tr("IDS_COPY", "Copy")
             onClicked: files.apply("copy")
         }
         TextField {
@@ -132,7 +132,7 @@ Item {
             width: Theme.px(200)
             height: Theme.px(36)
             selectByMouse: true
-            placeholderText: appTranslator.getString("IDS_RENAME_PLACEHOLDER", "New name")
+            placeholderText: Theme.tr("IDS_RENAME_PLACEHOLDER", "New name")
             color: Theme.color("dialogText")
             font.pixelSize: Theme.font("font14")
         }
@@ -141,7 +141,7 @@ Item {
             primary: true
             enabled: files.selectedCount === 1 && renameField.text.trim().length > 0
             opacity: enabled ? 1.0 : 0.4
-            text: appTranslator.getString("IDS_RENAME", "Rename")
+            text: Theme.tr("IDS_RENAME", "Rename")
             onClicked: files.apply("reName", renameField.text.trim())
         }
     }

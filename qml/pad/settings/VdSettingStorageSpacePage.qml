@@ -28,7 +28,7 @@ Column {
         spacing: Theme.px(12)
         VdLabel {
             width: Theme.px(200)
-            text: appTranslator.getString("IDS_SETTING_CACHE", "Cache")
+            text: Theme.tr("IDS_SETTING_CACHE", "Cache")
             colorKey: "dialogText"
         }
         VdLabel {
@@ -42,7 +42,7 @@ Column {
         spacing: Theme.px(12)
         VdLabel {
             width: Theme.px(200)
-            text: appTranslator.getString("IDS_SETTING_SAVED_WORKS", "Saved works")
+            text: Theme.tr("IDS_SETTING_SAVED_WORKS", "Saved works")
             colorKey: "dialogText"
         }
         VdLabel {
@@ -54,7 +54,7 @@ Column {
     }
     VdLabel {
         width: storage.width
-        text: appTranslator.getString("IDS_SETTING_CACHE_HINT",
+        text: Theme.tr("IDS_SETTING_CACHE_HINT",
                                       "The cache holds temporary pictures; clearing it keeps your works.")
         colorKey: "lightText"
         sizeKey: "font12"
@@ -63,7 +63,7 @@ Column {
     }
     VdTextButton {
         objectName: "storageClearCache"
-        text: appTranslator.getString("IDS_SETTING_CLEAR_CACHE", "Clear cache")
+        text: Theme.tr("IDS_SETTING_CLEAR_CACHE", "Clear cache")
         onClicked: if (storage.hasPad) padController.clearAppCacheData()
     }
 }

@@ -59,7 +59,7 @@ Item {
     function row(action) { return appMainWindow.toolRow(action) }
     function tipOf(action) {
         var r = row(action)
-        return appTranslator.getString(r.tipId, r.tip)
+        return Theme.tr(r.tipId, r.tip)
     }
 
     // Tools that can refuse are entered with the record protocol.

@@ -161,7 +161,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         checked: true
         ToolTip.visible: hovered
-        ToolTip.text: appTranslator.getString("IDS_LABEL_PRESSURE", "Pressure")
+        ToolTip.text: Theme.tr("IDS_LABEL_PRESSURE", "Pressure")
         onToggled: appMainWindow.setParamForPainter("disable_pressure", !checked)
     }
 
@@ -169,7 +169,7 @@ Row {
         objectName: "painterAdvanced"
         anchors.verticalCenter: parent.verticalCenter
         iconName: "configure"
-        tip: appTranslator.getString("IDS_LABEL_ADVANCED", "Advanced")
+        tip: Theme.tr("IDS_LABEL_ADVANCED", "Advanced")
         onClicked: appMainWindow.showDialog("./pad/VdBrushAdvanceSettingDialogPC.qml", "", true, 0, 0,
                                             appMainWindow.width, appMainWindow.height, true)
     }

@@ -61,7 +61,7 @@ Item {
         target: typeof padController !== "undefined" ? padController : null
         function onNotifyClearCanvasComplete() {
             padController.showPageTips("text=" + encodeURIComponent(
-                appTranslator.getString("IDS_PAGE_CLEARED_TIPS", "Page cleared")))
+                Theme.tr("IDS_PAGE_CLEARED_TIPS", "Page cleared")))
         }
     }
     Connections {
@@ -108,7 +108,7 @@ Item {
             VdIconButton {
                 objectName: "topUndo"
                 iconName: "edit-undo"
-                tip: appTranslator.getString("IDS_TOOL_UNDO", "Undo")
+                tip: Theme.tr("IDS_TOOL_UNDO", "Undo")
                 shortcut: "Ctrl+Z"
                 enabled: bar.canUndo
                 onClicked: appMainWindow.undo()
@@ -116,7 +116,7 @@ Item {
             VdIconButton {
                 objectName: "topRedo"
                 iconName: "edit-redo"
-                tip: appTranslator.getString("IDS_TOOL_REDO", "Redo")
+                tip: Theme.tr("IDS_TOOL_REDO", "Redo")
                 shortcut: "Shift+Ctrl+Z"
                 enabled: bar.canRedo
                 onClicked: appMainWindow.redo()
@@ -132,7 +132,7 @@ Item {
                 id: zoomButton
                 objectName: "topZoomMenu"
                 text: bar.zoomText
-                tip: appTranslator.getString("IDS_TOOL_ZOOM_PRESETS", "Zoom")
+                tip: Theme.tr("IDS_TOOL_ZOOM_PRESETS", "Zoom")
                 onClicked: zoomMenu.open(zoomButton)
                 // A menu of its own window: the bar's view is too low to hold the list.
                 Platform.Menu {
@@ -151,14 +151,14 @@ Item {
             VdIconButton {
                 objectName: "topZoomNormal"
                 iconName: "zoom-original"
-                tip: appTranslator.getString("IDS_TOOL_ZOOM_ACTUAL", "Actual size")
+                tip: Theme.tr("IDS_TOOL_ZOOM_ACTUAL", "Actual size")
                 shortcut: "Ctrl+1"
                 onClicked: appMainWindow.zoomNormal()
             }
             VdIconButton {
                 objectName: "topZoomFit"
                 iconName: "zoom-fit-best"
-                tip: appTranslator.getString("IDS_TOOL_ZOOM_FIT", "Fit the page")
+                tip: Theme.tr("IDS_TOOL_ZOOM_FIT", "Fit the page")
                 shortcut: "Ctrl+0"
                 onClicked: appMainWindow.changeViewZoom(-20)
             }
@@ -166,7 +166,7 @@ Item {
                 objectName: "topInsertPicture"
                 visible: bar.canvasButtonsShown
                 iconName: "insert-image"
-                tip: appTranslator.getString("IDS_INSERT_PICTURE", "Insert picture…")
+                tip: Theme.tr("IDS_INSERT_PICTURE", "Insert picture…")
                 onClicked: {
                     var path = appMainWindow.getOpenFileForAddName()
                     if (path !== "")
@@ -179,7 +179,7 @@ Item {
                 iconName: "folder-images"
                 // A tool's own options need the room.
                 visible: bar.optionsBar === ""
-                tip: appTranslator.getString("IDS_ADD_MATERIAL", "Add material")
+                tip: Theme.tr("IDS_ADD_MATERIAL", "Add material")
                 onClicked: appMainWindow.showMaterialList("sticker")
             }
             VdIconButton {
@@ -188,7 +188,7 @@ Item {
                 iconName: "document-import"
                 // Inserting returns to the select tool; a tool's own options need the room.
                 visible: bar.optionsBar === ""
-                tip: appTranslator.getString("IDS_INSERT_MENU", "Insert")
+                tip: Theme.tr("IDS_INSERT_MENU", "Insert")
                 onClicked: insertMenu.open(insertButton)
                 Platform.Menu {
                     id: insertMenu
@@ -198,15 +198,15 @@ Item {
                             appMainWindow.doLoadImage(path, kind)
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_INSERT_STICKER", "Sticker…")
+                        text: Theme.tr("IDS_INSERT_STICKER", "Sticker…")
                         onTriggered: insertMenu.pickAndLoad("sticker")
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_INSERT_FRAME", "Frame…")
+                        text: Theme.tr("IDS_INSERT_FRAME", "Frame…")
                         onTriggered: insertMenu.pickAndLoad("frame")
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_INSERT_ANIMATED", "Animated picture…")
+                        text: Theme.tr("IDS_INSERT_ANIMATED", "Animated picture…")
                         onTriggered: {
                             var path = appMainWindow.getOpenFileForAddName()
                             if (path !== "")
@@ -214,21 +214,21 @@ Item {
                         }
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_INSERT_SOUND", "Sound…")
+                        text: Theme.tr("IDS_INSERT_SOUND", "Sound…")
                         onTriggered: appMainWindow.doInsertSoundFile()
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_INSERT_CAMERA", "Camera…")
+                        text: Theme.tr("IDS_INSERT_CAMERA", "Camera…")
                         onTriggered: {
                             if (appMainWindow.checkCameraAvailable())
                                 appMainWindow.cameraCapture()
                         }
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_INSERT_BLANK_LAYER", "Blank layer")
+                        text: Theme.tr("IDS_INSERT_BLANK_LAYER", "Blank layer")
                         onTriggered: {
                             var info = appMainWindow.docInfo
-                            appMainWindow.createBlankImage(appTranslator.getString("IDS_USER_NULL_IMAGENAME", "Blank image"),
+                            appMainWindow.createBlankImage(Theme.tr("IDS_USER_NULL_IMAGENAME", "Blank image"),
                                                            info.docWidth, info.docHeight, "transparent")
                         }
                     }
@@ -238,7 +238,7 @@ Item {
                 objectName: "topCanvas"
                 iconName: "transform-crop-and-resize"
                 // Icons only: the tools' options need the row's width.
-                tip: appTranslator.getString("IDS_LABEL_CANVAS", "Canvas")
+                tip: Theme.tr("IDS_LABEL_CANVAS", "Canvas")
                 // The canvas panel opens on its mode key, as after a click on an empty page.
                 onClicked: appMainWindow.objectSelectionChanged("adjustcanvas")
             }
@@ -246,7 +246,7 @@ Item {
                 objectName: "topCrop"
                 visible: bar.canvasButtonsShown
                 iconName: "transform-crop"
-                tip: appTranslator.getString("IDS_LABEL_CROP", "Crop")
+                tip: Theme.tr("IDS_LABEL_CROP", "Crop")
                 onClicked: {
                     appMainWindow.setCutCanvasOriginalSize()
                     appMainWindow.doSetCutterVisable(true)
@@ -257,7 +257,7 @@ Item {
                 objectName: "topClearPage"
                 visible: bar.pageButtonsShown
                 iconName: "edit-clear-all"
-                tip: appTranslator.getString("IDS_CLEAR_PAGE", "Clear")
+                tip: Theme.tr("IDS_CLEAR_PAGE", "Clear")
                 onClicked: padController.clearCurrentFocusEditingPage()
             }
             // Turns and mirrors of the whole page, and its background picture.
@@ -266,29 +266,29 @@ Item {
                 objectName: "topImageMenu"
                 visible: bar.pageButtonsShown
                 iconName: "object-rotate-right"
-                tip: appTranslator.getString("IDS_MENU_IMAGE", "Image")
+                tip: Theme.tr("IDS_MENU_IMAGE", "Image")
                 onClicked: imageMenu.open(imageButton)
                 Platform.Menu {
                     id: imageMenu
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_ROTATE_RIGHT_90", "Rotate 90° right")
+                        text: Theme.tr("IDS_ROTATE_RIGHT_90", "Rotate 90° right")
                         onTriggered: appMainWindow.rotateCanvas(false, false, 90)
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_ROTATE_LEFT_90", "Rotate 90° left")
+                        text: Theme.tr("IDS_ROTATE_LEFT_90", "Rotate 90° left")
                         onTriggered: appMainWindow.rotateCanvas(false, false, 270)
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_MIRROR", "Mirror")
+                        text: Theme.tr("IDS_MIRROR", "Mirror")
                         onTriggered: appMainWindow.rotateCanvas(true, false, 0)
                     }
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_FLIP", "Flip")
+                        text: Theme.tr("IDS_FLIP", "Flip")
                         onTriggered: appMainWindow.rotateCanvas(false, true, 0)
                     }
                     Platform.MenuSeparator {}
                     Platform.MenuItem {
-                        text: appTranslator.getString("IDS_PAGE_BACKGROUND_PICTURE", "Page background picture…")
+                        text: Theme.tr("IDS_PAGE_BACKGROUND_PICTURE", "Page background picture…")
                         onTriggered: appMainWindow.setBackground()
                     }
                 }
@@ -304,8 +304,8 @@ Item {
                 visible: controller !== null && bar.optionsBar === ""
                 iconName: "rating"
                 checked: pendingId !== ""
-                tip: pendingId !== "" ? appTranslator.getString("IDS_WORK_COMMENT_EVALUATING", "Evaluating the picture…")
-                                      : appTranslator.getString("IDS_WORK_COMMENT_EVALUATE", "Evaluate")
+                tip: pendingId !== "" ? Theme.tr("IDS_WORK_COMMENT_EVALUATING", "Evaluating the picture…")
+                                      : Theme.tr("IDS_WORK_COMMENT_EVALUATE", "Evaluate")
                 onClicked: {
                     if (pendingId !== "")
                         return
@@ -342,7 +342,7 @@ Item {
                 visible: controller !== null && bar.optionsBar === ""
                 enabled: hasHistory
                 iconName: "view-history"
-                tip: appTranslator.getString("IDS_WORK_COMMENT_HISTORY", "Evaluation history")
+                tip: Theme.tr("IDS_WORK_COMMENT_HISTORY", "Evaluation history")
                 onClicked: appMainWindow.doShowDialog("./pad/evaluate/VdEvaluateStackViewPage.qml", "mode=history", true, 0, 0,
                                                       appSetting.getScreenWidth(), appSetting.getScreenHeight(), true)
                 Connections {
@@ -355,7 +355,7 @@ Item {
                 objectName: "topPageBar"
                 visible: bar.pageButtonsShown
                 iconName: "view-pages-overview"
-                tip: appTranslator.getString("IDS_PAGE_BAR", "Page bar")
+                tip: Theme.tr("IDS_PAGE_BAR", "Page bar")
                 checked: appMainWindow.pageBarShown
                 onClicked: appMainWindow.setPageBarShown(!appMainWindow.pageBarShown)
             }
