@@ -36,11 +36,13 @@ void CVDAppInstance::updateQrcodeString(const QString &account)
 {
     if (m_localIPIndex < 0 || m_localIPIndex >= m_localIPList.size() || !m_mainControllerConfig)
         return;
-    m_qrcodeString = m_mainControllerConfig->appDownloadUrl + QStringLiteral("?url=")
-                     + QStringLiteral("%1:%2&account=%3")
-                           .arg(m_localIPList.at(m_localIPIndex))
-                           .arg(m_mainControllerConfig->directLinkPort)
-                           .arg(account);
+    // The pairing key, while the phone dialog shows the code, binds the phone's link to it.
+    const QString key = m_mainController ? m_mainController->pairingKey() : QString();
+    const QString where =
+        QStringLiteral("%1:%2").arg(m_localIPList.at(m_localIPIndex)).arg(m_mainControllerConfig->directLinkPort);
+    m_qrcodeString = m_mainControllerConfig->appDownloadUrl + QStringLiteral("?url=") + where
+                     + (key.isEmpty() ? QString() : QStringLiteral("&key=") + key) + QStringLiteral("&account=")
+                     + account;
 }
 
 void CVDAppInstance::setLocalIPIndex(int index)
@@ -98,8 +100,14 @@ QString CVDAppInstance::getDownloadPath() const
 
 void CVDAppInstance::setPhoneDialogOpen(bool open)
 {
-    if (m_mainController)
-        m_mainController->setDirectLinkEnabled(open);
+    if (!m_mainController)
+        return;
+    m_mainController->setDirectLinkEnabled(open);
+    // Each opening shows a new pairing key.
+    if (!m_localIPList.isEmpty()) {
+        updateQrcodeString(m_mainController->isLoggedIn() ? m_mainController->userName() : AnonymousUser);
+        emit qrcodeStringChanged();
+    }
 }
 
 void CVDAppInstance::sendSelectedFile()

@@ -202,7 +202,9 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
         request.setHeader(QNetworkRequest::ContentTypeHeader, m_record.contentType);
     for (auto it = m_record.rawHeaders.cbegin(); it != m_record.rawHeaders.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         m_redirectCheck ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                         : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
     // An item keeps a manager of its own: a reply cut short by the server must not take
@@ -221,6 +223,7 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &CHttpItem::onDownloadProgress);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &CHttpItem::onUploadProgress);
+    connect(m_reply, &QNetworkReply::redirected, this, &CHttpItem::onRedirected);
     m_timer.start();
 }
 
@@ -254,6 +257,23 @@ void CHttpItem::onTimeout()
     answer(QNetworkReply::TimeoutError, QByteArray());
     // A stalled transfer is given up, so that neither the connection nor this item
     // lingers; its finished() then only releases it.
+    if (self && m_reply)
+        m_reply->abort();
+}
+
+void CHttpItem::onRedirected(const QUrl &url)
+{
+    if (!m_redirectCheck || !m_reply)
+        return;
+    const bool lessSafe = m_reply->url().scheme() == QLatin1String("https") && url.scheme() != QLatin1String("https");
+    if (!lessSafe && m_redirectCheck(url)) {
+        emit m_reply->redirectAllowed();
+        return;
+    }
+    qDebug() << "CHttpItem: redirect refused";
+    m_timer.stop();
+    QPointer<CHttpItem> self(this);
+    answer(QNetworkReply::InsecureRedirectError, QByteArray());
     if (self && m_reply)
         m_reply->abort();
 }

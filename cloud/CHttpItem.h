@@ -24,6 +24,8 @@ public:
     using ReplyCallback = std::function<void(QNetworkReply::NetworkError, QByteArray)>;
     using ProgressCallback = std::function<void(qint64, qint64)>;
     using Headers = QMap<QString, QString>;
+    // Whether a redirect may go on to this address.
+    using RedirectCheck = std::function<bool(const QUrl &)>;
 
     static constexpr int DefaultTimeoutSeconds = 45;
 
@@ -51,6 +53,10 @@ public:
     void postStylize(const QString &url, const Headers &rawHeaders, const StyleTransferParams &params,
                      ReplyCallback onReply, ProgressCallback onProgress, int timeout);
 
+    // Every redirect hop of the next request must pass check, else the request ends with
+    // InsecureRedirectError before the hop is asked; set before sending.
+    void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
+
     // What this item sent (empty before sending).
     const HttpRequestRecord &record() const { return m_record; }
     bool isAnswered() const { return m_answered; }
@@ -61,6 +67,7 @@ public slots:
     void onError(QNetworkReply::NetworkError code);
     void onFinished();
     void onTimeout();
+    void onRedirected(const QUrl &url);
 
 private:
     void start(HttpRequestRecord record, QHttpMultiPart *multipart, ReplyCallback onReply,
@@ -76,5 +83,6 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     ReplyCallback m_onReply;
     ProgressCallback m_onProgress;
+    RedirectCheck m_redirectCheck;
     HttpRequestRecord m_record;
 };

@@ -100,7 +100,9 @@ public:
     static void setUploadTimeoutForTesting(int seconds);
 
     // ---- Downloads ----------------------------------------------------------------------------
-    void doDownload(const QString &strTag, const QString &url, const QString &downloadPath);
+    // With allowed, every redirect hop must pass it too.
+    void doDownload(const QString &strTag, const QString &url, const QString &downloadPath,
+                    CHttpItem::RedirectCheck allowed = nullptr);
     void doDownloadFile(const QString &url, const QString &folder);
     void doDownloadImage(const QString &classType, const QString &id, const QString &filePath,
                          const QString &opType, const QString &baseName);
@@ -239,7 +241,8 @@ private:
 
     // Transfers family: the storage step of a published picture, and one file GET.
     void storePublishedPict(const QJsonObject &reply, const QString &localPath);
-    void getFile(const QString &url, CHttpItem::ReplyCallback onReply, CHttpItem::ProgressCallback onProgress = nullptr);
+    void getFile(const QString &url, CHttpItem::ReplyCallback onReply, CHttpItem::ProgressCallback onProgress = nullptr,
+                 CHttpItem::RedirectCheck allowed = nullptr);
 
     NetworkUrlConfig m_config;
 };

@@ -101,13 +101,16 @@ void CNetworkUtility::storePublishedPict(const QJsonObject &reply, const QString
 }
 
 void CNetworkUtility::getFile(const QString &url, CHttpItem::ReplyCallback onReply,
-                              CHttpItem::ProgressCallback onProgress)
+                              CHttpItem::ProgressCallback onProgress, CHttpItem::RedirectCheck allowed)
 {
-    newItem()->sendRequest(false, url, acceptJson(), QStringLiteral("application/json"), QString(),
-                           std::move(onReply), std::move(onProgress), StandardTimeout);
+    CHttpItem *item = newItem();
+    item->setRedirectCheck(std::move(allowed));
+    item->sendRequest(false, url, acceptJson(), QStringLiteral("application/json"), QString(), std::move(onReply),
+                      std::move(onProgress), StandardTimeout);
 }
 
-void CNetworkUtility::doDownload(const QString &strTag, const QString &url, const QString &downloadPath)
+void CNetworkUtility::doDownload(const QString &strTag, const QString &url, const QString &downloadPath,
+                                 CHttpItem::RedirectCheck allowed)
 {
     if (!isWebUrl(url)) {
         emit downloadFinish(strTag, false, url, downloadPath);
@@ -121,7 +124,8 @@ void CNetworkUtility::doDownload(const QString &strTag, const QString &url, cons
                 error == QNetworkReply::NoError && CloudSaveStep::saveReplacing(downloadPath, result);
             emit downloadFinish(strTag, saved, url, downloadPath);
         },
-        [=](qint64 received, qint64 total) { emit downloadProgress(strTag, url, downloadPath, received, total); });
+        [=](qint64 received, qint64 total) { emit downloadProgress(strTag, url, downloadPath, received, total); },
+        std::move(allowed));
 }
 
 void CNetworkUtility::doDownloadFile(const QString &url, const QString &folder)

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 // History row states beside the entry states.
@@ -121,11 +123,19 @@ bool CIMClient::onSendResponse(const P2pMessage &response)
 
 bool CIMClient::recordIncomingSend(const P2pMessage &request, bool peerLink)
 {
+    dropExpiredOffers();
     int waiting = 0;
-    for (const P2pPendingMessage &entry : qAsConst(m_pending))
-        waiting += entry.state == P2pPendingMessage::WaitingForUser ? 1 : 0;
-    if (waiting >= MaxWaitingRequests) {
-        writeLog(QStringLiteral("transfer: refused an offer, %1 offers already wait").arg(waiting));
+    int fromSender = 0;
+    for (const P2pPendingMessage &entry : qAsConst(m_pending)) {
+        if (entry.state != P2pPendingMessage::WaitingForUser || entry.peerLink != peerLink)
+            continue;
+        ++waiting;
+        fromSender += entry.message.userfrom == request.userfrom ? 1 : 0;
+    }
+    if (waiting >= MaxWaitingRequests || fromSender >= MaxWaitingPerSender) {
+        writeLog(QStringLiteral("transfer: refused an offer, %1 offers already wait, %2 of its sender")
+                     .arg(waiting)
+                     .arg(fromSender));
         return false;
     }
     P2pPendingMessage entry;
@@ -133,6 +143,7 @@ bool CIMClient::recordIncomingSend(const P2pMessage &request, bool peerLink)
     entry.message = request;
     entry.created = entry.answered = QDateTime::currentSecsSinceEpoch();
     entry.state = P2pPendingMessage::WaitingForUser;
+    entry.expiry = QDeadlineTimer(m_offerLifetimeMs);
     entry.peerLink = peerLink;
     queueHistory(request, RowReceived, peerLink);
     m_pending.append(entry);
@@ -151,6 +162,14 @@ void CIMClient::reset()
         m_history->close();
     m_historyOn = false;
     m_pending.clear();
+}
+
+void CIMClient::dropExpiredOffers()
+{
+    const auto expired = [](const P2pPendingMessage &entry) {
+        return entry.state == P2pPendingMessage::WaitingForUser && entry.expiry.hasExpired();
+    };
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), expired), m_pending.end());
 }
 
 const P2pPendingMessage *CIMClient::pendingEntry(const QString &seqid) const

@@ -17,9 +17,12 @@ class CIMClient : public QObject
     Q_OBJECT
 
 public:
-    // Received requests waiting for the local user; more are refused, so a peer cannot
-    // grow the book without end.
+    // Received requests waiting for the local user, counted apart for the relay and for
+    // direct links; more are refused, so a peer cannot grow the book without end.
     static constexpr int MaxWaitingRequests = 1000;
+    // Of those, what one sender may have waiting: one account's flood leaves room for the
+    // others.
+    static constexpr int MaxWaitingPerSender = 16;
 
     explicit CIMClient(QObject *parent = nullptr);
     ~CIMClient() override;
@@ -39,7 +42,11 @@ public:
     // "" when no received request has that seqid.
     QString buildSendAnswer(const QString &seqid, int status);
     bool onSendResponse(const P2pMessage &response);
-    // False when too many received requests already wait.
+    // A received request nobody answered within this time no longer waits: its room
+    // is given to newer ones. Negative (as at first): they wait for ever.
+    void setOfferLifetime(int ms) { m_offerLifetimeMs = ms; }
+    // False when too many received requests of the same road, or of the same sender,
+    // already wait.
     bool recordIncomingSend(const P2pMessage &request, bool peerLink);
     void updateResult(const QString &guid, int result);
     // Closes the history table, turns history off and forgets every entry.
@@ -52,8 +59,10 @@ public:
 private:
     int indexOf(const QString &seqid) const;
     void queueHistory(const P2pMessage &message, int status, bool peerLink);
+    void dropExpiredOffers();
 
     CHistoryDBData *m_history = nullptr;
     bool m_historyOn = false;
+    int m_offerLifetimeMs = -1;
     QList<P2pPendingMessage> m_pending;
 };

@@ -114,8 +114,12 @@ public:
     quint16 directLinkPort() const;
     // Direct links are taken only while enabled (the phone dialog is open) and registered
     // with the relay, on the chosen local address, and only from a peer whose exchange
-    // came through the relay.
+    // came through the relay with the pairing key.
     void setDirectLinkEnabled(bool enabled);
+    // The secret the QR code carries while direct links are enabled, new each time they
+    // are: a phone proves with it, in its exchange and its link offers, that it scanned
+    // the code. "" while disabled.
+    QString pairingKey() const { return m_pairingKey; }
     bool isDirectLinkEnabled() const { return m_directLinkEnabled; }
     bool isRelayConnected() const { return m_relayConnected; }
     const QTimer &registerTimer() const { return m_registerTimer; }
@@ -249,6 +253,7 @@ private:
     void announcePeer(const QString &peer, const QHostAddress &address);
     // The sender whose announced address this is, taken (one link each); "" for none.
     QString takeAnnouncedPeer(const QHostAddress &address);
+    bool presentsPairingKey(const P2pMessage &message) const;
     // A direct receive ended without the whole file: the listeners hear of the failure.
     void receiveFailed(const QString &guid, const QString &path);
     void watchLink(QTcpSocket *socket);
@@ -268,6 +273,7 @@ private:
     CIMClient *m_messageBook = nullptr;
     QTcpServer *m_directLinkServer = nullptr;
     bool m_directLinkEnabled = false;
+    QString m_pairingKey;
     bool m_relayRegistered = false;
     struct AnnouncedPeer {
         QString peer;

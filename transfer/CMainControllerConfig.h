@@ -15,6 +15,7 @@ struct CMainControllerConfig {
     static constexpr int DefaultRelayRetryMs = 10000;
     static constexpr int DefaultReregisterMs = 60000;
     static constexpr int DefaultExchangeWindowMs = 30000;
+    static constexpr int DefaultOfferLifetimeMs = 10 * 60 * 1000;
 
     QString loginUrl;
     QString userInfoUrl;
@@ -63,4 +64,5 @@ struct CMainControllerConfig {
     int relayRetryMs = DefaultRelayRetryMs;         // reconnecting after a relay drop
     int reregisterMs = DefaultReregisterMs;         // registering again while connected
     int exchangeWindowMs = DefaultExchangeWindowMs; // a peer's exchange admits its link
+    int offerLifetimeMs = DefaultOfferLifetimeMs;   // an unanswered offer stops waiting
 };

@@ -9,9 +9,11 @@
 #include "P2pMessage.h"
 
 #include <QAuthenticator>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -20,6 +22,14 @@ namespace {
 const char IdleTimerName[] = "linkIdleTimer";
 // Exchanges answered and not yet followed by their link; older ones give way.
 constexpr int MaxAnnouncedPeers = 16;
+constexpr int PairingKeyWords = 4; // 128 random bits
+
+QString newPairingKey()
+{
+    quint32 words[PairingKeyWords];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
 } // namespace
 
 void CMainController::setLocalAddress(const QString &address, int port)
@@ -44,7 +54,21 @@ void CMainController::setDirectLinkEnabled(bool enabled)
     if (enabled == m_directLinkEnabled)
         return;
     m_directLinkEnabled = enabled;
+    m_pairingKey = enabled ? newPairingKey() : QString();
     updateDirectLinkServer();
+}
+
+bool CMainController::presentsPairingKey(const P2pMessage &message) const
+{
+    if (m_pairingKey.isEmpty() || message.key.isEmpty())
+        return false;
+    // Digests of equal length compared whole, so the time taken tells nothing of the key.
+    const QByteArray wanted = QCryptographicHash::hash(m_pairingKey.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray given = QCryptographicHash::hash(message.key.toUtf8(), QCryptographicHash::Sha256);
+    char difference = 0;
+    for (int i = 0; i < wanted.size(); ++i)
+        difference |= char(wanted.at(i) ^ given.at(i));
+    return difference == 0;
 }
 
 void CMainController::updateDirectLinkServer()
@@ -165,7 +189,11 @@ void CMainController::readLinkFrames(QTcpSocket *socket)
         return;
     }
     const QList<QByteArray> bodies = task->frames.feed(socket->readAll());
-    task->frames.takeFaults();
+    if (task->frames.takeFaults() != P2pFrameReader::NoFault) {
+        qDebug() << "direct link sent frames over the limits, closed";
+        socket->abort();
+        return;
+    }
     // A message may close the link or drop its task: each is dispatched only while
     // the link still has one.
     QPointer<QTcpSocket> guard(socket);
@@ -397,10 +425,7 @@ void CMainController::onServerReadyRead()
         else
             emit updateSendFile(item);
     }
-    // What followed the file is read as frames; with no task left they go nowhere, and
-    // the link, done, is closed.
-    if (socket->bytesAvailable() > 0)
-        readLinkFrames(socket);
+    // The link, done, is closed.
     disconnectPeerSignals(socket);
     socket->disconnectFromHost();
     socket->deleteLater();

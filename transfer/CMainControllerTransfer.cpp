@@ -39,6 +39,7 @@ void CMainController::setUpTransfer()
     m_directLinkPort = m_config.directLinkPort;
     m_messageBook = new CIMClient(this);
     m_messageBook->setHistoryTable(new CHistoryDBData(m_messageBook));
+    m_messageBook->setOfferLifetime(m_config.offerLifetimeMs);
     m_taskList = new CSendFileTask(this);
     m_directLinkServer = new QTcpServer(this);
     connect(m_directLinkServer, &QTcpServer::newConnection, this, &CMainController::onNewConnection);
@@ -202,8 +203,14 @@ void CMainController::reconnectServer(const QString &host, int port)
 void CMainController::handleMessage(QTcpSocket *socket, const QByteArray &body, bool fromLink)
 {
     P2pMessage message;
-    if (!message.parse(body))
+    if (!message.parse(body)) {
+        // A peer on a link that speaks out of the protocol has nothing more to say.
+        if (fromLink && socket) {
+            qDebug() << "direct link sent a message out of the protocol, closed";
+            socket->abort();
+        }
         return;
+    }
     // The answer to an unregister names the user we were before it.
     const bool ours = message.userfrom == m_userName
                       || (message.origmethod == P2pMessage::MethodUnregister && m_registerAnswersDue > 0);
@@ -302,14 +309,17 @@ void CMainController::handleRequest(QTcpSocket *socket, P2pMessage &message, boo
         if (fromLink && (!link || link->expectedPeer.isEmpty()))
             return;
         const QString name = offeredFileName(message.userfrom, message.file);
-        const bool otherSender = fromLink && message.userfrom != link->expectedPeer;
-        if (name.isEmpty() || otherSender || (fromLink && message.filesize <= 0)) {
+        // A link carries files only from the phone that scanned the QR code.
+        const bool unpaired = fromLink && (message.userfrom != link->expectedPeer || !presentsPairingKey(message));
+        if (name.isEmpty() || unpaired || (fromLink && message.filesize <= 0)) {
             refuseAtOnce(socket, message, fromLink);
             return;
         }
         message.file = name;
-        if (!m_messageBook->recordIncomingSend(message, fromLink))
+        if (!m_messageBook->recordIncomingSend(message, fromLink)) {
+            refuseAtOnce(socket, message, fromLink);
             return;
+        }
         if (fromLink) {
             if (!m_taskList->setReceiveInfo(socket, message.seqid, message.userfrom, message.file, message.filedesc,
                                             message.filesize, message.url, CTaskItem::StatusOffered, item))
@@ -334,9 +344,10 @@ void CMainController::handleRequest(QTcpSocket *socket, P2pMessage &message, boo
         return;
     }
     if (message.method == P2pMessage::MethodExchange && !fromLink && socket) {
-        // Without a direct-link server the peer is told to take the cloud road at once.
+        // Without a direct-link server, or to a peer that did not scan the QR code, the
+        // answer names no address: the peer is told to take the cloud road at once.
         const QHostAddress peerAddress(message.ipaddr);
-        if (directLinkPort() == 0 || peerAddress.isNull()) {
+        if (directLinkPort() == 0 || peerAddress.isNull() || !presentsPairingKey(message)) {
             socket->write(message.makeAnswer(P2pMessage::StatusNoDirectLink, true).toFrame().toUtf8());
             return;
         }
@@ -556,7 +567,9 @@ bool CMainController::downloadFile(const QString &guid, const QString &sender, c
         }
         task->filePath = reserved->fileName();
     }
-    m_client->doDownload(guid, url, task->filePath);
+    // A redirect must stay on the storage too.
+    m_client->doDownload(guid, url, task->filePath,
+                         [this](const QUrl &hop) { return isStorageUrl(hop.toString(QUrl::FullyEncoded)); });
     CSendFileItem item;
     if (m_taskList->setTransfering(guid, true, item))
         emit updateSendFile(item);

@@ -279,8 +279,10 @@ CSendFileTask::ReceiveOutcome CSendFileTask::receiveFileData(QTcpSocket *socket,
     task->transferred += bytes.size();
     ReceiveOutcome outcome = Receiving;
     if (!failed && task->transferred >= task->fileSize) {
-        // Verified: every announced byte reached the disk.
-        failed = !task->file->flush() || task->file->size() != qint64(task->fileSize);
+        // Verified: every announced byte reached the disk, and the peer sent no more than
+        // it announced (a longer file would be kept cut).
+        failed = socket->bytesAvailable() > 0 || !task->file->flush()
+                 || task->file->size() != qint64(task->fileSize);
         if (!failed) {
             task->closeFile();
             task->transferring = false;

@@ -61,9 +61,9 @@ public:
                         const QString &answerFrame, CSendFileItem &item);
 
     enum ReceiveOutcome { NotReceiving, Receiving, Completed, Failed };
-    // Takes file bytes of the link, never more than the announced size still missing:
-    // what follows them stays in the socket to be read as frames. Completed only with
-    // every announced byte on disk; a failed write or check deletes the file (Failed).
+    // Takes file bytes of the link, never more than the announced size still missing.
+    // Completed only with every announced byte on disk and nothing after them; a failed
+    // write or check, or bytes past the announced size, delete the file (Failed).
     ReceiveOutcome receiveFileData(QTcpSocket *socket, QString &guid, QString &path, CSendFileItem &item);
 
     // Starts writing the file (or payload) of guid to its link; false when there is

@@ -139,6 +139,8 @@ QString P2pMessage::toFrame() const
     data.insert(QStringLiteral("uidfrom"), uidfrom);
     if (!uidto.isEmpty())
         data.insert(QStringLiteral("uidto"), uidto);
+    if (!key.isEmpty())
+        data.insert(QStringLiteral("key"), key);
 
     QJsonObject top;
     top.insert(QStringLiteral("code"), 0);
@@ -189,6 +191,7 @@ bool P2pMessage::parse(const QByteArray &body)
     readNumber(data, QStringLiteral("ipport"), ipport, m_fieldsInRange);
     readText(data, QStringLiteral("uidfrom"), uidfrom, m_fieldsInRange);
     readText(data, QStringLiteral("uidto"), uidto, m_fieldsInRange);
+    readText(data, QStringLiteral("key"), key, m_fieldsInRange);
     if (method.toUtf8().size() > MaxTextBytes)
         m_fieldsInRange = false;
     return isValid();

@@ -63,6 +63,9 @@ public:
     qint32 timestamp = 0;
     QString uidfrom;
     QString uidto;
+    // The pairing key a phone took from the QR code; only exchanges and link offers to
+    // this side carry it.
+    QString key;
 
 private:
     bool m_fieldsInRange = true;

@@ -2,6 +2,7 @@
 
 #include "P2pMessage.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,7 @@ struct P2pPendingMessage {
     QString seqid;
     P2pMessage message;
     qint64 created = 0; // seconds since the epoch
+    QDeadlineTimer expiry; // received requests: when they stop waiting for the user
     std::optional<P2pMessage> answer;
     qint64 answered = 0;
     int state = Fresh;

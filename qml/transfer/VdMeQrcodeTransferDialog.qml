@@ -98,6 +98,15 @@ Rectangle {
                     Layout.preferredHeight: Theme.px(240)
                     Layout.alignment: Qt.AlignHCenter
                 }
+                DialogLabel {
+                    objectName: "phonePairingHint"
+                    Layout.fillWidth: true
+                    sizeKey: "font12"
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideNone
+                    text: page.tr("IDS_TRANSFER_PAIRING_HINT",
+                                  "Only a phone that scanned this code sends over the direct link. The code changes each time this window opens.")
+                }
                 RowLayout {
                     spacing: Theme.px(8)
                     Rectangle {

@@ -2099,5 +2099,9 @@
         <source>IDS_PAINTER_ERASE</source>
         <translation>擦除</translation>
     </message>
+    <message>
+        <source>IDS_TRANSFER_PAIRING_HINT</source>
+        <translation>只有扫描过此二维码的手机才能通过直连发送。每次打开此窗口，二维码都会更换。</translation>
+    </message>
 </context>
 </TS>

@@ -3051,5 +3051,9 @@
         <source>IDS_PAINTER_ERASE</source>
         <translation>Erase</translation>
     </message>
+    <message>
+        <source>IDS_TRANSFER_PAIRING_HINT</source>
+        <translation>Only a phone that scanned this code sends over the direct link. The code changes each time this window opens.</translation>
+    </message>
 </context>
 </TS>

@@ -84,6 +84,7 @@ private slots:
     void automaticReceive();
     void refusedSendEndsWith500();
     void localAddressOutOfRange();
+    void phoneDialogShowsANewPairingKey();
     void automaticOpen_data();
     void automaticOpen();
 
@@ -286,6 +287,27 @@ void TestTransferState::localAddressOutOfRange()
     instance->setLocalIPIndex(instance->localIPList().size() + 3);
     QCOMPARE(index.size(), 1);
     QCOMPARE(instance->qrcodeString(), qrcode);
+}
+
+void TestTransferState::phoneDialogShowsANewPairingKey()
+{
+    CVDAppInstance *instance = startedInstance();
+    if (instance->localIPList().isEmpty())
+        QSKIP("this machine has no address other than loopback");
+    const QString keyField = QStringLiteral("&key=");
+    QVERIFY(!instance->qrcodeString().contains(keyField));
+    QSignalSpy changed(instance, &CVDAppInstance::qrcodeStringChanged);
+    instance->setPhoneDialogOpen(true);
+    QCOMPARE(changed.size(), 1);
+    const QString key = instance->getMainController()->pairingKey();
+    QVERIFY(!key.isEmpty());
+    QVERIFY(instance->qrcodeString().contains(keyField + key + QStringLiteral("&account=")));
+    instance->setPhoneDialogOpen(false);
+    QVERIFY(!instance->qrcodeString().contains(keyField));
+    instance->setPhoneDialogOpen(true);
+    QVERIFY(instance->qrcodeString().contains(keyField));
+    QVERIFY(!instance->qrcodeString().contains(key));
+    instance->setPhoneDialogOpen(false);
 }
 
 void TestTransferState::automaticOpen_data()

@@ -30,6 +30,8 @@ private slots:
     void multipartForms_data();
     void multipartForms();
     void redirectChainCarryingBodies();
+    void redirectHopsChecked_data();
+    void redirectHopsChecked();
     void destroyedParentAbortsWithoutAnswer();
 
 private:
@@ -286,6 +288,44 @@ void TestHttpItem::redirectChainCarryingBodies()
     QCOMPARE(int(answers.first().error), int(QNetworkReply::NoError));
     QCOMPARE(answers.first().body, QByteArray(R"({"code":0,"data":"here"})")); // the hops' bodies are dropped
     QCOMPARE(m_fx->fake.requestsTo("/final").size(), 1);
+}
+
+void TestHttpItem::redirectHopsChecked_data()
+{
+    QTest::addColumn<QString>("refusedPath"); // the hop the check refuses
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("every hop allowed") << "/elsewhere" << int(QNetworkReply::NoError) << true;
+    QTest::newRow("first hop refused") << "/hop" << int(QNetworkReply::InsecureRedirectError) << false;
+    QTest::newRow("second hop refused") << "/final" << int(QNetworkReply::InsecureRedirectError) << false;
+}
+
+void TestHttpItem::redirectHopsChecked()
+{
+    QFETCH(QString, refusedPath);
+    QFETCH(int, error);
+    QFETCH(bool, followed);
+    m_fx->fake.setReply("/item", FakeReply::redirect("/hop"));
+    m_fx->fake.setReply("/hop", FakeReply::redirect("/final", 307));
+    m_fx->fake.setReply("/final", FakeReply::json(R"({"code":0,"data":"here"})"));
+    const int finalBefore = m_fx->fake.requestsTo("/final").size();
+    const int refusedBefore = m_fx->fake.requestsTo(refusedPath).size();
+    QStringList asked;
+    const QList<Answer> answers = exchange(
+        [&](CHttpItem *i, const QString &url, CHttpItem::ReplyCallback cb) {
+            i->setRedirectCheck([&asked, refusedPath](const QUrl &hop) {
+                asked << hop.path();
+                return hop.path() != refusedPath;
+            });
+            i->sendRequest(false, url, {}, QString(), QString(), cb, nullptr, 5);
+        },
+        100);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(int(answers.first().error), error);
+    // Hops are checked one by one; a refused one is never asked for.
+    QCOMPARE(asked.last(), refusedPath == QLatin1String("/hop") ? QStringLiteral("/hop") : QStringLiteral("/final"));
+    QCOMPARE(m_fx->fake.requestsTo(refusedPath).size(), refusedBefore);
+    QCOMPARE(m_fx->fake.requestsTo("/final").size() > finalBefore, followed);
 }
 
 void TestHttpItem::destroyedParentAbortsWithoutAnswer()

@@ -17,6 +17,7 @@
 #include "CVDRootObject.h"
 #include "FakeCloudMaterials.h"
 #include "FakeCloudService.h"
+#include "FakePhone.h"
 #include "FakeRelayServer.h"
 #include "FileDialogs.h"
 #include "CObjectListModel.h"
@@ -285,26 +286,10 @@ private slots:
         QCOMPARE(app->directLinkPort(), quint16(0));
         const QString account = app->userName();
 
-        // The peer: a second account's controller in this process, on the same relay.
+        // The phone, registered on the same relay.
+        FakePhone phone(QStringLiteral("phonepeer"));
+        QVERIFY(phone.registerOn(RelayPort));
         QTemporaryDir peerFolder;
-        CMainControllerConfig config;
-        config.uploadUrl = theFake->baseUrl() + QStringLiteral("/api/v1/upload");
-        config.relayHost = QStringLiteral("127.0.0.1");
-        config.relayPort = RelayPort;
-        config.localAddress = QStringLiteral("127.0.0.1");
-        config.dataFolder = peerFolder.filePath(QStringLiteral("data/"));
-        config.storageUrls = QStringList{theFake->baseUrl()};
-        CMainController peer(config);
-        QSignalSpy peerRegistered(&peer, &CMainController::userRegister);
-        peer.onGetUserInfo(0, QJsonObject{{"account", "phonepeer"}});
-        QTRY_VERIFY_WITH_TIMEOUT(!peerRegistered.isEmpty() && peerRegistered.last().at(0).toBool(), Wait);
-        peer.setDirectLinkEnabled(true);
-        connect(&peer, &CMainController::fileSendRequest, &peer,
-                [&peer](const QString &guid, const QString &from, const QString &file, int, const QString &,
-                        const QString &url, bool p2p) {
-                    if (peer.acceptFile(guid, from, true, p2p, file) && !p2p)
-                        peer.downloadFile(guid, from, url, file);
-                });
 
         if (!E2E::window()->getCurrentCanvasView() || !E2E::window()->getCurrentCanvasView()->isVisible()) {
             QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
@@ -317,16 +302,26 @@ private slots:
         QTRY_VERIFY(app->directLinkPort() != 0);
         const quint16 linkPort = app->directLinkPort();
         QTRY_VERIFY(E2E::item(QStringLiteral("phoneRelayState"))->property("text").toString().contains("Registered"));
-        QVERIFY(!E2E::item(QStringLiteral("qrcodePanel"))->property("codeText").toString().isEmpty());
+        // The phone scans the code for its pairing key (a machine with no address but
+        // loopback shows none). The code shows the address of the network choice; this
+        // run's links stay on loopback.
+        const QString code = E2E::item(QStringLiteral("qrcodePanel"))->property("codeText").toString();
+        if (!instance->localIPList().isEmpty()) {
+            QVERIFY(code.contains(QStringLiteral("&key=") + app->pairingKey()));
+            QVERIFY(phone.scan(code));
+        }
+        phone.pair(QStringLiteral("127.0.0.1"), linkPort, app->pairingKey());
 
-        // The peer offers a picture: it is taken by the automatic receive mode.
+        // The phone offers a picture: it is taken by the automatic receive mode.
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(QColor(30, 140, 220));
         const QString offered = peerFolder.filePath(QStringLiteral("beach.png"));
         QVERIFY(picture.save(offered));
+        QFile offeredFile(offered);
+        QVERIFY(offeredFile.open(QIODevice::ReadOnly));
         QSignalSpy received(instance, &CVDAppInstance::downloadFinish);
-        QString guid;
-        QVERIFY(peer.sendFile(account, QStringLiteral("beach.png"), offered, QStringLiteral("Image file"), {}, 0, guid));
+        std::unique_ptr<QTcpSocket> link;
+        QCOMPARE(phone.sendOverLink(account, QStringLiteral("beach.png"), offeredFile.readAll(), &link), 200);
         QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), Wait);
         const QString arrived = instance->getDownloadPath() + QStringLiteral("phonepeer/beach.png");
         QCOMPARE(received.first().at(2).toString(), arrived);
@@ -344,16 +339,15 @@ private slots:
         const QString chosen = peerFolder.filePath(QStringLiteral("sunset.png"));
         QVERIFY(sent.save(chosen));
         FileDialogs::setAnswerer([chosen](const FileDialogs::Request &) { return FileDialogs::Answer{{chosen}, {}}; });
-        QSignalSpy peerReceived(&peer, &CMainController::downloadFinish);
         E2E::item(QStringLiteral("phoneTarget"))->setProperty("editText", QStringLiteral("phonepeer"));
         QVERIFY(E2E::real::click(QStringLiteral("phoneSendPicture")));
-        QTRY_VERIFY_WITH_TIMEOUT(!peerReceived.isEmpty(), Wait);
+        P2pMessage sentOffer;
+        const QByteArray copy = phone.receiveOverLink(&sentOffer);
         FileDialogs::setAnswerer({});
-        QVERIFY(peerReceived.first().at(1).toBool());
+        QCOMPARE(sentOffer.file, QStringLiteral("sunset.png"));
         QFile original(chosen);
-        QFile copy(peerReceived.first().at(2).toString());
-        QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), original.readAll());
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy, original.readAll());
         QTRY_COMPARE(E2E::item(QStringLiteral("phoneTransferPercent0"))->property("text").toString(),
                      QStringLiteral("100%"));
         QTRY_VERIFY(E2E::item(QStringLiteral("phoneSendNotice"))->property("text").toString() != QString());

@@ -4,6 +4,7 @@
 #include "CSendFileModel.h"
 #include "CIMClient.h"
 #include "CSendFileTask.h"
+#include "FakePhone.h"
 #include "FakeRelayServer.h"
 #include "P2pFrameReader.h"
 #include "P2pMessage.h"
@@ -54,30 +55,14 @@ bool listening(quint16 port)
     return socket.waitForConnected(Wait);
 }
 
-// A link to port opened from the local address from (loopback has many).
 std::unique_ptr<QTcpSocket> linkFrom(const QString &from, quint16 port)
 {
-    auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->bind(QHostAddress(from)))
-        return nullptr;
-    socket->connectToHost(QHostAddress::LocalHost, port);
-    return socket->waitForConnected(Wait) ? std::move(socket) : nullptr;
+    return FakePhone::linkFrom(from, QStringLiteral("127.0.0.1"), port);
 }
 
-// The next frame on socket answering the request seqid, within the wait.
 P2pMessage answerTo(QTcpSocket &socket, const QString &seqid)
 {
-    P2pFrameReader reader;
-    P2pMessage found;
-    const bool answered = QTest::qWaitFor([&] {
-        for (const QByteArray &body : reader.feed(socket.readAll())) {
-            P2pMessage message;
-            if (message.parse(body) && message.response && message.seqid == seqid)
-                found = message;
-        }
-        return found.response;
-    }, Wait);
-    return answered ? found : P2pMessage();
+    return FakePhone::answerTo(socket, seqid);
 }
 
 // One account's controller with the transfer list the instance would feed from it.
@@ -127,13 +112,18 @@ private slots:
     void downloadRetriesThenFails();
     void uploadWaitsForRegistration();
 
-    void directLinkOnlyWhileOpenAndAnnounced();
+    void directLinkOnlyWhileOpenAndPaired();
+    void spoofedExchangesLeaveThePairedPhone();
     void hostileOfferAnsweredAtOnce_data();
     void hostileOfferAnsweredAtOnce();
     void relayOfferFetchesOnlyStorage_data();
     void relayOfferFetchesOnlyStorage();
     void hostileLinkPeer_data();
     void hostileLinkPeer();
+    void relayOfferFlood_data();
+    void relayOfferFlood();
+    void linkOutOfProtocolClosedAtOnce_data();
+    void linkOutOfProtocolClosedAtOnce();
     void unknownAnswersChangeNothing();
     void unreadableFileEndsWith501();
 
@@ -141,10 +131,8 @@ private:
     CMainControllerConfig config(const QString &folder, quint16 relayPort) const;
     std::unique_ptr<Side> loggedIn(const QString &name, quint16 relayPort = 0);
     QString sourceFile(const QByteArray &bytes, const QString &name = QStringLiteral("photo.jpg"));
-    // A raw client on the relay registered as name.
-    std::unique_ptr<QTcpSocket> rawPeer(const QString &name);
-    // phone asks user through the relay for a direct link from address; the answer.
-    P2pMessage exchange(QTcpSocket &phone, const QString &user, const QString &address);
+    // A phone on the relay registered as name, paired with side's QR code when there is one.
+    std::unique_ptr<FakePhone> rawPeer(const QString &name, const CMainController *paired = nullptr);
 
     PrivateHome m_home;
     std::unique_ptr<CloudFixture> m_fx;
@@ -205,27 +193,14 @@ QString TestPhoneTransfer::sourceFile(const QByteArray &bytes, const QString &na
     return path;
 }
 
-std::unique_ptr<QTcpSocket> TestPhoneTransfer::rawPeer(const QString &name)
+std::unique_ptr<FakePhone> TestPhoneTransfer::rawPeer(const QString &name, const CMainController *paired)
 {
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(QHostAddress::LocalHost, m_relay->port());
-    if (!socket->waitForConnected(Wait))
+    auto phone = std::make_unique<FakePhone>(name);
+    if (!phone->registerOn(m_relay->port()))
         return nullptr;
-    CIMClient book;
-    socket->write(book.buildRegister(name, true).toUtf8());
-    const int users = m_relay->registeredUsers().size();
-    if (!m_relay->waitForUsers(users + 1, Wait))
-        return nullptr;
-    socket->readAll();
-    return socket;
-}
-
-P2pMessage TestPhoneTransfer::exchange(QTcpSocket &phone, const QString &user, const QString &address)
-{
-    CIMClient book;
-    QString seqid;
-    phone.write(book.buildExchange(QStringLiteral("phone"), user, address, 1, seqid).toUtf8());
-    return answerTo(phone, seqid);
+    if (paired)
+        phone->pair(QStringLiteral("127.0.0.1"), paired->directLinkPort(), paired->pairingKey());
+    return phone;
 }
 
 // ---- Registration ----------------------------------------------------------------------------
@@ -310,42 +285,55 @@ void TestPhoneTransfer::directLinkSend()
     auto b = loggedIn(QStringLiteral("bob"));
     QVERIFY(a && b);
     QVERIFY(b->controller->directLinkPort() != 0);
+    // The phone scanned bob's QR code; it takes alice's files itself.
+    auto phone = rawPeer(QStringLiteral("phone"), b->controller.get());
+    QVERIFY(phone);
     const QByteArray original = pseudoRandomBytes(BigFileBytes, 7);
-    const QString path = sourceFile(original);
     // Bob answers every offer as the automatic receive mode would.
     connect(b->controller.get(), &CMainController::fileSendRequest, b->controller.get(),
             [&](const QString &guid, const QString &from, const QString &file, int, const QString &,
                 const QString &, bool p2p) { QVERIFY(b->controller->acceptFile(guid, from, true, p2p, file)); });
     QSignalSpy bobFinished(b->controller.get(), &CMainController::downloadFinish);
-    QSignalSpy answered(a->controller.get(), &CMainController::fileSendReponse);
-
-    QString guid;
-    QVERIFY(a->controller->sendFile(QStringLiteral("bob"), QStringLiteral("photo.jpg"), path, "Image file", {},
-                                    CMainController::SendThroughRelay, guid));
+    std::unique_ptr<QTcpSocket> link;
+    QCOMPARE(phone->sendOverLink(QStringLiteral("bob"), QStringLiteral("photo.jpg"), original, &link), 200);
     QTRY_COMPARE_WITH_TIMEOUT(bobFinished.size(), 1, Wait);
-    const QString received = b->controller->getDownloadPath() + QStringLiteral("alice/photo.jpg");
-    QCOMPARE(bobFinished.first(), (QVariantList{guid, true, received}));
+    const QString received = b->controller->getDownloadPath() + QStringLiteral("phone/photo.jpg");
+    const QString bobGuid = bobFinished.first().at(0).toString();
+    QCOMPARE(bobFinished.first(), (QVariantList{bobGuid, true, received}));
     QCOMPARE(fileBytes(received), original);
-    QCOMPARE(answered.first(), (QVariantList{guid, 200}));
+    const CSendFileItem *got = b->model.itemAt(b->model.rowOf(bobGuid));
+    QVERIFY(got);
+    QCOMPARE(got->status, 3);
+    QCOMPARE(got->result, 200);
+    QCOMPARE(b->percent(bobGuid), QStringLiteral("100%"));
 
+    // Alice sends to the phone: the phone answers her exchange with a link of its own.
+    const QString path = sourceFile(original);
+    QSignalSpy answered(a->controller.get(), &CMainController::fileSendReponse);
+    QString guid;
+    QVERIFY(a->controller->sendFile(QStringLiteral("phone"), QStringLiteral("photo.jpg"), path, "Image file", {},
+                                    CMainController::SendThroughRelay, guid));
+    P2pMessage offer;
+    QCOMPARE(phone->receiveOverLink(&offer), original);
+    QCOMPARE(offer.seqid, guid);
+    QCOMPARE(offer.filesize, original.size());
+    QVERIFY(offer.key.isEmpty()); // bob's key is bob's alone
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, Wait);
+    QCOMPARE(answered.first(), (QVariantList{guid, 200}));
     QTRY_COMPARE_WITH_TIMEOUT(a->percent(guid), QStringLiteral("100%"), Wait);
     const CSendFileItem *sent = a->model.itemAt(a->model.rowOf(guid));
     QCOMPARE(sent->status, 2);
     QCOMPARE(sent->result, 200);
     QCOMPARE(sent->sendtype, 1);
-    const CSendFileItem *got = b->model.itemAt(b->model.rowOf(guid));
-    QVERIFY(got);
-    QCOMPARE(got->status, 3);
-    QCOMPARE(got->result, 200);
-    QCOMPARE(b->percent(guid), QStringLiteral("100%"));
-    // Nothing of the file went through the relay: only the exchange and its answer.
+    // Nothing of either file went through the relay: only exchanges and their answers.
     for (const FakeRelayFrame &frame : m_relay->frames())
         QVERIFY(frame.method != QLatin1String("send"));
 
-    // Both histories hold the transfer once it is written out.
+    // Both histories hold their transfer once it is written out.
     a.reset();
     b.reset();
-    for (const QString &user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
+    for (const auto &[user, id] : {std::pair<QString, QString>{QStringLiteral("alice"), guid},
+                                   std::pair<QString, QString>{QStringLiteral("bob"), bobGuid}}) {
         const QString db = m_tmp->filePath(user + QStringLiteral("/") + user + QStringLiteral("/history.db"));
         QVERIFY2(QFile::exists(db), qPrintable(db));
         {
@@ -353,7 +341,7 @@ void TestPhoneTransfer::directLinkSend()
             reader.setDatabaseName(db);
             QVERIFY(reader.open());
             QSqlQuery query(reader);
-            QVERIFY(query.exec(QStringLiteral("select result from histories where guid='%1'").arg(guid)));
+            QVERIFY(query.exec(QStringLiteral("select result from histories where guid='%1'").arg(id)));
             QVERIFY2(query.next(), qPrintable(user));
             QCOMPARE(query.value(0).toInt(), 200);
         }
@@ -428,7 +416,7 @@ void TestPhoneTransfer::downloadRetriesThenFails()
     m_fx->fake.setReply("/files/gone.jpg", FakeReply::json("{}", 404));
     CIMClient book;
     QString seqid;
-    phone->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), QStringLiteral("gone.jpg"), 10,
+    phone->relay().write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), QStringLiteral("gone.jpg"), 10,
                                 "Image file", m_fx->url("/files/gone.jpg"), false, seqid)
                      .toUtf8());
     QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
@@ -477,7 +465,7 @@ void TestPhoneTransfer::uploadWaitsForRegistration()
 
 // ---- Hostile peers ---------------------------------------------------------------------------
 
-void TestPhoneTransfer::directLinkOnlyWhileOpenAndAnnounced()
+void TestPhoneTransfer::directLinkOnlyWhileOpenAndPaired()
 {
     CMainControllerConfig c = config(QStringLiteral("bob"), 0);
     const quint16 port = freePort();
@@ -491,11 +479,20 @@ void TestPhoneTransfer::directLinkOnlyWhileOpenAndAnnounced()
 
     // Registered, the phone dialog not open: nothing listens, a peer is sent to the cloud.
     QCOMPARE(b->directLinkPort(), quint16(0));
+    QVERIFY(b->pairingKey().isEmpty());
     QVERIFY(!listening(port));
-    QCOMPARE(exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.2")).status, 405);
+    QCOMPARE(phone->exchange(QStringLiteral("bob"), QStringLiteral("127.0.0.2")).status, 405);
 
     b->setDirectLinkEnabled(true);
     QCOMPARE(b->directLinkPort(), port);
+    // Without the key of the QR code, or with another, the answer names no address.
+    for (const QString &key : {QString(), QStringLiteral("0123456789abcdef0123456789abcdef")}) {
+        phone->pair(QStringLiteral("127.0.0.1"), port, key);
+        const P2pMessage refused = phone->exchange(QStringLiteral("bob"), QStringLiteral("127.0.0.2"));
+        QCOMPARE(refused.status, 405);
+        QVERIFY(refused.ipaddr.isEmpty());
+        QCOMPARE(refused.ipport, quint16(0));
+    }
     // A link no exchange announced is closed; so is one from another address than the
     // exchange's, and a second one from the announced address.
     auto closedByBob = [&](const QString &from) {
@@ -503,7 +500,8 @@ void TestPhoneTransfer::directLinkOnlyWhileOpenAndAnnounced()
         return link && QTest::qWaitFor([&] { return link->state() == QAbstractSocket::UnconnectedState; }, Wait);
     };
     QVERIFY(closedByBob(QStringLiteral("127.0.0.2")));
-    const P2pMessage answer = exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.2"));
+    phone->pair(QStringLiteral("127.0.0.1"), port, b->pairingKey());
+    const P2pMessage answer = phone->exchange(QStringLiteral("bob"), QStringLiteral("127.0.0.2"));
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.ipport, port);
     QVERIFY(closedByBob(QStringLiteral("127.0.0.1")));
@@ -514,10 +512,80 @@ void TestPhoneTransfer::directLinkOnlyWhileOpenAndAnnounced()
     QCOMPARE(b->taskList()->count(), 1);
     QCOMPARE(admitted->state(), QAbstractSocket::ConnectedState);
 
-    // The dialog closes: nothing listens any more.
+    // The dialog closes: nothing listens any more, and the next opening shows a new key.
+    const QString earlierKey = b->pairingKey();
     b->setDirectLinkEnabled(false);
     QCOMPARE(b->directLinkPort(), quint16(0));
+    QVERIFY(b->pairingKey().isEmpty());
     QVERIFY(!listening(port));
+    b->setDirectLinkEnabled(true);
+    QVERIFY(!b->pairingKey().isEmpty());
+    QVERIFY(b->pairingKey() != earlierKey);
+    QCOMPARE(phone->exchange(QStringLiteral("bob"), QStringLiteral("127.0.0.2")).status, 405);
+}
+
+void TestPhoneTransfer::spoofedExchangesLeaveThePairedPhone()
+{
+    auto b = loggedIn(QStringLiteral("bob"));
+    QVERIFY(b);
+    auto phone = rawPeer(QStringLiteral("phone"), b->controller.get());
+    auto mallory = rawPeer(QStringLiteral("mallory"));
+    QVERIFY(phone && mallory);
+    QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
+    // Another account of the relay asks, in the phone's name, for links from addresses
+    // of its own, more than the desktop keeps for exchanges.
+    constexpr int Spoofed = 20;
+    QStringList seqids;
+    for (int i = 0; i < Spoofed; ++i) {
+        P2pMessage spoofed;
+        spoofed.method = P2pMessage::MethodExchange;
+        spoofed.userfrom = QStringLiteral("phone");
+        spoofed.userto = QStringLiteral("bob");
+        spoofed.ipaddr = QStringLiteral("127.0.0.%1").arg(2 + i);
+        spoofed.ipport = 1;
+        seqids << spoofed.seqid;
+        mallory->relay().write(spoofed.toFrame().toUtf8());
+    }
+    // Each is answered, through the relay, without an address.
+    auto answersOf = [&] {
+        QList<P2pMessage> answers;
+        for (const FakeRelayFrame &frame : m_relay->frames()) {
+            P2pMessage message;
+            const QByteArray body = frame.bytes.mid(P2pMessage::StartMarker.size(),
+                                                    frame.bytes.size() - P2pMessage::StartMarker.size()
+                                                        - P2pMessage::EndMarker.size());
+            if (seqids.contains(frame.seqid) && message.parse(body) && message.response)
+                answers << message;
+        }
+        return answers;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(answersOf().size(), Spoofed, Wait);
+    for (const P2pMessage &answer : answersOf()) {
+        QCOMPARE(answer.status, 405);
+        QVERIFY(answer.ipaddr.isEmpty());
+        QCOMPARE(answer.ipport, quint16(0));
+    }
+    // A link from a spoofed address, offering a file in the phone's name, is closed unheard.
+    auto link = linkFrom(QStringLiteral("127.0.0.2"), b->controller->directLinkPort());
+    QVERIFY(link);
+    FakePhone impostor(QStringLiteral("phone"));
+    link->write(impostor.offer(QStringLiteral("bob"), QStringLiteral("evil.jpg"), 4, true).toFrame().toUtf8());
+    link->write("evil");
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, Wait);
+
+    // The phone that scanned the code is still served.
+    connect(b->controller.get(), &CMainController::fileSendRequest, b->controller.get(),
+            [&](const QString &guid, const QString &from, const QString &file, int, const QString &,
+                const QString &, bool p2p) { b->controller->acceptFile(guid, from, true, p2p, file); });
+    QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
+    std::unique_ptr<QTcpSocket> phoneLink;
+    QCOMPARE(phone->sendOverLink(QStringLiteral("bob"), QStringLiteral("a.jpg"), "real", &phoneLink), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QVERIFY(finished.first().at(1).toBool());
+    QCOMPARE(offered.size(), 1);
+    const QString folder = b->controller->getDownloadPath() + QStringLiteral("phone/");
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.jpg")});
+    QCOMPARE(fileBytes(folder + QStringLiteral("a.jpg")), QByteArray("real"));
 }
 
 void TestPhoneTransfer::hostileOfferAnsweredAtOnce_data()
@@ -526,12 +594,14 @@ void TestPhoneTransfer::hostileOfferAnsweredAtOnce_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("overLink");
-    QTest::newRow("climbing file name") << "phone" << "../../.bashrc" << 4 << false;
-    QTest::newRow("climbing sender") << "../x" << "a.jpg" << 4 << false;
-    QTest::newRow("control character") << "phone" << "a\nb.jpg" << 4 << false;
-    QTest::newRow("climbing file name on a link") << "phone" << "../a.jpg" << 4 << true;
-    QTest::newRow("another sender than the exchange's") << "mallory" << "a.jpg" << 4 << true;
-    QTest::newRow("nothing to receive on a link") << "phone" << "a.jpg" << 0 << true;
+    QTest::addColumn<bool>("keyed"); // a link offer carries the pairing key
+    QTest::newRow("climbing file name") << "phone" << "../../.bashrc" << 4 << false << false;
+    QTest::newRow("climbing sender") << "../x" << "a.jpg" << 4 << false << false;
+    QTest::newRow("control character") << "phone" << "a\nb.jpg" << 4 << false << false;
+    QTest::newRow("climbing file name on a link") << "phone" << "../a.jpg" << 4 << true << true;
+    QTest::newRow("another sender than the exchange's") << "mallory" << "a.jpg" << 4 << true << true;
+    QTest::newRow("nothing to receive on a link") << "phone" << "a.jpg" << 0 << true << true;
+    QTest::newRow("no pairing key on a link") << "phone" << "a.jpg" << 4 << true << false;
 }
 
 void TestPhoneTransfer::hostileOfferAnsweredAtOnce()
@@ -540,25 +610,26 @@ void TestPhoneTransfer::hostileOfferAnsweredAtOnce()
     QFETCH(QString, file);
     QFETCH(int, size);
     QFETCH(bool, overLink);
+    QFETCH(bool, keyed);
     auto b = loggedIn(QStringLiteral("bob"));
     QVERIFY(b);
-    auto phone = rawPeer(QStringLiteral("phone"));
+    auto phone = rawPeer(QStringLiteral("phone"), b->controller.get());
     QVERIFY(phone);
     QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
-    CIMClient book;
-    QString seqid;
-    const QString offer = book.buildSend(sender, QStringLiteral("bob"), file, size, "Image file",
-                                         m_fx->url("/files/x.jpg"), overLink, seqid);
+    P2pMessage offer = phone->offer(QStringLiteral("bob"), file, size, overLink && keyed, true,
+                                    m_fx->url("/files/x.jpg"));
+    offer.userfrom = sender;
+    const QString seqid = offer.seqid;
     if (overLink) {
-        QCOMPARE(exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.1")).status, 200);
-        auto link = linkFrom(QStringLiteral("127.0.0.1"), b->controller->directLinkPort());
+        QCOMPARE(phone->exchange(QStringLiteral("bob")).status, 200);
+        auto link = phone->openLink();
         QVERIFY(link);
-        link->write(offer.toUtf8());
+        link->write(offer.toFrame().toUtf8());
         QCOMPARE(answerTo(*link, seqid).status, 500);
         QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, Wait);
     } else {
         // The relay passes the frame to its userto whatever its userfrom says.
-        phone->write(offer.toUtf8());
+        phone->relay().write(offer.toFrame().toUtf8());
         auto refused = [&] {
             for (const FakeRelayFrame &frame : m_relay->frames())
                 if (frame.method.isEmpty() && frame.seqid == seqid && frame.status == 500)
@@ -587,6 +658,10 @@ void TestPhoneTransfer::relayOfferFetchesOnlyStorage_data()
     QTest::newRow("storage; format characters in the name") << QString::fromUtf8("\u202Egnp.exe") << "storage"
                                                            << -1 << "gnp.exe" << true << true;
     QTest::newRow("storage; not the size offered") << "x.jpg" << "storage" << 999 << "x.jpg" << true << false;
+    QTest::newRow("storage redirecting within the storage") << "x.jpg" << "hop here" << -1 << "x.jpg" << true
+                                                            << true;
+    QTest::newRow("storage redirecting to another service") << "x.jpg" << "hop away" << -1 << "x.jpg" << true
+                                                            << false;
     QTest::newRow("file address") << "x.jpg" << "file:///etc/passwd" << -1 << "x.jpg" << false << false;
     QTest::newRow("another service on this machine") << "x.jpg" << "other" << -1 << "x.jpg" << false << false;
     QTest::newRow("plain http elsewhere") << "x.jpg" << "http://192.0.2.7/files/x.jpg" << -1 << "x.jpg" << false
@@ -608,9 +683,13 @@ void TestPhoneTransfer::relayOfferFetchesOnlyStorage()
     const QByteArray content = "picture";
     m_fx->fake.setReply("/files/x.jpg", FakeReply::file(content));
     other.setReply("/files/x.jpg", FakeReply::file(content));
-    const QString address = url == QLatin1String("storage") ? m_fx->url("/files/x.jpg")
-                            : url == QLatin1String("other") ? other.baseUrl() + QStringLiteral("/files/x.jpg")
-                                                            : url;
+    m_fx->fake.setReply("/files/hop-here", FakeReply::redirect("/files/x.jpg"));
+    m_fx->fake.setReply("/files/hop-away", FakeReply::redirect((other.baseUrl() + "/files/x.jpg").toUtf8()));
+    const QString address = url == QLatin1String("storage")    ? m_fx->url("/files/x.jpg")
+                            : url == QLatin1String("other")    ? other.baseUrl() + QStringLiteral("/files/x.jpg")
+                            : url == QLatin1String("hop here") ? m_fx->url("/files/hop-here")
+                            : url == QLatin1String("hop away") ? m_fx->url("/files/hop-away")
+                                                               : url;
     auto b = loggedIn(QStringLiteral("bob"));
     QVERIFY(b);
     auto phone = rawPeer(QStringLiteral("phone"));
@@ -618,9 +697,10 @@ void TestPhoneTransfer::relayOfferFetchesOnlyStorage()
     QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
     CIMClient book;
     QString seqid;
-    phone->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), file,
-                                announced < 0 ? content.size() : announced, "Image file", address, false, seqid)
-                     .toUtf8());
+    phone->relay().write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), file,
+                                        announced < 0 ? content.size() : announced, "Image file", address, false,
+                                        seqid)
+                             .toUtf8());
     QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, Wait);
     QCOMPARE(offered.first().at(2).toString(), shown);
     QCOMPARE(b->model.itemAt(0)->filename, shown);
@@ -674,11 +754,11 @@ void TestPhoneTransfer::hostileLinkPeer()
     QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), Wait);
     b->setDirectLinkEnabled(true);
     QVERIFY(b->directLinkPort() != 0);
-    auto phone = rawPeer(QStringLiteral("phone"));
+    auto phone = rawPeer(QStringLiteral("phone"), b.controller.get());
     QVERIFY(phone);
-    QCOMPARE(exchange(*phone, QStringLiteral("bob"), QStringLiteral("127.0.0.1")).status, 200);
+    QCOMPARE(phone->exchange(QStringLiteral("bob")).status, 200);
 
-    auto peer = linkFrom(QStringLiteral("127.0.0.1"), b->directLinkPort());
+    auto peer = phone->openLink();
     QVERIFY(peer);
     QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, Wait);
     if (stayIdle) {
@@ -698,11 +778,9 @@ void TestPhoneTransfer::hostileLinkPeer()
                 const QString &, bool p2p) { b->acceptFile(guid, from, true, p2p, file); });
     QSignalSpy finished(b.controller.get(), &CMainController::downloadFinish);
     const QByteArray content = pseudoRandomBytes(1000, 3);
-    CIMClient book;
-    QString seqid;
-    peer->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), QStringLiteral("a.bin"),
-                               content.size(), "Image file", {}, true, seqid)
-                    .toUtf8());
+    const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("a.bin"), content.size(), true);
+    const QString seqid = offer.seqid;
+    peer->write(offer.toFrame().toUtf8());
     const int status = answerTo(*peer, seqid).status;
     if (freeBytes >= 0) {
         QCOMPARE(status, 500);
@@ -712,7 +790,8 @@ void TestPhoneTransfer::hostileLinkPeer()
     }
     QCOMPARE(status, 200);
     peer->write(content.left(sent) + after);
-    if (sent < content.size()) {
+    // A file cut short, or longer than announced, is not kept.
+    if (sent < content.size() || !after.isEmpty()) {
         QVERIFY(peer->waitForBytesWritten(Wait));
         peer->disconnectFromHost();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
@@ -730,6 +809,123 @@ void TestPhoneTransfer::hostileLinkPeer()
     if (!existing.isEmpty())
         QCOMPARE(fileBytes(path), existing);
     QCOMPARE(b.model.itemAt(b.model.rowOf(seqid))->result, 200);
+}
+
+void TestPhoneTransfer::linkOutOfProtocolClosedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    FakePhone phone;
+    const QString sized = phone.offer(QStringLiteral("bob"), QStringLiteral("a.bin"), 4, true).toFrame();
+    QString negative = sized;
+    negative.replace(QStringLiteral("\"filesize\": 4"), QStringLiteral("\"filesize\": -4"));
+    QTest::newRow("negative size") << negative.toUtf8();
+    QTest::newRow("frame over the limits")
+        << P2pMessage::StartMarker + QByteArray(P2pFrameReader::MaxBodyBytes + 1, ' ') + P2pMessage::EndMarker;
+}
+
+void TestPhoneTransfer::linkOutOfProtocolClosedAtOnce()
+{
+    QFETCH(QByteArray, frame);
+    auto b = loggedIn(QStringLiteral("bob"));
+    QVERIFY(b);
+    auto phone = rawPeer(QStringLiteral("phone"), b->controller.get());
+    QVERIFY(phone);
+    QCOMPARE(phone->exchange(QStringLiteral("bob")).status, 200);
+    auto link = phone->openLink();
+    QVERIFY(link);
+    QTRY_COMPARE_WITH_TIMEOUT(b->controller->taskList()->count(), 1, Wait);
+    QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
+    link->write(frame);
+    // Long before the link would go idle.
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, Wait);
+    QVERIFY(CMainControllerConfig::DefaultLinkIdleMs > Wait);
+    QCOMPARE(b->controller->taskList()->count(), 0);
+    QVERIFY(offered.isEmpty());
+}
+
+void TestPhoneTransfer::relayOfferFlood_data()
+{
+    QTest::addColumn<int>("senders"); // names the flood's offers are spread over
+    QTest::addColumn<int>("offers");
+    QTest::newRow("one account, many offers") << 1 << 40;
+    QTest::newRow("many names fill the waiting list") << CIMClient::MaxWaitingRequests
+                                                      << CIMClient::MaxWaitingRequests;
+}
+
+void TestPhoneTransfer::relayOfferFlood()
+{
+    QFETCH(int, senders);
+    QFETCH(int, offers);
+    constexpr int LifetimeMs = 6000;
+    CMainControllerConfig c = config(QStringLiteral("bob"), 0);
+    c.offerLifetimeMs = LifetimeMs;
+    Side b(c, QStringLiteral("bob"));
+    QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
+    b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), Wait);
+    b->setDirectLinkEnabled(true);
+    auto phone = rawPeer(QStringLiteral("phone"), b.controller.get());
+    auto mallory = rawPeer(QStringLiteral("mallory"));
+    QVERIFY(phone && mallory);
+    QSignalSpy offered(b.controller.get(), &CMainController::fileSendRequest);
+    // Offers without an address to fetch from wait for the person.
+    QByteArray flood;
+    for (int i = 0; i < offers; ++i) {
+        P2pMessage offer = mallory->offer(QStringLiteral("bob"), QStringLiteral("x.jpg"), 4, false);
+        if (senders > 1)
+            offer.userfrom = QStringLiteral("m%1").arg(i % senders);
+        flood += offer.toFrame().toUtf8();
+    }
+    mallory->relay().write(flood);
+    const int kept = senders == 1 ? CIMClient::MaxWaitingPerSender : offers;
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept, Wait);
+    auto refusedByBob = [&](const QString &seqid) {
+        int refused = 0;
+        for (const FakeRelayFrame &frame : m_relay->frames())
+            refused += frame.from == QLatin1String("bob") && frame.status == 500
+                       && (seqid.isEmpty() || frame.seqid == seqid);
+        return refused;
+    };
+    // What does not fit is refused at once, not left hanging.
+    QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(QString()), offers - kept, Wait);
+
+    // The phone's own offer through the relay.
+    const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("p.jpg"), 4, false);
+    phone->relay().write(offer.toFrame().toUtf8());
+    if (senders == 1) {
+        QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept + 1, Wait);
+        QCOMPARE(offered.last().at(1).toString(), QStringLiteral("phone"));
+        return;
+    }
+    // A list full of other names refuses it, until their offers expire...
+    QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(offer.seqid), 1, Wait);
+    // ...but offers on the link of the paired phone are counted apart.
+    connect(b.controller.get(), &CMainController::fileSendRequest, b.controller.get(),
+            [&](const QString &guid, const QString &from, const QString &file, int, const QString &,
+                const QString &, bool p2p) {
+                if (p2p)
+                    b->acceptFile(guid, from, true, p2p, file);
+            });
+    QSignalSpy finished(b.controller.get(), &CMainController::downloadFinish);
+    std::unique_ptr<QTcpSocket> link;
+    QCOMPARE(phone->sendOverLink(QStringLiteral("bob"), QStringLiteral("l.jpg"), "link", &link), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QVERIFY(finished.first().at(1).toBool());
+    // Offered again, the relay offer finds room once the flood's offers expired.
+    const int before = offered.size();
+    QString lastSeqid;
+    auto offerAgain = [&] {
+        if (offered.size() > before)
+            return true;
+        if (lastSeqid.isEmpty() || refusedByBob(lastSeqid) > 0) {
+            const P2pMessage again = phone->offer(QStringLiteral("bob"), QStringLiteral("p.jpg"), 4, false);
+            lastSeqid = again.seqid;
+            phone->relay().write(again.toFrame().toUtf8());
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(offerAgain(), 3 * LifetimeMs);
+    QCOMPARE(offered.last().at(1).toString(), QStringLiteral("phone"));
 }
 
 void TestPhoneTransfer::unknownAnswersChangeNothing()
@@ -757,9 +953,9 @@ void TestPhoneTransfer::unknownAnswersChangeNothing()
         P2pMessage answer = request.makeAnswer(200, true);
         answer.ipaddr = request.ipaddr;
         answer.ipport = request.ipport;
-        phone->write(answer.toFrame().toUtf8());
+        phone->relay().write(answer.toFrame().toUtf8());
     }
-    phone->waitForBytesWritten(Wait);
+    phone->relay().waitForBytesWritten(Wait);
     QVERIFY(m_relay->waitForFrames(m_relay->frames().size(), Wait));
     QTest::qWait(300);
     QVERIFY(answered.isEmpty());
@@ -771,23 +967,20 @@ void TestPhoneTransfer::unknownAnswersChangeNothing()
 void TestPhoneTransfer::unreadableFileEndsWith501()
 {
     auto a = loggedIn(QStringLiteral("alice"));
-    auto b = loggedIn(QStringLiteral("bob"));
-    QVERIFY(a && b);
+    QVERIFY(a);
+    auto phone = rawPeer(QStringLiteral("phone"));
+    QVERIFY(phone);
     const QString path = sourceFile(pseudoRandomBytes(1000, 5));
-    connect(b->controller.get(), &CMainController::fileSendRequest, b->controller.get(),
-            [&](const QString &guid, const QString &from, const QString &file, int, const QString &,
-                const QString &, bool p2p) {
-                // The file goes away after the offer was made.
-                QFile::remove(path);
-                b->controller->acceptFile(guid, from, true, p2p, file);
-            });
     QString guid;
-    QVERIFY(a->controller->sendFile(QStringLiteral("bob"), QStringLiteral("photo.jpg"), path, "Image file", {},
+    QVERIFY(a->controller->sendFile(QStringLiteral("phone"), QStringLiteral("photo.jpg"), path, "Image file", {},
                                     CMainController::SendThroughRelay, guid));
+    // The file goes away after the offer was made: the phone's acceptance gets nothing.
+    QFile::remove(path);
+    P2pMessage offer;
+    QVERIFY(phone->receiveOverLink(&offer).isEmpty());
+    QCOMPARE(offer.seqid, guid);
     QTRY_VERIFY_WITH_TIMEOUT(a->task(guid) && a->task(guid)->result == 501, Wait);
     QCOMPARE(a->task(guid)->status, 2);
-    // The link is closed, so bob's receive ends short.
-    QTRY_VERIFY_WITH_TIMEOUT(b->task(guid) && b->task(guid)->result == 600, Wait);
 }
 
 QTEST_MAIN(TestPhoneTransfer)

@@ -264,16 +264,39 @@ private slots:
         QCOMPARE(book.pendingCount(), 0);
     }
 
+    void waitingOffersAreBounded_data()
+    {
+        QTest::addColumn<int>("senders"); // names the offers are spread over
+        QTest::addColumn<int>("lifetimeMs");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("one sender") << 1 << -1 << CIMClient::MaxWaitingPerSender;
+        QTest::newRow("many senders") << CIMClient::MaxWaitingRequests << -1 << CIMClient::MaxWaitingRequests;
+        QTest::newRow("expired offers give way") << 1 << 0 << 1;
+    }
+
     void waitingOffersAreBounded()
     {
+        QFETCH(int, senders);
+        QFETCH(int, lifetimeMs);
+        QFETCH(int, kept);
         CIMClient book;
+        book.setOfferLifetime(lifetimeMs);
         P2pMessage offer;
         QVERIFY(offer.parse(body(sendData())));
-        for (int i = 0; i < CIMClient::MaxWaitingRequests; ++i)
-            QVERIFY(book.recordIncomingSend(offer, true));
+        for (int i = 0; i < kept; ++i) {
+            offer.userfrom = QStringLiteral("u%1").arg(i % senders);
+            QVERIFY(book.recordIncomingSend(offer, false));
+        }
+        if (lifetimeMs >= 0) {
+            QVERIFY(book.recordIncomingSend(offer, false));
+            QCOMPARE(book.pendingCount(), kept);
+            return;
+        }
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("transfer: refused an offer"));
-        QVERIFY(!book.recordIncomingSend(offer, true));
-        QCOMPARE(book.pendingCount(), CIMClient::MaxWaitingRequests);
+        QVERIFY(!book.recordIncomingSend(offer, false));
+        QCOMPARE(book.pendingCount(), kept);
+        // Offers on direct links are counted apart.
+        QVERIFY(book.recordIncomingSend(offer, true));
     }
 
     void cutting_data()
