@@ -2,6 +2,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
+#include "FileNameCodec.h"
 #include "FilesTestSupport.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELBrightContrastParams.h"
@@ -475,6 +476,7 @@ private slots:
     void layerStyleFromEachKind_data();
     void layerStyleFromEachKind();
     void patternsComeBackAsFiles();
+    void badLayerBoundsEmptyThatLayer();
     void damagedRichBlocksDropOnlyThemselves_data();
     void damagedRichBlocksDropOnlyThemselves();
     void flattenedPictureAsOthersReadIt_data();
@@ -490,6 +492,10 @@ private slots:
     void writesVersionResource_data();
     void writesVersionResource();
     void copyKeepsAPlaceholderMarked();
+    void copyWritesWhatItRead_data();
+    void bandedReadHoldsLittleBesideThePicture_data();
+    void bandedReadHoldsLittleBesideThePicture();
+    void copyWritesWhatItRead();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
@@ -1875,6 +1881,27 @@ void TestPsdFiles::patternsComeBackAsFiles()
     QCOMPARE(QImage(obj->getImageByName(QStringLiteral("effect_layer_patt_image"))).convertToFormat(QImage::Format_ARGB32), picture);
 }
 
+// Bounds giving 0 x -1 pixels: that layer opens empty with a warning naming it, the
+// layers around it open whole.
+void TestPsdFiles::badLayerBoundsEmptyThatLayer()
+{
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/merged-bad-bounds.psd"))), qPrintable(parser.errorString()));
+    QCOMPARE(parser.warnings(),
+             QStringList{QStringLiteral("Layer 'upside down': emptied: a negative size of 0 x -1 pixels")});
+    const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+    QCOMPARE(layers.size(), 3);
+    QCOMPARE(layers.at(1)->name, QStringLiteral("upside down"));
+    QVERIFY(layers.at(1)->bounds().isEmpty());
+    QVERIFY(!parser.getLayerImage(layers.at(1)->layerId));
+    const QImageEx *backdrop = parser.getLayerImage(layers.at(0)->layerId);
+    const QImageEx *top = parser.getLayerImage(layers.at(2)->layerId);
+    QVERIFY(backdrop && top);
+    QCOMPARE(QColor(backdrop->pixel(0, 0)), QColor(26, 76, 230));
+    QCOMPARE(top->size(), QSize(8, 4));
+    QCOMPARE(QColor(top->pixel(0, 0)), QColor(230, 26, 26));
+}
+
 void TestPsdFiles::damagedRichBlocksDropOnlyThemselves_data()
 {
     QTest::addColumn<QString>("name");
@@ -2131,6 +2158,99 @@ void TestPsdFiles::copyKeepsAPlaceholderMarked()
         QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
         QCOMPARE(copied.hasRealMergedData(), original.hasRealMergedData());
     }
+}
+
+// Depths the writer has no form for are copied at 8 bits with a note; a name that is not
+// UTF-8 is found and written as the application would.
+void TestPsdFiles::copyWritesWhatItRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("1-bit") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
+                           << QStringLiteral("has 1-bit samples; the copy has 8");
+    QTest::newRow("32-bit") << QStringLiteral("merged-deep32-rgb") << QByteArray("copy.psd")
+                            << QStringLiteral("has 32-bit samples; the copy has 8");
+    QTest::newRow("name not UTF-8") << QStringLiteral("merged-matted") << QByteArray("caf\xE9.psd") << QString();
+}
+
+void TestPsdFiles::copyWritesWhatItRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, note);
+    FileNameCodec::install();
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    const QString source = QFile::decodeName(folder + "/source-" + target);
+    const QString copy = QFile::decodeName(folder + '/' + target);
+    QFile::remove(source);
+    QVERIFY(QFile::copy(testData(QStringLiteral("psd/%1.psd").arg(name)), source));
+    QProcess cli;
+    cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-copy"), source, copy});
+    QVERIFY(cli.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(cli.readAllStandardError());
+    QVERIFY2(cli.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(errors.contains(note), qPrintable(errors));
+    CPePsdParser original, copied;
+    QVERIFY(readAll(original, source));
+    QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
+    QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
+    QVERIFY(copied.mergedImage() && original.mergedImage());
+    QCOMPARE(copied.mergedImage()->size(), original.mergedImage()->size());
+}
+
+// CMYK and ZIP layers are read a band of rows at a time, as grey and RGB raw ones are:
+// the read holds little beside the finished picture.
+void TestPsdFiles::bandedReadHoldsLittleBesideThePicture_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("compression");
+    QTest::newRow("CMYK ZIP") << 4 << 8 << 2;
+    QTest::newRow("CMYK ZIP predicted, 16-bit") << 4 << 16 << 3;
+    QTest::newRow("RGB ZIP") << 3 << 8 << 2;
+    QTest::newRow("grey ZIP predicted, 16-bit") << 1 << 16 << 3;
+}
+
+void TestPsdFiles::bandedReadHoldsLittleBesideThePicture()
+{
+    QFETCH(int, mode);
+    QFETCH(int, depth);
+    QFETCH(int, compression);
+    const int colours = mode == 4 ? 4 : mode == 3 ? 3 : 1;
+    // Peak resident size of a full read of one layer of that size, in KiB.
+    const auto peak = [&](const QSize &size) -> qint64 {
+        Document doc;
+        doc.width = size.width();
+        doc.height = size.height();
+        doc.depth = depth;
+        doc.mode = mode;
+        doc.channels = colours;
+        doc.compression = compression;
+        doc.noComposite = true;
+        Layer layer;
+        layer.name = QStringLiteral("big");
+        layer.bounds = QRect(QPoint(0, 0), size);
+        for (int c = 0; c < colours; ++c)
+            layer.channels << Channel(qint16(c), ramp(size.width(), size.height(), 40 * c, depth));
+        layer.channels << Channel(-1, solid(size.width() * size.height(), 200, depth));
+        const QString path = write(document(doc), QStringLiteral("banded.psd"));
+        QProcess cli;
+        cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-info"), path});
+        if (!cli.waitForFinished(60000) || cli.exitCode() != 0)
+            return -1;
+        const QJsonObject info = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+        if (info.value(QStringLiteral("records")).toArray().size() != 1)
+            return -1;
+        return qint64(info.value(QStringLiteral("peakKb")).toDouble());
+    };
+    const QSize big(4000, 3000);
+    const qint64 small = peak(QSize(8, 8));
+    const qint64 large = peak(big);
+    QVERIFY(small > 0 && large > 0);
+    const qint64 pictureKb = qint64(big.width()) * big.height() * 4 / 1024;
+    QVERIFY2(large - small <= pictureKb * 3 / 2,
+             qPrintable(QStringLiteral("%1 KiB beside a picture of %2 KiB").arg(large - small).arg(pictureKb)));
 }
 
 QTEST_MAIN(TestPsdFiles)
