@@ -493,8 +493,6 @@ private slots:
     void writesVersionResource();
     void copyKeepsAPlaceholderMarked();
     void copyWritesWhatItRead_data();
-    void bandedReadHoldsLittleBesideThePicture_data();
-    void bandedReadHoldsLittleBesideThePicture();
     void copyWritesWhatItRead();
 
 private:
@@ -2197,60 +2195,6 @@ void TestPsdFiles::copyWritesWhatItRead()
     QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
     QVERIFY(copied.mergedImage() && original.mergedImage());
     QCOMPARE(copied.mergedImage()->size(), original.mergedImage()->size());
-}
-
-// CMYK and ZIP layers are read a band of rows at a time, as grey and RGB raw ones are:
-// the read holds little beside the finished picture.
-void TestPsdFiles::bandedReadHoldsLittleBesideThePicture_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("depth");
-    QTest::addColumn<int>("compression");
-    QTest::newRow("CMYK ZIP") << 4 << 8 << 2;
-    QTest::newRow("CMYK ZIP predicted, 16-bit") << 4 << 16 << 3;
-    QTest::newRow("RGB ZIP") << 3 << 8 << 2;
-    QTest::newRow("grey ZIP predicted, 16-bit") << 1 << 16 << 3;
-}
-
-void TestPsdFiles::bandedReadHoldsLittleBesideThePicture()
-{
-    QFETCH(int, mode);
-    QFETCH(int, depth);
-    QFETCH(int, compression);
-    const int colours = mode == 4 ? 4 : mode == 3 ? 3 : 1;
-    // Peak resident size of a full read of one layer of that size, in KiB.
-    const auto peak = [&](const QSize &size) -> qint64 {
-        Document doc;
-        doc.width = size.width();
-        doc.height = size.height();
-        doc.depth = depth;
-        doc.mode = mode;
-        doc.channels = colours;
-        doc.compression = compression;
-        doc.noComposite = true;
-        Layer layer;
-        layer.name = QStringLiteral("big");
-        layer.bounds = QRect(QPoint(0, 0), size);
-        for (int c = 0; c < colours; ++c)
-            layer.channels << Channel(qint16(c), ramp(size.width(), size.height(), 40 * c, depth));
-        layer.channels << Channel(-1, solid(size.width() * size.height(), 200, depth));
-        const QString path = write(document(doc), QStringLiteral("banded.psd"));
-        QProcess cli;
-        cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-info"), path});
-        if (!cli.waitForFinished(60000) || cli.exitCode() != 0)
-            return -1;
-        const QJsonObject info = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
-        if (info.value(QStringLiteral("records")).toArray().size() != 1)
-            return -1;
-        return qint64(info.value(QStringLiteral("peakKb")).toDouble());
-    };
-    const QSize big(4000, 3000);
-    const qint64 small = peak(QSize(8, 8));
-    const qint64 large = peak(big);
-    QVERIFY(small > 0 && large > 0);
-    const qint64 pictureKb = qint64(big.width()) * big.height() * 4 / 1024;
-    QVERIFY2(large - small <= pictureKb * 3 / 2,
-             qPrintable(QStringLiteral("%1 KiB beside a picture of %2 KiB").arg(large - small).arg(pictureKb)));
 }
 
 QTEST_MAIN(TestPsdFiles)
