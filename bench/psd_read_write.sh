@@ -6,7 +6,8 @@
 # and `vips copy big.psd x.v`; our write (inkvane-psd copy minus our read) against ImageMagick's
 # (`convert big.psd out.psd` minus its read). Prints the table rows of tools/bench.sh,
 # then peak memory (getrusage's maximum resident size, through time(1)) of a read and of a
-# copy beside ImageMagick's and against the document's decoded pixels, then the whole open
+# copy beside ImageMagick's and against the document's decoded pixels, the same for a read
+# of the layers as CMYK with ZIP-compressed channels, then the whole open
 # as a document through the window (bench_open_psd beside the same two reads), cores and
 # ImageMagick's limits.
 #   bench/psd_read_write.sh <inkvane-psd> [work folder]
@@ -26,6 +27,18 @@ if [ ! -f "$BIG" ]; then
     done
     # shellcheck disable=SC2086
     convert "$WORK/l1.png" $layers -depth 8 -compress RLE "$BIG"
+fi
+
+# The same layers as CMYK with ZIP-compressed channels: read a band of rows at a time too.
+CMYK="$WORK/cmyk-zip-${LAYERS}x$SIZE.psd"
+if [ ! -f "$CMYK" ]; then
+    layers=""
+    for i in $(seq 1 "$LAYERS"); do
+        [ -f "$WORK/l$i.png" ] || convert -seed "$i" -size "$SIZE" plasma:fractal +noise Gaussian -depth 8 "$WORK/l$i.png"
+        layers="$layers ( $WORK/l$i.png -set label layer$i )"
+    done
+    # shellcheck disable=SC2086
+    convert "$WORK/l1.png" $layers -colorspace CMYK -depth 8 -compress Zip "$CMYK"
 fi
 
 now() { date +%s.%N; }
@@ -74,6 +87,9 @@ mem "psd read, peak memory" "$ours_read_kb" "convert big.psd null:" "$im_read_kb
 mem "psd read+write, peak memory" "$ours_copy_kb" "convert big.psd out.psd" "$im_copy_kb"
 mem "psd read, peak memory" "$ours_read_kb" "decoded pixels" "$pixels_kb"
 mem "psd read+write, peak memory" "$ours_copy_kb" "decoded pixels" "$pixels_kb"
+ours_cmyk_kb=$(peak "$ENGINE" info "$CMYK"); im_cmyk_kb=$(peak convert "$CMYK" null:)
+mem "psd read CMYK ZIP, peak memory" "$ours_cmyk_kb" "convert cmyk-zip.psd null:" "$im_cmyk_kb"
+mem "psd read CMYK ZIP, peak memory" "$ours_cmyk_kb" "decoded pixels" "$pixels_kb"
 OPENER="$(dirname "$ENGINE")/../bench/bench_open_psd"
 INKVANE_BENCH_PAIRS="$RUNS" "$OPENER" "$BIG"
 echo "file: $(stat -c %s "$BIG") bytes; cores: $(nproc)"

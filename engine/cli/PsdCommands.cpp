@@ -14,11 +14,15 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 namespace PsdCommands {
 
 namespace {
 
 constexpr int kGuideUnits = 32;
+constexpr int kPlainDepth = 8;
+constexpr int kDeepDepth = 16;
 
 bool read(CPePsdParser &parser, const QString &path, bool full)
 {
@@ -26,6 +30,14 @@ bool read(CPePsdParser &parser, const QString &path, bool full)
         return true;
     QTextStream(stderr) << "cannot read " << path << ": " << parser.errorString() << "\n";
     return false;
+}
+
+// The largest resident size the process has had.
+qint64 peakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss);
 }
 
 QJsonArray rectArray(const QRect &r) { return QJsonArray{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
@@ -151,6 +163,7 @@ int info(const QStringList &args)
          }()},
         {QStringLiteral("warnings"), QJsonArray::fromStringList(parser.warnings())},
         {QStringLiteral("readMs"), elapsed},
+        {QStringLiteral("peakKb"), peakKb()},
     };
     QTextStream(stdout) << QJsonDocument(tree).toJson(QJsonDocument::Indented);
     // This command keeps nothing; the read's pattern files go with it.
@@ -169,8 +182,14 @@ int copy(const QStringList &args)
     const PSDHeader *h = parser.getPsdHeader();
     CPePsdSaver saver;
     const bool cmyk = h->colorMode == psd_color_mode_cmyk;
-    if (!saver.newPsd(h->width, h->height, cmyk ? 5 : 4, h->depth, cmyk ? psd_color_mode_cmyk : psd_color_mode_rgb))
+    // The writer writes 8 and 16 bits; the read pictures hold 8, so other depths go as 8.
+    const int depth = h->depth == kDeepDepth ? h->depth : kPlainDepth;
+    if (depth != h->depth)
+        QTextStream(stderr) << args.at(0) << " has " << h->depth << "-bit samples; the copy has " << depth << "\n";
+    if (!saver.newPsd(h->width, h->height, cmyk ? 5 : 4, depth, cmyk ? psd_color_mode_cmyk : psd_color_mode_rgb)) {
+        QTextStream(stderr) << "cannot write " << args.at(1) << ": " << saver.errorString() << "\n";
         return 1;
+    }
     saver.setResolution(parser.getResolution().x());
     saver.setICCProfile(parser.iccProfile());
     const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;

@@ -9,6 +9,7 @@
 #include "CImageKindsCallback.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
+#include "FileNameCodec.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -193,6 +194,8 @@ int convertCmykJpeg(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    // Names that are not UTF-8 reach the commands with their bytes, as in the application.
+    FileNameCodec::install();
     // The layered-document commands need neither a window system nor a document.
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command.startsWith(QLatin1String("psd-"))) {

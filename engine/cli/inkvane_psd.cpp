@@ -2,6 +2,7 @@
 // timing them measures the reader and writer rather than the start of a large program:
 //   inkvane-psd info <file> [--composite-only]
 //   inkvane-psd copy <in> <out>
+#include "FileNameCodec.h"
 #include "PsdCommands.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    FileNameCodec::install();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);

@@ -1,5 +1,6 @@
 #include "CBaseObject.h"
 
+#include "PenStyles.h"
 #include "BoundedRead.h"
 #include "ImageUtil.h"
 #include "CDocRenderer.h"
@@ -1057,7 +1058,7 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
     const QJsonObject pen = json.value(QStringLiteral("pen")).toObject();
     m_pen = QPen(QColor(pen.value(QStringLiteral("color")).toString()));
     m_pen.setWidthF(pen.value(QStringLiteral("width")).toDouble(1.0));
-    m_pen.setStyle(Qt::PenStyle(pen.value(QStringLiteral("style")).toInt(int(Qt::SolidLine))));
+    m_pen.setStyle(penStyleOf(pen.value(QStringLiteral("style")).toInt(int(Qt::SolidLine))));
     m_fill.CopyData(&fill);
     m_otherParams = otherParams;
     CStyledLayer::refreshView(this);

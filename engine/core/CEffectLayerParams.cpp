@@ -25,6 +25,24 @@
 namespace {
 constexpr quint16 kStreamVersion = 1;
 const QString kTypeKey = QStringLiteral("effecttype");
+
+// A finite number from a JSON number or its text; false otherwise.
+bool numberOf(const QJsonValue &v, double &out)
+{
+    double d = std::numeric_limits<double>::quiet_NaN();
+    if (v.isDouble()) {
+        d = v.toDouble();
+    } else if (v.isString()) {
+        bool ok = false;
+        d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    if (!std::isfinite(d))
+        return false;
+    out = d;
+    return true;
+}
 } // namespace
 
 CEffectLayerParams::CEffectLayerParams(int type)
@@ -111,24 +129,34 @@ int CEffectLayerParams::typeOf(const QString &json)
 
 double CEffectLayerParams::readNumber(const QJsonObject &obj, const QString &key, double def)
 {
-    const QJsonValue v = obj.value(key);
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString()) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return d;
-    }
-    return def;
+    double d = def;
+    return numberOf(obj.value(key), d) ? d : def;
+}
+
+double CEffectLayerParams::readNumber(const QJsonObject &obj, const QString &key, double def, double lo, double hi)
+{
+    return qBound(lo, readNumber(obj, key, def), hi);
 }
 
 int CEffectLayerParams::readInt(const QJsonObject &obj, const QString &key, int def)
 {
-    const double d = readNumber(obj, key, std::numeric_limits<double>::quiet_NaN());
-    if (std::isnan(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+    return readInt(obj, key, def, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+int CEffectLayerParams::readInt(const QJsonObject &obj, const QString &key, int def, int lo, int hi)
+{
+    double d = 0;
+    if (!numberOf(obj.value(key), d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return qBound(lo, def, hi);
+    return qBound(lo, int(d), hi);
+}
+
+int CEffectLayerParams::boundedInt(double v, int lo, int hi, int def)
+{
+    if (!std::isfinite(v))
         return def;
-    return int(d);
+    // Clamped as a double first: a cast of a value outside int is undefined.
+    return int(std::lround(qBound(double(lo), v, double(hi))));
 }
 
 bool CEffectLayerParams::readBool(const QJsonObject &obj, const QString &key, bool def)
@@ -163,17 +191,17 @@ QVector<double> CEffectLayerParams::readNumbers(const QJsonObject &obj, const QS
 {
     QVector<double> out = def;
     const QJsonArray arr = obj.value(key).toArray();
-    for (int i = 0; i < out.size() && i < arr.size(); ++i) {
-        const QJsonValue v = arr.at(i);
-        if (v.isDouble())
-            out[i] = v.toDouble();
-        else if (v.isString()) {
-            bool ok = false;
-            const double d = v.toString().trimmed().toDouble(&ok);
-            if (ok && std::isfinite(d))
-                out[i] = d;
-        }
-    }
+    for (int i = 0; i < out.size() && i < arr.size(); ++i)
+        numberOf(arr.at(i), out[i]);
+    return out;
+}
+
+QVector<double> CEffectLayerParams::readNumbers(const QJsonObject &obj, const QString &key,
+                                                const QVector<double> &def, double lo, double hi)
+{
+    QVector<double> out = readNumbers(obj, key, def);
+    for (double &v : out)
+        v = qBound(lo, v, hi);
     return out;
 }
 

@@ -56,6 +56,8 @@ public:
     static std::unique_ptr<CEffectLayerParams> create(int type);
     // "effecttype" of the text; 0 when empty, unparsable or missing.
     static int typeOf(const QString &json);
+    // The integer nearest to v within [lo, hi]; def when v is not finite.
+    static int boundedInt(double v, int lo, int hi, int def);
 
 protected:
     CEffectLayerParams(int type, bool kindClass);
@@ -64,13 +66,18 @@ protected:
     virtual void readMembers(const QJsonObject &obj) { Q_UNUSED(obj) }
     virtual void writeMembers(QJsonObject &obj) const { Q_UNUSED(obj) }
 
-    // Tolerant readers: a missing member or one of the wrong type gives def.
+    // Tolerant readers: a missing member, one of the wrong type or a number
+    // that is not finite gives def; the bounded forms clamp to [lo, hi].
     static double readNumber(const QJsonObject &obj, const QString &key, double def);
+    static double readNumber(const QJsonObject &obj, const QString &key, double def, double lo, double hi);
     static int readInt(const QJsonObject &obj, const QString &key, int def);
+    static int readInt(const QJsonObject &obj, const QString &key, int def, int lo, int hi);
     static bool readBool(const QJsonObject &obj, const QString &key, bool def);
     static QString readString(const QJsonObject &obj, const QString &key, const QString &def);
     // Exactly def.size() numbers; missing or bad entries keep def's.
     static QVector<double> readNumbers(const QJsonObject &obj, const QString &key, const QVector<double> &def);
+    static QVector<double> readNumbers(const QJsonObject &obj, const QString &key, const QVector<double> &def,
+                                       double lo, double hi);
     static QJsonArray numbersToJson(const QVector<double> &values);
     // "AARRGGBB" or "RRGGBB", with or without "#"; def when unreadable.
     static QColor parseArgbHex(const QString &text, const QColor &def);

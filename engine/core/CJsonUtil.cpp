@@ -251,8 +251,12 @@ QVariant CJsonUtil::jsonValueToVariant(const QJsonValue &json, ResourceStore *st
         return v.toBool();
     if (t == QLatin1String("f64"))
         return readDouble(v);
-    if (t == QLatin1String("f32"))
-        return float(readDouble(v));
+    if (t == QLatin1String("f32")) {
+        const double d = readDouble(v);
+        return std::isfinite(d) ? float(qBound(double(std::numeric_limits<float>::lowest()), d,
+                                               double(std::numeric_limits<float>::max())))
+                                : float(d);
+    }
     if (t == QLatin1String("i32")) {
         const int n = v.isDouble() ? v.toInt() : v.toString().toInt(&ok);
         return ok ? QVariant(n) : QVariant();
@@ -262,7 +266,11 @@ QVariant CJsonUtil::jsonValueToVariant(const QJsonValue &json, ResourceStore *st
         return ok ? QVariant(n) : QVariant();
     }
     if (t == QLatin1String("i64")) {
-        const qlonglong n = v.isDouble() ? qlonglong(v.toDouble()) : v.toString().toLongLong(&ok);
+        // Doubles at or past 2^63 do not fit: such a cast is undefined.
+        constexpr double kLimit = 9223372036854775808.0;
+        const double d = v.toDouble();
+        ok = !v.isDouble() || (d > -kLimit && d < kLimit);
+        const qlonglong n = v.isDouble() ? (ok ? qlonglong(d) : 0) : v.toString().toLongLong(&ok);
         return ok ? QVariant(n) : QVariant();
     }
     if (t == QLatin1String("u64")) {

@@ -3,6 +3,7 @@
 #include "ImageLimits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QImage>
@@ -23,6 +24,8 @@ constexpr double PointsPerInch = 72.0;
 constexpr int MinDpi = 1;
 constexpr int MaxDpi = 2400;
 constexpr int DefaultTimeoutMs = 60000;
+// How often a running renderer is asked whether the read was stopped.
+constexpr int StopPollMs = 100;
 constexpr int AntiAliasingOn = 2; // Qt::Checked
 // Bounded so that a huge file is refused before it is copied.
 constexpr qint64 MaxSourceBytes = 256LL * 1024 * 1024;
@@ -51,13 +54,15 @@ int &timeoutSetting()
 
 EpsImageHandler::EpsImageHandler() = default;
 
-QImage EpsImageHandler::readFile(const QString &path, int dpi, int model, int antiAliasing)
+QImage EpsImageHandler::readFile(const QString &path, int dpi, int model, int antiAliasing,
+                                 const std::function<bool()> &stopped)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     EpsImageHandler handler;
     handler.setDevice(&file);
+    handler.m_stopped = stopped;
     handler.setOption(ScaledSize, QSize(ResolutionCode, dpi));
     handler.setOption(ScaledSize, QSize(ModelCode, model));
     handler.setOption(ScaledSize, QSize(AntiAliasingCode, antiAliasing));
@@ -255,11 +260,17 @@ bool EpsImageHandler::read(QImage *image)
         qInfo() << "EPS reader: Ghostscript did not start";
         return false;
     }
-    if (!gs.waitForFinished(timeout)) {
-        gs.kill();
-        gs.waitForFinished();
-        qInfo() << "EPS reader: Ghostscript stopped at the time limit";
-        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (gs.state() != QProcess::NotRunning && !gs.waitForFinished(StopPollMs)) {
+        const bool stopped = m_stopped && m_stopped();
+        if (stopped || clock.elapsed() >= timeout) {
+            gs.kill();
+            gs.waitForFinished();
+            qInfo() << (stopped ? "EPS reader: Ghostscript stopped as the read was cancelled"
+                                : "EPS reader: Ghostscript stopped at the time limit");
+            return false;
+        }
     }
     if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0 || !QFile::exists(output))
         return false;

@@ -4,6 +4,8 @@
 #include <QImageIOHandler>
 #include <QSizeF>
 
+#include <functional>
+
 // Reads EPS pictures by running Ghostscript in safe mode on a private copy. Options go
 // in through the scaled size, width = code and height = value: 3 resolution (dpi),
 // 4 colour model (0 grey, 1 RGB, 2 CMYK), 5 anti-aliasing (Qt check state). The size
@@ -23,8 +25,10 @@ public:
     bool supportsOption(ImageOption option) const override;
 
     static bool canRead(QIODevice *device);
-    // The file rendered with these options; null when it cannot be read.
-    static QImage readFile(const QString &path, int dpi, int model, int antiAliasing);
+    // The file rendered with these options; null when it cannot be read, or once stopped
+    // answers true (asked from the reading thread while the renderer runs).
+    static QImage readFile(const QString &path, int dpi, int model, int antiAliasing,
+                           const std::function<bool()> &stopped = {});
     // The %%BoundingBox of the first 64 KiB in points; empty when missing or out of bounds.
     static QSizeF boundingBox(const QByteArray &head);
 
@@ -41,4 +45,5 @@ private:
     int m_model = Rgb;
     bool m_antiAliasing = true;
     QSize m_scaledSize;
+    std::function<bool()> m_stopped;
 };

@@ -1,5 +1,6 @@
 #include "CLineObject.h"
 
+#include "PenStyles.h"
 #include "ShapeOutlines.h"
 #include "VectorStreams.h"
 
@@ -31,7 +32,7 @@ CLineObject::CLineObject(int type, int createArg, IVdPage *page) : CVectorObject
     if (VectorStreams::defaultInt(defaults, kWidthCode, value))
         m_pen.setWidthF(qBound(0, value, kMaxPenWidth));
     if (VectorStreams::defaultInt(defaults, kStyleCode, value))
-        m_pen.setStyle(Qt::PenStyle(value));
+        m_pen.setStyle(penStyleOf(value));
     if (VectorStreams::defaultIntPair(defaults, kHeadsCode, begin, end))
         setHeads(begin, end);
     else

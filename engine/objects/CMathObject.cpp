@@ -1,5 +1,6 @@
 #include "CMathObject.h"
 
+#include "PenStyles.h"
 #include "ShapeOutlines.h"
 #include "VectorStreams.h"
 
@@ -44,7 +45,7 @@ void CMathObject::takePenAndFillDefaults(int objType)
     if (VectorStreams::defaultInt(objType, kPenWidthCode, value))
         m_pen.setWidthF(qBound(0, value, kMaxPenWidth));
     if (VectorStreams::defaultInt(objType, kPenStyleCode, value))
-        m_pen.setStyle(Qt::PenStyle(value));
+        m_pen.setStyle(penStyleOf(value));
     if (VectorStreams::defaultColor(objType, kFillColorCode, color))
         setFillColor(color);
     if (VectorStreams::defaultInt(objType, kFillOnCode, value))

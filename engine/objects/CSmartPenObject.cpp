@@ -1,5 +1,6 @@
 #include "CSmartPenObject.h"
 
+#include "PenStyles.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IFrameworkNotify.h"
@@ -14,7 +15,7 @@ CSmartPenObject::CSmartPenObject(int createArg, IVdPage *page) : CVectorObject(k
     setCreateInfo(kType, createArg);
     int style = 0;
     if (VectorStreams::defaultInt(kStyleDefaultType, kStyleDefaultCode, style))
-        m_pen.setStyle(Qt::PenStyle(style));
+        m_pen.setStyle(penStyleOf(style));
 }
 
 QPainterPath CSmartPenObject::outline() const { return ShapeOutlines::polygon(m_points, false); }

@@ -16,6 +16,7 @@ constexpr int kRunKeysProperty = QTextFormat::UserProperty + 1;
 constexpr int kParagraphKeysProperty = QTextFormat::UserProperty + 2;
 constexpr double kPointsPerInch = 72.0;
 constexpr double kDefaultPointSize = 20.0;
+constexpr double kMaxPointSize = 1296.0;
 
 const QStringList &runKeyNames()
 {
@@ -59,7 +60,7 @@ double pointPixelsOf(const QTextDocument *doc)
 // Drawn values of the keys; the others stay in the stored map only.
 void drawRun(const QVariantMap &keys, QTextCharFormat &fmt, double pointPx)
 {
-    const double points = keys.value(QStringLiteral("font_pointsize"), kDefaultPointSize).toDouble();
+    const double points = qMin(keys.value(QStringLiteral("font_pointsize"), kDefaultPointSize).toDouble(), kMaxPointSize);
     if (points > 0)
         fmt.setFontPointSize(points);
     if (keys.contains(QStringLiteral("font_family")) && !keys.value(QStringLiteral("font_family")).toString().isEmpty())

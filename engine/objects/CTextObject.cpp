@@ -25,6 +25,9 @@ constexpr int kDefaultDpi = 300;
 constexpr double kInchesPerMeter = 0.0254;
 constexpr double kMaxCoordinate = 1e7;
 constexpr double kMinExtent = 1.0;
+constexpr double kFallbackPointSize = 20.0;
+// Glyphs of a run whose size came from outside stay drawable.
+constexpr double kMaxGlyphPixels = 8192.0;
 const QString kDocumentData = QStringLiteral("document_data");
 const QString kHorizontal = QStringLiteral("text_horizontal");
 const QString kBox = QStringLiteral("text_box");
@@ -160,7 +163,8 @@ QList<CTextObject::Glyph> CTextObject::verticalGlyphs(QSizeF *size) const
         double y = 0.0, width = 0.0;
         const auto place = [&](const QString &ch, const QTextCharFormat &fmt) {
             QFont font = fmt.font();
-            font.setPixelSize(qMax(1, qRound(fmt.fontPointSize() > 0 ? fmt.fontPointSize() * pointPx : 20 * pointPx)));
+            const double points = fmt.fontPointSize() > 0 ? fmt.fontPointSize() : kFallbackPointSize;
+            font.setPixelSize(qRound(qBound(1.0, points * pointPx, kMaxGlyphPixels)));
             const QFontMetricsF metrics(font);
             column.append({ch, font, fmt.foreground().color(), QPointF(0, y + metrics.ascent())});
             y += metrics.height();

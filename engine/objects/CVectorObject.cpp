@@ -1,5 +1,6 @@
 #include "CVectorObject.h"
 
+#include "PenStyles.h"
 #include "QImageEx.h"
 #include "VectorStreams.h"
 
@@ -83,7 +84,7 @@ bool CVectorObject::applyPenAttributes(const QVariantMap &a)
         applied = true;
     }
     if (a.contains(QStringLiteral("pen_style"))) {
-        m_pen.setStyle(Qt::PenStyle(a.value(QStringLiteral("pen_style")).toInt()));
+        m_pen.setStyle(penStyleOf(a.value(QStringLiteral("pen_style")).toInt()));
         applied = true;
     }
     update();

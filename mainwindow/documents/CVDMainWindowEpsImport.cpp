@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGraphicsItem>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -57,7 +58,10 @@ QSize epsPoints(const QString &path)
 
 QImage CVDMainWindow::readEpsPicture(const QString &path, const QSize &, int dpi, int model, int antiAliasing)
 {
-    return EpsImageHandler::readFile(path, dpi, model, antiAliasing);
+    // Cancel in the progress dialog ends the renderer instead of waiting for its time limit.
+    return EpsImageHandler::readFile(path, dpi, model, antiAliasing, [this] {
+        return m_importCancelled.load() || QThread::currentThread()->isInterruptionRequested();
+    });
 }
 
 QString CVDMainWindow::getEpsSize(int option)
@@ -108,6 +112,7 @@ bool CVDMainWindow::confirmOpenEps(const QString &width, const QString &height, 
 {
     m_loadHandshake = 1;
     m_epsInserted = false;
+    m_importCancelled = false;
     EpsLoadingThread thread(this, width, height, resolution, model, antiAliasing);
     runImportThread(thread);
     return true;
@@ -130,6 +135,10 @@ bool CVDMainWindow::openEpsFile(const QString &width, const QString &height, con
         return false;
     }
     const QImage picture = readEpsPicture(pending.path, QSize(w, h), dpi, model, antiAliasing);
+    if (m_importCancelled.load()) {
+        emit notifyImageProcessFinished();
+        return false;
+    }
     if (picture.isNull()) {
         emit notifyShowMessage(openFailedText(pending.path));
         emit notifyImageProcessFinished();

@@ -3,6 +3,7 @@
 #include "JsonFile.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -25,6 +26,15 @@ bool isRecord(const QJsonValue &value)
         && isOptional(record, QStringLiteral("thumbFileName"), QJsonValue::String)
         && isOptional(record, QStringLiteral("fileName"), QJsonValue::String)
         && isOptional(record, QStringLiteral("bSelected"), QJsonValue::Bool);
+}
+
+// Beside "file" when its name is not valid UTF-8: the name's bytes, base64, since JSON text
+// would turn each stray byte into U+FFFD.
+const QString kFileBytes = QStringLiteral("fileBytes");
+
+bool keepsItsBytes(const QString &path)
+{
+    return QString::fromUtf8(path.toUtf8()) == path;
 }
 
 } // namespace
@@ -67,17 +77,31 @@ QJsonArray readList(const QString &path, bool *opened, const QString &failLine)
     const QJsonValue list = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("list"));
     if (!list.isArray())
         return {};
-    const QJsonArray records = list.toArray();
-    for (const QJsonValue &record : records) {
-        if (!isRecord(record))
+    QJsonArray records = list.toArray();
+    for (int i = 0; i < records.size(); ++i) {
+        if (!isRecord(records.at(i)))
             return {};
+        QJsonObject record = records.at(i).toObject();
+        const QJsonValue bytes = record.take(kFileBytes);
+        if (bytes.isString())
+            record.insert(QStringLiteral("file"), QFile::decodeName(QByteArray::fromBase64(bytes.toString().toLatin1())));
+        records[i] = record;
     }
     return records;
 }
 
 bool writeList(const QString &path, const QJsonArray &list, const QString &failLine)
 {
-    if (JsonFile::write(path, QJsonDocument(QJsonObject{{QStringLiteral("list"), list}})))
+    QJsonArray written;
+    for (const QJsonValue &value : list) {
+        QJsonObject record = value.toObject();
+        record.remove(kFileBytes);
+        const QString file = record.value(QStringLiteral("file")).toString();
+        if (!keepsItsBytes(file))
+            record.insert(kFileBytes, QString::fromLatin1(QFile::encodeName(file).toBase64()));
+        written.append(value.isObject() ? QJsonValue(record) : value);
+    }
+    if (JsonFile::write(path, QJsonDocument(QJsonObject{{QStringLiteral("list"), written}})))
         return true;
     qDebug().noquote() << failLine;
     return false;

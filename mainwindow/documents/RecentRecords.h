@@ -29,6 +29,7 @@ QStringList oldSamplePictures();
 // logged with the path when it is given, when the file cannot be opened.
 QJsonArray readList(const QString &path, bool *opened, const QString &failLine = QString());
 // Writes {"list": list} indented through a temporary file; logs failLine on failure.
+// A "file" that is not valid UTF-8 keeps its bytes beside it, and readList gives it back.
 bool writeList(const QString &path, const QJsonArray &list, const QString &failLine);
 
 // The home page row of a record.

@@ -2,6 +2,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
+#include "FileNameCodec.h"
 #include "FilesTestSupport.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELBrightContrastParams.h"
@@ -475,6 +476,7 @@ private slots:
     void layerStyleFromEachKind_data();
     void layerStyleFromEachKind();
     void patternsComeBackAsFiles();
+    void badLayerBoundsEmptyThatLayer();
     void damagedRichBlocksDropOnlyThemselves_data();
     void damagedRichBlocksDropOnlyThemselves();
     void flattenedPictureAsOthersReadIt_data();
@@ -490,6 +492,8 @@ private slots:
     void writesVersionResource_data();
     void writesVersionResource();
     void copyKeepsAPlaceholderMarked();
+    void copyWritesWhatItRead_data();
+    void copyWritesWhatItRead();
 
 private:
     QString write(const QByteArray &bytes, const QString &name = QStringLiteral("f.psd"))
@@ -1875,6 +1879,27 @@ void TestPsdFiles::patternsComeBackAsFiles()
     QCOMPARE(QImage(obj->getImageByName(QStringLiteral("effect_layer_patt_image"))).convertToFormat(QImage::Format_ARGB32), picture);
 }
 
+// Bounds giving 0 x -1 pixels: that layer opens empty with a warning naming it, the
+// layers around it open whole.
+void TestPsdFiles::badLayerBoundsEmptyThatLayer()
+{
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/merged-bad-bounds.psd"))), qPrintable(parser.errorString()));
+    QCOMPARE(parser.warnings(),
+             QStringList{QStringLiteral("Layer 'upside down': emptied: a negative size of 0 x -1 pixels")});
+    const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
+    QCOMPARE(layers.size(), 3);
+    QCOMPARE(layers.at(1)->name, QStringLiteral("upside down"));
+    QVERIFY(layers.at(1)->bounds().isEmpty());
+    QVERIFY(!parser.getLayerImage(layers.at(1)->layerId));
+    const QImageEx *backdrop = parser.getLayerImage(layers.at(0)->layerId);
+    const QImageEx *top = parser.getLayerImage(layers.at(2)->layerId);
+    QVERIFY(backdrop && top);
+    QCOMPARE(QColor(backdrop->pixel(0, 0)), QColor(26, 76, 230));
+    QCOMPARE(top->size(), QSize(8, 4));
+    QCOMPARE(QColor(top->pixel(0, 0)), QColor(230, 26, 26));
+}
+
 void TestPsdFiles::damagedRichBlocksDropOnlyThemselves_data()
 {
     QTest::addColumn<QString>("name");
@@ -2131,6 +2156,45 @@ void TestPsdFiles::copyKeepsAPlaceholderMarked()
         QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
         QCOMPARE(copied.hasRealMergedData(), original.hasRealMergedData());
     }
+}
+
+// Depths the writer has no form for are copied at 8 bits with a note; a name that is not
+// UTF-8 is found and written as the application would.
+void TestPsdFiles::copyWritesWhatItRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("1-bit") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
+                           << QStringLiteral("has 1-bit samples; the copy has 8");
+    QTest::newRow("32-bit") << QStringLiteral("merged-deep32-rgb") << QByteArray("copy.psd")
+                            << QStringLiteral("has 32-bit samples; the copy has 8");
+    QTest::newRow("name not UTF-8") << QStringLiteral("merged-matted") << QByteArray("caf\xE9.psd") << QString();
+}
+
+void TestPsdFiles::copyWritesWhatItRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, note);
+    FileNameCodec::install();
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    const QString source = QFile::decodeName(folder + "/source-" + target);
+    const QString copy = QFile::decodeName(folder + '/' + target);
+    QFile::remove(source);
+    QVERIFY(QFile::copy(testData(QStringLiteral("psd/%1.psd").arg(name)), source));
+    QProcess cli;
+    cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-copy"), source, copy});
+    QVERIFY(cli.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(cli.readAllStandardError());
+    QVERIFY2(cli.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(errors.contains(note), qPrintable(errors));
+    CPePsdParser original, copied;
+    QVERIFY(readAll(original, source));
+    QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
+    QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
+    QVERIFY(copied.mergedImage() && original.mergedImage());
+    QCOMPARE(copied.mergedImage()->size(), original.mergedImage()->size());
 }
 
 QTEST_MAIN(TestPsdFiles)

@@ -5,6 +5,7 @@
 #include "effectlayer/CELLevelParams.h"
 #include "effectlayer/CELPureColorParams.h"
 #include "effectlayer/CELSelectiveColorParams.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 
 #include <QtTest>
 
@@ -23,6 +24,8 @@ private slots:
     void unknownKindsHaveNoClass();
     void unknownMembersAreKept();
     void curvePointsAreSanitised();
+    void outOfRangeNumbersStayInRange_data();
+    void outOfRangeNumbersStayInRange();
     void colourTexts();
     void truncatedStreamIsRefused();
 };
@@ -254,11 +257,116 @@ void TestEffectLayerParams::curvePointsAreSanitised()
 {
     CELCurveParams curve;
     QVERIFY(curve.fromJson(
-        R"({"points_0":[[255,255],[10,300],[0,0],[10,40]],"points_1":[[5,5]],"points_2":[{"x":0,"y":9},{"x":255,"y":250}]})"));
+        R"({"points_0":[[255,255],[10,300],[0,0],[10,40]],"points_1":[[5,5]],"points_2":[{"x":0,"y":9},{"x":255,"y":250}],)"
+        R"("points_3":[[0,0],[1e10,100]],"points_4":[[-1e300,50],[128,-2e9]]})"));
     QCOMPARE(curve.points.size(), 5);
     QCOMPARE(curve.points.at(0), (QList<QPoint>{QPoint(0, 0), QPoint(10, 255), QPoint(255, 255)}));
     QCOMPARE(curve.points.at(1), (QList<QPoint>{QPoint(0, 0), QPoint(255, 255)}));
     QCOMPARE(curve.points.at(2), (QList<QPoint>{QPoint(0, 9), QPoint(255, 250)}));
+    // Coordinates past int land on the edge instead of wrapping onto another node.
+    QCOMPARE(curve.points.at(3), (QList<QPoint>{QPoint(0, 0), QPoint(255, 100)}));
+    QCOMPARE(curve.points.at(4), (QList<QPoint>{QPoint(0, 50), QPoint(128, 0)}));
+}
+
+// Every number a reader keeps is finite and inside its kind's range whatever the text
+// held, so nothing later converts a value that does not fit.
+void TestEffectLayerParams::outOfRangeNumbersStayInRange_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    struct Member
+    {
+        int type;
+        const char *key;
+        const char *value; // %1 stands for the number
+        double low;
+        double high;
+    };
+    const double intMin = std::numeric_limits<int>::min();
+    const double intMax = std::numeric_limits<int>::max();
+    const Member members[] = {
+        {1000, "gamma", "[%1,%1,%1,%1,%1]", 0.01, 10},
+        {1000, "low_input", "[%1,%1,%1,%1,%1]", 0, 255},
+        {1000, "high_output", "[%1,%1,%1,%1,%1]", 0, 255},
+        {1001, "bright", "%1", -127, 127},
+        {1001, "contrast", "%1", -127, 127},
+        {1002, "cyan_shadows", "%1", -100, 100},
+        {1002, "yellow_highlights", "%1", -100, 100},
+        {1003, "points_0", "[[0,0],[%1,%1]]", 0, 255},
+        {1003, "points_2", R"([{"x":%1,"y":0},{"x":255,"y":%1}])", 0, 255},
+        {1003, "channel_count", "%1", 0, 5},
+        {1005, "angle", "%1", -360, 360},
+        {1005, "scale", "%1", 1, 1000},
+        {1005, "opacity", "%1", 0, 100},
+        {1005, "style", "%1", intMin, intMax},
+        {1005, "colorInfos", R"({"alpha":%1,"type":%1})", intMin, intMax},
+        {1006, "param_data_1", "[%1,%1,%1,%1,%1,%1,%1]", -180, 360},
+        {1006, "param_data_colorize", "[%1,%1,%1,%1,%1,%1,%1]", -180, 360},
+        {1008, "angle", "%1", -360, 360},
+        {1008, "scale", "%1", 1, 1000},
+        {1010, "levels", "%1", 2, 255},
+        {1011, "level", "%1", 0, 255},
+        {1012, "vibrance", "%1", -100, 100},
+        {1012, "saturation", "%1", -100, 100},
+        {1013, "exposure", "%1", -20, 20},
+        {1013, "offset", "%1", -1, 1},
+        {1013, "gamma", "%1", 0.01, 10},
+        {1014, "colors", R"([{"c":%1,"m":%1,"y":%1,"k":%1},{"c":%1}])", -100, 100},
+        {1016, "reds", "%1", -200, 300},
+        {1016, "magentas", "%1", -200, 300},
+    };
+    const char *numbers[][2] = {
+        {"huge", "1e10"},          {"past doubles", "1e300"},     {"negative", "-1e300"},
+        {"below int", "-2147483649"}, {"1e999, an unreadable text", "1e999"},      {"NaN text", R"("nan")"},
+        {"infinity text", R"("inf")"}, {"minus infinity text", R"("-inf")"},
+    };
+    for (const Member &m : members) {
+        for (const auto &n : numbers) {
+            const QString value = QString::fromLatin1(m.value).arg(QLatin1String(n[1]));
+            QTest::addRow("%d %s %s", m.type, m.key, n[0])
+                << m.type << QString::fromLatin1(m.key)
+                << QStringLiteral(R"({"effecttype":%1,"%2":%3})").arg(m.type).arg(QLatin1String(m.key), value)
+                << m.low << m.high;
+        }
+    }
+}
+
+static void collectNumbers(const QJsonValue &value, QVector<double> &into)
+{
+    if (value.isDouble()) {
+        into.append(value.toDouble());
+    } else if (value.isArray()) {
+        for (const QJsonValue &v : value.toArray())
+            collectNumbers(v, into);
+    } else if (value.isObject()) {
+        const QJsonObject obj = value.toObject();
+        for (auto it = obj.begin(); it != obj.end(); ++it)
+            collectNumbers(it.value(), into);
+    }
+}
+
+void TestEffectLayerParams::outOfRangeNumbersStayInRange()
+{
+    QFETCH(int, type);
+    QFETCH(QString, key);
+    QFETCH(QString, json);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    const std::unique_ptr<CEffectLayerParams> params = CEffectLayerParams::create(type);
+    params->fromJson(json);
+    QVector<double> numbers;
+    collectNumbers(parse(params->toJson()).value(key), numbers);
+    QVERIFY(!numbers.isEmpty());
+    for (double v : qAsConst(numbers))
+        QVERIFY2(std::isfinite(v) && v >= low && v <= high, qPrintable(QString::number(v)));
+
+    // The adjustment itself converts the kept values.
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 100, 50, 255));
+    CEffectLayerAdjuster::apply(json, picture);
 }
 
 void TestEffectLayerParams::colourTexts()

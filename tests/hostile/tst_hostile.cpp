@@ -427,6 +427,9 @@ private slots:
         QTest::newRow("selective colour not a list") << QStringLiteral(R"({"effecttype":1014,"colors":{"c":1e300}})") << true << QString();
         QTest::newRow("selective colour huge shifts") << QStringLiteral(R"({"effecttype":1014,"method":7,"colors":[{"c":1e300,"m":-1e300,"y":5,"k":1e9}]})") << true << QString();
         QTest::newRow("black and white bad tint") << QStringLiteral(R"({"effecttype":1016,"tint":true,"tint_color":"#zz","reds":1e99})") << true << QString();
+        QTest::newRow("curve point past int") << QStringLiteral(R"({"effecttype":1003,"points_0":[[0,0],[1e10,255]]})") << true << QString();
+        QTest::newRow("hue ranges past int") << QStringLiteral(R"({"effecttype":1006,"param_data_0":[1e300,-1e300,1e10,0,1e300,-1e300,1e300]})") << true << QString();
+        QTest::newRow("brightness past int") << QStringLiteral(R"({"effecttype":1001,"bright":-1e300,"contrast":1e300})") << true << QString();
         QTest::newRow("levels of text") << QStringLiteral(R"({"effecttype":1000,"gamma":["a",null,-1,0,1e300],"high_input":[0,0,0,0,0]})") << true << QString();
         QTest::newRow("pattern beyond the limits") << QStringLiteral(R"({"effecttype":1008,"texturefile":"%1"})").arg(huge) << false << QStringLiteral("image: refused");
         QTest::newRow("pattern of no file") << QStringLiteral(R"({"effecttype":1008,"texturefile":"/nonexistent/x.png"})") << false << QStringLiteral("image: refused");

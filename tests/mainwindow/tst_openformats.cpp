@@ -35,6 +35,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
@@ -1009,6 +1010,34 @@ private slots:
         EpsImageHandler::setTimeoutMs(60000);
         QVERIFY(picture.isNull());
         QVERIFY(clock.elapsed() < 20000);
+    }
+
+    // Cancel in the progress dialog ends a renderer that would run to its time limit.
+    void cancelEndsALoopingEps()
+    {
+        const QString path = file(QStringLiteral("loop-cancelled.eps"));
+        QVERIFY(writeText(path, epsOf(20, 20, "{ } loop\n")));
+        const QString started = file(QStringLiteral("gs-started"));
+        const QString standIn = file(QStringLiteral("gs-marks.sh"));
+        QVERIFY(writeText(standIn, QStringLiteral("#!/bin/sh\ntouch '%1'\nexec gs \"$@\"\n").arg(started).toUtf8()));
+        QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EpsImageHandler::setProgram(standIn);
+        const auto restore = qScopeGuard([this] {
+            EpsImageHandler::setProgram(QStringLiteral("gs"));
+            window()->*Peek::importCancelled = false;
+        });
+        window()->*Peek::importCancelled = false;
+        QElapsedTimer clock;
+        clock.start();
+        QFuture<QImage> read = QtConcurrent::run([this, path] {
+            return (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 20000);
+        // What the progress dialog's Cancel sets.
+        window()->*Peek::importCancelled = true;
+        QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 20000);
+        QVERIFY(read.result().isNull());
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void withEveryObjectLockedTheLastIsSelected()

@@ -6,9 +6,11 @@
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDGraphicsView.h"
+#include "FileNameCodec.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "QuickTestHelpers.h"
+#include "RecentRecords.h"
 
 #include <QImageReader>
 #include <QJsonDocument>
@@ -634,6 +636,29 @@ private slots:
         QFETCH(bool, rendered);
         QCOMPARE(pad()->isRawFormat(QFileInfo(name).suffix()), raw);
         QCOMPARE(pad()->isSpecifiedFormatThumbnail("/home/u/" + name), rendered);
+    }
+
+    // A name that is not UTF-8 comes back from the records file with its bytes, so that
+    // its entry opens it again.
+    void nonUtf8NameKeepsItsBytes()
+    {
+        FileNameCodec::install();
+        const QString path = QFile::decodeName(QFile::encodeName(m_files.path()) + "/caf\xE9.pvd");
+        touch(path);
+        QVERIFY(QFileInfo::exists(path));
+        const QString records = m_files.filePath("records.json");
+        QVERIFY(RecentRecords::writeList(records, {QJsonObject{{"file", path}, {"size", "8*8"}}}, QString()));
+        bool opened = false;
+        const QJsonArray list = RecentRecords::readList(records, &opened);
+        QVERIFY(opened);
+        QCOMPARE(list.size(), 1);
+        const QJsonObject record = list.at(0).toObject();
+        QCOMPARE(record.value("file").toString(), path);
+        QVERIFY(RecentRecords::isShown(record.value("file").toString()));
+        QCOMPARE(record.keys(), (QStringList{"file", "size"}));
+        // Read and written again, it stays the same.
+        QVERIFY(RecentRecords::writeList(records, list, QString()));
+        QCOMPARE(RecentRecords::readList(records, &opened), list);
     }
 
     void freeNames_data()

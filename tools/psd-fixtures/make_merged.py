@@ -156,6 +156,18 @@ def hidden_group():
     flat = [[0.1] * n, [0.3] * n, [0.9] * n, [1.0] * n]
     return document(3, 8, 4, flat, layers, version_info(True))
 
+def bad_bounds():
+    """Between two good layers, one whose bounds give 0 x -1 pixels: the others still open."""
+    n = W * H
+    backdrop = layer('backdrop', (0, 0, H, W), [(0, [0.1] * n), (1, [0.3] * n), (2, [0.9] * n), (-1, [1.0] * n)], 8)
+    upside_down = layer('upside down', (0, 0, -1, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+    inside = [(y, x) for y in range(H) for x in range(W)]
+    top = layer('on top', (2, 2, 6, 10), [(0, [0.9] * 32), (1, [0.1] * 32), (2, [0.1] * 32), (-1, [1.0] * 32)], 8)
+    covered = lambda y, x: 2 <= y < 6 and 2 <= x < 10
+    flat = [[(0.9 if covered(y, x) else v) for y, x in inside] for v in (0.1,)]
+    flat += [[(0.1 if covered(y, x) else v) for y, x in inside] for v in (0.3, 0.9)]
+    return document(3, 8, 4, flat + [[1.0] * n], [backdrop, upside_down, top], version_info(True))
+
 def add_block(record, data):
     """Appends an additional-information block to a layer record's extra data."""
     at = record.index(b'8BIMnorm') + 12
@@ -219,6 +231,7 @@ def main(folder):
         'merged-bitmap.psd': bitmap(),
         'merged-mask-parameters.psd': mask_params(),
         'merged-hidden-group.psd': hidden_group(),
+        'merged-bad-bounds.psd': bad_bounds(),
         'merged-fill-solid.psd': fill_layer('solid'),
         'merged-fill-gradient.psd': fill_layer('gradient'),
         'merged-fill-pattern.psd': fill_layer('pattern'),

@@ -1,6 +1,9 @@
 #include "CELBlackWhiteParams.h"
 
 namespace {
+// Percent of a family's channel in the grey.
+constexpr double kMinWeight = -200.0;
+constexpr double kMaxWeight = 300.0;
 struct Weight {
     const char *key;
     double CELBlackWhiteParams::*member;
@@ -30,7 +33,7 @@ void CELBlackWhiteParams::resetMembers()
 void CELBlackWhiteParams::readMembers(const QJsonObject &obj)
 {
     for (const Weight &w : kWeights)
-        this->*w.member = readNumber(obj, QLatin1String(w.key), w.def);
+        this->*w.member = readNumber(obj, QLatin1String(w.key), w.def, kMinWeight, kMaxWeight);
     tint = readBool(obj, QStringLiteral("tint"), tint);
     tintColor = parseArgbHex(readString(obj, QStringLiteral("tint_color"), QString()), tintColor);
 }

@@ -1,5 +1,9 @@
 #include "CELBrightContrastParams.h"
 
+namespace {
+constexpr double kSliderRange = 127.0;
+} // namespace
+
 CELBrightContrastParams::CELBrightContrastParams()
     : CEffectLayerParams(EL_BrightContrast, true)
 {
@@ -13,8 +17,8 @@ void CELBrightContrastParams::resetMembers()
 
 void CELBrightContrastParams::readMembers(const QJsonObject &obj)
 {
-    bright = readNumber(obj, QStringLiteral("bright"), bright);
-    contrast = readNumber(obj, QStringLiteral("contrast"), contrast);
+    bright = readNumber(obj, QStringLiteral("bright"), bright, -kSliderRange, kSliderRange);
+    contrast = readNumber(obj, QStringLiteral("contrast"), contrast, -kSliderRange, kSliderRange);
 }
 
 void CELBrightContrastParams::writeMembers(QJsonObject &obj) const

@@ -1,6 +1,7 @@
 #include "CELColorBalanceParams.h"
 
 namespace {
+constexpr double kMaxShift = 100.0;
 struct Field {
     const char *key;
     double CELColorBalanceParams::*member;
@@ -33,7 +34,7 @@ void CELColorBalanceParams::resetMembers()
 void CELColorBalanceParams::readMembers(const QJsonObject &obj)
 {
     for (const Field &f : kFields)
-        this->*f.member = readNumber(obj, QLatin1String(f.key), 0);
+        this->*f.member = readNumber(obj, QLatin1String(f.key), 0, -kMaxShift, kMaxShift);
     preserveLuminosity = readBool(obj, QStringLiteral("preserve_luminosity"), true);
 }
 

@@ -3,10 +3,12 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kMaxNodes = 256;
+constexpr int kMaxCoord = 255;
 
 QString pointsKey(int channel)
 {
@@ -20,9 +22,9 @@ QList<QPoint> identityNodes()
 
 bool readCoord(const QJsonValue &v, int &out)
 {
-    if (!v.isDouble())
+    if (!v.isDouble() || !std::isfinite(v.toDouble()))
         return false;
-    out = qBound(0, int(v.toDouble()), 255);
+    out = CEffectLayerParams::boundedInt(v.toDouble(), 0, kMaxCoord, 0);
     return true;
 }
 
@@ -69,7 +71,7 @@ void CELCurveParams::resetMembers()
 
 void CELCurveParams::readMembers(const QJsonObject &obj)
 {
-    channelCount = qBound(0, readInt(obj, QStringLiteral("channel_count"), MaxChannels), int(MaxChannels));
+    channelCount = readInt(obj, QStringLiteral("channel_count"), MaxChannels, 0, MaxChannels);
     for (int i = 0; i < MaxChannels; ++i) {
         if (obj.contains(pointsKey(i)))
             points[i] = readNodes(obj.value(pointsKey(i)));

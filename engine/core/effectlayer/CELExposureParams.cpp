@@ -1,5 +1,12 @@
 #include "CELExposureParams.h"
 
+namespace {
+constexpr double kMaxStops = 20.0;
+constexpr double kMaxOffset = 1.0;
+constexpr double kMinGamma = 0.01;
+constexpr double kMaxGamma = 10.0;
+} // namespace
+
 CELExposureParams::CELExposureParams()
     : CEffectLayerParams(EL_Exposure, true)
 {
@@ -14,9 +21,9 @@ void CELExposureParams::resetMembers()
 
 void CELExposureParams::readMembers(const QJsonObject &obj)
 {
-    exposure = readNumber(obj, QStringLiteral("exposure"), exposure);
-    offset = readNumber(obj, QStringLiteral("offset"), offset);
-    gamma = readNumber(obj, QStringLiteral("gamma"), gamma);
+    exposure = readNumber(obj, QStringLiteral("exposure"), exposure, -kMaxStops, kMaxStops);
+    offset = readNumber(obj, QStringLiteral("offset"), offset, -kMaxOffset, kMaxOffset);
+    gamma = readNumber(obj, QStringLiteral("gamma"), gamma, kMinGamma, kMaxGamma);
 }
 
 void CELExposureParams::writeMembers(QJsonObject &obj) const

@@ -3,7 +3,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
+constexpr double kFullTurn = 360.0;
+constexpr double kMinScale = 1.0;
+constexpr double kMaxScale = 1000.0;
+constexpr double kMaxOpacity = 100.0;
+constexpr double kMaxAlpha = 255.0;
 const QString kDefaultStops = QStringLiteral(
     "[{\"position\":0,\"color\":\"#ff000000\"},{\"position\":1,\"color\":\"#ffffffff\"}]");
 } // namespace
@@ -29,9 +36,9 @@ void CELGradiantColorParams::resetMembers()
 
 void CELGradiantColorParams::readMembers(const QJsonObject &obj)
 {
-    angle = readNumber(obj, QStringLiteral("angle"), angle);
-    scale = readNumber(obj, QStringLiteral("scale"), scale);
-    opacity = readNumber(obj, QStringLiteral("opacity"), opacity);
+    angle = std::fmod(readNumber(obj, QStringLiteral("angle"), angle), kFullTurn);
+    scale = readNumber(obj, QStringLiteral("scale"), scale, kMinScale, kMaxScale);
+    opacity = readNumber(obj, QStringLiteral("opacity"), opacity, 0, kMaxOpacity);
     style = readInt(obj, QStringLiteral("style"), style);
     const QJsonObject info = obj.value(QStringLiteral("colorInfos")).toObject();
     // Editors may hand the stops over as an array instead of its text.
@@ -43,7 +50,7 @@ void CELGradiantColorParams::readMembers(const QJsonObject &obj)
     type = readInt(info, QStringLiteral("type"), style);
     beginPos = readString(info, QStringLiteral("beginPos"), beginPos);
     endPos = readString(info, QStringLiteral("endPos"), endPos);
-    alpha = readNumber(info, QStringLiteral("alpha"), alpha);
+    alpha = readNumber(info, QStringLiteral("alpha"), alpha, 0, kMaxAlpha);
 }
 
 void CELGradiantColorParams::writeMembers(QJsonObject &obj) const

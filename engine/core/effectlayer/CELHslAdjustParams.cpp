@@ -9,6 +9,19 @@ const double kRanges[6][4] = {
     {135, 165, 195, 225}, {195, 225, 255, 285}, {255, 285, 315, 345},
 };
 
+// Bounds of the seven values of a row: the hue range in degrees, then the
+// hue shift (0..360 when colorizing), saturation and lightness in percent.
+const double kValueBounds[CELHslAdjustParams::ValueCount][2] = {
+    {0, 360}, {0, 360}, {0, 360}, {0, 360}, {-180, 360}, {-100, 100}, {-100, 100},
+};
+
+QVector<double> bounded(QVector<double> values)
+{
+    for (int i = 0; i < values.size() && i < CELHslAdjustParams::ValueCount; ++i)
+        values[i] = qBound(kValueBounds[i][0], values.at(i), kValueBounds[i][1]);
+    return values;
+}
+
 QString dataKey(int index)
 {
     return QStringLiteral("param_data_%1").arg(index);
@@ -36,9 +49,9 @@ void CELHslAdjustParams::resetMembers()
 void CELHslAdjustParams::readMembers(const QJsonObject &obj)
 {
     colorize = readBool(obj, QStringLiteral("colorize"), colorize);
-    paramDataColorize = readNumbers(obj, QStringLiteral("param_data_colorize"), paramDataColorize);
+    paramDataColorize = bounded(readNumbers(obj, QStringLiteral("param_data_colorize"), paramDataColorize));
     for (int i = 0; i < RangeCount; ++i)
-        paramData[i] = readNumbers(obj, dataKey(i), paramData.at(i));
+        paramData[i] = bounded(readNumbers(obj, dataKey(i), paramData.at(i)));
 }
 
 void CELHslAdjustParams::writeMembers(QJsonObject &obj) const

@@ -1,5 +1,11 @@
 #include "CELLevelParams.h"
 
+namespace {
+constexpr double kLevelMax = 255.0;
+constexpr double kMinGamma = 0.01;
+constexpr double kMaxGamma = 10.0;
+} // namespace
+
 CELLevelParams::CELLevelParams()
     : CEffectLayerParams(EL_Level, true)
 {
@@ -21,11 +27,11 @@ void CELLevelParams::readMembers(const QJsonObject &obj)
 {
     clampInput = readBool(obj, QStringLiteral("clamp_input"), clampInput);
     clampOutput = readBool(obj, QStringLiteral("clamp_output"), clampOutput);
-    gamma = readNumbers(obj, QStringLiteral("gamma"), gamma);
-    lowInput = readNumbers(obj, QStringLiteral("low_input"), lowInput);
-    highInput = readNumbers(obj, QStringLiteral("high_input"), highInput);
-    lowOutput = readNumbers(obj, QStringLiteral("low_output"), lowOutput);
-    highOutput = readNumbers(obj, QStringLiteral("high_output"), highOutput);
+    gamma = readNumbers(obj, QStringLiteral("gamma"), gamma, kMinGamma, kMaxGamma);
+    lowInput = readNumbers(obj, QStringLiteral("low_input"), lowInput, 0, kLevelMax);
+    highInput = readNumbers(obj, QStringLiteral("high_input"), highInput, 0, kLevelMax);
+    lowOutput = readNumbers(obj, QStringLiteral("low_output"), lowOutput, 0, kLevelMax);
+    highOutput = readNumbers(obj, QStringLiteral("high_output"), highOutput, 0, kLevelMax);
 }
 
 void CELLevelParams::writeMembers(QJsonObject &obj) const

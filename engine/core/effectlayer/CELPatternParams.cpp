@@ -1,5 +1,13 @@
 #include "CELPatternParams.h"
 
+#include <cmath>
+
+namespace {
+constexpr double kFullTurn = 360.0;
+constexpr double kMinScale = 1.0;
+constexpr double kMaxScale = 1000.0;
+} // namespace
+
 CELPatternParams::CELPatternParams()
     : CEffectLayerParams(EL_Pattern, true)
 {
@@ -18,8 +26,8 @@ void CELPatternParams::resetMembers()
 void CELPatternParams::readMembers(const QJsonObject &obj)
 {
     textureid = readString(obj, QStringLiteral("textureid"), textureid);
-    angle = readNumber(obj, QStringLiteral("angle"), angle);
-    scale = readNumber(obj, QStringLiteral("scale"), scale);
+    angle = std::fmod(readNumber(obj, QStringLiteral("angle"), angle), kFullTurn);
+    scale = readNumber(obj, QStringLiteral("scale"), scale, kMinScale, kMaxScale);
     texturefile = readString(obj, QStringLiteral("texturefile"), texturefile);
     if (obj.contains(QStringLiteral("textureInfo")))
         textureInfo = obj.value(QStringLiteral("textureInfo"));

@@ -1,5 +1,10 @@
 #include "CELPosterizeParams.h"
 
+namespace {
+constexpr int kMinLevels = 2;
+constexpr int kMaxLevels = 255;
+} // namespace
+
 CELPosterizeParams::CELPosterizeParams()
     : CEffectLayerParams(EL_Posterize, true)
 {
@@ -12,7 +17,7 @@ void CELPosterizeParams::resetMembers()
 
 void CELPosterizeParams::readMembers(const QJsonObject &obj)
 {
-    levels = readInt(obj, QStringLiteral("levels"), levels);
+    levels = readInt(obj, QStringLiteral("levels"), levels, kMinLevels, kMaxLevels);
 }
 
 void CELPosterizeParams::writeMembers(QJsonObject &obj) const

@@ -1,5 +1,9 @@
 #include "CELSaturationParams.h"
 
+namespace {
+constexpr double kMaxPercent = 100.0;
+} // namespace
+
 CELSaturationParams::CELSaturationParams()
     : CEffectLayerParams(EL_Saturation, true)
 {
@@ -13,8 +17,8 @@ void CELSaturationParams::resetMembers()
 
 void CELSaturationParams::readMembers(const QJsonObject &obj)
 {
-    vibrance = readNumber(obj, QStringLiteral("vibrance"), vibrance);
-    saturation = readNumber(obj, QStringLiteral("saturation"), saturation);
+    vibrance = readNumber(obj, QStringLiteral("vibrance"), vibrance, -kMaxPercent, kMaxPercent);
+    saturation = readNumber(obj, QStringLiteral("saturation"), saturation, -kMaxPercent, kMaxPercent);
 }
 
 void CELSaturationParams::writeMembers(QJsonObject &obj) const

@@ -2,6 +2,10 @@
 
 #include <QJsonArray>
 
+namespace {
+constexpr double kMaxPercent = 100.0;
+} // namespace
+
 CELSelectiveColorParams::CELSelectiveColorParams()
     : CEffectLayerParams(EL_SelectiveColor, true)
 {
@@ -20,10 +24,10 @@ void CELSelectiveColorParams::readMembers(const QJsonObject &obj)
     const QJsonArray arr = obj.value(QStringLiteral("colors")).toArray();
     for (int i = 0; i < FamilyCount && i < arr.size(); ++i) {
         const QJsonObject c = arr.at(i).toObject();
-        colors[i].c = readNumber(c, QStringLiteral("c"), 0);
-        colors[i].m = readNumber(c, QStringLiteral("m"), 0);
-        colors[i].y = readNumber(c, QStringLiteral("y"), 0);
-        colors[i].k = readNumber(c, QStringLiteral("k"), 0);
+        colors[i].c = readNumber(c, QStringLiteral("c"), 0, -kMaxPercent, kMaxPercent);
+        colors[i].m = readNumber(c, QStringLiteral("m"), 0, -kMaxPercent, kMaxPercent);
+        colors[i].y = readNumber(c, QStringLiteral("y"), 0, -kMaxPercent, kMaxPercent);
+        colors[i].k = readNumber(c, QStringLiteral("k"), 0, -kMaxPercent, kMaxPercent);
     }
 }
 

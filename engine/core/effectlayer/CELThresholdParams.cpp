@@ -1,5 +1,9 @@
 #include "CELThresholdParams.h"
 
+namespace {
+constexpr int kMaxLevel = 255;
+} // namespace
+
 CELThresholdParams::CELThresholdParams()
     : CEffectLayerParams(EL_Threshold, true)
 {
@@ -12,7 +16,7 @@ void CELThresholdParams::resetMembers()
 
 void CELThresholdParams::readMembers(const QJsonObject &obj)
 {
-    level = readInt(obj, QStringLiteral("level"), level);
+    level = readInt(obj, QStringLiteral("level"), level, 0, kMaxLevel);
 }
 
 void CELThresholdParams::writeMembers(QJsonObject &obj) const

@@ -29,7 +29,9 @@
 namespace {
 
 constexpr double kLevelMax = 255.0;
-constexpr double kSliderRange = 127.0;
+constexpr int kSliderRange = 127;
+constexpr int kMaxBalance = 100;
+constexpr int kMaxDegrees = 360;
 
 bool levels(const QString &json, QImage &image)
 {
@@ -46,16 +48,17 @@ bool brightContrast(const QString &json, QImage &image)
 {
     CELBrightContrastParams p;
     p.fromJson(json);
-    const double bright = std::isfinite(p.bright) ? std::clamp(p.bright, -kSliderRange, kSliderRange) : 0.0;
-    const double contrast = std::isfinite(p.contrast) ? std::clamp(p.contrast, -kSliderRange, kSliderRange) : 0.0;
-    return Fx::brightnessContrast(image, int(std::lround(bright)), (kSliderRange + contrast) / kSliderRange, nullptr);
+    const int bright = CEffectLayerParams::boundedInt(p.bright, -kSliderRange, kSliderRange, 0);
+    const double range = kSliderRange;
+    const double contrast = std::isfinite(p.contrast) ? std::clamp(p.contrast, -range, range) : 0.0;
+    return Fx::brightnessContrast(image, bright, (range + contrast) / range, nullptr);
 }
 
 bool colorBalance(const QString &json, QImage &image)
 {
     CELColorBalanceParams p;
     p.fromJson(json);
-    auto level = [](double v) { return std::isfinite(v) ? int(std::lround(std::clamp(v, -100.0, 100.0))) : 0; };
+    auto level = [](double v) { return CEffectLayerParams::boundedInt(v, -kMaxBalance, kMaxBalance, 0); };
     Fx::ToneBalance b;
     b.cyanRed[0] = level(p.cyanShadows);
     b.cyanRed[1] = level(p.cyanMidtones);
@@ -91,7 +94,7 @@ bool hsl(const QString &json, QImage &image)
     CELHslAdjustParams p;
     p.fromJson(json);
     auto range = [](const QVector<double> &v) {
-        auto at = [&](int i) { return std::isfinite(v.value(i)) ? int(std::lround(v.value(i))) : 0; };
+        auto at = [&](int i) { return CEffectLayerParams::boundedInt(v.value(i), -kMaxDegrees, kMaxDegrees, 0); };
         return Fx::HueRange{at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
     };
     QVector<Fx::HueRange> ranges;

@@ -182,17 +182,24 @@ QByteArray to8Bit(const QByteArray &plane, const PsdChannelCodec::Plane &shape, 
     return out;
 }
 
-// Rows of a picture built on the pool's threads a band at a time: build(first, last)
-// answers an error, empty when the band was read.
+// Rows of a picture built a band at a time, on the pool's threads or (inOrder) one band
+// after the other here: build(first, last) answers an error, empty when the band was read.
 constexpr int kBandRows = 32;
-QString inBands(int height, const std::function<QString(int, int)> &build)
+QString inBands(int height, const std::function<QString(int, int)> &build, bool inOrder = false)
 {
     QVector<int> bands((height + kBandRows - 1) / kBandRows);
     std::iota(bands.begin(), bands.end(), 0);
     QVector<QString> errors(bands.size());
-    QtConcurrent::blockingMap(bands, [&](int band) {
-        errors[band] = build(band * kBandRows, qMin(height, (band + 1) * kBandRows));
-    });
+    const auto one = [&](int band) { errors[band] = build(band * kBandRows, qMin(height, (band + 1) * kBandRows)); };
+    if (inOrder) {
+        for (int band : qAsConst(bands)) {
+            one(band);
+            if (!errors[band].isEmpty())
+                return errors[band];
+        }
+        return QString();
+    }
+    QtConcurrent::blockingMap(bands, one);
     for (const QString &error : errors)
         if (!error.isEmpty())
             return error;
@@ -319,9 +326,9 @@ struct CPePsdParser::Private {
 
     void run(bool full, const QByteArray &chosenProfile);
     bool readLayers(const QByteArray &chosenProfile);
-    // A grey or RGB layer whose channels are raw or run-length, a band of rows at a time
-    // straight into its picture.
-    bool readLayerPicture(PSDLayerRecord &r);
+    // A layer whose colour channels are all there and raw, run-length or ZIP, a band of rows
+    // at a time straight into its picture (CMYK through the profile).
+    bool readLayerPicture(PSDLayerRecord &r, const QByteArray &profile);
     bool readComposite(const QByteArray &chosenProfile, QString &failure);
     bool runJobs(std::vector<ChannelJob> &jobs, QString &failure) { return runJobs(jobs, 0, jobs.size(), failure); }
     // Jobs [from, to) only.
@@ -618,14 +625,19 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     r.right = s.i32();
     if (!s.ok())
         return false;
+    // A bad rectangle empties its layer only: the channel lengths still say where the
+    // next layer's data begins.
     const qint64 width = qint64(r.right) - r.left;
     const qint64 height = qint64(r.bottom) - r.top;
+    QString boundsProblem;
     if (width < 0 || height < 0)
-        return s.fail(QStringLiteral("Layer %1: negative size %2 x %3").arg(r.layerId).arg(width).arg(height));
-    if (width > kMaxSidePsb || height > kMaxSidePsb)
-        return s.fail(QStringLiteral("Layer %1: %2 x %3 pixels is past the format's side limit").arg(r.layerId).arg(width).arg(height));
-    if (width > 0 && height > 0 && !ImageLimits::allowed(width, height))
-        return s.fail(QStringLiteral("Layer %1: %2 x %3 pixels is over the picture limit").arg(r.layerId).arg(width).arg(height));
+        boundsProblem = QStringLiteral("a negative size of %1 x %2 pixels").arg(width).arg(height);
+    else if (width > kMaxSidePsb || height > kMaxSidePsb)
+        boundsProblem = QStringLiteral("%1 x %2 pixels is past the format's side limit").arg(width).arg(height);
+    else if (width > 0 && height > 0 && !ImageLimits::allowed(width, height))
+        boundsProblem = QStringLiteral("%1 x %2 pixels is over the picture limit").arg(width).arg(height);
+    if (!boundsProblem.isEmpty())
+        r.top = r.left = r.bottom = r.right = 0;
     const int channels = s.u16();
     const qint64 channelBytes = wide() ? 10 : 6;
     if (channels > kMaxRecordChannels)
@@ -663,7 +675,9 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     if (s.pos() > extra.end())
         return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
     readBlocks(s, r, extra.end());
-    // After the blocks: the warning names the layer by its full name.
+    // After the blocks: the warnings name the layer by its full name.
+    if (!boundsProblem.isEmpty())
+        warnings << QStringLiteral("Layer '%1': emptied: %2").arg(r.name, boundsProblem);
     if (!maskRead)
         dropMask(r, maskProblem);
     return extra.close();
@@ -933,9 +947,8 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         bool direct = false;
     };
     const int colours = colourChannels(header.colorMode);
-    // A raw or run-length channel can be read from any row.
-    auto seekable = [this](const PSDChannelInfo &c) {
-        return c.length >= 2 && PsdPackedRows::canRead((map[c.offset] << 8) | map[c.offset + 1]);
+    auto banded = [this](const PSDChannelInfo &c) {
+        return c.length >= 2 && PsdPackedRows::canReadInOrder((map[c.offset] << 8) | map[c.offset + 1]);
     };
     std::vector<ChannelJob> jobs;
     std::vector<Planes> layers;
@@ -945,16 +958,16 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
         planes.firstJob = jobs.size();
         const bool hasRealMask = std::any_of(r->channels.begin(), r->channels.end(),
                                              [](const PSDChannelInfo &c) { return c.id == kRealUserMask; });
-        // CMYK converts whole planes; a picture missing a colour channel is not built.
+        // A picture missing a colour channel is not built.
         QSet<int> found;
-        bool allSeekable = true;
+        bool allBanded = true;
         for (const PSDChannelInfo &c : r->channels) {
             if (c.id >= kAlphaChannel && c.id < colours && c.length >= 2) {
                 found << c.id;
-                allSeekable = allSeekable && seekable(c);
+                allBanded = allBanded && banded(c);
             }
         }
-        planes.direct = colours != 4 && allSeekable && found.size() - (found.contains(kAlphaChannel) ? 1 : 0) == colours
+        planes.direct = allBanded && found.size() - (found.contains(kAlphaChannel) ? 1 : 0) == colours
                         && r->width() > 0 && r->height() > 0 && r->sectionKind == psd_section_none;
         for (const PSDChannelInfo &c : r->channels) {
             const bool mask = c.id == kUserMask || c.id == kRealUserMask;
@@ -1039,7 +1052,7 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             maskImages[r->layerId] = std::move(mask);
         }
         if (planes.direct) {
-            if (!readLayerPicture(*r))
+            if (!readLayerPicture(*r, profile))
                 return false;
             continue;
         }
@@ -1070,13 +1083,13 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
     return !cancel;
 }
 
-bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r)
+bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray &profile)
 {
     const int colours = colourChannels(header.colorMode);
     const PsdChannelCodec::Plane shape = planeOf(r.width(), r.height());
     // Colour channels, then transparency when the layer has it.
-    PsdPackedRows rows[4];
-    bool colourOf[4] = {};
+    PsdPackedRows rows[5];
+    bool colourOf[5] = {};
     int count = 0;
     for (int id = 0; id <= colours; ++id) {
         const int wanted = id == colours ? kAlphaChannel : id;
@@ -1098,6 +1111,14 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r)
         setError(QStringLiteral("Layer %1: out of memory").arg(r.layerId));
         return false;
     }
+    const bool cmyk = colours == 4;
+    PsdCmyk::RgbRow cmykRow;
+    if (cmyk) {
+        image->setCmyk(true);
+        image->setIccProfile(profile);
+        cmykRow = PsdCmyk::rgbRow(profile);
+    }
+    const bool inOrder = std::any_of(rows, rows + count, [](const PsdPackedRows &k) { return k.inOrder(); });
     // Taken once here: rows are then written from the pool's threads.
     uchar *bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
@@ -1105,7 +1126,7 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r)
         const qint64 rowBytes = shape.rowBytes();
         std::vector<uchar> unpacked(size_t(rowBytes * count));
         std::vector<uchar> samples(size_t(qint64(shape.width) * count));
-        const uchar *line[4] = {};
+        const uchar *line[5] = {};
         for (int y = first; y < last; ++y) {
             if (cancel)
                 return QStringLiteral("The read was cancelled");
@@ -1121,11 +1142,15 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r)
                 }
                 line[k] = row;
             }
-            putPixels(line, count > colours ? line[colours] : nullptr, 0, colours, shape.width,
-                      reinterpret_cast<QRgb *>(bits + y * stride));
+            const uchar *alpha = count > colours ? line[colours] : nullptr;
+            auto *out = reinterpret_cast<QRgb *>(bits + y * stride);
+            if (cmyk)
+                cmykRow(line, alpha, out, shape.width);
+            else
+                putPixels(line, alpha, 0, colours, shape.width, out);
         }
         return QString();
-    });
+    }, inOrder);
     for (const PSDChannelInfo &c : r.channels)
         if (c.id >= kAlphaChannel && c.id < colours && c.length >= 2) {
             releaseMapped(c.offset, qint64(c.length));

@@ -17,35 +17,14 @@ constexpr int kShortestRun = 3;
 
 bool cancelled(const std::atomic_bool *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// Rows stored as differences from the sample to their left. Floats are split into byte
-// planes (all first bytes of the row, then all second ones...) before the differences.
 void undoPrediction(QByteArray &out, const Plane &plane)
 {
     uchar *p = reinterpret_cast<uchar *>(out.data());
     QByteArray scratch;
     if (plane.bytesPerSample == 4)
         scratch.resize(int(plane.rowBytes()));
-    for (int y = 0; y < plane.height; ++y) {
-        uchar *row = p + y * plane.rowBytes();
-        if (plane.bytesPerSample == 4) {
-            for (qint64 x = 1; x < plane.rowBytes(); ++x)
-                row[x] = uchar(row[x] + row[x - 1]);
-            auto *s = reinterpret_cast<uchar *>(scratch.data());
-            std::memcpy(s, row, size_t(plane.rowBytes()));
-            for (int x = 0; x < plane.width; ++x)
-                for (int b = 0; b < 4; ++b)
-                    row[4 * x + b] = s[qint64(b) * plane.width + x];
-        } else if (plane.bytesPerSample == 2) {
-            quint16 last = 0;
-            for (int x = 0; x < plane.width; ++x) {
-                last = quint16(last + qFromBigEndian<quint16>(row + 2 * x));
-                qToBigEndian<quint16>(last, row + 2 * x);
-            }
-        } else {
-            for (qint64 x = 1; x < plane.rowBytes(); ++x)
-                row[x] = uchar(row[x] + row[x - 1]);
-        }
-    }
+    for (int y = 0; y < plane.height; ++y)
+        undoRowPrediction(p + y * plane.rowBytes(), plane, reinterpret_cast<uchar *>(scratch.data()));
 }
 
 bool inflateAll(const uchar *data, qint64 length, QByteArray &out, QString &error)
@@ -75,6 +54,29 @@ bool inflateAll(const uchar *data, qint64 length, QByteArray &out, QString &erro
 }
 
 } // namespace
+
+// Floats are split into byte planes (all first bytes of the row, then all second ones...)
+// before the differences.
+void undoRowPrediction(uchar *row, const Plane &plane, uchar *scratch)
+{
+    if (plane.bytesPerSample == 4) {
+        for (qint64 x = 1; x < plane.rowBytes(); ++x)
+            row[x] = uchar(row[x] + row[x - 1]);
+        std::memcpy(scratch, row, size_t(plane.rowBytes()));
+        for (int x = 0; x < plane.width; ++x)
+            for (int b = 0; b < 4; ++b)
+                row[4 * x + b] = scratch[qint64(b) * plane.width + x];
+    } else if (plane.bytesPerSample == 2) {
+        quint16 last = 0;
+        for (int x = 0; x < plane.width; ++x) {
+            last = quint16(last + qFromBigEndian<quint16>(row + 2 * x));
+            qToBigEndian<quint16>(last, row + 2 * x);
+        }
+    } else {
+        for (qint64 x = 1; x < plane.rowBytes(); ++x)
+            row[x] = uchar(row[x] + row[x - 1]);
+    }
+}
 
 bool unpackRow(const uchar *in, qint64 length, uchar *out, qint64 size)
 {

@@ -32,6 +32,10 @@ bool decode(int compression, const uchar *data, qint64 length, const Plane &plan
 bool decodePackedRows(const uchar *counts, const uchar *rows, qint64 rowsLength, const Plane &plane, QByteArray &out,
                       const std::atomic_bool *cancel, QString &error);
 
+// Row samples stored as differences from the sample to their left (the predicted ZIP
+// form) back to samples; `scratch` holds plane.rowBytes() bytes for float rows.
+void undoRowPrediction(uchar *row, const Plane &plane, uchar *scratch);
+
 // The plane's bytes as written after the compression word.
 QByteArray encode(int compression, const QByteArray &samples, const Plane &plane);
 

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <vector>
 
 namespace PsdCmyk {
 
@@ -42,24 +43,31 @@ QByteArray defaultProfile()
     return QByteArray();
 }
 
+RgbRow rgbRow(const QByteArray &profile)
+{
+    const auto t = transform(profile, CPnLcmsManager::Direction::CmykToRgb);
+    return [t](const uchar *const ink[4], const uchar *alpha, QRgb *line, int width) {
+        std::vector<uchar> interleaved(size_t(width) * 4);
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+                interleaved[size_t(4 * x + c)] = ink[c][x];
+        if (t)
+            t->run(interleaved.data(), line, width);
+        for (int x = 0; x < width; ++x)
+            line[x] = (line[x] & 0x00FFFFFF) | (uint(alpha ? alpha[x] : 255) << 24);
+    };
+}
+
 QImage toRgb(const uchar *const planes[4], const uchar *alpha, int width, int height, const QByteArray &profile)
 {
     QImage out(width, height, QImage::Format_ARGB32);
     if (out.isNull())
         return out;
-    const auto t = transform(profile, CPnLcmsManager::Direction::CmykToRgb);
-    QByteArray row(width * 4, Qt::Uninitialized);
+    const RgbRow convert = rgbRow(profile);
     for (int y = 0; y < height; ++y) {
-        auto *interleaved = reinterpret_cast<uchar *>(row.data());
         const qint64 at = qint64(y) * width;
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 4; ++c)
-                interleaved[4 * x + c] = planes[c][at + x];
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        if (t)
-            t->run(interleaved, line, width);
-        for (int x = 0; x < width; ++x)
-            line[x] = (line[x] & 0x00FFFFFF) | (uint(alpha ? alpha[at + x] : 255) << 24);
+        const uchar *const ink[4] = {planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at};
+        convert(ink, alpha ? alpha + at : nullptr, reinterpret_cast<QRgb *>(out.scanLine(y)), width);
     }
     return out;
 }
