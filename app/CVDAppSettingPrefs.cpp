@@ -1,6 +1,7 @@
 // Further preferences: object insertion, AI tool bar and window, presentation
 // playback, supported file kinds and the mobile resource list.
 #include "CVDAppSetting.h"
+#include "WriteFailure.h"
 
 #include <QSaveFile>
 
@@ -114,5 +115,5 @@ void CVDAppSetting::exportQrcForIos()
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
     out.write(text.toUtf8());
-    out.commit();
+    WriteFailure::commit(out);
 }

@@ -1,6 +1,7 @@
 #include "IconImageProvider.h"
 
 #include "CVDAppSetting.h"
+#include "WriteFailure.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -71,7 +72,7 @@ void keepCachedIcon(const QString &path, const QPixmap &pixmap)
         return;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && pixmap.save(&file, "png"))
-        file.commit();
+        WriteFailure::commit(file);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "JsonFile.h"
 
 #include "Log.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,5 +55,6 @@ bool JsonFile::write(const QString &path, const QJsonDocument &document, QJsonDo
 bool JsonFile::writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    return !path.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return !path.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && WriteFailure::commit(file);
 }

@@ -1,6 +1,7 @@
 #include "BatchImageRun.h"
 
 #include "CBatchProcess.h"
+#include "WriteFailure.h"
 
 #include <QSaveFile>
 #include <QThread>
@@ -106,7 +107,7 @@ bool BatchImageRun::run(const QVector<Item> &items, const Report &report)
         if (m_owner->stopRequested())
             return abort();
         if (result.pending) {
-            if (!result.pending->commit())
+            if (!WriteFailure::commit(*result.pending))
                 result.kind = BatchItemResult::Failed;
             result.pending.reset();
         }

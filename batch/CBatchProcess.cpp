@@ -6,6 +6,7 @@
 #include "CVDAppSetting.h"
 #include "IBatchHost.h"
 #include "ImageUtil.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -407,7 +408,7 @@ void CBatchProcess::setImagesDpi(const QString &folder, const QString &name, int
         QSaveFile file(entry.absoluteFilePath());
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, entry.suffix().toLatin1().constData()))
             continue;
-        file.commit();
+        WriteFailure::commit(file);
     }
 }
 
@@ -423,7 +424,7 @@ void CBatchProcess::setImagesDpi(const QSet<QString> &files, int dpi)
         image.setDotsPerMeterY(dotsPerMetre);
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG"))
-            file.commit();
+            WriteFailure::commit(file);
     }
 }
 

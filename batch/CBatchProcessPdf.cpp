@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "PdfPlugin.h"
 #include "ScopedPlugin.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,7 +174,7 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
             painter->end();
         painter.reset();
         writer.reset();
-        file.commit();
+        WriteFailure::commit(file);
         return true;
     };
 
@@ -220,7 +221,7 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
         painter->end();
     painter.reset();
     writer.reset();
-    if (!file.commit()) {
+    if (!WriteFailure::commit(file)) {
         emit notifyShowMessage(batchText("IDS_OPEN_FILE_FAILED", "Open file failed:") + target);
         return;
     }

@@ -1,6 +1,7 @@
 // The rename worker: numbered copies, made one after the other on the batch thread.
 #include "BatchText.h"
 #include "CBatchProcess.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ bool copyOver(const QString &source, const QString &target)
             return false;
         }
     }
-    return out.commit();
+    return WriteFailure::commit(out);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "LoopbackAudioRecorder.h"
 #include "SoundLoop.h"
 #include "pic2video.h"
+#include "WriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -43,7 +44,7 @@ bool copyReplacing(const QString &source, const QString &destination)
         if (out.write(block) != block.size())
             return false;
     }
-    return in.error() == QFileDevice::NoError && out.commit() && fileSize(destination) == in.size();
+    return in.error() == QFileDevice::NoError && WriteFailure::commit(out) && fileSize(destination) == in.size();
 }
 
 QString destinationOf(const QVariantMap &params)

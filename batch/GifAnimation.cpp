@@ -1,6 +1,7 @@
 #include "GifAnimation.h"
 
 #include "ImageLimits.h"
+#include "WriteFailure.h"
 
 #include <gif_lib.h>
 
@@ -396,7 +397,7 @@ bool writeGif(const QString &path, const GifAnimation &animation, int startPerce
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return WriteFailure::commit(file);
 }
 
 bool writeGifResized(const QString &path, const GifAnimation &animation, const QSize &size,

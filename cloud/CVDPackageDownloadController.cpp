@@ -5,6 +5,7 @@
 #include "FileUtil.h"
 #include "ImagePackages.h"
 #include "Log.h"
+#include "WriteFailure.h"
 #include "ZipUtil.h"
 #include "upgradeBusinessImp.h"
 
@@ -27,7 +28,8 @@ const QString MarkerSuffix = QStringLiteral(".ok");
 bool writeMarker(const QString &archive)
 {
     QSaveFile marker(archive + MarkerSuffix);
-    return marker.open(QIODevice::WriteOnly) && marker.write(MarkerText) == MarkerText.size() && marker.commit();
+    return marker.open(QIODevice::WriteOnly) && marker.write(MarkerText) == MarkerText.size()
+        && WriteFailure::commit(marker);
 }
 
 // The built-in style folder: beside the skin folder, under data/style.

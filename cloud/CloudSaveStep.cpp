@@ -1,4 +1,5 @@
 #include "CloudSaveStep.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ bool saveReplacing(const QString &path, const QByteArray &body)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return WriteFailure::commit(file);
 }
 
 QString suffixOfUrl(const QString &url)

@@ -10,6 +10,7 @@
 #include "FileUtil.h"
 #include "ImageUtil.h"
 #include "Log.h"
+#include "WriteFailure.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -306,7 +307,8 @@ void BridgeJS::getOpenCloudSpaceData(const QString &jsonData)
     }
     QDir().mkpath(tempCacheFolder());
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && WriteFailure::commit(file);
     if (m_host)
         m_host->setCloudSpaceAnimation(false);
     if (!written) {
@@ -545,7 +547,7 @@ void BridgeJS::onFinished()
     } else if (m_downloadFile) {
         if (m_reply)
             m_downloadFile->write(m_reply->readAll());
-        const bool written = m_downloadFile->commit();
+        const bool written = WriteFailure::commit(*m_downloadFile);
         m_downloadFile.reset();
         if (written) {
             releaseReply();

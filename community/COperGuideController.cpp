@@ -3,6 +3,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,7 +124,7 @@ void COperGuideController::writeRecord()
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(QJsonDocument(QJsonObject::fromVariantMap(m_record)).toJson(QJsonDocument::Compact));
-    file.commit();
+    WriteFailure::commit(file);
 }
 
 bool COperGuideController::loadGuide()

@@ -6,6 +6,7 @@
 #include "EncryptedFileStore.h"
 #include "FileUtil.h"
 #include "Log.h"
+#include "WriteFailure.h"
 
 #include <QDebug>
 #include <QDir>
@@ -176,7 +177,7 @@ void CPeMaterialManage::saveMaterialCache(const QString &key, const QJsonObject 
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(text + '\n');
-    file.commit();
+    WriteFailure::commit(file);
 }
 
 bool CPeMaterialManage::hasMaterialCache(const QString &key) const

@@ -17,6 +17,7 @@
 #include "IVdPage.h"
 #include "Log.h"
 #include "PlatformPaths.h"
+#include "WriteFailure.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -297,7 +298,7 @@ void CPadController::handleOpenCloudSpaceData(const QString &jsonStr)
         return;
     QDir().mkpath(cacheFolder);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !WriteFailure::commit(file)) {
         writeLog(QStringLiteral("文件打开错误"));
         return;
     }

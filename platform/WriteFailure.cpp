@@ -78,6 +78,8 @@ bool commit(QSaveFile &file, const QString &path, QString *log)
     return false;
 }
 
+bool commit(QSaveFile &file) { return commit(file, file.fileName()); }
+
 Kind lastFor(const QString &path)
 {
     const LastFailure &failure = lastFailure();

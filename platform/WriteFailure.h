@@ -19,6 +19,9 @@ QString note(const QString &path, const QFileDevice &file);
 // Flushes, then commits: Qt 5's commit renames a file whose last buffered bytes never
 // reached the disk. A failure is noted and its log text left in *log.
 bool commit(QSaveFile &file, const QString &path, QString *log = nullptr);
+// The same for the file's own path. Every QSaveFile is committed through one of these (the
+// configure step refuses a direct commit).
+bool commit(QSaveFile &file);
 // The kind of the last failure noted for path on this thread; None for none.
 Kind lastFor(const QString &path);
 // A saver starts afresh: no earlier failure is taken for its own.

@@ -11,6 +11,7 @@
 #include "FileUtil.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "WriteFailure.h"
 
 #include <QDebug>
 #include <QDir>
@@ -330,7 +331,8 @@ void CAIGCController::saveFileByUrl(const QString &url, QObject *receiver, QJSVa
             return;
         }
         QSaveFile file(target);
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
+        const bool written =
+            file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && WriteFailure::commit(file);
         if (!written) {
             callBack(jsCallback, QJSValue(FailedCode));
             showVideoMessage(QStringLiteral("IDS_SAVE_MP4_FAILED"));

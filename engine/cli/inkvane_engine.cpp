@@ -17,6 +17,7 @@
 #include "PsdCommands.h"
 #include "QImageEx.h"
 #include "fx/FxStylize.h"
+#include "WriteFailure.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -166,7 +167,7 @@ int writeSrgbProfile(const QStringList &args)
     cmsCloseProfile(profile);
     QSaveFile file(args.first());
     const bool ok = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-                    && file.commit();
+                    && WriteFailure::commit(file);
     if (!ok)
         QTextStream(stderr) << "cannot write the sRGB profile " << args.first() << "\n";
     return ok ? 0 : 1;

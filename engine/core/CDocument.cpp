@@ -267,11 +267,14 @@ bool CDocument::loadFile(const QString &path, bool isRegular, int *status, QImag
     CNativeDocReader reader;
     const bool ok = reader.read(this, path, status, preview);
     m_loadErrorString = reader.errorString();
-    // A regular file is the document's place from now on; a recovery copy is not.
-    if (ok && isRegular)
+    // A regular file is the document's place from now on; a recovery copy is not, and its
+    // work is saved nowhere else: closing it must ask.
+    if (ok && isRegular) {
         setFilePath(path);
-    else if (ok)
+    } else if (ok) {
         m_recoveredFrom = path;
+        setModified(true);
+    }
     return ok;
 }
 

@@ -105,8 +105,11 @@ QVariant CFramework::callSetting(const QString &key) const
 void CFramework::close()
 {
     CEngineCallLog::record(kIface, "close");
-    for (auto &document : m_documents)
+    // The window closes the framework once the person answered for every open document.
+    for (auto &document : m_documents) {
         document->finishPainting(false);
+        CRecoveryManager::removeWorkingFolder(document.get());
+    }
     m_running = false;
     CRecoveryManager::instance()->stop();
 }

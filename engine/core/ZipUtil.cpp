@@ -1,5 +1,7 @@
 #include "ZipUtil.h"
 
+#include "WriteFailure.h"
+
 #include <KZip>
 
 #include <QBuffer>
@@ -198,7 +200,7 @@ bool zipExtractFile(const QString &destFolder, const QString &archive, QStringLi
                 break;
             }
         }
-        if (entryOk && out.commit()) {
+        if (entryOk && WriteFailure::commit(out)) {
             written.append(name);
             if (entry->permissions() & OwnerExecuteMode)
                 QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
@@ -231,5 +233,5 @@ bool zipCreate(const QString &archive, const QMap<QString, QByteArray> &entries)
     QSaveFile file(archive);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return false;
-    return file.commit();
+    return WriteFailure::commit(file);
 }

@@ -4,6 +4,7 @@
 #include "ImageUtil.h"
 #include "Log.h"
 #include "PictureRead.h"
+#include "WriteFailure.h"
 #include "ZipEntryReader.h"
 
 #include <KZip>
@@ -243,7 +244,7 @@ void CLocalFolderManage::saveThumbList(const QString &path, const QJsonArray &li
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(qCompress(QJsonDocument(root).toJson(QJsonDocument::Indented)));
-    if (file.commit())
+    if (WriteFailure::commit(file))
         ++m_cacheWrites;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CVDMainWindow.h"
 #include "PlatformPaths.h"
+#include "WriteFailure.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -439,7 +440,7 @@ bool PuzzleSaveCanvas::save()
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!WriteFailure::commit(file)) {
         m_error = file.errorString();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "WriteFailure.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -88,7 +89,7 @@ bool CUserRecordManage::writeRecordFile(const QString &path, const QVariantMap &
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return WriteFailure::commit(file);
 }
 
 void CUserRecordManage::loadUserRecord()

@@ -10,6 +10,7 @@
 #include "FirstFrameGate.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "WriteFailure.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -333,7 +334,7 @@ void CVdColorspaceUIControl::saveProfileAs(const QString &mode)
         return;
     const QByteArray bytes = getProfileDataByName(space, mode == kRgb ? kRgb : kCmyk);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !WriteFailure::commit(file))
         showError(translated(QStringLiteral("IDS_COLORSPACE_DIALOG_TIP12")));
 }
 

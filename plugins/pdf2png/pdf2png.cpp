@@ -1,5 +1,6 @@
 // Renders PDF pages as numbered PNG files. Encrypted or broken documents write nothing.
 #include "ImageLimits.h"
+#include "WriteFailure.h"
 
 #include <poppler-qt5.h>
 
@@ -67,7 +68,7 @@ bool renderPage(Poppler::Document &document, const QString &pdf, int index, cons
     if (image.isNull() || clock.elapsed() > kPageTimeLimitMs)
         return false;
     QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && WriteFailure::commit(file);
 }
 
 QString pageName(const QString &folder, const QString &base, int number)

@@ -1,5 +1,6 @@
 // Printing over Qt's print support, behind the application's Printing.
 #include "Printing.h"
+#include "WriteFailure.h"
 
 #include <QDialog>
 #include <QPdfWriter>
@@ -103,7 +104,7 @@ public:
             return finished;
         }
         pdfWriter.reset();
-        return pdfFile->commit();
+        return WriteFailure::commit(*pdfFile);
     }
 
     int runDialog(QPrinter *printer, QWidget *parent, int lastPage) override

@@ -8,6 +8,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "WriteFailure.h"
 
 #include <QtTest>
 
@@ -179,7 +180,7 @@ private:
         QSaveFile file(c()->historyFilePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-        QVERIFY(file.commit());
+        QVERIFY(WriteFailure::commit(file));
     }
 
     // A history entry and its picture, as an evaluation leaves them.

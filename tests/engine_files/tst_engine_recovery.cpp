@@ -1,6 +1,7 @@
 #include "FilesTestSupport.h"
 
 #include "CDocument.h"
+#include "FileSizeLimit.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -154,22 +155,26 @@ private slots:
         QVERIFY(!m_framework->getUnsavedDocuments(unsaved));
     }
 
-    void aSessionIsOfferedOnce_data()
+    // The person's only copy of unsaved work stays until they saved it elsewhere or discarded it.
+    void aSessionIsOfferedUntilSavedOrDiscarded_data()
     {
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("offeredAgain");
-        QTest::newRow("offered, never opened") << "nothing" << false;
-        QTest::newRow("reopened and closed") << "close" << false;
-        QTest::newRow("declined: changed, closed unsaved") << "decline" << false;
-        QTest::newRow("saved in a place of its own") << "save" << false;
-        QTest::newRow("reopened, killed untouched") << "kill" << false;
-        QTest::newRow("reopened, changed, autosaved, killed") << "autosave" << true;
+        QTest::addColumn<bool>("fromTheEarlierSession");
+        QTest::newRow("offered, never opened") << "nothing" << true << true;
+        QTest::newRow("reopened, killed untouched") << "kill" << true << true;
+        QTest::newRow("reopened, changed, autosaved, killed") << "autosave" << true << false;
+        QTest::newRow("discarded: closed") << "close" << false << false;
+        QTest::newRow("discarded: changed, closed unsaved") << "decline" << false << false;
+        QTest::newRow("discarded at quit") << "quit" << false << false;
+        QTest::newRow("saved in a place of its own") << "save" << false << false;
     }
 
-    void aSessionIsOfferedOnce()
+    void aSessionIsOfferedUntilSavedOrDiscarded()
     {
         QFETCH(QString, after);
         QFETCH(bool, offeredAgain);
+        QFETCH(bool, fromTheEarlierSession);
         const QString restore = lostDocument();
         QVERIFY(!restore.isEmpty());
         const QString earlier = QFileInfo(restore).absolutePath();
@@ -177,10 +182,14 @@ private slots:
         if (after != QLatin1String("nothing")) {
             IDocument *document = m_framework->createDocument(1, QString(), true);
             QVERIFY(document->loadFile(restore, false));
+            // Its work is saved nowhere else: closing it asks.
+            QVERIFY(document->isModified());
             if (after == QLatin1String("decline") || after == QLatin1String("autosave"))
                 change(document);
             if (after == QLatin1String("close") || after == QLatin1String("decline"))
                 m_framework->closeDocument(document);
+            if (after == QLatin1String("quit"))
+                m_framework->close();
             if (after == QLatin1String("save")) {
                 // As the window does after the engine wrote the file.
                 const QString saved = m_root.filePath(QStringLiteral("saved.pvd"));
@@ -195,15 +204,48 @@ private slots:
         crashAndRestart();
         QMap<QString, QString> unsaved;
         QCOMPARE(m_framework->getUnsavedDocuments(unsaved), offeredAgain);
-        QVERIFY(!QFileInfo::exists(earlier));
+        QCOMPARE(QFileInfo::exists(earlier), fromTheEarlierSession);
         if (offeredAgain) {
-            // The newer copy, once.
             QCOMPARE(unsaved.size(), 1);
-            QVERIFY(QFileInfo(unsaved.firstKey()).absolutePath() != earlier);
+            QCOMPARE(QFileInfo(unsaved.firstKey()).absolutePath() == earlier, fromTheEarlierSession);
+            // A third run finds it still.
+            const QString again = unsaved.firstKey();
             crashAndRestart();
-            QVERIFY(!m_framework->getUnsavedDocuments(unsaved));
+            QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+            QCOMPARE(unsaved.firstKey(), again);
+        } else {
+            QCOMPARE(sessions(), QStringList());
         }
-        QCOMPARE(sessions(), QStringList());
+    }
+
+    // A disk that is full at every interval is told to the person once, not every time;
+    // after a write that worked, the next failure is told again.
+    void aFailingAutosaveIsToldOnce()
+    {
+        QSignalSpy notices(CRecoveryManager::instance(), &CRecoveryManager::autosaveFailed);
+        IDocument *document = m_framework->createDocument(1, QStringLiteral("work"), true);
+        change(document);
+        auto *own = static_cast<CDocument *>(document);
+        const QString main = CRecoveryManager::workingFolder(document) + QStringLiteral("/work.lumaroo.main");
+        const QRegularExpression failed(
+            QStringLiteral("^(native: (cannot|could not) (write|commit)|recovery: autosave failed)"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTest::ignoreMessage(QtWarningMsg, failed);
+            QTest::ignoreMessage(QtWarningMsg, failed);
+            const FileSizeLimit full(16);
+            QVERIFY(full.isActive());
+            QVERIFY(!CRecoveryManager::autosave(own));
+        }
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), main);
+        QVERIFY(CRecoveryManager::autosave(own));
+        {
+            QTest::ignoreMessage(QtWarningMsg, failed);
+            QTest::ignoreMessage(QtWarningMsg, failed);
+            const FileSizeLimit full(16);
+            QVERIFY(!CRecoveryManager::autosave(own));
+        }
+        QCOMPARE(notices.count(), 2);
     }
 
     void autosaveComesOneIntervalAfterTheFirstChange()

@@ -1,5 +1,7 @@
 #include "ZipUtil.h"
 
+#include "FileSizeLimit.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +47,16 @@ private slots:
         QFile b(out + QStringLiteral("/sub/b.txt"));
         QVERIFY(b.open(QIODevice::ReadOnly));
         QCOMPARE(b.readAll(), QByteArray("beta"));
+
+        // The disk fills up: no archive is replaced by a cut one.
+        const qint64 whole = QFileInfo(archive).size();
+        {
+            const FileSizeLimit full(whole - 1);
+            QVERIFY(full.isActive());
+            QVERIFY(!zipCreate(archive, {{QStringLiteral("a.txt"), "gamma"}, {QStringLiteral("sub/b.txt"), "delta"}}));
+        }
+        QCOMPARE(QFileInfo(archive).size(), whole);
+        QVERIFY(zipGetFileList(archive, names));
 
         // A listed entry the archive lacks: the others still come out, the answer is false,
         // and no older file of that name survives.

@@ -2,6 +2,7 @@
 // application's encrypted file store reads it.
 #include "CFileCipher.h"
 #include "DataFileKey.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
     CFileCipher cipher(DefaultDataFileKey);
     const QByteArray enciphered = cipher.encrypt(in.readAll());
     QSaveFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(enciphered) != enciphered.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(enciphered) != enciphered.size() || !WriteFailure::commit(out)) {
         std::fprintf(stderr, "datacipher: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -23,9 +23,21 @@ namespace {
 constexpr int kOtherPathKind = 0;
 constexpr int kDefaultMinutes = 5;
 const char kMainSuffix[] = ".lumaroo.main";
-// Left in a session folder once it was offered: it is never offered a second time.
-const char kOfferedMark[] = ".offered";
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Set once a failed autosave was told, until one succeeds: a full disk is said once, not
+// at every interval.
+bool failureTold = false;
+
+bool failedAutosave(const QString &path)
+{
+    qWarning().noquote() << "recovery: autosave failed for" << path;
+    if (!failureTold) {
+        failureTold = true;
+        emit CRecoveryManager::instance()->autosaveFailed(path);
+    }
+    return false;
+}
 
 std::chrono::milliseconds &minuteLength()
 {
@@ -175,20 +187,19 @@ bool CRecoveryManager::autosave(CDocument *document)
     if (folder.isEmpty() || !PlatformPaths::makePrivateDir(folder))
         return false;
     const QString name = recoveryName(document);
+    const QString main = folder + QLatin1Char('/') + name + QLatin1String(kMainSuffix);
     framework->setBusy(true);
-    const bool ok = CNativeDocWriter::write(document, folder + QLatin1Char('/') + name + QLatin1String(kMainSuffix),
-                                            QStringLiteral("recovery"), document->getFilePath());
+    const bool ok = CNativeDocWriter::write(document, main, QStringLiteral("recovery"), document->getFilePath());
     framework->setBusy(false);
-    if (!ok) {
-        qWarning() << "recovery: autosave failed for" << name;
-        return false;
-    }
-    if (!writeRecord(folder + QLatin1Char('/') + name + QStringLiteral(".json"),
-                     QJsonObject{{QStringLiteral("original_path"), document->getFilePath()},
-                                 {QStringLiteral("name"), document->getValue(QStringLiteral("docName")).toString()},
-                                 {QStringLiteral("saved_at"),
-                                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}))
-        return false;
+    if (!ok)
+        return failedAutosave(main);
+    const QString record = folder + QLatin1Char('/') + name + QStringLiteral(".json");
+    const QJsonObject fields{{QStringLiteral("original_path"), document->getFilePath()},
+                             {QStringLiteral("name"), document->getValue(QStringLiteral("docName")).toString()},
+                             {QStringLiteral("saved_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    if (!writeRecord(record, fields))
+        return failedAutosave(record);
+    failureTold = false;
     forgetRecoveredSession(document);
     return true;
 }
@@ -215,13 +226,10 @@ bool CRecoveryManager::unsavedDocuments(QMap<QString, QString> &restoreToRecord)
         const QDir dir(folder);
         const QFileInfoList mains =
             dir.entryInfoList({QStringLiteral("*") + QLatin1String(kMainSuffix)}, QDir::Files | QDir::NoSymLinks);
-        if (mains.isEmpty() || QFileInfo::exists(dir.filePath(QLatin1String(kOfferedMark)))) {
+        if (mains.isEmpty()) {
             removeSession(root, folder);
             continue;
         }
-        QFile mark(dir.filePath(QLatin1String(kOfferedMark)));
-        if (!mark.open(QIODevice::WriteOnly))
-            qWarning() << "recovery: cannot mark" << folder << "as offered:" << mark.errorString();
         for (const QFileInfo &main : mains) {
             const QString base = main.fileName().chopped(int(qstrlen(kMainSuffix)));
             const QString record = dir.filePath(base + QStringLiteral(".json"));

@@ -13,7 +13,8 @@ class IDocument;
 // holds yet, while "auto_save" is "y", each modified document is written as a recovery
 // container "<n>.lumaroo.main" with a record "<n>.json" into its working folder (owner
 // only). Autosaving changes neither the modified flag nor the file path. Recovery files
-// left by an earlier run are found by scanning the root; each is offered once.
+// left by an earlier run are found by scanning the root and offered at every start until
+// the person saved the document elsewhere or discarded it.
 class CRecoveryManager : public QObject
 {
     Q_OBJECT
@@ -38,16 +39,20 @@ public:
     static QString workingFolder(const IDocument *document);
     // The file name part of a document's recovery files.
     static QString recoveryName(const IDocument *document);
-    // restore path → record path ("" when the record is missing). Each session of an earlier
-    // run is offered once: a session offered before, or holding no recovery file, is
-    // removed instead. Sessions of open documents are left alone.
+    // restore path → record path ("" when the record is missing) of every session of an
+    // earlier run; a session holding no recovery file is removed instead. Sessions of open
+    // documents are left alone.
     static bool unsavedDocuments(QMap<QString, QString> &restoreToRecord);
     // Removes a closed document's working folder and the session it was recovered from
-    // (never a path outside the root).
+    // (never a path outside the root): the person saved or discarded its work.
     static void removeWorkingFolder(const IDocument *document);
     // The earlier session a reopened recovery copy came from goes once the document has a
     // newer copy: saved in a place of its own, autosaved, or closed.
     static void forgetRecoveredSession(CDocument *document);
+
+signals:
+    // An autosave wrote nothing: the recovery file at path. Sent once until one succeeds.
+    void autosaveFailed(const QString &path);
 
 private:
     CRecoveryManager();
