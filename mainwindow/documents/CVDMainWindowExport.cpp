@@ -119,7 +119,7 @@ void CVDMainWindow::doMenuSaveAsImageFile(bool bObject)
         SaveFileRules::imageExportFilters(), &selected);
     if (path.isEmpty())
         return;
-    path = withPngWhenBare(SaveFileRules::applyFilterExtension(path, selected));
+    path = withPngWhenBare(SaveFileRules::applyTypedExtension(path, SaveFileRules::imageExportFilters(), &selected));
     setAppSaveDir(path);
     const ExportFormat format = exportFormatOf(path);
     if (format == ExportFormat::None)

@@ -229,13 +229,13 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
     }
     QString selected = remembered;
     const QString chosen = FileDialogs::getSaveFileName(this, title, getAppSaveDir() + name, filters, &selected);
+    const QString corrected = SaveFileRules::applyTypedExtension(chosen, filters, &selected);
     if (rememberFilter && selected != remembered) {
         setUserOperRecord(QVariantMap{
             {QStringLiteral("saveparams"), QVariantMap{{QStringLiteral("savefilter"), selected}}}});
     }
     if (chosen.isEmpty())
         return false;
-    const QString corrected = SaveFileRules::applyFilterExtension(chosen, selected);
     if (!SaveFileRules::probeWritable(corrected)) {
         showFileWarning("IDS_MSGBOX_FAILOPEN", corrected);
         return false;
@@ -284,7 +284,7 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     QString path = FileDialogs::getSaveFileName(this, title, getAppSaveDir() + name, filters, &selected);
     if (path.isEmpty())
         return false;
-    path = SaveFileRules::applyFilterExtension(path, selected);
+    path = SaveFileRules::applyTypedExtension(path, filters, &selected);
     if (!SaveFileRules::probeWritable(path)) {
         showFileWarning("IDS_MSGBOX_FAILOPEN", path);
         return false;

@@ -86,6 +86,24 @@ QString applyFilterExtension(const QString &path, const QString &filter)
     return path.left(path.size() - extension.size()) + extensions.first();
 }
 
+QString applyTypedExtension(const QString &path, const QString &filters, QString *selected)
+{
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const QString extension = fileName.mid(dot);
+        for (const QString &filter : filters.split(QStringLiteral(";;"))) {
+            for (const QString &candidate : filterExtensions(filter)) {
+                if (!candidate.isEmpty() && candidate.compare(extension, Qt::CaseInsensitive) == 0) {
+                    *selected = filter;
+                    return path;
+                }
+            }
+        }
+    }
+    return applyFilterExtension(path, *selected);
+}
+
 bool probeWritable(const QString &path)
 {
     const bool existed = QFileInfo::exists(path);

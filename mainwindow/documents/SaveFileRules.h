@@ -34,6 +34,9 @@ QString imageExportFilters();
 QStringList filterExtensions(const QString &filter);
 // The path with the filter's first extension when it has none of the filter's.
 QString applyFilterExtension(const QString &path, const QString &filter);
+// A typed extension that one of filters (";;"-separated) lists decides: the path stays and
+// selected becomes that filter. Any other name follows selected (applyFilterExtension).
+QString applyTypedExtension(const QString &path, const QString &filters, QString *selected);
 
 // Opens the path for reading and writing without truncating it; a file the probe
 // created is removed again.

@@ -378,12 +378,12 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
     m_framework->beginUndoGroup(QStringLiteral("IDS_LAYERLIST_NEW_GROUP"));
     CVDRootObject *group = page->createGroup(parent, before, m_layerController->genGroupName());
     if (group && moveIn) {
-        const QList<CVDRootObject *> all = page->getAllObjects();
+        // In stacking order, bottom first, so the group stacks its members as they were.
         const QList<CVDRootObject *> current = page->getSelectedObjects();
         QList<CVDRootObject *> members;
-        for (int i = all.size() - 1; i >= 0; --i) {
-            if (current.contains(all.at(i)))
-                members.append(all.at(i));
+        for (CVDRootObject *obj : page->getAllObjects()) {
+            if (current.contains(obj))
+                members.append(obj);
         }
         page->moveObjects(group, nullptr, members, true, QString(), true);
         updateObjectList(false, true);

@@ -466,6 +466,8 @@ private slots:
         CVDRootObject *made = a->parentObject();
         QVERIFY(made);
         QCOMPARE(b->parentObject(), made);
+        // The group stacks its members as the page did.
+        QCOMPARE(made->getChildObjects(0), QList<CVDRootObject *>({a, b}));
         QVERIFY(!layers()->getLayerExpand(rowOf(made)));
         QVERIFY(layers()->getLayerSelected(rowOf(made)));
         QVERIFY(!rows()->get(rowOf(a), "obj_visible").toBool());

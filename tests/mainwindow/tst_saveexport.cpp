@@ -469,6 +469,31 @@ private slots:
         QCOMPARE(SaveFileRules::applyFilterExtension(typed, filter), expected);
     }
 
+    void typedExtensionDecides_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("followed");
+        const QString native = "Picture(*.pvd)";
+        const QString psd = "PSD File(*.psd)";
+        QTest::newRow("native typed, PSD remembered") << "/d/name.pvd" << psd << "/d/name.pvd" << native;
+        QTest::newRow("case of the typed one") << "/d/NAME.PSD" << native << "/d/NAME.PSD" << psd;
+        QTest::newRow("none typed") << "/d/name" << psd << "/d/name.psd" << psd;
+        QTest::newRow("one no filter lists") << "/d/name.gif" << native << "/d/name.pvd" << native;
+        QTest::newRow("dot in folder only") << "/d/v1.psd/x" << native << "/d/v1.psd/x.pvd" << native;
+    }
+
+    void typedExtensionDecides()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, selected);
+        QFETCH(QString, expected);
+        QFETCH(QString, followed);
+        QCOMPARE(SaveFileRules::applyTypedExtension(typed, "Picture(*.pvd);;PSD File(*.psd)", &selected), expected);
+        QCOMPARE(selected, followed);
+    }
+
     void sizeTextRoundsToTheNearestKilobyte_data()
     {
         QTest::addColumn<qint64>("bytes");
