@@ -104,7 +104,7 @@ Rectangle {
                     sizeKey: "font12"
                     wrapMode: Text.Wrap
                     elide: Text.ElideNone
-                    text: page.tr("IDS_TRANSFER_PAIRING_HINT",
+                    text: Theme.tr("IDS_TRANSFER_PAIRING_HINT",
                                   "Only a phone that scanned this code sends over the direct link. The code changes each time this window opens.")
                 }
                 RowLayout {
