@@ -13,7 +13,6 @@ namespace Fx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Fills every pixel of image from source through map(x, y, &sx, &sy).
 template <typename Map>
@@ -55,7 +54,7 @@ bool ripple(QImage &image, double phaseDeg, double wavelength, double amplitude,
         return false;
     if (amplitude == 0.0 || image.isNull())
         return true;
-    const double phase = phaseDeg * kPi / 180.0, k = 2 * kPi / wavelength;
+    const double phase = phaseDeg * M_PI / 180.0, k = 2 * M_PI / wavelength;
     const bool alongX = mode != 1, alongY = mode != 0;
     return remap(image, stop, [&](int x, int y, double &sx, double &sy) {
         if (alongX)
@@ -74,7 +73,7 @@ bool spiral(QImage &image, double angleDeg, const StopFlag *stop)
         return true;
     const double cx = (image.width() - 1) / 2.0, cy = (image.height() - 1) / 2.0;
     const double radius = std::max(1.0, std::min(image.width(), image.height()) / 2.0);
-    const double angle = angleDeg * kPi / 180.0;
+    const double angle = angleDeg * M_PI / 180.0;
     return remap(image, stop, [&](int x, int y, double &sx, double &sy) {
         const double dx = x - cx, dy = y - cy, r = std::hypot(dx, dy);
         if (r >= radius)
@@ -268,7 +267,7 @@ bool glass(QImage &image, int size, const StopFlag *stop)
     if (size < 2 || image.isNull())
         return true;
     // Each tile works as a small lens that shifts its pixels by up to a third of the tile.
-    const double k = 2 * kPi / size, strength = size / 3.0;
+    const double k = 2 * M_PI / size, strength = size / 3.0;
     return remap(image, stop, [&](int x, int y, double &sx, double &sy) {
         sx = x + strength * std::sin(k * x) * 0.5 + strength * std::sin(k * y) * 0.5;
         sy = y + strength * std::sin(k * y) * 0.5 + strength * std::sin(k * x) * 0.5;

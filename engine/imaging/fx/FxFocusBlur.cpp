@@ -23,7 +23,6 @@ constexpr double kMaxBlur = 100.0;
 constexpr double kMaxSize = 5.0;
 // Levels above this radius blur a reduced copy, which costs far less and looks the same.
 constexpr int kDirectRadius = 8;
-constexpr double kPi = 3.14159265358979323846;
 // Blend weights between two levels, in 1/256.
 constexpr int kWeightShift = 8;
 constexpr int kWeightOne = 1 << kWeightShift;
@@ -234,7 +233,7 @@ struct Outline
 Outline outlineOf(const FocusRegion &r, double width, double height)
 {
     const QPointF axes = r.outerHalfAxes(width);
-    const double angle = -r.rotation * kPi / 180.0;
+    const double angle = -r.rotation * M_PI / 180.0;
     return {1.0 / std::max(axes.x(), 1e-6), 1.0 / std::max(axes.y(), 1e-6), std::cos(angle), std::sin(angle),
             r.x * width, r.y * height};
 }

@@ -1,4 +1,5 @@
 #include "CPePsdParser.h"
+#include "PsdFormat.h"
 
 #include "ImageLimits.h"
 #include "PsdAdjustmentCodec.h"
@@ -36,10 +37,11 @@
 
 namespace {
 
+using namespace PsdFormat;
+
 constexpr int kHeaderSize = 26;
 constexpr int kMaxChannels = 56;
 constexpr int kMaxSidePsd = 30000;
-constexpr int kMaxSidePsb = 300000;
 constexpr int kMaxRecordChannels = 56;
 // Bounds, channel count, signature, blend key, four flag bytes and the extra length.
 constexpr qint64 kMinRecordBytes = 34;
@@ -52,13 +54,9 @@ constexpr int kOldThumbnailResource = 1033;
 constexpr int kVersionInfoResource = 1057;
 constexpr int kProfileResource = 1039;
 constexpr int kThumbnailHeader = 28;
-constexpr double kFixedOne = 65536.0;
 constexpr double kDefaultDpi = 72.0;
 constexpr int kGuideUnits = 32;
 constexpr int kFlagProtected = 0x01;
-constexpr int kFlagHidden = 0x02;
-constexpr int kMaskDisabled = 0x02;
-constexpr int kMaskHasParameters = 0x10;
 constexpr qint16 kAlphaChannel = -1;
 constexpr qint16 kUserMask = -2;
 constexpr qint16 kRealUserMask = -3;

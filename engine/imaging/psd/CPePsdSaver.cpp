@@ -1,6 +1,7 @@
 #include "CPePsdSaver.h"
 #include "ImageUtil.h"
 #include "PsdBytes.h"
+#include "PsdFormat.h"
 
 #include "PsdAdjustmentCodec.h"
 #include "PsdAdjustmentData.h"
@@ -29,19 +30,16 @@
 
 namespace {
 
-constexpr int kMaxSidePsb = 300000;
+using namespace PsdFormat;
+
 constexpr int kThumbnailSide = 160;
 constexpr int kThumbnailQuality = 80;
 constexpr int kGuideGrid = 576;
 constexpr int kMaxPascalName = 255;
-constexpr double kFixedOne = 65536.0;
 constexpr quint32 kVersionInfoVersion = 1;
 constexpr quint32 kVersionInfoFileVersion = 1;
-constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
-constexpr quint8 kMaskDisabled = 0x02;
-constexpr quint8 kMaskHasParameters = 0x10;
 constexpr quint8 kHasDensity = 0x01;
 constexpr quint8 kHasFeather = 0x02;
 

@@ -1,4 +1,5 @@
 #include "PsdAdjustmentCodec.h"
+#include "PsdFormat.h"
 #include "PsdBytes.h"
 
 #include "PsdDescriptor.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr quint32 kDescriptorVersion = 16;
+using PsdFormat::kDescriptorVersion;
 constexpr int kLevelsVersion = 2;
 constexpr int kCurvesVersion = 1;
 constexpr int kExtraCurvesVersion = 4;
@@ -26,7 +27,7 @@ constexpr int kMaxCurveChannels = 32;
 constexpr int kMaxCurvePoints = 256;
 constexpr double kGammaScale = 100.0;
 constexpr double kLocationScale = 4096.0;
-constexpr double kPercent = 100.0;
+using PsdFormat::kPercent;
 
 using PsdBytes::put8;
 using PsdBytes::put16;
@@ -61,8 +62,8 @@ PsdValue readDescriptorBlock(PsdStream &s)
     return PsdDescriptor::read(s);
 }
 
-PsdValue unit(const char *u, double v) { return PsdValue::unitNumber(QString::fromLatin1(u), v); }
-QString k(const char *key) { return QString::fromLatin1(key); }
+using PsdValueKeys::k;
+using PsdValueKeys::unit;
 
 PsdValue point(double x, double y, const char *u)
 {

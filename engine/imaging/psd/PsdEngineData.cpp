@@ -217,7 +217,7 @@ QByteArray string(const QString &text)
     return b;
 }
 
-void write(QByteArray &b, const PsdValue &v, int indent)
+void writeValue(QByteArray &b, const PsdValue &v, int indent)
 {
     const QByteArray tabs(indent, '\t');
     switch (v.type()) {
@@ -225,7 +225,7 @@ void write(QByteArray &b, const PsdValue &v, int indent)
         b += "<<\n";
         for (const PsdValue::Entry &e : v.entries()) {
             b += tabs + '\t' + '/' + e.first.toLatin1() + ' ';
-            write(b, e.second, indent + 1);
+            writeValue(b, e.second, indent + 1);
             b += '\n';
         }
         b += tabs + ">>";
@@ -234,7 +234,7 @@ void write(QByteArray &b, const PsdValue &v, int indent)
         b += "[";
         for (const PsdValue &item : v.items()) {
             b += ' ';
-            write(b, item, indent + 1);
+            writeValue(b, item, indent + 1);
         }
         b += " ]";
         break;
@@ -277,7 +277,7 @@ PsdValue PsdEngineData::read(const QByteArray &data, QString *error)
 QByteArray PsdEngineData::write(const PsdValue &dictionary)
 {
     QByteArray b("\n\n");
-    ::write(b, dictionary, 0);
+    writeValue(b, dictionary, 0);
     b += '\n';
     return b;
 }

@@ -2,6 +2,7 @@
 
 #include "PsdAdjustmentCodec.h"
 #include "PsdDescriptor.h"
+#include "PsdFormat.h"
 #include "PsdStream.h"
 
 #include <QtEndian>
@@ -11,13 +12,13 @@
 namespace {
 
 constexpr quint32 kEffectsVersion = 0;
-constexpr quint32 kDescriptorVersion = 16;
+using PsdFormat::kDescriptorVersion;
 
 using PsdAdjustmentCodec::colorOf;
 using PsdAdjustmentCodec::colorValue;
 
-QString k(const char *key) { return QString::fromLatin1(key); }
-PsdValue unit(const char *u, double v) { return PsdValue::unitNumber(QString::fromLatin1(u), v); }
+using PsdValueKeys::k;
+using PsdValueKeys::unit;
 int whole(const PsdValue &v) { return int(std::lround(qBound(-1e9, v.toDouble(), 1e9))); }
 
 // The index of a value in a list of enumeration values; `fallback` when absent.

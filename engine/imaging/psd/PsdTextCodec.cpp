@@ -4,6 +4,7 @@
 #include "CFontDatabase.h"
 #include "PsdDescriptor.h"
 #include "PsdEngineData.h"
+#include "PsdFormat.h"
 #include "PsdStream.h"
 
 #include <QColor>
@@ -14,12 +15,13 @@
 
 namespace {
 
+using PsdFormat::kDescriptorVersion;
+using PsdFormat::kPercent;
+
 constexpr int kTypeToolVersion = 1;
 constexpr int kTextVersion = 50;
-constexpr int kDescriptorVersion = 16;
 constexpr int kWarpVersion = 1;
 constexpr double kPointsPerInch = 72.0;
-constexpr double kPercent = 100.0;
 constexpr int kNoSet = 999;
 // Each run becomes a map of some thirty keys: far more runs than any text has is a block built
 // to exhaust memory.

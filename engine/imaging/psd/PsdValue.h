@@ -101,3 +101,9 @@ private:
     QVector<Entry> m_entries;
     QVector<PsdValue> m_items;
 };
+
+// Short spellings of descriptor keys and unit values for the codecs.
+namespace PsdValueKeys {
+inline QString k(const char *key) { return QString::fromLatin1(key); }
+inline PsdValue unit(const char *u, double v) { return PsdValue::unitNumber(QString::fromLatin1(u), v); }
+} // namespace PsdValueKeys

@@ -37,7 +37,7 @@ bool registerTest(const char *sourceFile, TestRunner run);
 
 #define INKVANE_TEST_MAIN_WITH(Application, TestObject)                                                                \
     namespace {                                                                                                        \
-    int runTestObject(int argc, char *argv[])                                                                          \
+    int runTestObject_##TestObject(int argc, char *argv[])                                                             \
     {                                                                                                                  \
         Application app(argc, argv);                                                                                   \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
@@ -45,7 +45,7 @@ bool registerTest(const char *sourceFile, TestRunner run);
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return InkvaneTest::runTest(&tc, argc, argv);                                                                  \
     }                                                                                                                  \
-    [[maybe_unused]] const bool testObjectRegistered = InkvaneTest::registerTest(__FILE__, runTestObject);             \
+    [[maybe_unused]] const bool registered_##TestObject = InkvaneTest::registerTest(__FILE__, runTestObject_##TestObject); \
     }
 
 #undef QTEST_MAIN
