@@ -287,6 +287,8 @@ private:
     void releaseMainController();
     // The user-message poll interval, asked of the service at the end of init().
     void queryMessageTimer();
+    // The name the service knows that interval by.
+    static inline const QString MessageTimerName = QStringLiteral("messagetimer");
     // The AI generation controller, made once after the package downloads (CVDAppInstanceAigc.cpp).
     void createAigcController();
     void releaseAigcController();

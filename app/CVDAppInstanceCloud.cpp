@@ -13,7 +13,6 @@
 
 namespace {
 const QString DefaultModelGroup = QStringLiteral("inkvane");
-const QString MessageTimerName = QStringLiteral("messagetimer");
 constexpr int MillisecondsPerSecond = 1000;
 // The names whose reply goes on to the listeners; the walk stops at the first of them.
 const QStringList RelayedNames{QStringLiteral("ai_model"), QStringLiteral("banner"), QStringLiteral("activitie"),

@@ -20,7 +20,6 @@ namespace {
 const QString AnyLocalAddress = QStringLiteral("0.0.0.0");
 constexpr int DirectLinkPort = 9394;
 constexpr int RelayRetryLimit = 5;
-const QString MessageTimerName = QStringLiteral("messagetimer");
 const QString MessageTimerSystemType = QStringLiteral("5");
 } // namespace
 

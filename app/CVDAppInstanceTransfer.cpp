@@ -20,7 +20,6 @@
 #include <QTimer>
 
 namespace {
-const QString AnonymousUser = QStringLiteral("anonymous");
 const QString RecentTargetKey = QStringLiteral("transfer/recenttarget");
 const QString UploadImageTag = QStringLiteral("uploadimage");
 const QString ImageDescription = QStringLiteral("Image file");
@@ -55,7 +54,7 @@ void CVDAppInstance::setLocalIPIndex(int index)
         m_mainController->setLocalAddress(m_localIPList.at(index), m_mainControllerConfig->directLinkPort);
     if (!m_localIPList.isEmpty()) {
         const bool loggedIn = m_mainController && m_mainController->isLoggedIn();
-        updateQrcodeString(loggedIn ? m_mainController->userName() : AnonymousUser);
+        updateQrcodeString(loggedIn ? m_mainController->userName() : CMainController::AnonymousUser);
         emit qrcodeStringChanged();
     }
 }
@@ -82,7 +81,7 @@ void CVDAppInstance::setAutoOpen(bool open)
 
 void CVDAppInstance::addRecentTarget(const QString &target)
 {
-    if (target == AnonymousUser)
+    if (target == CMainController::AnonymousUser)
         return;
     m_recentTargets.removeAll(target);
     m_recentTargets.prepend(target);
@@ -105,7 +104,7 @@ void CVDAppInstance::setPhoneDialogOpen(bool open)
     m_mainController->setDirectLinkEnabled(open);
     // Each opening shows a new pairing key.
     if (!m_localIPList.isEmpty()) {
-        updateQrcodeString(m_mainController->isLoggedIn() ? m_mainController->userName() : AnonymousUser);
+        updateQrcodeString(m_mainController->isLoggedIn() ? m_mainController->userName() : CMainController::AnonymousUser);
         emit qrcodeStringChanged();
     }
 }

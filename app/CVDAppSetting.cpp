@@ -23,7 +23,7 @@
 #include <utility>
 
 namespace {
-CVDAppSetting *theInstance = nullptr;
+CVDAppSetting *theSetting = nullptr;
 
 void restrictToOwner(const QString &path)
 {
@@ -33,21 +33,21 @@ void restrictToOwner(const QString &path)
 
 CVDAppSetting *CVDAppSetting::GetInstance()
 {
-    if (!theInstance) {
-        theInstance = new CVDAppSetting;
+    if (!theSetting) {
+        theSetting = new CVDAppSetting;
         // A worker asking first (a test between two windows) must not leave the settings,
         // which QML and the widgets use, living on its thread.
         QCoreApplication *app = QCoreApplication::instance();
-        if (app && theInstance->thread() != app->thread())
-            theInstance->moveToThread(app->thread());
+        if (app && theSetting->thread() != app->thread())
+            theSetting->moveToThread(app->thread());
     }
-    return theInstance;
+    return theSetting;
 }
 
 void CVDAppSetting::ReleaseInstance()
 {
     // Nothing may find the instance while it is being destroyed.
-    delete std::exchange(theInstance, nullptr);
+    delete std::exchange(theSetting, nullptr);
 }
 
 CVDAppSetting::CVDAppSetting()

@@ -62,3 +62,9 @@ inline QString translated(const QString &id, const QString &fallback = QString()
 {
     return CVDTranslator::GetInstance()->getString(id, fallback);
 }
+
+// The same for the ids and English fallbacks written in the code.
+inline QString translated(const char *id, const char *fallback = "")
+{
+    return translated(QString::fromLatin1(id), QString::fromUtf8(fallback));
+}

@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QString>
 
+// A preview reads a picture of more pixels than this scaled down to fit a square of
+// kPreviewFit.
+inline constexpr qint64 kMaxPreviewPixels = 640000;
+inline constexpr int kPreviewFit = 800;
+
 // Shared by the picture workers.
 bool isBatchNativeKind(const QString &suffix);
 // A batch source as a picture: native documents through their preview, layered files

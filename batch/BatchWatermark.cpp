@@ -12,8 +12,6 @@
 namespace {
 constexpr qint64 kMaxMarkPixels = 40000;
 constexpr int kMarkFit = 200;
-constexpr qint64 kMaxPreviewPixels = 640000;
-constexpr int kPreviewFit = 800;
 constexpr int kSudokuCells = 9;
 
 QString value(const QVariantMap &p, const char *key)

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr qint64 kMaxPreviewPixels = 640000;
-constexpr int kPreviewFit = 800;
 constexpr int kWatermarkPreview = 0;
 constexpr int kSourcePreview = 1;
 constexpr int kCropPreview = 2;

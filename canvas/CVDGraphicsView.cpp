@@ -41,15 +41,9 @@ QString timeStamp()
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
-IFramework *runningFramework()
-{
-    IFramework *framework = GetFramework();
-    return framework && framework->isRunning() ? framework : nullptr;
-}
-
 IVdControllerApi *painterEngine()
 {
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     return framework ? framework->getPainterEngine() : nullptr;
 }
 } // namespace
@@ -153,7 +147,7 @@ void CVDGraphicsView::notifyViewCenter()
 
 int CVDGraphicsView::currentToolType() const
 {
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     return framework ? framework->getCurrentTool(CurrentToolQuery) : ToolCode::Select;
 }
 
@@ -195,7 +189,7 @@ void CVDGraphicsView::requestPainterUpdate()
 
 void CVDGraphicsView::saveViewStatus(int mainWindowTool)
 {
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     m_savedZoom = framework ? framework->getViewZoom() : 1.0f;
     m_savedMainWindowTool = mainWindowTool;
     m_savedToolType = framework ? framework->getCurrentTool() : ToolCode::Select;

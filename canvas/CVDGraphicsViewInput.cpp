@@ -47,17 +47,6 @@ constexpr int MsgBoxYesNo = 4;
 constexpr int MsgBoxQuestionIcon = 2;
 constexpr int MsgBoxYes = 0;
 
-QString ids(const char *id, const char *def = "")
-{
-    return CVDTranslator::GetInstance()->getString(QString::fromLatin1(id), QString::fromUtf8(def));
-}
-
-IFramework *runningFramework()
-{
-    IFramework *framework = GetFramework();
-    return framework && framework->isRunning() ? framework : nullptr;
-}
-
 bool isPainterTool(int tool)
 {
     return tool == ToolCode::Brush || tool == ToolCode::Eraser;
@@ -89,17 +78,17 @@ void CVDGraphicsView::viewChangeFollowUp()
 void CVDGraphicsView::showNoImageNotice()
 {
     if (m_host)
-        m_host->showAlertDialog(ids("IDS_MSGBOX_INFO_TITLE", "info"),
-                                ids("IDS_LABEL_UNSELECTED_IMAGE",
+        m_host->showAlertDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                translated("IDS_LABEL_UNSELECTED_IMAGE",
                                    "This function requires an image object to be selected, please confirm."),
-                                ids("IDS_BTN_CONFIRM", "Confirm"), QString());
+                                translated("IDS_BTN_CONFIRM", "Confirm"), QString());
 }
 
 void CVDGraphicsView::showHiddenObjectWarning()
 {
     if (m_host)
-        m_host->showAlertDialog(ids("IDS_MSGBOX_WARN_TITLE"), ids("IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING"),
-                                ids("IDS_BTN_CONFIRM"), QString());
+        m_host->showAlertDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING"),
+                                translated("IDS_BTN_CONFIRM"), QString());
 }
 
 bool CVDGraphicsView::pressGuardsPass(int tool)
@@ -136,8 +125,8 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
         return false;
     }
     if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection) && object->GetType() != ObjectType::Image) {
-        const int answer = m_host->showMsgBox(ids("IDS_MSGBOX_INFO_TITLE", "info"),
-                                              ids("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), MsgBoxYesNo,
+        const int answer = m_host->showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                              translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), MsgBoxYesNo,
                                               MsgBoxQuestionIcon, false);
         if (answer != MsgBoxYes)
             return false;
@@ -222,7 +211,7 @@ void CVDGraphicsView::mouseMoveEvent(QMouseEvent *event)
         QGraphicsView::mouseMoveEvent(event);
     if (tool == ToolCode::Hand)
         return;
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     QPoint global = event->globalPos();
     if (GuideManager *guides = document ? document->getGuideManager() : nullptr) {
@@ -284,7 +273,7 @@ void CVDGraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     if (m_host && m_host->getZoomToolMode() != 0)
         return;
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     const int tool = framework ? currentToolType() : 0;
     if (tool == ToolCode::Hand || isPainterTool(tool))
         return;
@@ -305,7 +294,7 @@ void CVDGraphicsView::wheelEvent(QWheelEvent *event)
         setTransformationAnchor(QGraphicsView::AnchorViewCenter);
         setResizeAnchor(QGraphicsView::NoAnchor);
         event->accept();
-        if (IFramework *framework = runningFramework())
+        if (IFramework *framework = GetRunningFramework())
             framework->setViewZoom(s, false, true);
         return;
     }
@@ -316,7 +305,7 @@ void CVDGraphicsView::wheelEvent(QWheelEvent *event)
 
 bool CVDGraphicsView::paintStroke(StrokeStep step, const QPointF &viewportPos, double pressure)
 {
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     IVdControllerApi *engine = framework ? framework->getPainterEngine() : nullptr;
     if (!engine)
         return false;
@@ -396,7 +385,7 @@ bool CVDGraphicsView::routePainterEvent(QEvent *event)
 
 bool CVDGraphicsView::event(QEvent *event)
 {
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     const int tool = framework ? framework->getCurrentTool() : 0;
     if (!isPainterTool(tool))
         return QGraphicsView::event(event);
@@ -459,7 +448,7 @@ void CVDGraphicsView::openDroppedFiles(const QStringList &files)
     const auto supported = std::count_if(files.begin(), files.end(),
                                          [settings](const QString &f) { return settings->supportFileFormat(f); });
     if (supported == 0) {
-        m_host->showErrorWithText(ids("IDS_BATCH_FORMAT_NOT_SUPPORTED"), QString(), TextNoticeDelay);
+        m_host->showErrorWithText(translated("IDS_BATCH_FORMAT_NOT_SUPPORTED"), QString(), TextNoticeDelay);
     } else if (supported == 1) {
         // Paths only: the drop's data is gone by then.
         QTimer::singleShot(DropOpenDelayMs, this, [this, files] {
@@ -467,7 +456,7 @@ void CVDGraphicsView::openDroppedFiles(const QStringList &files)
                 m_host->openExternalDocumentImpl(file, false);
         });
     } else {
-        m_host->showErrorWithText(ids("IDS_HOME_SELECT_MANY_FILES"), QString(), TextNoticeDelay);
+        m_host->showErrorWithText(translated("IDS_HOME_SELECT_MANY_FILES"), QString(), TextNoticeDelay);
     }
 }
 
@@ -506,7 +495,7 @@ void CVDGraphicsView::handleDoubleTimeout()
     if (!m_doubleTimer || !m_doublePress || !m_doubleRelease)
         return;
     m_doubleTimer->stop();
-    IFramework *framework = runningFramework();
+    IFramework *framework = GetRunningFramework();
     IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
     if (framework && framework->getCurrentTool() == ToolCode::Text && page && !page->stateQuery()) {
         const QList<CVDRootObject *> selected = page->getSelectedObjects();

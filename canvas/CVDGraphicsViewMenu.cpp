@@ -56,11 +56,6 @@ QString menuStyle(int itemWidth, const char *hoverRule)
         .arg(QString::fromLatin1(hoverRule));
 }
 
-QString ids(const char *id)
-{
-    return CVDTranslator::GetInstance()->getString(QString::fromLatin1(id), QString());
-}
-
 QString objectId(CVDRootObject *object)
 {
     return QString::number(reinterpret_cast<quintptr>(object));
@@ -78,24 +73,24 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
     menu->setObjectName(QStringLiteral("canvasContextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(menuStyle(MainItemWidth, MainHoverRule));
-    QAction *top = menu->addAction(ids("IDS_BTN_TOPPING"), menu, [host] { host->doMenuFormatLayertop(); });
-    QAction *up = menu->addAction(ids("IDS_BTN_FORWARD"), menu, [host] { host->doMenuFormatLayerup(); });
-    QAction *down = menu->addAction(ids("IDS_BTN_BACKWORD"), menu, [host] { host->doMenuFormatLayerdown(); });
-    QAction *bottom = menu->addAction(ids("IDS_BTN_BOTTOM"), menu, [host] { host->doMenuFormatLayerbottom(); });
-    QAction *remove = menu->addAction(ids("IDS_OBJLIST_DELETE"), menu, [host] { host->deleteLayer(); });
+    QAction *top = menu->addAction(translated("IDS_BTN_TOPPING"), menu, [host] { host->doMenuFormatLayertop(); });
+    QAction *up = menu->addAction(translated("IDS_BTN_FORWARD"), menu, [host] { host->doMenuFormatLayerup(); });
+    QAction *down = menu->addAction(translated("IDS_BTN_BACKWORD"), menu, [host] { host->doMenuFormatLayerdown(); });
+    QAction *bottom = menu->addAction(translated("IDS_BTN_BOTTOM"), menu, [host] { host->doMenuFormatLayerbottom(); });
+    QAction *remove = menu->addAction(translated("IDS_OBJLIST_DELETE"), menu, [host] { host->deleteLayer(); });
     // The object is looked up when the entry is chosen: the menu's run may outlive it.
-    QAction *lock = menu->addAction(ids("IDS_OBJLIST_LOCK"), menu, [host] {
+    QAction *lock = menu->addAction(translated("IDS_OBJLIST_LOCK"), menu, [host] {
         if (CVDRootObject *object = host->getSelectedObject())
             host->adjustObjectByObjId(objectId(object), QStringLiteral("locked"), QStringLiteral("true"));
     });
     menu->addSeparator();
-    QAction *rasterise = menu->addAction(ids("IDS_TEXT_RASTERIZE_LAYERS"));
+    QAction *rasterise = menu->addAction(translated("IDS_TEXT_RASTERIZE_LAYERS"));
     connect(rasterise, &QAction::triggered, menu, [host](bool checked) { host->doMenuproConvertToImage(checked); });
     rasterise->setEnabled(selectedType == ObjectType::Text);
     menu->addSeparator();
-    QAction *replace = menu->addAction(ids("IDS_IMAGE_replaceImg"), this, &CVDGraphicsView::replaceImage);
+    QAction *replace = menu->addAction(translated("IDS_IMAGE_replaceImg"), this, &CVDGraphicsView::replaceImage);
     replace->setEnabled(selectedType == ObjectType::Image);
-    QAction *saveAs = menu->addAction(ids("IDS_OBJLIST_SAVEASIMAGEFILE"), this, &CVDGraphicsView::saveAsImage);
+    QAction *saveAs = menu->addAction(translated("IDS_OBJLIST_SAVEASIMAGEFILE"), this, &CVDGraphicsView::saveAsImage);
     saveAs->setEnabled(host->canMergeSelectObjects());
     menu->addSeparator();
 
@@ -137,7 +132,7 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
     auto *guideMenu = new CCustomMenu(menu);
     guideMenu->setObjectName(QStringLiteral("canvasGuideMenu"));
     guideMenu->setStyleSheet(menuStyle(GuideItemWidth, GuideHoverRule));
-    guideMenu->setTitle(ids("IDS_OBJLIST_GUIDE"));
+    guideMenu->setTitle(translated("IDS_OBJLIST_GUIDE"));
     IFramework *framework = GetFramework();
     IDocument *document = framework && framework->isRunning() ? framework->getCurrentDocument() : nullptr;
     GuideManager *guides = document ? document->getGuideManager() : nullptr;
@@ -150,19 +145,19 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
         IDocument *doc = fw && fw->isRunning() ? fw->getCurrentDocument() : nullptr;
         return doc ? doc->getGuideManager() : nullptr;
     };
-    guideMenu->addAction(ids("IDS_OBJLIST_NEWGUIDE"), guideMenu, [host] { host->doMenuCreateGuide(); });
-    QAction *clear = guideMenu->addAction(ids("IDS_OBJLIST_CLEARGUIDE"), guideMenu, [currentGuides] {
+    guideMenu->addAction(translated("IDS_OBJLIST_NEWGUIDE"), guideMenu, [host] { host->doMenuCreateGuide(); });
+    QAction *clear = guideMenu->addAction(translated("IDS_OBJLIST_CLEARGUIDE"), guideMenu, [currentGuides] {
         if (GuideManager *g = currentGuides())
             g->removeGuide(AllGuides, true);
     });
     QAction *lockGuides = guideMenu->addAction(
-        ids(locked ? "IDS_OBJLIST_UNLOCKINGGUIDES" : "IDS_OBJLIST_LOCKINGGUIDES"), guideMenu,
+        translated(locked ? "IDS_OBJLIST_UNLOCKINGGUIDES" : "IDS_OBJLIST_LOCKINGGUIDES"), guideMenu,
         [currentGuides, locked] {
             if (GuideManager *g = currentGuides())
                 g->setGuideLocked(AllGuides, !locked);
         });
     QAction *hideGuides = guideMenu->addAction(
-        ids(hidden ? "IDS_OBJLIST_SHOWGUIDE" : "IDS_OBJLIST_HIDDENGUIDE"), guideMenu, [currentGuides, hidden] {
+        translated(hidden ? "IDS_OBJLIST_SHOWGUIDE" : "IDS_OBJLIST_HIDDENGUIDE"), guideMenu, [currentGuides, hidden] {
             if (GuideManager *g = currentGuides())
                 g->setGuideHidden(AllGuides, !hidden);
         });

@@ -20,11 +20,6 @@
 namespace {
 const QString AppName = QStringLiteral("InkVane");
 
-QString errorName(QNetworkReply::NetworkError error)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
-}
-
 void addTextPart(QHttpMultiPart *multipart, const QString &name, const QByteArray &value)
 {
     QHttpPart part;
@@ -87,7 +82,7 @@ void CHttpApi::logReportResult(const char *what, QNetworkReply *reply)
         return;
     }
     qDebug().noquote() << QStringLiteral("report %1 post error:").arg(QLatin1String(what))
-                       << errorName(reply->error());
+                       << CloudEnvelope::errorName(reply->error());
 }
 
 bool CHttpApi::onEndReportTerminalCode(QNetworkReply *pReply)

@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 
 namespace {
-const QString ClientSource = QStringLiteral("31");
 constexpr int MessagePageLimit = 10;
 constexpr int MessageFirstPage = 1;
 } // namespace
@@ -19,7 +18,7 @@ void CNetworkUtility::doLogin(const QString &account, const QString &password)
 {
     const QVariantMap body{{QStringLiteral("account"), account},
                            {QStringLiteral("password"), password},
-                           {QStringLiteral("source"), ClientSource},
+                           {QStringLiteral("source"), CloudEnvelope::ClientSource},
                            {QStringLiteral("terminalCode"), CVDAppSetting::GetInstance()->getTerminalCode()}};
     postJson(m_config.loginUrl, body, StandardTimeout,
              [this](QNetworkReply::NetworkError error, const QByteArray &result) { onLogin(error, result); });
@@ -86,7 +85,7 @@ void CNetworkUtility::doGetUserMessageList(const QString &token, int messageId)
     const QVariantMap body{{QStringLiteral("id"), messageId},
                            {QStringLiteral("limit"), MessagePageLimit},
                            {QStringLiteral("page"), MessageFirstPage},
-                           {QStringLiteral("source"), ClientSource}};
+                           {QStringLiteral("source"), CloudEnvelope::ClientSource}};
     postJson(withToken(m_config.messageListUrl, token), body, LongTimeout,
              [this](QNetworkReply::NetworkError error, const QByteArray &result) { onUserMessageList(error, result); });
 }
@@ -104,7 +103,7 @@ void CNetworkUtility::onUserMessageList(QNetworkReply::NetworkError, const QByte
 
 void CNetworkUtility::doViewUserMessage(const QString &token, int messageId)
 {
-    const QVariantMap body{{QStringLiteral("id"), messageId}, {QStringLiteral("source"), ClientSource}};
+    const QVariantMap body{{QStringLiteral("id"), messageId}, {QStringLiteral("source"), CloudEnvelope::ClientSource}};
     postJson(withToken(m_config.viewMessageUrl, token), body, StandardTimeout,
              [this](QNetworkReply::NetworkError error, const QByteArray &result) {
                  handleViewUserMessage(error, result);

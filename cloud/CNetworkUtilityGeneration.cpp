@@ -14,7 +14,6 @@
 #include <QTimer>
 
 namespace {
-const QString DownloadErrorText = QStringLiteral("Download error");
 const QString ImageFileKey = QStringLiteral("imgfile");
 const QStringList TurboFluxKeys{QStringLiteral("prompt"),    QStringLiteral("style"),
                                 QStringLiteral("denoising"), QStringLiteral("width"),
@@ -143,7 +142,7 @@ void CNetworkUtility::handleDownloadGeneration(QNetworkReply::NetworkError error
     const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
     downloadResult(data.value(QLatin1String("url")).toString(), folder, [this, data, signal](const QString &saved) {
         if (saved.isEmpty()) {
-            emit(this->*signal)(CloudEnvelope::NetworkFailureCode, failurePayload(DownloadErrorText));
+            emit(this->*signal)(CloudEnvelope::NetworkFailureCode, failurePayload(CloudEnvelope::DownloadErrorText));
             return;
         }
         QJsonObject answer = data;

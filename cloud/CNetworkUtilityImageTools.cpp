@@ -18,16 +18,10 @@
 #include <QTimer>
 
 namespace {
-const QString DownloadErrorText = QStringLiteral("Download error");
 const QString SegmentMarker = QStringLiteral("segment_image_url:");
 const QString StyledMarker = QStringLiteral("styled_image_url:");
 const QString Base64Head = QStringLiteral("base64,");
 const QString MagicPenStamp = QStringLiteral("yyyyMMddhhmmsszzz");
-
-QString errorName(QNetworkReply::NetworkError error)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
-}
 
 QString afterMarker(const QString &text, const QString &marker)
 {
@@ -72,7 +66,7 @@ void CNetworkUtility::sendRetouch(const QString &tool, const QString &entry, con
     newItem()->postMultipart(
         withToken(entry, token), CHttpItem::Headers(), fields, imgFile,
         [this, tool, imgFile](QNetworkReply::NetworkError error, const QByteArray &result) {
-            qDebug().noquote() << tool + QStringLiteral(" error=") + errorName(error) + QStringLiteral(" , result=")
+            qDebug().noquote() << tool + QStringLiteral(" error=") + CloudEnvelope::errorName(error) + QStringLiteral(" , result=")
                                       + QString::fromUtf8(result);
             const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
             if (error != QNetworkReply::NoError || !reply.isObject) {
@@ -90,7 +84,7 @@ void CNetworkUtility::sendRetouch(const QString &tool, const QString &entry, con
             qDebug().noquote() << tool + QStringLiteral(" url=") + url;
             downloadResult(url, QFileInfo(imgFile).path() + QLatin1Char('/'), [this](const QString &saved) {
                 if (saved.isEmpty())
-                    emit replyRetouchSkin(CloudEnvelope::NetworkFailureCode, retouchPayload(DownloadErrorText));
+                    emit replyRetouchSkin(CloudEnvelope::NetworkFailureCode, retouchPayload(CloudEnvelope::DownloadErrorText));
                 else
                     emit replyRetouchSkin(0, retouchPayload(QString(), saved));
             });
@@ -152,7 +146,7 @@ void CNetworkUtility::doAIMagicPenEffect(const QString &token, const QVariantMap
         withToken(m_config.magicPenUrl, token), acceptJson(), fields, imagePath, maskPath,
         [this, maskPath](QNetworkReply::NetworkError error, const QByteArray &result) {
             qDebug().noquote() << QStringLiteral("==================CNetworkUtility::doAIMagicPenEffect errorType:")
-                                      + errorName(error);
+                                      + CloudEnvelope::errorName(error);
             const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
             if (error != QNetworkReply::NoError || !reply.isObject) {
                 emit replyAIMagicPenFilling(CloudEnvelope::NetworkFailureCode,
@@ -230,7 +224,7 @@ void CNetworkUtility::doStylizeImage(const QString &token, const StyleTransferPa
     newItem()->postStylize(
         withToken(m_config.faceStylizeUrl, token), CHttpItem::Headers(), params,
         [this, params](QNetworkReply::NetworkError error, const QByteArray &result) {
-            qDebug().noquote() << QStringLiteral("doStylizeImage error=") + errorName(error)
+            qDebug().noquote() << QStringLiteral("doStylizeImage error=") + CloudEnvelope::errorName(error)
                                       + QStringLiteral(" , result=") + QString::fromUtf8(result);
             handleMarkedReply(error, result, StyledMarker, params.imagePath, params.saveFolder,
                               &CNetworkUtility::stylizeImage);

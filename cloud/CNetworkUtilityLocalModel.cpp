@@ -6,7 +6,6 @@
 #include "CloudQuery.h"
 
 namespace {
-const QString ClientSource = QStringLiteral("31");
 }
 
 void CNetworkUtility::doLocalModelCheckfile(const QString &token, const QString &filePath)
@@ -52,7 +51,7 @@ void CNetworkUtility::doLocalModelPrompt(const QString &token, const QString &pr
 void CNetworkUtility::doGetLMLink(const QString &token)
 {
     const QString url =
-        CloudQuery::withItem(withToken(m_config.localModelLinkUrl, token), QStringLiteral("source"), ClientSource);
+        CloudQuery::withItem(withToken(m_config.localModelLinkUrl, token), QStringLiteral("source"), CloudEnvelope::ClientSource);
     newItem()->sendRequest(
         false, url, acceptJson(), QStringLiteral("application/json"), QString(),
         [this](QNetworkReply::NetworkError error, const QByteArray &result) { onGetLMLink(error, result); }, nullptr,

@@ -1,5 +1,7 @@
 #include "CloudEnvelope.h"
 
+#include <QMetaEnum>
+
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
@@ -55,6 +57,11 @@ QString downloadFailedText()
 {
     return CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_TEXT_DOWNLOAD_FAILED"),
                                                    QStringLiteral("Download failed, please try again!"));
+}
+
+QString errorName(QNetworkReply::NetworkError error)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
 }
 
 QString secretSummary(const QString &secret)

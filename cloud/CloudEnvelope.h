@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QString>
 
 // The service's reply envelope: "code" (0 success, 12 expired login), "data", "result".
@@ -30,6 +31,14 @@ void handleExpiredLogin(const QJsonObject &object);
 // The translated "network error" text of failed requests.
 QString networkErrorText();
 QString downloadFailedText();
+
+// The text of a failed picture download in a reply to the panels.
+inline const QString DownloadErrorText = QStringLiteral("Download error");
+// The client this application is to the service ("source" of its requests).
+inline const QString ClientSource = QStringLiteral("31");
+
+// A reply error's name for a log line.
+QString errorName(QNetworkReply::NetworkError error);
 
 // A secret for a log line: never the value, only that it is there and its length.
 QString secretSummary(const QString &secret);

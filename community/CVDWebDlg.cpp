@@ -6,9 +6,7 @@
 
 namespace {
 
-constexpr int kDialogResultClosed = 2;
-
-CVDWebDlg::Factory &factory()
+CVDWebDlg::Factory &webDialogFactory()
 {
     static CVDWebDlg::Factory instance;
     return instance;
@@ -24,14 +22,14 @@ CVDWebDlg::CVDWebDlg(int width, int height, const QString &businessId, bool drag
 
 CVDWebDlg *CVDWebDlg::create(int width, int height, const QString &businessId, bool dragEnabled)
 {
-    if (factory())
-        return factory()(width, height, businessId, dragEnabled);
+    if (webDialogFactory())
+        return webDialogFactory()(width, height, businessId, dragEnabled);
     return new CVDWebDlg(width, height, businessId, dragEnabled);
 }
 
 void CVDWebDlg::setFactory(Factory factory_)
 {
-    factory() = std::move(factory_);
+    webDialogFactory() = std::move(factory_);
 }
 
 void CVDWebDlg::loadUrl(const QString &url, const QString &javaScript)

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kDialogResultClosed = 2;
 
 QPointer<CVDWebOrrerySystemDlg> &instance()
 {
@@ -16,7 +15,7 @@ QPointer<CVDWebOrrerySystemDlg> &instance()
     return dialog;
 }
 
-CVDWebOrrerySystemDlg::Factory &factory()
+CVDWebOrrerySystemDlg::Factory &orreryDialogFactory()
 {
     static CVDWebOrrerySystemDlg::Factory make;
     return make;
@@ -42,7 +41,7 @@ CVDWebOrrerySystemDlg *CVDWebOrrerySystemDlg::getInstance(int width, int height,
 
 CVDWebOrrerySystemDlg *CVDWebOrrerySystemDlg::create(int width, int height, const QString &name, bool dragEnabled)
 {
-    return factory() ? factory()(width, height, name, dragEnabled)
+    return orreryDialogFactory() ? orreryDialogFactory()(width, height, name, dragEnabled)
                      : new CVDWebOrrerySystemDlg(width, height, name, dragEnabled);
 }
 
@@ -54,7 +53,7 @@ void CVDWebOrrerySystemDlg::releaseInstance()
 
 void CVDWebOrrerySystemDlg::setFactory(Factory factory_)
 {
-    factory() = std::move(factory_);
+    orreryDialogFactory() = std::move(factory_);
 }
 
 void CVDWebOrrerySystemDlg::loadUrl(const QString &url, const QString &)

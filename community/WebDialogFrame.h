@@ -35,6 +35,9 @@ public slots:
     virtual void onButtonClose() = 0;
 
 protected:
+    // What exec() answers when the person closed the dialog.
+    static constexpr int kDialogResultClosed = 2;
+
     // Dragging by the title band, kept inside the owner rectangle.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString translated(const char *id)
-{
-    return CVDTranslator::GetInstance()->getString(QString::fromLatin1(id), QString());
-}
-
 } // namespace
 
 namespace WebViewDrops {

@@ -1,5 +1,6 @@
 // Cache files of the material documents and the custom mask list.
 #include "CPeMaterialManage.h"
+#include "MaterialKeys.h"
 
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
@@ -17,14 +18,14 @@
 #include <QSaveFile>
 
 namespace {
+using MaterialKeys::NewCreate;
+using MaterialKeys::TextMaterial;
+using MaterialKeys::PictureMaterial;
+using MaterialKeys::ClassList;
+using MaterialKeys::CatagoryList;
+using MaterialKeys::ItemList;
 const QString BaseVersion = QStringLiteral("1");
-const QString NewCreate = QStringLiteral("new_create");
-const QString TextMaterial = QStringLiteral("text_material");
-const QString PictureMaterial = QStringLiteral("picture_material");
 const QString MaskKey = QStringLiteral("mask");
-const QString ClassList = QStringLiteral("classlist");
-const QString CatagoryList = QStringLiteral("catagorylist");
-const QString ItemList = QStringLiteral("itemlist");
 const QString MaskListFile = QStringLiteral("mask.dat");
 
 QString readPlainText(const QString &path)

@@ -1,5 +1,6 @@
 // The material documents: item index, preview queue, publishing and the counter update.
 #include "CPeMaterialManage.h"
+#include "MaterialKeys.h"
 
 #include "CNetworkUtility.h"
 #include "FileUtil.h"
@@ -8,10 +9,10 @@
 #include <QMutexLocker>
 
 namespace {
-const QString ClassList = QStringLiteral("classlist");
-const QString CatagoryList = QStringLiteral("catagorylist");
-const QString ItemList = QStringLiteral("itemlist");
-const QString SubList = QStringLiteral("subList");
+using MaterialKeys::ClassList;
+using MaterialKeys::CatagoryList;
+using MaterialKeys::ItemList;
+using MaterialKeys::SubList;
 
 // Indexes every item of a list and its variants; a later id replaces an earlier one.
 void indexItems(QMap<QString, MaterialItemLocation> &index, const QString &key, int catagoryPosition,

@@ -1,6 +1,7 @@
 // Merging server lists into the cached documents, and selection, search and publishing of
 // the material lists on screen.
 #include "CPeMaterialManage.h"
+#include "MaterialKeys.h"
 
 #include "CNetworkUtility.h"
 #include "CPeMaterialTaskItem.h"
@@ -10,20 +11,20 @@
 #include <QMutexLocker>
 
 namespace {
-const QString TextMaterial = QStringLiteral("text_material");
-const QString ClassList = QStringLiteral("classlist");
-const QString CatagoryList = QStringLiteral("catagorylist");
+using MaterialKeys::TextMaterial;
+using MaterialKeys::ClassList;
+using MaterialKeys::CatagoryList;
+using MaterialKeys::ItemList;
+using MaterialKeys::SubList;
+using MaterialKeys::List;
+using MaterialKeys::PictureCode;
+using MaterialKeys::TextCode;
 const QString CatagoryIdKey = QStringLiteral("catagoryId");
-const QString ItemList = QStringLiteral("itemlist");
-const QString SubList = QStringLiteral("subList");
 const QString VersionKey = QStringLiteral("version");
 const QString SearchResultList = QStringLiteral("searchresultlist");
-const QString List = QStringLiteral("list");
 const QString Item = QStringLiteral("item");
 const QString New = QStringLiteral("new");
 const QString Modify = QStringLiteral("modify");
-const QString PictureCode = QStringLiteral("0");
-const QString TextCode = QStringLiteral("1");
 constexpr int TextSearchType = 1;
 
 // The fields a page reply carries.

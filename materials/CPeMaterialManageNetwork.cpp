@@ -1,5 +1,6 @@
 // The manager's cloud client, its requests and reply slots, preview downloads and reports.
 #include "CPeMaterialManage.h"
+#include "MaterialKeys.h"
 
 #include "CNetworkUtility.h"
 #include "CVDAppInstance.h"
@@ -24,8 +25,8 @@
 #include <QWidget>
 
 namespace {
-const QString PictureCode = QStringLiteral("0");
-const QString TextCode = QStringLiteral("1");
+using MaterialKeys::PictureCode;
+using MaterialKeys::TextCode;
 // The message type that tells the panels a list request was answered, with its code.
 const QString ListReply = QStringLiteral("list");
 // The message box's button and icon names: one OK button, the warning icon.

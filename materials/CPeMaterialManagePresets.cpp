@@ -1,5 +1,6 @@
 // New-canvas presets: the built-in, recent and favourite groups of the "new_create" document.
 #include "CPeMaterialManage.h"
+#include "MaterialKeys.h"
 
 #include "CVDTranslator.h"
 #include "Framework.h"
@@ -11,9 +12,9 @@
 #include <QScreen>
 
 namespace {
-const QString NewCreate = QStringLiteral("new_create");
+using MaterialKeys::NewCreate;
+using MaterialKeys::List;
 const QString Model = QStringLiteral("model");
-const QString List = QStringLiteral("list");
 const QString Code = QStringLiteral("code");
 const QString RecentCode = QStringLiteral("recent_used");
 const QString FavoriteCode = QStringLiteral("user_favorite");
@@ -23,11 +24,6 @@ const QString ClipboardCode = QStringLiteral("clipboard_image");
 constexpr int MaxRecentPresets = 32;
 constexpr int BuiltinDpi = 72;
 constexpr int DefaultSide = 1024;
-
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
 
 QString unitLabel(const QString &unit)
 {

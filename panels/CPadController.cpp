@@ -1,4 +1,5 @@
 #include "CPadController.h"
+#include "PanelWindow.h"
 
 #include "CAITaskScheduler.h"
 #include "CNetworkUtility.h"
@@ -40,22 +41,6 @@ bool isExportFormat(const QString &format)
                                      QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("psd"),
                                      QStringLiteral("webp")};
     return formats.contains(format);
-}
-
-CVDMainWindow *mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
-
-IDocument *currentDocument()
-{
-    IFramework *framework = GetFramework();
-    return framework ? framework->getCurrentDocument() : nullptr;
-}
-
-QString dataFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false);
 }
 
 QString temporaryFolder()
@@ -134,7 +119,7 @@ QString CPadController::getProductionPath()
     if (setting->getUserRealToken().isEmpty())
         setting->setUserId(0);
     const int userId = setting->getUserId();
-    const QString path = dataFolder() + QStringLiteral("production/")
+    const QString path = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/")
         + (userId > 0 ? QString::number(userId) : QStringLiteral("0")) + QLatin1Char('/');
     QDir().mkpath(path);
     return path;
@@ -142,7 +127,7 @@ QString CPadController::getProductionPath()
 
 QStringList CPadController::getAllProductionSubPath()
 {
-    const QString root = dataFolder() + QStringLiteral("production/");
+    const QString root = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/");
     QStringList paths;
     const QStringList names =
         QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
@@ -171,8 +156,8 @@ QString CPadController::templatePathFor(const QString &path)
 
 bool CPadController::doSaveDocument(bool exitPainter)
 {
-    CVDMainWindow *window = mainWindow();
-    IDocument *document = currentDocument();
+    CVDMainWindow *window = panelWindow();
+    IDocument *document = GetCurrentDocument();
     if (!window || !document)
         return false;
     QString path = document->getFilePath();
@@ -207,11 +192,11 @@ void CPadController::doSaveDocumentAsync(bool exitPainter)
 
 bool CPadController::doMenuSaveDocument()
 {
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow *window = panelWindow();
     if (!window)
         return false;
     QString path = getProductionPath() + FilePrefix + genCurTimeString() + QLatin1Char('.') + DocumentFormat;
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (document && document->isModified()) {
         const QString own = document->getFilePath();
         // An opened picture, RAW or layered file is not overwritten with the document.
@@ -224,7 +209,7 @@ bool CPadController::doMenuSaveDocument()
 
 bool CPadController::doMenuSaveFileWithFilePath(const QString &filePath, bool exitPainter)
 {
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow *window = panelWindow();
     if (!window)
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
@@ -238,7 +223,7 @@ bool CPadController::doMenuSaveFileWithType(const QString &formatStr, bool exitP
     if (exported)
         folder = temporaryFolder();
     const QString path = folder + FilePrefix + genCurTimeString() + QLatin1Char('.') + formatStr.toLower();
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow *window = panelWindow();
     if (!window)
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
@@ -253,8 +238,8 @@ bool CPadController::exportImageWithType(const QString &formatStr)
     getProductionPath();
     const QString path = temporaryFolder() + FilePrefix + genCurTimeString() + QLatin1Char('.') + formatStr.toLower();
     Q_UNUSED(path) // the platform's sharing would take it
-    CVDMainWindow *window = mainWindow();
-    if (!window || !currentDocument())
+    CVDMainWindow *window = panelWindow();
+    if (!window || !GetCurrentDocument())
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
     return true;
@@ -262,8 +247,8 @@ bool CPadController::exportImageWithType(const QString &formatStr)
 
 bool CPadController::exportCurrentDocument()
 {
-    CVDMainWindow *window = mainWindow();
-    if (!window || !currentDocument())
+    CVDMainWindow *window = panelWindow();
+    if (!window || !GetCurrentDocument())
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
     return true;
@@ -271,7 +256,7 @@ bool CPadController::exportCurrentDocument()
 
 void CPadController::closeDocumentAsync(int index, bool bSwitchToHome, bool bQuitApp)
 {
-    QPointer<CVDMainWindow> window = mainWindow();
+    QPointer<CVDMainWindow> window = panelWindow();
     QPointer<CPlatformAPI> platform = CVDAppInstance::GetInstance()->getPlatformAPI();
     if (!window || !platform)
         return;
@@ -290,8 +275,8 @@ void CPadController::closeDocumentAsync(int index, bool bSwitchToHome, bool bQui
 
 QString CPadController::getCurrentDocumentFileName()
 {
-    IDocument *document = currentDocument();
-    if (!document || !mainWindow())
+    IDocument *document = GetCurrentDocument();
+    if (!document || !panelWindow())
         return QString();
     return QFileInfo(document->getFilePath()).baseName();
 }
@@ -299,7 +284,7 @@ QString CPadController::getCurrentDocumentFileName()
 QString CPadController::getCuttentCanvasSnapShotPath(bool bHighQuality, double maximumValue)
 {
     const QString path = temporaryFolder() + FilePrefix + genCurTimeString() + QStringLiteral(".jpg");
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow *window = panelWindow();
     IVdPage *page = window ? window->GetCurrentPage() : nullptr;
     if (!page)
         return QString();
@@ -332,7 +317,7 @@ QString CPadController::convertToFormat(const QString &imagePath, const QString 
         return QString();
     // Named by content, so that the same picture converts to the same file.
     const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-    const QString folder = dataFolder() + QStringLiteral("tmp/");
+    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
     QDir().mkpath(folder);
     const QString path = folder + name + QLatin1Char('.') + format;
     return picture.save(path) ? path : QString();
@@ -347,6 +332,6 @@ void CPadController::documentPickerResultSlot(const QString &sceneType, const QS
     const QString path = filePath;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [scene, fill, path] { PickedFileDispatch::dispatch(mainWindow(), scene, fill, path); },
+        [scene, fill, path] { PickedFileDispatch::dispatch(panelWindow(), scene, fill, path); },
         Qt::AutoConnection);
 }

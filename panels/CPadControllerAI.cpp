@@ -1,6 +1,7 @@
 // The editing page's AI generation: the bottom tool bar's dialogs, the task scheduler's
 // requests and replies, the selected style.
 #include "CPadController.h"
+#include "PanelWindow.h"
 
 #include "CLocalModelController.h"
 
@@ -26,13 +27,6 @@ constexpr float BarWidth = 1002.0f;
 constexpr float BarHeight = 64.0f;
 constexpr int TokenExpiredCode = 12;
 constexpr int NetworkErrorCode = -1;
-constexpr int EraserAction = 14;
-constexpr int PainterAction = 15;
-
-CVDMainWindow *window()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
 
 } // namespace
 
@@ -74,7 +68,7 @@ void CPadController::releaseAI()
 
 void CPadController::showAiDialog()
 {
-    CVDMainWindow *main = window();
+    CVDMainWindow *main = panelWindow();
     if (m_aiDialogShown || !main)
         return;
     if (m_aiInkVaneAvailable)
@@ -89,20 +83,20 @@ void CPadController::showAiDialog()
 
 void CPadController::hideAiDialog()
 {
-    if (m_aiDialogShown && window())
+    if (m_aiDialogShown && panelWindow())
         m_aiDialogShown = false;
 }
 
 void CPadController::closeAiDialog()
 {
-    CVDMainWindow *main = window();
+    CVDMainWindow *main = panelWindow();
     if (!m_aiDialogOpened || !main)
         return;
     m_aiTaskScheduler->stopScheduler();
     m_aiDialogShown = false;
     m_aiDialogOpened = false;
-    if (main->getAction() == EraserAction || main->getAction() == PainterAction)
-        emit main->leftToolBarChanged(EraserAction);
+    if (main->getAction() == CVDMainWindow::ERASEBRUSH || main->getAction() == CVDMainWindow::NEWGRAFFITI)
+        emit main->leftToolBarChanged(CVDMainWindow::ERASEBRUSH);
     for (const QString &dialog : {BottomToolBar, PreviewDialog, PreviewListDialog})
         main->closeDialog(dialog, QVariantMap());
 }

@@ -2,6 +2,7 @@
 // album, storing a document the cloud-space page hands over, and the platform's own
 // cloud-space and album entries (inert on the desktop).
 #include "CPadController.h"
+#include "PanelWindow.h"
 
 #include "CHttpApi.h"
 #include "CPlatformAPI.h"
@@ -49,11 +50,6 @@ void record(const QString &call, const QStringList &arguments)
 {
     if (recorder())
         recorder()(call, arguments);
-}
-
-CVDMainWindow *window()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
 }
 
 QString timedTempName(const QString &separator, const QString &suffix)
@@ -127,7 +123,7 @@ bool CPadController::prepareDataForUploadToCloudSpace(const QString &filePath)
 
 bool CPadController::prepareCanvasSnapshotDataForUploadToCloudSpace()
 {
-    CVDMainWindow *owner = window();
+    CVDMainWindow *owner = panelWindow();
     IVdPage *page = owner ? owner->GetCurrentPage() : nullptr;
     if (!page)
         return false;
@@ -149,7 +145,7 @@ bool CPadController::saveImageToAlbumByPath()
         return false;
     }
     const QString path = timedTempName(QStringLiteral("/"), QStringLiteral(".jpeg"));
-    if (CVDMainWindow *owner = window()) {
+    if (CVDMainWindow *owner = panelWindow()) {
         owner->clearMaskObjectsForAiMagicPenV2IfNeeded();
         IFramework *framework = GetFramework();
         if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
@@ -288,7 +284,7 @@ bool CPadController::cloudSpaceFile(const QString &jsonStr, const QString &cache
 
 void CPadController::handleOpenCloudSpaceData(const QString &jsonStr)
 {
-    CVDMainWindow *owner = window();
+    CVDMainWindow *owner = panelWindow();
     if (!owner)
         return;
     QString path;

@@ -1,6 +1,7 @@
 // The editing-page controller's colour services: the eyedropper page and its relays, the
 // page colour selector request and the cute theme flag.
 #include "CPadController.h"
+#include "PanelWindow.h"
 
 #include "CPageBgProp.h"
 #include "CVDAppInstance.h"
@@ -13,11 +14,6 @@ namespace {
 
 const QString EyedropperPage = QStringLiteral("pad/EyedropperToolPage.qml");
 const QString CuteThemeName = QStringLiteral("cute");
-
-CVDMainWindow *window()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
 
 } // namespace
 
@@ -46,7 +42,7 @@ QString CPadController::suckerPageData(const QString &opkey, const QPointF &pos)
 
 void CPadController::doColorSucker(const QString &opkey, const QPointF &pos)
 {
-    CVDMainWindow *main = window();
+    CVDMainWindow *main = panelWindow();
     if (!main)
         return;
     main->showDialog(EyedropperPage, suckerPageData(opkey, pos), false, 0, 0, main->width(), main->height(), true);
@@ -54,19 +50,19 @@ void CPadController::doColorSucker(const QString &opkey, const QPointF &pos)
 
 void CPadController::syncSuckerColor(const QString &opkey, const QColor &c)
 {
-    if (CVDMainWindow *main = window())
+    if (CVDMainWindow *main = panelWindow())
         emit main->syncSuckerColor(opkey, c);
 }
 
 void CPadController::syncSuckerColorConfirm(const QString &opkey, const QColor &c)
 {
-    if (CVDMainWindow *main = window())
+    if (CVDMainWindow *main = panelWindow())
         emit main->syncSuckerColorConfirm(opkey, c);
 }
 
 void CPadController::showObjBackgroundColorSelectorDialog()
 {
-    CVDMainWindow *main = window();
+    CVDMainWindow *main = panelWindow();
     IVdPage *page = main ? main->GetCurrentPage() : nullptr;
     if (!page)
         return;

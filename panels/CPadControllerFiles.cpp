@@ -1,6 +1,7 @@
 // The editing page controller's view of the recent projects for the scratch-file page: the
 // same records file as the home page, edited in place of the documents' own folders.
 #include "CPadController.h"
+#include "PanelWindow.h"
 
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
@@ -17,11 +18,6 @@
 #include <mutex>
 
 namespace {
-
-CVDMainWindow *window()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
 
 // Files whose tile shows a rendered thumbnail rather than the file itself.
 const QStringList RenderedSuffixes{QStringLiteral("pvd"), QStringLiteral("pvt"), QStringLiteral("psd"),
@@ -49,7 +45,7 @@ void CPadController::readingFileRecords()
         if (RecentRecords::isShown(record.value(FileKey).toString()))
             rows.append(RecentRecords::rowFor(record));
     }
-    CVDMainWindow *owner = window();
+    CVDMainWindow *owner = panelWindow();
     std::unique_lock<std::mutex> lock;
     if (owner)
         lock = std::unique_lock<std::mutex>(owner->recentProjectsMutex());
@@ -86,7 +82,7 @@ void CPadController::menuTypeFileRecords(const QString &type, const QString &new
             QFile::remove(file);
             list.removeAt(index);
         } else if (type == QLatin1String("copy")) {
-            CVDMainWindow *owner = window();
+            CVDMainWindow *owner = panelWindow();
             const QString first = RecentRecords::copyTarget(info.absolutePath() + QLatin1Char('/'), info.fileName());
             const QString target = owner ? owner->hasFileExistsAppend(first) : RecentRecords::freeName(first);
             if (!QFile::copy(file, target))
@@ -96,7 +92,7 @@ void CPadController::menuTypeFileRecords(const QString &type, const QString &new
             if (CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI())
                 platform->shareFile(file);
         } else if (type == QLatin1String("reName")) {
-            CVDMainWindow *owner = window();
+            CVDMainWindow *owner = panelWindow();
             if (newName.isEmpty() || !owner)
                 return;
             const QString renamed = owner->recordRenameTarget(file, newName, nullptr);

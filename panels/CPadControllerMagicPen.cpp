@@ -13,7 +13,6 @@ namespace {
 const QString WidthKey = QStringLiteral("ai_magic_pen_width");
 constexpr int DefaultWidth = 50;
 constexpr int NoFrameworkWidth = 1;
-constexpr int PainterAction = 15;
 
 CVDMainWindow *penWindow()
 {
@@ -60,5 +59,5 @@ void CPadController::exitAiMagicPenAndEnterPainterTool()
     emit w->notifyChooseLeftFunc(QStringLiteral("graffiti"));
     w->notifyCurrentToolChanged(QStringLiteral("painter"));
     w->doSelectBrush(false);
-    w->setAction(PainterAction);
+    w->setAction(CVDMainWindow::NEWGRAFFITI);
 }

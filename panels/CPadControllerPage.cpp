@@ -1,6 +1,8 @@
 // The editing page controller's page in focus: clearing it, its default layer, its
 // background, its rotation angle, its tips, and the picture handed to the projection.
 #include "CPadController.h"
+#include "WindowNames.h"
+#include "PanelWindow.h"
 
 #include "CPageBgProp.h"
 #include "CVDAppInstance.h"
@@ -25,20 +27,14 @@ namespace {
 const QString RotationAngleKey = QStringLiteral("pageRotationAngle");
 const QString PageTipsPage = QStringLiteral("./pad/VdPageTips.qml");
 const QString DefaultSharePicture = QStringLiteral("image_ai_painting_default.png");
-constexpr float FullTurn = 360.0f;
 constexpr int TipsDesignWidth = 200;
 constexpr int TipsDesignHeight = 40;
 constexpr double TipsTopShare = 0.16;
 constexpr int ScreenSizeDigits = 6;
 
-CVDMainWindow *window()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
-
 IVdPage *focusPage()
 {
-    CVDMainWindow *w = window();
+    CVDMainWindow *w = panelWindow();
     return w ? w->GetCurrentPage() : nullptr;
 }
 
@@ -46,7 +42,7 @@ IVdPage *focusPage()
 
 void CPadController::clearCurrentFocusEditingPage()
 {
-    CVDMainWindow *w = window();
+    CVDMainWindow *w = panelWindow();
     IFramework *framework = GetFramework();
     IVdPage *page = w ? w->GetCurrentPage() : nullptr;
     if (!framework || !page)
@@ -146,7 +142,7 @@ QString CPadController::getCurrentFocusEditingPageBgColor() const
 
 bool CPadController::isPresentingCanvasEditingPage() const
 {
-    CVDMainWindow *w = window();
+    CVDMainWindow *w = panelWindow();
     return w && w->getPageIndex() > 0;
 }
 
@@ -173,7 +169,7 @@ float CPadController::getPageRotationAngle() const
 
 void CPadController::showPageTips(const QString &pageData)
 {
-    CVDMainWindow *w = window();
+    CVDMainWindow *w = panelWindow();
     if (!w)
         return;
     const float ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();

@@ -1,6 +1,7 @@
 // The editing page controller's projection: the AI painting shown full-screen on another
 // display picked from the display list.
 #include "CPadController.h"
+#include "ObjectEditing.h"
 
 #include "CPeScreenManage.h"
 #include "CShareAIPaintDlg.h"
@@ -12,8 +13,6 @@
 namespace {
 
 const QString ScreenListPage = QStringLiteral("VdScreenlistDialog.qml");
-constexpr int MsgBoxOk = 1;
-constexpr int MsgBoxWarning = 4;
 
 } // namespace
 
@@ -32,7 +31,7 @@ void CPadController::checkAvailableProjectionScreens()
                                          QStringLiteral("No available display was detected. Check whether multiple "
                                                         "monitors are connected and the display Settings. Whether "
                                                         "the display mode is extended in the multi-monitor setting")),
-                           MsgBoxOk, MsgBoxWarning, false);
+                           ObjectEditing::MsgBoxOk, ObjectEditing::MsgBoxWarning, false);
         return;
     }
     window->doShowDialog(ScreenListPage, QString(), false, 0, 0, window->width(), window->height(), true);

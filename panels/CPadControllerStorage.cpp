@@ -20,11 +20,6 @@ const QString CacheFolderName = QStringLiteral("tmp");
 const QString PosterFile = QStringLiteral("poster.png");
 constexpr int SizeDecimals = 1;
 
-QString dataFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false);
-}
-
 QString posterPath()
 {
     return CVDAppSetting::GetInstance()->getTempCachePath(false) + PosterFile;
@@ -65,7 +60,7 @@ qlonglong CPadController::calculateDataSizeInDirectories(const QString &parentDi
 
 qlonglong CPadController::calculateCacheDataSize()
 {
-    qlonglong total = calculateDataSizeInDirectories(dataFolder(), {CacheFolderName});
+    qlonglong total = calculateDataSizeInDirectories(CVDAppSetting::GetInstance()->getAppDataPath(false), {CacheFolderName});
     const QFileInfo poster(posterPath());
     if (poster.isFile())
         total += poster.size();
@@ -76,12 +71,12 @@ qlonglong CPadController::calculateDraftDataSize()
 {
     const int userId = CVDAppSetting::GetInstance()->getUserId();
     const QString user = userId > 0 ? QString::number(userId) : QStringLiteral("0");
-    return calculateDataSizeInDirectories(dataFolder() + QStringLiteral("production/"), {user});
+    return calculateDataSizeInDirectories(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/"), {user});
 }
 
 void CPadController::clearAppCacheData()
 {
-    const QString data = dataFolder();
+    const QString data = CVDAppSetting::GetInstance()->getAppDataPath(false);
     // Without a data folder "tmp" would name a folder of the working directory.
     if (QDir::isAbsolutePath(data) && isSafeToRemove(data)) {
         const QString folder = data + CacheFolderName;

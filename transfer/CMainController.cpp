@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString AnonymousUser = QStringLiteral("anonymous");
-const QString ReceiveSubfolder = QStringLiteral("file/");
 
 NetworkUrlConfig urlsOf(const CMainControllerConfig &c)
 {
@@ -103,7 +101,7 @@ QVector<RelayRow> relayTable()
 CMainController::CMainController(const CMainControllerConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
-    , m_userName(AnonymousUser)
+    , m_userName(CMainController::AnonymousUser)
 {
     QDir().mkpath(m_config.dataFolder);
     m_client = std::make_unique<CNetworkUtility>(urlsOf(m_config));
@@ -159,7 +157,7 @@ void CMainController::switchUser(const QString &name)
     m_userName = name;
     m_userFolder = folderOf(name);
     PlatformPaths::makePrivateDir(m_userFolder);
-    m_receiveFolder = m_userFolder + ReceiveSubfolder;
+    m_receiveFolder = m_userFolder + CMainController::ReceiveSubfolder;
 }
 
 // ---- Identity -----------------------------------------------------------------------------

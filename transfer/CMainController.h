@@ -41,6 +41,9 @@ public:
     ~CMainController() override;
 
     // ---- Identity ---------------------------------------------------------------------------
+    // The user name of a desktop with nobody logged in, and the folder received files go to.
+    static inline const QString AnonymousUser = QStringLiteral("anonymous");
+    static inline const QString ReceiveSubfolder = QStringLiteral("file/");
     QString userName() const { return m_userName; }
     QString userFolder() const { return m_userFolder; }
     bool isLoggedIn() const { return m_loggedIn; }

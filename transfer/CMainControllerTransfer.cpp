@@ -25,8 +25,6 @@
 #include <QUrl>
 
 namespace {
-const QString AnonymousUser = QStringLiteral("anonymous");
-const QString ReceiveSubfolder = QStringLiteral("file/");
 constexpr int HttpPort = 80;
 constexpr int HttpsPort = 443;
 } // namespace
@@ -169,11 +167,11 @@ bool CMainController::registerUser(bool bRegister)
     }
     if (m_loggedIn) {
         m_userFolder = folderOf(m_userName);
-        m_receiveFolder = m_userFolder + ReceiveSubfolder;
+        m_receiveFolder = m_userFolder + CMainController::ReceiveSubfolder;
     }
     const QString name = m_userName;
     if (!bRegister)
-        switchUser(AnonymousUser);
+        switchUser(CMainController::AnonymousUser);
     if (m_relayConnected) {
         writeToRelay(m_messageBook->buildRegister(name, bRegister));
         ++m_registerAnswersDue;

@@ -20,11 +20,6 @@ const QString HistoryFileName = QStringLiteral("history.json");
 const QString FolderName = QStringLiteral("ev_history");
 const QString PictureSuffix = QStringLiteral(".jpg");
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 QByteArray compactJson(const QJsonDocument &document)
 {
     return document.toJson(QJsonDocument::Compact);
@@ -64,14 +59,14 @@ QString CEvaluateController::pictureFile(const QString &folder, const QString &p
 void CEvaluateController::pushEvaluateInfoToStack()
 {
     const QVariantMap record{
-        {key("currentEvaluateId"), currentEvaluateId},
-        {key("currentPicParams"), compactJson(QJsonDocument(QJsonObject::fromVariantMap(currentPicParams)))},
-        {key("picDesc"), picDesc},
-        {key("overallEvaluate"), overallEvaluate},
-        {key("overallScore"), overallScore},
-        {key("dimensionEvaluateList"), compactJson(QJsonDocument(QJsonArray::fromVariantList(dimensionEvaluateList)))},
-        {key("currentSameStylePicsGcid"), currentSameStylePicsGcid},
-        {key("sameStylePics"), compactJson(QJsonDocument(QJsonArray::fromVariantList(sameStylePics)))}};
+        {QString::fromLatin1("currentEvaluateId"), currentEvaluateId},
+        {QString::fromLatin1("currentPicParams"), compactJson(QJsonDocument(QJsonObject::fromVariantMap(currentPicParams)))},
+        {QString::fromLatin1("picDesc"), picDesc},
+        {QString::fromLatin1("overallEvaluate"), overallEvaluate},
+        {QString::fromLatin1("overallScore"), overallScore},
+        {QString::fromLatin1("dimensionEvaluateList"), compactJson(QJsonDocument(QJsonArray::fromVariantList(dimensionEvaluateList)))},
+        {QString::fromLatin1("currentSameStylePicsGcid"), currentSameStylePicsGcid},
+        {QString::fromLatin1("sameStylePics"), compactJson(QJsonDocument(QJsonArray::fromVariantList(sameStylePics)))}};
     sameStyleQueryTimer.stop();
     evaluateInfoStack.append(record);
 }
@@ -86,14 +81,14 @@ void CEvaluateController::popEvaluateInfoFromStack()
         return;
     }
     const QVariantMap &record = evaluateInfoStack.last();
-    currentEvaluateId = record.value(key("currentEvaluateId")).toString();
-    picDesc = record.value(key("picDesc")).toString();
-    overallEvaluate = record.value(key("overallEvaluate")).toString();
-    overallScore = record.value(key("overallScore")).toString();
-    currentSameStylePicsGcid = record.value(key("currentSameStylePicsGcid")).toString();
+    currentEvaluateId = record.value(QString::fromLatin1("currentEvaluateId")).toString();
+    picDesc = record.value(QString::fromLatin1("picDesc")).toString();
+    overallEvaluate = record.value(QString::fromLatin1("overallEvaluate")).toString();
+    overallScore = record.value(QString::fromLatin1("overallScore")).toString();
+    currentSameStylePicsGcid = record.value(QString::fromLatin1("currentSameStylePicsGcid")).toString();
     const auto parsed = [&record](const char *name, QJsonDocument &document) {
         QJsonParseError error;
-        document = QJsonDocument::fromJson(record.value(key(name)).toByteArray(), &error);
+        document = QJsonDocument::fromJson(record.value(QString::fromLatin1(name)).toByteArray(), &error);
         return error.error == QJsonParseError::NoError;
     };
     QJsonDocument document;
@@ -119,8 +114,8 @@ void CEvaluateController::updateStackTopSameStyle()
     if (evaluateInfoStack.isEmpty())
         return;
     QVariantMap &top = evaluateInfoStack.last();
-    top.insert(key("currentSameStylePicsGcid"), currentSameStylePicsGcid);
-    top.insert(key("sameStylePics"), compactJson(QJsonDocument(QJsonArray::fromVariantList(sameStylePics))));
+    top.insert(QString::fromLatin1("currentSameStylePicsGcid"), currentSameStylePicsGcid);
+    top.insert(QString::fromLatin1("sameStylePics"), compactJson(QJsonDocument(QJsonArray::fromVariantList(sameStylePics))));
 }
 
 // ---- The history file -------------------------------------------------------------------------
@@ -168,12 +163,12 @@ void CEvaluateController::addEvaluateHistory(const QString &eid, const QString &
     if (eid.isEmpty() || pid.isEmpty())
         return;
     QVariantList entries = readHistoryFile();
-    entries.prepend(QVariantMap{{key("eid"), eid},
-                                {key("pid"), pid},
-                                {key("data"), data},
-                                {key("score"), score},
-                                {key("width"), width},
-                                {key("height"), height}});
+    entries.prepend(QVariantMap{{QString::fromLatin1("eid"), eid},
+                                {QString::fromLatin1("pid"), pid},
+                                {QString::fromLatin1("data"), data},
+                                {QString::fromLatin1("score"), score},
+                                {QString::fromLatin1("width"), width},
+                                {QString::fromLatin1("height"), height}});
     writeHistoryFile(entries);
 }
 
@@ -186,11 +181,11 @@ void CEvaluateController::addSameStyleToHistory(const QString &pid, const QVaria
         if (element.type() != QVariant::Map)
             continue;
         QVariantMap entry = element.toMap();
-        if (entry.value(key("pid")).toString() != pid)
+        if (entry.value(QString::fromLatin1("pid")).toString() != pid)
             continue;
-        QVariantList data = entry.value(key("data")).toList();
-        data.append(QVariantMap{{key("ename"), QStringLiteral("sameStyle")}, {key("data"), pictures}});
-        entry.insert(key("data"), data);
+        QVariantList data = entry.value(QString::fromLatin1("data")).toList();
+        data.append(QVariantMap{{QString::fromLatin1("ename"), QStringLiteral("sameStyle")}, {QString::fromLatin1("data"), pictures}});
+        entry.insert(QString::fromLatin1("data"), data);
         element = entry;
         writeHistoryFile(entries);
         return;
@@ -214,14 +209,14 @@ void CEvaluateController::readEvaluateHistoryList()
             // Rows of the wrong kinds would show nothing useful and never reopen.
             if (!isWellFormedEntry(entry))
                 continue;
-            const QString pid = entry.value(key("pid")).toString();
+            const QString pid = entry.value(QString::fromLatin1("pid")).toString();
             const QString picPath = pictureFile(folder, pid);
             if (!QFileInfo::exists(picPath))
                 continue;
-            rows.append(QVariantMap{{key("picPath"), picPath},
-                                    {key("eid"), entry.value(key("eid"))},
-                                    {key("pid"), pid},
-                                    {key("score"), entry.value(key("score"))}});
+            rows.append(QVariantMap{{QString::fromLatin1("picPath"), picPath},
+                                    {QString::fromLatin1("eid"), entry.value(QString::fromLatin1("eid"))},
+                                    {QString::fromLatin1("pid"), pid},
+                                    {QString::fromLatin1("score"), entry.value(QString::fromLatin1("score"))}});
         }
         if (!rows.isEmpty())
             evaluateHistoryModel->append(rows);
@@ -235,7 +230,7 @@ void CEvaluateController::readEvaluateHistoryList()
 
 void CEvaluateController::readEvaluateHistoryDetail(const QString &eid)
 {
-    if (eid.isEmpty() || evaluateHistoryModel->findItem(key("eid"), eid) < 0) {
+    if (eid.isEmpty() || evaluateHistoryModel->findItem(QString::fromLatin1("eid"), eid) < 0) {
         emit notifyReadHistoryDetailCompleted(eid, false);
         return;
     }
@@ -245,7 +240,7 @@ void CEvaluateController::readEvaluateHistoryDetail(const QString &eid)
         if (element.type() != QVariant::Map)
             continue;
         const QVariantMap entry = element.toMap();
-        if (entry.value(key("eid")).toString() != eid || !parseHistoryEntry(entry))
+        if (entry.value(QString::fromLatin1("eid")).toString() != eid || !parseHistoryEntry(entry))
             continue;
         currentEvaluateId = eid;
         found = true;
@@ -257,35 +252,35 @@ void CEvaluateController::readEvaluateHistoryDetail(const QString &eid)
 bool CEvaluateController::isWellFormedEntry(const QVariantMap &entry)
 {
     const auto isNumber = [&entry](const char *name) {
-        const QVariant value = entry.value(key(name));
+        const QVariant value = entry.value(QString::fromLatin1(name));
         return value.type() == QVariant::Double || value.type() == QVariant::Int || value.type() == QVariant::LongLong;
     };
     for (const char *name : {"eid", "pid", "score"})
-        if (entry.value(key(name)).type() != QVariant::String)
+        if (entry.value(QString::fromLatin1(name)).type() != QVariant::String)
             return false;
-    return entry.value(key("data")).type() == QVariant::List && isNumber("width") && isNumber("height")
-        && !entry.value(key("pid")).toString().isEmpty();
+    return entry.value(QString::fromLatin1("data")).type() == QVariant::List && isNumber("width") && isNumber("height")
+        && !entry.value(QString::fromLatin1("pid")).toString().isEmpty();
 }
 
 bool CEvaluateController::parseHistoryEntry(const QVariantMap &entry)
 {
     for (const char *name : {"data", "pid", "width", "height"})
-        if (!entry.contains(key(name)))
+        if (!entry.contains(QString::fromLatin1(name)))
             return false;
     // An entry of the wrong kinds names no picture and holds no result.
     if (!isWellFormedEntry(entry))
         return false;
-    const QString pid = entry.value(key("pid")).toString();
-    const int width = entry.value(key("width")).toInt();
-    const int height = entry.value(key("height")).toInt();
-    const ParsedResult result = walkResult(entry.value(key("data")).toList(), true);
+    const QString pid = entry.value(QString::fromLatin1("pid")).toString();
+    const int width = entry.value(QString::fromLatin1("width")).toInt();
+    const int height = entry.value(QString::fromLatin1("height")).toInt();
+    const ParsedResult result = walkResult(entry.value(QString::fromLatin1("data")).toList(), true);
     if (result.description.isEmpty() || result.overall.isEmpty() || result.grade.isEmpty()
         || result.dimensions.size() != DimensionCount)
         return false;
-    currentPicParams.insert(key("picUuid"), pid);
-    currentPicParams.insert(key("filePath"), pictureFile(evaluateFolderPath(), pid));
-    currentPicParams.insert(key("width"), width);
-    currentPicParams.insert(key("height"), height);
+    currentPicParams.insert(QString::fromLatin1("picUuid"), pid);
+    currentPicParams.insert(QString::fromLatin1("filePath"), pictureFile(evaluateFolderPath(), pid));
+    currentPicParams.insert(QString::fromLatin1("width"), width);
+    currentPicParams.insert(QString::fromLatin1("height"), height);
     clearEvaluateResult();
     picDesc = result.description;
     overallEvaluate = result.overall;

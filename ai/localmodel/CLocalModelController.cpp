@@ -47,11 +47,6 @@ std::function<qint64(const QString &)> &freeBytesProvider()
     return provider;
 }
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 // The package must come over https; plain http only from the test machine itself.
 bool packageUrlAllowed(const QString &text)
 {

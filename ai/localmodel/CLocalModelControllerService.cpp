@@ -29,10 +29,6 @@ constexpr int MaxTokenLineBytes = 256;
 constexpr double StrengthScale = 100.0;
 constexpr int QuitWaitMs = 3000;
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
 } // namespace
 
 QString CLocalModelController::resultPathFor(const QString &snapshotPath)

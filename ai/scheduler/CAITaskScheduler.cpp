@@ -39,12 +39,6 @@ constexpr float FineDenoisingDivisor = 99.0f;
 qulonglong taskSessionCounter = 0;
 qulonglong taskIdCounter = 0;
 
-IDocument *currentDocument()
-{
-    IFramework *framework = GetFramework();
-    return framework ? framework->getCurrentDocument() : nullptr;
-}
-
 bool isPlainName(const QString &name)
 {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && name != QLatin1String("..")
@@ -337,7 +331,7 @@ QVariantMap CAITaskScheduler::getCanvasSnapShotForAIGC(int requestType, bool bHi
 
 QVariantMap CAITaskScheduler::getCanvasSnapShotForAIGC(QSize *pCanvasSize, int requestType, bool bHighQuality)
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     IVdPage *page = document ? document->getCurrentPage() : nullptr;
     if (!page)
         return {};

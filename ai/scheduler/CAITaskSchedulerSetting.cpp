@@ -24,15 +24,9 @@ const QString StyleTypeKey = QStringLiteral("aigcSelectedStyleType");
 const QString FineModeKey = QStringLiteral("fineModeEnabled");
 const QString ServerIntervalName = QStringLiteral("airttimer");
 
-IDocument *currentDocument()
-{
-    IFramework *framework = GetFramework();
-    return framework ? framework->getCurrentDocument() : nullptr;
-}
-
 QVariant documentValue(const QString &key)
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     return document ? document->getValue(key) : QVariant();
 }
 
@@ -48,7 +42,7 @@ CAITaskSchedulerSetting::CAITaskSchedulerSetting(QObject *parent) : QObject(pare
 
 void CAITaskSchedulerSetting::writeDocumentValue(const QString &key, const QVariant &value)
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!document)
         return;
     const QVariant old = document->getValue(key);
@@ -63,7 +57,7 @@ void CAITaskSchedulerSetting::writeDocumentValue(const QString &key, const QVari
 
 void CAITaskSchedulerSetting::writeDocumentTexts(const QMap<QString, QString> &values)
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!document)
         return;
     bool replacedExisting = false;
@@ -203,7 +197,7 @@ void CAITaskSchedulerSetting::reset()
 
 void CAITaskSchedulerSetting::loadCurrentDocumentSetting()
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!document)
         return;
     // Taking the document's own values is no change of it; only the missing mode is

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr int kMaxPlotSide = 65535;
-constexpr int kMaxNodes = 1024;
-constexpr quint16 kStreamVersion = 1;
+constexpr int kMaxSplineNodes = 1024;
+constexpr quint16 kSplineStreamVersion = 1;
 
 // Fritsch-Carlson monotone cubic through points with strictly increasing x;
 // flat outside the first and last point.
@@ -78,7 +78,7 @@ private:
 QList<QPoint> sanitized(const QList<QPointF> &nodes, int w, int h)
 {
     QList<QPoint> out;
-    const int count = std::min<int>(nodes.size(), kMaxNodes);
+    const int count = std::min<int>(nodes.size(), kMaxSplineNodes);
     for (int i = 0; i < count; ++i) {
         const QPointF &p = nodes.at(i);
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
@@ -124,7 +124,7 @@ void CCubicSplineData::init(int w, int h, QPoint start, QPoint end)
 
 int CCubicSplineData::addKeyNode(QPoint pt)
 {
-    if (m_nodes.size() >= kMaxNodes || pt.x() < 0 || pt.y() < 0 || pt.x() > m_width || pt.y() > m_height)
+    if (m_nodes.size() >= kMaxSplineNodes || pt.x() < 0 || pt.y() < 0 || pt.x() > m_width || pt.y() > m_height)
         return -1;
     if (pt.x() <= m_nodes.first().x() || pt.x() >= m_nodes.last().x())
         return -1;
@@ -196,8 +196,8 @@ void CCubicSplineData::getColorMap(QMap<int, int> &map) const
 void CCubicSplineData::setKeyNodesForModel(const QList<QPoint> &nodes)
 {
     QList<QPointF> plot;
-    plot.reserve(std::min<int>(nodes.size(), kMaxNodes));
-    for (int i = 0; i < nodes.size() && i < kMaxNodes; ++i)
+    plot.reserve(std::min<int>(nodes.size(), kMaxSplineNodes));
+    for (int i = 0; i < nodes.size() && i < kMaxSplineNodes; ++i)
         plot.append(QPointF(nodes.at(i).x() * double(m_width) / 255.0, nodes.at(i).y() * double(m_height) / 255.0));
     setPlotNodes(plot);
 }
@@ -205,8 +205,8 @@ void CCubicSplineData::setKeyNodesForModel(const QList<QPoint> &nodes)
 void CCubicSplineData::setKeyNodesForRate(const QList<QPointF> &nodes)
 {
     QList<QPointF> plot;
-    plot.reserve(std::min<int>(nodes.size(), kMaxNodes));
-    for (int i = 0; i < nodes.size() && i < kMaxNodes; ++i)
+    plot.reserve(std::min<int>(nodes.size(), kMaxSplineNodes));
+    for (int i = 0; i < nodes.size() && i < kMaxSplineNodes; ++i)
         plot.append(QPointF(nodes.at(i).x() * m_width, nodes.at(i).y() * m_height));
     setPlotNodes(plot);
 }
@@ -231,7 +231,7 @@ void CCubicSplineData::updateCurve()
 
 void CCubicSplineData::save(QDataStream &out) const
 {
-    out << kStreamVersion << qint32(m_width) << qint32(m_height) << qint32(m_nodes.size());
+    out << kSplineStreamVersion << qint32(m_width) << qint32(m_height) << qint32(m_nodes.size());
     for (const QPoint &p : m_nodes)
         out << p;
 }
@@ -243,8 +243,8 @@ bool CCubicSplineData::load(QDataStream &in)
     qint32 h = 0;
     qint32 count = 0;
     in >> version >> w >> h >> count;
-    if (in.status() != QDataStream::Ok || version != kStreamVersion || w < 1 || h < 1 || w > kMaxPlotSide
-        || h > kMaxPlotSide || count < 2 || count > kMaxNodes)
+    if (in.status() != QDataStream::Ok || version != kSplineStreamVersion || w < 1 || h < 1 || w > kMaxPlotSide
+        || h > kMaxPlotSide || count < 2 || count > kMaxSplineNodes)
         return false;
     // A QPoint takes two qint32 in the stream.
     if (in.device() && !in.device()->isSequential() && in.device()->bytesAvailable() < qint64(count) * 8)

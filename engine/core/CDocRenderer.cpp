@@ -77,15 +77,10 @@ bool stopHere(CVDRootObject *obj)
     return g_stopAt->reached;
 }
 
-QString blendName(const CVDRootObject *obj)
-{
-    return obj->getOtherParams(QStringLiteral("org_blendmode")).toString();
-}
-
 // A group without a mode of its own draws its members straight into its container.
 bool passesThrough(const CVDRootObject *group)
 {
-    const QString name = blendName(group);
+    const QString name = group->blendName();
     return name.isEmpty() || name == QLatin1String("PassThrough");
 }
 
@@ -164,7 +159,7 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
 bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base,
                       const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
-    const Fx::LayerBlend blend = Fx::layerBlendByName(blendName(obj));
+    const Fx::LayerBlend blend = Fx::layerBlendByName(obj->blendName());
     // An adjustment layer weighs its change by its mask itself.
     const bool masked = CLayerMask::needsCompositing(obj) && obj->GetType() != ObjectType::EffectLayer;
     if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel() && !masked)
@@ -217,7 +212,7 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
         }
         CClipMask::compositeClipped(layer, clipped, sceneToLayer);
         // The base's blend mode mixes the clipped result with what lies below, as in views.
-        compositeLayer(painter, area, layer, Fx::layerBlendByName(blendName(obj)), 1.0);
+        compositeLayer(painter, area, layer, Fx::layerBlendByName(obj->blendName()), 1.0);
     }
 }
 

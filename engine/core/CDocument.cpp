@@ -24,7 +24,7 @@
 
 namespace {
 
-const char kIface[] = "IDocument";
+const char kDocumentIface[] = "IDocument";
 constexpr int kMaxCopyObjects = 1 << 20;
 
 
@@ -59,7 +59,7 @@ CDocument::~CDocument()
 
 bool CDocument::setCurrentPageIndex(int index)
 {
-    CEngineCallLog::record(kIface, "setCurrentPageIndex", index);
+    CEngineCallLog::record(kDocumentIface, "setCurrentPageIndex", index);
     if (index < 0 || index >= getPageCount())
         return false;
     m_current = index;
@@ -83,7 +83,7 @@ QList<IVdPage *> CDocument::getPages() const
 
 IVdPage *CDocument::createPage(int)
 {
-    CEngineCallLog::record(kIface, "createPage");
+    CEngineCallLog::record(kDocumentIface, "createPage");
     m_pending.push_back(std::make_unique<CVdPage>(this, QSizeF(m_size), getDpi()));
     return m_pending.back().get();
 }
@@ -107,7 +107,7 @@ void CDocument::discardPage(IVdPage *page)
 
 bool CDocument::insertPage(int index, IVdPage *page)
 {
-    CEngineCallLog::record(kIface, "insertPage", index);
+    CEngineCallLog::record(kDocumentIface, "insertPage", index);
     std::unique_ptr<CVdPage> owned(takePending(page));
     if (!owned)
         return false;
@@ -152,7 +152,7 @@ std::unique_ptr<CVdPage> CDocument::detachPage(int index)
 
 bool CDocument::removePage(int index, bool withUndo)
 {
-    CEngineCallLog::record(kIface, "removePage", index, withUndo);
+    CEngineCallLog::record(kDocumentIface, "removePage", index, withUndo);
     if (index < 0 || index >= getPageCount() || getPageCount() <= 1)
         return false;
     if (withUndo)
@@ -164,7 +164,7 @@ bool CDocument::removePage(int index, bool withUndo)
 
 bool CDocument::movePage(int from, int to)
 {
-    CEngineCallLog::record(kIface, "movePage", from, to);
+    CEngineCallLog::record(kDocumentIface, "movePage", from, to);
     if (from < 0 || from >= getPageCount() || to < 0 || to >= getPageCount())
         return false;
     if (from == to)
@@ -182,7 +182,7 @@ bool CDocument::movePage(int from, int to)
 
 IVdPage *CDocument::copyPage(IVdPage *source)
 {
-    CEngineCallLog::record(kIface, "copyPage");
+    CEngineCallLog::record(kDocumentIface, "copyPage");
     auto *from = dynamic_cast<CVdPage *>(source);
     if (!from)
         return nullptr;
@@ -227,7 +227,7 @@ QVariant CDocument::getValue(const QString &key) const
 
 void CDocument::setValue(const QString &key, const QVariant &value)
 {
-    CEngineCallLog::record(kIface, "setValue", key);
+    CEngineCallLog::record(kDocumentIface, "setValue", key);
     if (key == QLatin1String("docDpi")) {
         setDpi(value.toInt());
         return;
@@ -263,7 +263,7 @@ void CDocument::setIdentity(const QByteArray &identity)
 
 bool CDocument::loadFile(const QString &path, bool isRegular, int *status, QImage *preview)
 {
-    CEngineCallLog::record(kIface, "loadFile", path);
+    CEngineCallLog::record(kDocumentIface, "loadFile", path);
     CNativeDocReader reader;
     const bool ok = reader.read(this, path, status, preview);
     m_loadErrorString = reader.errorString();
@@ -288,7 +288,7 @@ void CDocument::setFilePath(const QString &path)
 
 int CDocument::saveToFile(const QString &path, int, int jpegQuality, bool baseline, bool progressive)
 {
-    CEngineCallLog::record(kIface, "saveToFile", path);
+    CEngineCallLog::record(kDocumentIface, "saveToFile", path);
     const int result = CDocFileSaver::save(this, path, m_current, jpegQuality, baseline, progressive);
     if (result == 1 || result == 2)
         setModified(false);
@@ -297,13 +297,13 @@ int CDocument::saveToFile(const QString &path, int, int jpegQuality, bool baseli
 
 int CDocument::exportToFile(const QString &path, int page, int quality, int, bool, bool)
 {
-    CEngineCallLog::record(kIface, "exportToFile", path);
+    CEngineCallLog::record(kDocumentIface, "exportToFile", path);
     return CDocFileSaver::save(this, path, page, quality, true, false);
 }
 
 void CDocument::setDocumentSize(int width, int height)
 {
-    CEngineCallLog::record(kIface, "setDocumentSize", width, height);
+    CEngineCallLog::record(kDocumentIface, "setDocumentSize", width, height);
     if (width <= 0 || height <= 0)
         return;
     m_size = QSize(width, height);
@@ -337,7 +337,7 @@ void CDocument::unregisterView(QGraphicsView *view) { m_views.removeAll(view); }
 
 void CDocument::finishPainting(bool commit)
 {
-    CEngineCallLog::record(kIface, "finishPainting", commit);
+    CEngineCallLog::record(kDocumentIface, "finishPainting", commit);
     setPainterObject(nullptr);
 }
 
@@ -365,22 +365,22 @@ void CDocument::clearUndo()
 
 void CDocument::prepareShow()
 {
-    CEngineCallLog::record(kIface, "prepareShow");
+    CEngineCallLog::record(kDocumentIface, "prepareShow");
     for (auto &page : m_pages)
         page->preparePage();
 }
 
 void CDocument::startShow()
 {
-    CEngineCallLog::record(kIface, "startShow");
+    CEngineCallLog::record(kDocumentIface, "startShow");
     m_showing = true;
 }
 
-void CDocument::leavePage(int index) { CEngineCallLog::record(kIface, "leavePage", index); }
+void CDocument::leavePage(int index) { CEngineCallLog::record(kDocumentIface, "leavePage", index); }
 
 void CDocument::endShow()
 {
-    CEngineCallLog::record(kIface, "endShow");
+    CEngineCallLog::record(kDocumentIface, "endShow");
     m_showing = false;
     for (const auto &page : m_pages)
         CBaseObject::forEachInTree(page->getObjects(), [](CBaseObject *obj) { obj->showStop(); });

@@ -23,7 +23,7 @@
 #include <limits>
 
 namespace {
-constexpr quint16 kStreamVersion = 1;
+constexpr quint16 kParamsStreamVersion = 1;
 const QString kTypeKey = QStringLiteral("effecttype");
 
 // A finite number from a JSON number or its text; false otherwise.
@@ -84,7 +84,7 @@ QString CEffectLayerParams::toJson() const
 
 void CEffectLayerParams::save(QDataStream &out) const
 {
-    out << kStreamVersion << qint32(m_type) << toJson();
+    out << kParamsStreamVersion << qint32(m_type) << toJson();
 }
 
 bool CEffectLayerParams::load(QDataStream &in)
@@ -93,7 +93,7 @@ bool CEffectLayerParams::load(QDataStream &in)
     qint32 type = 0;
     QString json;
     in >> version >> type >> json;
-    if (in.status() != QDataStream::Ok || version != kStreamVersion)
+    if (in.status() != QDataStream::Ok || version != kParamsStreamVersion)
         return false;
     return fromJson(json);
 }

@@ -31,7 +31,7 @@
 #include <QIODevice>
 
 namespace {
-const char kIface[] = "IFramework";
+const char kFrameworkIface[] = "IFramework";
 constexpr int kMaxClipboardObjects = 1 << 16;
 } // namespace
 
@@ -104,7 +104,7 @@ QVariant CFramework::callSetting(const QString &key) const
 
 void CFramework::close()
 {
-    CEngineCallLog::record(kIface, "close");
+    CEngineCallLog::record(kFrameworkIface, "close");
     // The window closes the framework once the person answered for every open document.
     for (auto &document : m_documents) {
         document->finishPainting(false);
@@ -122,7 +122,7 @@ IDocument *CFramework::getCurrentDocument() const { return m_current; }
 
 void CFramework::setCurrentDocument(IDocument *document)
 {
-    CEngineCallLog::record(kIface, "setCurrentDocument", static_cast<void *>(document));
+    CEngineCallLog::record(kFrameworkIface, "setCurrentDocument", static_cast<void *>(document));
     CDocument *target = nullptr;
     for (auto &owned : m_documents)
         if (owned.get() == document)
@@ -136,7 +136,7 @@ void CFramework::setCurrentDocument(IDocument *document)
 
 IDocument *CFramework::createDocument(int kind, const QString &name, bool makeCurrent)
 {
-    CEngineCallLog::record(kIface, "createDocument", kind, name, makeCurrent);
+    CEngineCallLog::record(kFrameworkIface, "createDocument", kind, name, makeCurrent);
     const QSize size(m_screenWidth > 0 ? m_screenWidth : 1920, m_screenHeight > 0 ? m_screenHeight : 1080);
     auto document = std::make_unique<CDocument>(size, 300);
     document->undoStack()->applyUndoLimit(m_undoLimit);
@@ -151,7 +151,7 @@ IDocument *CFramework::createDocument(int kind, const QString &name, bool makeCu
 
 void CFramework::closeDocument(IDocument *document)
 {
-    CEngineCallLog::record(kIface, "closeDocument", static_cast<void *>(document));
+    CEngineCallLog::record(kFrameworkIface, "closeDocument", static_cast<void *>(document));
     for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
         if (it->get() != document)
             continue;
@@ -200,7 +200,7 @@ int CFramework::getCurrentTool(int mode) const { return mode == 1 && m_roam ? 93
 
 void CFramework::setCurrentTool(int code, bool endEditing, void *)
 {
-    CEngineCallLog::record(kIface, "setCurrentTool", code, endEditing);
+    CEngineCallLog::record(kFrameworkIface, "setCurrentTool", code, endEditing);
     // A tool change ends the Bezier pen's open path.
     if (code != m_tool && m_current)
         if (CPageInteraction *interaction = CPageInteraction::existing(m_current->getCurrentPage()))
@@ -237,7 +237,7 @@ void CFramework::setValue(const QString &key, const QVariant &value)
 
 void CFramework::setViewZoom(float rate, bool b1, bool notify)
 {
-    CEngineCallLog::record(kIface, "setViewZoom", rate, b1, notify);
+    CEngineCallLog::record(kFrameworkIface, "setViewZoom", rate, b1, notify);
     if (rate > 0.0f)
         m_viewZoom = rate;
 }
@@ -297,7 +297,7 @@ void CFramework::refreshPreview(CVDRootObject *obj)
 
 CVDRootObject *CFramework::createObject(int type, int subtype, bool flag, IVdPage *page)
 {
-    CEngineCallLog::record(kIface, "createObject", type, subtype, flag);
+    CEngineCallLog::record(kFrameworkIface, "createObject", type, subtype, flag);
     // The application's factory sees every kind it knows (it announces new objects);
     // the engine makes its own kinds, and its core kinds when no factory answers.
     CVDRootObject *obj = nullptr;
@@ -375,20 +375,20 @@ QList<CVDRootObject *> CFramework::pasteBytes(const QByteArray &bytes, IVdPage *
 
 void CFramework::copy(const QList<CVDRootObject *> &objs)
 {
-    CEngineCallLog::record(kIface, "copy", objs.size());
+    CEngineCallLog::record(kFrameworkIface, "copy", objs.size());
     m_clipboard = serialise(objs);
     CClipboardBridge::publish(objs);
 }
 
 void CFramework::copyAndPaste(const QList<CVDRootObject *> &objs, IVdPage *page, QPoint target)
 {
-    CEngineCallLog::record(kIface, "copyAndPaste", objs.size(), target);
+    CEngineCallLog::record(kFrameworkIface, "copyAndPaste", objs.size(), target);
     pasteBytes(serialise(objs), page, target);
 }
 
 bool CFramework::pasteObjects(IVdPage *page, QPoint centre, QList<CVDRootObject *> &out)
 {
-    CEngineCallLog::record(kIface, "pasteObjects", centre);
+    CEngineCallLog::record(kFrameworkIface, "pasteObjects", centre);
     out = m_clipboard.isEmpty() || CClipboardBridge::hasForeignImage() ? CClipboardBridge::pasteImage(this, page, centre)
                                                                         : pasteBytes(m_clipboard, page, centre);
     return !out.isEmpty();
@@ -410,7 +410,7 @@ bool CFramework::getClipbordImage(QImage &out)
 
 void CFramework::applyPageBackground(IVdPage *page, CPageBgProp *prop, bool withUndo)
 {
-    CEngineCallLog::record(kIface, "applyPageBackground", withUndo);
+    CEngineCallLog::record(kFrameworkIface, "applyPageBackground", withUndo);
     auto *target = dynamic_cast<CVdPage *>(page);
     if (!target || !prop)
         return;
@@ -461,13 +461,13 @@ CVDRootObject *CFramework::objectForItem(QGraphicsItem *item) const { return CBa
 
 bool CFramework::deletePage(int index, int)
 {
-    CEngineCallLog::record(kIface, "deletePage", index);
+    CEngineCallLog::record(kFrameworkIface, "deletePage", index);
     return m_current && m_current->removePage(index, true);
 }
 
 bool CFramework::gotoPage(int index, int)
 {
-    CEngineCallLog::record(kIface, "gotoPage", index);
+    CEngineCallLog::record(kFrameworkIface, "gotoPage", index);
     return m_current && m_current->setCurrentPageIndex(index);
 }
 
@@ -490,13 +490,13 @@ bool CFramework::previousPage(int reserved)
 
 bool CFramework::movePage(int from, int to, int)
 {
-    CEngineCallLog::record(kIface, "movePage", from, to);
+    CEngineCallLog::record(kFrameworkIface, "movePage", from, to);
     return m_current && m_current->movePage(from, to);
 }
 
 bool CFramework::movePages(const QList<int> &from, int target, int)
 {
-    CEngineCallLog::record(kIface, "movePages", from, target);
+    CEngineCallLog::record(kFrameworkIface, "movePages", from, target);
     if (!m_current || from.isEmpty())
         return false;
     QList<IVdPage *> pages;
@@ -530,7 +530,7 @@ CPenSettings *CFramework::getPenSettings() { return m_penSettings.get(); }
 
 bool CFramework::setDefaultSpecialProperty(int objType, int code, QDataStream &value, bool)
 {
-    CEngineCallLog::record(kIface, "setDefaultSpecialProperty", objType, code);
+    CEngineCallLog::record(kFrameworkIface, "setDefaultSpecialProperty", objType, code);
     QByteArray bytes = value.device() ? value.device()->readAll() : QByteArray();
     m_defaults.insert(qMakePair(objType, code), bytes);
     if (!m_callback)

@@ -82,7 +82,7 @@ bool carriesPixels(int type)
     }
 }
 
-QString typeName(int type)
+QString metaTypeName(int type)
 {
     const char *name = QMetaType::typeName(type);
     return name ? QString::fromLatin1(name) : QString();
@@ -207,11 +207,11 @@ QJsonValue CJsonUtil::variantToJsonValue(const QVariant &value, ResourceStore *s
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     if (carriesPixels(type) || !QMetaType::save(out, type, value.constData())) {
-        qWarning() << "CJsonUtil: cannot save a value of type" << typeName(type);
-        return QJsonObject{{kT, QStringLiteral("unsupported")}, {QStringLiteral("type"), typeName(type)}};
+        qWarning() << "CJsonUtil: cannot save a value of type" << metaTypeName(type);
+        return QJsonObject{{kT, QStringLiteral("unsupported")}, {QStringLiteral("type"), metaTypeName(type)}};
     }
     return QJsonObject{{kT, QStringLiteral("stream")},
-                       {QStringLiteral("type"), typeName(type)},
+                       {QStringLiteral("type"), metaTypeName(type)},
                        {QStringLiteral("b64"), QString::fromLatin1(bytes.toBase64())}};
 }
 

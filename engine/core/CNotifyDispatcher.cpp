@@ -18,7 +18,7 @@ IFrameworkNotify *target()
     return framework ? framework->getNotify() : nullptr;
 }
 
-const char kIface[] = "IFrameworkNotify";
+const char kNotifyIface[] = "IFrameworkNotify";
 
 } // namespace
 
@@ -27,14 +27,14 @@ bool CNotifyDispatcher::event(EngineEvent::Type type, int param, void *data, int
     IFrameworkNotify *notify = target();
     if (!notify)
         return false;
-    CEngineCallLog::record(kIface, "NotifyEvent", type, param, data, code);
+    CEngineCallLog::record(kNotifyIface, "NotifyEvent", type, param, data, code);
     return notify->NotifyEvent(type, param, data, code);
 }
 
 void CNotifyDispatcher::selectionChanged(QList<CVDRootObject *> objs)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "NotifySelectionChanged", objs.size());
+        CEngineCallLog::record(kNotifyIface, "NotifySelectionChanged", objs.size());
         notify->NotifySelectionChanged(objs);
     }
 }
@@ -42,7 +42,7 @@ void CNotifyDispatcher::selectionChanged(QList<CVDRootObject *> objs)
 void CNotifyDispatcher::objectCreated(CVDRootObject *obj)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "OnObjectCreated", static_cast<void *>(obj));
+        CEngineCallLog::record(kNotifyIface, "OnObjectCreated", static_cast<void *>(obj));
         notify->OnObjectCreated(obj);
     }
 }
@@ -50,7 +50,7 @@ void CNotifyDispatcher::objectCreated(CVDRootObject *obj)
 void CNotifyDispatcher::objectListRemoved(QList<CVDRootObject *> objs)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "OnObjectListRemoved", objs.size());
+        CEngineCallLog::record(kNotifyIface, "OnObjectListRemoved", objs.size());
         notify->OnObjectListRemoved(objs);
     }
 }
@@ -58,7 +58,7 @@ void CNotifyDispatcher::objectListRemoved(QList<CVDRootObject *> objs)
 void CNotifyDispatcher::objectRemoved(CVDRootObject *obj)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "OnObjectRemoved", static_cast<void *>(obj));
+        CEngineCallLog::record(kNotifyIface, "OnObjectRemoved", static_cast<void *>(obj));
         notify->OnObjectRemoved(obj);
     }
 }
@@ -66,7 +66,7 @@ void CNotifyDispatcher::objectRemoved(CVDRootObject *obj)
 void CNotifyDispatcher::updateObjectList()
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "OnUpdateObjectList");
+        CEngineCallLog::record(kNotifyIface, "OnUpdateObjectList");
         notify->OnUpdateObjectList();
     }
 }
@@ -74,7 +74,7 @@ void CNotifyDispatcher::updateObjectList()
 void CNotifyDispatcher::objectStateChanged(CBaseObject *obj, int code, const QString &text)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "OnObjectStateChanged", static_cast<void *>(obj), code, text);
+        CEngineCallLog::record(kNotifyIface, "OnObjectStateChanged", static_cast<void *>(obj), code, text);
         notify->OnObjectStateChanged(obj, code, text);
     }
 }
@@ -84,14 +84,14 @@ int CNotifyDispatcher::progressChanged(int percent, int phase)
     IFrameworkNotify *notify = target();
     if (!notify)
         return 0;
-    CEngineCallLog::record(kIface, "notifyProgressChanged", percent, phase);
+    CEngineCallLog::record(kNotifyIface, "notifyProgressChanged", percent, phase);
     return notify->notifyProgressChanged(nullptr, percent, phase);
 }
 
 void CNotifyDispatcher::undoRedoChanged(int kind, int index, int count)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "notifyUndoRedoChanged", kind, index, count);
+        CEngineCallLog::record(kNotifyIface, "notifyUndoRedoChanged", kind, index, count);
         notify->notifyUndoRedoChanged(kind, index, count);
     }
 }
@@ -99,7 +99,7 @@ void CNotifyDispatcher::undoRedoChanged(int kind, int index, int count)
 void CNotifyDispatcher::documentChanged(void *document, int code, const QString &text)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "OnDocumentChanged", code);
+        CEngineCallLog::record(kNotifyIface, "OnDocumentChanged", code);
         notify->OnDocumentChanged(document, code, text);
     }
 }
@@ -107,7 +107,7 @@ void CNotifyDispatcher::documentChanged(void *document, int code, const QString 
 void CNotifyDispatcher::eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kIface, "eventNotify", name);
+        CEngineCallLog::record(kNotifyIface, "eventNotify", name);
         notify->eventNotify(obj, name, params);
     }
 }

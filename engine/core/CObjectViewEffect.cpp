@@ -18,14 +18,9 @@
 
 namespace {
 
-QString blendName(const CVDRootObject *obj)
-{
-    return obj->getOtherParams(QStringLiteral("org_blendmode")).toString();
-}
-
 bool ownGroup(CBaseObject *obj)
 {
-    const QString name = blendName(obj);
+    const QString name = obj->blendName();
     return obj->isGroup() && !name.isEmpty() && name != QLatin1String("PassThrough");
 }
 
@@ -35,7 +30,7 @@ CObjectViewEffect::CObjectViewEffect(CBaseObject *obj) : m_obj(obj) {}
 
 bool CObjectViewEffect::composited(CBaseObject *obj)
 {
-    return CLayerMask::needsCompositing(obj) || ownGroup(obj) || Fx::layerBlendByName(blendName(obj)).needsKernel()
+    return CLayerMask::needsCompositing(obj) || ownGroup(obj) || Fx::layerBlendByName(obj->blendName()).needsKernel()
         || CClipMask::isClipped(obj) || !CClipMask::clippedAbove(obj).isEmpty();
 }
 
@@ -137,7 +132,7 @@ void CObjectViewEffect::draw(QPainter *painter)
     if (CLayerMask::needsCompositing(m_obj))
         CLayerMask::apply(m_obj, own, sceneToLayer);
     CClipMask::compositeClipped(own, CClipMask::clippedAbove(m_obj), sceneToLayer);
-    const Fx::LayerBlend blend = Fx::layerBlendByName(blendName(m_obj));
+    const Fx::LayerBlend blend = Fx::layerBlendByName(m_obj->blendName());
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(opacity);

@@ -18,7 +18,7 @@ CUndoRedo *scratchStack()
     return &scratch;
 }
 
-const char kIface[] = "CUndoRedo";
+const char kUndoIface[] = "CUndoRedo";
 
 // The window keeps the history of the current document only: other stacks change quietly.
 void report(const CUndoRedo *stack, int kind, int index, int count, int param, int code)
@@ -79,7 +79,7 @@ void CUndoRedo::push(CWbUndoCmd *cmd)
     if (!cmd)
         return;
     const int code = cmd->id();
-    CEngineCallLog::record(kIface, "push", code);
+    CEngineCallLog::record(kUndoIface, "push", code);
     QUndoStack::push(cmd);
     if (m_groupDepth > 0)
         return; // reported once when the outermost group closes
@@ -95,7 +95,7 @@ void CUndoRedo::undo()
     if (!canUndo() || m_groupDepth > 0)
         return;
     const int code = commandCode(command(index() - 1));
-    CEngineCallLog::record(kIface, "undo");
+    CEngineCallLog::record(kUndoIface, "undo");
     QUndoStack::undo();
     markModified();
     report(this, 1, index(), count(), 1, code);
@@ -106,7 +106,7 @@ void CUndoRedo::redo()
     if (!canRedo() || m_groupDepth > 0)
         return;
     const int code = commandCode(command(index()));
-    CEngineCallLog::record(kIface, "redo");
+    CEngineCallLog::record(kUndoIface, "redo");
     QUndoStack::redo();
     markModified();
     report(this, 2, index(), count(), 2, code);
@@ -116,7 +116,7 @@ void CUndoRedo::undoToIndex(int target)
 {
     if (m_groupDepth > 0 || target < 0 || target >= index())
         return;
-    CEngineCallLog::record(kIface, "undoToIndex", target);
+    CEngineCallLog::record(kUndoIface, "undoToIndex", target);
     int code = -1;
     for (int i = index() - 1; i >= target && code == -1; --i)
         code = commandCode(command(i));
@@ -131,7 +131,7 @@ void CUndoRedo::redoToIndex(int target)
 {
     if (m_groupDepth > 0 || target <= index() || target > count())
         return;
-    CEngineCallLog::record(kIface, "redoToIndex", target);
+    CEngineCallLog::record(kUndoIface, "redoToIndex", target);
     const int steps = target - index();
     int code = -1;
     for (int i = index(); i < target && code == -1; ++i)
@@ -145,7 +145,7 @@ void CUndoRedo::redoToIndex(int target)
 
 void CUndoRedo::clear()
 {
-    CEngineCallLog::record(kIface, "clear");
+    CEngineCallLog::record(kUndoIface, "clear");
     while (m_groupDepth > 0) {
         --m_groupDepth;
         QUndoStack::endMacro();
@@ -156,7 +156,7 @@ void CUndoRedo::clear()
 
 void CUndoRedo::beginUndoGroup(const QString &nameId)
 {
-    CEngineCallLog::record(kIface, "beginUndoGroup", nameId);
+    CEngineCallLog::record(kUndoIface, "beginUndoGroup", nameId);
     if (m_groupDepth++ == 0)
         QUndoStack::beginMacro(nameId);
 }
@@ -165,7 +165,7 @@ void CUndoRedo::endUndoGroup()
 {
     if (m_groupDepth == 0)
         return;
-    CEngineCallLog::record(kIface, "endUndoGroup");
+    CEngineCallLog::record(kUndoIface, "endUndoGroup");
     if (--m_groupDepth > 0)
         return;
     QUndoStack::endMacro();

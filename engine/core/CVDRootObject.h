@@ -77,6 +77,8 @@ public:
     // Parameters and attributes
     virtual QVariantMap getOtherParams() const = 0;
     virtual QVariant getOtherParams(const QString &key) const = 0;
+    // The layer blend's program name ("org_blendmode"); empty for a normal blend.
+    QString blendName() const { return getOtherParams(QStringLiteral("org_blendmode")).toString(); }
     virtual void setOtherParams(const QVariantMap &params, bool fromUndo) = 0;
     virtual void setOtherParams(const QString &key, const QVariant &value) = 0;
     virtual void setTempValue(const QString &key, const QVariant &value) = 0;

@@ -36,7 +36,7 @@
 
 namespace {
 
-const char kIface[] = "IVdPage";
+const char kPageIface[] = "IVdPage";
 // A show moves its animations on by this much per frame step.
 constexpr int kShowFrameMs = 40;
 // Between changes a member's z-value names its place in its container: base + step × index.
@@ -285,7 +285,7 @@ QRectF CVdPage::getPageRect() const { return QRectF(QPointF(0, 0), m_size); }
 
 void CVdPage::setPageSize(QSizeF size)
 {
-    CEngineCallLog::record(kIface, "setPageSize", size);
+    CEngineCallLog::record(kPageIface, "setPageSize", size);
     m_size = size;
     m_scene->setSceneRect(-size.width(), -size.height(), 3 * size.width(), 3 * size.height());
 }
@@ -656,7 +656,7 @@ void CVdPage::select(CVDRootObject *obj)
 
 void CVdPage::selectAll()
 {
-    CEngineCallLog::record(kIface, "setSelection", m_top.size());
+    CEngineCallLog::record(kPageIface, "setSelection", m_top.size());
     // The top level is on the page, each once: nothing to filter.
     applySelection(m_top);
 }
@@ -664,7 +664,7 @@ void CVdPage::clearSelection() { setSelection({}); }
 
 void CVdPage::setSelection(const QList<CVDRootObject *> &objs)
 {
-    CEngineCallLog::record(kIface, "setSelection", objs.size());
+    CEngineCallLog::record(kPageIface, "setSelection", objs.size());
     const ObjectSet given(objs);
     applySelection(distinctOf(objs, given, [this](CVDRootObject *obj) { return contains(obj); }));
 }
@@ -798,7 +798,7 @@ QList<CVDRootObject *> CVdPage::objectsPastedFrom(CVDRootObject *, int) const { 
 
 bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withUndo)
 {
-    CEngineCallLog::record(kIface, "addObject", static_cast<void *>(obj), pos, select, withUndo);
+    CEngineCallLog::record(kPageIface, "addObject", static_cast<void *>(obj), pos, select, withUndo);
     if (!CBaseObject::fromRoot(obj) || contains(obj))
         return false;
     obj->setPos(pos, false);
@@ -813,7 +813,7 @@ bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withU
 bool CVdPage::insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDRootObject *obj, bool select,
                            bool withUndo, bool notify)
 {
-    CEngineCallLog::record(kIface, "insertObject", static_cast<void *>(container), static_cast<void *>(anchor),
+    CEngineCallLog::record(kPageIface, "insertObject", static_cast<void *>(container), static_cast<void *>(anchor),
                            static_cast<void *>(obj), select, withUndo, notify);
     if (!CBaseObject::fromRoot(obj) || contains(obj) || (container && (!contains(container) || !container->isGroup())))
         return false;
@@ -840,7 +840,7 @@ void CVdPage::activateNewObject(CVDRootObject *obj) { setActiveObject(obj); }
 
 bool CVdPage::deleteObject(CVDRootObject *obj, bool withUndo)
 {
-    CEngineCallLog::record(kIface, "deleteObject", static_cast<void *>(obj), withUndo);
+    CEngineCallLog::record(kPageIface, "deleteObject", static_cast<void *>(obj), withUndo);
     if (!contains(obj))
         return false;
     return deleteObjects({obj}, withUndo);
@@ -848,7 +848,7 @@ bool CVdPage::deleteObject(CVDRootObject *obj, bool withUndo)
 
 bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
 {
-    CEngineCallLog::record(kIface, "deleteObjects", objs.size(), withUndo);
+    CEngineCallLog::record(kPageIface, "deleteObjects", objs.size(), withUndo);
     const ObjectSet given(objs);
     // Nothing moves but what leaves: each keeps the place it had, read in the same pass
     // that checks it is on the page.
@@ -879,7 +879,7 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
 
 CVDRootObject *CVdPage::createGroup(CVDRootObject *parent, CVDRootObject *before, const QString &name)
 {
-    CEngineCallLog::record(kIface, "createGroup", name);
+    CEngineCallLog::record(kPageIface, "createGroup", name);
     if (parent && (!contains(parent) || !parent->isGroup()))
         parent = nullptr;
     auto *group = new CGroupObject(this);
@@ -908,7 +908,7 @@ CVDRootObject *CVdPage::createGroup(const QString &name) { return createGroup(nu
 
 bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
 {
-    CEngineCallLog::record(kIface, "groupObjects", objs.size());
+    CEngineCallLog::record(kPageIface, "groupObjects", objs.size());
     const QList<CVDRootObject *> order = getAllObjects();
     const ObjectSet given(objs);
     QList<CVDRootObject *> members;
@@ -942,7 +942,7 @@ bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
 
 bool CVdPage::ungroupObject(QList<CVDRootObject *> &outMembers, CVDRootObject *group)
 {
-    CEngineCallLog::record(kIface, "ungroupObject", static_cast<void *>(group));
+    CEngineCallLog::record(kPageIface, "ungroupObject", static_cast<void *>(group));
     outMembers.clear();
     CGroupObject *g = asGroup(group);
     if (!g || !contains(group))
@@ -965,7 +965,7 @@ bool CVdPage::ungroupObject(QList<CVDRootObject *> &outMembers, CVDRootObject *g
 bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QList<CVDRootObject *> &objs,
                           bool withUndo, const QString &undoNameId, bool notify)
 {
-    CEngineCallLog::record(kIface, "moveObjects", static_cast<void *>(parent), static_cast<void *>(anchor),
+    CEngineCallLog::record(kPageIface, "moveObjects", static_cast<void *>(parent), static_cast<void *>(anchor),
                            objs.size(), withUndo, undoNameId, notify);
     if (objs.isEmpty() || (parent && (!contains(parent) || !parent->isGroup())))
         return false;
@@ -999,13 +999,13 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
 bool CVdPage::mergeObjects(const QList<CVDRootObject *> &objs, const QList<QGraphicsItem *> &, void *, bool, void *,
                            bool)
 {
-    CEngineCallLog::record(kIface, "mergeObjects", objs.size());
+    CEngineCallLog::record(kPageIface, "mergeObjects", objs.size());
     return CObjectMerger::merge(this, objs, true) != nullptr;
 }
 
 CVDRootObject *CVdPage::convertToImageObject(const QList<CVDRootObject *> &objs, void *, bool select)
 {
-    CEngineCallLog::record(kIface, "convertToImageObject", objs.size());
+    CEngineCallLog::record(kPageIface, "convertToImageObject", objs.size());
     return CObjectMerger::merge(this, objs, select);
 }
 bool CVdPage::canMerge(const QList<CVDRootObject *> &objs) const { return CObjectMerger::canMerge(this, objs); }
@@ -1058,13 +1058,13 @@ void CVdPage::changeClipMask(CVDRootObject *obj, bool on, bool withUndo)
 
 void CVdPage::commitLayerOrder()
 {
-    CEngineCallLog::record(kIface, "commitLayerOrder");
+    CEngineCallLog::record(kPageIface, "commitLayerOrder");
     renumberAll();
 }
 
 void CVdPage::commitLayerTree()
 {
-    CEngineCallLog::record(kIface, "commitLayerTree");
+    CEngineCallLog::record(kPageIface, "commitLayerTree");
     renumberAll();
     CNotifyDispatcher::updateObjectList();
 }
@@ -1175,31 +1175,31 @@ bool CVdPage::handleArrowKeyRelease(QKeyEvent *event, bool *handled)
 {
     return CPageInteraction::forPage(this)->keyRelease(event, handled);
 }
-void CVdPage::setMode(int which, bool on) { CEngineCallLog::record(kIface, "setMode", which, on); }
+void CVdPage::setMode(int which, bool on) { CEngineCallLog::record(kPageIface, "setMode", which, on); }
 
 void CVdPage::onClosing()
 {
-    CEngineCallLog::record(kIface, "onClosing");
+    CEngineCallLog::record(kPageIface, "onClosing");
     endEditing();
     m_painterObject = nullptr;
 }
 
-void CVdPage::preparePage() { CEngineCallLog::record(kIface, "preparePage"); }
+void CVdPage::preparePage() { CEngineCallLog::record(kPageIface, "preparePage"); }
 void CVdPage::enterPage(bool forward)
 {
-    CEngineCallLog::record(kIface, "enterPage", forward);
+    CEngineCallLog::record(kPageIface, "enterPage", forward);
     CBaseObject::forEachInTree(m_top, [](CBaseObject *obj) { obj->showStart(); });
 }
 
 void CVdPage::setPageInactive(bool inactive)
 {
-    CEngineCallLog::record(kIface, "setPageInactive", inactive);
+    CEngineCallLog::record(kPageIface, "setPageInactive", inactive);
     m_inactive = inactive;
 }
 
 void CVdPage::stepFrame()
 {
-    CEngineCallLog::record(kIface, "stepFrame");
+    CEngineCallLog::record(kPageIface, "stepFrame");
     // An inactive page keeps its moving objects where they are.
     if (m_inactive)
         return;

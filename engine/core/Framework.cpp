@@ -18,6 +18,18 @@ IFramework *GetFramework()
     return theFramework.load();
 }
 
+IFramework *GetRunningFramework()
+{
+    IFramework *framework = GetFramework();
+    return framework && framework->isRunning() ? framework : nullptr;
+}
+
+IDocument *GetCurrentDocument()
+{
+    IFramework *framework = GetFramework();
+    return framework ? framework->getCurrentDocument() : nullptr;
+}
+
 void ReleaseFramework()
 {
     IFramework *framework = theFramework.exchange(nullptr);

@@ -17,7 +17,7 @@ const QString kSettings = QStringLiteral("portrait_settings");
 // A frame in the stream takes at least its name's and its picture's length fields.
 constexpr qint64 kMinFrameBytes = 8;
 
-const QVariantMap &defaultSettings()
+const QVariantMap &portraitDefaults()
 {
     static const QVariantMap defaults{{"idAnimatedType", 0},
                                       {"idMotionPlay", false},
@@ -46,7 +46,7 @@ void rewind(QDataStream &stream)
 CAnimatedPortraitObject::CAnimatedPortraitObject(IVdPage *page) : CBaseObject(kType, true, nullptr, page)
 {
     setCreateInfo(kType, 0);
-    m_otherParams.insert(kSettings, defaultSettings());
+    m_otherParams.insert(kSettings, portraitDefaults());
     QImage blank(kDefaultFrameSize, QImage::Format_ARGB32_Premultiplied);
     blank.fill(Qt::white);
     m_frames.append({QStringLiteral("1"), blank});
@@ -56,7 +56,7 @@ CAnimatedPortraitObject::CAnimatedPortraitObject(IVdPage *page) : CBaseObject(kT
 
 QVariant CAnimatedPortraitObject::setting(const QString &id) const
 {
-    return m_otherParams.value(kSettings).toMap().value(id, defaultSettings().value(id));
+    return m_otherParams.value(kSettings).toMap().value(id, portraitDefaults().value(id));
 }
 
 QString CAnimatedPortraitObject::newName() const
@@ -268,14 +268,14 @@ bool CAnimatedPortraitObject::GetSpecialProperty(int code, QDataStream &stream)
 
 bool CAnimatedPortraitObject::GetSettingJson(QString &json)
 {
-    json = KindHelpers::settingsToJson(defaultSettings(), m_otherParams.value(kSettings).toMap());
+    json = KindHelpers::settingsToJson(portraitDefaults(), m_otherParams.value(kSettings).toMap());
     return true;
 }
 
 bool CAnimatedPortraitObject::SetSettingJson(const QString &json, bool, bool)
 {
     QVariantMap settings = m_otherParams.value(kSettings).toMap();
-    if (!KindHelpers::applySettingsJson(json, defaultSettings(), settings))
+    if (!KindHelpers::applySettingsJson(json, portraitDefaults(), settings))
         return false;
     m_otherParams.insert(kSettings, settings);
     return true;

@@ -29,12 +29,6 @@ const QString kText = QStringLiteral("text");
 
 // Keys that end the typing and go on to the window: undo and redo would otherwise meet a
 // step that is not on the stack yet.
-bool isHistoryKey(const QKeyEvent *event)
-{
-    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
-        || (event->key() == Qt::Key_Z && (event->modifiers() & Qt::ControlModifier));
-}
-
 QColor colorOf(const QVariant &value, const QColor &fallback)
 {
     const QColor color = value.canConvert<QColor>() ? value.value<QColor>() : QColor(value.toString());
@@ -230,7 +224,7 @@ void CArtTextObject::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (isHistoryKey(event)) {
+    if (KindHelpers::isHistoryKey(event)) {
         finishEditing();
         event->ignore();
         return;

@@ -28,7 +28,7 @@ constexpr double kHandleRadiusPx = 5.0;
 constexpr double kGrabRadiusPx = 10.0;
 // The rotation handle's stick beyond the outline, on screen.
 constexpr double kRotateStickPx = 28.0;
-constexpr double kMaxSize = 5.0;
+constexpr double kMaxFocusSize = 5.0;
 constexpr double kHalfTurn = 180.0;
 constexpr double kTiny = 1e-6;
 constexpr double kPi = 3.14159265358979323846;
@@ -310,7 +310,7 @@ bool CImageObject::focusMove(QGraphicsSceneMouseEvent *event)
         const double share = !horizontal ? (r.aspectRatio >= 0 ? 1 - r.aspectRatio : 1.0)
                                          : (r.aspectRatio >= 0 ? 1.0 : 1 + r.aspectRatio);
         if (share > kTiny)
-            r.radius = std::clamp(reachNow / (w * share), 0.0, kMaxSize);
+            r.radius = std::clamp(reachNow / (w * share), 0.0, kMaxFocusSize);
         break;
     }
     case FocusHandle::Inner: {

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kMinSize = 1;
-constexpr int kMaxSize = 1000;
+constexpr int kMaxPenSize = 1000;
 constexpr int kMaxPercent = 100;
 
 // A record's number under key, when present, must be a whole number in [low, high].
@@ -73,13 +73,13 @@ bool CImageObject::armPixelTool(const QString &type, const QVariantMap &record)
     PixelTool next = m_tool;
     // Sizes and strengths are checked before anything is kept: a bad record changes nothing.
     int eraseSize = next.size;
-    if (!numberIn(record, "erase_pen_size", kMinSize, kMaxSize, &eraseSize)
-        || !numberIn(record, "pen_width", kMinSize, kMaxSize, &eraseSize)
+    if (!numberIn(record, "erase_pen_size", kMinSize, kMaxPenSize, &eraseSize)
+        || !numberIn(record, "pen_width", kMinSize, kMaxPenSize, &eraseSize)
         || !numberIn(record, "erase_pen_intensity", 0, kMaxPercent, &next.intensity)
         || !numberIn(record, "amplitude", 0, kMaxPercent, &next.amplitude))
         return false;
     int liquefySize = next.size;
-    if (!numberIn(record, "size", kMinSize, kMaxSize, &liquefySize))
+    if (!numberIn(record, "size", kMinSize, kMaxPenSize, &liquefySize))
         return false;
     if (type == QLatin1String("graffito") || type == QLatin1String("erase")) {
         QString pen = record.value(QStringLiteral("pen_type")).toString();

@@ -18,7 +18,7 @@ const QString kSettings = QStringLiteral("sound_settings");
 constexpr QSizeF kIconSize(48.0, 48.0);
 
 // The settings with their default values; the value's type is the setting's type.
-const QVariantMap &defaultSettings()
+const QVariantMap &soundDefaults()
 {
     static const QVariantMap defaults{
         {"idStartCondition", 0}, {"idPlayState", false},     {"idCurrentPosition", 0}, {"idDuration", 0},
@@ -34,7 +34,7 @@ const QVariantMap &defaultSettings()
 CSoundObject::CSoundObject(IVdPage *page) : CBaseObject(kType, true, nullptr, page)
 {
     setCreateInfo(kType, 0);
-    m_otherParams.insert(kSettings, defaultSettings());
+    m_otherParams.insert(kSettings, soundDefaults());
     m_size = kIconSize;
     applyGeometry();
 }
@@ -43,7 +43,7 @@ CSoundObject::~CSoundObject() = default;
 
 QVariant CSoundObject::setting(const QString &id) const
 {
-    return m_otherParams.value(kSettings).toMap().value(id, defaultSettings().value(id));
+    return m_otherParams.value(kSettings).toMap().value(id, soundDefaults().value(id));
 }
 
 qint64 CSoundObject::wavDurationMs(const QByteArray &bytes)
@@ -112,7 +112,7 @@ bool CSoundObject::loadSound(const QByteArray &bytes, const QString &path)
 
 bool CSoundObject::GetSettingJson(QString &json)
 {
-    json = KindHelpers::settingsToJson(defaultSettings(), m_otherParams.value(kSettings).toMap());
+    json = KindHelpers::settingsToJson(soundDefaults(), m_otherParams.value(kSettings).toMap());
     return true;
 }
 
@@ -120,7 +120,7 @@ bool CSoundObject::SetSettingJson(const QString &json, bool, bool)
 {
     // The panel builds this text by substitution: anything malformed changes nothing.
     QVariantMap settings = m_otherParams.value(kSettings).toMap();
-    if (!KindHelpers::applySettingsJson(json, defaultSettings(), settings))
+    if (!KindHelpers::applySettingsJson(json, soundDefaults(), settings))
         return false;
     const bool wasPlaying = setting(QStringLiteral("idPlayState")).toBool();
     m_otherParams.insert(kSettings, settings);
@@ -292,7 +292,7 @@ bool CSoundObject::load(QDataStream &stream)
     if (stream.status() != QDataStream::Ok || bytes.size() > kMaxSoundBytes)
         return false;
     if (!m_otherParams.value(kSettings).canConvert<QVariantMap>())
-        m_otherParams.insert(kSettings, defaultSettings());
+        m_otherParams.insert(kSettings, soundDefaults());
     m_bytes = bytes;
     return true;
 }
@@ -312,7 +312,7 @@ bool CSoundObject::loadJson(QJsonObject &json)
     bool present = false;
     const QByteArray bytes = KindHelpers::loadBytesJson(json, QStringLiteral("sound"), &present);
     if (m_otherParams.value(kSettings).userType() != QMetaType::QVariantMap)
-        m_otherParams.insert(kSettings, defaultSettings());
+        m_otherParams.insert(kSettings, soundDefaults());
     if (present && (bytes.isEmpty() || bytes.size() > kMaxSoundBytes))
         qWarning("sound %d: its sound is missing from the document", m_objId);
     else if (present)

@@ -44,15 +44,6 @@ const QStringList &plainKeys()
 bool inRange(double v) { return qIsFinite(v) && qAbs(v) <= kMaxCoordinate; }
 
 // Undo and redo as the platform names them and as the window's default shortcuts do.
-bool isHistoryKey(const QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
-        return true;
-    const int combo = event->key() | int(event->modifiers() & ~Qt::KeypadModifier);
-    return combo == int(Qt::CTRL | Qt::Key_Z) || combo == int(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)
-        || combo == int(Qt::CTRL | Qt::Key_Y);
-}
-
 } // namespace
 
 struct CTextObject::Glyph
@@ -375,7 +366,7 @@ void CTextObject::keyPressEvent(QKeyEvent *event)
     }
     // The document keeps no history of its own: the typing is one step on the page's stack.
     // Undo and redo end the editing, which commits that step, and go on to the window.
-    if (isHistoryKey(event)) {
+    if (KindHelpers::isHistoryKey(event)) {
         finishEditing();
         event->ignore();
         return;

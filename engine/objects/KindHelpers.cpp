@@ -3,6 +3,7 @@
 #include "native/CResourceStore.h"
 
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -94,6 +95,15 @@ QByteArray loadBytesJson(const QJsonObject &json, const QString &key, bool *pres
         return QByteArray::fromBase64(inline64.toLatin1());
     CResourceStore *store = CResourceStore::active();
     return store ? store->getBytes(form.value(QStringLiteral("res")).toString()) : QByteArray();
+}
+
+bool isHistoryKey(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+        return true;
+    const int combo = event->key() | int(event->modifiers() & ~Qt::KeypadModifier);
+    return combo == int(Qt::CTRL | Qt::Key_Z) || combo == int(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)
+        || combo == int(Qt::CTRL | Qt::Key_Y);
 }
 
 } // namespace KindHelpers

@@ -9,6 +9,8 @@ class QJsonObject;
 class QPainter;
 
 // Pieces the object kinds share.
+class QKeyEvent;
+
 namespace KindHelpers {
 
 // The picture of a kind drawn by draw at one pixel per page unit, the frame's corner at
@@ -28,5 +30,8 @@ void saveBytesJson(QJsonObject &json, const QString &key, const QByteArray &byte
 // The bytes under key; *present tells whether the form named any (so a missing resource
 // can be told from an object that never had bytes).
 QByteArray loadBytesJson(const QJsonObject &json, const QString &key, bool *present = nullptr);
+
+// Undo and redo keys, which go to the window's history while a text is edited in place.
+bool isHistoryKey(const QKeyEvent *event);
 
 } // namespace KindHelpers

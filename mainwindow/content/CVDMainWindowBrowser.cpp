@@ -1,6 +1,7 @@
 // Content family: the picture browser docked at the window's right, its local and online
 // lists, the edit flows and two file pickers.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CVDGraphicsView.h"
 #include "CObjectListModel.h"
@@ -25,8 +26,6 @@ namespace {
 
 const QString BrowsePage = QStringLiteral("VdBrowseCtrl.qml");
 const QString LocalSource = QStringLiteral("local");
-constexpr int EditPageIndex = 1;
-constexpr int BrowsePageIndex = 3;
 constexpr int BrowserWidth = 360;
 constexpr int BrowserMinWidth = 52;
 constexpr int PuzzleOpenType = 2;

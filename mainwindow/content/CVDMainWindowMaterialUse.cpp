@@ -33,11 +33,6 @@ CMaterialController *materials()
     return CVDAppInstance::GetInstance()->getMaterialController();
 }
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
 constexpr int ErrorIcon = 1;
 constexpr int QuestionIcon = 2;
 const QString ResetName = QStringLiteral("original-image.jpg");

@@ -1,5 +1,6 @@
 // Content browsers family: the material list models and the material panels' requests.
 #include "CVDMainWindow.h"
+#include "MaterialKeys.h"
 
 #include "MaterialListToolbar.h"
 
@@ -19,13 +20,13 @@
 #include <QQuickWidget>
 
 namespace {
-CMaterialController *materials()
+using MaterialKeys::PictureCode;
+using MaterialKeys::TextCode;
+CMaterialController *materialController()
 {
     return CVDAppInstance::GetInstance()->getMaterialController();
 }
 
-const QString PictureCode = QStringLiteral("0");
-const QString TextCode = QStringLiteral("1");
 } // namespace
 
 void CVDMainWindow::initListModel()
@@ -100,40 +101,40 @@ void CVDMainWindow::onNotifyUpdateMaterialModelProperty(const QString &materialT
 
 void CVDMainWindow::doSwitchMaterial(const QString &materialType)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->switchManage(materialType);
 }
 
 void CVDMainWindow::selectMaterialList(const QString &materialType, int selIndex)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->selectMaterialList(materialType, selIndex);
 }
 
 void CVDMainWindow::doSelectMaterialList(const QString &materialType, int classId, int catagoryId, int index,
                                          int startSeq, int reqCount)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->selectMaterialCatagory(materialType, classId, catagoryId, index, startSeq, reqCount);
 }
 
 void CVDMainWindow::materialItemViewPosChanged(const QString &materialType, int classId, int catagoryId, int index,
                                                int startSeq, int reqCount)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->requestMoreMaterialItems(materialType, classId, catagoryId, index, startSeq, reqCount);
 }
 
 void CVDMainWindow::doSearchMaterialList(const QString &materialType, int classId, const QString &searchKey,
                                          int startSeq, int reqCount)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->searchMaterialList(materialType, classId, searchKey, startSeq, reqCount);
 }
 
 void CVDMainWindow::doSelectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->selectMaterialItemMore(materialType, listIndex, itemIndex);
 }
 
@@ -145,7 +146,7 @@ void CVDMainWindow::selectMaterialItemMore(const QString &, int, int)
 void CVDMainWindow::doDownloadTextMaterialType(const QString &opType, int primaryCategory, int secondaryCategory,
                                                int startSeq, int reqCount)
 {
-    CMaterialController *controller = materials();
+    CMaterialController *controller = materialController();
     if (!controller)
         return;
     if (opType == QLatin1String("root"))
@@ -159,13 +160,13 @@ void CVDMainWindow::doDownloadTextMaterialType(const QString &opType, int primar
 void CVDMainWindow::doSearchTextMaterialType(int primaryCategory, const QString &searchKey, int startSeq,
                                              int reqCount)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->searchMaterialList(TextCode, primaryCategory, searchKey, startSeq, reqCount);
 }
 
 void CVDMainWindow::addToUserRecendUsed(const QString &recentUsed)
 {
-    if (CMaterialController *controller = materials())
+    if (CMaterialController *controller = materialController())
         controller->addToUserRecentUsed(recentUsed);
 }
 
@@ -175,7 +176,7 @@ void CVDMainWindow::showMaterialList(const QString &materialType)
         return;
     static const QStringList Switched{QStringLiteral("sticker"), QStringLiteral("magic"), QStringLiteral("frame"),
                                       QStringLiteral("animation")};
-    CMaterialController *controller = materials();
+    CMaterialController *controller = materialController();
     if (materialType == QLatin1String("picture")) {
         QString function;
         {

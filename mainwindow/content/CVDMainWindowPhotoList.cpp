@@ -1,5 +1,6 @@
 // Content family: the local photo list of the current folder, filled by folder scanners.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CLocalFolderManage.h"
 #include "CObjectListModel.h"
@@ -17,7 +18,6 @@ namespace {
 
 const QString ThumbUrlPrefix = QStringLiteral("image://CodeImg/base64?data=");
 const QString AudioFormat = QStringLiteral("audio");
-constexpr int BrowsePageIndex = 3;
 
 QVariantMap placeholderRow()
 {

@@ -2,6 +2,7 @@
 // object, a frame opened as a document of its own, the picture-to-portrait conversion and
 // the GIF export; the motion items' small helpers.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CDrawPanel.h"
 #include "CObjectListModel.h"
@@ -46,8 +47,6 @@ enum PortraitCode {
 };
 
 const QString ExportPortraitPage = QStringLiteral("VdExportPortrait.qml");
-constexpr double InchPerMetre100 = 2.54 / 100.0;
-constexpr int FitZoomIndex = -100;
 constexpr int FitPageZoomIndex = -20;
 constexpr int GifColourDepth = 8;
 constexpr int GifDisposeToBackground = 2;

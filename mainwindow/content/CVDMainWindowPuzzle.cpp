@@ -1,6 +1,7 @@
 // Content family: the puzzle page's native services (opening it, scaling large pictures,
 // the save canvas, printing the saved collage and two folder pickers).
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CObjectListModel.h"
 #include "CSimpleImageProcessThread.h"
@@ -24,7 +25,6 @@
 #include <QPixmap>
 
 namespace {
-constexpr int PuzzlePageIndex = 2;
 constexpr double ShadowBlurRadius = 8;
 constexpr QRgb ShadowGrey = 0x33;
 const QString PuzzlePage = QStringLiteral("PuzzleMain.qml");

@@ -14,10 +14,6 @@ constexpr int TextureFill = 3;
 constexpr int WarningIcon = 4;
 const QString ResetFrameName = QStringLiteral("original-image.jpg");
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
 } // namespace
 
 void MaterialApplier::apply(const QString &classType, const QString &id, const QString &file,

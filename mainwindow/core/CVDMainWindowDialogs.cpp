@@ -1,6 +1,7 @@
 // Core family: the QML dialog host (each page in a Qt Quick view of its own over the
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 #include "CLocalModelController.h"
 
 #include "CEvaluateController.h"
@@ -65,7 +66,6 @@ constexpr int AigcStatusAttached = 1;
 constexpr int AigcStatusClosed = 2;
 constexpr float NarrowRightPanel = 680.0f;
 constexpr float WideRightPanel = 400.0f;
-constexpr int EditPageIndex = 1;
 
 // Pages that a close of every dialog (an empty name) leaves alone.
 const QStringList LongLivedPages{

@@ -1,6 +1,7 @@
 // Core family: the work area that the canvas view takes, the dialogs that follow a
 // resize, the window grab and the small geometry queries of QML.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "COperGuideController.h"
 #include "MaterialListToolbar.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int HomePageIndex = 0;
 // The tool bar's rectangle is taken once the resize has settled.
 constexpr int ToolbarRecordDelayMs = 50;
 const QString AigcImagePreviewPage = QStringLiteral("./pad/aigc/VdAIGCImagePreview.qml");

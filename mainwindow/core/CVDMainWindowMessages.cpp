@@ -1,6 +1,7 @@
 // Core family: the widget message box, the QML message dialog, the progress dialog and the
 // ready-made messages on top of them.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
@@ -19,7 +20,6 @@ namespace {
 
 const QString MessageDialogPage = QStringLiteral("VdMessageDialog.qml");
 const QString FontNotFoundPage = QStringLiteral("VdTextFontNotFound.qml");
-const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
 constexpr double MessageDialogWidth = 560.0;
 constexpr double MessageDialogHeight = 240.0;
 constexpr float MessageCentreLift = -48.0f;

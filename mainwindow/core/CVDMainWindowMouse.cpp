@@ -2,6 +2,7 @@
 // band and resizes by its edges; its event filter sends the Qt Quick content's mouse
 // events on the border to these handlers and keeps minimising and restoring whole.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "MaterialListToolbar.h"
 
@@ -26,10 +27,6 @@
 namespace {
 
 using namespace ResizeRegion;
-constexpr int NoRegion = Inside;
-constexpr int HomePageIndex = 0;
-constexpr int EditPageIndex = 1;
-constexpr int PuzzlePageIndex = 2;
 constexpr int PressBandDesign = 28;
 constexpr int HomeDoubleClickBandDesign = 45;
 // A maximised window leaves that state only after a drag of more than this downwards.

@@ -2,6 +2,7 @@
 // the resize border and its cursors, maximise and restore inside the work area, the
 // re-fit on screen changes, and the close sequence that saves the documents.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "MaterialListToolbar.h"
 
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr int MaximiseDelayMs = 100;
-constexpr int EditPageIndex = 1;
 constexpr int FocusLostReason = 0;
 constexpr int LoupeZoomIn = 1;
 constexpr int LoupeZoomOut = 2;
@@ -45,7 +45,6 @@ constexpr int IconQuestion = 2;
 constexpr int AnswerYes = 0;
 
 using namespace ResizeRegion;
-constexpr int NoRegion = Inside;
 
 const Qt::CursorShape RegionCursors[] = {Qt::SizeVerCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,
                                          Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,

@@ -1,4 +1,5 @@
 #include "CanvasCursor.h"
+#include "WindowNames.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ enum Handle {
     HandleMoveSelectedImage = 41
 };
 
-constexpr int FullTurn = 360;
 
 } // namespace
 

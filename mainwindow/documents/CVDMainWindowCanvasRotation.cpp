@@ -1,6 +1,7 @@
 // Documents family: turning, mirroring and flipping the whole page as one undo step, the
 // page's background picture and the unchanged mark of a new canvas.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CPlatformAPI.h"
 #include "CRotatecavasCommand.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int FullTurn = 360;
 constexpr int QuarterTurn = 90;
 constexpr int ThreeQuarterTurn = 270;
 // Keeps 89.999… from truncating to 89.

@@ -2,6 +2,7 @@
 // the blank document it asks for, the open limit, the document list in the header band,
 // switching between documents and closing them.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CLayerController.h"
 #include "CMultiPageController.h"
@@ -31,14 +32,11 @@
 
 namespace {
 
-const QString EditPageName = QStringLiteral("VdImageCombine");
 const QString NewImagePage = QStringLiteral("VdNewImage.qml");
 // Marks a document made blank by the new-image dialog (never stored in a file).
 const QString BlankDocumentKey = QStringLiteral("blankNew");
 constexpr int MaxOpenViews = 20;
-constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
-constexpr int FitZoomIndex = -100;
 constexpr int ThumbnailSide = 256;
 // The portrait object's frame command: an index and a picture in, the thumbnail out.
 constexpr int PortraitFrameCode = 5007;

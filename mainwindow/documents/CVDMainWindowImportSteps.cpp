@@ -1,5 +1,6 @@
 // Documents family: the steps the PDF and EPS imports share.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CPageBgProp.h"
 #include "CUndoRedo.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int FitZoomIndex = -100;
 
 } // namespace
 

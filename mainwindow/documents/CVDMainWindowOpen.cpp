@@ -2,6 +2,7 @@
 // native documents), the background picture load behind the progress dialog, the steps
 // after a load, and the start-up pass over named and unsaved files.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
@@ -42,21 +43,14 @@
 
 namespace {
 
-const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
 const QString OwnMainFileEnding = QStringLiteral(".lumaroo.main");
-const QString EditPageName = QStringLiteral("VdImageCombine");
 constexpr int MaxOpenViews = 20;
-constexpr int EditPageIndex = 1;
 constexpr int DocumentKind = 1;
 constexpr int SvgDpi = 300;
-constexpr int ResultNothing = 0;
-constexpr int ResultStarted = 1;
-constexpr int ResultLoaded = 2;
 constexpr int NameKindUnnamed = 1;
 constexpr int NameKindNumbered = 2;
 constexpr int FromResource = 1;
 constexpr int FromPuzzle = 2;
-constexpr double InchPerMetre100 = 2.54 / 100.0;
 
 const QStringList &toolPageAppTypes()
 {

@@ -42,19 +42,14 @@ constexpr int ShareFitSide = 2000;
 const QString SharePage = QStringLiteral("VdShareImage.qml");
 const QString CuteSharePage = QStringLiteral("./pad/VdShareImageForCuteTheme.qml");
 
-QString dataFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false);
-}
-
 // <data>tmp/<folder>/<local time>.png, after making "tmp" and then "tmp/<folder>" one
 // level each: a deeper folder that is missing is not made, and the save then fails.
 QString outputFilePath(const QString &folder)
 {
-    const QDir data(dataFolder());
+    const QDir data(CVDAppSetting::GetInstance()->getAppDataPath(false));
     data.mkdir(QStringLiteral("tmp"));
     data.mkdir(QStringLiteral("tmp/") + folder);
-    return dataFolder() + QStringLiteral("tmp/") + folder + QLatin1Char('/')
+    return CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/") + folder + QLatin1Char('/')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".png");
 }
 
@@ -269,14 +264,14 @@ bool CVDMainWindow::createShareLink(const QString &localFilePath, int nPeriod)
 
 void CVDMainWindow::checkShareDir()
 {
-    const QDir data(dataFolder());
+    const QDir data(CVDAppSetting::GetInstance()->getAppDataPath(false));
     data.mkdir(QStringLiteral("tmp"));
     data.mkdir(QStringLiteral("tmp/share"));
 }
 
 void CVDMainWindow::addFileTransfer(const QString &name, const QVariantMap &map)
 {
-    const QString folder = dataFolder() + QStringLiteral("transfer_files/") + safeIdName(name) + QLatin1Char('/');
+    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("transfer_files/") + safeIdName(name) + QLatin1Char('/');
     if (!QDir().mkpath(folder))
         return;
     const QString source = map.value(QStringLiteral("pic_path")).toString();

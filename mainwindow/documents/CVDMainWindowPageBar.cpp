@@ -1,5 +1,6 @@
 // Documents family: the widget page bar over the canvas view, shown by the top bar's toggle.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CMultiPageNavigationBar.h"
 #include "CVDAppSetting.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-const QString EditPageName = QStringLiteral("VdImageCombine");
 // Design pixels right of which the bar stays clear of the floating left tool bar
 // (its margin and width, and a gap).
 constexpr double LeftToolBarRight = 16 + 64 + 8;

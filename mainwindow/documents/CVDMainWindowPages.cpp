@@ -1,6 +1,7 @@
 // Documents family: the main pages (home and editing), the pages of the current
 // document and the canvas view of each open document.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "MaterialListToolbar.h"
 #include "CVdColorspaceUIControl.h"
@@ -31,16 +32,12 @@
 namespace {
 
 const char CanvasViewStyle[] = "QGraphicsView { background-color: rgb(47,47,47); border:0px;}";
-const QString EditPageName = QStringLiteral("VdImageCombine");
 constexpr int PageMoreIndex = 4;
 constexpr int RgbSpace = 0;
 constexpr int CmykSpace = 1;
 constexpr int PreviewWidth = 250;
 constexpr int PreviewHeight = 150;
-constexpr int HomePageIndex = 0;
-constexpr int EditPageIndex = 1;
 constexpr int DefaultZoomIndex = 9;
-constexpr int FitZoomIndex = -100;
 constexpr int SceneFactor = 3;
 } // namespace
 

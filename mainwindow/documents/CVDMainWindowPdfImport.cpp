@@ -2,6 +2,7 @@
 // The loading thread rasterises and loads pictures only; every engine and window call
 // runs here, in slots queued to the GUI thread.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "COperGuideController.h"
 #include "CVDAppInstance.h"
@@ -36,8 +37,6 @@ constexpr int PdfDotsPerMetre = 11811;
 constexpr int ProgressBeforeEnd = 99;
 constexpr int ProgressDone = 100;
 constexpr unsigned long HandshakePollMs = 10;
-constexpr int ResultNothing = 0;
-constexpr int ResultLoaded = 2;
 constexpr int MaxOpenDocuments = 20;
 
 

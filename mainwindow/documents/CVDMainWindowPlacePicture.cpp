@@ -1,6 +1,7 @@
 // Documents family: a loaded picture reaches the page, as an object of the current page
 // or as the content of a new picture document.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CAITaskScheduler.h"
 #include "CPadController.h"
@@ -24,15 +25,12 @@
 
 namespace {
 
-constexpr int BrowsePageIndex = 3;
-constexpr int EditPageIndex = 1;
 constexpr int MinDpi = 30;
 constexpr int CascadeStep = 10;
 constexpr int ScaleTypeOwnSize = 1;
 // The size mode that fits a picture into the page, centred, keeping its proportions.
 constexpr int FitPageMode = 1;
 constexpr int ScaleValueFull = 4;
-constexpr double InchPerMetre100 = 2.54 / 100.0;
 
 // The largest size of the same proportions inside bounds, when size exceeds them.
 QSizeF fittedInto(const QSizeF &size, const QSizeF &bounds)

@@ -1,6 +1,7 @@
 // Documents family: a camera RAW file opens through the development dialog, whose live
 // preview the reader thread decodes; the document takes the reader's last picture.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CAdvanceRawReader.h"
 #include "PageString.h"
@@ -13,8 +14,6 @@ namespace {
 
 const QString RawDialogPage = QStringLiteral("VdRawImageOpen.qml");
 constexpr int SettleDelayMs = 500;
-constexpr int ResultNothing = 0;
-constexpr int ResultLoaded = 2;
 
 } // namespace
 

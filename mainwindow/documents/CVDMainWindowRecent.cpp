@@ -35,11 +35,6 @@ constexpr int ShownRecordsCount = 8;
 constexpr int ThumbnailSide = 256;
 const QString ExcludedDocumentEnding = QStringLiteral("lumaroo.main");
 
-QString dataFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false);
-}
-
 QString sampleFolder()
 {
     return CVDAppSetting::GetInstance()->getSkinPath(false) + QStringLiteral("file_records/");
@@ -52,7 +47,7 @@ QString productionFolder()
         return pad->getProductionPath();
     const int userId = CVDAppSetting::GetInstance()->getUserId();
     const QString path =
-        dataFolder() + QStringLiteral("production/") + QString::number(userId > 0 ? userId : 0) + QLatin1Char('/');
+        CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/") + QString::number(userId > 0 ? userId : 0) + QLatin1Char('/');
     QDir().mkpath(path);
     return path;
 }
@@ -70,7 +65,7 @@ QString recordsFile()
 
 QString oldRecordsFile()
 {
-    return dataFolder() + RecentRecords::thumbnailFolderName() + RecentRecords::recordsFileName();
+    return CVDAppSetting::GetInstance()->getAppDataPath(false) + RecentRecords::thumbnailFolderName() + RecentRecords::recordsFileName();
 }
 
 // The user id inside a production path, or "" when the path names none.
@@ -114,11 +109,6 @@ QSize thumbnailSize(const QSize &size)
     return QSize(qMax(1, qRound(qreal(size.width()) * ThumbnailSide / size.height())), ThumbnailSide);
 }
 
-QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QString::fromUtf8(fallback));
-}
-
 // Whether path lies strictly below the data folder or a temporary folder. The folders on
 // the way are resolved, the last component is not: a link there is judged as a link.
 bool isBelowApplicationFolder(const QString &path)
@@ -158,7 +148,7 @@ void CVDMainWindow::saveRecentlyUsedItems(const QString &fileName)
     if (!QFileInfo(fileName).isFile() || fileName.endsWith(ExcludedDocumentEnding))
         return;
     // The stored thumbnail paths keep the data folder's own separator and this one.
-    const QString thumbFolder = dataFolder() + QLatin1Char('/') + RecentRecords::thumbnailFolderName();
+    const QString thumbFolder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QLatin1Char('/') + RecentRecords::thumbnailFolderName();
     QDir().mkpath(thumbFolder);
     if (!QFileInfo(thumbFolder).isDir())
         return;
@@ -218,7 +208,7 @@ void CVDMainWindow::saveRecentlyUsedItems(const QString &fileName)
 
 void CVDMainWindow::readingFileRecords(int)
 {
-    if (!m_fileRecordsModel || !QFileInfo(dataFolder() + RecentRecords::thumbnailFolderName()).isDir())
+    if (!m_fileRecordsModel || !QFileInfo(CVDAppSetting::GetInstance()->getAppDataPath(false) + RecentRecords::thumbnailFolderName()).isDir())
         return;
     const QString path = recordsFile();
     if (!QFileInfo::exists(path))
@@ -279,7 +269,7 @@ QString CVDMainWindow::hasFileExistsAppend(const QString &path)
 
 void CVDMainWindow::insertDefFileRecords()
 {
-    const QString oldFolder = dataFolder() + RecentRecords::thumbnailFolderName();
+    const QString oldFolder = CVDAppSetting::GetInstance()->getAppDataPath(false) + RecentRecords::thumbnailFolderName();
     QDir().mkpath(oldFolder);
     if (!QFileInfo(oldFolder).isDir())
         return;
@@ -316,7 +306,7 @@ void CVDMainWindow::recentProjectsDataMigration()
 
     QStringList oldSamples;
     for (const QString &name : RecentRecords::oldSamplePictures())
-        oldSamples << dataFolder() + RecentRecords::thumbnailFolderName() + name;
+        oldSamples << CVDAppSetting::GetInstance()->getAppDataPath(false) + RecentRecords::thumbnailFolderName() + name;
     QJsonArray kept;
     for (const QJsonValue &value : oldList) {
         const QString file = value.toObject().value(QStringLiteral("file")).toString();
@@ -507,7 +497,7 @@ QString localJsonPath(const QString &fileType, const QString &fileName)
     static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
     if (fileType == QLatin1String("online_image") && !fileName.isEmpty() && !idPattern.match(fileName).hasMatch())
         return QString();
-    const QString folder = dataFolder() + fileType;
+    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + fileType;
     QDir().mkdir(folder);
     return folder + QLatin1Char('/') + (fileName.isEmpty() ? fileType : fileName) + QStringLiteral(".json");
 }

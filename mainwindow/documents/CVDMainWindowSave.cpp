@@ -1,6 +1,7 @@
 // Documents family: Save and Save As, their file dialog, the JPEG options road, the
 // remembered folders and the "modified" mark of the open-document list.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
@@ -29,15 +30,9 @@
 namespace {
 
 const QString JpgOptionsPage = QStringLiteral("VdJPGOptionDlg.qml");
-const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
 constexpr int ColorSpaceCmyk = 1;
 constexpr int MsgBoxButtonsOk = 1;
 constexpr int MsgBoxIconWarning = 4;
-
-QString ids(const char *id, const char *fallback = "")
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
 
 bool isPsdFile(const QString &path)
 {
@@ -218,7 +213,7 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
         name = filePath.isEmpty() ? getDefaultFileName() : QFileInfo(filePath).completeBaseName();
 
     const QString filters = SaveFileRules::documentFilters(!allFormats, allFormats, cmyk);
-    const QString title = rememberFilter ? ids("IDS_FILE_SAVE_AS", "Save as") : ids("IDS_FILE_SAVE", "Save");
+    const QString title = rememberFilter ? translated("IDS_FILE_SAVE_AS", "Save as") : translated("IDS_FILE_SAVE", "Save");
     QString remembered;
     if (rememberFilter) {
         remembered = getUserOperRecord()
@@ -248,10 +243,10 @@ void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
 {
     // A full disk needs room made, not the file checked.
     const QString advice = WriteFailure::lastFor(path) == WriteFailure::DiskFull
-        ? ids("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.")
-        : ids("IDS_FILE_OPERATE_ERROR");
-    const QString text = ids(textId) + QStringLiteral(" %1\n%2").arg(path, advice);
-    showMessageDialog(ids("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
+        ? translated("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.")
+        : translated("IDS_FILE_OPERATE_ERROR");
+    const QString text = translated(textId) + QStringLiteral(" %1\n%2").arg(path, advice);
+    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
 }
 
 bool CVDMainWindow::showJpgOptionsDialog(const QString &pageData)
@@ -279,7 +274,7 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
         name = getDefaultFileName();
     const bool cmyk = document && document->getColorSpace() == ColorSpaceCmyk;
     const QString filters = SaveFileRules::documentFilters(isSave, isSingleLayer, cmyk);
-    const QString title = saveTitle ? ids("IDS_FILE_SAVE", "Save") : ids("IDS_FILE_SAVE_AS", "Save as");
+    const QString title = saveTitle ? translated("IDS_FILE_SAVE", "Save") : translated("IDS_FILE_SAVE_AS", "Save as");
     QString selected;
     QString path = FileDialogs::getSaveFileName(this, title, getAppSaveDir() + name, filters, &selected);
     if (path.isEmpty())
@@ -314,7 +309,7 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
             // Only a positive result means bytes on disk; -1 is a kind the engine cannot write.
             const int result = document->saveToFile(path, 0, 0, false, false);
             if (result == SaveFileRules::WrittenScaledDown)
-                showInformationBox(ids("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
+                showInformationBox(translated("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
             done = result > 0;
         }
         if (done)
@@ -356,7 +351,7 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
                                                            m_saveJpegOptions[1])
                                     : document->saveToFile(path, 0, 0, false, false);
             if (result == SaveFileRules::WrittenScaledDown)
-                showInformationBox(ids("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
+                showInformationBox(translated("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
             done = result > 0;
         }
         if (done) {
@@ -433,7 +428,7 @@ void CVDMainWindow::showSaveSuccess()
 {
     if (m_savingToClose)
         return;
-    showMessage(ids("IDS_SETUP_MSG_TITLE", "Message"), ids("IDS_SAVE_FILE_SUCCESS"), QStringLiteral("OK"),
+    showMessage(translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_SAVE_FILE_SUCCESS"), QStringLiteral("OK"),
                 QStringLiteral("WARNING"));
 }
 
@@ -442,8 +437,8 @@ bool CVDMainWindow::saveDocumentImpl()
     QString path;
     const int code = checkSaveFileType(path);
     if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
-        showMsgBox(ids("IDS_MSGBOX_INFO_TITLE"),
-                   ids("IDS_FILE_WRITEABLE_INFO",
+        showMsgBox(translated("IDS_MSGBOX_INFO_TITLE"),
+                   translated("IDS_FILE_WRITEABLE_INFO",
                       "The file is not writable. Please change the file properties and try again")
                        + QLatin1Char('!'),
                    MsgBoxButtonsOk, MsgBoxIconWarning, false);
@@ -648,8 +643,8 @@ bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
 {
     if (!document || !m_framework)
         return false;
-    const int answer = showMsgBox(ids("IDS_SETUP_MSG_TITLE", "Message"),
-                                  ids("IDS_MSG_SAVE_BEFORE_CLOSE",
+    const int answer = showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                  translated("IDS_MSG_SAVE_BEFORE_CLOSE",
                                       "The picture has changes that are not saved. Save them before closing?"),
                                   CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")),
                                   false);

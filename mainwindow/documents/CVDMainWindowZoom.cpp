@@ -1,6 +1,7 @@
 // Documents family: the canvas zoom (presets, fits, free rates, the loupe), the rate
 // announcement after every zoom, the work area's relayout and the rulers switch.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CDrawPanel.h"
 
@@ -21,10 +22,7 @@
 
 namespace {
 
-const QString EditPageName = QStringLiteral("VdImageCombine");
-constexpr int EditPageIndex = 1;
 constexpr int NormalZoomIndex = ZoomTable::InitialIndex;
-constexpr int FitZoomIndex = -100;
 constexpr int FitPageZoomIndex = -20;
 constexpr int FitWidthZoomIndex = -19;
 constexpr int FitHeightZoomIndex = -18;

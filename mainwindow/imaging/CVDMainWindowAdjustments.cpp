@@ -17,7 +17,7 @@ namespace {
 
 constexpr int CurveChannels = 5;
 constexpr int CurveTableSize = 256;
-const QString Confirm = Imaging::confirmAction();
+using Imaging::Confirm;
 
 } // namespace
 

@@ -26,7 +26,7 @@ namespace {
 constexpr int EditingProperty = 101;
 constexpr int ProgressStart = 0;
 constexpr int ProgressEnd = 2;
-const QString Confirm = Imaging::confirmAction();
+using Imaging::Confirm;
 const QString Cancel = QStringLiteral("cancel");
 const QString Preview = QStringLiteral("preview");
 const QString FrostedGlassPage = QStringLiteral("VdObjectFrostedGlass.qml");

@@ -19,7 +19,7 @@ constexpr int AutoBinarizationCode = 34;
 constexpr qint32 OpaqueBlack = qint32(0xFF000000u);
 constexpr qint32 OpaqueWhite = qint32(0xFFFFFFFFu);
 constexpr double LevelScale = 255.0;
-const QString Confirm = Imaging::confirmAction();
+using Imaging::Confirm;
 
 void writeLevelGroup(CImageCommandBlock& block, const QVariantMap& params, int group)
 {

@@ -39,7 +39,8 @@ const QString BusyOverlay = QStringLiteral("VdOnlineCutoutAnimation.qml");
 const QString PenState = QStringLiteral("ai_magic_pen_state");
 constexpr int LongestSide = 2000;
 constexpr int AiFillCode = 109;
-constexpr int JobEnded = 100;
+using Imaging::JobEnded;
+using Imaging::layerId;
 constexpr int PenAction = 19;
 // Where the pen's bar opens, in design pixels: beside the left tool bar, as its button opens it.
 constexpr int PenBarX = 72;
@@ -52,11 +53,6 @@ QString penTempFolder()
     const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
     QDir().mkpath(folder);
     return folder;
-}
-
-QString layerId(CVDRootObject *object)
-{
-    return QString::number(quintptr(object));
 }
 
 // Page outline of every painted region, in one path.

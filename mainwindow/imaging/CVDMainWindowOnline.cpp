@@ -32,7 +32,8 @@ using Job = CMainController::OnlineJob;
 constexpr int SeparateSide = 600;
 constexpr int UploadSide = 1280;
 constexpr int MaskSide = 1000;
-constexpr int JobEnded = 100;
+using Imaging::JobEnded;
+using Imaging::layerId;
 constexpr int TransportFailure = -1;
 constexpr int MattingCode = 106;
 constexpr int SuperPointsAction = 0;
@@ -85,11 +86,6 @@ QJsonObject pictureJob(const QString &path, const QSize &size)
     return QJsonObject{{QStringLiteral("image"), path},
                        {QStringLiteral("width"), size.width()},
                        {QStringLiteral("height"), size.height()}};
-}
-
-QString layerId(CVDRootObject *object)
-{
-    return QString::number(quintptr(object));
 }
 
 // The grey of each pixel is its alpha.

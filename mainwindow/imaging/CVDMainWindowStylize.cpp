@@ -17,7 +17,7 @@ namespace {
 
 constexpr int StylizeCode = 20;
 constexpr int CustomStyle = 9;
-const QString Confirm = Imaging::confirmAction();
+using Imaging::Confirm;
 
 } // namespace
 

@@ -13,6 +13,12 @@ constexpr int EffectProperty = 202;
 constexpr int CmykSpace = 1;
 
 inline QString confirmAction() { return QStringLiteral("confirm"); }
+inline const QString Confirm = confirmAction();
+// The progress of an online job that ended, whatever its outcome.
+constexpr int JobEnded = 100;
+
+// The id a layer is known by in a job's request and reply.
+inline QString layerId(CVDRootObject *object) { return QString::number(quintptr(object)); }
 
 // Commands go to the first selected object of the page, whatever else is selected.
 inline CVDRootObject* firstSelected(IVdPage* page)

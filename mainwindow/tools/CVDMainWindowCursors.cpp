@@ -1,6 +1,7 @@
 // Tools family: the canvas cursors. Named cursors are skin pictures built once per name
 // and rotation; the brush circle is painted at the pen's on-screen size.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CPenSizer.h"
 #include "CVDAppSetting.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kFullTurn = 360;
 constexpr int kMinPenCursorSize = 18;
 constexpr int kSliderCursorSide = 32;
 // The preview keeps this far from the right panel's edge, beside its own side.
@@ -69,7 +69,7 @@ const QHash<QString, QString> &cursorFiles()
 
 bool isRotated(int angle)
 {
-    return (angle % kFullTurn) != 0;
+    return (angle % FullTurn) != 0;
 }
 
 // A picture that did not load gives a cursor without a picture, not a broken one.

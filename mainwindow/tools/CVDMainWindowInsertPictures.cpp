@@ -1,6 +1,7 @@
 // Tools family: the quick picture commands (picked pictures, animated pictures) and the
 // camera with its device check.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CPadController.h"
 #include "CPlatformAPI.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int BrowsePageIndex = 3;
 const QString CameraPage = QStringLiteral("VdCamera.qml");
 
 } // namespace

@@ -1,6 +1,7 @@
 // The image-select tool: entering it, the selection-shape popup, the page's selection
 // object, and shapes or Bezier paths turned into selections and custom masks.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CObjectHelper.h"
 #include "CPopupTool.h"
@@ -27,7 +28,6 @@ constexpr int kPopupGap = 12;
 
 const QString kSelect = QStringLiteral("select");
 const QString kType = QStringLiteral("type");
-const QString kAction = QStringLiteral("action");
 const QString kShape = QStringLiteral("shape");
 const QString kKeySelection = QStringLiteral("key_selection");
 

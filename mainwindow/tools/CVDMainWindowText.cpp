@@ -1,6 +1,7 @@
 // Text family: the text and art-text records that the text panels bind to, editing a text
 // with preview, confirm and cancel, and putting text and art text on the page.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CAttributeCommand.h"
 #include "CBaseObject.h"
@@ -42,7 +43,6 @@ constexpr int kShadowAlpha = 128;
 constexpr int kOpaque = 255;
 constexpr int kYesAnswer = 0;
 
-const QString kAction = QStringLiteral("action");
 const QString kFillData = QStringLiteral("fill_data");
 const QString kFillType = QStringLiteral("fill_type");
 

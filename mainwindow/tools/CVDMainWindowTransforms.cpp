@@ -1,6 +1,7 @@
 // Tools family: rotation, mirror and flip, the size modes, position and size with undo,
 // alignment, opacity, other parameters and conversion into one image.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CLayerController.h"
 #include "CObjectHelper.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int GeometryAttribute = 2005;
 constexpr qint32 ConfirmRotateCommand = 20;
 constexpr int DefaultPageSide = 300;
-constexpr int FullTurn = 360;
 constexpr int PercentMode = 3;
 constexpr int DefaultScaleType = 1;
 constexpr int DefaultScaleValue = 4;

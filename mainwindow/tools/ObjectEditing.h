@@ -15,9 +15,6 @@ constexpr int DirectMembers = 3;
 constexpr int MsgBoxOk = 1;
 constexpr int MsgBoxWarning = 4;
 
-inline QString translated(const char *id, const char *fallback)
-{
-    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
+using ::translated;
 
 } // namespace ObjectEditing

@@ -1,4 +1,5 @@
 #include "CVdColorspaceManager.h"
+#include "ColorspaceNames.h"
 
 #include "CPnLcmsManager.h"
 #include "CVDAppSetting.h"
@@ -14,8 +15,8 @@
 
 namespace {
 constexpr qint64 kMaxProfileBytes = qint64(16) << 20;
-const QString kRgb = QStringLiteral("RGB");
-const QString kCmyk = QStringLiteral("CMYK");
+using ColorspaceNames::kRgb;
+using ColorspaceNames::kCmyk;
 } // namespace
 
 CVdColorspaceManager::CVdColorspaceManager(QObject *mainWindow, const QString &folder)

@@ -1,4 +1,5 @@
 #include "CVdColorspaceUIControl.h"
+#include "ColorspaceNames.h"
 
 #include "CObjectListModel.h"
 #include "CPnLcmsManager.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-const QString kRgb = QStringLiteral("RGB");
-const QString kCmyk = QStringLiteral("CMYK");
+using ColorspaceNames::kRgb;
+using ColorspaceNames::kCmyk;
 const QString kSetupPage = QStringLiteral("VdSetup.qml");
 const QString kNewImagePage = QStringLiteral("VdNewImage.qml");
 const QString kMismatchPage = QStringLiteral("VdColorSpaceMismatch.qml");

@@ -1,4 +1,6 @@
 #include "CDrawPanel.h"
+#include "WindowNames.h"
+#include "PanelWindow.h"
 
 #include "CBaseObject.h"
 #include "CVDAppInstance.h"
@@ -24,7 +26,6 @@ namespace {
 const QString PixelUnit = QStringLiteral("px");
 const QStringList UnitCycle{PixelUnit, QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("inch"),
                             QStringLiteral("point")};
-const QString EditPageName = QStringLiteral("VdImageCombine");
 constexpr int DefaultDpi = 300;
 constexpr int MinimumDpi = 30;
 constexpr double MillimetresPerInch = 25.4;
@@ -38,11 +39,6 @@ const QColor StripColour(60, 60, 60);
 const QColor TickColour(170, 170, 170);
 const QColor CursorColour(2, 151, 215);
 const QColor ExtentColour(2, 151, 215, 70);
-
-CVDMainWindow *mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
 
 struct UnitLabel {
     int decimals;
@@ -215,7 +211,7 @@ void CDrawPanel::mousePressEvent(QMouseEvent *event)
 
 void CDrawPanel::mouseMoveEvent(QMouseEvent *event)
 {
-    CVDMainWindow *w = mainWindow();
+    CVDMainWindow *w = panelWindow();
     CVDGraphicsView *view = w ? w->getCurrentCanvasView() : nullptr;
     if (!m_pressed || !view)
         return;
@@ -240,7 +236,7 @@ void CDrawPanel::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF pos = event->localPos();
     if (m_guideId >= 0 && (pos.x() <= m_rulerWidth || pos.y() <= m_rulerHeight)) {
-        if (CVDMainWindow *w = mainWindow())
+        if (CVDMainWindow *w = panelWindow())
             w->doDrawGuideLineEnd(m_guideId);
     }
     m_pressed = false;
@@ -254,7 +250,7 @@ void CDrawPanel::mouseReleaseEvent(QMouseEvent *event)
 
 void CDrawPanel::paint(QPainter *painter)
 {
-    CVDMainWindow *w = mainWindow();
+    CVDMainWindow *w = panelWindow();
     if (!w)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
@@ -265,7 +261,7 @@ void CDrawPanel::paint(QPainter *painter)
 
 void CDrawPanel::paintRulers(QPainter *painter)
 {
-    CVDGraphicsView *view = mainWindow()->getCurrentCanvasView();
+    CVDGraphicsView *view = panelWindow()->getCurrentCanvasView();
     const QRectF top(0, 0, width(), m_rulerHeight);
     const QRectF left(0, 0, m_rulerWidth, height());
     painter->fillRect(top, StripColour);

@@ -1,4 +1,5 @@
 #include "CMultiPageNavigationBar.h"
+#include "PanelWindow.h"
 
 #include "CBaseObject.h"
 #include "CVDAppInstance.h"
@@ -42,25 +43,14 @@ const char *const ListStyle =
     "QScrollBar::sub-line:vertical{background:url(:/images/resource/images/checkout/up.png) center no-repeat;}";
 const QColor RowTextColour(127, 127, 127);
 
-CVDMainWindow *mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
-
 // Read anew at every step: the document may have closed since the last one.
-IDocument *currentDocument()
-{
-    IFramework *framework = GetFramework();
-    return framework ? framework->getCurrentDocument() : nullptr;
-}
-
 QString skinFile(const QString &relative)
 {
     IFramework *framework = GetFramework();
     return framework ? QDir::cleanPath(framework->getSkinFile(QString(), relative)) : relative;
 }
 
-QString translated(const QString &id)
+QString skinString(const QString &id)
 {
     IFramework *framework = GetFramework();
     return framework && !id.isEmpty() ? framework->getString(id, QString()) : QString();
@@ -179,7 +169,7 @@ void CMultiPageNavigationBar::layoutButtons(bool connectSlots)
         button->setStyleSheet(QString::fromLatin1(ButtonStyle)
                                   .arg(icon, icon, icon,
                                        enabled ? QStringLiteral("85,85,85") : QStringLiteral("160,160,160")));
-        button->setToolTip(translated(m_tips.at(slot)));
+        button->setToolTip(skinString(m_tips.at(slot)));
         button->setEnabled(enabled);
         if (connectSlots)
             connect(button, &QPushButton::clicked, this, handlers[slot]);
@@ -211,7 +201,7 @@ void CMultiPageNavigationBar::layoutPageList(float height)
 
 QRect CMultiPageNavigationBar::canvasRect() const
 {
-    CVDMainWindow *w = mainWindow();
+    CVDMainWindow *w = panelWindow();
     CVDGraphicsView *view = w ? w->getCurrentCanvasView() : nullptr;
     return view ? view->geometry() : QRect();
 }
@@ -222,7 +212,7 @@ void CMultiPageNavigationBar::fillRows(float &listHeight)
         layoutPageList(0);
     m_list->clear();
     listHeight = 0;
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!document)
         return;
     const QList<IVdPage *> pages = document->getPages();
@@ -249,7 +239,7 @@ void CMultiPageNavigationBar::updateListVisibility()
         m_listHeight = qMin(sum, float(cap));
         layoutPageList(m_listHeight);
         layoutButtons(false);
-        CVDMainWindow *w = mainWindow();
+        CVDMainWindow *w = panelWindow();
         CVDGraphicsView *view = w ? w->getCurrentCanvasView() : nullptr;
         const int room = view && parentWidget() ? view->mapFrom(parentWidget(), QPoint(m_barLeft, m_barRect.top())).y()
                                                 : m_barRect.top();
@@ -263,7 +253,7 @@ void CMultiPageNavigationBar::updateListVisibility()
         layoutButtons(false);
         keepBottomEdge(0);
     }
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (document && document->getPageCount() == 1)
         emit closeBtnVisableChanged(false);
 }
@@ -277,7 +267,7 @@ void CMultiPageNavigationBar::updateBarRect()
 
 void CMultiPageNavigationBar::updatePageLabel()
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!m_label || !document)
         return;
     m_label->setText(pageLabelText(document->getCurrentPageIndex(), document->getPageCount()));
@@ -285,7 +275,7 @@ void CMultiPageNavigationBar::updatePageLabel()
 
 void CMultiPageNavigationBar::selectCurrentPageItem()
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!m_list || !document)
         return;
     if (QListWidgetItem *item = m_list->item(document->getCurrentPageIndex()))
@@ -294,18 +284,18 @@ void CMultiPageNavigationBar::selectCurrentPageItem()
 
 void CMultiPageNavigationBar::gotoPageItem(int row)
 {
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->gotoPage(row);
     updatePageLabel();
 }
 
 void CMultiPageNavigationBar::deletePageItem(int pageNumber)
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!document || document->getPageCount() <= 1 || !m_list)
         return;
     delete m_list->takeItem(pageNumber - 1);
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->deletePage(pageNumber - 1);
     updateBarRect();
     rebuildPageList();
@@ -322,14 +312,14 @@ void CMultiPageNavigationBar::rebuildPageList()
         m_listHeight = 0;
     layoutButtons(false);
     keepBottomEdge(m_listHeight);
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (document && document->getPageCount() == 1)
         emit closeBtnVisableChanged(false);
 }
 
 void CMultiPageNavigationBar::movePageItems(const QList<QListWidgetItem *> &items, int target)
 {
-    if (CVDMainWindow *w = mainWindow()) {
+    if (CVDMainWindow *w = panelWindow()) {
         QList<int> rows;
         for (QListWidgetItem *item : items)
             rows << m_list->row(item);
@@ -355,11 +345,11 @@ void CMultiPageNavigationBar::slot_NewPage()
     if (!m_list)
         layoutPageList(0);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->insertPage(-1);
     updateBarRect();
     m_yOffset = CVDAppSetting::GetInstance()->workArea().value(QStringLiteral("y_offset")).toInt();
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (document && document->getPageCount() == 2)
         emit closeBtnVisableChanged(true);
     float rowHeight = 0;
@@ -387,44 +377,44 @@ void CMultiPageNavigationBar::slot_NewPage()
 
 void CMultiPageNavigationBar::slot_FirstPage()
 {
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->gotoPage(0);
     afterPageStep();
 }
 
 void CMultiPageNavigationBar::slot_PreviousPage()
 {
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->previousPage();
     afterPageStep();
 }
 
 void CMultiPageNavigationBar::slot_NextPage()
 {
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->nextPage();
     afterPageStep();
 }
 
 void CMultiPageNavigationBar::slot_LastPage()
 {
-    IDocument *document = currentDocument();
+    IDocument *document = GetCurrentDocument();
     if (!document)
         return;
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->gotoPage(document->getPageCount() - 1);
     afterPageStep();
 }
 
 void CMultiPageNavigationBar::slot_PagePlay()
 {
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->startPresentation();
 }
 
 void CMultiPageNavigationBar::slot_PagePlaySet()
 {
-    if (CVDMainWindow *w = mainWindow())
+    if (CVDMainWindow *w = panelWindow())
         w->setupPresentation();
 }
 

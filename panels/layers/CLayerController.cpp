@@ -1,4 +1,5 @@
 #include "CLayerController.h"
+#include "PanelWindow.h"
 
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
@@ -35,11 +36,6 @@ QString previewUrl(const QString &objId)
 {
     return QStringLiteral("image://CodeImg/objectList?objId=") + objId + QStringLiteral("&prviewId=")
         + QString::number(g_previewCounter++);
-}
-
-CVDMainWindow *mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
 }
 
 bool isGroupObject(const CVDRootObject *obj)
@@ -89,7 +85,7 @@ bool CLayerController::rowBool(int index, const QString &key) const
 
 void CLayerController::refreshNormalState(const QString &objId)
 {
-    if (CVDMainWindow *window = mainWindow())
+    if (CVDMainWindow *window = panelWindow())
         window->refreshObjectNormalState(objId);
 }
 
@@ -208,7 +204,7 @@ void CLayerController::addLayerItem(int index, CVDRootObject *obj, int level, co
     const QVariantMap params = obj->getOtherParams();
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
     const bool selected = item && item->isSelected();
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow *window = panelWindow();
 
     QVariantMap row{
         {QStringLiteral("objId"), objId},

@@ -1,4 +1,5 @@
 #include "CMultiPageController.h"
+#include "PanelWindow.h"
 
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
@@ -12,14 +13,6 @@
 
 const QString CMultiPageController::RoleNames = QStringLiteral("page_no,aspect_ratio");
 
-namespace {
-
-CVDMainWindow *mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
-
-} // namespace
 
 CMultiPageController::CMultiPageController(QObject *parent)
     : QObject(parent)
@@ -42,7 +35,7 @@ void CMultiPageController::movePage(int from, int to)
     if (from == to || from < 0 || from >= count || to < 0 || to >= count)
         return;
     m_pageModel->move(from, to, 1);
-    if (CVDMainWindow *window = mainWindow())
+    if (CVDMainWindow *window = panelWindow())
         window->movePage(from, from < to ? to + 1 : to);
 }
 
@@ -50,7 +43,7 @@ void CMultiPageController::deletePage(int index)
 {
     if (m_pageModel->length() == 1 || index < 0 || index >= m_pageModel->length())
         return;
-    if (CVDMainWindow *window = mainWindow())
+    if (CVDMainWindow *window = panelWindow())
         window->deletePage(index);
 }
 
@@ -67,7 +60,7 @@ void CMultiPageController::copyPage(int index)
 
 void CMultiPageController::playPage(int index)
 {
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow *window = panelWindow();
     const int last = m_pageModel->length() - 1;
     if (!window || index < 0 || index > last)
         return;

@@ -1,4 +1,5 @@
 #include "MaterialListModels.h"
+#include "MaterialKeys.h"
 
 #include "CObjectListModel.h"
 #include "CVDTranslator.h"
@@ -8,14 +9,14 @@
 #include <QVariantList>
 
 namespace {
+using MaterialKeys::TextMaterial;
+using MaterialKeys::SubList;
 const QString CategoryRoles = QStringLiteral("catagoryId,name,parentId,ename,description");
 const QString ItemRoles =
     QStringLiteral("id,sname,content,file,ofile,url,label,jsonPath,likeCount,downloadCount,flag,subList");
 const QString ListNameRoles = QStringLiteral("listName");
 const QString ClassRoles = QStringLiteral("cid,sort,parentid,cname,iconname,ename");
-const QString TextMaterial = QStringLiteral("text_material");
 const QString AiText = QStringLiteral("ai_text");
-const QString SubList = QStringLiteral("subList");
 const QString ListName = QStringLiteral("listName");
 
 // The row a JSON element gives; an element of another kind gives an empty row.

@@ -1,7 +1,8 @@
 #include "CELBrightContrastParams.h"
+#include "EffectLimits.h"
 
 namespace {
-constexpr double kSliderRange = 127.0;
+using EffectLimits::kSliderRange;
 } // namespace
 
 CELBrightContrastParams::CELBrightContrastParams()

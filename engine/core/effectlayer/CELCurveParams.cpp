@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kMaxNodes = 256;
+constexpr int kMaxCurveNodes = 256;
 constexpr int kMaxCoord = 255;
 
 QString pointsKey(int channel)
@@ -33,7 +33,7 @@ QList<QPoint> readNodes(const QJsonValue &value)
 {
     QList<QPoint> nodes;
     const QJsonArray arr = value.toArray();
-    for (int i = 0; i < arr.size() && i < kMaxNodes; ++i) {
+    for (int i = 0; i < arr.size() && i < kMaxCurveNodes; ++i) {
         const QJsonValue item = arr.at(i);
         int x = 0;
         int y = 0;

@@ -1,10 +1,11 @@
 #include "CELExposureParams.h"
+#include "EffectLimits.h"
 
 namespace {
+using EffectLimits::kMinGamma;
+using EffectLimits::kMaxGamma;
 constexpr double kMaxStops = 20.0;
 constexpr double kMaxOffset = 1.0;
-constexpr double kMinGamma = 0.01;
-constexpr double kMaxGamma = 10.0;
 } // namespace
 
 CELExposureParams::CELExposureParams()

@@ -1,4 +1,5 @@
 #include "CELGradiantColorParams.h"
+#include "EffectLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,9 +7,9 @@
 #include <cmath>
 
 namespace {
-constexpr double kFullTurn = 360.0;
-constexpr double kMinScale = 1.0;
-constexpr double kMaxScale = 1000.0;
+using EffectLimits::kFullTurn;
+using EffectLimits::kMinScale;
+using EffectLimits::kMaxScale;
 constexpr double kMaxOpacity = 100.0;
 constexpr double kMaxAlpha = 255.0;
 const QString kDefaultStops = QStringLiteral(

@@ -1,9 +1,10 @@
 #include "CELLevelParams.h"
+#include "EffectLimits.h"
 
 namespace {
-constexpr double kLevelMax = 255.0;
-constexpr double kMinGamma = 0.01;
-constexpr double kMaxGamma = 10.0;
+using EffectLimits::kLevelMax;
+using EffectLimits::kMinGamma;
+using EffectLimits::kMaxGamma;
 } // namespace
 
 CELLevelParams::CELLevelParams()

@@ -1,11 +1,12 @@
 #include "CELPatternParams.h"
+#include "EffectLimits.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kFullTurn = 360.0;
-constexpr double kMinScale = 1.0;
-constexpr double kMaxScale = 1000.0;
+using EffectLimits::kFullTurn;
+using EffectLimits::kMinScale;
+using EffectLimits::kMaxScale;
 } // namespace
 
 CELPatternParams::CELPatternParams()

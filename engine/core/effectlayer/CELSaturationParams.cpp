@@ -1,7 +1,8 @@
 #include "CELSaturationParams.h"
+#include "EffectLimits.h"
 
 namespace {
-constexpr double kMaxPercent = 100.0;
+using EffectLimits::kMaxPercent;
 } // namespace
 
 CELSaturationParams::CELSaturationParams()

@@ -1,9 +1,10 @@
 #include "CELSelectiveColorParams.h"
+#include "EffectLimits.h"
 
 #include <QJsonArray>
 
 namespace {
-constexpr double kMaxPercent = 100.0;
+using EffectLimits::kMaxPercent;
 } // namespace
 
 CELSelectiveColorParams::CELSelectiveColorParams()

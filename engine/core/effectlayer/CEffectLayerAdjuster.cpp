@@ -1,4 +1,5 @@
 #include "CEffectLayerAdjuster.h"
+#include "EffectLimits.h"
 
 #include "CCubicSplineData.h"
 #include "CELBlackWhiteParams.h"
@@ -27,9 +28,9 @@
 #include <cmath>
 
 namespace {
+using EffectLimits::kLevelMax;
+using EffectLimits::kSliderRange;
 
-constexpr double kLevelMax = 255.0;
-constexpr int kSliderRange = 127;
 constexpr int kMaxBalance = 100;
 constexpr int kMaxDegrees = 360;
 

@@ -13,5 +13,8 @@ constexpr quint8 kMaskDisabled = 0x02;
 constexpr quint8 kMaskHasParameters = 0x10;
 constexpr quint32 kDescriptorVersion = 16;
 constexpr double kPercent = 100.0;
+// A text block's orientation.
+constexpr int kHorizontal = 1;
+constexpr int kVertical = 2;
 
 } // namespace PsdFormat

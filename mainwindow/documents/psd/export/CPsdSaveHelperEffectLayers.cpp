@@ -1,5 +1,6 @@
 // Adjustment and fill layers, and the gradient geometry the layer styles share.
 #include "CPsdSaveHelper.h"
+#include "psd/PsdFormat.h"
 
 #include "CEffectLayerParams.h"
 #include "CVDRootObject.h"
@@ -35,11 +36,12 @@
 
 namespace {
 
+using PsdFormat::kPercent;
+
 constexpr int kNoLayer = -1;
 enum GradientType { Linear = 0, Radial = 1, Angle = 2 };
 // The gradient box is measured from its centre and in halves.
 constexpr double kHalf = 0.5;
-constexpr double kPercent = 100.0;
 constexpr int kMinScale = 10;
 constexpr int kMaxScale = 150;
 constexpr int kAngleScale = 100;

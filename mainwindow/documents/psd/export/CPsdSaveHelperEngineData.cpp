@@ -1,6 +1,7 @@
 // The text engine data of a text layer: paragraph and style runs, the rendered shape and
 // the resources, in the published keys, filled from a text object's paragraphs and runs.
 #include "CPsdSaveHelper.h"
+#include "psd/PsdFormat.h"
 
 #include "CObjectHelper.h"
 #include "psd/PsdTextData.h"
@@ -12,11 +13,12 @@
 
 namespace {
 
+using PsdFormat::kHorizontal;
+using PsdFormat::kPercent;
+
 constexpr double kPointsPerInch = 72.0;
-constexpr double kPercent = 100.0;
 constexpr int kNoSet = 999;
 constexpr int kColorType = 1;
-constexpr int kHorizontal = 1;
 constexpr int kParagraphJoinable = 1;
 constexpr int kStyleJoinable = 2;
 constexpr int kMojiKumiSets = 4;

@@ -1,6 +1,7 @@
 // The layer walk: groups, pixel layers, masks, blend and opacity, background, composite
 // and guides.
 #include "CPsdSaveHelper.h"
+#include "WindowNames.h"
 
 #include "CClipMask.h"
 #include "CMaskItem.h"
@@ -33,7 +34,7 @@ constexpr int kCmykChannels = 5;
 constexpr int kDepth = 8;
 constexpr int kTextDefaultResolution = 300;
 constexpr int kFullOpacity = 255;
-constexpr int kPercent = 100;
+constexpr int kWholePercent = 100;
 // A guide's place is written in 1/32 pixel.
 constexpr int kGuideShift = 5;
 constexpr int kLayerMaskKind = 0;
@@ -42,7 +43,6 @@ constexpr unsigned kLayerRotateFill = 19;
 constexpr unsigned kMaskRotateFill = 0xFFFFFFFF;
 // The canvas counts an object as turned from 0.01° below a whole degree.
 constexpr double kRotateSlack = 0.01;
-constexpr int kFullTurn = 360;
 
 // The turned frame when the object is turned; the picture then turned with it, and in
 // every case fitted to the frame.
@@ -65,7 +65,7 @@ QString CPsdSaveHelper::effectBlendMode(const QString &blendMode) { return PsdBl
 
 quint8 CPsdSaveHelper::opacityByte(int percent)
 {
-    return quint8(qBound(0, percent * kFullOpacity / kPercent, kFullOpacity));
+    return quint8(qBound(0, percent * kFullOpacity / kWholePercent, kFullOpacity));
 }
 
 QString CPsdSaveHelper::layerName(CVDRootObject *obj)
@@ -75,7 +75,7 @@ QString CPsdSaveHelper::layerName(CVDRootObject *obj)
 
 bool CPsdSaveHelper::isRotated(double degrees)
 {
-    return (int(degrees + kRotateSlack) + kFullTurn) % kFullTurn != 0;
+    return (int(degrees + kRotateSlack) + FullTurn) % FullTurn != 0;
 }
 
 bool CPsdSaveHelper::savePsd(const QString &path)

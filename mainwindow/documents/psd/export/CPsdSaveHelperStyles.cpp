@@ -1,5 +1,6 @@
 // Layer styles as layer effects.
 #include "CPsdSaveHelper.h"
+#include "WindowNames.h"
 
 #include "CLSLayerStyleAllParams.h"
 #include "CVDRootObject.h"
@@ -14,8 +15,6 @@ namespace {
 
 const QString kDefaultStops = QStringLiteral(
     "[ {\"position\": 0.2, \"color\" : \"#00ffff\"}, {\"position\": 0.8, \"color\" : \"#8000ff\"} ]");
-constexpr int kHalfTurn = 180;
-constexpr int kFullTurn = 360;
 constexpr double kSmoothness = 100.0;
 constexpr int kOuterGlowRange = 50;
 constexpr int kOuterGlowJitter = 0;
@@ -111,7 +110,7 @@ Effect placeholder()
 
 } // namespace
 
-int CPsdSaveHelper::foldedAngle(int degrees) { return degrees > kHalfTurn ? degrees - kFullTurn : degrees; }
+int CPsdSaveHelper::foldedAngle(int degrees) { return degrees > HalfTurn ? degrees - FullTurn : degrees; }
 
 void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
 {

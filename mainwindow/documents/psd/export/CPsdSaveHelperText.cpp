@@ -1,5 +1,6 @@
 // Text objects as text layers another editor can edit again.
 #include "CPsdSaveHelper.h"
+#include "psd/PsdFormat.h"
 
 #include "CObjectHelper.h"
 #include "CVDRootObject.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-enum TextFlag { BoxText = 1, Horizontal = 2 };
-constexpr int kHorizontal = 1;
-constexpr int kVertical = 2;
+using PsdFormat::kHorizontal;
+using PsdFormat::kVertical;
+
+enum TextFlag { BoxTextFlag = 1, HorizontalTextFlag = 2 };
 constexpr int kWarpHorizontal = 1;
 
 double param(const QVariantMap &params, const char *key) { return params.value(QLatin1String(key)).toDouble(); }
@@ -44,8 +46,8 @@ void CPsdSaveHelper::exportTextLayer(CVDRootObject *obj, IVdPage *, int resoluti
     if (!document.isObject())
         return exportPixelLayer(obj);
     CObjectHelper *helper = CObjectHelper::instance();
-    const int orientation = helper->testTextFlag(Horizontal, obj) ? kHorizontal : kVertical;
-    const bool box = helper->testTextFlag(BoxText, obj);
+    const int orientation = helper->testTextFlag(HorizontalTextFlag, obj) ? kHorizontal : kVertical;
+    const bool box = helper->testTextFlag(BoxTextFlag, obj);
     const QVariantMap text = document.object().toVariantMap();
 
     QImageEx image;
