@@ -66,8 +66,6 @@ public:
     Q_INVOKABLE void openDocument(const QString &filePath) { opened << filePath; }
 };
 
-} // namespace
-
 class TestTransferState : public QObject
 {
     Q_OBJECT
@@ -95,6 +93,8 @@ private:
 
     std::unique_ptr<Services> m_services;
 };
+
+} // namespace
 
 void TestTransferState::init()
 {

@@ -38,7 +38,7 @@ std::unique_ptr<Poppler::Document> openPdf(const QString &path)
     return std::unique_ptr<Poppler::Document>(Poppler::Document::load(path));
 }
 
-QVariantMap request(const QString &cmd, const QString &destDir, const QVariantMap &more)
+QVariantMap pdfRequest(const QString &cmd, const QString &destDir, const QVariantMap &more)
 {
     QVariantMap m = more;
     m.insert(QStringLiteral("cmdType"), cmd);
@@ -115,7 +115,7 @@ void TestBatchPdf::pdfToPngNumbersPages()
     host.images << writePdf(src.filePath(QStringLiteral("a.pdf")), 3) << writePdf(src.filePath(QStringLiteral("b.pdf")), 2);
     const QString cover = writePicture(dest.filePath(QStringLiteral("scan_cover.png")), 8, 8);
     const QByteArray coverBytes = [&] { QFile f(cover); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(),
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchPdf2Png"), dest.path(),
                              {{QStringLiteral("fileName"), QStringLiteral("scan")}, {QStringLiteral("serialNum"), 1},
                               {QStringLiteral("resolution"), 300}})));
     for (int n = 1; n <= 5; ++n) {
@@ -137,7 +137,7 @@ void TestBatchPdf::pdfToPngRefusals()
     RecordingHost host;
     host.images << writePdf(src.filePath(QStringLiteral("a.pdf")), 1);
     const QVariantMap lowRes{{QStringLiteral("fileName"), QStringLiteral("scan")}, {QStringLiteral("resolution"), 71}};
-    QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(), lowRes)));
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchPdf2Png"), dest.path(), lowRes)));
     QCOMPARE(host.messages().last(), QStringLiteral("message Resolution cannot be less than 72"));
     QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 1 1"));
     QVERIFY(QDir(dest.path()).isEmpty());
@@ -156,7 +156,7 @@ void TestBatchPdf::pdfToPngRefusals()
     fine.insert(QStringLiteral("resolution"), 100);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^plug-in: .*")
                                                          + QRegularExpression::escape(PdfPlugin::FileName)));
-    QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(), fine)));
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchPdf2Png"), dest.path(), fine)));
     QCOMPARE(host.messages().last(), QStringLiteral("message PdfToPng failed:"));
     QVERIFY(QDir(dest.path()).isEmpty());
 }
@@ -168,7 +168,7 @@ void TestBatchPdf::pdfToPngAnswerNoKeepsTakenPages()
     host.images << writePdf(src.filePath(QStringLiteral("a.pdf")), 2);
     const QString taken = writePicture(dest.filePath(QStringLiteral("scan_1.png")), 5, 5);
     host.answers << 1;
-    QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(),
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchPdf2Png"), dest.path(),
                              {{QStringLiteral("fileName"), QStringLiteral("scan")}, {QStringLiteral("serialNum"), 1},
                               {QStringLiteral("resolution"), 72}})));
     QCOMPARE(pictureSize(taken), QSize(5, 5));
@@ -182,7 +182,7 @@ void TestBatchPdf::genPdfFromPdfs()
     QTemporaryDir src, dest;
     RecordingHost host;
     host.images << writePdf(src.filePath(QStringLiteral("a.pdf")), 11) << writePdf(src.filePath(QStringLiteral("b.pdf")), 3);
-    QVERIFY(host.run(request(QStringLiteral("BatchGenPDF"), dest.path(),
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchGenPDF"), dest.path(),
                              {{QStringLiteral("filename"), QStringLiteral("report")},
                               {QStringLiteral("type"), QStringLiteral("Original")}})));
     QCOMPARE(host.messages().last(), QStringLiteral("message PDF file success:"));
@@ -209,7 +209,7 @@ void TestBatchPdf::genPdfSkipsBrokenPicture()
     host.images << writePicture(src.filePath(QStringLiteral("a.png")), 1000, 800) << broken
                 << writePicture(src.filePath(QStringLiteral("c.png")), 40, 30);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: (refused|could not read)")));
-    QVERIFY(host.run(request(QStringLiteral("BatchGenPDF"), dest.path(),
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchGenPDF"), dest.path(),
                              {{QStringLiteral("filename"), QStringLiteral("report.PDF")},
                               {QStringLiteral("type"), QStringLiteral("A4Center")}, {QStringLiteral("hv_type"), 1}})));
     QVERIFY(host.progressEvents().contains(QStringLiteral("progress 3 3")));
@@ -236,7 +236,7 @@ void TestBatchPdf::brokenPdfsWriteNothing()
     };
     host.images << write(QStringLiteral("truncated.pdf"), bytes.left(bytes.size() / 3))
                 << write(QStringLiteral("empty.pdf"), QByteArray());
-    QVERIFY(host.run(request(QStringLiteral("BatchPdf2Png"), dest.path(),
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchPdf2Png"), dest.path(),
                              {{QStringLiteral("fileName"), QStringLiteral("scan")}, {QStringLiteral("resolution"), 72}})));
     QCOMPARE(host.messages().last(), QStringLiteral("message PdfToPng success:"));
     QCOMPARE(QDir(dest.path()).entryList({QStringLiteral("*.png")}).size(), 0);

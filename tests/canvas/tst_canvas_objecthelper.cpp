@@ -90,8 +90,6 @@ TextLayerRecord layerRecord(bool box)
     return record;
 }
 
-} // namespace
-
 class tst_canvas_objecthelper : public QObject
 {
     Q_OBJECT
@@ -235,6 +233,8 @@ private slots:
         QCOMPARE(getAbbrFontFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVuSans"));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_canvas_objecthelper)
 #include "tst_canvas_objecthelper.moc"

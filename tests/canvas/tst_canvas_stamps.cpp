@@ -14,7 +14,7 @@
 
 namespace {
 
-QImage solid(int w, int h, QRgb color)
+QImage stampSolid(int w, int h, QRgb color)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
@@ -109,7 +109,7 @@ private slots:
     void loadsImagesInFileOrder()
     {
         CStampImageSet set;
-        set.setFilePath(writeFile("two.bie", stampFile(2, 2, {png(solid(100, 60, 0xffff0000)), png(solid(10, 10, 0xff00ff00))})));
+        set.setFilePath(writeFile("two.bie", stampFile(2, 2, {png(stampSolid(100, 60, 0xffff0000)), png(stampSolid(10, 10, 0xff00ff00))})));
         QVERIFY(set.loadStampFile());
         const QList<QImage> images = set.getStampImages(false);
         QCOMPARE(images.size(), 2);
@@ -142,7 +142,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(int, alpha);
         QFETCH(bool, palette);
-        QImage source = solid(100, 60, 0xff336699);
+        QImage source = stampSolid(100, 60, 0xff336699);
         if (palette) {
             // Stamps are often palette images with one transparent entry.
             source = QImage(100, 60, QImage::Format_Indexed8);
@@ -164,7 +164,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("left");
-        const QByteArray red = png(solid(4, 4, 0xffff0000));
+        const QByteArray red = png(stampSolid(4, 4, 0xffff0000));
         QTest::newRow("no images") << stampFile(0, 2, {}) << 1;
         QTest::newRow("51 images") << stampFile(51, 2, {red}) << 1;
         QTest::newRow("negative count") << stampFile(-1, 2, {red}) << 1;
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, left);
         CStampImageSet set;
-        set.setFilePath(writeFile("good.bie", stampFile(1, 2, {png(solid(7, 7, 0xff0000ff))})));
+        set.setFilePath(writeFile("good.bie", stampFile(1, 2, {png(stampSolid(7, 7, 0xff0000ff))})));
         QVERIFY(set.loadStampFile());
         set.setFilePath(writeFile("bad.bie", bytes));
         QVERIFY(!set.loadStampFile());
@@ -194,7 +194,7 @@ private slots:
 
     void badIndexEntriesAreSkipped()
     {
-        const QByteArray red = png(solid(4, 4, 0xffff0000));
+        const QByteArray red = png(stampSolid(4, 4, 0xffff0000));
         const QByteArray bytes = stampFile(4, 2, {red},
                                            {{-1, 8}, {44, qint32(red.size())}, {44, -5}, {1000000, 12}});
         CStampImageSet set;
@@ -209,7 +209,7 @@ private slots:
     {
         CStampImageSet set;
         QCOMPARE(set.getPreviewImage(300, 300, true).pixel(150, 150), 0u);
-        set.setFilePath(writeFile("p.bie", stampFile(1, 2, {png(solid(40, 20, 0xff00ff00))})));
+        set.setFilePath(writeFile("p.bie", stampFile(1, 2, {png(stampSolid(40, 20, 0xff00ff00))})));
         QVERIFY(set.loadStampFile());
         const QImage preview = set.getPreviewImage(300, 300, true);
         QCOMPARE(preview.size(), QSize(300, 300));
@@ -246,7 +246,7 @@ private slots:
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(100, 60), false, false);
-        obj.SetImages({solid(30, 20, 0xffff0000)});
+        obj.SetImages({stampSolid(30, 20, 0xffff0000)});
         QVERIFY(obj.setAllAttributes(orderMap(0, 0), false));
         QVector<QPointF> expected;
         for (int y : {10, 30, 50})
@@ -289,7 +289,7 @@ private slots:
         QFETCH(double, step);
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(100, 60), false, false);
-        obj.SetImages({solid(30, 20, 0xffff0000)});
+        obj.SetImages({stampSolid(30, 20, 0xffff0000)});
         obj.setAllAttributes(orderMap(0, spacing), false);
         const QVector<QPointF> list = centres(obj);
         QCOMPARE(list.size(), perRow * 3);
@@ -301,7 +301,7 @@ private slots:
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(50, 40), false, false);
-        obj.SetImages({solid(1, 200, 0xff00ff00)});
+        obj.SetImages({stampSolid(1, 200, 0xff00ff00)});
         obj.setAllAttributes({{"actionMode", "order"}, {"stampRatio", 10}, {"rowSpacing", -1}}, false);
         QVERIFY(!obj.stampRecords().isEmpty());
         QCOMPARE(obj.stampRecords().first().width, 0.0);
@@ -312,7 +312,7 @@ private slots:
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(40, 40), false, false);
-        obj.SetImages({solid(8, 6, 0xff0000ff)});
+        obj.SetImages({stampSolid(8, 6, 0xff0000ff)});
         obj.setAllAttributes(orderMap(0, 0), false);
         QCOMPARE(obj.stampRecords().size(), 16);
         QCOMPARE(obj.stampRecords().first().width, 10.0);
@@ -323,7 +323,7 @@ private slots:
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(400, 300), false, false);
-        const QList<QImage> images{solid(60, 40, 0xffff0000), solid(30, 30, 0xff00ff00), solid(80, 50, 0xff0000ff)};
+        const QList<QImage> images{stampSolid(60, 40, 0xffff0000), stampSolid(30, 30, 0xff00ff00), stampSolid(80, 50, 0xff0000ff)};
         obj.SetImages(images);
         obj.regenerate();
         QCOMPARE(obj.stampRecords().size(), 20);
@@ -362,10 +362,10 @@ private slots:
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(60, 20), false, false);
-        obj.SetImages({solid(20, 20, 0xffff0000)});
+        obj.SetImages({stampSolid(20, 20, 0xffff0000)});
         obj.setAllAttributes(orderMap(0, 0), false);
         QVERIFY(obj.imageCacheSize() > 0);
-        obj.SetImages({solid(20, 20, 0xff00ff00)});
+        obj.SetImages({stampSolid(20, 20, 0xff00ff00)});
         QCOMPARE(obj.imageCacheSize(), 0);
         obj.setAllAttributes({{"columnSpacing", 1}}, false);
         QCOMPARE(obj.cacheImage().pixel(10, 10), 0xff00ff00u);
@@ -375,7 +375,7 @@ private slots:
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(100, 60), false, false);
-        obj.SetImages({solid(30, 20, 0xffff0000)});
+        obj.SetImages({stampSolid(30, 20, 0xffff0000)});
         CUndoRedo *stack = CUndoRedo::GetInstance();
         const int before = stack->count();
         QVERIFY(obj.setAllAttributes({{"actionMode", "order"}, {"columnSpacing", 7}, {"stampRatio", 300}}, true));
@@ -402,7 +402,7 @@ private slots:
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
         obj.setSize(QSizeF(200, 100), false, false);
-        obj.SetImages({solid(30, 20, 0xffff0000), solid(16, 16, 0xff0000ff)});
+        obj.SetImages({stampSolid(30, 20, 0xffff0000), stampSolid(16, 16, 0xff0000ff)});
         obj.setAllAttributes({{"stampNum", 9}, {"DynamicsBitsetFlag", 175}}, false);
         QCOMPARE(obj.stampRecords().size(), 9);
 
@@ -452,7 +452,7 @@ private slots:
     void darkeningWorksOnEveryImageFormat()
     {
         QFETCH(int, format);
-        const QImage grey = solid(20, 20, 0xffc8c8c8).convertToFormat(QImage::Format(format));
+        const QImage grey = stampSolid(20, 20, 0xffc8c8c8).convertToFormat(QImage::Format(format));
         CScribbleStampObj source(-1, false, nullptr, nullptr);
         source.setSize(QSizeF(40, 40), false, false);
         source.SetImages({grey});
@@ -472,7 +472,7 @@ private slots:
     void damagedStreamStopsAtTheFirstError()
     {
         CScribbleStampObj obj(-1, false, nullptr, nullptr);
-        obj.SetImages({solid(30, 20, 0xffff0000)});
+        obj.SetImages({stampSolid(30, 20, 0xffff0000)});
         obj.setAllAttributes({{"stampNum", 4}, {"rowSpacing", 9}}, false);
         QByteArray bytes;
         {

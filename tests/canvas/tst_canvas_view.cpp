@@ -136,8 +136,6 @@ public:
     using CVDGraphicsView::dropEvent;
 };
 
-} // namespace
-
 class tst_canvas_view : public QObject
 {
     Q_OBJECT
@@ -592,6 +590,8 @@ private slots:
                  QStringLiteral("objType=7&defaultText=a%26b%3Dc%25d%20e"));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_canvas_view)
 #include "tst_canvas_view.moc"

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int Wait = 8000;
+constexpr int AigcWait = 8000;
 const QString TextRoute = QStringLiteral("/api/v2/tool/ai/textgetimg");
 const QString StyleRoute = QStringLiteral("/api/v2/tool/ai/style/queryall");
 const QString RandomRoute = QStringLiteral("/api/v2/tool/ai/template/random");
-const QString ListRoute = QStringLiteral("/api/v4/tool/aigc/sd/getusergclist");
-const QString DetailsRoute = QStringLiteral("/api/v4/tool/aigc/sd/getbygcid");
+const QString AigcListRoute = QStringLiteral("/api/v4/tool/aigc/sd/getusergclist");
+const QString AigcDetailsRoute = QStringLiteral("/api/v4/tool/aigc/sd/getbygcid");
 const QString DeleteRoute = QStringLiteral("/api/v4/tool/aigc/sd/deletegc");
 const QString StartRoute = QStringLiteral("/api/v1/aigc/motioncomics/generate");
 const QByteArray VideoBytes = "served video bytes";
@@ -122,7 +122,7 @@ private:
         JsReceiver receiver;
         controller()->getUserAIGCRecordsList({{"aiType", 5}, {"pageSize", 12}, {"currentPage", 1}}, receiver.object,
                                              receiver.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, AigcWait);
     }
 
 private slots:
@@ -165,7 +165,7 @@ private slots:
         auto *general = static_cast<CObjectListModel *>(c->getAIGCStyleModel());
         answer(two);
         c->doGetAIGCStyleList(QStringLiteral("turbo"));
-        QTRY_COMPARE_WITH_TIMEOUT(turbo->length(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(turbo->length(), 2, AigcWait);
         QCOMPARE(turbo->get(1, "type").toString(), QString("7"));
         QCOMPARE(turbo->get(0, "list").toList().first().toMap().value("ename").toString(), QString("oil"));
         QVERIFY(!c->getBStyle());
@@ -173,8 +173,8 @@ private slots:
         QCOMPARE(general->length(), 0);
 
         c->doGetAIGCStyleList();
-        QVERIFY(m_cloud->fake.waitForRequests(StyleRoute, 2, Wait));
-        QTRY_COMPARE_WITH_TIMEOUT(styled.size(), 1, Wait);
+        QVERIFY(m_cloud->fake.waitForRequests(StyleRoute, 2, AigcWait));
+        QTRY_COMPARE_WITH_TIMEOUT(styled.size(), 1, AigcWait);
         QVERIFY(c->getBStyle());
         QCOMPARE(general->length(), 2);
         QCOMPARE(m_cloud->fake.requestsTo(StyleRoute).last().queryValue("modelgroup"), QString("inkvane"));
@@ -184,12 +184,12 @@ private slots:
         c->doGetAIGCStyleList(QStringLiteral("turbo"));
         m_cloud->fake.setReply(StyleRoute, FakeReply::envelope(0, QJsonObject{{"list", "oil"}}));
         c->doGetAIGCStyleList(QStringLiteral("turbo"));
-        QVERIFY(m_cloud->fake.waitForRequests(StyleRoute, 4, Wait));
+        QVERIFY(m_cloud->fake.waitForRequests(StyleRoute, 4, AigcWait));
         QTest::qWait(100);
         QCOMPARE(turbo->length(), 2);
         answer({});
         c->doGetAIGCStyleList(QStringLiteral("turbo"));
-        QTRY_COMPARE_WITH_TIMEOUT(turbo->length(), 0, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(turbo->length(), 0, AigcWait);
         QCOMPARE(styled.size(), 1);
     }
 
@@ -226,7 +226,7 @@ private slots:
         if (count.isValid())
             params.insert("generate_number", count);
         c->doAIGCTxtGenerateImg(params);
-        QTRY_VERIFY_WITH_TIMEOUT(order.contains("stop 100"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("stop 100"), AigcWait);
         QTest::qWait(100);
         disconnect(replied);
         disconnect(stopped);
@@ -249,7 +249,7 @@ private slots:
         QSignalSpy notice(c, &CAIGCController::aigcRandomNotifiUpParameter);
         QSignalSpy guidance(c->getAIGCRandom(), &CAIGCBaseInfo::guidanceScaleChanged);
         c->doGetAIGCRandom(2);
-        QTRY_COMPARE_WITH_TIMEOUT(notice.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(notice.size(), 1, AigcWait);
         QCOMPARE(notice.first().first().toInt(), 2);
         CAIGCBaseInfo *info = c->getAIGCRandom();
         QCOMPARE(info->getWidth(), 640);
@@ -262,7 +262,7 @@ private slots:
         m_cloud->fake.setReply(RandomRoute, FakeReply::envelope(4, QJsonValue(), "no templates"));
         QSignalSpy message(c, &CAIGCController::notifyMessage);
         c->doGetAIGCRandom(1);
-        QTRY_COMPARE_WITH_TIMEOUT(message.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(message.size(), 1, AigcWait);
         QCOMPARE(message.first().first().toString(), QString("no templates"));
         QCOMPARE(info->getWidth(), 640);
         QCOMPARE(notice.size(), 1);
@@ -313,7 +313,7 @@ private slots:
                                  "/api/v3/tool/aigc/sd/imggetimgbyturboflux", "/api/v3/tool/aigc/sd/extrasbase",
                                  "/api/v3/tool/aigc/sd/extrasface"};
         if (!route.isEmpty())
-            QVERIFY(m_cloud->fake.waitForRequests(route, 1, Wait));
+            QVERIFY(m_cloud->fake.waitForRequests(route, 1, AigcWait));
         else
             QTest::qWait(200);
         for (const QString &other : routes)
@@ -378,14 +378,14 @@ private slots:
     void recordsAndPolling()
     {
         CAIGCController *c = controller();
-        m_cloud->fake.setReply(ListRoute, page(1, {record("g1", 0), record("g2", 0), record("g3", 2)}));
+        m_cloud->fake.setReply(AigcListRoute, page(1, {record("g1", 0), record("g2", 0), record("g3", 2)}));
         listFirstPage();
         CObjectListModel *rows = records();
         QCOMPARE(rows->length(), 3);
         QCOMPARE(c->pendingRecords().keys(), (QStringList{"g1", "g2"}));
         QVERIFY(c->isProgressTimerActive());
         QVERIFY(c->isStatusTimerActive());
-        const FakeRequest asked = m_cloud->fake.requestsTo(ListRoute).last();
+        const FakeRequest asked = m_cloud->fake.requestsTo(AigcListRoute).last();
         QCOMPARE(asked.queryValue("type"), QString("5"));
         QCOMPARE(asked.queryValue("pagesize"), QString("12"));
         QCOMPARE(rows->get(2, "status").toInt(), 2);
@@ -405,11 +405,11 @@ private slots:
         QCOMPARE(rows->get(1, "progress").toDouble(), top);
 
         // A ready record with two videos keeps the second; the toast waits for a document.
-        m_cloud->fake.setReply(DetailsRoute, details(2, {QJsonObject{{"url", "%BASE%/v/1.mp4"}},
+        m_cloud->fake.setReply(AigcDetailsRoute, details(2, {QJsonObject{{"url", "%BASE%/v/1.mp4"}},
                                                           QJsonObject{{"url", "%BASE%/v/2.mp4"}}}));
         QSignalSpy detailed(c, &CAIGCController::replyGetUserAIGCRecordByGCID);
         c->getUserAIGCRecordByGCID({{"aiType", 5}, {"gcid", "g1"}});
-        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 1, AigcWait);
         QCOMPARE(detailed.first().first().toInt(), 0);
         QCOMPARE(rows->get(0, "videoUrl").toString(), served("/v/2.mp4"));
         QCOMPARE(rows->get(0, "prompt").toString(), QString("waves"));
@@ -419,10 +419,10 @@ private slots:
 
         // Details that find no row, and a record deleted: neither is asked for again.
         c->getUserAIGCRecordByGCID({{"aiType", 5}, {"gcid", "gone"}});
-        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 2, AigcWait);
         JsReceiver receiver;
         c->deletUserAIGCRecordByGCID("g2", receiver.object, receiver.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, AigcWait);
         QCOMPARE(receiver.answers().first().toMap().value("code").toInt(), 0);
         QVERIFY(c->pendingRecords().isEmpty());
         QCOMPARE(QJsonDocument::fromJson(m_cloud->fake.requestsTo(DeleteRoute).last().body).object(),
@@ -437,25 +437,25 @@ private slots:
         CreateFramework(0);
         GetFramework()->createDocument(1, QString(), true);
         m_window.resize(1600, 900);
-        m_cloud->fake.setReply(ListRoute, page(1, {record("t1", 0)}));
-        m_cloud->fake.setSequence(DetailsRoute, {details(0)}, details(2, {QJsonObject{{"url", "%BASE%/v/t.mp4"}}}));
+        m_cloud->fake.setReply(AigcListRoute, page(1, {record("t1", 0)}));
+        m_cloud->fake.setSequence(AigcDetailsRoute, {details(0)}, details(2, {QJsonObject{{"url", "%BASE%/v/t.mp4"}}}));
         listFirstPage();
         QSignalSpy detailed(c, &CAIGCController::replyGetUserAIGCRecordByGCID);
         c->onGenerateStatusTimeout();
-        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 1, AigcWait);
         QCOMPARE(c->pendingRecords().keys(), QStringList{"t1"});
         QCOMPARE(m_window.dialogs.size(), 0);
 
-        m_cloud->fake.finishSequence(DetailsRoute);
+        m_cloud->fake.finishSequence(AigcDetailsRoute);
         m_window.pageVisible = true;
         c->onGenerateStatusTimeout();
-        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 2, AigcWait);
         QVERIFY(c->pendingRecords().isEmpty());
         QCOMPARE(m_window.dialogs.size(), 0);
 
         m_window.pageVisible = false;
         c->getUserAIGCRecordByGCID({{"aiType", 5}, {"gcid", "t1"}, {"isForAutoCheck", true}});
-        QTRY_COMPARE_WITH_TIMEOUT(m_window.dialogs.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window.dialogs.size(), 1, AigcWait);
         const double r = CVDAppSetting::GetInstance()->getObjectWidthRatio();
         const int width = int(225 * r);
         QCOMPARE(m_window.dialogs.first(), (QVariantList{"./pad/aigc/VdAIGCImageToVideoToasts.qml", false,
@@ -482,13 +482,13 @@ private slots:
 
     void expiredLoginIsSilent()
     {
-        m_cloud->fake.setReply(ListRoute, FakeReply::json(R"({"code":12,"result":"expired"})"));
+        m_cloud->fake.setReply(AigcListRoute, FakeReply::json(R"({"code":12,"result":"expired"})"));
         m_cloud->fake.setReply(StartRoute, FakeReply::json(R"({"code":12,"result":"expired"})"));
         JsReceiver receiver;
         controller()->getUserAIGCRecordsList({{"aiType", 5}}, receiver.object, receiver.callback);
         controller()->doStartAIGCImageToVideo({{"type", "gcmotionimg"}}, receiver.object, receiver.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, Wait);
-        QVERIFY(m_cloud->fake.waitForRequests(ListRoute, 1, Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, AigcWait);
+        QVERIFY(m_cloud->fake.waitForRequests(AigcListRoute, 1, AigcWait));
         QTest::qWait(100);
         QCOMPARE(receiver.answers().size(), 1);
         QCOMPARE(receiver.answers().first().toMap().value("code").toInt(), 12);
@@ -528,7 +528,7 @@ private slots:
         QDir(temp()).removeRecursively();
         JsReceiver receiver;
         controller()->saveFileByUrl(served(route), receiver.object, receiver.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, AigcWait);
         FileDialogs::setAnswerer({});
         QCOMPARE(asked.size(), dialogAnswer == "-" ? 0 : 1);
         if (!asked.isEmpty()) {
@@ -559,7 +559,7 @@ private slots:
         });
         JsReceiver receiver;
         controller()->saveFileByUrl(served("/files/clip.mp4"), receiver.object, receiver.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 1, AigcWait);
         FileDialogs::setAnswerer({});
         QCOMPARE(receiver.answers().first(), QVariant(-1));
         QCOMPARE(m_window.messages.size(), 1);
@@ -585,11 +585,11 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         CAIGCController *c = controller();
-        m_cloud->fake.setReply(ListRoute, page(1, {record("keep", 0)}));
+        m_cloud->fake.setReply(AigcListRoute, page(1, {record("keep", 0)}));
         listFirstPage();
         const QVariantList before = records()->getList();
         const auto pending = c->pendingRecords();
-        for (const QString &route : {ListRoute, DetailsRoute, DeleteRoute, StartRoute, StyleRoute, RandomRoute})
+        for (const QString &route : {AigcListRoute, AigcDetailsRoute, DeleteRoute, StartRoute, StyleRoute, RandomRoute})
             m_cloud->fake.setReply(route, reply);
         auto *general = static_cast<CObjectListModel *>(c->getAIGCStyleModel());
         const QVariantList styles = general->getList();
@@ -602,10 +602,10 @@ private slots:
         c->doStartAIGCImageToVideo({{"type", "gcmotionimg"}}, receiver.object, receiver.callback);
         c->doGetAIGCStyleList();
         c->doGetAIGCRandom(1);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 3, Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 1, Wait);
-        QVERIFY(m_cloud->fake.waitForRequests(RandomRoute, 1, Wait));
-        QVERIFY(m_cloud->fake.waitForRequests(StyleRoute, 1, Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.answers().size(), 3, AigcWait);
+        QTRY_COMPARE_WITH_TIMEOUT(detailed.size(), 1, AigcWait);
+        QVERIFY(m_cloud->fake.waitForRequests(RandomRoute, 1, AigcWait));
+        QVERIFY(m_cloud->fake.waitForRequests(StyleRoute, 1, AigcWait));
         QTest::qWait(200);
         QCOMPARE(receiver.answers().size(), 3);
         QCOMPARE(detailed.size(), 1);

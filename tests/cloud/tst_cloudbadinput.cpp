@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString UserToken = QStringLiteral("USERTOKEN-5f3a9c");
+const QString BadInputUserToken = QStringLiteral("USERTOKEN-5f3a9c");
 
 // The answer a reply handler gave to one broken reply.
 struct Outcome {
@@ -17,7 +17,7 @@ struct Outcome {
     bool failed = false;
 };
 
-const QStringList Routes{"/api/v1/pc/pclogin",
+const QStringList BadInputRoutes{"/api/v1/pc/pclogin",
                          "/api/v1/pc/getUserInfo",
                          "/api/v1/user/message/getmessagelist",
                          "/api/v1/user/message/viewmessage",
@@ -72,7 +72,7 @@ private:
 void TestCloudBadInput::init()
 {
     m_fx = std::make_unique<CloudFixture>();
-    m_fx->logOn(UserToken);
+    m_fx->logOn(BadInputUserToken);
     CVDAppSetting *s = CloudFixture::settings();
     s->setUserAvatar("old-avatar");
     s->setUserName("old-name");
@@ -91,17 +91,17 @@ QStringList TestCloudBadInput::storedAccount() const
 
 void TestCloudBadInput::useEverywhere(const QString &kind, const FakeReply &reply)
 {
-    for (const QString &route : Routes)
+    for (const QString &route : BadInputRoutes)
         m_fx->fake.setReply(route, kind == "redirect loop" ? FakeReply::redirect(route.toLatin1()) : reply);
 }
 
 void TestCloudBadInput::sendEveryRequest(CNetworkUtility &client, CHttpApi &api, CHttpApi::JsonCallback callback)
 {
     client.doLogin("ann", "0cc175b9c0f1b6a831c399e269772661");
-    client.doGetUserInfo(UserToken);
-    client.doGetUserMessageList(UserToken, 0);
-    client.doViewUserMessage(UserToken, 1);
-    client.doGetUserShareUrl(UserToken, {{"function", "inkvane"}});
+    client.doGetUserInfo(BadInputUserToken);
+    client.doGetUserMessageList(BadInputUserToken, 0);
+    client.doViewUserMessage(BadInputUserToken, 1);
+    client.doGetUserShareUrl(BadInputUserToken, {{"function", "inkvane"}});
     client.doQueryParamByName("messagetimer", "5");
     api.httpGet(CHttpApi::callbackUrl("/cb"), std::move(callback));
     api.reportSysInfo();
@@ -219,7 +219,7 @@ void TestCloudBadInput::brokenSharePicture()
     m_fx->fake.setReply("/share/link.png", picture);
     CNetworkUtility client(m_fx->urls());
     QSignalSpy spy(&client, &CNetworkUtility::replyGetUserShareUrl);
-    client.doGetUserShareUrl(UserToken, {{"function", "inkvane"}});
+    client.doGetUserShareUrl(BadInputUserToken, {{"function", "inkvane"}});
     QVERIFY(spy.wait(8000));
     settle(client);
     QCOMPARE(spy.size(), 1);
@@ -264,13 +264,13 @@ void TestCloudBadInput::secretsNeverLogged()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll()) + output.text();
     QVERIFY(text.contains("onUserMessageList result=")); // the log did run
-    for (const QString &secret : {UserToken, QString::fromLatin1(FakeCloudService::deviceToken()),
+    for (const QString &secret : {BadInputUserToken, QString::fromLatin1(FakeCloudService::deviceToken()),
                                   QString::fromLatin1(FakeCloudService::loginToken()),
                                   QStringLiteral("0cc175b9c0f1b6a831c399e269772661")})
         QVERIFY2(!text.contains(secret), qPrintable(secret));
     // The requests did carry them.
     QVERIFY(!m_fx->fake.requestsTo("/api/v1/pc/getUserInfo").isEmpty());
-    QCOMPARE(m_fx->fake.requestsTo("/api/v1/pc/getUserInfo").first().queryValue("token"), UserToken);
+    QCOMPARE(m_fx->fake.requestsTo("/api/v1/pc/getUserInfo").first().queryValue("token"), BadInputUserToken);
 }
 
 QTEST_MAIN(TestCloudBadInput)

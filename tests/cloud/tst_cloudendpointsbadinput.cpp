@@ -8,12 +8,12 @@
 #include <QtTest>
 
 namespace {
-const QString Token = QStringLiteral("E2E-TOKEN-q7Zr4w");
-constexpr int Wait = 8000;
+const QString EndpointToken = QStringLiteral("E2E-TOKEN-q7Zr4w");
+constexpr int EndpointWait = 8000;
 
 // Every endpoint a handler family of the image tools, generation, evaluation, materials,
 // local model, community and records reads.
-const QStringList Routes{"/api/v2/tool/facebeauty",
+const QStringList EndpointRoutes{"/api/v2/tool/facebeauty",
                          "/api/v3/tool/aigc/sd/imggetimgpc",
                          "/api/v1/facealignment/segment",
                          "/api/v1/facealignment/stylize",
@@ -71,7 +71,7 @@ void TestCloudEndpointsBadInput::init()
 {
     m_fx = std::make_unique<CloudFixture>();
     m_tmp = std::make_unique<QTemporaryDir>();
-    m_fx->logOn(Token);
+    m_fx->logOn(EndpointToken);
 }
 
 void TestCloudEndpointsBadInput::brokenReplies_data()
@@ -100,7 +100,7 @@ void TestCloudEndpointsBadInput::brokenReplies()
 {
     QFETCH(QString, kind);
     QFETCH(FakeReply, reply);
-    for (const QString &route : Routes)
+    for (const QString &route : EndpointRoutes)
         m_fx->fake.setReply(route, kind == "redirect loop" ? FakeReply::redirect(route.toLatin1()) : reply);
     const QString image = writePicture(dir().filePath("in.png"));
     const QString saveFolder = dir().path() + "/";
@@ -130,26 +130,26 @@ void TestCloudEndpointsBadInput::brokenReplies()
     connect(&client, &CNetworkUtility::replyLocalModelPrompt, this, count("prompt"));
     connect(&client, &CNetworkUtility::getLMLink, this, count("model link"));
 
-    client.doFaceBeauty(Token, image, 1, 2, 3);
-    client.doAIMagicPenEffect(Token, {{"file", image}, {"maskfile", image}});
-    client.doFaceSeparate(Token, image, 4, 4, 4, saveFolder);
+    client.doFaceBeauty(EndpointToken, image, 1, 2, 3);
+    client.doAIMagicPenEffect(EndpointToken, {{"file", image}, {"maskfile", image}});
+    client.doFaceSeparate(EndpointToken, image, 4, 4, 4, saveFolder);
     StyleTransferParams style;
     style.imagePath = image;
     style.saveFolder = saveFolder;
-    client.doStylizeImage(Token, style);
-    client.doOnlineCutout(Token, image, 4, 4, saveFolder);
-    client.doAIGCImgGenerateImgByTurbo(Token, {{"imgfile", image}});
-    client.doAIGCTxtGenerateImg(Token, {{"prompt", "p"}});
-    client.doGetAIGCRandom(Token);
-    client.doGetAIGCStyleList(Token, "turbo");
-    client.doPicEvaluate(Token, {{"file", image}, {"eid", "e"}});
-    client.doGenerateSameStylePictures(Token, "p", 8, 8, 1);
+    client.doStylizeImage(EndpointToken, style);
+    client.doOnlineCutout(EndpointToken, image, 4, 4, saveFolder);
+    client.doAIGCImgGenerateImgByTurbo(EndpointToken, {{"imgfile", image}});
+    client.doAIGCTxtGenerateImg(EndpointToken, {{"prompt", "p"}});
+    client.doGetAIGCRandom(EndpointToken);
+    client.doGetAIGCStyleList(EndpointToken, "turbo");
+    client.doPicEvaluate(EndpointToken, {{"file", image}, {"eid", "e"}});
+    client.doGenerateSameStylePictures(EndpointToken, "p", 8, 8, 1);
     client.doGetMaterialClassList("0");
     client.doGetMaterialItemList("0", 1, "cat", 1, 20);
     client.doGetCanvasJsonFile("1", "c", "2");
-    client.doLocalModelCheckfile(Token, image);
-    client.doLocalModelPrompt(Token, "p");
-    client.doGetLMLink(Token);
+    client.doLocalModelCheckfile(EndpointToken, image);
+    client.doLocalModelPrompt(EndpointToken, "p");
+    client.doGetLMLink(EndpointToken);
     api.getDiscussList("g", "0", 1, 10, [&answers](const QJsonObject &) { answers["discussions"]++; });
     api.doStartAIGCImageToVideo({{"file", image}}, [&answers](const QJsonObject &) { answers["image to video"]++; });
 
@@ -160,7 +160,7 @@ void TestCloudEndpointsBadInput::brokenReplies()
     QTRY_VERIFY_WITH_TIMEOUT(
         std::all_of(families.cbegin(), families.cend(), [&](const QString &f) { return answers.value(f) > 0; })
             && client.findChildren<CHttpItem *>().isEmpty(),
-        Wait);
+        EndpointWait);
     QTest::qWait(100);
     for (const QString &family : families)
         QVERIFY2(answers.value(family) == 1,
@@ -195,7 +195,7 @@ void TestCloudEndpointsBadInput::endToEndKeepsTheTokenOut()
     client.doPicEvaluate(token, {{"eid", "e1"}, {"file", image}, {"picUuid", "p1"}, {"width", 4}, {"height", 4}});
     QTRY_VERIFY_WITH_TIMEOUT(beauty.size() && cutout.size() && generated.size() && styles.size() && page.size()
                                  && evaluated.size(),
-                             Wait);
+                             EndpointWait);
 
     QCOMPARE(beauty.first().at(0).toInt(), 0);
     QVERIFY(QFile::exists(beauty.first().at(1).toJsonObject().value("strResultFile").toString()));
@@ -207,7 +207,7 @@ void TestCloudEndpointsBadInput::endToEndKeepsTheTokenOut()
     QCOMPARE(styles.first().at(2).toJsonArray().size(), 1);
     QCOMPARE(page.first().at(1).toInt(), 0);
     QCOMPARE(evaluated.first().at(0).toInt(), 0);
-    QCOMPARE(m_fx->fake.requestsTo("/api/v2/tool/facebeauty").first().queryValue("token"), Token);
+    QCOMPARE(m_fx->fake.requestsTo("/api/v2/tool/facebeauty").first().queryValue("token"), EndpointToken);
 
     output.release();
     closeLog();
@@ -215,7 +215,7 @@ void TestCloudEndpointsBadInput::endToEndKeepsTheTokenOut()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll()) + output.text();
     QVERIFY(text.contains("doFaceBeauty url=")); // the log did run
-    QVERIFY(!text.contains(Token));
+    QVERIFY(!text.contains(EndpointToken));
 }
 
 QTEST_MAIN(TestCloudEndpointsBadInput)

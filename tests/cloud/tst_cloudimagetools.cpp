@@ -5,8 +5,8 @@
 #include <QtTest>
 
 namespace {
-const QString Token = QStringLiteral("TOOLTOKEN-31c7");
-constexpr int Wait = 5000;
+const QString ToolToken = QStringLiteral("TOOLTOKEN-31c7");
+constexpr int ToolWait = 5000;
 } // namespace
 
 // The cloud image tools and the AI generation requests against the fake service.
@@ -59,7 +59,7 @@ void TestCloudImageTools::init()
 {
     m_fx = std::make_unique<CloudFixture>();
     m_tmp = std::make_unique<QTemporaryDir>();
-    m_fx->logOn(Token);
+    m_fx->logOn(ToolToken);
     QVERIFY(m_tmp->isValid());
 }
 
@@ -68,14 +68,14 @@ void TestCloudImageTools::faceBeautyFormAndResult()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyRetouchSkin);
     const QString image = picture();
-    client.doFaceBeauty(Token, image, 10, 20, 30);
+    client.doFaceBeauty(ToolToken, image, 10, 20, 30);
     const HttpRequestRecord record = client.findChild<CHttpItem *>()->record();
     QVERIFY(record.rawHeaders.isEmpty());
     QCOMPARE(record.timeoutSeconds, 45);
-    QVERIFY(spy.wait(Wait));
+    QVERIFY(spy.wait(ToolWait));
 
     const FakeRequest upload = m_fx->fake.requestsTo("/api/v2/tool/facebeauty").first();
-    QCOMPARE(upload.queryValue("token"), Token);
+    QCOMPARE(upload.queryValue("token"), ToolToken);
     QVERIFY(upload.header("Accept").isEmpty());
     QCOMPARE(partNames(upload), (QStringList{"sharp", "smooth", "white", "file"}));
     QCOMPARE(partNamed(upload, "smooth").body, QByteArray("20"));
@@ -91,8 +91,8 @@ void TestCloudImageTools::faceBeautyFormAndResult()
     QCOMPARE(saved.readAll(), FakeCloudEndpoints::resultPicture());
 
     // The same bytes again: one file, the same path, no temporary left.
-    client.doFaceBeauty(Token, image, 10, 20, 30);
-    QVERIFY(spy.wait(Wait));
+    client.doFaceBeauty(ToolToken, image, 10, 20, 30);
+    QVERIFY(spy.wait(ToolWait));
     QCOMPARE(spy.at(1).at(1).toJsonObject().value("strResultFile").toString(), expected);
     QCOMPARE(QDir(dir().path()).entryList(QDir::Files).size(), 2);
     QVERIFY(!QFile::exists(expected + ".tmp"));
@@ -107,9 +107,9 @@ void TestCloudImageTools::retouchForms_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QStringList>("parts");
     QTest::addColumn<QByteArray>("first");
-    const RetouchCall makeup = [](CNetworkUtility &c, const QString &i) { c.doFaceMakeup(Token, i, 2, 60, 5); };
-    const RetouchCall liquify = [](CNetworkUtility &c, const QString &i) { c.doLiquifyFace(Token, i, 35); };
-    const RetouchCall skin = [](CNetworkUtility &c, const QString &i) { c.doRetouchSkin(Token, i, 7, 8); };
+    const RetouchCall makeup = [](CNetworkUtility &c, const QString &i) { c.doFaceMakeup(ToolToken, i, 2, 60, 5); };
+    const RetouchCall liquify = [](CNetworkUtility &c, const QString &i) { c.doLiquifyFace(ToolToken, i, 35); };
+    const RetouchCall skin = [](CNetworkUtility &c, const QString &i) { c.doRetouchSkin(ToolToken, i, 7, 8); };
     QTest::newRow("makeup") << makeup << "/api/v2/tool/facemakeup"
                             << QStringList{"makeuptype", "resourcetype", "strength", "file"} << QByteArray("5");
     QTest::newRow("liquify") << liquify << "/api/v2/tool/liquifyface" << QStringList{"slimdegree", "file"}
@@ -127,7 +127,7 @@ void TestCloudImageTools::retouchForms()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyRetouchSkin);
     call(client, picture());
-    QVERIFY(spy.wait(Wait));
+    QVERIFY(spy.wait(ToolWait));
     QCOMPARE(spy.first().at(0).toInt(), 0);
     const FakeRequest sent = m_fx->fake.requestsTo(route).first();
     QCOMPARE(partNames(sent), parts);
@@ -170,8 +170,8 @@ void TestCloudImageTools::retouchReplies()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyRetouchSkin);
     const QString image = picture();
-    client.doRetouchSkin(Token, image, 3, 4);
-    QVERIFY(spy.wait(Wait));
+    client.doRetouchSkin(ToolToken, image, 3, 4);
+    QVERIFY(spy.wait(ToolWait));
     QTest::qWait(50);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first().at(0).toInt(), code);
@@ -193,9 +193,9 @@ void TestCloudImageTools::tidyupEmptyList()
 {
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyRetouchSkin);
-    client.doFaceTidyup(Token, picture(), QVariantList());
-    client.doFaceTidyup(Token, picture(), {QVariantMap{{"shapetype", 8}, {"strength", 40}}});
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, Wait);
+    client.doFaceTidyup(ToolToken, picture(), QVariantList());
+    client.doFaceTidyup(ToolToken, picture(), {QVariantMap{{"shapetype", 8}, {"strength", 40}}});
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, ToolWait);
     const QList<FakeRequest> sent = m_fx->fake.requestsTo("/api/v2/tool/facetidyup");
     QSet<QByteArray> params;
     for (const FakeRequest &request : sent) {
@@ -214,8 +214,8 @@ void TestCloudImageTools::resultFileUnwritable()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::onlineCutout);
     const QString image = picture();
-    client.doOnlineCutout(Token, image, 4, 4, dir().filePath("blocker") + "/");
-    QVERIFY(spy.wait(Wait));
+    client.doOnlineCutout(ToolToken, image, 4, 4, dir().filePath("blocker") + "/");
+    QVERIFY(spy.wait(ToolWait));
     QCOMPARE(spy.first().at(0).toInt(), -1);
     QCOMPARE(spy.first().at(1).toJsonObject(), (QJsonObject{{"strFilePath", image}}));
     QCOMPARE(QDir(dir().path()).entryList(QDir::Files), (QStringList{"blocker", "in.png"}));
@@ -233,7 +233,7 @@ void TestCloudImageTools::markedResults_data()
     QTest::addColumn<int>("timeout");
 
     const ToolCall segment = [](CNetworkUtility &c, const QString &image, const QString &folder) {
-        c.doFaceSeparate(Token, image, 4, 5, 6, folder);
+        c.doFaceSeparate(ToolToken, image, 4, 5, 6, folder);
     };
     const ToolCall stylize = [](CNetworkUtility &c, const QString &image, const QString &folder) {
         StyleTransferParams p;
@@ -241,16 +241,16 @@ void TestCloudImageTools::markedResults_data()
         p.styleImagePath = image;
         p.styledType = "png";
         p.saveFolder = folder;
-        c.doStylizeImage(Token, p);
+        c.doStylizeImage(ToolToken, p);
     };
     const ToolCall cutout = [](CNetworkUtility &c, const QString &image, const QString &folder) {
-        c.doOnlineCutout(Token, image, 4, 4, folder);
+        c.doOnlineCutout(ToolToken, image, 4, 4, folder);
     };
     const ToolCall sky = [](CNetworkUtility &c, const QString &image, const QString &folder) {
-        c.doSplitTheSky(Token, image, 4, 4, folder);
+        c.doSplitTheSky(ToolToken, image, 4, 4, folder);
     };
     const ToolCall super = [](CNetworkUtility &c, const QString &image, const QString &folder) {
-        c.doOnlineSuperPoints(Token, image, "base", 2, folder);
+        c.doOnlineSuperPoints(ToolToken, image, "base", 2, folder);
     };
     const QStringList typeFile{"type", "file"};
     QTest::newRow("segment") << segment << "/api/v1/facealignment/segment"
@@ -295,7 +295,7 @@ void TestCloudImageTools::markedResults()
     const QString image = picture();
     call(client, image, folder);
     QCOMPARE(client.findChild<CHttpItem *>()->record().timeoutSeconds, timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(strings.size() + styled.size() + cutout.size() + sky.size() + super.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(strings.size() + styled.size() + cutout.size() + sky.size() + super.size(), 1, ToolWait);
     const QString expected = folder + md5Hex(FakeCloudEndpoints::resultPicture()) + ".png";
     QVERIFY(QFile::exists(expected));
     for (QSignalSpy *spy : {&strings, &styled}) {
@@ -319,8 +319,8 @@ void TestCloudImageTools::stylizeWithoutStylePicture()
     StyleTransferParams p;
     p.imagePath = picture();
     p.saveFolder = dir().path() + "/";
-    client.doStylizeImage(Token, p);
-    QVERIFY(spy.wait(Wait));
+    client.doStylizeImage(ToolToken, p);
+    QVERIFY(spy.wait(ToolWait));
     const FakePart style = partNamed(m_fx->fake.requestsTo("/api/v1/facealignment/stylize").first(), "style_image");
     QVERIFY(style.headerLines.join().contains("filename=\"\""));
     QVERIFY(style.body.isEmpty());
@@ -345,9 +345,9 @@ void TestCloudImageTools::saveFolderFailures()
     QSignalSpy super(&client, &CNetworkUtility::onlineSuperPoints);
     QSignalSpy segment(&client, &CNetworkUtility::faceSeparate);
     const QString image = picture();
-    client.doOnlineSuperPoints(Token, image, "null", 4, dir().path() + "/");
-    client.doFaceSeparate(Token, image, 1, 1, 1, dir().path() + "/");
-    QTRY_COMPARE_WITH_TIMEOUT(super.size() + segment.size(), 2, Wait);
+    client.doOnlineSuperPoints(ToolToken, image, "null", 4, dir().path() + "/");
+    client.doFaceSeparate(ToolToken, image, 1, 1, 1, dir().path() + "/");
+    QTRY_COMPARE_WITH_TIMEOUT(super.size() + segment.size(), 2, ToolWait);
     QCOMPARE(super.first().at(0).toInt(), code);
     // A failure names the uploaded picture and no result key at all.
     QCOMPARE(super.first().at(1).toJsonObject(), (QJsonObject{{"strFilePath", image}}));
@@ -379,7 +379,7 @@ void TestCloudImageTools::magicPen()
     QSignalSpy spy(&client, &CNetworkUtility::replyAIMagicPenFilling);
     const QString image = picture();
     const QString mask = writePicture(dir().filePath("mask.png"));
-    client.doAIMagicPenEffect(Token, {{"file", image},
+    client.doAIMagicPenEffect(ToolToken, {{"file", image},
                                       {"maskfile", mask},
                                       {"prompt", "sea"},
                                       {"handletype", 2},
@@ -387,7 +387,7 @@ void TestCloudImageTools::magicPen()
                                       {"height", 4},
                                       {"negative_prompts", ""}});
     QCOMPARE(client.findChild<CHttpItem *>()->record().timeoutSeconds, 120);
-    QVERIFY(spy.wait(Wait));
+    QVERIFY(spy.wait(ToolWait));
     QCOMPARE(spy.first().at(0).toInt(), 0);
     const QJsonObject payload = spy.first().at(1).toJsonObject();
     QCOMPARE(payload.value("maskFileUrl").toString(), mask);
@@ -416,8 +416,8 @@ void TestCloudImageTools::magicPenResultUnwritable()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyAIMagicPenFilling);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write"));
-    client.doAIMagicPenEffect(Token, {{"file", picture()}, {"maskfile", picture()}});
-    QVERIFY(spy.wait(Wait));
+    client.doAIMagicPenEffect(ToolToken, {{"file", picture()}, {"maskfile", picture()}});
+    QVERIFY(spy.wait(ToolWait));
     QCOMPARE(spy.first().at(0).toInt(), 0);
     QCOMPARE(spy.first().at(1).toJsonObject().value("strResultFile").toString(), QString());
     QFile::remove(QDir::cleanPath(cache));
@@ -466,10 +466,10 @@ void TestCloudImageTools::inlineGeneration()
     const QString image = picture();
     const QVariantMap job{{"imgfile", image}, {"seed", 5}, {"taskId", "t1"}};
     if (route.endsWith("imggetimgpc"))
-        client.doAIGCImgGenerateImgByPC(Token, job);
+        client.doAIGCImgGenerateImgByPC(ToolToken, job);
     else
-        client.doAIGCImgGenerateImgByTurbo(Token, job);
-    QTRY_COMPARE_WITH_TIMEOUT(turbo.size() + pc.size(), 1, Wait);
+        client.doAIGCImgGenerateImgByTurbo(ToolToken, job);
+    QTRY_COMPARE_WITH_TIMEOUT(turbo.size() + pc.size(), 1, ToolWait);
     const QList<QVariant> answer = turbo.isEmpty() ? pc.first() : turbo.first();
     QCOMPARE(answer.at(0).toInt(), code);
     const QVariantMap map = answer.at(1).toMap();
@@ -493,8 +493,8 @@ void TestCloudImageTools::turboFluxSendsSevenFields()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyAIGCImgGenerateImgByTurboFlux);
     client.doAIGCImgGenerateImgByTurboFlux(
-        Token, {{"imgfile", picture()}, {"prompt", "dune"}, {"seed", 9}, {"width", 64}, {"docGUID", "d1"}});
-    QVERIFY(spy.wait(Wait));
+        ToolToken, {{"imgfile", picture()}, {"prompt", "dune"}, {"seed", 9}, {"width", 64}, {"docGUID", "d1"}});
+    QVERIFY(spy.wait(ToolWait));
     const FakeRequest sent = m_fx->fake.requestsTo("/api/v3/tool/aigc/sd/imggetimgbyturboflux").first();
     QCOMPARE(partNames(sent),
              (QStringList{"denoising", "height", "optimization", "prompt", "seed", "style", "width", "file"}));
@@ -508,9 +508,9 @@ void TestCloudImageTools::extrasShareOneSignal()
 {
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyAIGCImgGenerateImgByExtras);
-    client.doAIGCExtrasImg(Token, {{"imgfile", picture()}, {"job", "base"}});
-    client.doAIGCExtrasImgPro(Token, {{"imgfile", picture()}, {"job", "face"}});
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, Wait);
+    client.doAIGCExtrasImg(ToolToken, {{"imgfile", picture()}, {"job", "base"}});
+    client.doAIGCExtrasImgPro(ToolToken, {{"imgfile", picture()}, {"job", "face"}});
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, ToolWait);
     QSet<QString> jobs;
     for (const QList<QVariant> &answer : spy) {
         QCOMPARE(answer.at(0).toInt(), 0);
@@ -525,9 +525,9 @@ void TestCloudImageTools::downloadGeneration()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy image(&client, &CNetworkUtility::replyAIGCImgGenerateImg);
     QSignalSpy text(&client, &CNetworkUtility::replyAIGCTxtGenerateImg);
-    client.doAIGCImgGenerateImg(Token, {{"imgfile", picture()}, {"prompt", "fox"}});
-    client.doAIGCTxtGenerateImg(Token, {{"prompt", "fox & hound"}, {"width", 512}});
-    QTRY_COMPARE_WITH_TIMEOUT(image.size() + text.size(), 2, Wait);
+    client.doAIGCImgGenerateImg(ToolToken, {{"imgfile", picture()}, {"prompt", "fox"}});
+    client.doAIGCTxtGenerateImg(ToolToken, {{"prompt", "fox & hound"}, {"width", 512}});
+    QTRY_COMPARE_WITH_TIMEOUT(image.size() + text.size(), 2, ToolWait);
     const QString expected = CloudFixture::settings()->getAppDataPath(false) + "tmp/"
                              + md5Hex(FakeCloudEndpoints::resultPicture()) + ".png";
     for (QSignalSpy *spy : {&image, &text}) {
@@ -544,8 +544,8 @@ void TestCloudImageTools::downloadGeneration()
 
     // A refusal carries nothing of the request.
     m_fx->fake.setReply("/api/v2/tool/ai/imggetimg", FakeReply::json(R"({"code":9,"result":"no"})"));
-    client.doAIGCImgGenerateImg(Token, {{"imgfile", picture()}, {"prompt", "fox"}});
-    QVERIFY(image.wait(Wait));
+    client.doAIGCImgGenerateImg(ToolToken, {{"imgfile", picture()}, {"prompt", "fox"}});
+    QVERIFY(image.wait(ToolWait));
     QCOMPARE(image.at(1).at(0).toInt(), 9);
     QCOMPARE(image.at(1).at(1).toJsonObject(), (QJsonObject{{"message", "no"}, {"strResultFile", ""}}));
 }

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 namespace {
-const QString Token = QStringLiteral("REQTOKEN-8d21");
-constexpr int Wait = 5000;
+const QString RequestToken = QStringLiteral("REQTOKEN-8d21");
+constexpr int RequestWait = 5000;
 
 QStringList queryKeys(const FakeRequest &request)
 {
@@ -73,15 +73,15 @@ void TestCloudRequests::init()
 {
     m_fx = std::make_unique<CloudFixture>();
     m_tmp = std::make_unique<QTemporaryDir>();
-    m_fx->logOn(Token);
+    m_fx->logOn(RequestToken);
 }
 
 void TestCloudRequests::styleListGroups()
 {
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyAIGCStyleList);
-    client.doGetAIGCStyleList(Token, QString());
-    QVERIFY(spy.wait(Wait));
+    client.doGetAIGCStyleList(RequestToken, QString());
+    QVERIFY(spy.wait(RequestWait));
     const FakeRequest sent = m_fx->fake.requestsTo("/api/v2/tool/ai/style/queryall").first();
     QCOMPARE(queryKeys(sent), QStringList{"token"});
     QCOMPARE(spy.first().at(0).toInt(), 0);
@@ -90,16 +90,16 @@ void TestCloudRequests::styleListGroups()
 
     // A group holding "&" and "#" arrives whole; a refusal still names it, a failure not.
     m_fx->fake.setReply("/api/v2/tool/ai/style/queryall", FakeReply::json(R"({"code":4,"result":"no"})"));
-    client.doGetAIGCStyleList(Token, "a&b#c");
-    QVERIFY(spy.wait(Wait));
+    client.doGetAIGCStyleList(RequestToken, "a&b#c");
+    QVERIFY(spy.wait(RequestWait));
     QCOMPARE(m_fx->fake.requestsTo("/api/v2/tool/ai/style/queryall").last().queryValue("modelgroup"),
              QStringLiteral("a&b#c"));
     QCOMPARE(queryKeys(m_fx->fake.requestsTo("/api/v2/tool/ai/style/queryall").last()),
              (QStringList{"modelgroup", "token"}));
     QCOMPARE(spy.at(1).at(1).toJsonObject(), (QJsonObject{{"message", "no"}, {"modelGroup", "a&b#c"}}));
     m_fx->fake.setReply("/api/v2/tool/ai/style/queryall", FakeReply::json("<html/>", 500));
-    client.doGetAIGCStyleList(Token, "turbo");
-    QVERIFY(spy.wait(Wait));
+    client.doGetAIGCStyleList(RequestToken, "turbo");
+    QVERIFY(spy.wait(RequestWait));
     QCOMPARE(spy.at(2).at(0).toInt(), -1);
     QCOMPARE(spy.at(2).at(1).toJsonObject().keys(), QStringList{"message"});
 }
@@ -113,11 +113,11 @@ void TestCloudRequests::styleListsAnswerInAnyOrder()
     slow.delivery = FakeReply::Delivery::Stall;
     slow.stallMs = 300;
     m_fx->fake.setReply("/api/v2/tool/ai/style/queryall", slow);
-    client.doGetAIGCStyleList(Token, "turbo");
-    QVERIFY(m_fx->fake.waitForRequests("/api/v2/tool/ai/style/queryall", 1, Wait));
+    client.doGetAIGCStyleList(RequestToken, "turbo");
+    QVERIFY(m_fx->fake.waitForRequests("/api/v2/tool/ai/style/queryall", 1, RequestWait));
     m_fx->fake.setReply("/api/v2/tool/ai/style/queryall", quick);
-    client.doGetAIGCStyleList(Token, "loraflux");
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, Wait);
+    client.doGetAIGCStyleList(RequestToken, "loraflux");
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, RequestWait);
     QCOMPARE(spy.at(0).at(1).toJsonObject().value("modelGroup").toString(), QStringLiteral("loraflux"));
     QCOMPARE(spy.at(1).at(1).toJsonObject().value("modelGroup").toString(), QStringLiteral("turbo"));
 }
@@ -142,8 +142,8 @@ void TestCloudRequests::randomTemplate()
     m_fx->fake.setReply("/api/v2/tool/ai/template/random", reply);
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyAIGCRandom);
-    client.doGetAIGCRandom(Token);
-    QVERIFY(spy.wait(Wait));
+    client.doGetAIGCRandom(RequestToken);
+    QVERIFY(spy.wait(RequestWait));
     QCOMPARE(spy.first(), (QVariantList{code, object}));
 }
 
@@ -168,9 +168,9 @@ void TestCloudRequests::evaluation()
     const QVariantMap request{{"eid", "e1"}, {"file", file}, {"picUuid", "p1"}, {"width", "640"}, {"height", 480}};
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyPicEvaluate);
-    client.doPicEvaluate(Token, request);
+    client.doPicEvaluate(RequestToken, request);
     QCOMPARE(client.findChild<CHttpItem *>()->record().timeoutSeconds, 120);
-    QVERIFY(spy.wait(Wait));
+    QVERIFY(spy.wait(RequestWait));
     QCOMPARE(spy.first().at(0).toInt(), code);
     const QVariantMap answer = spy.first().at(1).toMap();
     if (message.isEmpty()) {
@@ -194,9 +194,9 @@ void TestCloudRequests::sameStyleRequests()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy generated(&client, &CNetworkUtility::replyGenerateSameStylePictures);
     QSignalSpy queried(&client, &CNetworkUtility::replyQuerySameStylePicturesResult);
-    client.doGenerateSameStylePictures(Token, "cat & dog", 800, 600, 4);
-    client.doQuerySameStylePicturesResult(Token, "g1&x=#2");
-    QTRY_COMPARE_WITH_TIMEOUT(generated.size() + queried.size(), 2, Wait);
+    client.doGenerateSameStylePictures(RequestToken, "cat & dog", 800, 600, 4);
+    client.doQuerySameStylePicturesResult(RequestToken, "g1&x=#2");
+    QTRY_COMPARE_WITH_TIMEOUT(generated.size() + queried.size(), 2, RequestWait);
     QCOMPARE(m_fx->fake.requestsTo("/api/v4/tool/aigc/sd/gc").first().body,
              QByteArray(R"({"aigcparams":{"prompt":{"value":"cat & dog"},"seed":{"value":-1},)"
                         R"("size":{"height":600,"width":800},"style":{"value":"FLUX"}},"gcnum":4,)"
@@ -229,7 +229,7 @@ void TestCloudRequests::sameStyleDownload()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replySameStylePictureDownload);
     client.doSameStylePictureDownload("e2", "p1", url, path);
-    QVERIFY(spy.wait(Wait));
+    QVERIFY(spy.wait(RequestWait));
     QCOMPARE(spy.first(), (QVariantList{code, "e2", "p1", url, path}));
     QCOMPARE(QFile::exists(path), code == 0);
     if (code != 0)
@@ -241,10 +241,10 @@ void TestCloudRequests::materialCategoryPage()
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::getMaterialItemList);
     client.doGetMaterialList("1", 3, 7, 2, 20);
-    QVERIFY(spy.wait(Wait));
+    QVERIFY(spy.wait(RequestWait));
     const FakeRequest sent = m_fx->fake.requestsTo("/api/v2/material/getmateriallist").first();
     QCOMPARE(sent.body, QByteArray(R"({"catagoryid":7,"cid":3,"currentpage":2,"materialtype":"1","pagesize":20})"));
-    QCOMPARE(sent.target, "/api/v2/material/getmateriallist?token=" + Token.toLatin1());
+    QCOMPARE(sent.target, "/api/v2/material/getmateriallist?token=" + RequestToken.toLatin1());
     QCOMPARE(spy.first().at(0).toString(), QStringLiteral("1"));
     QCOMPARE(spy.first().at(1).toInt(), 0);
     QCOMPARE(spy.first().at(2).toJsonObject().value("currentpage").toInt(), 1);
@@ -280,7 +280,7 @@ void TestCloudRequests::materialPageRouting()
     QSignalSpy pages(&client, &CNetworkUtility::getMaterialItemList);
     QSignalSpy searches(&client, &CNetworkUtility::searchMaterialItemList);
     client.doGetMaterialItemList("0", 3, "cat", 1, 20);
-    QTRY_COMPARE_WITH_TIMEOUT(pages.size() + searches.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(pages.size() + searches.size(), 1, RequestWait);
     QSignalSpy &spy = search ? searches : pages;
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first(), (QVariantList{"0", code, data}));
@@ -302,7 +302,7 @@ void TestCloudRequests::materialListsAndCanvas()
     client.doGetMaterialCatagoryList("0", 3);
     client.doGetCanvasJsonFile("2", "c1", "abc");
     client.doGetUserFavoriteList();
-    QTRY_COMPARE_WITH_TIMEOUT(classes.size() + categories.size() + canvas.size() + favourites.size(), 4, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(classes.size() + categories.size() + canvas.size() + favourites.size(), 4, RequestWait);
     QCOMPARE(classes.first().at(2).toJsonArray().size(), 1);
     QCOMPARE(categories.first().at(0).toString(), QStringLiteral("0"));
     QCOMPARE(canvas.first().at(1).toJsonObject().value("width").toInt(), 1920);
@@ -343,8 +343,8 @@ void TestCloudRequests::contentCheck()
     const QString file = writePicture(dir().filePath("a.png"));
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyLocalModelCheckfile);
-    client.doLocalModelCheckfile(Token, file);
-    QVERIFY(spy.wait(Wait));
+    client.doLocalModelCheckfile(RequestToken, file);
+    QVERIFY(spy.wait(RequestWait));
     QCOMPARE(spy.first(), (QVariantList{0, "pass"}));
     const FakeRequest sent = m_fx->fake.requestsTo("/api/v4/album/photo/checkfile").first();
     QCOMPARE(partNames(sent), (QStringList{"file", "file"}));
@@ -374,8 +374,8 @@ void TestCloudRequests::promptTranslation()
     m_fx->fake.setReply("/api/v4/album/photo/prompttranslation", reply);
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::replyLocalModelPrompt);
-    client.doLocalModelPrompt(Token, "fish & chips #1 50%");
-    QVERIFY(spy.wait(Wait));
+    client.doLocalModelPrompt(RequestToken, "fish & chips #1 50%");
+    QVERIFY(spy.wait(RequestWait));
     QTest::qWait(50);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first(), (QVariantList{code, text}));
@@ -404,14 +404,14 @@ void TestCloudRequests::modelLink()
     m_fx->fake.setReply("/api/v4/tool/localmodel/link", reply);
     CNetworkUtility client(endpointUrls(*m_fx));
     QSignalSpy spy(&client, &CNetworkUtility::getLMLink);
-    client.doGetLMLink(Token);
-    QTRY_VERIFY_WITH_TIMEOUT(client.findChildren<CHttpItem *>().isEmpty(), Wait);
+    client.doGetLMLink(RequestToken);
+    QTRY_VERIFY_WITH_TIMEOUT(client.findChildren<CHttpItem *>().isEmpty(), RequestWait);
     QTest::qWait(50);
     QCOMPARE(spy.size(), answer.isEmpty() ? 0 : 1);
     if (!answer.isEmpty())
         QCOMPARE(spy.first(), answer);
     const FakeRequest sent = m_fx->fake.requestsTo("/api/v4/tool/localmodel/link").first();
-    QCOMPARE(sent.target, "/api/v4/tool/localmodel/link?token=" + Token.toLatin1() + "&source=31");
+    QCOMPARE(sent.target, "/api/v4/tool/localmodel/link?token=" + RequestToken.toLatin1() + "&source=31");
 }
 
 using ApiCall = std::function<void(CHttpApi &, CHttpApi::JsonCallback)>;
@@ -479,10 +479,10 @@ void TestCloudRequests::communityQueries()
         ++answers;
         answer = object;
     });
-    QTRY_COMPARE_WITH_TIMEOUT(answers, 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, 1, RequestWait);
     QCOMPARE(answer.value("code").toInt(), 0);
     const FakeRequest sent = m_fx->fake.requestsTo(path).first();
-    QCOMPARE(QString::fromLatin1(sent.target), path + "?token=" + Token + query);
+    QCOMPARE(QString::fromLatin1(sent.target), path + "?token=" + RequestToken + query);
     QCOMPARE(sent.method, body.isNull() ? QByteArray("GET") : QByteArray("POST"));
     if (!body.isNull())
         QCOMPARE(sent.body, body);
@@ -498,11 +498,11 @@ void TestCloudRequests::imageToVideoForm()
                                  {"steps", 12}},
                                 count);
     api.doStartAIGCImageToVideo({{"type", "gcmotionimg"}, {"prompt", "no picture"}}, count);
-    QTRY_COMPARE_WITH_TIMEOUT(answers, 2, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, 2, RequestWait);
     const QList<FakeRequest> sent = m_fx->fake.requestsTo("/api/v1/aigc/motioncomics/generate");
     QCOMPARE(sent.size(), 2);
     for (const FakeRequest &request : sent) {
-        QCOMPARE(request.queryValue("token"), Token);
+        QCOMPARE(request.queryValue("token"), RequestToken);
         const QList<FakePart> parts = FakeCloudService::splitMultipart(request);
         if (parts.size() == 5) {
             QCOMPARE(partNames(request), (QStringList{"prompt", "steps", "style", "type", "file"}));
@@ -536,7 +536,7 @@ void TestCloudRequests::fileByUrl()
         ++answers;
         got = body;
     });
-    QTRY_COMPARE_WITH_TIMEOUT(answers, 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, 1, RequestWait);
     QCOMPARE(got, bytes);
     if (url.startsWith("http")) {
         const FakeRequest sent = m_fx->fake.requests().first();

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int Wait = 8000;
+constexpr int CommunityWait = 8000;
 // Long enough for a request that was wrongly sent to reach the fake.
-constexpr int SettleMs = 150;
-const QString ListRoute = QStringLiteral("/api/v4/space/discuss/list");
+constexpr int CommunitySettleMs = 150;
+const QString DiscussListRoute = QStringLiteral("/api/v4/space/discuss/list");
 const QString LoveRoute = QStringLiteral("/api/v4/space/community/love");
 const QString SaveRoute = QStringLiteral("/api/v4/space/discuss/save");
 const QString ReportRoute = QStringLiteral("/api/v2/tool/ai/report/save");
-const QString DetailsRoute = QStringLiteral("/api/v4/community/gc/getbygcid");
+const QString CommunityDetailsRoute = QStringLiteral("/api/v4/community/gc/getbygcid");
 
 // A page: an object owned by a script engine and a callback keeping what it was given,
 // each answer as compact JSON (a bare number stays a number).
@@ -44,6 +44,8 @@ using Call = std::function<void(CCommunityController &, QObject *receiver, QJSVa
 
 Q_DECLARE_METATYPE(Call)
 
+namespace {
+
 // The community pages' controller against the fake service.
 class TestCommunity : public QObject
 {
@@ -64,16 +66,16 @@ private slots:
     {
         CCommunityController controller;
         Page page;
-        m_cloud->fake.setReply(ListRoute, FakeReply::envelope(0, QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "c1"}}}},
+        m_cloud->fake.setReply(DiscussListRoute, FakeReply::envelope(0, QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "c1"}}}},
                                                                              {"currPage", 1},
                                                                              {"totalPage", 3}}));
         controller.getDiscussList("w1", "0", 1, 10, page.object, page.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(page.answers().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(page.answers().size(), 1, CommunityWait);
         const QJsonObject reply = QJsonDocument::fromJson(page.answers().first().toUtf8()).object();
         QCOMPARE(reply.value("data").toObject().value("totalPage").toInt(), 3);
         QCOMPARE(reply.value("data").toObject().value("list").toArray().first().toObject().value("id").toString(),
                  QString("c1"));
-        const FakeRequest request = m_cloud->fake.requestsTo(ListRoute).first();
+        const FakeRequest request = m_cloud->fake.requestsTo(DiscussListRoute).first();
         QCOMPARE(request.queryValue("gcid"), QString("w1"));
         QCOMPARE(request.queryValue("currentpage"), QString("1"));
         QCOMPARE(request.queryValue("pagesize"), QString("10"));
@@ -87,17 +89,17 @@ private slots:
         Page page;
         controller.likeProductById("w1");
         controller.saveDiscuss("w1", "0", "no receiver");
-        QTest::qWait(SettleMs);
+        QTest::qWait(CommunitySettleMs);
         QVERIFY(m_cloud->fake.requestsTo(LoveRoute).isEmpty());
         QVERIFY(m_cloud->fake.requestsTo(SaveRoute).isEmpty());
 
         controller.likeProductById("w1", page.object);
-        QVERIFY(m_cloud->fake.waitForRequests(LoveRoute, 1, Wait));
+        QVERIFY(m_cloud->fake.waitForRequests(LoveRoute, 1, CommunityWait));
         QCOMPARE(m_cloud->fake.requestsTo(LoveRoute).first().body, QByteArray(R"({"gcid":"w1"})"));
 
         // A comment without a picture still names the key.
         controller.saveDiscuss("w1", "0", "nice", QString(), page.object, page.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(page.answers().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(page.answers().size(), 1, CommunityWait);
         const QJsonObject body = QJsonDocument::fromJson(m_cloud->fake.requestsTo(SaveRoute).first().body).object();
         QVERIFY(body.contains("url"));
         QCOMPARE(body.value("url").toString(), QString());
@@ -113,7 +115,7 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::newRow("null receiver") << Call([](CCommunityController &c, QObject *, QJSValue cb) {
             c.getProductDetailsById("w1", nullptr, cb);
-        }) << true << "-1" << DetailsRoute;
+        }) << true << "-1" << CommunityDetailsRoute;
         QTest::newRow("receiver outside any engine") << Call([](CCommunityController &c, QObject *, QJSValue cb) {
             QObject plain;
             c.likeProductById("w1", &plain, cb);
@@ -136,7 +138,7 @@ private slots:
         call(controller, page.object, page.callback);
         // At once, before any event is processed.
         QCOMPARE(page.answers(), QStringList{answer});
-        QTest::qWait(SettleMs);
+        QTest::qWait(CommunitySettleMs);
         QVERIFY(m_cloud->fake.requestsTo(route).isEmpty());
     }
 
@@ -145,7 +147,7 @@ private slots:
         CCommunityController controller;
         Page page;
         controller.reportSave("spam", "", "", "", "https://x/s.png", page.object, page.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(page.answers().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(page.answers().size(), 1, CommunityWait);
         const QJsonObject body = QJsonDocument::fromJson(m_cloud->fake.requestsTo(ReportRoute).first().body).object();
         QCOMPARE(body.value("surl").toString(), QString("https://x/s.png"));
         QCOMPARE(body.value("reasons").toString(), QString("spam"));
@@ -161,7 +163,7 @@ private slots:
         broken.dropAfter = 0;
         m_cloud->fake.setReply(LoveRoute, broken);
         controller.likeProductById("w1", page.object, page.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(page.answers(), QStringList{R"({"code":-1})"}, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(page.answers(), QStringList{R"({"code":-1})"}, CommunityWait);
     }
 
     void expiredLoginRunsBeforeTheCallback()
@@ -170,9 +172,9 @@ private slots:
         Page page;
         int answersAtExpiry = -1;
         m_cloud->window.onExpired = [&] { answersAtExpiry = page.answers().size(); };
-        m_cloud->fake.setReply(DetailsRoute, FakeReply::json(R"({"code":12})"));
+        m_cloud->fake.setReply(CommunityDetailsRoute, FakeReply::json(R"({"code":12})"));
         controller.getProductDetailsById("w1", page.object, page.callback);
-        QTRY_COMPARE_WITH_TIMEOUT(page.answers(), QStringList{R"({"code":12})"}, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(page.answers(), QStringList{R"({"code":12})"}, CommunityWait);
         QCOMPARE(m_cloud->window.expiredCalls, 1);
         QCOMPARE(answersAtExpiry, 0);
     }
@@ -185,13 +187,15 @@ private slots:
         {
             CCommunityController controller;
             controller.likeProductById("w1", page.object, page.callback);
-            QVERIFY(m_cloud->fake.waitForRequests(LoveRoute, 1, Wait));
+            QVERIFY(m_cloud->fake.waitForRequests(LoveRoute, 1, CommunityWait));
         }
         m_cloud->fake.release(LoveRoute);
-        QTest::qWait(SettleMs);
+        QTest::qWait(CommunitySettleMs);
         QVERIFY(page.answers().isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestCommunity)
 #include "tst_community.moc"

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Wait = 5000;
+constexpr int DictationWait = 5000;
 const QString ApiKey = QStringLiteral("7c1e4b9a2d6f08e35a9c7b1d4e2f6a80");
 // Base64 letters with "+" and "/", so that an unencoded authorization would break.
 const QString ApiSecret = QStringLiteral("k+/9ZmFrZS1zZWNyZXQtZm9yLXRlc3Q=");
@@ -83,7 +83,7 @@ private slots:
                      FakeSpeechService::resultFrame({QStringLiteral("at dusk")}, 2)},
                     {Chunk, Chunk});
         QVERIFY(d.controller.startXfRecognizerListening());
-        QTRY_COMPARE_WITH_TIMEOUT(d.ends->size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(d.ends->size(), 1, DictationWait);
         QCOMPARE(d.fake.acceptedClients(), 1);
         QCOMPARE(d.fake.frames().size(), 2);
         // A chunk goes out as one frame, status 0, its bytes in base64.
@@ -102,11 +102,11 @@ private slots:
     {
         Dictation d({});
         QVERIFY(d.controller.startXfRecognizerListening());
-        QTRY_VERIFY_WITH_TIMEOUT(d.controller.isCapturing(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(d.controller.isCapturing(), DictationWait);
         d.controller.cancelXfRecognizerListening();
         QVERIFY(!d.controller.isCapturing());
         QVERIFY(!d.microphone->capturing());
-        QTRY_VERIFY_WITH_TIMEOUT(!d.fake.clientConnected(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.fake.clientConnected(), DictationWait);
         QCOMPARE(d.ends->size(), 0);
     }
 
@@ -114,20 +114,20 @@ private slots:
     {
         Dictation d({FakeSpeechService::resultFrame({QStringLiteral("at dusk")}, 2)});
         QVERIFY(d.controller.startXfRecognizerListening());
-        QTRY_COMPARE_WITH_TIMEOUT(d.ends->size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(d.ends->size(), 1, DictationWait);
         QCOMPARE(d.results->size(), 1);
         QCOMPARE(d.results->at(0).at(0).toString(), QStringLiteral("at dusk"));
         // The microphone is released with the end, not left streaming to a closed socket.
         QVERIFY(!d.controller.isCapturing());
         QCOMPARE(d.microphone->stops, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!d.fake.clientConnected(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.fake.clientConnected(), DictationWait);
     }
 
     void emptyLastResultSendsOnlyTheEnd()
     {
         Dictation d({FakeSpeechService::resultFrame({QString(), QString()}, 2)});
         QVERIFY(d.controller.startXfRecognizerListening());
-        QTRY_COMPARE_WITH_TIMEOUT(d.ends->size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(d.ends->size(), 1, DictationWait);
         QCOMPARE(d.results->size(), 0);
     }
 
@@ -136,7 +136,7 @@ private slots:
         Dictation d({FakeSpeechService::resultFrame({}, 0, 10165)});
         QTest::ignoreMessage(QtWarningMsg, "root code= 10165");
         QVERIFY(d.controller.startXfRecognizerListening());
-        QTRY_COMPARE_WITH_TIMEOUT(d.microphone->stops, 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(d.microphone->stops, 1, DictationWait);
         QVERIFY(!d.controller.isCapturing());
         QCOMPARE(d.ends->size(), 0);
         QCOMPARE(d.results->size(), 0);
@@ -157,8 +157,8 @@ private slots:
         wrong.apiSecret = QStringLiteral("not-the-secret");
         d.controller.setService(wrong);
         QVERIFY(d.controller.startXfRecognizerListening());
-        QTRY_COMPARE_WITH_TIMEOUT(d.fake.refusedClients(), 1, Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(!d.controller.isConnected(), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(d.fake.refusedClients(), 1, DictationWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.controller.isConnected(), DictationWait);
         QVERIFY(d.fake.frames().isEmpty());
     }
 

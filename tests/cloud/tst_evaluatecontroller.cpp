@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int Wait = 8000;
+constexpr int EvaluateWait = 8000;
 const QString EvaluateRoute = QStringLiteral("/baidu/api/v3/image/getimagecomment");
 const QString GenerateRoute = QStringLiteral("/api/v4/tool/aigc/sd/gc");
 const QString QueryRoute = QStringLiteral("/api/v4/tool/aigc/sd/getbygcid");
@@ -223,7 +223,7 @@ private:
     QString evaluateCanvas(QSignalSpy &stateSpy, int finalState)
     {
         const QString id = c()->generateEvaluateForCanvasSnapShot();
-        if (!QTest::qWaitFor([&] { return c()->getEvalluateState() == finalState; }, Wait))
+        if (!QTest::qWaitFor([&] { return c()->getEvalluateState() == finalState; }, EvaluateWait))
             return QString();
         return stateSpy.isEmpty() ? QString() : id;
     }
@@ -438,15 +438,15 @@ private slots:
         fake().holdNext(EvaluateRoute);
         QSignalSpy completed(c(), &CEvaluateController::notifyPicEvaluateCompleted);
         const QString older = c()->generateEvaluateForCanvasSnapShot();
-        QVERIFY(fake().waitForRequests(EvaluateRoute, 1, Wait));
+        QVERIFY(fake().waitForRequests(EvaluateRoute, 1, EvaluateWait));
         QTest::ignoreMessage(QtDebugMsg, "onReplyPicEvaluate data is complete");
         const QString newer = c()->generateEvaluateForCanvasSnapShot();
-        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, EvaluateWait);
         const QVariantMap params = c()->getCurrentPicParams();
         QSignalSpy stateSpy(c(), &CEvaluateController::notifyEvaluateStateChanged);
 
         fake().release(EvaluateRoute);
-        QTRY_COMPARE_WITH_TIMEOUT(historyFile().size(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(historyFile().size(), 2, EvaluateWait);
         QCOMPARE(historyFile().first().toObject().value("eid").toString(), older);
         QCOMPARE(c()->getCurrentEvaluateId(), newer);
         QCOMPARE(c()->getPicDesc(), QString("Newer"));
@@ -475,7 +475,7 @@ private slots:
         QSignalSpy stateSpy(c(), &CEvaluateController::notifyEvaluateStateChanged);
         QVERIFY(c()->generateSameStylePictures());
         QCOMPARE(states(stateSpy), (QList<int>{5}));
-        QVERIFY(fake().waitForRequests(GenerateRoute, 1, Wait));
+        QVERIFY(fake().waitForRequests(GenerateRoute, 1, EvaluateWait));
         const QJsonObject body = QJsonDocument::fromJson(fake().requestsTo(GenerateRoute).first().body).object();
         const QJsonObject params = body.value("aigcparams").toObject();
         QCOMPARE(params.value("size").toObject(),
@@ -487,7 +487,7 @@ private slots:
     void sameStyleBeforeAnyEvaluationSendsNothingToGoOn()
     {
         QVERIFY(c()->generateSameStylePictures());
-        QVERIFY(fake().waitForRequests(GenerateRoute, 1, Wait));
+        QVERIFY(fake().waitForRequests(GenerateRoute, 1, EvaluateWait));
         const QJsonObject params =
             QJsonDocument::fromJson(fake().requestsTo(GenerateRoute).first().body).object().value("aigcparams").toObject();
         QCOMPARE(params.value("size").toObject(), (QJsonObject{{"width", 0}, {"height", 0}}));
@@ -511,13 +511,13 @@ private slots:
         QSignalSpy done(c(), &CEvaluateController::notifyGenerateSameStylePicturesCompleted);
         QTest::ignoreMessage(QtDebugMsg, "onReplyQuerySameStylePicturesResult generating status...");
         c()->generateSameStylePictures();
-        QVERIFY(fake().waitForRequests(QueryRoute, 5, Wait));
+        QVERIFY(fake().waitForRequests(QueryRoute, 5, EvaluateWait));
         QVERIFY(c()->isPolling());
         QCOMPARE(states(stateSpy), (QList<int>{5}));
 
         QTest::ignoreMessage(QtDebugMsg, "onReplyQuerySameStylePicturesResult generate success!");
         fake().finishSequence(QueryRoute);
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, EvaluateWait);
         QCOMPARE(done.first().first().toString(), QString("e1"));
         QCOMPARE(states(stateSpy), (QList<int>{5, 6}));
         QVERIFY(!c()->isPolling());
@@ -575,7 +575,7 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, "onReplyQuerySameStylePicturesResult generate failed!");
         QSignalSpy stateSpy(c(), &CEvaluateController::notifyEvaluateStateChanged);
         c()->generateSameStylePictures();
-        QTRY_COMPARE_WITH_TIMEOUT(states(stateSpy), (QList<int>{5, 7}), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(states(stateSpy), (QList<int>{5, 7}), EvaluateWait);
         QCOMPARE(c()->getLastErrorMessage(), message);
         QVERIFY(!c()->isPolling());
         QTest::qWait(100);
@@ -599,11 +599,11 @@ private slots:
         fake().holdNext(EvaluateRoute);
         QTest::ignoreMessage(QtDebugMsg, "onReplyPicEvaluate data is complete");
         const QString id = c()->generateEvaluateForSameStylePicture(url);
-        QVERIFY(fake().waitForRequests(EvaluateRoute, 1, Wait));
+        QVERIFY(fake().waitForRequests(EvaluateRoute, 1, EvaluateWait));
         // Until the answer comes the previous result stays.
         QCOMPARE(c()->getPicDesc(), QString("A harbour at dusk"));
         fake().release(EvaluateRoute);
-        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, EvaluateWait);
         QCOMPARE(completed.first().first().toString(), id);
         QCOMPARE(states(stateSpy), (QList<int>{1, 3}));
         const QMap<QString, QString> fields = formFields(fake().requestsTo(EvaluateRoute).first());
@@ -619,7 +619,7 @@ private slots:
         QSignalSpy stateSpy(c(), &CEvaluateController::notifyEvaluateStateChanged);
         QTest::ignoreMessage(QtDebugMsg, "onReplySameStylePictureDownload nCode: -1");
         c()->generateEvaluateForSameStylePicture(served("/missing.png"));
-        QTRY_COMPARE_WITH_TIMEOUT(states(stateSpy), (QList<int>{1, 4}), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(states(stateSpy), (QList<int>{1, 4}), EvaluateWait);
         QCOMPARE(c()->getLastErrorMessage(), text("IDS_EVALUATE_DATA_NOT_COMPLETE"));
         QVERIFY(fake().requestsTo(EvaluateRoute).isEmpty());
     }
@@ -631,14 +631,14 @@ private slots:
         fake().holdNext("/o/a.png");
         QSignalSpy saved(&m_window, &EvaluateWindowStub::notitfySaveContent);
         c()->downloadFileToLocalStorageDirectory("saveImage", "a", served("/o/a.png"));
-        QVERIFY(fake().waitForRequests("/o/a.png", 1, Wait));
+        QVERIFY(fake().waitForRequests("/o/a.png", 1, EvaluateWait));
         // A later download finishing first does not finish the earlier request.
         c()->downloadFileToLocalStorageDirectory("insert", "b", served("/o/b.png"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_window.calls.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window.calls.size(), 1, EvaluateWait);
         QCOMPARE(m_window.calls.first(), QString("load %1 imageForAIGC []").arg(folder() + "b.jpg"));
         QVERIFY(saved.isEmpty());
         fake().release("/o/a.png");
-        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, EvaluateWait);
         QCOMPARE(saved.first().first().toString(), folder() + "a.jpg");
         QCOMPARE(m_window.calls.size(), 1);
 
@@ -653,7 +653,7 @@ private slots:
 
         // A server's id names a file inside the folder only.
         c()->downloadFileToLocalStorageDirectory("insert", "../x", served("/o/b.png"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_window.calls.size(), 3, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window.calls.size(), 3, EvaluateWait);
         const QString inserted = m_window.calls.last().section(' ', 1, 1);
         QCOMPARE(QFileInfo(inserted).absolutePath() + '/', folder());
         QVERIFY(!QFileInfo::exists(folder() + "../x.jpg"));
@@ -678,7 +678,7 @@ private slots:
         // Leaving while a same-style request is on the wire: its answer starts nothing.
         fake().holdNext(GenerateRoute);
         c()->generateSameStylePictures();
-        QVERIFY(fake().waitForRequests(GenerateRoute, 1, Wait));
+        QVERIFY(fake().waitForRequests(GenerateRoute, 1, EvaluateWait));
         QSignalSpy stateSpy(c(), &CEvaluateController::notifyEvaluateStateChanged);
         c()->popEvaluateInfoFromStack();
         QCOMPARE(stateSpy.size(), 1);

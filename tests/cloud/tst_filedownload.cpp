@@ -59,7 +59,7 @@ private:
 };
 
 namespace {
-constexpr int WaitMs = 10000;
+constexpr int DownloadWaitMs = 10000;
 constexpr int ShortTimeoutMs = 400;
 const QVariantMap Params{{"obj_id", 7}, {"imageType", "upgrade"}};
 } // namespace
@@ -112,14 +112,14 @@ void TestFileDownload::cutDownloadResumesToTheSameBytes()
     const QString path = target("big.bin");
 
     m_controller->addTask(path, url("/files/big.bin"), Params);
-    QVERIFY(failed.wait(WaitMs));
+    QVERIFY(failed.wait(DownloadWaitMs));
     QCOMPARE(done.size(), 0);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(readAll(path + ".tmp"), body.left(80000));
 
     m_fake.setReply("/files/big.bin", FakeReply::file(body));
     m_controller->addTask(path, url("/files/big.bin"), Params);
-    QVERIFY(done.wait(WaitMs));
+    QVERIFY(done.wait(DownloadWaitMs));
     QCOMPARE(m_fake.requestsTo("/files/big.bin").last().header("Range"), QByteArray("bytes=80000-"));
     QCOMPARE(readAll(path), body);
     QVERIFY(!QFile::exists(path + ".tmp"));
@@ -156,7 +156,7 @@ void TestFileDownload::rangeAnswers()
     QSignalSpy done(m_relay.get(), &Relay::downloadTest);
     QSignalSpy failed(m_relay.get(), &Relay::downloadFailed);
     m_controller->addTask(path, url("/files/r.bin"), Params);
-    QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, DownloadWaitMs));
     QTest::qWait(50);
     QCOMPARE(m_fake.requestsTo("/files/r.bin").first().header("Range"), QByteArray("bytes=1200-"));
     if (succeeds) {
@@ -179,7 +179,7 @@ void TestFileDownload::redirectBodyNeverReachesTheFile()
     QSignalSpy done(m_relay.get(), &Relay::downloadTest);
     const QString path = target("a.bin");
     m_controller->addTask(path, url("/moved/a.bin"), Params);
-    QVERIFY(done.wait(WaitMs));
+    QVERIFY(done.wait(DownloadWaitMs));
     QCOMPARE(readAll(path), body);
 }
 
@@ -210,7 +210,7 @@ void TestFileDownload::failuresAreReportedOnce()
     QSignalSpy failed(m_relay.get(), &Relay::downloadFailed);
     const QString path = target("f.bin");
     m_controller->addTask(path, m_fake.baseUrl() + route, Params);
-    QVERIFY(failed.wait(WaitMs));
+    QVERIFY(failed.wait(DownloadWaitMs));
     QTest::qWait(100);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().at(0).toString(), path);
@@ -234,7 +234,7 @@ void TestFileDownload::existingTargetAnswersFromAWorker()
             [emitter] { *emitter = QThread::currentThread(); }, Qt::DirectConnection);
     QSignalSpy done(m_relay.get(), &Relay::downloadTest);
     m_controller->addTask(path, url("/files/there.bin"), {{"obj_id", 3}, {"imageType", "t"}, {"strId", "s9"}});
-    QVERIFY(done.wait(WaitMs));
+    QVERIFY(done.wait(DownloadWaitMs));
     QTRY_VERIFY(emitter->load());
     QVERIFY(emitter->load() != QThread::currentThread());
     QCOMPARE(done.first().at(3).toString(), QStringLiteral("s9"));
@@ -253,7 +253,7 @@ void TestFileDownload::secondTaskForAPathIsIgnored()
     m_controller->addTask(path, url("/files/s.bin"), {{"obj_id", 1}});
     QVERIFY(m_controller->hasTask(path));
     m_controller->addTask(path, url("/files/other.bin"), {{"obj_id", 2}});
-    QVERIFY(done.wait(WaitMs));
+    QVERIFY(done.wait(DownloadWaitMs));
     QTest::qWait(100);
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.first().at(1).toString(), QStringLiteral("1"));
@@ -270,7 +270,7 @@ void TestFileDownload::neverMoreThanEightAtOnce()
     QSignalSpy done(m_relay.get(), &Relay::downloadTest);
     for (int i = 0; i < Tasks; ++i)
         m_controller->addTask(target("p") + QString::number(i), url("/files/p.bin"), Params);
-    QVERIFY(QTest::qWaitFor([&] { return done.size() == Tasks; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return done.size() == Tasks; }, DownloadWaitMs));
     QCOMPARE(m_fake.maxConcurrentAnswers(), FileDownloadController::MaxParallel);
 }
 
@@ -285,7 +285,7 @@ void TestFileDownload::stopAllReturnsOnceWorkersLeft()
     QSignalSpy failed(m_relay.get(), &Relay::downloadFailed);
     for (int i = 0; i < 3; ++i)
         m_controller->addTask(target("t") + QString::number(i), url("/files/t.bin"), Params);
-    QVERIFY(m_fake.waitForRequests("/files/t.bin", 3, WaitMs));
+    QVERIFY(m_fake.waitForRequests("/files/t.bin", 3, DownloadWaitMs));
     QElapsedTimer clock;
     clock.start();
     m_controller->stopAllTasks();
@@ -308,7 +308,7 @@ void TestFileDownload::stoppedDownloadResumes()
     const QString path = target("r.bin");
     QSignalSpy done(m_relay.get(), &Relay::downloadTest);
     m_controller->addTask(path, url("/files/r.bin"), Params);
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path + ".tmp").size() >= 3000; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path + ".tmp").size() >= 3000; }, DownloadWaitMs));
     m_controller->stopTask(path);
     QVERIFY(!m_controller->hasTask(path));
     const qint64 held = QFileInfo(path + ".tmp").size();
@@ -316,7 +316,7 @@ void TestFileDownload::stoppedDownloadResumes()
 
     m_fake.setReply("/files/r.bin", FakeReply::file(body));
     m_controller->addTask(path, url("/files/r.bin"), Params);
-    QVERIFY(done.wait(WaitMs));
+    QVERIFY(done.wait(DownloadWaitMs));
     QCOMPARE(m_fake.requestsTo("/files/r.bin").last().header("Range"), "bytes=" + QByteArray::number(held) + '-');
     QCOMPARE(readAll(path), body);
 }

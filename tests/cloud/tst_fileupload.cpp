@@ -32,7 +32,6 @@ public:
         events << QStringLiteral("check %1 %2 %3 %4").arg(tag).arg(result.code).arg(result.master, result.fileKey);
     }
 };
-} // namespace
 
 // The reply side of the chunked upload, driven with replies of the fake service.
 class TestFileupload : public QObject
@@ -59,6 +58,8 @@ private:
     std::unique_ptr<CFileupload> m_upload;
     RecordingListener m_listener;
 };
+
+} // namespace
 
 void TestFileupload::init()
 {

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int Wait = 15000;
+constexpr int LocalModelWait = 15000;
 constexpr qint64 GiB = qint64(1) << 30;
 const QString LinkRoute = QStringLiteral("/api/v4/tool/localmodel/link");
 const QString PackageRoute = QStringLiteral("/model.zip");
@@ -40,8 +40,6 @@ struct Alert {
     QString title;
     QString message;
 };
-
-} // namespace
 
 class TestLocalModel : public QObject
 {
@@ -114,7 +112,7 @@ class TestLocalModel : public QObject
     {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < Wait) {
+        while (waited.elapsed() < LocalModelWait) {
             if (controller.downloadLMModel())
                 return true;
             QTest::qWait(20);
@@ -205,9 +203,9 @@ private slots:
         CLocalModelController controller(o);
         QSignalSpy ready(&controller, &CLocalModelController::isEnviromentReadyChanged);
         controller.checkEnviroment();
-        QVERIFY(cloud->fake.waitForRequests(PackageRoute, 1, Wait));
+        QVERIFY(cloud->fake.waitForRequests(PackageRoute, 1, LocalModelWait));
         QCOMPARE(cloud->fake.requestsTo(PackageRoute).first().header("Range"), "bytes=" + QByteArray::number(held) + "-");
-        QTRY_VERIFY_WITH_TIMEOUT(controller.getIsEnviromentReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.getIsEnviromentReady(), LocalModelWait);
         QCOMPARE(controller.getTotalSize(), qulonglong(package.size()));
         QCOMPARE(controller.getDownloadSize(), qulonglong(package.size()));
         QVERIFY(!controller.getConfigingModel());
@@ -230,7 +228,7 @@ private slots:
         controller.checkEnviroment();
         controller.setModelPath(folder());
         QVERIFY(startOnceLinked(controller));
-        QTRY_VERIFY_WITH_TIMEOUT(controller.getIsEnviromentReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.getIsEnviromentReady(), LocalModelWait);
         QVERIFY(alerts.isEmpty());
     }
 
@@ -248,11 +246,11 @@ private slots:
         controller.checkEnviroment();
         controller.setModelPath(folder());
         QVERIFY(startOnceLinked(controller));
-        QVERIFY(cloud->fake.waitForRequests(SiteRoute, 1, CLocalModelController::NetworkCheckIntervalMs + Wait));
-        QVERIFY(cloud->fake.waitForRequests(PackageRoute, 2, Wait));
+        QVERIFY(cloud->fake.waitForRequests(SiteRoute, 1, CLocalModelController::NetworkCheckIntervalMs + LocalModelWait));
+        QVERIFY(cloud->fake.waitForRequests(PackageRoute, 2, LocalModelWait));
         const QByteArray range = cloud->fake.requestsTo(PackageRoute).at(1).header("Range");
         QVERIFY2(range.startsWith("bytes=") && range != "bytes=0-", range.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(controller.getIsEnviromentReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.getIsEnviromentReady(), LocalModelWait);
     }
 
     // A package already in the folder goes straight to the digest; a wrong one is reported
@@ -288,9 +286,9 @@ private slots:
         QVERIFY(startOnceLinked(controller));
         QVERIFY(controller.getConfigingModel());
         QVERIFY(!controller.downloadLMModel()); // a second click while checking
-        QTRY_VERIFY_WITH_TIMEOUT(configing.count() >= 2 && !controller.getConfigingModel(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(configing.count() >= 2 && !controller.getConfigingModel(), LocalModelWait);
         QVERIFY(cloud->fake.requestsTo(PackageRoute).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(controller.getIsEnviromentReady(), ready, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.getIsEnviromentReady(), ready, LocalModelWait);
         QCOMPARE(QFile::exists(packagePath), kept);
         QCOMPARE(QFile::exists(dir->path() + "/x"), false);
         if (ready) {
@@ -307,7 +305,7 @@ private slots:
         cloud->fake.setReply(LinkRoute, FakeReply::envelope(7, QJsonValue(), "no package"));
         CLocalModelController controller(options());
         controller.checkEnviroment();
-        QVERIFY(cloud->fake.waitForRequests(LinkRoute, 1, Wait));
+        QVERIFY(cloud->fake.waitForRequests(LinkRoute, 1, LocalModelWait));
         QTest::qWait(100);
         controller.setModelPath(folder());
         QTest::ignoreMessage(QtInfoMsg, "CLocalModelController::downloadLMModel download url is empty");
@@ -323,7 +321,7 @@ private slots:
         QVERIFY(controller->getIsEnviromentReady());
         QVERIFY(!controller->doAIGC(request("first", 35)));
         QVERIFY(!controller->doAIGC(request("second", 10, "other_canvasSnapShot_2.png")));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, LocalModelWait);
         QVERIFY(controller->modelIsReady());
         QCOMPARE(delivered.at(0).second.value("taskId").toString(), QStringLiteral("first"));
         QCOMPARE(delivered.at(1).second.value("taskId").toString(), QStringLiteral("second"));
@@ -345,7 +343,7 @@ private slots:
         // Busy: the next waits for the current one's answer.
         QVERIFY(controller->doAIGC(request("third")));
         QVERIFY(!controller->doAIGC(request("fourth")));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 4, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 4, LocalModelWait);
         QCOMPARE(delivered.at(3).second.value("taskId").toString(), QStringLiteral("fourth"));
     }
 
@@ -353,12 +351,12 @@ private slots:
     {
         auto controller = installed();
         QVERIFY(controller);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->modelIsReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->modelIsReady(), LocalModelWait);
         QTcpSocket stranger;
         stranger.connectToHost(QHostAddress::LocalHost, controller->servicePort());
-        QVERIFY(stranger.waitForConnected(Wait));
+        QVERIFY(stranger.waitForConnected(LocalModelWait));
         stranger.write("{\"token\":\"guess\"}\n{\"response\":\"init\"}\n");
-        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, LocalModelWait);
         // Another local user can read the child's command line: the token is not on it.
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(controller->serviceProcessId()));
         QVERIFY(cmdline.open(QIODevice::ReadOnly));
@@ -373,7 +371,7 @@ private slots:
         const QString longPrompt = QString(5000, QChar(0x6c34)) + QStringLiteral("\nend");
         controller->doAIGC(request(longPrompt));
         controller->doAIGC(request("warn"));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, LocalModelWait);
         QCOMPARE(generateCalls().first().value("prompt").toString(), longPrompt);
         QCOMPARE(delivered.at(1).first, 0);
         QVERIFY(controller->getIsEnviromentReady());
@@ -385,16 +383,16 @@ private slots:
     {
         auto controller = installed();
         QVERIFY(controller);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->modelIsReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->modelIsReady(), LocalModelWait);
         const qint64 first = controller->serviceProcessId();
         QVERIFY(first > 0);
         ::kill(pid_t(first), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->serviceProcessId() != first && controller->modelIsReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->serviceProcessId() != first && controller->modelIsReady(), LocalModelWait);
         QVERIFY(controller->getIsEnviromentReady());
         controller->doAIGC(request("after restart"));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, LocalModelWait);
         ::kill(pid_t(controller->serviceProcessId()), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->getIsEnviromentReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->getIsEnviromentReady(), LocalModelWait);
         QCOMPARE(setupPages, 1);
         QVERIFY(!controller->modelIsReady());
     }
@@ -421,17 +419,17 @@ private slots:
     {
         auto controller = installed(true);
         QVERIFY(controller);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->modelIsReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->modelIsReady(), LocalModelWait);
         controller->doAIGC(request("hafen"));
         controller->doAIGC(request("hafen"));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 2, LocalModelWait);
         QCOMPARE(cloud->fake.requestsTo(PromptRoute).size(), 1);
         QCOMPARE(generateCalls().at(1).value("prompt").toString(), QStringLiteral("a quiet harbour"));
 
         cloud->fake.queueReplies(CheckRoute, {FakeReply::json("broken", 500)});
         controller->doAIGC(request("hafen"));
         controller->doAIGC(request("hafen"));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 3, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 3, LocalModelWait);
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().message, QStringLiteral("network error"));
     }
@@ -468,6 +466,8 @@ private slots:
         QCOMPARE(seen, replies);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestLocalModel)
 #include "tst_localmodel.moc"

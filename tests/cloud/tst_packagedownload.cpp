@@ -39,7 +39,7 @@ private:
 };
 
 namespace {
-constexpr int WaitMs = 8000;
+constexpr int PackageWaitMs = 8000;
 }
 
 void TestPackageDownload::init()
@@ -90,7 +90,7 @@ void TestPackageDownload::aiThenStyle()
     QSignalSpy styleDone(m_packages.get(), &CVDPackageDownloadController::stylizeFileDownloaded);
     QSignalSpy aiBusy(m_packages.get(), &CVDPackageDownloadController::aiFileDownloadingChanged);
     queueInfo(R"({"url":"%BASE%/pkg/ai.zip","style":"%BASE%/pkg/style.zip"})");
-    QVERIFY(aiDone.wait(WaitMs));
+    QVERIFY(aiDone.wait(PackageWaitMs));
     QCOMPARE(aiBusy.size(), 2);
     QVERIFY(!m_packages->aiFileDownloading());
     QVERIFY(QFile::exists(plugin("ai_64/model.bin")));
@@ -98,7 +98,7 @@ void TestPackageDownload::aiThenStyle()
     QVERIFY(!QFile::exists(plugin("ai.zip")));
     QVERIFY(m_packages->aiEnable());
 
-    QVERIFY(styleDone.size() == 1 || styleDone.wait(WaitMs));
+    QVERIFY(styleDone.size() == 1 || styleDone.wait(PackageWaitMs));
     QVERIFY(QFile::exists(plugin("ai_64/style/ink.bin")));
     QVERIFY(QFile::exists(plugin("ai_64/style.zip.ok")));
     QVERIFY(!QFile::exists(plugin("ai_64/style.zip")));
@@ -116,7 +116,7 @@ void TestPackageDownload::markerStopsASecondFetch()
     marker.close();
     QSignalSpy busy(m_packages.get(), &CVDPackageDownloadController::aiFileDownloadingChanged);
     queueInfo(R"({"url":"%BASE%/pkg/ai.zip"})");
-    QVERIFY(m_fx->fake.waitForRequests("/pkg/info1.json", 1, WaitMs));
+    QVERIFY(m_fx->fake.waitForRequests("/pkg/info1.json", 1, PackageWaitMs));
     QTest::qWait(300);
     QCOMPARE(m_fx->fake.requestsTo("/pkg/ai.zip").size(), 0);
     QCOMPARE(busy.size(), 0);
@@ -132,7 +132,7 @@ void TestPackageDownload::escapingArchiveAllowsARetry()
     QSignalSpy busy(m_packages.get(), &CVDPackageDownloadController::aiFileDownloadingChanged);
     QTest::ignoreMessage(QtWarningMsg, R"(zip: refused the archive for the entry "../evil.bin")");
     queueInfo(R"({"url":"%BASE%/pkg/ai.zip"})");
-    QVERIFY(QTest::qWaitFor([&] { return busy.size() == 2; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return busy.size() == 2; }, PackageWaitMs));
     QVERIFY(!m_packages->aiFileDownloading());
     QCOMPARE(aiDone.size(), 0);
     QVERIFY(!QFile::exists(plugin("ai.zip.ok")));
@@ -142,7 +142,7 @@ void TestPackageDownload::escapingArchiveAllowsARetry()
 
     m_fx->fake.setReply("/pkg/ai.zip", FakeReply::file(archive({{"model.bin", "weights"}})));
     queueInfo(R"({"url":"%BASE%/pkg/ai.zip"})");
-    QVERIFY(aiDone.wait(WaitMs));
+    QVERIFY(aiDone.wait(PackageWaitMs));
     QCOMPARE(m_fx->fake.requestsTo("/pkg/ai.zip").size(), 2);
     QVERIFY(QFile::exists(plugin("ai.zip.ok")));
 }
@@ -152,7 +152,7 @@ void TestPackageDownload::failedDownloadClearsTheFlag()
     m_fx->fake.setReply("/pkg/ai.zip", FakeReply::json("gone", 404));
     QSignalSpy busy(m_packages.get(), &CVDPackageDownloadController::aiFileDownloadingChanged);
     queueInfo(R"({"url":"%BASE%/pkg/ai.zip"})");
-    QVERIFY(QTest::qWaitFor([&] { return busy.size() == 2; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return busy.size() == 2; }, PackageWaitMs));
     QVERIFY(!m_packages->aiFileDownloading());
     QVERIFY(!QFile::exists(plugin("ai.zip.ok")));
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int Wait = 8000;
-constexpr int SettleMs = 150;
+constexpr int PosterWait = 8000;
+constexpr int PosterSettleMs = 150;
 const QString ShareRoute = QStringLiteral("/api/v1/spread/getusershareurl");
 const QColor ResultColour(200, 30, 30);
 const QColor SketchColour(30, 160, 60);
@@ -100,7 +100,7 @@ private slots:
         CPePosterController poster;
         QSignalSpy finished(&poster, &CPePosterController::sigPosterFinished);
         poster.doPaintPoster(task());
-        QVERIFY(finished.wait(Wait));
+        QVERIFY(finished.wait(PosterWait));
         const QVariantMap result = finished.first().first().toMap();
         QCOMPARE(result.value("taskId").toString(), QString("t9"));
         const QString path = result.value("resultPosterPath").toString();
@@ -149,14 +149,14 @@ private slots:
         QSignalSpy painting(&poster, &CPePosterController::sigPaintPoster);
         QSignalSpy finished(&poster, &CPePosterController::sigPosterFinished);
         poster.doPaintPoster(task());
-        QVERIFY(m_cloud->fake.waitForRequests(ShareRoute, 1, Wait));
-        QVERIFY(m_cloud->fake.waitForRequests(avatarPath, 1, Wait));
+        QVERIFY(m_cloud->fake.waitForRequests(ShareRoute, 1, PosterWait));
+        QVERIFY(m_cloud->fake.waitForRequests(avatarPath, 1, PosterWait));
         m_cloud->fake.release(avatarFirst ? avatarPath : ShareRoute);
-        QTest::qWait(SettleMs);
+        QTest::qWait(PosterSettleMs);
         QCOMPARE(painting.size(), 0);
         m_cloud->fake.release(avatarFirst ? ShareRoute : avatarPath);
-        QVERIFY(finished.wait(Wait));
-        QTest::qWait(SettleMs);
+        QVERIFY(finished.wait(PosterWait));
+        QTest::qWait(PosterSettleMs);
         QCOMPARE(painting.size(), 1);
         QCOMPARE(finished.size(), 1);
     }
@@ -188,9 +188,9 @@ private slots:
         emit aigc->replyGetUserShareUrl(0, share);
         QCOMPARE(painting.size(), 0);
         // The real replies still on their way must not reach the next test's poster.
-        QVERIFY(m_cloud->fake.waitForRequests(ShareRoute, 2, Wait));
-        QTRY_VERIFY_WITH_TIMEOUT(painting.size() == 1, Wait);
-        QTest::qWait(SettleMs);
+        QVERIFY(m_cloud->fake.waitForRequests(ShareRoute, 2, PosterWait));
+        QTRY_VERIFY_WITH_TIMEOUT(painting.size() == 1, PosterWait);
+        QTest::qWait(PosterSettleMs);
     }
 
     void savingOutcomes_data()
@@ -248,14 +248,14 @@ private slots:
         QSignalSpy failure(pad, &CPadController::notifyFailedUserShare);
         serveAvatar();
         pad->onNotifyPaintPoster(task());
-        QVERIFY(success.wait(Wait));
+        QVERIFY(success.wait(PosterWait));
         QVERIFY(success.first().first().toString().startsWith(m_work.filePath("poster_")));
         QVERIFY(QFileInfo::exists(success.first().first().toString()));
 
         // A user without an avatar address has no poster.
         CVDAppSetting::GetInstance()->setUserAvatar(QString());
         pad->onNotifyPaintPoster(task());
-        QTRY_COMPARE_WITH_TIMEOUT(failure.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(failure.size(), 1, PosterWait);
         QCOMPARE(success.size(), 1);
     }
 };

@@ -63,8 +63,8 @@ private:
 };
 
 namespace {
-constexpr int WaitMs = 8000;
-const char *const UserToken = "user-secret-tok";
+constexpr int TransferWaitMs = 8000;
+const char *const TransferUserToken = "user-secret-tok";
 } // namespace
 
 void TestTransfers::init()
@@ -118,7 +118,7 @@ void TestTransfers::fileUploadSendsTheFormWithProgress()
     QSignalSpy progress(&client, &CNetworkUtility::uploadProgress);
     QSignalSpy finished(&client, &CNetworkUtility::uploadFinish);
     client.doUploadFile("tag1", "abc.jpg", local, "0123abcd");
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(TransferWaitMs));
     QCOMPARE(finished.first(), (QVariantList{"tag1", true, "abc.jpg", local, m_fx->url("/files/uploaded.bin")}));
     QVERIFY(!progress.isEmpty());
     for (const QVariantList &report : qAsConst(progress))
@@ -159,7 +159,7 @@ void TestTransfers::fileUploadRefusals()
     CNetworkUtility client(urls());
     QSignalSpy finished(&client, &CNetworkUtility::uploadFinish);
     client.doUploadFile("t", "n.png", writeFile("n.png", "png"), "d");
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(TransferWaitMs));
     QTest::qWait(50);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().at(1).toBool(), false);
@@ -176,7 +176,7 @@ void TestTransfers::fileUploadTimeout()
     CNetworkUtility client(urls());
     QSignalSpy finished(&client, &CNetworkUtility::uploadFinish);
     client.doUploadFile("t", "n.png", writeFile("n.png", "png"), "d");
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(TransferWaitMs));
     QCOMPARE(finished.first().at(1).toBool(), false);
     QCOMPARE(finished.first().at(4).toString(), QString());
 }
@@ -186,19 +186,19 @@ void TestTransfers::publishedPictureGoesToTheStorage()
     const QString logPath = m_dir->filePath("log.txt");
     openLog(logPath);
     auto close = qScopeGuard([] { closeLog(); });
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     const QByteArray bytes = fixture(2048);
     const QString local = writeFile("pub.jpg", bytes);
     CNetworkUtility client(urls());
     QSignalSpy outcome(pad(), &CPadController::notifyCommunityPhotoUploadComplete);
     client.uploadPublishedPict("jpg", local);
-    QVERIFY(outcome.wait(WaitMs));
+    QVERIFY(outcome.wait(TransferWaitMs));
     QTest::qWait(100);
     QCOMPARE(outcome.size(), 1);
     QCOMPARE(outcome.first(), (QVariantList{"pub/fake-key.jpg", m_fx->url("/pub/fake-key.jpg"), true}));
 
     const FakeRequest token = m_fx->fake.requestsTo("/api/v4/album/photo/getuptoken").first();
-    QCOMPARE(token.queryValue("token"), QString(UserToken));
+    QCOMPARE(token.queryValue("token"), QString(TransferUserToken));
     const QJsonObject body = QJsonDocument::fromJson(token.body).object();
     QCOMPARE(body.value("filetype").toVariant(), QVariant(0));
     QCOMPARE(body.value("suffix").toString(), QStringLiteral("jpg"));
@@ -245,13 +245,13 @@ void TestTransfers::publishedPictureFailures()
     QFETCH(FakeReply, tokenReply);
     QFETCH(FakeReply, storageReply);
     QFETCH(bool, storageCalled);
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     m_fx->fake.setReply("/api/v4/album/photo/getuptoken", tokenReply);
     m_fx->fake.setReply("/storage/upload", storageReply);
     CNetworkUtility client(urls());
     QSignalSpy outcome(pad(), &CPadController::notifyCommunityPhotoUploadComplete);
     client.uploadPublishedPict("jpg", writeFile("p.jpg", "jpeg"));
-    QVERIFY(outcome.wait(WaitMs));
+    QVERIFY(outcome.wait(TransferWaitMs));
     QTest::qWait(100);
     QCOMPARE(outcome.size(), 1);
     QCOMPARE(outcome.first().at(2).toBool(), false);
@@ -265,7 +265,7 @@ void TestTransfers::publishedPictureFailures()
 
 void TestTransfers::shareAndAlbumDispositions()
 {
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     const QByteArray bytes = fixture(3000);
     const QString local = writeFile("any name.tiff.png", bytes);
     CHttpApi api;
@@ -274,7 +274,7 @@ void TestTransfers::shareAndAlbumDispositions()
     QVERIFY(api.createShareLink(local, 2));
     api.uploadToAlbum(local, QStringLiteral("照片"), 41);
     api.uplocalPictureToAlbum(local, QStringLiteral("A-7"), QStringLiteral("标题"));
-    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2 && activity.size() == 1; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2 && activity.size() == 1; }, TransferWaitMs));
 
     struct Expected {
         const char *path;
@@ -299,7 +299,7 @@ void TestTransfers::shareAndAlbumDispositions()
     };
     for (const Expected &e : expected) {
         const FakeRequest sent = m_fx->fake.requestsTo(e.path).first();
-        QCOMPARE(sent.queryValue("token"), QString(UserToken));
+        QCOMPARE(sent.queryValue("token"), QString(TransferUserToken));
         const QList<FakePart> parts = FakeCloudService::splitMultipart(sent);
         QCOMPARE(parts.size(), e.headers.size());
         for (int i = 0; i < parts.size(); ++i) {
@@ -314,7 +314,7 @@ void TestTransfers::shareAndAlbumDispositions()
 
 void TestTransfers::overlappingSharesKeepTheirFiles()
 {
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     FakeReply slow = FakeReply::json(R"({"code":0})");
     slow.delivery = FakeReply::Delivery::Stall;
     slow.stallMs = 200;
@@ -325,7 +325,7 @@ void TestTransfers::overlappingSharesKeepTheirFiles()
     QSignalSpy ended(&api, &CHttpApi::notifyHttpPostEnd);
     api.createShareLink(writeFile("one.png", first), 1);
     api.createShareLink(writeFile("two.png", second), 7);
-    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2; }, TransferWaitMs));
     QList<QByteArray> received;
     for (const FakeRequest &sent : m_fx->fake.requestsTo("/api/v1/photo/shareLink"))
         received.append(FakeCloudService::splitMultipart(sent).value(0).body);
@@ -343,7 +343,7 @@ void TestTransfers::loggedOutSendsNothing()
     QVERIFY(!api.createShareLink(local, 1)); // no reply will come: the page must not wait
     api.uploadToAlbum(local, "t", 1);
     api.uplocalPictureToAlbum(local, "a", "t");
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     QVERIFY(!api.createShareLink(m_dir->filePath("missing.png"), 1)); // a file that does not open
     QTest::qWait(300);
     // The instance's own start-up question for the poll interval aside.
@@ -359,11 +359,11 @@ void TestTransfers::activityAlbumLogsNoToken()
     const QString logPath = m_dir->filePath("log.txt");
     openLog(logPath);
     auto close = qScopeGuard([] { closeLog(); });
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     CHttpApi api;
     QSignalSpy activity(&api, &CHttpApi::notifyUpLocalPicture);
     api.uplocalPictureToAlbum(writeFile("a.png", "png"), "A-1", "t");
-    QVERIFY(activity.wait(WaitMs));
+    QVERIFY(activity.wait(TransferWaitMs));
     api.getQiniuUploadSpaceToken(1, "png", 3, nullptr);
     QTest::qWait(50);
     closeLog();
@@ -373,7 +373,7 @@ void TestTransfers::activityAlbumLogsNoToken()
     QVERIFY(text.contains("----upLocalPictureToAlbum--" + m_fx->url("/api/v1/pc/activety/photo/save").toLatin1()));
     QVERIFY(text.contains("----onEndReportUpLocalPicture--"));
     QVERIFY(text.contains(R"(---getQiniuUploadSpaceToken---{"albumclass":1,"size":3,"suffix":"png"})"));
-    QVERIFY(!text.contains(UserToken));
+    QVERIFY(!text.contains(TransferUserToken));
 }
 
 namespace {
@@ -426,7 +426,7 @@ void TestTransfers::albumUploadOutcomes()
     QFETCH(int, completion);
     QFETCH(int, code);
     QFETCH(bool, tokenAsked);
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     m_fx->fake.setReply("/api/v4/album/photo/getupforspacetoken", tokenReply);
     QString path = m_dir->filePath("photo.png");
     if (size >= 0) {
@@ -439,11 +439,11 @@ void TestTransfers::albumUploadOutcomes()
                           .arg(path, capacity.isEmpty() ? QString() : ",\"capacity\":" + capacity);
     emit pad()->notifyQiNiuUpload(request);
     if (completion >= 0) {
-        QTRY_COMPARE_WITH_TIMEOUT(platform.named("uploadFileToQinNiu").size(), 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(platform.named("uploadFileToQinNiu").size(), 1, TransferWaitMs);
         emit pad()->notifyCommunityPhotoUploadComplete("k", "http://x/u", completion == 1);
     }
     QTRY_COMPARE_WITH_TIMEOUT(platform.named("webViewEvaluateJavascript"), QStringList{PlatformCalls::report(code)},
-                              WaitMs);
+                              TransferWaitMs);
     QCOMPARE(m_fx->fake.requestsTo("/api/v4/album/photo/getupforspacetoken").size(), tokenAsked ? 1 : 0);
     QCOMPARE(platform.named("uploadFileToQinNiu").size(), completion >= 0 ? 1 : 0);
     QCOMPARE(m_fx->fake.requestsTo("/api/v4/album/photo/savebytype").size(), 0);
@@ -455,12 +455,12 @@ void TestTransfers::albumUploadOutcomes()
 
 void TestTransfers::albumUploadRecordsThePhoto()
 {
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     const QString path = writeFile("trip.jpg", fixture(1234));
     PlatformCalls platform;
     emit pad()->notifyQiNiuUpload(
         QStringLiteral(R"({"filePath":"%1","id":3,"albumid":5,"albumclass":2,"albumtype":1,"capacity":5000})").arg(path));
-    QTRY_COMPARE_WITH_TIMEOUT(platform.named("uploadFileToQinNiu").size(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(platform.named("uploadFileToQinNiu").size(), 1, TransferWaitMs);
     const QJsonObject asked =
         QJsonDocument::fromJson(m_fx->fake.requestsTo("/api/v4/album/photo/getupforspacetoken").first().body).object();
     QCOMPARE(asked, (QJsonObject{{"albumclass", 2}, {"size", 1234}, {"suffix", "jpg"}}));
@@ -474,10 +474,10 @@ void TestTransfers::albumUploadRecordsThePhoto()
     QTest::qWait(0);
     emit pad()->notifyCommunityPhotoUploadComplete("k2", "http://cdn/late.jpg", false);
     QTRY_COMPARE_WITH_TIMEOUT(platform.named("webViewEvaluateJavascript"), QStringList{PlatformCalls::report(0)},
-                              WaitMs);
+                              TransferWaitMs);
     const QList<FakeRequest> saved = m_fx->fake.requestsTo("/api/v4/album/photo/savebytype");
     QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.first().queryValue("token"), QString(UserToken));
+    QCOMPARE(saved.first().queryValue("token"), QString(TransferUserToken));
     QCOMPARE(QJsonDocument::fromJson(saved.first().body).object(),
              (QJsonObject{{"albumid", 5}, {"albumtype", 1}, {"id", 3}, {"info", "trip.jpg"}, {"size", 1234},
                           {"url", "http://cdn/p.jpg"}}));
@@ -485,12 +485,12 @@ void TestTransfers::albumUploadRecordsThePhoto()
 
 void TestTransfers::materialDownload()
 {
-    m_fx->logOn(UserToken);
+    m_fx->logOn(TransferUserToken);
     const QString path = m_dir->filePath("m1.png");
     CNetworkUtility client(urls());
     QSignalSpy got(&client, &CNetworkUtility::downloadImage);
     client.doDownloadImage("sticker", "m1", path, "insert", "base");
-    QVERIFY(got.wait(WaitMs));
+    QVERIFY(got.wait(TransferWaitMs));
     QCOMPARE(got.first().at(0).toInt(), 0);
     const QJsonObject record = got.first().at(1).toJsonObject();
     QCOMPARE(record.value("filepath").toString(), path);
@@ -501,7 +501,7 @@ void TestTransfers::materialDownload()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), FakeCloudService::sharePicture());
     const FakeRequest sent = m_fx->fake.requestsTo("/api/v2/material/download").first();
-    QCOMPARE(sent.queryValue("token"), QString(UserToken));
+    QCOMPARE(sent.queryValue("token"), QString(TransferUserToken));
     QCOMPARE(QJsonDocument::fromJson(sent.body).object(), (QJsonObject{{"id", "m1"}, {"materialtype", 0}}));
 }
 
@@ -511,7 +511,7 @@ void TestTransfers::materialAlreadyThere()
     CNetworkUtility client(urls());
     QSignalSpy got(&client, &CNetworkUtility::downloadImage);
     client.doDownloadImage("sticker", "m1", path, "insert", "base");
-    QVERIFY(got.wait(WaitMs));
+    QVERIFY(got.wait(TransferWaitMs));
     QCOMPARE(got.first().at(0).toInt(), 0);
     QCOMPARE(got.first().at(1).toJsonObject().value("filepath").toString(), path);
     QTest::qWait(100);
@@ -551,7 +551,7 @@ void TestTransfers::materialFailures()
     CNetworkUtility client(urls());
     QSignalSpy got(&client, &CNetworkUtility::downloadImage);
     client.doDownloadImage("sticker", "m1", path, "insert", "base");
-    QVERIFY(got.wait(WaitMs));
+    QVERIFY(got.wait(TransferWaitMs));
     QTest::qWait(100);
     QCOMPARE(got.size(), 1);
     QCOMPARE(got.first().at(0).toInt(), code);
@@ -587,10 +587,10 @@ void TestTransfers::puzzleParams()
     CNetworkUtility client(urls());
     QSignalSpy got(&client, &CNetworkUtility::replyPuzzleParams);
     client.doGetPuzzleParams("puzzle", m_fx->url("/puzzle/params.json"));
-    QVERIFY(got.wait(WaitMs));
+    QVERIFY(got.wait(TransferWaitMs));
     QCOMPARE(got.first().at(2).toInt(), code);
     if (!files.isEmpty())
-        QVERIFY(QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Files) == files; }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Files) == files; }, TransferWaitMs));
     QTest::qWait(150);
     QCOMPARE(QDir(folder).entryList(QDir::Files), files);
     QCOMPARE(m_fx->fake.requestsTo("/files/bg.png").size(), files.size() / 2);
@@ -603,7 +603,7 @@ void TestTransfers::remoteImageFetchedOnce()
     QSignalSpy got(&client, &CNetworkUtility::replyGetRemoteImage);
     const QString url = m_fx->url("/avatars/me.png?size=64");
     client.doGetRemoteImage(url);
-    QVERIFY(got.wait(WaitMs));
+    QVERIFY(got.wait(TransferWaitMs));
     const QString path = CloudFixture::settings()->getAppDataPath(false) + "tmp/me.png";
     QCOMPARE(got.first(), (QVariantList{true, url, path}));
     client.doGetRemoteImage(url);
@@ -636,7 +636,7 @@ void TestTransfers::urlNamesStayInTheirFolder()
     QSignalSpy remote(&client, &CNetworkUtility::replyGetRemoteImage);
     client.doGetRemoteImage(m_fx->fake.baseUrl() + path);
     client.doDownloadFile(m_fx->fake.baseUrl() + path, folder + "/");
-    QVERIFY(remote.size() == 1 || remote.wait(WaitMs));
+    QVERIFY(remote.size() == 1 || remote.wait(TransferWaitMs));
     QTest::qWait(200);
     const QString tmp = CloudFixture::settings()->getAppDataPath(false) + "tmp";
     QCOMPARE(remote.first().at(0).toBool(), !name.isEmpty());
@@ -657,7 +657,7 @@ void TestTransfers::genericDownload()
     QSignalSpy progress(&client, &CNetworkUtility::downloadProgress);
     const QString url = m_fx->url("/files/g.bin");
     client.doDownload("g", url, path);
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(TransferWaitMs));
     QCOMPARE(finished.first(), (QVariantList{"g", true, url, path}));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().mid(0, 3), (QVariantList{"g", url, path}));
@@ -669,7 +669,7 @@ void TestTransfers::genericDownload()
     m_fx->fake.setReply("/files/g.bin", FakeReply::json("gone", 404));
     const QString fresh = m_dir->filePath("fresh.bin");
     client.doDownload("h", url, fresh);
-    QVERIFY(finished.wait(WaitMs));
+    QVERIFY(finished.wait(TransferWaitMs));
     QCOMPARE(finished.last(), (QVariantList{"h", false, url, fresh}));
     QVERIFY(!QFile::exists(fresh));
     QVERIFY(!QFile::exists(fresh + ".tmp"));

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+// Where the shipped settings point the cloud, so where a fake cloud listens.
+inline constexpr quint16 CloudPort = 8610;
+
 class CVDMainWindow;
 class QQuickItem;
 class QQuickWidget;

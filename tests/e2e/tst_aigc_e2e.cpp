@@ -27,8 +27,7 @@
 namespace {
 
 // The cloud address of the shipped settings.
-constexpr quint16 CloudPort = 8610;
-constexpr int Wait = 15000;
+constexpr int AigcWait = 15000;
 const QString TextRoute = QStringLiteral("/api/v2/tool/ai/textgetimg");
 const QString ListRoute = QStringLiteral("/api/v4/tool/aigc/sd/getusergclist");
 const QString DetailsRoute = QStringLiteral("/api/v4/tool/aigc/sd/getbygcid");
@@ -102,9 +101,9 @@ private slots:
 
         const int before = imageObjects();
         QVERIFY(E2E::real::click(QStringLiteral("aiTxtGenerate")));
-        QVERIFY(m_fake.waitForRequests(TextRoute, 2, Wait));
-        QTRY_COMPARE_WITH_TIMEOUT(imageObjects(), before + 2, Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(enabled(QStringLiteral("aiTxtGenerate")), Wait);
+        QVERIFY(m_fake.waitForRequests(TextRoute, 2, AigcWait));
+        QTRY_COMPARE_WITH_TIMEOUT(imageObjects(), before + 2, AigcWait);
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(QStringLiteral("aiTxtGenerate")), AigcWait);
         const QColor colour = FakeCloudEndpoints::promptColour(Prompt);
         const QList<CVDRootObject *> objects = currentPage()->getObjects();
         for (CVDRootObject *object : objects.mid(before)) {
@@ -129,8 +128,8 @@ private slots:
         const int before = imageObjects();
         BoxCloser closer;
         QVERIFY(E2E::click(QStringLiteral("aiTxtGenerate")));
-        QTRY_VERIFY_WITH_TIMEOUT(closer.texts().contains(QStringLiteral("The painter is resting")), Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(enabled(QStringLiteral("aiTxtGenerate")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(closer.texts().contains(QStringLiteral("The painter is resting")), AigcWait);
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(QStringLiteral("aiTxtGenerate")), AigcWait);
         QCOMPARE(imageObjects(), before);
         m_fake.resetRoutes();
         m_fake.useDerivedPictures();
@@ -159,14 +158,14 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcImageToVideoPage")));
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcVideoProgress_0")));
         QQuickItem *bar = E2E::item(QStringLiteral("aigcVideoProgress_0"));
-        QTRY_VERIFY_WITH_TIMEOUT(bar->property("value").toDouble() > 0.1, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->property("value").toDouble() > 0.1, AigcWait);
         const double earlier = bar->property("value").toDouble();
-        QTRY_VERIFY_WITH_TIMEOUT(bar->property("value").toDouble() > earlier, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->property("value").toDouble() > earlier, AigcWait);
         QVERIFY(!enabled(QStringLiteral("aigcVideoSave_0")));
         E2E::shot(QStringLiteral("04-video-being-made"));
 
         m_fake.finishSequence(DetailsRoute);
-        QTRY_VERIFY_WITH_TIMEOUT(enabled(QStringLiteral("aigcVideoSave_0")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(QStringLiteral("aigcVideoSave_0")), AigcWait);
         // The page is open: no toast over it.
         QVERIFY(!E2E::window()->getDialogVisible(QStringLiteral("./pad/aigc/VdAIGCImageToVideoToasts.qml")));
         E2E::shot(QStringLiteral("05-video-ready"));
@@ -179,13 +178,13 @@ private slots:
         });
         BoxCloser closer;
         QVERIFY(E2E::click(QStringLiteral("aigcVideoSave_0")));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() == ClipBytes.size(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() == ClipBytes.size(), AigcWait);
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), ClipBytes);
         QCOMPARE(proposed.size(), 1);
         QVERIFY(proposed.first().endsWith(QStringLiteral("tmp/clip.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(!closer.texts().isEmpty(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!closer.texts().isEmpty(), AigcWait);
         FileDialogs::setAnswerer({});
         E2E::shot(QStringLiteral("06-video-saved"));
 
@@ -195,8 +194,8 @@ private slots:
                                                                       {"lovenum", 3}, {"uid", 7}}));
         QVERIFY(E2E::real::click(QStringLiteral("aigcVideoCommunity_0")));
         QVERIFY(E2E::waitForItem(QStringLiteral("productDetailsPage")));
-        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Waves in ink"), Wait);
-        QVERIFY(m_fake.waitForRequests(workRoute, 1, Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Waves in ink"), AigcWait);
+        QVERIFY(m_fake.waitForRequests(workRoute, 1, AigcWait));
         QCOMPARE(m_fake.requestsTo(workRoute).first().queryValue(QStringLiteral("gcid")), QStringLiteral("v1"));
         E2E::shot(QStringLiteral("07-work-page"));
         QVERIFY(E2E::real::click(QStringLiteral("productBack")));

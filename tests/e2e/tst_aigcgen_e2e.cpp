@@ -31,8 +31,7 @@
 
 namespace {
 
-constexpr quint16 CloudPort = 8610;
-constexpr int Wait = 15000;
+constexpr int GenWait = 15000;
 const QString PcRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
 const QString ExtrasRoute = QStringLiteral("/api/v3/tool/aigc/sd/extrasbase");
 const QString ShareUrlRoute = QStringLiteral("/api/v1/spread/getusershareurl");
@@ -106,8 +105,8 @@ private slots:
         E2E::real::type(QStringLiteral("a boat"));
         QTRY_COMPARE(E2E::item(QStringLiteral("aigcPrompt"))->property("text").toString(), QStringLiteral("a boat"));
         QVERIFY(E2E::real::click(QStringLiteral("aigcGenerate")));
-        QVERIFY(m_fake.waitForRequests(PcRoute, 1, Wait));
-        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), 1, Wait);
+        QVERIFY(m_fake.waitForRequests(PcRoute, 1, GenWait));
+        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), 1, GenWait);
         QVERIFY(E2E::real::click(QStringLiteral("aigcHistory")));
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcHistoryItem0")));
         E2E::shot(QStringLiteral("02-history-after-generate"));
@@ -120,7 +119,7 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("toolBrush")));
         const int before = historyCount();
         stroke(canvasPoint(-120, 40), canvasPoint(120, 60));
-        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before + 1, GenWait);
         QCOMPARE(scheduler()->getSuccessTaskHistoryList()->get(before).value("taskRequestType").toInt(), 1);
         E2E::shot(QStringLiteral("03-preview-without-a-click"));
     }
@@ -137,7 +136,7 @@ private slots:
         QTRY_VERIFY(scheduler()->isAutoModePaused());
         const int before = objectCount();
         QVERIFY(E2E::real::click(QStringLiteral("aigcInsert")));
-        QTRY_COMPARE_WITH_TIMEOUT(objectCount(), before + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(objectCount(), before + 1, GenWait);
         E2E::shot(QStringLiteral("04-inserted"));
 
         m_fake.holdNext(ExtrasRoute);
@@ -147,7 +146,7 @@ private slots:
         QTRY_VERIFY(busy->isVisible());
         E2E::shot(QStringLiteral("05-enlarging"));
         m_fake.release(ExtrasRoute);
-        QTRY_VERIFY_WITH_TIMEOUT(!busy->isVisible(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy->isVisible(), GenWait);
         const QVariantMap record = scheduler()->getSuccessTaskHistoryList()->get(last);
         QCOMPARE(record.value("status").toInt(), 5);
         QVERIFY(!record.value("resultImageFilePath").toString().isEmpty());
@@ -166,7 +165,7 @@ private slots:
         setting->setUserAvatar(QString());
         QVERIFY(E2E::real::click(QStringLiteral("aigcPoster")));
         QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("aigcPreviewMessage")),
-                                  QStringLiteral("The poster could not be made. Please try again."), Wait);
+                                  QStringLiteral("The poster could not be made. Please try again."), GenWait);
         QVERIFY(!E2E::item(QStringLiteral("aigcImageSharing")));
         E2E::shot(QStringLiteral("05a-poster-failed"));
 
@@ -175,10 +174,10 @@ private slots:
         setting->setUserName(QStringLiteral("Painter"));
         const int asked = m_fake.requestsTo(ShareUrlRoute).size();
         QVERIFY(E2E::real::click(QStringLiteral("aigcPoster")));
-        QVERIFY(m_fake.waitForRequests(ShareUrlRoute, asked + 1, Wait));
-        QQuickItem *poster = E2E::waitForItem(QStringLiteral("aigcSharingPoster"), Wait);
+        QVERIFY(m_fake.waitForRequests(ShareUrlRoute, asked + 1, GenWait));
+        QQuickItem *poster = E2E::waitForItem(QStringLiteral("aigcSharingPoster"), GenWait);
         QVERIFY(poster);
-        QTRY_COMPARE_WITH_TIMEOUT(poster->property("status").toInt(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(poster->property("status").toInt(), 1, GenWait);
         QCOMPARE(E2E::itemText(QStringLiteral("aigcPreviewMessage")), QString());
         const QString posterFile = QUrl(poster->property("source").toString()).toLocalFile();
         QVERIFY2(QFileInfo(posterFile).fileName().startsWith(QStringLiteral("poster_")), qPrintable(posterFile));
@@ -191,14 +190,14 @@ private slots:
             return FileDialogs::Answer{{target}, request.filters};
         });
         QVERIFY(E2E::real::click(QStringLiteral("aigcSharingSave")));
-        QTRY_VERIFY_WITH_TIMEOUT(QImageReader(target).size().width() == 1200, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(QImageReader(target).size().width() == 1200, GenWait);
         FileDialogs::setAnswerer({});
 
         // Shared by link: the share page takes the poster.
         QVERIFY(E2E::real::click(QStringLiteral("aigcSharingShare")));
-        QQuickItem *shared = E2E::waitForItem(QStringLiteral("sharePicture"), Wait);
+        QQuickItem *shared = E2E::waitForItem(QStringLiteral("sharePicture"), GenWait);
         QVERIFY(shared);
-        QTRY_COMPARE_WITH_TIMEOUT(QUrl(shared->property("source").toString()).toLocalFile(), posterFile, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(QUrl(shared->property("source").toString()).toLocalFile(), posterFile, GenWait);
         E2E::shot(QStringLiteral("05c-poster-shared"));
         QVERIFY(E2E::real::click(QStringLiteral("shareCancel")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("shareImageDialog")));
@@ -217,8 +216,8 @@ private slots:
         QVERIFY(E2E::window()->closeDocument(0, true));
         QTRY_VERIFY(!currentPage());
         E2E::window()->openDocument(path);
-        QTRY_VERIFY_WITH_TIMEOUT(currentPage(), Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before.size(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(currentPage(), GenWait);
+        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before.size(), GenWait);
         for (int i = 0; i < before.size(); ++i)
             QCOMPARE(scheduler()->getSuccessTaskHistoryList()->get(i).value("uuid"), before.at(i).toMap().value("uuid"));
         // The inserted picture fills the page's width, over the stroke (scaled, so
@@ -228,7 +227,7 @@ private slots:
             return qAbs(c.red() - Generated.red()) <= 2 && qAbs(c.green() - Generated.green()) <= 2
                 && qAbs(c.blue() - Generated.blue()) <= 2;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(generatedShows(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(generatedShows(), GenWait);
         E2E::shot(QStringLiteral("07-picture-after-reopening"));
         QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar")));

@@ -25,14 +25,13 @@
 
 namespace {
 
-constexpr quint16 CloudPort = 8610;
-constexpr int Wait = 15000;
+constexpr int ScreensWait = 15000;
 constexpr int ColourTolerance = 12;
-const QString PcRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
+const QString ScreensPcRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
 
 CPadController *pad() { return CVDAppInstance::GetInstance()->getPadController(); }
 using namespace AigcE2E;
-int historyCount() { return scheduler()->getSuccessTaskHistoryList()->length(); }
+int screensHistoryCount() { return scheduler()->getSuccessTaskHistoryList()->length(); }
 
 // What the second display shows, at the centre of the shared picture (the callers wait for
 // the frameless window to paint).
@@ -130,7 +129,7 @@ private slots:
         QVERIFY(share->shareImagePath().isEmpty()); // nothing generated yet: the default picture
         QTRY_VERIFY_WITH_TIMEOUT(near(secondDisplayCentre(QStringLiteral("03-second-display-default")),
                                       pictureCentre(share->currentImage())),
-                                 Wait);
+                                 ScreensWait);
         E2E::shot(QStringLiteral("04-first-display"));
     }
 
@@ -139,18 +138,18 @@ private slots:
         CShareAIPaintDlg *share = pad()->sharePaintingDialog();
         QVERIFY(share);
         const QColor before = pictureCentre(share->currentImage());
-        const int history = historyCount();
+        const int history = screensHistoryCount();
         QVERIFY(E2E::real::click(QStringLiteral("aigcPrompt")));
         E2E::real::type(QStringLiteral("a lighthouse"));
         QVERIFY(E2E::real::click(QStringLiteral("aigcGenerate")));
-        QVERIFY(m_fake.waitForRequests(PcRoute, 1, Wait));
-        QTRY_COMPARE_WITH_TIMEOUT(historyCount(), history + 1, Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(!share->shareImagePath().isEmpty(), Wait);
+        QVERIFY(m_fake.waitForRequests(ScreensPcRoute, 1, ScreensWait));
+        QTRY_COMPARE_WITH_TIMEOUT(screensHistoryCount(), history + 1, ScreensWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!share->shareImagePath().isEmpty(), ScreensWait);
         QVERIFY(!share->currentImage().isNull());
         QVERIFY(!near(pictureCentre(share->currentImage()), before));
         QTRY_VERIFY_WITH_TIMEOUT(near(secondDisplayCentre(QStringLiteral("05-second-display-generated")),
                                       pictureCentre(share->currentImage())),
-                                 Wait);
+                                 ScreensWait);
     }
 
     void theSwitchEndsTheProjection()

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int Wait = 15000;
+constexpr int SpeechWait = 15000;
 constexpr int SampleRate = 8000;
 constexpr int ChunkBytes = 1600; // a tenth of a second
 constexpr int ChunkIntervalMs = 250;
@@ -114,8 +114,8 @@ private slots:
         const QPoint button = centreOf(QStringLiteral("aigcSpeech"));
         E2E::real::press(button);
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcSpeechDialog")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_fake.acceptedClients(), accepted + 1, Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(m_fake.frames().size() >= 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake.acceptedClients(), accepted + 1, SpeechWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake.frames().size() >= 2, SpeechWait);
         QCOMPARE(E2E::itemText(QStringLiteral("aigcSpeechStatus")), QStringLiteral("Release to stop recording"));
         E2E::shot(QStringLiteral("02-listening"));
 
@@ -127,7 +127,7 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("aigcSpeechDialog")));
         QVERIFY(!voice()->isCapturing());
         QVERIFY(!m_microphone->capturing());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_fake.clientConnected(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fake.clientConnected(), SpeechWait);
         QCOMPARE(prompt(), QString());
     }
 
@@ -143,7 +143,7 @@ private slots:
         const int framesBefore = m_fake.frames().size();
         E2E::real::press(centreOf(QStringLiteral("aigcSpeech")));
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcSpeechDialog")));
-        QTRY_COMPARE_WITH_TIMEOUT(prompt(), QStringLiteral("cat\uff0con grass\uff0cat dusk"), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt(), QStringLiteral("cat\uff0con grass\uff0cat dusk"), SpeechWait);
         // The service's last result closes the dialog and releases the microphone.
         QTRY_VERIFY(!E2E::item(QStringLiteral("aigcSpeechDialog")));
         QVERIFY(!m_microphone->capturing());

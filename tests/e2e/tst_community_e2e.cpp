@@ -29,15 +29,14 @@
 
 namespace {
 
-constexpr quint16 CloudPort = 8610;
-constexpr int Wait = 20000;
+constexpr int CommunityWait = 20000;
 const QString LoveRoute = QStringLiteral("/api/v4/space/community/love");
 const QString SaveRoute = QStringLiteral("/api/v4/space/discuss/save");
 const QString ReportRoute = QStringLiteral("/api/v2/tool/ai/report/save");
 const QString UploadTokenRoute = QStringLiteral("/api/v4/album/photo/getuptoken");
 const QString CheckRoute = QStringLiteral("/api/v4/album/photo/checkfileurl");
 
-std::unique_ptr<FakeCloudService> theFake;
+std::unique_ptr<FakeCloudService> communityFake;
 
 QByteArray picture(const QSize &size, const QColor &colour)
 {
@@ -114,13 +113,13 @@ QStringList prepare()
     int argc = 1;
     char name[] = "community_e2e";
     char *argv[] = {name, nullptr};
-    theFake = std::make_unique<FakeCloudService>();
+    communityFake = std::make_unique<FakeCloudService>();
     {
         QCoreApplication starter(argc, argv);
-        if (!theFake->start(CloudPort))
+        if (!communityFake->start(CloudPort))
             qCritical("the shipped cloud address 127.0.0.1:%d is taken", CloudPort);
     }
-    serveWork(*theFake);
+    serveWork(*communityFake);
     QFile::remove(dataFolder() + QStringLiteral("guide_record"));
     return {};
 }
@@ -140,8 +139,8 @@ class TestCommunityE2E : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(theFake && theFake->port() == CloudPort, "the fake service did not start");
-        QTRY_VERIFY_WITH_TIMEOUT(CVDAppSetting::GetInstance()->getUserLogon(), Wait);
+        QVERIFY2(communityFake && communityFake->port() == CloudPort, "the fake service did not start");
+        QTRY_VERIFY_WITH_TIMEOUT(CVDAppSetting::GetInstance()->getUserLogon(), CommunityWait);
     }
 
     void cleanup()
@@ -152,11 +151,11 @@ private slots:
 
     void guideAtTheFirstCanvas()
     {
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas"), CommunityWait));
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-        QTRY_VERIFY_WITH_TIMEOUT(E2E::window()->framework()->getCurrentDocument(), Wait);
-        QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("operGuideNext"), Wait));
+        QTRY_VERIFY_WITH_TIMEOUT(E2E::window()->framework()->getCurrentDocument(), CommunityWait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), CommunityWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuideNext"), CommunityWait));
         QVERIFY(!E2E::item(QStringLiteral("operGuideHighlight"))->isVisible());
         E2E::shot(QStringLiteral("04-guide-start"));
 
@@ -171,13 +170,13 @@ private slots:
         E2E::shot(QStringLiteral("05-guide-brush"));
 
         QVERIFY(E2E::real::click(QStringLiteral("operGuideNext")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("operGuideLearned"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuideLearned"), CommunityWait));
         const QRect material = rectOf(QStringLiteral("add_material_tool"));
         QTRY_VERIFY((rectOf(QStringLiteral("operGuideHighlight")).center() - material.center()).manhattanLength() <= 2);
         QVERIFY(rectOf(QStringLiteral("operGuidePanel")).top() > material.bottom());
         E2E::shot(QStringLiteral("06-guide-material"));
         QVERIFY(E2E::real::click(QStringLiteral("operGuideLearned")));
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), CommunityWait);
     }
 
     void guideOnlyOnceThenFromTheMenu()
@@ -185,33 +184,33 @@ private slots:
         IFramework *framework = E2E::window()->framework();
         IDocument *first = framework->getCurrentDocument();
         QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas"), CommunityWait));
         QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
-        QTRY_VERIFY_WITH_TIMEOUT(framework->getCurrentDocument() != first, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(framework->getCurrentDocument() != first, CommunityWait);
         QTest::qWait(500);
         QVERIFY(!E2E::item(QStringLiteral("operGuidePage")));
 
-        QVERIFY(E2E::waitForItem(QStringLiteral("headerOperGuide"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerOperGuide"), CommunityWait));
         QVERIFY(E2E::real::click(QStringLiteral("headerOperGuide")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), CommunityWait));
         E2E::shot(QStringLiteral("07-guide-from-menu"));
         E2E::real::key(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), CommunityWait);
     }
 
     void personalPageFromTheAccountMenu()
     {
-        QVERIFY(E2E::waitForItem(QStringLiteral("headerAccount"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerAccount"), CommunityWait));
         QVERIFY(E2E::chooseMenuEntry(QStringLiteral("headerAccount"), QStringLiteral("My page")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("personalHomePage"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("personalHomePage"), CommunityWait));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("personalName")), CVDAppSetting::GetInstance()->getUserName());
         QVERIFY(!E2E::item(QStringLiteral("personalFollow"))->isVisible());
-        QQuickItem *work = E2E::waitForItem(QStringLiteral("personalWork_0"), Wait);
+        QQuickItem *work = E2E::waitForItem(QStringLiteral("personalWork_0"), CommunityWait);
         QVERIFY(work);
         QVERIFY(!E2E::item(QStringLiteral("personalWorksEmpty"))->isVisible());
         QQuickItem *cover = work->findChild<QQuickItem *>(QStringLiteral("personalWorkCover"));
         QVERIFY(cover);
-        QTRY_COMPARE_WITH_TIMEOUT(cover->property("status").toInt(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(cover->property("status").toInt(), 1, CommunityWait);
         E2E::shot(QStringLiteral("00-personal-page"));
     }
 
@@ -219,21 +218,21 @@ private slots:
     {
         // A published work opens its page.
         QVERIFY(E2E::real::click(QStringLiteral("personalWork_0")));
-        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Harbour at dusk"), Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("productPicture"))->property("status").toInt(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::itemText(QStringLiteral("productTitle")), QStringLiteral("Harbour at dusk"), CommunityWait);
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("productPicture"))->property("status").toInt(), 1, CommunityWait);
         QCOMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("5"));
         QCOMPARE(E2E::itemText(QStringLiteral("productCollect")), QStringLiteral("2"));
         QCOMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("1"));
         QCOMPARE(E2E::itemText(QStringLiteral("productAuthorName")), QStringLiteral("Author"));
-        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c1"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c1"), CommunityWait));
         E2E::shot(QStringLiteral("01-details-page"));
     }
 
     void likeRaisesTheCount()
     {
         QVERIFY(E2E::real::click(QStringLiteral("productLike")));
-        QVERIFY(theFake->waitForRequests(LoveRoute, 1, Wait));
-        QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(LoveRoute).first().body).object().value("gcid").toString(),
+        QVERIFY(communityFake->waitForRequests(LoveRoute, 1, CommunityWait));
+        QCOMPARE(QJsonDocument::fromJson(communityFake->requestsTo(LoveRoute).first().body).object().value("gcid").toString(),
                  QStringLiteral("w1"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("productLike")), QStringLiteral("6"));
     }
@@ -244,11 +243,11 @@ private slots:
         E2E::real::type(QStringLiteral("Lovely colours"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("discussInput")), QStringLiteral("Lovely colours"));
         QVERIFY(E2E::real::click(QStringLiteral("discussPost")));
-        QVERIFY(theFake->waitForRequests(SaveRoute, 1, Wait));
-        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(SaveRoute).first().body).object();
+        QVERIFY(communityFake->waitForRequests(SaveRoute, 1, CommunityWait));
+        const QJsonObject body = QJsonDocument::fromJson(communityFake->requestsTo(SaveRoute).first().body).object();
         QCOMPARE(body.value("content").toString(), QStringLiteral("Lovely colours"));
         QCOMPARE(body.value("parentid").toString(), QStringLiteral("0"));
-        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c9"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c9"), CommunityWait));
         QTRY_VERIFY(rectOf(QStringLiteral("discussRow_c9")).top() < rectOf(QStringLiteral("discussRow_c1")).top());
         QTRY_COMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("2"));
         QCOMPARE(E2E::itemText(QStringLiteral("discussInput")), QString());
@@ -265,30 +264,30 @@ private slots:
         boat.fill(QColor(0x15, 0x65, 0xc0));
         QVERIFY(boat.save(file, "JPG"));
         QVERIFY(E2E::real::click(QStringLiteral("discussPicture")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("discussTextInputText"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussTextInputText"), CommunityWait));
         QVERIFY(E2E::real::click(QStringLiteral("discussTextInputText")));
         E2E::real::type(QStringLiteral("My own harbour"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("discussTextInputText")), QStringLiteral("My own harbour"));
         FileDialogs::setAnswerer([&](const FileDialogs::Request &) { return FileDialogs::Answer{{file}, QString()}; });
         QVERIFY(E2E::real::click(QStringLiteral("discussTextInputPick")));
-        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("discussTextInputPicture"))->property("status").toInt(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("discussTextInputPicture"))->property("status").toInt(), 1, CommunityWait);
         FileDialogs::setAnswerer({});
         E2E::shot(QStringLiteral("02b-picture-comment"));
 
         QVERIFY(E2E::real::click(QStringLiteral("discussTextInputPost")));
-        QVERIFY(theFake->waitForRequests(UploadTokenRoute, 1, Wait));
-        QVERIFY(theFake->waitForRequests(QStringLiteral("/storage/upload"), 1, Wait));
-        QVERIFY(theFake->waitForRequests(CheckRoute, 1, Wait));
-        QVERIFY(theFake->waitForRequests(SaveRoute, 2, Wait));
-        const QString stored = theFake->baseUrl() + QStringLiteral("/pub/fake-key.jpg");
-        QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(CheckRoute).first().body).object().value("url").toString(),
+        QVERIFY(communityFake->waitForRequests(UploadTokenRoute, 1, CommunityWait));
+        QVERIFY(communityFake->waitForRequests(QStringLiteral("/storage/upload"), 1, CommunityWait));
+        QVERIFY(communityFake->waitForRequests(CheckRoute, 1, CommunityWait));
+        QVERIFY(communityFake->waitForRequests(SaveRoute, 2, CommunityWait));
+        const QString stored = communityFake->baseUrl() + QStringLiteral("/pub/fake-key.jpg");
+        QCOMPARE(QJsonDocument::fromJson(communityFake->requestsTo(CheckRoute).first().body).object().value("url").toString(),
                  stored);
-        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(SaveRoute).last().body).object();
+        const QJsonObject body = QJsonDocument::fromJson(communityFake->requestsTo(SaveRoute).last().body).object();
         QCOMPARE(body.value("content").toString(), QStringLiteral("My own harbour"));
         QCOMPARE(body.value("url").toString(), stored);
         QCOMPARE(body.value("parentid").toString(), QStringLiteral("0"));
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("discussTextInput")), Wait);
-        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c10"), Wait));
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("discussTextInput")), CommunityWait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("discussRow_c10"), CommunityWait));
         QTRY_VERIFY(rectOf(QStringLiteral("discussRow_c10")).top() < rectOf(QStringLiteral("discussRow_c9")).top());
         QTRY_COMPARE(E2E::itemText(QStringLiteral("productComments")), QStringLiteral("3"));
         E2E::shot(QStringLiteral("02c-picture-comment-posted"));
@@ -297,21 +296,21 @@ private slots:
     void reportSendsTheReasons()
     {
         QVERIFY(E2E::real::click(QStringLiteral("productReport")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("reportSend"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("reportSend"), CommunityWait));
         QVERIFY(E2E::real::click(QStringLiteral("reportReason0")));
         QVERIFY(E2E::real::click(QStringLiteral("reportReason3")));
         QVERIFY(E2E::real::click(QStringLiteral("reportDescription")));
         E2E::real::type(QStringLiteral("Copied from my album"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("reportDescription")), QStringLiteral("Copied from my album"));
         QVERIFY(E2E::real::click(QStringLiteral("reportSend")));
-        QVERIFY(theFake->waitForRequests(ReportRoute, 1, Wait));
-        const QJsonObject body = QJsonDocument::fromJson(theFake->requestsTo(ReportRoute).first().body).object();
+        QVERIFY(communityFake->waitForRequests(ReportRoute, 1, CommunityWait));
+        const QJsonObject body = QJsonDocument::fromJson(communityFake->requestsTo(ReportRoute).first().body).object();
         QCOMPARE(body.value("reasons").toString(), QStringLiteral("Pornographic or vulgar,Infringes copyright"));
         QCOMPARE(body.value("description").toString(), QStringLiteral("Copied from my album"));
         QCOMPARE(body.value("gcid").toString(), QStringLiteral("w1"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("reportNotice")), QStringLiteral("Thank you, your report was sent."));
         E2E::shot(QStringLiteral("03-report-sent"));
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("reportSend")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("reportSend")), CommunityWait);
         QVERIFY(E2E::real::click(QStringLiteral("productBack")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("productDetailsPage")));
         QVERIFY(E2E::real::click(QStringLiteral("personalBack")));

@@ -24,8 +24,7 @@
 namespace {
 
 // The cloud address of the shipped settings.
-constexpr quint16 CloudPort = 8610;
-constexpr int Wait = 15000;
+constexpr int EvaluateWait = 15000;
 const QString StackPage = QStringLiteral("./pad/evaluate/VdEvaluateStackViewPage.qml");
 const QString EvaluateRoute = QStringLiteral("/baidu/api/v3/image/getimagecomment");
 const QString GenerateRoute = QStringLiteral("/api/v4/tool/aigc/sd/gc");
@@ -117,8 +116,8 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("topEvaluate")));
         QVERIFY(!E2E::item(QStringLiteral("topEvaluateHistory"))->isEnabled());
         QVERIFY(E2E::real::click(QStringLiteral("topEvaluate")));
-        QVERIFY(m_fake.waitForRequests(EvaluateRoute, 1, Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), Wait));
+        QVERIFY(m_fake.waitForRequests(EvaluateRoute, 1, EvaluateWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), EvaluateWait));
         QTRY_VERIFY(stackPageShown());
         QCOMPARE(E2E::itemText(QStringLiteral("evaluateDescription")), Description);
         QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDimension_4")));
@@ -133,7 +132,7 @@ private slots:
     void sameStyleShowsFourPictures()
     {
         QVERIFY(E2E::real::click(QStringLiteral("evaluateSameStyle")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateSameStyleThumb_3"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateSameStyleThumb_3"), EvaluateWait));
         QVERIFY(!E2E::item(QStringLiteral("evaluateSameStyleThumb_4")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("evaluateSameStyleLoading"))->isVisible());
         const QJsonObject body = QJsonDocument::fromJson(m_fake.requestsTo(GenerateRoute).first().body).object();
@@ -144,14 +143,14 @@ private slots:
     void aPictureInTheSameStyleIsPreviewed()
     {
         QVERIFY(E2E::real::click(QStringLiteral("evaluateSameStyleThumb_1")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("evaluatePreviewPage"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluatePreviewPage"), EvaluateWait));
         QTRY_VERIFY(stackSettled());
         QTRY_COMPARE(E2E::item(QStringLiteral("evaluatePreviewPicture"))->property("status").toInt(), 1);
         E2E::shot(QStringLiteral("03-preview"));
         QVERIFY(E2E::real::click(QStringLiteral("evaluatePreviewBack")));
         QTRY_VERIFY(stackSettled());
         QTRY_VERIFY(!E2E::item(QStringLiteral("evaluatePreviewPage")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), EvaluateWait));
         // Going back from the preview keeps the evaluation it came from.
         QCOMPARE(CVDAppInstance::GetInstance()->getEvaluateController()->stackSize(), 1);
     }
@@ -162,7 +161,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("evaluateTipPage")));
         E2E::shot(QStringLiteral("04-end-the-comment"));
         QVERIFY(E2E::real::click(QStringLiteral("evaluateTipYes")));
-        QTRY_VERIFY_WITH_TIMEOUT(!stackPageShown(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!stackPageShown(), EvaluateWait);
         QCOMPARE(CVDAppInstance::GetInstance()->getEvaluateController()->stackSize(), 0);
     }
 
@@ -170,13 +169,13 @@ private slots:
     {
         QTRY_VERIFY(E2E::item(QStringLiteral("topEvaluateHistory"))->isEnabled());
         QVERIFY(E2E::real::click(QStringLiteral("topEvaluateHistory")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateHistoryItem_0"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateHistoryItem_0"), EvaluateWait));
         QTRY_VERIFY(stackSettled());
         QVERIFY(!E2E::item(QStringLiteral("evaluateHistoryItem_1")));
         QVERIFY(E2E::itemText(QStringLiteral("evaluateHistoryScore_0")).startsWith(QLatin1String("86 ")));
         E2E::shot(QStringLiteral("05-history"));
         QVERIFY(E2E::real::click(QStringLiteral("evaluateHistoryItem_0")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("evaluateDetailPage"), EvaluateWait));
         QTRY_VERIFY(stackSettled());
         // The detail page covers the list.
         QTRY_VERIFY(!E2E::item(QStringLiteral("evaluateHistoryPage"))
@@ -193,10 +192,10 @@ private slots:
         QVERIFY(stackPageShown());
         BoxCloser closer;
         E2E::window()->doSolveTokenExpired();
-        QTRY_VERIFY_WITH_TIMEOUT(!stackPageShown(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!stackPageShown(), EvaluateWait);
         QCOMPARE(CVDAppInstance::GetInstance()->getEvaluateController()->getEvalluateState(), 0);
         QCOMPARE(CVDAppInstance::GetInstance()->getEvaluateController()->stackSize(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(closer.shown > 0, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(closer.shown > 0, EvaluateWait);
     }
 };
 

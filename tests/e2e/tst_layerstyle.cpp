@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int CloudPort = 8610;
 constexpr int Wait = 15000;
 const QSize PictureSize(240, 160);
 const QPointF PicturePos(200, 150);

@@ -32,8 +32,7 @@
 
 namespace {
 
-constexpr quint16 CloudPort = 8610;
-constexpr int Wait = 30000;
+constexpr int LocalModelWait = 30000;
 constexpr qint64 PlentyOfSpace = qint64(100) << 30;
 
 std::unique_ptr<FakeCloudService> theFake;
@@ -114,7 +113,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(currentPage());
-        QVERIFY(E2E::waitForItem(QStringLiteral("openLocalServicePage"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("openLocalServicePage"), LocalModelWait));
         QVERIFY(E2E::waitForItem(QStringLiteral("openLocalServiceInstall")));
         E2E::shot(QStringLiteral("01-set-up-page"));
     }
@@ -132,28 +131,28 @@ private slots:
         QTRY_COMPARE(local()->getModelPath().value("name").toString(), folder + QLatin1Char('/'));
         E2E::shot(QStringLiteral("02-folder-chosen"));
         // The link came with the editing page.
-        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v4/tool/localmodel/link"), 1, Wait));
+        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v4/tool/localmodel/link"), 1, LocalModelWait));
         QVERIFY(E2E::real::click(QStringLiteral("openLocalServiceDownload")));
-        QTRY_VERIFY_WITH_TIMEOUT(local()->getDownloadingModel() || local()->getIsEnviromentReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(local()->getDownloadingModel() || local()->getIsEnviromentReady(), LocalModelWait);
         if (local()->getDownloadingModel())
             E2E::shot(QStringLiteral("03-downloading"));
-        QTRY_VERIFY_WITH_TIMEOUT(local()->getIsEnviromentReady(), Wait);
-        QQuickItem *success = E2E::waitForItem(QStringLiteral("openLocalServiceSuccess"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(local()->getIsEnviromentReady(), LocalModelWait);
+        QQuickItem *success = E2E::waitForItem(QStringLiteral("openLocalServiceSuccess"), LocalModelWait);
         QVERIFY(success);
         QTRY_VERIFY(success->isVisible());
         QCOMPARE(success->property("text").toString(), QStringLiteral("Successful opening"));
         // On the editing page the model's loading note comes and goes first.
-        QTRY_VERIFY_WITH_TIMEOUT(local()->modelIsReady(), Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("localModelLoadingPage")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(local()->modelIsReady(), LocalModelWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("localModelLoadingPage")), LocalModelWait);
         E2E::shot(QStringLiteral("04-successful-opening"));
     }
 
     void experienceOpensANewPage()
     {
         QVERIFY(E2E::real::click(QStringLiteral("openLocalServiceExperience")));
-        QTRY_VERIFY_WITH_TIMEOUT(currentPage() && currentPage()->getPageSize() == QSizeF(512, 512), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(currentPage() && currentPage()->getPageSize() == QSizeF(512, 512), LocalModelWait);
         QCOMPARE(currentPage()->getValue(QStringLiteral("pageDpi")).toInt(), 72);
-        QTRY_VERIFY_WITH_TIMEOUT(local()->modelIsReady(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(local()->modelIsReady(), LocalModelWait);
         E2E::shot(QStringLiteral("05-new-page"));
     }
 
@@ -165,7 +164,7 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("aigcPrompt")));
         E2E::real::type(QStringLiteral("a boat"));
         QVERIFY(E2E::real::click(QStringLiteral("aigcGenerate")));
-        QTRY_COMPARE_WITH_TIMEOUT(scheduler()->getSuccessTaskHistoryList()->length(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(scheduler()->getSuccessTaskHistoryList()->length(), 1, LocalModelWait);
         QVERIFY(theFake->requestsTo(QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc")).isEmpty());
         QVERIFY(E2E::real::click(QStringLiteral("aigcHistory")));
         QVERIFY(E2E::waitForItem(QStringLiteral("aigcHistoryItem0")));

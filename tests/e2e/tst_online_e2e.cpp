@@ -23,11 +23,10 @@
 
 namespace {
 
-constexpr quint16 CloudPort = 8610;
 constexpr int Wait = 20000;
 const QString MattingRoute = QStringLiteral("/api/v2/tool/imageMatting");
 const QString BeautyRoute = QStringLiteral("/api/v2/tool/facebeauty");
-const QSize PictureSize(360, 240);
+const QSize OnlinePictureSize(360, 240);
 const QColor Left(70, 110, 160);
 const QColor Right(160, 90, 60);
 
@@ -39,23 +38,23 @@ QTemporaryDir &folder()
 
 QString picturePath() { return folder().filePath(QStringLiteral("portrait.png")); }
 
-QImage picture()
+QImage onlinePicture()
 {
-    QImage picture(PictureSize, QImage::Format_RGB32);
-    picture.fill(Right);
-    for (int y = 0; y < PictureSize.height(); ++y)
-        for (int x = 0; x < PictureSize.width() / 2; ++x)
-            picture.setPixel(x, y, Left.rgb());
-    return picture;
+    QImage onlinePicture(OnlinePictureSize, QImage::Format_RGB32);
+    onlinePicture.fill(Right);
+    for (int y = 0; y < OnlinePictureSize.height(); ++y)
+        for (int x = 0; x < OnlinePictureSize.width() / 2; ++x)
+            onlinePicture.setPixel(x, y, Left.rgb());
+    return onlinePicture;
 }
 
 QStringList arguments()
 {
-    picture().save(picturePath());
+    onlinePicture().save(picturePath());
     return {picturePath()};
 }
 
-IVdPage *page()
+IVdPage *onlinePage()
 {
     IDocument *document = E2E::window()->framework()->getCurrentDocument();
     return document ? document->getCurrentPage() : nullptr;
@@ -64,15 +63,15 @@ IVdPage *page()
 // The object's pixels as the page draws them.
 QImage drawn(CVDRootObject *object)
 {
-    return page()->renderObject(object, false).convertToFormat(QImage::Format_ARGB32);
+    return onlinePage()->renderObject(object, false).convertToFormat(QImage::Format_ARGB32);
 }
 
-QQuickItem *shown(const QString &name) { return E2E::waitForShown(name); }
+QQuickItem *onlineShown(const QString &name) { return E2E::waitForShown(name); }
 
 // Scrolls the effect panel so that the item is in view.
 QQuickItem *reveal(const QString &name)
 {
-    QQuickItem *panel = shown(QStringLiteral("objectEffectPanel"));
+    QQuickItem *panel = onlineShown(QStringLiteral("objectEffectPanel"));
     QQuickItem *target = panel ? E2E::shownIn(panel, name) : nullptr;
     if (!target)
         return nullptr;
@@ -99,10 +98,10 @@ private slots:
     {
         QVERIFY2(m_fake.start(CloudPort), "the shipped cloud address 127.0.0.1:8610 is taken");
         m_fake.useDerivedPictures();
-        QTRY_VERIFY_WITH_TIMEOUT(page() && !page()->getObjects().isEmpty(), Wait);
-        m_picture = page()->getObjects().first();
-        QCOMPARE(m_picture->getImageSize(), PictureSize);
-        page()->setSelection({m_picture});
+        QTRY_VERIFY_WITH_TIMEOUT(onlinePage() && !onlinePage()->getObjects().isEmpty(), Wait);
+        m_picture = onlinePage()->getObjects().first();
+        QCOMPARE(m_picture->getImageSize(), OnlinePictureSize);
+        onlinePage()->setSelection({m_picture});
     }
 
     void cleanup()
@@ -137,9 +136,9 @@ private slots:
 
     void superResolutionAddsALayerTwiceTheSize()
     {
-        page()->setSelection({m_picture});
+        onlinePage()->setSelection({m_picture});
         const QSize shownSize = m_picture->getSize().toSize();
-        const int objects = page()->getObjects().size();
+        const int objects = onlinePage()->getObjects().size();
         QQuickItem *entry = reveal(QStringLiteral("effectOnline_superpoints"));
         QVERIFY(entry);
         realClick(entry);
@@ -151,31 +150,31 @@ private slots:
 
         BoxCloser boxes;
         realClick(ok);
-        QTRY_COMPARE_WITH_TIMEOUT(page()->getObjects().size(), objects + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(onlinePage()->getObjects().size(), objects + 1, Wait);
         QCOMPARE(boxes.shown, 1);
         QVERIFY2(boxes.texts().contains(QStringLiteral("super resolution picture")), qPrintable(boxes.texts()));
-        CVDRootObject *enlarged = page()->getObjects().last();
+        CVDRootObject *enlarged = onlinePage()->getObjects().last();
         QCOMPARE(enlarged->getImageSize(), shownSize * 2);
         QTRY_VERIFY(!E2E::item(QStringLiteral("onlineCutoutAnimation")));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
-        QVERIFY(shown(QStringLiteral("objLayerAdjustButton")));
+        QVERIFY(onlineShown(QStringLiteral("objLayerAdjustButton")));
         E2E::shot(QStringLiteral("05-enlarged-layer"));
         QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
-        QVERIFY(shown(QStringLiteral("objectEffectPanel")));
+        QVERIFY(onlineShown(QStringLiteral("objectEffectPanel")));
     }
 
     void smartBeautyConfirmsAndUndoes()
     {
         // The enlarged layer goes; the cut-out picture is the one retouched.
-        QVERIFY(page()->deleteObject(page()->getObjects().last(), true));
-        page()->setSelection({m_picture});
+        QVERIFY(onlinePage()->deleteObject(onlinePage()->getObjects().last(), true));
+        onlinePage()->setSelection({m_picture});
         const QImage before = drawn(m_picture);
         const QPoint probe(300, 120);
 
         QQuickItem *entry = reveal(QStringLiteral("effectOnline_beauty"));
         QVERIFY(entry);
         realClick(entry);
-        QQuickItem *tool = shown(QStringLiteral("smartBeautyTool_3"));
+        QQuickItem *tool = onlineShown(QStringLiteral("smartBeautyTool_3"));
         QVERIFY(tool);
         E2E::shot(QStringLiteral("06-smart-beauty-tools"));
         realClick(tool);

@@ -180,8 +180,6 @@ bool signedInHeader()
     return account && account->property("text").toString() == QLatin1String("cloudtester");
 }
 
-} // namespace
-
 class TestPartnerWeb : public QObject
 {
     Q_OBJECT
@@ -457,6 +455,8 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 };
+
+} // namespace
 
 int main(int argc, char **argv)
 {

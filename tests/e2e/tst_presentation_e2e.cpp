@@ -90,7 +90,7 @@ private:
 };
 
 // Every item of the QML field replaced by text, typed as a person types.
-void typeInto(const QString &objectName, const QString &text)
+void presentationTypeInto(const QString &objectName, const QString &text)
 {
     QVERIFY(E2E::real::click(objectName));
     E2E::real::key(Qt::Key_A, Qt::ControlModifier);
@@ -170,8 +170,8 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("headerExportVideo")));
         QVERIFY(E2E::waitForItem(QStringLiteral("exportVideoDialog")));
         QVERIFY(E2E::real::click(QStringLiteral("exportVideoSize640")));
-        typeInto(QStringLiteral("exportVideoName"), QStringLiteral("lecture"));
-        typeInto(QStringLiteral("exportVideoFolder"), m_out.path());
+        presentationTypeInto(QStringLiteral("exportVideoName"), QStringLiteral("lecture"));
+        presentationTypeInto(QStringLiteral("exportVideoFolder"), m_out.path());
         E2E::shot(QStringLiteral("04-export-video"));
         QList<int> pages;
         ShowScript script([&pages](CVDPresentationWindow *show) {

@@ -21,7 +21,6 @@
 namespace {
 
 // The cloud address of the shipped settings.
-constexpr quint16 CloudPort = 8610;
 constexpr int ImageReady = 1;
 
 int pdfPages(const QString &path)

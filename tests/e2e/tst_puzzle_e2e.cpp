@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr quint16 CloudPort = 8610;
 constexpr int Wait = 15000;
 const QColor BackgroundColour(250, 230, 160);
 const QColor OverlayColour(200, 0, 200);

@@ -166,8 +166,6 @@ private:
     QString m_shot;
 };
 
-} // namespace
-
 class TestRecentE2E : public QObject {
     Q_OBJECT
 
@@ -456,6 +454,8 @@ private slots:
         closeAllDocuments();
     }
 };
+
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -54,9 +54,8 @@
 
 namespace {
 
-constexpr quint16 CloudPort = 8610;
 constexpr quint16 RelayPort = 8612;
-constexpr int Wait = 20000;
+constexpr int StartupWait = 20000;
 const QString SavedToken = QStringLiteral("E2E-SAVED-TOKEN-x81");
 const QString ParamRoute = QStringLiteral("/api/v1/common/queryparambyname");
 
@@ -229,11 +228,11 @@ private slots:
         const QStringList expected{"aifunctions/5", "airttimer/3", "messagetimer/5"};
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(expected.begin(), expected.end(),
                                              [](const QString &query) { return askedParameters().contains(query); }),
-                                 Wait);
-        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/pc/getUserInfo"), 1, Wait));
+                                 StartupWait);
+        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/pc/getUserInfo"), 1, StartupWait));
         QCOMPARE(theFake->requestsTo(QStringLiteral("/api/v1/pc/getUserInfo")).first().queryValue("token"), SavedToken);
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        QTRY_VERIFY_WITH_TIMEOUT(setting->getUserLogon(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(setting->getUserLogon(), StartupWait);
         QCOMPARE(setting->getUserName(), QStringLiteral("Fake User"));
         QVERIFY(!E2E::logText().contains(SavedToken));
     }
@@ -254,11 +253,11 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("setupCheckUpdates")));
         QVERIFY(E2E::real::click(QStringLiteral("setupCheckUpdates")));
         QTRY_VERIFY_WITH_TIMEOUT(
-            E2E::item(QStringLiteral("setupUpdateStatus"))->property("text").toString().contains(nextBuild()), Wait);
+            E2E::item(QStringLiteral("setupUpdateStatus"))->property("text").toString().contains(nextBuild()), StartupWait);
         const QString installer = upgradeBusinessImp::upgradeFolder() + QStringLiteral("inkvane-setup.run");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(installer).size() > 0, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(installer).size() > 0, StartupWait);
         E2E::shot(QStringLiteral("01-update-found"));
-        QTRY_COMPARE_WITH_TIMEOUT(closer.shown, 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.shown, 1, StartupWait);
         QVERIFY(closer.texts().contains(nextBuild()));
         QVERIFY(closer.texts().contains(QStringLiteral("version no")));
         // Downloaded, never started: it is not even executable.
@@ -277,10 +276,10 @@ private slots:
         QVERIFY(app);
         // The saved token's login, then the account request that follows a login.
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        QTRY_VERIFY_WITH_TIMEOUT(setting->getUserLogon(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(setting->getUserLogon(), StartupWait);
         if (!app->isLoggedIn())
             app->getUserInfo(setting->getUserToken());
-        QTRY_VERIFY_WITH_TIMEOUT(instance->userIMLogined(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(instance->userIMLogined(), StartupWait);
         // Direct links of this run stay on loopback; none is taken before the phone dialog opens.
         app->setLocalAddress(QStringLiteral("127.0.0.1"), 0);
         QCOMPARE(app->directLinkPort(), quint16(0));
@@ -322,7 +321,7 @@ private slots:
         QSignalSpy received(instance, &CVDAppInstance::downloadFinish);
         std::unique_ptr<QTcpSocket> link;
         QCOMPARE(phone.sendOverLink(account, QStringLiteral("beach.png"), offeredFile.readAll(), &link), 200);
-        QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), StartupWait);
         const QString arrived = instance->getDownloadPath() + QStringLiteral("phonepeer/beach.png");
         QCOMPARE(received.first().at(2).toString(), arrived);
         QVERIFY(E2E::waitForItem(QStringLiteral("phoneTransferFile0")));
@@ -358,7 +357,7 @@ private slots:
         QTRY_COMPARE(app->directLinkPort(), quint16(0));
         QTcpSocket asking;
         asking.connectToHost(QHostAddress::LocalHost, linkPort);
-        QVERIFY(!asking.waitForConnected(Wait));
+        QVERIFY(!asking.waitForConnected(StartupWait));
     }
 
     // ---- Account: login page at start, header, messages, log out -------------------------
@@ -366,7 +365,7 @@ private slots:
     void accountLoginPage()
     {
         // Without a saved login the page comes by itself at start, whenever the check asks.
-        QVERIFY(E2E::waitForItem(QStringLiteral("loginAccount"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("loginAccount"), StartupWait));
         E2E::shot(QStringLiteral("account-01-login-page"));
         // A person's typing: the page has the keyboard.
         QVERIFY(E2E::real::click(QStringLiteral("loginAccount")));
@@ -377,15 +376,15 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("loginRemember")));
         QTRY_VERIFY_WITH_TIMEOUT(E2E::item(QStringLiteral("loginRememberNote"))
                                      && E2E::item(QStringLiteral("loginRememberNote"))->isVisible(),
-                                 Wait);
+                                 StartupWait);
         E2E::shot(QStringLiteral("account-01b-remember-account-only"));
         QVERIFY(E2E::real::click(QStringLiteral("loginConfirm")));
-        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/pc/pclogin"), 1, Wait));
+        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/pc/pclogin"), 1, StartupWait));
         const QJsonObject body =
             QJsonDocument::fromJson(theFake->requestsTo(QStringLiteral("/api/v1/pc/pclogin")).first().body).object();
         QCOMPARE(body.value("account").toString(), QStringLiteral("abc"));
         QCOMPARE(body.value("password").toString(), XyzDigest);
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("loginAccount")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("loginAccount")), StartupWait);
         QVERIFY(CVDAppInstance::GetInstance()->userLogined());
         QVERIFY(CVDAppSetting::GetInstance()->getUserLogon());
         QVERIFY(!E2E::logText().contains(XyzDigest));
@@ -408,8 +407,8 @@ private slots:
         QQuickItem *account = E2E::waitForItem(QStringLiteral("headerAccount"));
         QVERIFY(account);
         // The account information's reply names the account.
-        QTRY_COMPARE_WITH_TIMEOUT(account->property("text").toString(), QStringLiteral("fake01"), Wait);
-        QVERIFY(E2E::waitForItem(QStringLiteral("headerMessagesUnread"), Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(account->property("text").toString(), QStringLiteral("fake01"), StartupWait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerMessagesUnread"), StartupWait));
         QVERIFY(E2E::click(QStringLiteral("headerMessages")));
         QVERIFY(E2E::waitForItem(QStringLiteral("messageCentreRow1")));
         QCOMPARE(E2E::item(QStringLiteral("messageCentreTitle0"))->property("text").toString(), QStringLiteral("Welcome"));
@@ -418,13 +417,13 @@ private slots:
         E2E::shot(QStringLiteral("account-02-messages-unread"));
         // The unread one, marked read on the service: the marker goes.
         QVERIFY(E2E::click(QStringLiteral("messageCentreRow1")));
-        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/user/message/viewmessage"), 1, Wait));
+        QVERIFY(theFake->waitForRequests(QStringLiteral("/api/v1/user/message/viewmessage"), 1, StartupWait));
         QCOMPARE(QJsonDocument::fromJson(theFake->requestsTo(QStringLiteral("/api/v1/user/message/viewmessage")).first().body)
                      .object()
                      .value("id")
                      .toInt(),
                  8);
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("headerMessagesUnread"))->isVisible(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("headerMessagesUnread"))->isVisible(), StartupWait);
         E2E::shot(QStringLiteral("account-03-messages-read"));
         QVERIFY(E2E::click(QStringLiteral("messageCentreClose")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("messageCentreRow0")));
@@ -448,29 +447,29 @@ private slots:
     // ---- Material lists ----------------------------------------------------------------------
     void addMaterialShowsTheStickerLibrary()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(theFake->requestsTo("/api/v2/material/getclasslist").size() >= 2, Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(theFake->requestsTo("/api/v2/material/getclasslist").size() >= 2, StartupWait);
         if (!E2E::item(QStringLiteral("rightPanel"))) {
             QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
             QVERIFY(E2E::waitForItem(QStringLiteral("rightPanel")));
         }
         QVERIFY(E2E::waitForItem(QStringLiteral("add_material_tool")));
         QVERIFY(E2E::click(QStringLiteral("add_material_tool")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_sticker"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_sticker"), StartupWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), StartupWait));
         CObjectListModel *items = contextModel("stickerItemModel");
         QVERIFY(items);
-        QTRY_COMPARE_WITH_TIMEOUT(items->length(), FakeCloudMaterials::ItemTotal, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->length(), FakeCloudMaterials::ItemTotal, StartupWait);
         QCOMPARE(items->get(0, "id").toString(), QString("m11-8-0"));
         // The previews arrive one by one and each row is refreshed with its file.
-        QTRY_VERIFY_WITH_TIMEOUT(!items->get(0, "file").toString().isEmpty(), Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(!items->get(8, "file").toString().isEmpty(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!items->get(0, "file").toString().isEmpty(), StartupWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!items->get(8, "file").toString().isEmpty(), StartupWait);
         QVERIFY(!theFake->requestsTo(PreviewRoute).isEmpty());
         QQuickItem *cell = E2E::item(QStringLiteral("materialItem_0"));
         QVERIFY(cell);
         QQuickItem *preview = cell->findChild<QQuickItem *>(QStringLiteral("materialPreview"));
         QVERIFY(preview);
         // 1: the picture is ready.
-        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, StartupWait);
         E2E::shot(QStringLiteral("materials-stickers"));
     }
 
@@ -479,11 +478,11 @@ private slots:
         QQuickItem *grid = E2E::waitForItem(QStringLiteral("materialGrid_sticker"));
         QVERIFY(grid);
         CObjectListModel *items = contextModel("stickerItemModel");
-        QTRY_VERIFY_WITH_TIMEOUT(grid->property("contentHeight").toReal() > grid->height(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->property("contentHeight").toReal() > grid->height(), StartupWait);
         QVERIFY(items->get(44, "id").toString().isEmpty());
         grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
-        QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(20) >= 1, Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(items->get(44, "id").toString(), QString("m11-8-44"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(20) >= 1, StartupWait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(44, "id").toString(), QString("m11-8-44"), StartupWait);
         E2E::shot(QStringLiteral("materials-next-page"));
     }
 
@@ -495,27 +494,27 @@ private slots:
         CObjectListModel *categories = contextModel("stickerListModel");
         search->setProperty("text", QStringLiteral("sun"));
         QVERIFY(QMetaObject::invokeMethod(search, "accepted"));
-        QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(0, "sun") >= 1, Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-0-0"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(pageRequestsFrom(0, "sun") >= 1, StartupWait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-0-0"), StartupWait);
         QCOMPARE(categories->length(), 0);
         // The grid's cells are made anew for the results.
         QTRY_VERIFY_WITH_TIMEOUT(cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))
                                      && cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))
                                                 ->property("status").toInt() == 1,
-                                 Wait);
+                                 StartupWait);
         E2E::shot(QStringLiteral("materials-search"));
         search->setProperty("text", QString());
-        QTRY_COMPARE_WITH_TIMEOUT(categories->length(), 2, Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-8-0"), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(categories->length(), 2, StartupWait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-8-0"), StartupWait);
     }
 
     void textPanelShowsCategoriesAndTexts()
     {
         QVERIFY(E2E::click(QStringLiteral("materialType_text")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_text_material"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialClass_0"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialCategory_1"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_text_material"), StartupWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialClass_0"), StartupWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialCategory_1"), StartupWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), StartupWait));
         QCOMPARE(contextModel("textMaterialItemModel")->get(0, "id").toString(), QString("m9-8-0"));
         E2E::shot(QStringLiteral("materials-texts"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
@@ -525,23 +524,23 @@ private slots:
     void aiPicturesAndTheirWords()
     {
         QVERIFY(E2E::real::click(QStringLiteral("add_material_tool")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_aiimage"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_aiimage"), StartupWait));
         QVERIFY(E2E::real::click(QStringLiteral("materialType_aiimage")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_aiimage"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_aiimage"), StartupWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), StartupWait));
         QCOMPARE(contextModel("aiimageListModel")->get(0, "name").toString(), QString("Paper"));
         CObjectListModel *items = contextModel("aiimageItemModel");
-        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m13-8-0"), Wait);
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_1"), Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m13-8-0"), StartupWait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_1"), StartupWait));
         QTRY_COMPARE_WITH_TIMEOUT(
             cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialPreview"))->property("status").toInt(), 1,
-            Wait);
+            StartupWait);
         QVERIFY(cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialAiText"))->isVisible());
         QVERIFY(!cellPart(QStringLiteral("materialItem_1"), QStringLiteral("materialAiText"))->isVisible());
 
         const int before = pageObjects().size();
         QVERIFY(E2E::real::click(QStringLiteral("materialItem_0")));
-        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, StartupWait);
         const QList<CVDRootObject *> objects = pageObjects();
         QVERIFY(std::any_of(objects.begin(), objects.end(), [](CVDRootObject *object) {
             return object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Item m13-8-0");
@@ -549,13 +548,13 @@ private slots:
         E2E::shot(QStringLiteral("materials-ai-pictures"));
 
         // The text library's classes are known since the texts were shown.
-        QVERIFY(E2E::waitForItem(QStringLiteral("aiImageTextClass_0"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aiImageTextClass_0"), StartupWait));
         QVERIFY(!E2E::item(QStringLiteral("aiImageTexts"))->isVisible());
         QVERIFY(E2E::real::click(QStringLiteral("aiImageTextClass_0")));
-        QQuickItem *texts = E2E::waitForItem(QStringLiteral("materialPanel_text_material"), Wait);
+        QQuickItem *texts = E2E::waitForItem(QStringLiteral("materialPanel_text_material"), StartupWait);
         QVERIFY(texts);
         QTRY_COMPARE(texts->property("classId").toInt(), FakeCloudMaterials::TextClass);
-        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), StartupWait));
         // The strip shows the texts as the type in view, the AI pictures as one of the rest.
         const auto colourOf = [](const char *type) {
             return E2E::item(QStringLiteral("materialType_") + QLatin1String(type))->property("color");
@@ -570,15 +569,15 @@ private slots:
     void stickerClickPlacesItOnTheCanvas()
     {
         QVERIFY(E2E::click(QStringLiteral("add_material_tool")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_sticker"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialType_sticker"), StartupWait));
         QVERIFY(E2E::click(QStringLiteral("materialType_sticker")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_sticker"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_sticker"), StartupWait));
         CObjectListModel *items = contextModel("stickerItemModel");
-        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-8-0"), Wait);
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_0"), Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m11-8-0"), StartupWait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_0"), StartupWait));
         const int before = pageObjects().size();
         QVERIFY(E2E::click(QStringLiteral("materialItem_0")));
-        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, StartupWait);
         const QList<CVDRootObject *> objects = pageObjects();
         QVERIFY(std::any_of(objects.begin(), objects.end(), [](CVDRootObject *object) {
             return object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Item m11-8-0");
@@ -594,7 +593,7 @@ private slots:
         QVERIFY(like);
         E2E::clickAt(E2E::windowRect(like).center());
         CObjectListModel *items = contextModel("stickerItemModel");
-        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "likeCount").toInt(), 17, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "likeCount").toInt(), 17, StartupWait);
         QVERIFY(!theFake->requestsTo("/api/v1/materials/love").isEmpty());
         QQuickItem *count = cellPart(QStringLiteral("materialItem_0"), QStringLiteral("materialLikeCount"));
         QTRY_COMPARE(count->property("text").toString(), QString("17"));
@@ -608,7 +607,7 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("materialItem_1")));
         QQuickItem *retry = cellPart(QStringLiteral("materialItem_1"), QStringLiteral("materialRetry"));
         QVERIFY(retry);
-        QTRY_VERIFY_WITH_TIMEOUT(retry->isVisible(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(retry->isVisible(), StartupWait);
         QCOMPARE(pageObjects().size(), before);
         QCOMPARE(closer.shown, 0);
         E2E::shot(QStringLiteral("materials-retry"));
@@ -618,11 +617,11 @@ private slots:
     {
         BoxCloser closer;
         QVERIFY(E2E::click(QStringLiteral("materialType_template")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_online_template"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialPanel_online_template"), StartupWait));
         CObjectListModel *items = contextModel("onlineTemplateItemModel");
         QVERIFY(items);
-        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m12-8-0"), Wait);
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_0"), Wait));
+        QTRY_COMPARE_WITH_TIMEOUT(items->get(0, "id").toString(), QString("m12-8-0"), StartupWait);
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialItem_0"), StartupWait));
         // The template's picture becomes the document in place of the sticker's page.
         const auto stickerShown = [] {
             const QList<CVDRootObject *> objects = pageObjects();
@@ -633,7 +632,7 @@ private slots:
         };
         QVERIFY(stickerShown());
         QVERIFY(E2E::click(QStringLiteral("materialItem_0")));
-        QTRY_VERIFY_WITH_TIMEOUT(!stickerShown() && !pageObjects().isEmpty(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!stickerShown() && !pageObjects().isEmpty(), StartupWait);
         QCOMPARE(closer.shown, 0);
         E2E::shot(QStringLiteral("materials-template-opened"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
@@ -644,9 +643,9 @@ private slots:
     {
         QGuiApplication::clipboard()->clear();
         QVERIFY(QMetaObject::invokeMethod(E2E::window(), "doMenuNewDocument"));
-        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePanel"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePresetTab_0"), Wait));
-        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_1"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePanel"), StartupWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePresetTab_0"), StartupWait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_1"), StartupWait));
         const auto presetText = [](int index, const char *part) {
             return cellPart(QStringLiteral("newImagePreset_%1").arg(index), QLatin1String(part))
                 ->property("text").toString();
@@ -664,7 +663,7 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
 
         QVERIFY(QMetaObject::invokeMethod(E2E::window(), "doMenuNewDocument"));
-        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_2"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_2"), StartupWait));
         QCOMPARE(presetText(2, "newImagePresetDesc"), QString("800*600pixel@72dpi"));
         E2E::shot(QStringLiteral("new-image-recent"));
         QVERIFY(E2E::click(QStringLiteral("newImageCancel")));
@@ -696,16 +695,16 @@ private slots:
         }
         QVERIFY(E2E::real::click(QStringLiteral("rightTabMaterials")));
         QVERIFY(E2E::real::click(QStringLiteral("materialType_texture")));
-        QQuickItem *panel = E2E::waitForItem(QStringLiteral("materialPanel_texture"), Wait);
+        QQuickItem *panel = E2E::waitForItem(QStringLiteral("materialPanel_texture"), StartupWait);
         QVERIFY(panel);
         const auto part = [panel](const QString &name) { return E2E::shownIn(panel, name); };
-        QTRY_VERIFY_WITH_TIMEOUT(part(QStringLiteral("materialCategory_1")), Wait);
-        QTRY_VERIFY_WITH_TIMEOUT(part(QStringLiteral("materialItem_0")), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(part(QStringLiteral("materialCategory_1")), StartupWait);
+        QTRY_VERIFY_WITH_TIMEOUT(part(QStringLiteral("materialItem_0")), StartupWait);
         QQuickItem *preview = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((preview = E2E::shownIn(part(QStringLiteral("materialItem_0")),
                                                          QStringLiteral("materialPreview")))
                                      && preview->property("status").toInt() == 1,
-                                 Wait);
+                                 StartupWait);
         QTRY_VERIFY(!theFake->requestsTo(FakeCloudMaterials::PreviewRoute).isEmpty());
         E2E::shot(QStringLiteral("materials-textures-loaded"));
         // The woven tile is on the screen: along the middle of its second row of squares
@@ -723,13 +722,13 @@ private slots:
                                      }
                                      return light && dark;
                                  }()),
-                                 Wait);
+                                 StartupWait);
         E2E::shot(QStringLiteral("materials-textures"));
 
         QQuickItem *notice = panel->findChild<QQuickItem *>(QStringLiteral("materialNotice_texture"));
         QVERIFY(notice && !notice->isVisible());
         E2E::real::click(E2E::windowRect(part(QStringLiteral("materialCategory_1"))).center());
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), StartupWait);
         QCOMPARE(notice->property("text").toString(), QStringLiteral("Nothing here yet"));
         E2E::shot(QStringLiteral("materials-nothing-yet"));
 
@@ -741,7 +740,7 @@ private slots:
         E2E::real::type(QStringLiteral("linen"));
         E2E::real::key(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(notice->property("text").toString(),
-                                  QStringLiteral("The list could not be loaded (error 5)."), Wait);
+                                  QStringLiteral("The list could not be loaded (error 5)."), StartupWait);
         QVERIFY(notice->isVisible());
         E2E::shot(QStringLiteral("materials-failed"));
         QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
@@ -760,14 +759,14 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QVERIFY(E2E::waitForItem(QStringLiteral("add_material_tool")));
         QVERIFY(E2E::click(QStringLiteral("add_material_tool")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), Wait));
+        QVERIFY(E2E::waitForItem(QStringLiteral("materialCategory_1"), StartupWait));
         CObjectListModel *items = contextModel("stickerItemModel");
-        QTRY_COMPARE_WITH_TIMEOUT(items->length(), FakeCloudMaterials::ItemTotal, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(items->length(), FakeCloudMaterials::ItemTotal, StartupWait);
         QCOMPARE(items->get(0, "id").toString(), QString("m11-8-0"));
         QQuickItem *preview = E2E::waitForItem(QStringLiteral("materialItem_0"))->findChild<QQuickItem *>(
             QStringLiteral("materialPreview"));
         QVERIFY(preview);
-        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, StartupWait);
         E2E::shot(QStringLiteral("materials-from-cache"));
         const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

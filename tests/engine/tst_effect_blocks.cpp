@@ -223,6 +223,8 @@ const QRegularExpression kRefusedLine(QStringLiteral("^gmic: refused a command l
 
 Q_DECLARE_METATYPE(Check)
 
+namespace {
+
 class tst_effect_blocks : public QObject
 {
     Q_OBJECT
@@ -1502,6 +1504,8 @@ private slots:
         QCOMPARE(m_page->getEditingObject(), static_cast<CVDRootObject *>(obj));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_effect_blocks)
 #include "tst_effect_blocks.moc"

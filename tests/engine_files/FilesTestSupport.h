@@ -153,3 +153,18 @@ inline QString curveJson()
     obj.insert(QStringLiteral("points_0"), QJsonArray{QJsonArray{0, 30}, QJsonArray{128, 100}, QJsonArray{255, 240}});
     return QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
 }
+
+// Keeps what the framework reports, in order.
+class EventNotify : public IFrameworkNotify
+{
+public:
+    void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params) override
+    {
+        events.append({name, params});
+        sources.append(obj);
+    }
+    void OnObjectCreated(CVDRootObject *) override { ++created; }
+    QList<QPair<QString, QVariantMap>> events;
+    QList<CVDRootObject *> sources;
+    int created = 0;
+};

@@ -3,6 +3,7 @@
 // tiles a large stroke keeps for its undo step.
 #include "EngineCodes.h"
 #include "FilesTestSupport.h"
+#include "BlendFormulas.h"
 
 #include "BlendKernels.h"
 #include "CPainterEngine.h"
@@ -43,45 +44,6 @@ double softLight(double b, double s)
 double hardLight(double b, double s)
 {
     return s <= 0.5 ? 2 * s * b : 1 - 2 * (1 - s) * (1 - b);
-}
-
-struct Rgb {
-    double r, g, b;
-};
-double lum(Rgb c)
-{
-    return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
-}
-Rgb clip(Rgb c)
-{
-    const double l = lum(c), n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
-    if (n < 0)
-        c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
-    if (x > 1)
-        c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
-    return c;
-}
-Rgb setLum(Rgb c, double l)
-{
-    const double d = l - lum(c);
-    return clip({c.r + d, c.g + d, c.b + d});
-}
-double sat(Rgb c)
-{
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-}
-Rgb setSat(Rgb c, double s)
-{
-    double *v[3] = {&c.r, &c.g, &c.b};
-    std::sort(v, v + 3, [](double *a, double *b) { return *a < *b; });
-    if (*v[2] > *v[0]) {
-        *v[1] = (*v[1] - *v[0]) * s / (*v[2] - *v[0]);
-        *v[2] = s;
-    } else {
-        *v[1] = *v[2] = 0;
-    }
-    *v[0] = 0;
-    return c;
 }
 
 QColor expected(const QString &mode, Rgb b, Rgb s)

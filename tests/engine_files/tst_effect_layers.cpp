@@ -1,4 +1,5 @@
 #include "FilesTestSupport.h"
+#include "BlendFormulas.h"
 
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
@@ -63,42 +64,6 @@ bool withinOne(const QImage &a, const QImage &b)
         }
     return true;
 }
-
-// The blend formulas on straight colours 0..1 with both colours opaque.
-struct Rgb
-{
-    double r, g, b;
-};
-double lum(const Rgb &c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
-Rgb clipColor(Rgb c)
-{
-    const double l = lum(c), n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
-    auto each = [&](double f) { return Rgb{l + (c.r - l) * f, l + (c.g - l) * f, l + (c.b - l) * f}; };
-    if (n < 0)
-        c = each(l / (l - n));
-    if (x > 1)
-        c = each((1 - l) / (x - l));
-    return c;
-}
-Rgb setLum(const Rgb &c, double l)
-{
-    const double d = l - lum(c);
-    return clipColor({c.r + d, c.g + d, c.b + d});
-}
-Rgb setSat(Rgb c, double s)
-{
-    double *ch[3] = {&c.r, &c.g, &c.b};
-    std::sort(ch, ch + 3, [](const double *a, const double *b) { return *a < *b; });
-    if (*ch[2] > *ch[0]) {
-        *ch[1] = (*ch[1] - *ch[0]) * s / (*ch[2] - *ch[0]);
-        *ch[2] = s;
-    } else {
-        *ch[1] = *ch[2] = 0;
-    }
-    *ch[0] = 0;
-    return c;
-}
-double sat(const Rgb &c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
 
 Rgb expectedBlend(const QString &name, const Rgb &s, const Rgb &b)
 {
@@ -184,8 +149,6 @@ QImage shownInView(IVdPage *page)
         return QImage();
     return view.viewport()->grab().toImage();
 }
-
-} // namespace
 
 class tst_effect_layers : public QObject
 {
@@ -799,6 +762,8 @@ private slots:
         QCOMPARE(loaded->getCurrentPage()->renderPageImage(true, false), before);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_effect_layers)
 #include "tst_effect_layers.moc"

@@ -29,7 +29,7 @@
 
 namespace {
 
-class EventNotify : public IFrameworkNotify
+class NativeEventNotify : public IFrameworkNotify
 {
 public:
     bool NotifyEvent(int type, int param, void *, int) override
@@ -59,15 +59,13 @@ QJsonObject maskJson(CVDRootObject *obj)
     return json.value(QStringLiteral("mask")).toObject();
 }
 
-} // namespace
-
 class TestEngineNative : public QObject
 {
     Q_OBJECT
 
     IFramework *m_framework = nullptr;
     ImageCallback m_callback;
-    EventNotify m_notify;
+    NativeEventNotify m_notify;
     IDocument *m_document = nullptr;
     IVdPage *m_page = nullptr;
     QTemporaryDir m_dir;
@@ -622,6 +620,8 @@ private slots:
         QVERIFY(!target->getValue(QStringLiteral("poly")).isValid());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestEngineNative)
 #include "tst_engine_native.moc"

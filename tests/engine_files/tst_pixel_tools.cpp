@@ -12,16 +12,6 @@
 
 namespace {
 
-class EventNotify : public IFrameworkNotify
-{
-public:
-    void eventNotify(CVDRootObject *, const QString &name, const QVariantMap &params) override
-    {
-        events.append({name, params});
-    }
-    QList<QPair<QString, QVariantMap>> events;
-};
-
 // Ten-pixel vertical stripes of three colours; opaque.
 QImage stripes(int w, int h)
 {
@@ -51,8 +41,6 @@ int darkColumn(const QImage &image, int y)
             return x;
     return -1;
 }
-
-} // namespace
 
 class tst_pixel_tools : public QObject
 {
@@ -330,6 +318,8 @@ private slots:
         QCOMPARE(image->pixelTool(), QString());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_pixel_tools)
 #include "tst_pixel_tools.moc"

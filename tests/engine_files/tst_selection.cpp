@@ -15,20 +15,6 @@
 
 namespace {
 
-class EventNotify : public IFrameworkNotify
-{
-public:
-    void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params) override
-    {
-        events.append({name, params});
-        sources.append(obj);
-    }
-    void OnObjectCreated(CVDRootObject *) override { ++created; }
-    QList<QPair<QString, QVariantMap>> events;
-    QList<CVDRootObject *> sources;
-    int created = 0;
-};
-
 QVariantMap select(const QVariantMap &extra)
 {
     QVariantMap map{{QStringLiteral("type"), QStringLiteral("select")}};
@@ -46,8 +32,6 @@ QImage twoColours()
             image.setPixel(x, y, x < 60 ? qRgb(220, 30, 30) : qRgb(30, 40, 210));
     return image;
 }
-
-} // namespace
 
 class tst_selection : public QObject
 {
@@ -440,6 +424,8 @@ private slots:
         QVERIFY(m_selection->leaveClipMode());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_selection)
 #include "tst_selection.moc"

@@ -15,16 +15,6 @@
 
 namespace {
 
-class EventNotify : public IFrameworkNotify
-{
-public:
-    void eventNotify(CVDRootObject *, const QString &name, const QVariantMap &params) override
-    {
-        events.append({name, params});
-    }
-    QList<QPair<QString, QVariantMap>> events;
-};
-
 QImage solidDisc(int side)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);

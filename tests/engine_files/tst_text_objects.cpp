@@ -88,8 +88,6 @@ bool ask101(CTextObject *text, qint32 kind)
     return answer;
 }
 
-} // namespace
-
 class TestTextObjects : public QObject
 {
     Q_OBJECT
@@ -428,6 +426,8 @@ private slots:
         delete back;
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestTextObjects)
 #include "tst_text_objects.moc"

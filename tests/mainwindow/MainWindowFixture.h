@@ -24,6 +24,10 @@
 
 #include <memory>
 
+// The dialog pages the window shows messages and progress on.
+inline const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
+inline const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
+
 // The shipped run-time data as the application folder, an empty user data folder.
 inline void prepareApplicationFolders()
 {
@@ -74,6 +78,21 @@ inline CVDRootObject *named(const QList<CVDRootObject *> &objects, const QString
 inline QString userDataPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/inkvane/");
+}
+
+inline QString tmpFolder()
+{
+    return userDataPath() + QStringLiteral("tmp/");
+}
+
+inline QString dataFolder()
+{
+    return CVDAppSetting::GetInstance()->getAppDataPath(false);
+}
+
+inline QString documentDataPath(int)
+{
+    return CVDAppSetting::GetInstance()->getDocDataPath();
 }
 
 // Reads the window's protected state.

@@ -271,6 +271,8 @@ private:
 using Command = std::function<void(CVDMainWindow *)>;
 Q_DECLARE_METATYPE(Command)
 
+namespace {
+
 class TestAdjust : public QObject
 {
     Q_OBJECT
@@ -1703,6 +1705,8 @@ private slots:
         QCOMPARE(init.count(), 1);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestAdjust)
 #include "tst_adjustments.moc"

@@ -74,8 +74,6 @@ void setServerInterval(const QString &value)
         0, QJsonArray{QJsonObject{{"name", "airttimer"}, {"value", value}, {"instruct", ""}}});
 }
 
-} // namespace
-
 class TestAIScheduler : public QObject
 {
     Q_OBJECT
@@ -714,6 +712,8 @@ private slots:
         pad()->closeAiDialog();
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestAIScheduler)
 #include "tst_aischeduler.moc"

@@ -65,7 +65,7 @@ struct FakeBackEnd {
 };
 
 // Stands in for the main window: records what the instance passes on.
-class RecordingWindow : public QWidget
+class InstanceWindow : public QWidget
 {
     Q_OBJECT
 
@@ -659,7 +659,7 @@ private slots:
         // Without a window both are dropped.
         instance->onImageUserProcessResult(4, 0, result);
         instance->onImageProcessResult(1, 0, "a.png", "b.png");
-        RecordingWindow window;
+        InstanceWindow window;
         instance->setMainWindow(&window);
         instance->onImageUserProcessResult(4, 0, result);
         instance->onImageProcessResult(1, 2, "a.png", "b.png");

@@ -74,7 +74,7 @@ protected:
 };
 
 // Records what reaches the desktop's URL handlers.
-class UrlRecorder : public QObject
+class BridgeUrlRecorder : public QObject
 {
     Q_OBJECT
 public:
@@ -82,8 +82,6 @@ public:
 public slots:
     void open(const QUrl &url) { opened << url; }
 };
-
-} // namespace
 
 class TestBridge : public QObject
 {
@@ -316,7 +314,7 @@ private slots:
 
     void popupOpensOnlyWebAddresses()
     {
-        UrlRecorder recorder;
+        BridgeUrlRecorder recorder;
         for (const char *scheme : {"file", "http", "https", "javascript"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &recorder, "open");
         bridge()->popupUrlWindow(QStringLiteral("file:///etc/passwd"));
@@ -463,6 +461,8 @@ private slots:
         QVERIFY(!QDir(downloads()).exists() || QDir(downloads()).entryList(QDir::Files).isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestBridge)
 #include "tst_bridge.moc"

@@ -79,8 +79,6 @@ public:
 
 const QString Unselected = QStringLiteral("This function requires an image object to be selected, please confirm.");
 
-} // namespace
-
 class TestBrushPainter : public QObject {
     Q_OBJECT
 
@@ -560,6 +558,8 @@ private slots:
         QVERIFY(!sizer->isVisibleTo(window()));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestBrushPainter)
 #include "tst_brush_painter.moc"

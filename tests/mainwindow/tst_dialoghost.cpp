@@ -25,7 +25,6 @@ namespace {
 
 const QString TestPage = QStringLiteral("TestPage.qml");
 const QString OtherPage = QStringLiteral("TestOtherPage.qml");
-const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
 const QString HomePage = QStringLiteral("./pad/community/VdPersonalHomePage.qml");
 const QString ColorPicker = QStringLiteral("VdObjectPhotoColorSelection.qml");
 const QString GradientPicker = QStringLiteral("VdObjectPhotoGradientSelection.qml");

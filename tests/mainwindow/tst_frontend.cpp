@@ -71,8 +71,6 @@ protected:
     }
 };
 
-} // namespace
-
 class TestFrontend : public QObject
 {
     Q_OBJECT
@@ -214,6 +212,8 @@ private slots:
         QCOMPARE(answers.size(), 1);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestFrontend)
 #include "tst_frontend.moc"

@@ -80,8 +80,6 @@ public:
     using CVDMainWindow::m_motionSettingList;
 };
 
-} // namespace
-
 class TestInsertObjects : public QObject
 {
     Q_OBJECT
@@ -426,6 +424,8 @@ private slots:
         QCOMPARE(picked.first(), QVariantList({QString(), QString(), QString("/nowhere/camera.jpg")}));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestInsertObjects)
 #include "tst_insertobjects.moc"

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 constexpr int SvgDpi = 300;
 
 // 120 x 80 units: a red box and a blue dot.

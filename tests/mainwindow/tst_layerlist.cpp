@@ -45,8 +45,6 @@ QString idOf(CVDRootObject *obj)
     return CLayerController::objectId(obj);
 }
 
-} // namespace
-
 class TestLayers : public QObject
 {
     Q_OBJECT
@@ -493,6 +491,8 @@ private slots:
         QCOMPARE(window()->alerts, QStringList({"layer level maximum limit."}));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestLayers)
 #include "tst_layerlist.moc"

@@ -111,8 +111,6 @@ public:
     }
 };
 
-} // namespace
-
 class TestLocalPictures : public QObject
 {
     Q_OBJECT
@@ -685,6 +683,8 @@ private slots:
         QCOMPARE(picked.first(), (QVariantList{"discssTextInput", QString(), picture}));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestLocalPictures)
 #include "tst_localpictures.moc"

@@ -59,7 +59,7 @@ struct RecordingOrreryDlg : CVDWebOrrerySystemDlg {
     std::function<void(RecordingOrreryDlg *)> onExec;
 };
 
-class LoginWindow : public InspectableWindow
+class HooksLoginWindow : public InspectableWindow
 {
 public:
     using CVDMainWindow::m_cloudPrintDialog;
@@ -75,19 +75,17 @@ public:
 
 const QString Token = QStringLiteral("tok\"en&1");
 
-} // namespace
-
 class TestLoginHooks : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BasicWindowSession<LoginWindow>> m_session;
+    std::unique_ptr<BasicWindowSession<HooksLoginWindow>> m_session;
     RecordingOrreryDlg *m_lastOrrery = nullptr;
     RecordingWebDlg *m_lastWeChat = nullptr;
     std::function<void(RecordingOrreryDlg *)> m_onOrreryExec;
     std::function<void(RecordingWebDlg *)> m_onWeChatExec;
 
-    LoginWindow *window() { return m_session->window.get(); }
+    HooksLoginWindow *window() { return m_session->window.get(); }
     CVDAppSetting *setting() { return CVDAppSetting::GetInstance(); }
 
     void logOn()
@@ -100,7 +98,7 @@ private slots:
     void initTestCase()
     {
         prepareApplicationFolders();
-        m_session = std::make_unique<BasicWindowSession<LoginWindow>>(true);
+        m_session = std::make_unique<BasicWindowSession<HooksLoginWindow>>(true);
         window()->resize(1600, 1000);
         CVDWebOrrerySystemDlg::setFactory([this](int w, int h, const QString &name, bool drag) {
             m_lastOrrery = new RecordingOrreryDlg(w, h, name, drag);
@@ -434,6 +432,8 @@ private slots:
         QVERIFY(!window()->doStoreSdkToken().size());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestLoginHooks)
 #include "tst_loginhooks.moc"

@@ -28,7 +28,7 @@ namespace {
 
 const QString PenRoute = QStringLiteral("/api/v3/tool/aigc/sd/imggetimgpc");
 const QString PenWidthKey = QStringLiteral("ai_magic_pen_width");
-constexpr int Wait = 15000;
+constexpr int MagicWait = 15000;
 constexpr int Elimination = 9;
 
 class PenWindow : public InspectableWindow
@@ -43,11 +43,6 @@ public:
 };
 
 using Session = CanvasSession<PenWindow>;
-
-QString tmpFolder()
-{
-    return userDataPath() + QStringLiteral("tmp/");
-}
 
 // A horizontal stroke of the pen between two page points.
 CVDRootObject *paint(IVdPage *page, QPointF from, QPointF to, int width = 20)
@@ -93,8 +88,6 @@ struct Cloud {
         fake.useDerivedPictures();
     }
 };
-
-} // namespace
 
 class tst_magicpen : public QObject
 {
@@ -234,7 +227,7 @@ private slots:
         QVERIFY(w->boxes.isEmpty());
         // The strokes go once their mask is on disk.
         QCOMPARE(regionCount(s.page()), 0);
-        QVERIFY(cloud.fake.waitForRequests(PenRoute, 1, Wait));
+        QVERIFY(cloud.fake.waitForRequests(PenRoute, 1, MagicWait));
         const FakeRequest request = cloud.fake.requestsTo(PenRoute).first();
         QMap<QByteArray, QByteArray> parts;
         for (const FakePart &part : FakeCloudService::splitMultipart(request)) {
@@ -257,7 +250,7 @@ private slots:
         QCOMPARE(w->getSelectedObject(), textObject);
         const QRgb before = pixelOf(image, QPoint(20, 25));
         cloud.fake.release(PenRoute);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, MagicWait);
         QCOMPARE(ended.first().first().toInt(), 100);
         // The picture went out as JPEG: the fake's colour comes back nearly exact.
         QTRY_VERIFY(isPenColour(pixelOf(image, QPoint(20, 25))));
@@ -516,6 +509,8 @@ private slots:
         QVERIFY(chosen.isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_magicpen)
 #include "tst_magicpen.moc"

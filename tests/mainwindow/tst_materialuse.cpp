@@ -117,8 +117,6 @@ public:
     }
 };
 
-} // namespace
-
 class TestMaterialUse : public QObject
 {
     Q_OBJECT
@@ -426,6 +424,8 @@ private slots:
         CVDAppInstance::ReleaseInstance();
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestMaterialUse)
 #include "tst_materialuse.moc"

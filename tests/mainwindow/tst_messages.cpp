@@ -17,18 +17,16 @@
 
 namespace {
 
-const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
-const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
 const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 const QString FontPage = QStringLiteral("VdTextFontNotFound.qml");
 
-struct Peek : CVDMainWindow {
-    static constexpr auto shortcuts = &Peek::m_shortcutEnabled;
-    static constexpr auto messageShowing = &Peek::m_messageShowing;
-    static constexpr auto reply = &Peek::m_messageBoxReply;
-    static constexpr auto infoLabel = &Peek::m_objectInfoLabel;
-    static constexpr auto progressType = &Peek::m_progressDialogType;
-    static constexpr auto userMessages = &Peek::m_userMessageModel;
+struct MessagePeek : CVDMainWindow {
+    static constexpr auto shortcuts = &MessagePeek::m_shortcutEnabled;
+    static constexpr auto messageShowing = &MessagePeek::m_messageShowing;
+    static constexpr auto reply = &MessagePeek::m_messageBoxReply;
+    static constexpr auto infoLabel = &MessagePeek::m_objectInfoLabel;
+    static constexpr auto progressType = &MessagePeek::m_progressDialogType;
+    static constexpr auto userMessages = &MessagePeek::m_userMessageModel;
 };
 
 // Messages of one user, by id, in the order given.
@@ -125,16 +123,16 @@ private slots:
         bool showing = false;
         QRect geometry;
         onNextBox([&, this](CVDMsgBox *box) {
-            shortcuts = window()->*Peek::shortcuts;
-            showing = window()->*Peek::messageShowing;
+            shortcuts = window()->*MessagePeek::shortcuts;
+            showing = window()->*MessagePeek::messageShowing;
             geometry = box->geometry();
             box->reject();
         });
         QCOMPARE(window()->showMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("YESNO")), 2);
         QVERIFY(!shortcuts);
         QVERIFY(showing);
-        QVERIFY(window()->*Peek::shortcuts);
-        QVERIFY(!(window()->*Peek::messageShowing));
+        QVERIFY(window()->*MessagePeek::shortcuts);
+        QVERIFY(!(window()->*MessagePeek::messageShowing));
         QVERIFY(!CVDMsgBox::isMessageBoxOpen());
         // Centred on the stored desktop at 560 x 290 design pixels.
         const CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -153,15 +151,15 @@ private slots:
         bool showing = true;
         onNextBox([&, this](CVDMsgBox *box) {
             open = CVDMsgBox::isMessageBoxOpen();
-            shortcuts = window()->*Peek::shortcuts;
-            showing = window()->*Peek::messageShowing;
+            shortcuts = window()->*MessagePeek::shortcuts;
+            showing = window()->*MessagePeek::messageShowing;
             box->OnButtonOK();
         });
         QCOMPARE(window()->showMsgBox(QStringLiteral("t"), QStringLiteral("x"), 1, 8, false), 0);
         QVERIFY(open);
         QVERIFY(!shortcuts);
         QVERIFY(!showing);
-        QVERIFY(window()->*Peek::shortcuts);
+        QVERIFY(window()->*MessagePeek::shortcuts);
     }
 
     void openMessageBoxOpensTheFile()
@@ -204,7 +202,7 @@ private slots:
     void messageDialogKeepsOrReplacesTheHandler()
     {
         QStringList answers;
-        window()->*Peek::reply = [&answers](const QString &answer) { answers.append(answer); };
+        window()->*MessagePeek::reply = [&answers](const QString &answer) { answers.append(answer); };
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("warning"), false);
         window()->messageboxDoModal(QStringLiteral("yes"));
         window()->closeDialog(MessagePage);
@@ -217,7 +215,7 @@ private slots:
     void toastClosesItselfWithoutAnswering()
     {
         bool answered = false;
-        window()->*Peek::reply = [&answered](const QString &) { answered = true; };
+        window()->*MessagePeek::reply = [&answered](const QString &) { answered = true; };
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"), false);
         QVERIFY(window()->getDialogVisible(MessagePage));
         QTRY_VERIFY_WITH_TIMEOUT(!window()->checkQmlDialogExists(MessagePage), 4000);
@@ -227,7 +225,7 @@ private slots:
     void confirmOnTheRealPageAnswersYes()
     {
         QString answer;
-        window()->*Peek::reply = [&answer](const QString &value) { answer = value; };
+        window()->*MessagePeek::reply = [&answer](const QString &value) { answer = value; };
         window()->showMessageDialog(QStringLiteral("Saved"), QStringLiteral("All done"), QStringLiteral("warning"), false);
         QQuickWidget *view = window()->getQuickDialogMap().value(MessagePage);
         QVERIFY(view);
@@ -306,7 +304,7 @@ private slots:
         QSignalSpy changed(window(), &CVDMainWindow::notifyProgressTitleChanged);
         window()->showProgressDialog(kind);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(window()->*Peek::progressType, kind);
+        QCOMPARE(window()->*MessagePeek::progressType, kind);
         QCOMPARE(window()->getMessageboxParam().value("title").toString(), title);
         QCOMPARE(item(ProgressPage, "progressTitle")->property("text").toString(), title);
         if (before)
@@ -342,7 +340,7 @@ private slots:
     void processingPercentOnTheInfoLabel()
     {
         QLabel label;
-        window()->*Peek::infoLabel = &label;
+        window()->*MessagePeek::infoLabel = &label;
         window()->slotImageProcessProgress(37);
         QCOMPARE(label.text(), QStringLiteral("37%"));
         QVERIFY(label.styleSheet().contains(QStringLiteral("background:red")));
@@ -352,7 +350,7 @@ private slots:
         window()->slotImageProcessProgress(100);
         QCOMPARE(label.text(), QStringLiteral("100%"));
         QVERIFY(label.styleSheet().contains(QStringLiteral("background:#7D7D7D")));
-        window()->*Peek::infoLabel = nullptr;
+        window()->*MessagePeek::infoLabel = nullptr;
     }
 
     void cancelledProgressAnswersCancel()
@@ -404,7 +402,7 @@ private slots:
     {
         QFETCH(QList<QJsonArray>, updates);
         QFETCH(QList<int>, shown);
-        CObjectListModel *model = window()->*Peek::userMessages;
+        CObjectListModel *model = window()->*MessagePeek::userMessages;
         model->clear();
         // The instance's signal reaches the model.
         for (const QJsonArray &update : updates)
@@ -417,7 +415,7 @@ private slots:
 
     void messageCentreShowsPlainText()
     {
-        CObjectListModel *model = window()->*Peek::userMessages;
+        CObjectListModel *model = window()->*MessagePeek::userMessages;
         model->clear();
         const QString markup = QStringLiteral("<b>bold</b> <img src=\"http://127.0.0.1:1/x.png\">");
         window()->onUpdateUserMessageModel(

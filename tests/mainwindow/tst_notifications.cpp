@@ -107,12 +107,10 @@ QImage filled(const QSize &size, const QColor &colour)
     return image;
 }
 
-QString idOf(const CVDRootObject *obj)
+QString notifyIdOf(const CVDRootObject *obj)
 {
     return CLayerController::objectId(obj);
 }
-
-} // namespace
 
 class TestNotify : public QObject
 {
@@ -227,7 +225,7 @@ private slots:
         if (type == 0 && action == CVDMainWindow::SELECTION)
             QCOMPARE(framework()->getCurrentTool(), int(ToolCode::Selection));
         if (type != 0)
-            QCOMPARE(window()->m_objectMap.value(idOf(obj)), obj);
+            QCOMPARE(window()->m_objectMap.value(notifyIdOf(obj)), obj);
         if (type == 1031)
             QVERIFY(!window()->getPhantomAttribute().isEmpty());
     }
@@ -471,7 +469,7 @@ private slots:
             obj->setOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY"), true);
         CLayerController *layers = window()->layerController();
         layers->addLayerItem(0, obj, 0, QString(), false, false);
-        layers->setLayerName(idOf(obj), QStringLiteral("Layer"));
+        layers->setLayerName(notifyIdOf(obj), QStringLiteral("Layer"));
         window()->eventNotify(obj, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", editing}});
         QCOMPARE(layers->getModel()->get(0, "name").toString(), expected);
     }
@@ -554,7 +552,7 @@ private slots:
         QCOMPARE(window()->requestImage(QStringLiteral("objectList?objId=0"), nullptr, QSize()), QImage());
         CVDRootObject *image = addObject(3);
         page()->setSelection({image});
-        const QString imageId = QStringLiteral("objectList?objId=") + idOf(image) + QStringLiteral("&prviewId=4");
+        const QString imageId = QStringLiteral("objectList?objId=") + notifyIdOf(image) + QStringLiteral("&prviewId=4");
         QCOMPARE(window()->requestImage(imageId, nullptr, QSize()).size(), QSize(100, 100));
 
         CVDRootObject *stroke = addObject(1020);
@@ -562,14 +560,14 @@ private slots:
         stroke->setSize(QSizeF(1000, 300), false, false);
         page()->setSelection({stroke});
         const QImage strokePreview = window()->requestImage(
-            QStringLiteral("objectList?objId=") + idOf(stroke), nullptr, QSize());
+            QStringLiteral("objectList?objId=") + notifyIdOf(stroke), nullptr, QSize());
         QVERIFY(!strokePreview.isNull());
         QVERIFY(strokePreview.width() <= 100 && strokePreview.height() <= 100);
         QVERIFY(strokePreview.width() == 100 || strokePreview.height() == 100);
 
         // Selected and then deleted: the id names nothing.
         page()->deleteObject(stroke, false);
-        QCOMPARE(window()->requestImage(QStringLiteral("objectList?objId=") + idOf(stroke), nullptr, QSize()),
+        QCOMPARE(window()->requestImage(QStringLiteral("objectList?objId=") + notifyIdOf(stroke), nullptr, QSize()),
                  QImage());
 
         // Base64 with its padding, which the query split cuts off.
@@ -617,7 +615,7 @@ private slots:
 
         CVDRootObject *image = addObject(3);
         page()->setSelection({image});
-        QCOMPARE(window()->requestAnyImage(QStringLiteral("image://CodeImg/objectList?objId=") + idOf(image)).size(),
+        QCOMPARE(window()->requestAnyImage(QStringLiteral("image://CodeImg/objectList?objId=") + notifyIdOf(image)).size(),
                  QSize(100, 100));
     }
 
@@ -630,7 +628,7 @@ private slots:
 
         QQmlComponent component(window()->quickWidget()->engine());
         component.setData(QByteArray("import QtQuick 2.15\nImage { source: \"image://CodeImg/objectList?objId=")
-                              + idOf(obj).toLatin1() + QByteArray("&prviewId=1\" }"),
+                              + notifyIdOf(obj).toLatin1() + QByteArray("&prviewId=1\" }"),
                           QUrl());
         std::unique_ptr<QObject> image(component.create());
         QVERIFY2(image, qPrintable(component.errorString()));
@@ -659,9 +657,11 @@ private slots:
         window()->m_pageIndex = 1;
         QCOMPARE(window()->m_currentObject, nullptr);
         QCOMPARE(window()->m_lastSelectedItem, nullptr);
-        QVERIFY(!window()->m_objectMap.contains(idOf(obj)));
+        QVERIFY(!window()->m_objectMap.contains(notifyIdOf(obj)));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestNotify)
 #include "tst_notifications.moc"

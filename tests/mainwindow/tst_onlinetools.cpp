@@ -31,9 +31,9 @@ const QString SuperRoute = QStringLiteral("/api/v2/tool/superResolution");
 const QString BeautyRoute = QStringLiteral("/api/v2/tool/facebeauty");
 const QString MakeupRoute = QStringLiteral("/api/v2/tool/facemakeup");
 const QString TidyupRoute = QStringLiteral("/api/v2/tool/facetidyup");
-constexpr int Wait = 15000;
+constexpr int OnlineWait = 15000;
 constexpr int JobEnded = 100;
-constexpr quint16 CloudPort = 8610;
+constexpr quint16 OnlineCloudPort = 8610;
 constexpr int PortWaitMs = 60000;
 constexpr int PortPollMs = 200;
 
@@ -49,14 +49,9 @@ public:
     }
 };
 
-using Session = CanvasSession<OnlineWindow>;
+using OnlineSession = CanvasSession<OnlineWindow>;
 
 // Read without the settings object, which a finished window has released.
-QString tmpFolder()
-{
-    return userDataPath() + QStringLiteral("tmp/");
-}
-
 // A picture of two colours, left and right, so that results can be told from sources.
 QImage twoTone(const QSize &size, QColor left = QColor(200, 40, 40), QColor right = QColor(40, 40, 200))
 {
@@ -79,7 +74,7 @@ QJsonObject result(const QString &uploaded, const QString &resultFile)
     return QJsonObject{{QStringLiteral("strFilePath"), uploaded}, {QStringLiteral("strResultFile"), resultFile}};
 }
 
-QString writePicture(const QString &name, const QImage &picture, const char *format = "PNG")
+QString writeOnlinePicture(const QString &name, const QImage &picture, const char *format = "PNG")
 {
     const QString path = tmpFolder() + name;
     QDir().mkpath(tmpFolder());
@@ -119,22 +114,22 @@ QJSValue beautyTools(QJSEngine &engine)
 
 // The fake on the shipped address, answering from the uploaded pictures. Made after the
 // window, so that it stops first: nothing of its thread outlives the window's settings.
-struct Cloud {
+struct OnlineCloud {
     FakeCloudService fake;
     bool started = false;
     QStringList held;
-    Cloud()
+    OnlineCloud()
     {
         // Other checkouts on this machine use the address too: wait a while until it is free.
         QElapsedTimer waited;
         waited.start();
         for (;;) {
             QTcpServer probe;
-            if (probe.listen(QHostAddress::LocalHost, CloudPort) || waited.elapsed() > PortWaitMs)
+            if (probe.listen(QHostAddress::LocalHost, OnlineCloudPort) || waited.elapsed() > PortWaitMs)
                 break;
             QTest::qWait(PortPollMs);
         }
-        started = fake.start(CloudPort);
+        started = fake.start(OnlineCloudPort);
         fake.useDerivedPictures();
     }
     // The route's next answer waits, so that the test hands the result in itself.
@@ -195,14 +190,14 @@ private slots:
         QFETCH(QByteArray, part);
         QFETCH(QSize, uploaded);
         QFETCH(QByteArray, format);
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         QVERIFY(placePicture(s.page(), twoTone(picture), QPointF(0, 0), true));
         QSignalSpy ended(s.window(), &CVDMainWindow::imageRecChanged);
 
         s.window()->doOnlineImageProcess(type, {{"type", "x"}, {"blur", 7}});
-        QVERIFY(cloud.fake.waitForRequests(route, 1, Wait));
+        QVERIFY(cloud.fake.waitForRequests(route, 1, OnlineWait));
         const FakeRequest request = cloud.fake.requestsTo(route).first();
         QByteArray body = partNamed(request, part).body;
         QBuffer buffer(&body);
@@ -212,14 +207,14 @@ private slots:
         if (type == 0)
             QCOMPARE(partNamed(request, "size").body, QByteArray("7"));
         // The result comes back and ends the wait once.
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, OnlineWait);
         QCOMPARE(ended.first().first().toInt(), JobEnded);
     }
 
     void jobsThatSendNothing()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
         QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
@@ -240,19 +235,19 @@ private slots:
         const QString file = jobFile(first, QStringLiteral("_o.jpg"));
         const QDateTime written = QFileInfo(file).lastModified();
         w->doOnlineImageProcess(2, {});
-        QVERIFY(cloud.fake.waitForRequests(MattingRoute, 2, Wait));
+        QVERIFY(cloud.fake.waitForRequests(MattingRoute, 2, OnlineWait));
         QCOMPARE(QDir(tmpFolder()).entryList({QStringLiteral("*_o.jpg")}, QDir::Files).size(), 1);
         QCOMPARE(QFileInfo(file).lastModified(), written);
         QVERIFY(cloud.fake.requestsTo(StylizeRoute).isEmpty());
         QVERIFY(cloud.fake.requestsTo(SuperRoute).isEmpty());
         // Both answers are in before the window goes.
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 3, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 3, OnlineWait);
     }
 
     void cutoutResultsReachTheirOwnObjects()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
         CVDRootObject *first = placePicture(s.page(), twoTone(QSize(64, 48)), QPointF(0, 0), true);
@@ -263,7 +258,7 @@ private slots:
         w->doOnlineImageProcess(2, {});
         // Selected later, the third object takes no result.
         s.page()->selectObject(other);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, OnlineWait);
         for (CVDRootObject *object : {first, second}) {
             QCOMPARE(alphaAt(s.page(), object, QPointF(0.1, 0.5)), 0);
             QCOMPARE(alphaAt(s.page(), object, QPointF(0.9, 0.5)), 255);
@@ -274,8 +269,8 @@ private slots:
 
     void resultsOfDeletedObjectsAndBadFiles()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         for (int i = 0; i < 3; ++i)
             cloud.hold(MattingRoute);
@@ -287,7 +282,7 @@ private slots:
         const QString uploaded = jobFile(first, QStringLiteral("_o.jpg"));
         QImage cut = twoTone(QSize(64, 48));
         cut.fill(Qt::transparent);
-        const QString clear = writePicture(QStringLiteral("clear.png"), cut);
+        const QString clear = writeOnlinePicture(QStringLiteral("clear.png"), cut);
         QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
 
         // The first object went: its result goes to the next one still waiting, then none is left.
@@ -316,13 +311,13 @@ private slots:
         QCOMPARE(alphaAt(s.page(), third, QPointF(0.5, 0.5)), 255);
         QVERIFY(w->boxes.isEmpty());
         cloud.releaseAll();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 10, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 10, OnlineWait);
     }
 
     void separationAndStyleResults()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         cloud.hold(StylizeRoute);
         cloud.hold(SegmentRoute);
@@ -330,7 +325,7 @@ private slots:
         CVDRootObject *object = placePicture(s.page(), twoTone(QSize(64, 48)), QPointF(0, 0), true);
         QImage green(64, 48, QImage::Format_ARGB32);
         green.fill(Qt::green);
-        const QString replacement = writePicture(QStringLiteral("styled.png"), green);
+        const QString replacement = writeOnlinePicture(QStringLiteral("styled.png"), green);
         QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
 
         w->prepareOnlineStylize({{"style_channels", 3}, {"style_image", QString()}, {"style_ratio", 50},
@@ -343,7 +338,7 @@ private slots:
         QImage cut = green;
         cut.fill(Qt::transparent);
         w->doOnlineImageProcess(0, {{"blur", 3}});
-        const QString separated = writePicture(QStringLiteral("separated.png"), cut);
+        const QString separated = writeOnlinePicture(QStringLiteral("separated.png"), cut);
         w->onImageProcessResult(0, 0, tmpFolder() + GetJsonUtil()->nameFromImage(
                                                       object->getImageByName(QStringLiteral("original")))
                                           + QStringLiteral("_o.jpg"),
@@ -351,7 +346,7 @@ private slots:
         QCOMPARE(alphaAt(s.page(), object, QPointF(0.5, 0.5)), 0);
         QCOMPARE(ended.count(), 2);
         cloud.releaseAll();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 4, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 4, OnlineWait);
     }
 
     void failureBoxes_data()
@@ -373,7 +368,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, code);
         QFETCH(QString, text);
-        Session s;
+        OnlineSession s;
         OnlineWindow *w = s.window();
         QVERIFY(placePicture(s.page(), twoTone(QSize(64, 48)), QPointF(0, 0), true));
         const int objects = s.page()->getObjects().size();
@@ -407,14 +402,14 @@ private slots:
         QFETCH(QImage, mask);
         QFETCH(int, topAlpha);
         QFETCH(int, bottomAlpha);
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         cloud.hold(SkyRoute);
         OnlineWindow *w = s.window();
         CVDRootObject *object = placePicture(s.page(), twoTone(QSize(64, 48)), QPointF(0, 0), true);
         w->doOnlineImageProcess(4, {});
-        const QString file = writePicture(QStringLiteral("sky.png"), mask);
+        const QString file = writeOnlinePicture(QStringLiteral("sky.png"), mask);
         // Another selection meanwhile: the mask goes to the job's own object.
         CVDRootObject *later = placePicture(s.page(), twoTone(QSize(30, 30)), QPointF(200, 0), true);
         QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
@@ -426,13 +421,13 @@ private slots:
         QCOMPARE(alphaAt(s.page(), object, QPointF(0.5, 0.9)), bottomAlpha);
         QCOMPARE(alphaAt(s.page(), later, QPointF(0.5, 0.1)), 255);
         cloud.releaseAll();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, OnlineWait);
     }
 
     void skyMasksThatAreNotApplied()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         cloud.hold(SkyRoute);
         OnlineWindow *w = s.window();
@@ -441,7 +436,7 @@ private slots:
         const QString uploaded = jobFile(object, QStringLiteral("_o.png"));
         QImage grey(64, 48, QImage::Format_Grayscale8);
         grey.fill(255);
-        const QString file = writePicture(QStringLiteral("sky.png"), grey);
+        const QString file = writeOnlinePicture(QStringLiteral("sky.png"), grey);
         QVERIFY(s.page()->deleteObject(object, true));
         w->onImageUserProcessResult(4, 0, result(uploaded, file));
         QVERIFY(!QFileInfo::exists(file));
@@ -454,11 +449,11 @@ private slots:
         QCOMPARE(w->boxes, (QStringList{notApplied, notApplied}));
         // The selection road of the window's own operation.
         s.page()->clearSelection();
-        QVERIFY(!w->splitByMaskFile(writePicture(QStringLiteral("sky2.png"), grey)));
+        QVERIFY(!w->splitByMaskFile(writeOnlinePicture(QStringLiteral("sky2.png"), grey)));
         QVERIFY(!QFileInfo::exists(tmpFolder() + QStringLiteral("sky2.png")));
         QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
         cloud.releaseAll();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, OnlineWait);
     }
 
     void superResolutionDialogData_data()
@@ -475,7 +470,7 @@ private slots:
     {
         QFETCH(QSizeF, shown);
         QFETCH(QString, pageData);
-        Session s;
+        OnlineSession s;
         OnlineWindow *w = s.window();
         CVDRootObject *object = placePicture(s.page(), twoTone(QSize(40, 40)), QPointF(0, 0), true);
         object->setSize(shown, false, true);
@@ -491,8 +486,8 @@ private slots:
 
     void superResolutionAddsAMaskedObject()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
         // Transparent at the left: the enlarged copy keeps that through its mask.
@@ -505,12 +500,12 @@ private slots:
         const QString mask = w->m_runCache.value(QStringLiteral("MaskFile")).toString();
         QVERIFY(mask.endsWith(QStringLiteral("_l.png")));
         QCOMPARE(QImageReader(mask).read().format(), QImage::Format_Grayscale8);
-        QVERIFY(cloud.fake.waitForRequests(SuperRoute, 1, Wait));
+        QVERIFY(cloud.fake.waitForRequests(SuperRoute, 1, OnlineWait));
         const FakeRequest request = cloud.fake.requestsTo(SuperRoute).first();
         QCOMPARE(partNamed(request, "mode").body, QByteArray("base"));
         QCOMPARE(partNamed(request, "upscaleFactor").body, QByteArray("2"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(s.page()->getObjects().size(), objects + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(s.page()->getObjects().size(), objects + 1, OnlineWait);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(w->boxes, QStringList{translated(QStringLiteral("IDS_LABEL_SUPER_POINTS_SUCCESSFUL"),
                                                   QStringLiteral("Click OK button to open and jump to the super "
@@ -550,7 +545,7 @@ private slots:
 
     void selectionSnapshot()
     {
-        Session s;
+        OnlineSession s;
         OnlineWindow *w = s.window();
         std::unique_ptr<CVDRootObject> text(GetFramework()->createObject(ObjectType::Text, -1, true, nullptr));
         QVERIFY(text);
@@ -587,7 +582,7 @@ private slots:
     {
         QFETCH(QSize, shown);
         QFETCH(QString, usable);
-        Session s;
+        OnlineSession s;
         OnlineWindow *w = s.window();
         CVDRootObject *object = placePicture(s.page(), twoTone(QSize(40, 30)), QPointF(0, 0), true);
         object->setSize(QSizeF(shown), false, true);
@@ -641,8 +636,8 @@ private slots:
 
     void beautyRequests()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
         QVERIFY(placePicture(s.page(), twoTone(QSize(64, 48)), QPointF(0, 0), true));
@@ -664,20 +659,20 @@ private slots:
         w->doRetouchSkin(true, 0, 0);
         w->doLiquifyFace(true, 0);
         w->doFaceMakeup(true, 2, 0, 0);
-        QVERIFY(cloud.fake.waitForRequests(MakeupRoute, 1, Wait));
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, Wait);
+        QVERIFY(cloud.fake.waitForRequests(MakeupRoute, 1, OnlineWait));
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, OnlineWait);
         QVERIFY(cloud.fake.requestsTo(BeautyRoute).isEmpty());
 
         // "Original picture": each effect starts from the source.
         w->doFaceBeauty(true, 30, 60, 30);
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, OnlineWait);
         const QString firstEffect = replies.last().at(2).toString();
         QCOMPARE(document->getValue(QStringLiteral("BeautyEffectFile")).toString(), firstEffect);
         w->doFaceBeauty(true, 30, 60, 30);
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 3, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 3, OnlineWait);
         // Not ticked: the next one builds on the latest effect.
         w->doFaceTidyup(false, QVariantList{QVariantMap{{"shapetype", 4}, {"strength", 40}}});
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 4, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 4, OnlineWait);
         const QList<FakeRequest> beauty = cloud.fake.requestsTo(BeautyRoute);
         QCOMPARE(beauty.size(), 2);
         QCOMPARE(partNamed(beauty.at(0), "file").body, sourceBytes);
@@ -691,15 +686,15 @@ private slots:
         // With every effect undone the source is the current picture again.
         w->doUpSmartBeautyInitImage(QString());
         w->doFaceBeauty(false, 1, 2, 3);
-        QVERIFY(cloud.fake.waitForRequests(BeautyRoute, 3, Wait));
+        QVERIFY(cloud.fake.waitForRequests(BeautyRoute, 3, OnlineWait));
         QCOMPARE(partNamed(cloud.fake.requestsTo(BeautyRoute).last(), "file").body, sourceBytes);
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 5, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 5, OnlineWait);
 
         // A refusal: its box, then the dialog hears of it with the code; the effect stays.
         const QString effect = document->getValue(QStringLiteral("BeautyEffectFile")).toString();
         cloud.fake.setReply(BeautyRoute, FakeReply::envelope(4003, QJsonValue(), QStringLiteral("no face found")));
         w->doFaceBeauty(true, 30, 60, 30);
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 6, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 6, OnlineWait);
         QCOMPARE(w->boxes, QStringList{QStringLiteral("no face found")});
         QCOMPARE(replies.last(), (QVariantList{4003, QStringLiteral("no face found"), QString()}));
         QCOMPARE(document->getValue(QStringLiteral("BeautyEffectFile")).toString(), effect);
@@ -709,8 +704,8 @@ private slots:
 
     void beautyKeepsTransparency()
     {
-        Session s;
-        Cloud cloud;
+        OnlineSession s;
+        OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
         const QImage picture = twoTone(QSize(60, 40), Qt::transparent);
@@ -726,7 +721,7 @@ private slots:
 
         QSignalSpy replies(w, &CVDMainWindow::replyRetouchSkin);
         w->doFaceBeauty(true, 30, 60, 30);
-        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, OnlineWait);
         const QString effect = replies.first().at(2).toString();
         QCOMPARE(document->getValue(QStringLiteral("BeautyEffectFile")).toString(), effect);
         // The uploaded JPEG has no transparency: the sibling takes it from the mask.

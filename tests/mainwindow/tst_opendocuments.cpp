@@ -36,8 +36,6 @@ QString unnamed()
     return CVDTranslator::GetInstance()->getString("IDS_USER_NULL_IMAGENAME", "unnamed");
 }
 
-} // namespace
-
 class TestOpenDocuments : public QObject
 {
     Q_OBJECT
@@ -493,6 +491,8 @@ private slots:
         QVERIFY(fresh->getCurrentPage()->getAllObjects().isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestOpenDocuments)
 #include "tst_opendocuments.moc"

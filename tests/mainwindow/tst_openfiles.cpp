@@ -31,26 +31,20 @@
 
 namespace {
 
-const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 constexpr qint64 AlertWaitMs = 5000;
 
 // The warning an opened file brings.
 enum Warning { NoWarning, ReadError, ReadInPart, DamagedRefused };
 
 // The working folders of documents, as start-up points the engine at them.
-QString documentDataPath(int)
-{
-    return CVDAppSetting::GetInstance()->getDocDataPath();
-}
-
-struct Peek : CVDMainWindow {
-    static constexpr auto framework = &Peek::m_framework;
-    static constexpr auto openAppType = &Peek::m_openAppType;
-    static constexpr auto recoveryPending = &Peek::m_recoveryPending;
-    static constexpr auto messageParam = &Peek::m_messageBoxParam;
+struct OpenPeek : CVDMainWindow {
+    static constexpr auto framework = &OpenPeek::m_framework;
+    static constexpr auto openAppType = &OpenPeek::m_openAppType;
+    static constexpr auto recoveryPending = &OpenPeek::m_recoveryPending;
+    static constexpr auto messageParam = &OpenPeek::m_messageBoxParam;
 };
 
-QImage picture(const QSize &size, const QColor &colour, int dpi = 72)
+QImage dpiPicture(const QSize &size, const QColor &colour, int dpi = 72)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
@@ -72,7 +66,7 @@ QByteArray jpegWithOrientation(quint16 orientation)
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    picture(QSize(8, 4), Qt::red).convertToFormat(QImage::Format_RGB32).save(&buffer, "jpeg");
+    dpiPicture(QSize(8, 4), Qt::red).convertToFormat(QImage::Format_RGB32).save(&buffer, "jpeg");
     QByteArray tiff("MM\0*\0\0\0\x08", 8);
     tiff += QByteArray("\0\x01", 2);                           // one entry
     tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);         // orientation, SHORT, count 1
@@ -105,14 +99,14 @@ class TestOpenFiles : public QObject
 
     QString messageText() const
     {
-        return (window()->*Peek::messageParam).value(QStringLiteral("text")).toString();
+        return (window()->*OpenPeek::messageParam).value(QStringLiteral("text")).toString();
     }
 
     // Clears the last message and closes its dialog.
     void dismissMessage()
     {
         window()->closeDialog(MessagePage);
-        (window()->*Peek::messageParam).remove(QStringLiteral("text"));
+        (window()->*OpenPeek::messageParam).remove(QStringLiteral("text"));
     }
 
     // Opens from the home page, as the Open tile does.
@@ -153,7 +147,7 @@ class TestOpenFiles : public QObject
         document->setDocumentSize(QSizeF(size));
         IVdPage *page = document->getPage(0);
         page->setPageSize(QSizeF(size));
-        CVDRootObject *object = framework()->createObjectFromImage(3, picture(QSize(40, 30), Qt::blue), -1, true);
+        CVDRootObject *object = framework()->createObjectFromImage(3, dpiPicture(QSize(40, 30), Qt::blue), -1, true);
         page->addObject(object, QPointF(5, 5), false, false);
         const QString path = file(name);
         document->saveToFile(path, 0, 90, false, false);
@@ -226,7 +220,7 @@ private slots:
         // A file of its own per row: an open one would only be switched to.
         const QString path = file(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
                                   + QStringLiteral(".png"));
-        QVERIFY(writePicture(path, picture(QSize(30, 20), Qt::green), "png"));
+        QVERIFY(writePicture(path, dpiPicture(QSize(30, 20), Qt::green), "png"));
         const QList<IDocument *> earlier = framework()->getDocuments();
         // What the row opened closes again, on the home page where the later rows start.
         const auto closeOpened = qScopeGuard([this, earlier] {
@@ -241,7 +235,7 @@ private slots:
         });
         if (current == QLatin1String("changed")) {
             const QString work = file(QStringLiteral("work.png"));
-            QVERIFY(writePicture(work, picture(QSize(30, 20), Qt::red), "png"));
+            QVERIFY(writePicture(work, dpiPicture(QSize(30, 20), Qt::red), "png"));
             openFromHome(work);
         } else {
             window()->setDocInfo({{"docWidth", 320}, {"docHeight", 240}, {"docRatio", 72}, {"docBgColor", "white"}});
@@ -307,7 +301,7 @@ private slots:
         } else {
             if (!QImageWriter::supportedImageFormats().contains(format))
                 QSKIP("no writer for this format");
-            QVERIFY(writePicture(path, picture(size, QColor(200, 40, 40), dpi), format));
+            QVERIFY(writePicture(path, dpiPicture(size, QColor(200, 40, 40), dpi), format));
         }
         const int before = documentCount();
         QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
@@ -352,7 +346,7 @@ private slots:
         QByteArray png, smallPng, jpeg;
         QBuffer pngBuffer(&png), smallBuffer(&smallPng), jpegBuffer(&jpeg);
         QVERIFY(pngBuffer.open(QIODevice::WriteOnly) && noisy.save(&pngBuffer, "png"));
-        QVERIFY(smallBuffer.open(QIODevice::WriteOnly) && picture(QSize(300, 200), Qt::green).save(&smallBuffer, "png"));
+        QVERIFY(smallBuffer.open(QIODevice::WriteOnly) && dpiPicture(QSize(300, 200), Qt::green).save(&smallBuffer, "png"));
         QVERIFY(jpegBuffer.open(QIODevice::WriteOnly) && noisy.save(&jpegBuffer, "jpeg"));
         const int scan = jpeg.indexOf("\xFF\xDA");
         QTest::newRow("whole png") << "whole.png" << png << int(NoWarning) << true;
@@ -398,7 +392,7 @@ private slots:
     void cancellingTheLoadOpensNothingSilently()
     {
         const QString path = file(QStringLiteral("cancelled.png"));
-        QVERIFY(writePicture(path, picture(QSize(32, 32), Qt::yellow), "png"));
+        QVERIFY(writePicture(path, dpiPicture(QSize(32, 32), Qt::yellow), "png"));
         const int documents = documentCount();
         // The cancel arrives while the loader reports its first step.
         const QMetaObject::Connection cancel = connect(
@@ -414,8 +408,8 @@ private slots:
     {
         const QString first = file(QStringLiteral("first.png"));
         const QString second = file(QStringLiteral("second.png"));
-        QVERIFY(writePicture(first, picture(QSize(20, 20), Qt::red), "png"));
-        QVERIFY(writePicture(second, picture(QSize(30, 30), Qt::blue), "png"));
+        QVERIFY(writePicture(first, dpiPicture(QSize(20, 20), Qt::red), "png"));
+        QVERIFY(writePicture(second, dpiPicture(QSize(30, 30), Qt::blue), "png"));
         openFromHome(first);
         IDocument *firstDocument = framework()->getCurrentDocument();
         openFromHome(second);
@@ -431,7 +425,7 @@ private slots:
         // A tool page opens its own copy.
         openFromHome(first, QStringLiteral("SmartBeauty"));
         QCOMPARE(documentCount(), documents + 1);
-        window()->*Peek::openAppType = QString();
+        window()->*OpenPeek::openAppType = QString();
     }
 
     void dispatchByKind()
@@ -481,7 +475,7 @@ private slots:
     void insertingNativeDocumentsPlacesTheirPreview()
     {
         const QString base = file(QStringLiteral("base.png"));
-        QVERIFY(writePicture(base, picture(QSize(200, 100), Qt::white), "png"));
+        QVERIFY(writePicture(base, dpiPicture(QSize(200, 100), Qt::white), "png"));
         openFromHome(base);
         IVdPage *page = framework()->getCurrentDocument()->getPage(0);
         const int objects = page->getObjects().size();
@@ -489,7 +483,7 @@ private slots:
         QByteArray preview;
         QBuffer buffer(&preview);
         buffer.open(QIODevice::WriteOnly);
-        picture(QSize(50, 40), Qt::cyan).save(&buffer, "png");
+        dpiPicture(QSize(50, 40), Qt::cyan).save(&buffer, "png");
         const QString withPreview = file(QStringLiteral("withpreview.pvd"));
         QVERIFY(zipCreate(withPreview, {{QStringLiteral("preview_01.png"), preview},
                                         {QStringLiteral("page.json"), QByteArray("{}")}}));
@@ -513,11 +507,11 @@ private slots:
     void insertedPicturesFitThePageAndCascade()
     {
         const QString base = file(QStringLiteral("small.png"));
-        QVERIFY(writePicture(base, picture(QSize(200, 100), Qt::white), "png"));
+        QVERIFY(writePicture(base, dpiPicture(QSize(200, 100), Qt::white), "png"));
         openFromHome(base);
         IVdPage *page = framework()->getCurrentDocument()->getPage(0);
         const QString big = file(QStringLiteral("big.png"));
-        QVERIFY(writePicture(big, picture(QSize(400, 400), Qt::magenta), "png"));
+        QVERIFY(writePicture(big, dpiPicture(QSize(400, 400), Qt::magenta), "png"));
         QVERIFY(window()->doLoadImage(QStringLiteral("file://") + big));
         CVDRootObject *placed = page->getObjects().last();
         QVERIFY(placed->getSize().width() <= 200.0 + 0.5);
@@ -544,11 +538,11 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QRectF, placed);
         const QString base = file(QStringLiteral("page.png"));
-        QVERIFY(writePicture(base, picture(QSize(200, 100), Qt::white), "png"));
+        QVERIFY(writePicture(base, dpiPicture(QSize(200, 100), Qt::white), "png"));
         openFromHome(base);
         IVdPage *page = framework()->getCurrentDocument()->getPage(0);
         const QString generated = file(QStringLiteral("generated.png"));
-        QVERIFY(writePicture(generated, picture(size, Qt::green), "png"));
+        QVERIFY(writePicture(generated, dpiPicture(size, Qt::green), "png"));
         QVERIFY(window()->doLoadImage(generated, QStringLiteral("imageForAIGC")));
         CVDRootObject *object = page->getObjects().last();
         QCOMPARE(QRectF(object->getPos(), object->getSize()), placed);
@@ -678,7 +672,7 @@ private slots:
         QCOMPARE(documentCount(), documents);
 
         const QString dropped = file(QStringLiteral("dropped.png"));
-        QVERIFY(writePicture(dropped, picture(QSize(25, 15), Qt::gray), "png"));
+        QVERIFY(writePicture(dropped, dpiPicture(QSize(25, 15), Qt::gray), "png"));
         window()->m_pageIndex = 0;
         window()->openExternalDocumentImpl(PlatformPaths::toFileUrl(dropped));
         QCOMPARE(documentCount(), documents + 1);
@@ -689,7 +683,7 @@ private slots:
     {
         window()->PdfDocumentCount();
         QCOMPARE(messageText(), QStringLiteral("Currently only 20 documents are supported!"));
-        QCOMPARE((window()->*Peek::messageParam).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+        QCOMPARE((window()->*OpenPeek::messageParam).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
     }
 
     void openDialogUsesTheRememberedFolderAndFilters()
@@ -765,12 +759,12 @@ private slots:
             ++asked;
             return FileDialogs::Answer{{QStringLiteral("/x/y.png")}, QString()};
         });
-        IFramework *saved = window()->*Peek::framework;
-        window()->*Peek::framework = nullptr;
+        IFramework *saved = window()->*OpenPeek::framework;
+        window()->*OpenPeek::framework = nullptr;
         const QStringList answers{window()->getFileNameOrDirForQml(QStringLiteral("water")),
                                   window()->getOpenDocumentName(), window()->getOpenDocumentNameSeal(),
                                   window()->getOpenFileForAddName(), window()->getNoFeatureFile()};
-        window()->*Peek::framework = saved;
+        window()->*OpenPeek::framework = saved;
         QCOMPARE(answers, (QStringList{QString(), QString(), QString(), QString(), QString()}));
         QCOMPARE(asked, 0);
     }
@@ -778,7 +772,7 @@ private slots:
     void namedFilesOpenFromTheStartUpPass()
     {
         const QString path = file(QStringLiteral("argument.png"));
-        QVERIFY(writePicture(path, picture(QSize(33, 22), Qt::darkGreen), "png"));
+        QVERIFY(writePicture(path, dpiPicture(QSize(33, 22), Qt::darkGreen), "png"));
         window()->m_pageIndex = 0;
         window()->processArguments({path});
         QTRY_VERIFY(framework()->getCurrentDocument() && framework()->getCurrentDocument()->getFilePath() == path);
@@ -792,7 +786,7 @@ private slots:
         IDocument *lost = framework()->createDocument(1, QStringLiteral("lost"), true);
         lost->setDocumentSize(QSizeF(70, 50));
         lost->getPage(0)->setPageSize(QSizeF(70, 50));
-        lost->getPage(0)->addObject(framework()->createObjectFromImage(3, picture(QSize(10, 10), Qt::red), -1, true),
+        lost->getPage(0)->addObject(framework()->createObjectFromImage(3, dpiPicture(QSize(10, 10), Qt::red), -1, true),
                                     QPointF(1, 1), false, false);
         lost->setModified(true);
         QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(lost)));
@@ -810,7 +804,7 @@ private slots:
         window()->layerController()->clearLayer();
         window()->updateObjectList(false, true);
 
-        window()->*Peek::recoveryPending = true;
+        window()->*OpenPeek::recoveryPending = true;
         QSignalSpy offered(window(), &CVDMainWindow::menuFileOpenDocumet);
         window()->m_pageIndex = 0;
         window()->processArguments({});

@@ -42,15 +42,10 @@ namespace {
 
 const QString EpsPage = QStringLiteral("VdOpenEPSOption.qml");
 
-QString documentDataPath(int)
-{
-    return CVDAppSetting::GetInstance()->getDocDataPath();
-}
-
-struct Peek : CVDMainWindow {
-    static constexpr auto importCancelled = &Peek::m_importCancelled;
-    static constexpr auto docDefaults = &Peek::m_docDefaultMap;
-    static constexpr auto readEps = &Peek::readEpsPicture;
+struct FormatPeek : CVDMainWindow {
+    static constexpr auto importCancelled = &FormatPeek::m_importCancelled;
+    static constexpr auto docDefaults = &FormatPeek::m_docDefaultMap;
+    static constexpr auto readEps = &FormatPeek::readEpsPicture;
 };
 
 // Pages of the given sizes in points, each filled with its colour.
@@ -350,7 +345,7 @@ private slots:
         openFromHome(path);
         disconnect(connection);
         QCOMPARE(currentObjects().size(), 1);
-        window()->*Peek::importCancelled = false;
+        window()->*FormatPeek::importCancelled = false;
     }
 
     void brokenPdfsSaySoAndOpenNothing_data()
@@ -956,7 +951,7 @@ private slots:
         window()->m_pageIndex = 0;
         window()->openDocumentByType(path, true, true, 0, QString());
         QCOMPARE(documentCount(), documents + 1);
-        (window()->*Peek::docDefaults).remove(QStringLiteral("docColorSpace"));
+        (window()->*FormatPeek::docDefaults).remove(QStringLiteral("docColorSpace"));
     }
 
     void ghostscriptRunsSafelyWithoutAShell()
@@ -971,7 +966,7 @@ private slots:
         const QString marker = file(QStringLiteral("marker"));
         const QString path = file(QStringLiteral("a b;touch %1.eps").arg(QFileInfo(marker).fileName()));
         QVERIFY(writeText(path, epsOf(20, 20)));
-        const QImage picture = (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+        const QImage picture = (window()->*FormatPeek::readEps)(path, QSize(20, 20), 72, 1, 2);
         EpsImageHandler::setProgram(QStringLiteral("gs"));
         QCOMPARE(picture.size(), QSize(20, 20));
         QFile calls(log);
@@ -995,7 +990,7 @@ private slots:
         const QString target = file(QStringLiteral("x"));
         const QString path = file(QStringLiteral("hostile.eps"));
         QVERIFY(writeText(path, epsOf(20, 20, writes ? QString::fromLatin1(body).arg(target).toLatin1() : body)));
-        (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+        (window()->*FormatPeek::readEps)(path, QSize(20, 20), 72, 1, 2);
         QVERIFY(!QFile::exists(target));
     }
 
@@ -1006,7 +1001,7 @@ private slots:
         EpsImageHandler::setTimeoutMs(1500);
         QElapsedTimer clock;
         clock.start();
-        const QImage picture = (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+        const QImage picture = (window()->*FormatPeek::readEps)(path, QSize(20, 20), 72, 1, 2);
         EpsImageHandler::setTimeoutMs(60000);
         QVERIFY(picture.isNull());
         QVERIFY(clock.elapsed() < 20000);
@@ -1024,17 +1019,17 @@ private slots:
         EpsImageHandler::setProgram(standIn);
         const auto restore = qScopeGuard([this] {
             EpsImageHandler::setProgram(QStringLiteral("gs"));
-            window()->*Peek::importCancelled = false;
+            window()->*FormatPeek::importCancelled = false;
         });
-        window()->*Peek::importCancelled = false;
+        window()->*FormatPeek::importCancelled = false;
         QElapsedTimer clock;
         clock.start();
         QFuture<QImage> read = QtConcurrent::run([this, path] {
-            return (window()->*Peek::readEps)(path, QSize(20, 20), 72, 1, 2);
+            return (window()->*FormatPeek::readEps)(path, QSize(20, 20), 72, 1, 2);
         });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 20000);
         // What the progress dialog's Cancel sets.
-        window()->*Peek::importCancelled = true;
+        window()->*FormatPeek::importCancelled = true;
         QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 20000);
         QVERIFY(read.result().isNull());
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));

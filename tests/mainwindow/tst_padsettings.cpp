@@ -50,11 +50,6 @@ public:
     void offLoginOrrerySystem() override { calls << QStringLiteral("offLoginOrrerySystem"); }
 };
 
-QString dataFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false);
-}
-
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -89,8 +84,6 @@ QString cloudData(const QString &name, const QString &base64)
     return QString::fromUtf8(
         QJsonDocument(QJsonObject{{"id", "9"}, {"name", name}, {"base64", base64}}).toJson(QJsonDocument::Compact));
 }
-
-} // namespace
 
 class TestPadSettings : public QObject
 {
@@ -493,6 +486,8 @@ private slots:
             QCOMPARE(preview.size(), QSize(256, 256));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestPadSettings)
 #include "tst_padsettings.moc"

@@ -78,8 +78,6 @@ void showRulers(bool on, const QString &pageName = QStringLiteral("VdImageCombin
     CVDAppSetting::GetInstance()->setPageStateValue(QStringLiteral("pageName"), pageName);
 }
 
-} // namespace
-
 class TestPages : public QObject
 {
     Q_OBJECT
@@ -1196,6 +1194,8 @@ private slots:
         QCOMPARE(finished.at(1).first().toInt(), 2);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestPages)
 #include "tst_pagesandzoom.moc"

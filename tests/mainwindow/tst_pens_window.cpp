@@ -44,14 +44,14 @@ public:
     using CVDMainWindow::m_userRecordMap;
 };
 
-QImage solid(int w, int h, QColor color)
+QImage solidStraight(int w, int h, QColor color)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
     return image;
 }
 
-QStringList callsLike(const QString &prefix)
+QStringList callsContaining(const QString &prefix)
 {
     QStringList found;
     for (const QString &line : CEngineCallLog::lines())
@@ -59,8 +59,6 @@ QStringList callsLike(const QString &prefix)
             found << line;
     return found;
 }
-
-} // namespace
 
 class TestPensWindow : public QObject
 {
@@ -73,7 +71,7 @@ class TestPensWindow : public QObject
     IVdPage *page() const { return window()->GetCurrentPage(); }
     CPenSettings *pen() const { return GetFramework()->getPenSettings(); }
 
-    CVDRootObject *addObject(int type, int subtype = -1, const QImage &image = solid(40, 30, Qt::red))
+    CVDRootObject *addObject(int type, int subtype = -1, const QImage &image = solidStraight(40, 30, Qt::red))
     {
         CVDRootObject *object = type == 3 ? GetFramework()->createObjectFromImage(3, image, subtype, true, page())
                                           : GetFramework()->createObject(type, subtype, false, page());
@@ -165,7 +163,7 @@ private slots:
         QCOMPARE(window()->m_penAttribute.value("pen_color").toString(), QStringLiteral("#4000ff00"));
         QCOMPARE(pen()->penColor(100), QColor(0, 255, 0, 64));
         QCOMPARE(pen()->penColor(104), QColor(0, 255, 0, 64));
-        QVERIFY(callsLike("setCurrentTool").isEmpty());
+        QVERIFY(callsContaining("setCurrentTool").isEmpty());
     }
 
     void penTypesSelectTheirTools_data()
@@ -189,7 +187,7 @@ private slots:
         QSignalSpy announced(window(), &CVDMainWindow::toolOrObjectChanged);
         window()->setPenParameter({{"type", type}});
         QStringList selected;
-        for (const QString &line : callsLike("setCurrentTool("))
+        for (const QString &line : callsContaining("setCurrentTool("))
             selected << line.section('(', 1).section(',', 0, 0);
         QCOMPARE(selected, tools);
         QCOMPARE(CVDAppSetting::GetInstance()->getCurrentToolType(0), recorded);
@@ -213,7 +211,7 @@ private slots:
         window()->m_userRecordMap.insert("graffitiparam", QVariantMap{{"pen_type_index", 4}, {"pen_width", 9}});
         QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
         window()->doSelectGraffiti();
-        QVERIFY(callsLike("setCurrentTool").isEmpty());
+        QVERIFY(callsContaining("setCurrentTool").isEmpty());
         QCOMPARE(selection.size(), 1);
         QCOMPARE(selection.first().first().toString(), QStringLiteral("Graffiti"));
     }
@@ -252,9 +250,9 @@ private slots:
     {
         QFETCH(bool, asUrl);
         const QString path = m_dir.filePath("p.png");
-        QVERIFY(solid(300, 600, Qt::blue).save(path));
+        QVERIFY(solidStraight(300, 600, Qt::blue).save(path));
         window()->selectArtPenImage(asUrl ? PlatformPaths::toFileUrl(path) : path, 1.0, 100);
-        QCOMPARE(callsLike("setCurrentTool(103").size(), 1);
+        QCOMPARE(callsContaining("setCurrentTool(103").size(), 1);
         QCOMPARE(pen()->stampImages().size(), 1);
         QCOMPARE(pen()->stampImages().first().size(), QSize(64, 128));
     }
@@ -264,7 +262,7 @@ private slots:
         const QString path = m_dir.filePath("s.bie");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(stampFile({solid(100, 60, Qt::red), solid(40, 20, Qt::green)}));
+        file.write(stampFile({solidStraight(100, 60, Qt::red), solidStraight(40, 20, Qt::green)}));
         file.close();
         window()->selectArtPenImage(path, 0.5, 60);
         QList<QSize> sizes;
@@ -298,7 +296,7 @@ private slots:
         QCOMPARE(pen()->stampImages().size(), 1);
         QCOMPARE(pen()->stampImages().first(), QImage(skin + "pen/music.png"));
         QVERIFY(!pen()->stampImages().first().isNull());
-        QCOMPARE(callsLike("setCurrentTool(103").size(), 2);
+        QCOMPARE(callsContaining("setCurrentTool(103").size(), 2);
     }
 
     void motionPathWithNothingSelected()
@@ -307,7 +305,7 @@ private slots:
         QVERIFY(window()->m_drawingMotionPath);
         QCOMPARE(window()->m_motionPathOwner, nullptr);
         QCOMPARE(pen()->penWidth(100), 1);
-        QCOMPARE(callsLike("setCurrentTool(").first(), QStringLiteral("IFramework.setCurrentTool(100, true)"));
+        QCOMPARE(callsContaining("setCurrentTool(").first(), QStringLiteral("IFramework.setCurrentTool(100, true)"));
         window()->m_drawingMotionPath = false;
     }
 
@@ -355,7 +353,7 @@ private slots:
         const int before = page()->getObjects().size();
         const bool done = window()->mergeDrawLineForPath(nullptr, 2);
         QCOMPARE(done, !merged.isEmpty());
-        const QStringList merges = callsLike("mergeObjects");
+        const QStringList merges = callsContaining("mergeObjects");
         if (merged.isEmpty()) {
             QVERIFY(merges.isEmpty());
             QCOMPARE(page()->getObjects().size(), before);
@@ -433,7 +431,7 @@ private slots:
     void bucketClickFillsTheRegionInOneStep()
     {
         // A 100 x 60 picture at (50, 20) of the 200 x 100 page: blue left half, white right.
-        QImage picture = solid(100, 60, Qt::white);
+        QImage picture = solidStraight(100, 60, Qt::white);
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 50; ++x)
                 picture.setPixelColor(x, y, Qt::blue);
@@ -461,7 +459,7 @@ private slots:
     void colourByPositionClamps()
     {
         QVERIFY(!window()->getColorByPosition(1, 1).isValid());
-        QImage shot = solid(200, 100, Qt::white);
+        QImage shot = solidStraight(200, 100, Qt::white);
         shot.setPixelColor(199, 0, QColor(1, 2, 3, 4));
         window()->setExportGIFImage(shot);
         QCOMPARE(window()->getColorByPosition(300, -2), QColor(1, 2, 3, 4));
@@ -543,7 +541,7 @@ private slots:
         QCOMPARE(page()->getBackground()->color(), QColor("#add8e6"));
         QVERIFY(page()->getBackground()->isFillEnable());
         QCOMPARE(window()->m_pageBgProp, nullptr);
-        QCOMPARE(callsLike("applyPageBackground(true)").size(), 1);
+        QCOMPARE(callsContaining("applyPageBackground(true)").size(), 1);
     }
 
     void colourFillUnderTheSelectionToolGoesToTheSelection()
@@ -611,6 +609,8 @@ private slots:
         QCOMPARE(window()->getMessageboxParam().value("type").toString(), QStringLiteral("warning"));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestPensWindow)
 #include "tst_pens_window.moc"

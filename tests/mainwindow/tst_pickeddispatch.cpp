@@ -13,10 +13,10 @@
 namespace {
 
 // Records the operations a picked file is sent to, and on which thread.
-class RecordingWindow : public InspectableWindow
+class PickedWindow : public InspectableWindow
 {
 public:
-    RecordingWindow()
+    PickedWindow()
     {
         connect(this, &CVDMainWindow::settingPageChanged, this, [this](const QString &d) { record("settingPageChanged(" + d + ")"); });
         connect(this, &CVDMainWindow::notifyOpenFileForAddPic, this,
@@ -61,22 +61,20 @@ public:
 
 const QString Picked = QStringLiteral("/home/u/pics/a.png");
 
-} // namespace
-
 class TestPickedDispatch : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BasicWindowSession<RecordingWindow>> m_session;
+    std::unique_ptr<BasicWindowSession<PickedWindow>> m_session;
     CVdCallback m_factory;
-    RecordingWindow *window() const { return m_session->window.get(); }
+    PickedWindow *window() const { return m_session->window.get(); }
 
 private slots:
     void initTestCase()
     {
         prepareApplicationFolders();
         registerQmlTypes();
-        m_session = std::make_unique<BasicWindowSession<RecordingWindow>>(true);
+        m_session = std::make_unique<BasicWindowSession<PickedWindow>>(true);
         GetFramework()->setCallback(&m_factory);
         window()->resize(1280, 800);
     }
@@ -179,6 +177,8 @@ private slots:
         QCOMPARE(window()->threads, QList<QThread *>{QThread::currentThread()});
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestPickedDispatch)
 #include "tst_pickeddispatch.moc"

@@ -35,9 +35,9 @@ public:
     using CVDMainWindow::loadSelectedPortrait;
     QStringList boxes;
     int boxAnswer = CVDMsgBox::ResultYes;
-    int showMsgBox(const QString &, const QString &text, int, int, bool) override
+    int showMsgBox(const QString &, const QString &portraitText, int, int, bool) override
     {
-        boxes << text;
+        boxes << portraitText;
         return boxAnswer;
     }
 };
@@ -65,7 +65,7 @@ public:
     }
 };
 
-QString text(const char *id)
+QString portraitText(const char *id)
 {
     return CVDTranslator::GetInstance()->getString(QLatin1String(id), QString());
 }
@@ -85,8 +85,6 @@ QStringList names(const QVariantList &list)
         all << entry.toMap().value(QStringLiteral("name")).toString();
     return all;
 }
-
-} // namespace
 
 class TestPortraits : public QObject
 {
@@ -207,7 +205,7 @@ private slots:
         CAnimatedPortraitObject *portrait = addPortrait();
         window()->boxAnswer = answer;
         window()->delAnimatedPortrait(1);
-        QCOMPARE(window()->boxes, QStringList{text("IDS_VP_PORTRAIT_DEL")});
+        QCOMPARE(window()->boxes, QStringList{portraitText("IDS_VP_PORTRAIT_DEL")});
         QCOMPARE(urlEnds(window()->animatedPortraitList()), ends);
         QCOMPARE(portrait->frameCount(), ends.size());
     }
@@ -299,7 +297,7 @@ private slots:
         const QSizeF size = image->getSize();
         const int steps = CUndoRedo::GetInstance()->count();
         window()->setVpAnimatedType(1);
-        QCOMPARE(window()->boxes, QStringList{text("IDS_VP_CONVERT_PROMPT")});
+        QCOMPARE(window()->boxes, QStringList{portraitText("IDS_VP_CONVERT_PROMPT")});
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
         QCOMPARE(CUndoRedo::GetInstance()->text(steps), QStringLiteral("IDS_VP_UNDOREDO_NAME_CONVERT_TO_ANNIMATED"));
         const QList<CVDRootObject *> objects = page()->getObjects();
@@ -405,7 +403,7 @@ private slots:
         if (!colour.isEmpty())
             QCOMPARE(animation.frames.first().transparentColor.name(), colour);
         QCOMPARE(window()->getMessageboxParam().value(QStringLiteral("text")).toString(),
-                 text("IDS_EXPORT_GIF_SUCCESS"));
+                 portraitText("IDS_EXPORT_GIF_SUCCESS"));
     }
 
     void failedOrEmptyExports()
@@ -416,12 +414,14 @@ private slots:
         window()->portraiExport({{"filename", "x"}, {"destDir", m_dir->filePath(QStringLiteral("missing/deeper"))},
                                  {"noSet", true}});
         QCOMPARE(window()->getMessageboxParam().value(QStringLiteral("text")).toString(),
-                 text("IDS_EXPORT_GIF_FAILED"));
+                 portraitText("IDS_EXPORT_GIF_FAILED"));
         window()->m_animatedPortraitList.clear();
         window()->portraiExport({{"filename", "none"}, {"destDir", m_dir->path()}, {"noSet", true}});
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("none.gif"))));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestPortraits)
 #include "tst_portraits.moc"

@@ -51,11 +51,6 @@ void setOnline(bool on)
     QCOMPARE(CVDAppSetting::GetInstance()->isOnlineMode(), on);
 }
 
-QString dataFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false);
-}
-
 QVariantMap rect(double x, double y, double w, double h)
 {
     return {{"x", x}, {"y", y}, {"w", w}, {"h", h}};
@@ -100,8 +95,6 @@ QRgb at(const QImage &image, int x, int y)
 {
     return image.pixel(x, y);
 }
-
-} // namespace
 
 class TestPuzzle : public QObject
 {
@@ -728,6 +721,8 @@ private slots:
         QCOMPARE(m_requests.at(0).folder, m_dir->path());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestPuzzle)
 #include "tst_puzzle.moc"

@@ -39,11 +39,6 @@ public:
     }
 };
 
-QString dataFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false);
-}
-
 QString production(const QString &user = QStringLiteral("0"))
 {
     return dataFolder() + QStringLiteral("production/") + user + QLatin1Char('/');
@@ -57,7 +52,7 @@ QString thumbFolder()
 const QStringList Samples{QString::fromUtf8("绘画.pvt"), QString::fromUtf8("蝴蝶兰.pvt"), QString::fromUtf8("古风.pvt")};
 const QStringList SampleSizes{"1244*1240", "1312*1310", "696*1058"};
 
-void writeText(const QString &path, const QByteArray &text)
+void writeRecentText(const QString &path, const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -73,7 +68,7 @@ QByteArray readText(const QString &path)
 
 void writeRecords(const QString &path, const QJsonArray &list)
 {
-    writeText(path, QJsonDocument(QJsonObject{{"list", list}}).toJson());
+    writeRecentText(path, QJsonDocument(QJsonObject{{"list", list}}).toJson());
 }
 
 QJsonArray records(const QString &path)
@@ -101,7 +96,7 @@ QJsonObject record(const QString &file, const QString &size = QString(), const Q
 
 void touch(const QString &path)
 {
-    writeText(path, "x");
+    writeRecentText(path, "x");
 }
 
 // A shown item of the page whose text is text (an item hidden itself or by a parent is not).
@@ -117,8 +112,6 @@ void signIn(int userId)
     setting->setUserToken(userId > 0 ? QStringLiteral("user-token") : QString());
     setting->setUserId(userId);
 }
-
-} // namespace
 
 class TestRecentRecords : public QObject
 {
@@ -224,7 +217,7 @@ private slots:
 
     void seedingLeavesAnExistingListAlone()
     {
-        writeText(production() + "recent.json", "not json");
+        writeRecentText(production() + "recent.json", "not json");
         window()->insertDefFileRecords();
         QCOMPARE(readText(production() + "recent.json"), QByteArray("not json"));
         QVERIFY(!QFileInfo::exists(production() + Samples.first()));
@@ -260,7 +253,7 @@ private slots:
         file("a.png");
         file("b.aid");
         file("c.pvd");
-        writeText(production() + "recent.json", text);
+        writeRecentText(production() + "recent.json", text);
         window()->readingFileRecords(8);
         QCOMPARE(model()->length(), rows.size() + 1);
         QCOMPARE(shownRows(), rows);
@@ -370,7 +363,7 @@ private slots:
 
     void writerSkipsAndRepairs()
     {
-        writeText(production() + "recent.json", "{ broken");
+        writeRecentText(production() + "recent.json", "{ broken");
         window()->saveRecentlyUsedItems(m_files.filePath("missing.png"));
         window()->saveRecentlyUsedItems(file("x.lumaroo.main"));
         QCOMPARE(readText(production() + "recent.json"), QByteArray("{ broken"));
@@ -529,7 +522,7 @@ private slots:
         QCOMPARE(scratch()->get(1, "file").toString(), QStringLiteral("a.png"));
         QCOMPARE(scratch()->get(1, "size").toString(), QStringLiteral("1*2"));
 
-        writeText(production() + "recent.json", "{\"list\": [");
+        writeRecentText(production() + "recent.json", "{\"list\": [");
         pad()->readingFileRecords();
         QCOMPARE(scratch()->length(), 0);
     }
@@ -788,6 +781,8 @@ private slots:
         QCOMPARE(window()->readLocalJsonFile("online_image", "b2"), QStringLiteral("{}\n"));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestRecentRecords)
 #include "tst_recent_records.moc"

@@ -219,8 +219,6 @@ QJsonObject jsonObjectOf(const QVariant &text)
     return QJsonDocument::fromJson(text.toString().toUtf8()).object();
 }
 
-} // namespace
-
 class TestSaving : public QObject
 {
     Q_OBJECT
@@ -2327,6 +2325,8 @@ private slots:
         QCOMPARE(CVDAppSetting::GetInstance()->getChannelCode(), QStringLiteral("000"));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestSaving)
 #include "tst_saveexport.moc"

@@ -44,15 +44,15 @@ public:
     QList<QPair<QString, QPoint>> popups;
 };
 
-using Session = CanvasSession<SelmaskWindow>;
+using SelmaskSession = CanvasSession<SelmaskWindow>;
 
 // A picture on the page, selected or not.
-CVDRootObject *addPicture(Session &s, const QImage &picture, QPointF pos, bool select)
+CVDRootObject *addPicture(SelmaskSession &s, const QImage &picture, QPointF pos, bool select)
 {
     return placePicture(s.page(), picture, pos, select);
 }
 
-QImage solid(int w, int h, QColor color)
+QImage solidPremultiplied(int w, int h, QColor color)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
@@ -98,7 +98,7 @@ private slots:
 
     void enteringTheToolMakesTheSelectionObjectAndArmsTheShape()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         QVERIFY(!s.page()->getSelectionObject());
         QSignalSpy toolType(w, &CVDMainWindow::notifySelectToolTypeClicked);
@@ -130,7 +130,7 @@ private slots:
 
     void popupPlacementAndButtons()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
         QVariantMap area = setting->workArea();
@@ -162,7 +162,7 @@ private slots:
 
     void selectionRegionCountsOnlyUnderTheSelectionActions()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         w->doInsertSelection(QStringLiteral("rectangle"));
         auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
@@ -180,7 +180,7 @@ private slots:
 
     void shapeOutlineBecomesASelection()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         auto *shape = new CBaseObject(10310, true, nullptr, s.page());
         shape->setSubType(1);
@@ -209,9 +209,9 @@ private slots:
 
     void maskSetupSendsAScaledMask()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
-        CVDRootObject *picture = addPicture(s, solid(2000, 500, Qt::red), QPointF(0, 0), true);
+        CVDRootObject *picture = addPicture(s, solidPremultiplied(2000, 500, Qt::red), QPointF(0, 0), true);
         QVERIFY(picture);
         picture->setSize(QSizeF(2000, 500), false, true);
         {
@@ -220,7 +220,7 @@ private slots:
             w->doApplyMaskToObject(800, 400, 100, 50, 0, false, 0, false, QStringLiteral("preview"));
             QCOMPARE(closer.shown, 1);
         }
-        w->m_maskSetupImage = solid(1000, 250, Qt::white).convertToFormat(QImage::Format_Grayscale8);
+        w->m_maskSetupImage = solidPremultiplied(1000, 250, Qt::white).convertToFormat(QImage::Format_Grayscale8);
         w->doApplyMaskToObject(800, 400, 100, 50, 0, false, 0, false, QStringLiteral("preview"));
         auto *image = dynamic_cast<CBaseObject *>(picture);
         const CBaseObject::MaskState state = image->maskState();
@@ -255,10 +255,10 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, copied);
         QFETCH(QSize, preview);
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
-        QVERIFY(addPicture(s, solid(40, 30, Qt::gray), QPointF(0, 0), true));
-        w->m_customMaskImage = solid(size.width(), size.height(), QColor(90, 90, 90));
+        QVERIFY(addPicture(s, solidPremultiplied(40, 30, Qt::gray), QPointF(0, 0), true));
+        w->m_customMaskImage = solidPremultiplied(size.width(), size.height(), QColor(90, 90, 90));
         QSignalSpy updates(w, &CVDMainWindow::setCustomMaskUpdates);
         w->setCustomMaskObject(1, 0);
         const QStringList files = maskFiles();
@@ -282,10 +282,10 @@ private slots:
 
     void objectMaskSource()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         QVERIFY(!w->getObjectMaskData());
-        QVERIFY(addPicture(s, solid(2000, 1000, Qt::red), QPointF(0, 0), true));
+        QVERIFY(addPicture(s, solidPremultiplied(2000, 1000, Qt::red), QPointF(0, 0), true));
         QVERIFY(w->getObjectMaskData());
         const QImage saved(w->getCustomMaskObjectPath() + QStringLiteral("test.png"));
         QCOMPARE(saved.size(), QSize(1000, 500));
@@ -294,7 +294,7 @@ private slots:
 
     void customMaskFromTheSelection()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         CVDAppSetting::GetInstance()->setUserLogon(true);
         w->doInsertSelection(QStringLiteral("rectangle"));
@@ -335,11 +335,11 @@ private slots:
 
     void clipMaskFromTheLayerPanel()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         QVERIFY(w->setObjToClipMask()); // nothing selected: true, nothing changes
-        addPicture(s, solid(100, 100, Qt::green), QPointF(0, 0), false);
-        CVDRootObject *top = addPicture(s, solid(100, 100, Qt::red), QPointF(50, 0), true);
+        addPicture(s, solidPremultiplied(100, 100, Qt::green), QPointF(0, 0), false);
+        CVDRootObject *top = addPicture(s, solidPremultiplied(100, 100, Qt::red), QPointF(50, 0), true);
         const int commands = CUndoRedo::GetInstance()->count();
         QVERIFY(w->setObjToClipMask());
         QVERIFY(top->getOtherParams(QStringLiteral("clipmask_enable")).toBool());
@@ -350,7 +350,7 @@ private slots:
 
     void cutterFrameSizesAndLocks()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         IVdPage *page = s.page();
         page->setPageSize(QSizeF(1000, 600));
@@ -389,7 +389,7 @@ private slots:
 
     void keepOriginalScaleCentresTheFrame()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         // The 800 × 600 document's ratio at a height of 300, centred on the page.
         w->doKeepOriginalScale(false, true, true, 0, 300);
@@ -403,7 +403,7 @@ private slots:
 
     void hidingTheCutterGivesTextBackItsCursor()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         w->m_curAction = CVDMainWindow::TEXT;
         w->doSetCutterVisable(true);
@@ -416,7 +416,7 @@ private slots:
 
     void cutCanvasSizeIsRecordedOnTheDocument()
     {
-        Session s;
+        SelmaskSession s;
         s.window()->setCutCanvasOriginalSize();
         IDocument *document = GetFramework()->getCurrentDocument();
         QCOMPARE(document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toDouble(), 800.0);
@@ -425,7 +425,7 @@ private slots:
 
     void imageClipConfirmCropsAsOneStep()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         IVdPage *page = s.page();
         CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
@@ -488,7 +488,7 @@ private slots:
 
     void imageClipCancelAndOtherEnds()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
         auto *base = CBaseObject::fromRoot(picture);
@@ -571,7 +571,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, sizeKey);
         QFETCH(int, expected);
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         w->m_pageIndex = 1; // the editing page
         CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
@@ -601,7 +601,7 @@ private slots:
 
     void imageClipWithoutASelectionWarns()
     {
-        Session s;
+        SelmaskSession s;
         SelmaskWindow *w = s.window();
         w->m_loupeMode = 2;
         BoxCloser closer;

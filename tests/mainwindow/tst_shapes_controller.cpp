@@ -19,16 +19,14 @@
 
 namespace {
 
-using Session = CanvasSession<InspectableWindow>;
-
-} // namespace
+using ShapesSession = CanvasSession<InspectableWindow>;
 
 class TestShapesController : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<ShapesSession> m_session;
     CShapeToolController *tool() const { return CVDAppInstance::GetInstance()->getShapeToolController(); }
     IVdPage *page() const { return m_session->page(); }
 
@@ -71,7 +69,7 @@ private slots:
 
     void init()
     {
-        m_session = std::make_unique<Session>();
+        m_session = std::make_unique<ShapesSession>();
         m_order.clear();
         m_names.clear();
     }
@@ -278,6 +276,8 @@ private slots:
             QCOMPARE(chosen.first(), reported);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestShapesController)
 #include "tst_shapes_controller.moc"

@@ -71,16 +71,14 @@ QByteArray defaultBytes(int type, int code)
     return bytes;
 }
 
-using Session = CanvasSession<ShapesWindow>;
-
-} // namespace
+using ShapeToolSession = CanvasSession<ShapesWindow>;
 
 class TestShapesTool : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<ShapeToolSession> m_session;
     ShapesWindow *window() const { return m_session->window(); }
     IVdPage *page() const { return m_session->page(); }
 
@@ -95,7 +93,7 @@ private:
     }
 
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
+    void init() { m_session = std::make_unique<ShapeToolSession>(); }
     void cleanup() { m_session.reset(); }
 
     void recordFromStoredChoicesWithoutSelection()
@@ -336,6 +334,8 @@ private slots:
         QCOMPARE(defaultBytes(1210, 102), int32Bytes({6}));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestShapesTool)
 #include "tst_shapes_tool.moc"

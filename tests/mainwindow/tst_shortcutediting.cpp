@@ -1,5 +1,6 @@
 // Shortcut editing as QML calls it on a headless window.
 #include "MainWindowFixture.h"
+#include "ShortcutModifiers.h"
 
 #include "BoxCloser.h"
 
@@ -23,16 +24,6 @@ public:
     using CVDMainWindow::m_shortcutRecords;
     using CVDMainWindow::m_shortcutsModel;
 };
-
-namespace {
-
-const int Ctrl = Qt::ControlModifier;
-const int Shift = Qt::ShiftModifier;
-const int Alt = Qt::AltModifier;
-const int Keypad = Qt::KeypadModifier;
-
-
-} // namespace
 
 class TestShortcutEditing : public QObject
 {

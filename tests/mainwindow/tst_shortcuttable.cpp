@@ -1,4 +1,5 @@
 #include "CObjectListModel.h"
+#include "ShortcutModifiers.h"
 #include "TestHelpers.h"
 #include "ShortcutKeyTable.h"
 
@@ -11,11 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-const int Ctrl = Qt::ControlModifier;
-const int Shift = Qt::ShiftModifier;
-const int Alt = Qt::AltModifier;
-const int Keypad = Qt::KeypadModifier;
 
 QJsonObject readJson(const QString &path)
 {

@@ -82,8 +82,6 @@ public:
     void reachEnd() { emit stateChanged(StoppedState); }
 };
 
-} // namespace
-
 class TestSoundSettings : public QObject
 {
     Q_OBJECT
@@ -366,6 +364,8 @@ private slots:
         QCOMPARE(results.at(1).at(2).toInt(), 2);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestSoundSettings)
 #include "tst_soundsettings.moc"

@@ -46,8 +46,6 @@ const QStringList kTextDefaults{"defaultword",   "font_family",     "font_bold",
                                 "pen_color",     "fill_color",      "shadow_enable",    "shadow_color",
                                 "shadow_offsetX", "shadow_offsetY", "textalignment",    "text_horizontal"};
 
-} // namespace
-
 class TestTextEditing : public QObject
 {
     Q_OBJECT
@@ -704,6 +702,8 @@ private slots:
         QVERIFY(!window()->m_dialogMap.contains(QStringLiteral("./pad/VdMeTextInputDialog.qml")));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestTextEditing)
 #include "tst_text_editing.moc"

@@ -84,7 +84,7 @@ private:
     QTimer m_timer;
 };
 
-QString text(const char *id, const char *fallback)
+QString toolText(const char *id, const char *fallback)
 {
     return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
 }
@@ -93,10 +93,8 @@ const char *const SelectObject = "Please select an object first.";
 const char *const OneLayer = "This tool works on one layer at a time. Please select a single layer.";
 const char *const Adjustment = "This tool cannot be used on an adjustment or fill layer.";
 const char *const FillLayer = "This tool cannot be used on a fill layer. Convert the layer into an image?";
-const char *const Unselected = "This function requires an image object to be selected, please confirm.";
+const char *const ToolUnselected = "This function requires an image object to be selected, please confirm.";
 const char *const Locked = "The selected layer is locked.";
-
-} // namespace
 
 class TestToolModes : public QObject
 {
@@ -250,7 +248,7 @@ private slots:
         BoxAnswerer boxes;
         QVERIFY(!window()->doSelectDeformTool(QStringLiteral("deform")));
         QCOMPARE(window()->getAction(), int(CVDMainWindow::TEXT));
-        QCOMPARE(boxes.texts, QStringList{text("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObject)});
+        QCOMPARE(boxes.texts, QStringList{toolText("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObject)});
     }
 
     void selectWithNothingSelectedShowsTheCanvasSettings()
@@ -481,28 +479,28 @@ private slots:
         for (const char *variant : {"base", "pc", "pad"}) {
             const QByteArray v(variant);
             QTest::newRow(v + " SHAPE two selected") << QString(v) << "SHAPE" << "two" << true << false
-                                                     << text("IDS_ADJUST_LAYER_TIP3", OneLayer);
+                                                     << toolText("IDS_ADJUST_LAYER_TIP3", OneLayer);
             QTest::newRow(v + " LASSO nothing") << QString(v) << "LASSO" << "none" << true << false
-                                                << (v == "base" ? text("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObject)
-                                                                : text("IDS_LABEL_UNSELECTED_IMAGE", Unselected));
+                                                << (v == "base" ? toolText("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObject)
+                                                                : toolText("IDS_LABEL_UNSELECTED_IMAGE", ToolUnselected));
             for (const char *tool : {"SELECTION", "POLYGON", "DEFORMTOOL"})
                 QTest::newRow(v + " " + tool + " nothing") << QString(v) << tool << "none" << true << true << QString();
             QTest::newRow(v + " fill layer BUCKETPEN yes") << QString(v) << "BUCKETPEN" << "fill" << true << true
-                                                           << text("IDS_ADJUST_LAYER_TIP2", FillLayer);
+                                                           << toolText("IDS_ADJUST_LAYER_TIP2", FillLayer);
             QTest::newRow(v + " fill layer BUCKETPEN no") << QString(v) << "BUCKETPEN" << "fill" << false << false
-                                                          << text("IDS_ADJUST_LAYER_TIP2", FillLayer);
+                                                          << toolText("IDS_ADJUST_LAYER_TIP2", FillLayer);
             QTest::newRow(v + " fill layer SELECTION") << QString(v) << "SELECTION" << "fill" << true << false
-                                                       << text("IDS_ADJUST_LAYER_TIP", Adjustment);
+                                                       << toolText("IDS_ADJUST_LAYER_TIP", Adjustment);
         }
         QTest::newRow("base locked ERASEBRUSH") << "base" << "ERASEBRUSH" << "locked" << true << true << QString();
         QTest::newRow("pc locked ERASEBRUSH") << "pc" << "ERASEBRUSH" << "locked" << true << false
-                                              << text("IDS_LABEL_UNSELECTED_IMAGE", Unselected);
+                                              << toolText("IDS_LABEL_UNSELECTED_IMAGE", ToolUnselected);
         QTest::newRow("pad locked ERASEBRUSH") << "pad" << "ERASEBRUSH" << "locked" << true << false
-                                               << text("IDS_LAYER_LOCKED", Locked);
+                                               << toolText("IDS_LAYER_LOCKED", Locked);
         QTest::newRow("pad NEWGRAFFITI main row decides") << "pad" << "NEWGRAFFITI" << "two" << true << true << QString();
         QTest::newRow("base aiMagicPen nothing") << "base" << "aiMagicPen" << "none" << true << true << QString();
         QTest::newRow("pc aiMagicPen nothing") << "pc" << "aiMagicPen" << "none" << true << false
-                                               << text("IDS_LABEL_UNSELECTED_IMAGE", Unselected);
+                                               << toolText("IDS_LABEL_UNSELECTED_IMAGE", ToolUnselected);
     }
 
     void toolChecks()
@@ -668,7 +666,7 @@ private slots:
             QCOMPARE(model->get(i, QStringLiteral("btnChecked")).toBool(), i == 0);
         }
         QCOMPARE(model->get(0, QStringLiteral("tooltext")).toString(),
-                 text("IDS_SELECT_ACUPRESSSUREPEN", "acupressure pen"));
+                 toolText("IDS_SELECT_ACUPRESSSUREPEN", "acupressure pen"));
         QCOMPARE(model->get(5, QStringLiteral("type")).toString(), QStringLiteral("graffito"));
         QCOMPARE(model->get(7, QStringLiteral("type")).toString(), QStringLiteral("graffito"));
         QCOMPARE(model->get(8, QStringLiteral("type")).toString(), QStringLiteral("erase"));
@@ -847,7 +845,7 @@ private slots:
         makeMainRow(fill);
         BoxAnswerer boxes(true);
         QCOMPARE(padAnswer(QStringLiteral("NEWGRAFFITI")), QVariant(true));
-        QCOMPARE(boxes.texts, QStringList{text("IDS_ADJUST_LAYER_TIP2", FillLayer)});
+        QCOMPARE(boxes.texts, QStringList{toolText("IDS_ADJUST_LAYER_TIP2", FillLayer)});
         // The layer asked about is the one handed to the conversion.
         QCOMPARE(page()->getSelectedObjects(), QList<CVDRootObject *>{fill});
     }
@@ -883,6 +881,8 @@ private slots:
         QVERIFY(!CEngineCallLog::lines().join(QLatin1Char('\n')).contains(QLatin1String("ToIndex")));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestToolModes)
 #include "tst_toolmachine.moc"

@@ -26,7 +26,6 @@ namespace {
 
 const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
 const QString AiMagicPenBar = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
-const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
 const QString OtherPage = QStringLiteral("VdOtherDialog.qml");
 const QRect Normal(100, 80, 500, 400);
 const QSize SmallMinimum(300, 200);

@@ -42,7 +42,7 @@ public:
 
 // Stands in for appMainWindow and multiPageController: records what the pages call. The
 // group expansion reaches the layer rows, as the window's does.
-class RecordingWindow : public QObject
+class ListPagesWindow : public QObject
 {
     Q_OBJECT
 
@@ -102,7 +102,7 @@ class TestListPages : public QObject
     CLayerController m_layers;
     CObjectListModel m_pages;
     CObjectListModel m_selectedPage;
-    RecordingWindow m_window;
+    ListPagesWindow m_window;
     std::unique_ptr<QQuickView> m_view;
 
     QQuickItem *item(const QString &name) { return QuickTestHelpers::findItem(m_view->rootObject(), name); }

@@ -35,7 +35,7 @@ namespace {
 
 // The window as the page list and the drag preview see it: page calls are recorded and
 // every picture is a 400 x 100 opaque one.
-class RecordingWindow : public CVDMainWindow
+class PageListWindow : public CVDMainWindow
 {
 public:
     using CVDMainWindow::releaseQmlViews;
@@ -108,13 +108,11 @@ public:
     }
 };
 
-} // namespace
-
 class TestPageList : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingWindow> m_window;
+    std::unique_ptr<PageListWindow> m_window;
 
     CMultiPageController *pages() { return CVDAppInstance::GetInstance()->getMultiPageController(); }
 
@@ -144,7 +142,7 @@ private slots:
         CVDAppInstance::GetInstance()->init();
         // The offscreen platform cannot pass size hints on.
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
-        m_window = std::make_unique<RecordingWindow>();
+        m_window = std::make_unique<PageListWindow>();
         QVERIFY(pages());
         QCOMPARE(m_window->multiPageController(), pages());
     }
@@ -505,6 +503,8 @@ private slots:
         QCOMPARE(decodeQrCode(view.grabFramebuffer()), address);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestPageList)
 #include "tst_pagelist.moc"

@@ -15,10 +15,10 @@
 namespace {
 
 const QString Token = QStringLiteral("MC-TOKEN-r8Jq2v");
-constexpr int Wait = 8000;
+constexpr int ControllerWait = 8000;
 // The uploaded picture: one colour, so that a derived answer shows at any probe point.
 const QColor SourceColour(10, 100, 200);
-constexpr int Side = 4;
+constexpr int ControllerSide = 4;
 
 using Call = std::function<void(CMainController &, const QString &token, const QString &image)>;
 
@@ -273,7 +273,7 @@ QString TestMainController::picture(const QString &name, const QColor &colour)
 {
     const QString path = m_tmp->filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(Side, Side, QImage::Format_ARGB32);
+    QImage image(ControllerSide, ControllerSide, QImage::Format_ARGB32);
     image.fill(colour);
     image.save(path, "PNG");
     return path;
@@ -309,7 +309,7 @@ void TestMainController::relay()
 
     call(*controller, token, picture());
     QCOMPARE(fromController.size(), 0); // returned before any reply
-    QVERIFY(m_fx->fake.waitForRequests(route, 1, Wait));
+    QVERIFY(m_fx->fake.waitForRequests(route, 1, ControllerWait));
     const FakeRequest request = m_fx->fake.requestsTo(route).first();
     QCOMPARE(request.queryValue("token"), tokened ? token : QString());
     for (const QString &field : fields) {
@@ -317,7 +317,7 @@ void TestMainController::relay()
         QCOMPARE(fieldOf(request, field.left(eq)), field.mid(eq + 1));
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(fromController.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(fromController.size(), 1, ControllerWait);
     QCOMPARE(fromClient.size(), 1);
     QCOMPARE(fromController.first().at(0).toInt(), 0);
     QCOMPARE(fromController.first(), fromClient.first());
@@ -331,13 +331,13 @@ void TestMainController::twoInFlightAnswerInTheFakesOrder()
     const QString image = picture();
     m_fx->fake.holdNext(route);
     controller->doAIGCImgGenerateImgByTurbo(Token, {{"imgfile", image}, {"prompt", "first"}});
-    QVERIFY(m_fx->fake.waitForRequests(route, 1, Wait));
+    QVERIFY(m_fx->fake.waitForRequests(route, 1, ControllerWait));
     controller->doAIGCImgGenerateImgByTurbo(Token, {{"imgfile", image}, {"prompt", "second"}});
-    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, ControllerWait);
     QCOMPARE(replies.at(0).at(1).toMap().value("prompt").toString(), QStringLiteral("second"));
 
     m_fx->fake.release(route);
-    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, ControllerWait);
     QCOMPARE(replies.at(1).at(0).toInt(), 0);
     QCOMPARE(replies.at(1).at(1).toMap().value("prompt").toString(), QStringLiteral("first"));
 }
@@ -366,7 +366,7 @@ void TestMainController::publishedPictureEmitsNothing()
     auto controller = newController();
     AllSignals all(controller.get());
     controller->uploadPublishedPict("png", picture());
-    QVERIFY(m_fx->fake.waitForRequests("/api/v4/album/photo/getuptoken", 1, Wait));
+    QVERIFY(m_fx->fake.waitForRequests("/api/v4/album/photo/getuptoken", 1, ControllerWait));
     QTest::qWait(200);
     QCOMPARE(all.fired(), QStringList());
 }
@@ -403,7 +403,7 @@ void TestMainController::login()
     auto controller = newController();
     QSignalSpy logins(controller.get(), &CMainController::userLogin);
     controller->loginUser("alice", "secret");
-    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, ControllerWait);
     QCOMPARE(logins.first(), (QList<QVariant>{true, 0, QString(), reported,
                                               QString::fromLatin1(FakeCloudService::loginToken())}));
     QCOMPARE(fieldOf(m_fx->fake.requestsTo("/api/v1/pc/pclogin").first(), "account"), QStringLiteral("alice"));
@@ -423,11 +423,11 @@ void TestMainController::failedLoginKeepsTheUser()
     auto controller = newController();
     QSignalSpy logins(controller.get(), &CMainController::userLogin);
     controller->loginUser("alice", "secret");
-    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, ControllerWait);
 
     m_fx->fake.setReply("/api/v1/pc/pclogin", FakeReply::envelope(1003, QJsonValue(), "wrong password"));
     controller->loginUser("bob", "guess");
-    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 2, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 2, ControllerWait);
     // The previous user's token is no answer to bob's failed attempt.
     QCOMPARE(logins.at(1), (QList<QVariant>{false, 1003, "wrong password", "alice", QString()}));
     QCOMPARE(controller->userName(), QStringLiteral("alice"));
@@ -469,7 +469,7 @@ void TestMainController::userInfo()
     connect(controller.get(), &CMainController::updateUserInfo, this,
             [&](const QString &tag, bool ok, const QString &path) { emitted << QList<QVariant>{"updateUserInfo", tag, ok, path}; });
     controller->getUserInfo(Token);
-    QTRY_VERIFY_WITH_TIMEOUT(!emitted.isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!emitted.isEmpty(), ControllerWait);
     QTest::qWait(50);
 
     const QString folder = dataFolder() + folderName + "/";
@@ -553,7 +553,7 @@ void TestMainController::onlineJobs()
     QSignalSpy byObject(controller.get(), &CMainController::onlineUserImageProcess);
     controller->doOnlineImageProcess(type, Token, job);
     QCOMPARE(byPath.size() + byObject.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(byPath.size() + byObject.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(byPath.size() + byObject.size(), 1, ControllerWait);
 
     const FakeRequest request = m_fx->fake.requestsTo(route).first();
     QCOMPARE(request.queryValue("token"), Token);
@@ -608,7 +608,7 @@ void TestMainController::droppedJobs()
     // A request after it: once its answer is in, anything the job sent would be too.
     QSignalSpy random(controller.get(), &CMainController::replyAIGCRandom);
     controller->doGetAIGCRandom(Token);
-    QTRY_COMPARE_WITH_TIMEOUT(random.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(random.size(), 1, ControllerWait);
     QCOMPARE(m_fx->fake.requests().size(), 1);
     QCOMPARE(all.fired(), QStringList{"replyAIGCRandomx1"});
 }
@@ -628,7 +628,7 @@ void TestMainController::derivedPictures_data()
     using M = CMainController;
     const QRgb inverted = qRgb(255 - 10, 255 - 100, 255 - 200);
     const QRgb brightened = qRgb(10 + 64, 100 + 64, 255);
-    const QSize same(Side, Side);
+    const QSize same(ControllerSide, ControllerSide);
     const QByteArray object = "(int,QJsonObject)";
     const QByteArray map = "(int,QVariantMap)";
     auto job = [](int type, const QString &extra) -> Call {
@@ -666,7 +666,7 @@ void TestMainController::derivedPictures_data()
     QTest::newRow("sky, lower half") << job(4, "") << byObject << 2 << result << QPoint(0, 3) << qRgb(0, 0, 0)
                                      << same;
     QTest::newRow("super resolution") << job(3, R"(,"mode":"base","times":3)") << byObject << 2 << result
-                                      << QPoint(11, 11) << SourceColour.rgb() << QSize(3 * Side, 3 * Side);
+                                      << QPoint(11, 11) << SourceColour.rgb() << QSize(3 * ControllerSide, 3 * ControllerSide);
     QTest::newRow("turbo") << mapCall(&M::doAIGCImgGenerateImgByTurbo, {{"prompt", "p"}})
                            << "replyAIGCImgGenerateImgByTurbo" + map << 1 << "resultImage" << QPoint(1, 2) << inverted
                            << same;
@@ -691,10 +691,10 @@ void TestMainController::derivedPictures_data()
         << QSize(FakeCloudEndpoints::PromptPictureSize, FakeCloudEndpoints::PromptPictureSize);
     // The mask is light on the left half only.
     QTest::newRow("magic pen, masked") << Call([](M &c, const QString &t, const QString &i) {
-        QImage mask(Side, Side, QImage::Format_RGB32);
+        QImage mask(ControllerSide, ControllerSide, QImage::Format_RGB32);
         mask.fill(Qt::black);
-        for (int y = 0; y < Side; ++y)
-            for (int x = 0; x < Side / 2; ++x)
+        for (int y = 0; y < ControllerSide; ++y)
+            for (int x = 0; x < ControllerSide / 2; ++x)
                 mask.setPixel(x, y, qRgb(255, 255, 255));
         const QString maskPath = QFileInfo(i).absolutePath() + "/mask.png";
         mask.save(maskPath, "PNG");
@@ -716,7 +716,7 @@ void TestMainController::derivedPictures()
     auto controller = newController();
     QSignalSpy spy(controller.get(), QByteArray("2" + signal).constData());
     call(*controller, Token, picture());
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, ControllerWait);
     QCOMPARE(spy.first().at(signal.startsWith("online") ? 1 : 0).toInt(), 0);
 
     const QVariant value = spy.first().at(at);
@@ -743,7 +743,7 @@ void TestMainController::queuedReplies()
     QList<int> codes;
     for (int i = 1; i <= 4; ++i) {
         controller->doGetAIGCRandom(Token);
-        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), i, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), i, ControllerWait);
         codes << replies.last().at(0).toInt();
     }
     QCOMPARE(codes, (QList<int>{0, 7, 0, 0}));
@@ -765,12 +765,12 @@ void TestMainController::sequenceTurnsReady()
     };
     for (int i = 1; i <= 2; ++i) {
         client->doQuerySameStylePicturesResult(Token, "g1");
-        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), i, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), i, ControllerWait);
         QCOMPARE(status(i - 1), 1);
     }
     m_fx->fake.finishSequence(route);
     client->doQuerySameStylePicturesResult(Token, "g1");
-    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 3, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 3, ControllerWait);
     QCOMPARE(status(2), 2);
     // The raw request stays in the log for the features' own checks.
     QVERIFY(m_fx->fake.requestsTo(route).last().raw().contains("gcid=g1"));
@@ -845,7 +845,7 @@ void TestMainController::brokenReplies()
     QTRY_VERIFY_WITH_TIMEOUT(m_fx->fake.requests().size() >= requests
                                  && client->findChildren<CHttpItem *>().isEmpty() && byPath.size() == 2
                                  && byObject.size() == 3,
-                             Wait);
+                             ControllerWait);
     QTest::qWait(100);
 
     for (const auto &pair : relayed) {
@@ -888,7 +888,7 @@ void TestMainController::scriptedRun()
 
     QSignalSpy text(controller.get(), &CMainController::replyAIGCTxtGenerateImg);
     controller->doAIGCTxtGenerateImg(Token, {{"prompt", "harbour at dawn"}, {"width", 6}, {"height", 4}});
-    QTRY_COMPARE_WITH_TIMEOUT(text.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(text.size(), 1, ControllerWait);
     QCOMPARE(text.first().at(0).toInt(), 0);
     const QImage harbour(text.first().at(1).toJsonObject().value("strResultFile").toString());
     QCOMPARE(harbour.size(), QSize(6, 4));
@@ -896,7 +896,7 @@ void TestMainController::scriptedRun()
 
     QSignalSpy turbo(controller.get(), &CMainController::replyAIGCImgGenerateImgByTurbo);
     controller->doAIGCImgGenerateImgByTurbo(Token, {{"imgfile", image}, {"prompt", "storm"}});
-    QTRY_COMPARE_WITH_TIMEOUT(turbo.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(turbo.size(), 1, ControllerWait);
     QCOMPARE(turbo.first().at(0).toInt(), 0);
     const QVariantMap turboMap = turbo.first().at(1).toMap();
     QCOMPARE(turboMap.value("resultImage").value<QImage>().pixel(0, 0), qRgb(245, 155, 55));
@@ -904,19 +904,19 @@ void TestMainController::scriptedRun()
 
     QSignalSpy styles(controller.get(), &CMainController::replyAIGCStyleList);
     controller->doGetAIGCStyleList(Token, "inkvane");
-    QTRY_COMPARE_WITH_TIMEOUT(styles.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(styles.size(), 1, ControllerWait);
     QCOMPARE(styles.first().at(0).toInt(), 0);
     QCOMPARE(styles.first().at(2).toJsonArray().size(), 1);
 
     QSignalSpy random(controller.get(), &CMainController::replyAIGCRandom);
     controller->doGetAIGCRandom(Token);
-    QTRY_COMPARE_WITH_TIMEOUT(random.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(random.size(), 1, ControllerWait);
     QCOMPARE(random.first().at(0).toInt(), 0);
 
     QSignalSpy cutout(controller.get(), &CMainController::onlineUserImageProcess);
     controller->doOnlineImageProcess(CMainController::MattingJob, Token,
                                      R"({"image":")" + image + R"(","width":4,"height":4})");
-    QTRY_COMPARE_WITH_TIMEOUT(cutout.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(cutout.size(), 1, ControllerWait);
     QCOMPARE(cutout.first().mid(0, 2), (QList<QVariant>{2, 0}));
     const QString cut = cutout.first().at(2).toJsonObject().value("strResultFile").toString();
     QCOMPARE(QFileInfo(cut).absolutePath(), QFileInfo(image).absolutePath());
@@ -925,7 +925,7 @@ void TestMainController::scriptedRun()
 
     QSignalSpy login(controller.get(), &CMainController::userLogin);
     controller->loginUser("dora", "pw");
-    QTRY_COMPARE_WITH_TIMEOUT(login.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(login.size(), 1, ControllerWait);
     QCOMPARE(login.first(), (QList<QVariant>{true, 0, QString(), "Fake User",
                                              QString::fromLatin1(FakeCloudService::loginToken())}));
     QCOMPARE(controller->getDownloadPath(), dataFolder() + "dora/file/");

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int Wait = 10000;
+constexpr int PhoneWait = 10000;
 constexpr int ShortRetryMs = 150;
 constexpr int BigFileBytes = 5 * 1024 * 1024;
 
@@ -52,7 +52,7 @@ bool listening(quint16 port)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(Wait);
+    return socket.waitForConnected(PhoneWait);
 }
 
 std::unique_ptr<QTcpSocket> linkFrom(const QString &from, quint16 port)
@@ -66,12 +66,12 @@ P2pMessage answerTo(QTcpSocket &socket, const QString &seqid)
 }
 
 // One account's controller with the transfer list the instance would feed from it.
-struct Side {
+struct PhoneSide {
     std::unique_ptr<CMainController> controller;
     CSendFileModel model;
     QString name;
 
-    Side(const CMainControllerConfig &config, const QString &user)
+    PhoneSide(const CMainControllerConfig &config, const QString &user)
         : controller(std::make_unique<CMainController>(config))
         , name(user)
     {
@@ -129,7 +129,7 @@ private slots:
 
 private:
     CMainControllerConfig config(const QString &folder, quint16 relayPort) const;
-    std::unique_ptr<Side> loggedIn(const QString &name, quint16 relayPort = 0);
+    std::unique_ptr<PhoneSide> loggedIn(const QString &name, quint16 relayPort = 0);
     QString sourceFile(const QByteArray &bytes, const QString &name = QStringLiteral("photo.jpg"));
     // A phone on the relay registered as name, paired with side's QR code when there is one.
     std::unique_ptr<FakePhone> rawPeer(const QString &name, const CMainController *paired = nullptr);
@@ -172,12 +172,12 @@ CMainControllerConfig TestPhoneTransfer::config(const QString &folder, quint16 r
     return c;
 }
 
-std::unique_ptr<Side> TestPhoneTransfer::loggedIn(const QString &name, quint16 relayPort)
+std::unique_ptr<PhoneSide> TestPhoneTransfer::loggedIn(const QString &name, quint16 relayPort)
 {
-    auto side = std::make_unique<Side>(config(name, relayPort), name);
+    auto side = std::make_unique<PhoneSide>(config(name, relayPort), name);
     QSignalSpy registered((*side).controller.get(), &CMainController::userRegister);
     side->controller->onGetUserInfo(0, QJsonObject{{"account", name}});
-    if (!QTest::qWaitFor([&] { return !registered.isEmpty() && registered.last().at(0).toBool(); }, Wait))
+    if (!QTest::qWaitFor([&] { return !registered.isEmpty() && registered.last().at(0).toBool(); }, PhoneWait))
         return nullptr;
     side->controller->setDirectLinkEnabled(true); // the phone dialog is open
     return side;
@@ -218,10 +218,10 @@ void TestPhoneTransfer::registration()
     QFETCH(int, registerStatus);
     QFETCH(bool, drop);
     m_relay->setRegisterStatus(registerStatus);
-    Side a(config(QStringLiteral("alice"), 0), QStringLiteral("alice"));
+    PhoneSide a(config(QStringLiteral("alice"), 0), QStringLiteral("alice"));
     QSignalSpy registered(a.controller.get(), &CMainController::userRegister);
     a->onGetUserInfo(0, QJsonObject{{"account", "alice"}});
-    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), PhoneWait);
     QCOMPARE(registered.first(), (QVariantList{registerStatus == 200, registerStatus}));
     // Registered or not, the answer arms the re-registration.
     QCOMPARE(a->registerTimer().interval(), CMainControllerConfig::DefaultReregisterMs);
@@ -230,11 +230,11 @@ void TestPhoneTransfer::registration()
         return;
     registered.clear();
     m_relay->dropConnection(QStringLiteral("alice"));
-    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), PhoneWait);
     QCOMPARE(registered.first(), (QVariantList{false, 0}));
     QCOMPARE(a->registerTimer().interval(), ShortRetryMs);
     // The timer reconnects and registers again.
-    QTRY_VERIFY_WITH_TIMEOUT(registered.last().at(0).toBool(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(registered.last().at(0).toBool(), PhoneWait);
     QVERIFY(m_relay->registeredUsers().contains(QStringLiteral("alice")));
 }
 
@@ -251,9 +251,9 @@ void TestPhoneTransfer::reconnectServer()
     QVERIFY(a->controller->isRelayConnected());
 
     a->controller->reconnectServer(QStringLiteral("127.0.0.1"), second.port());
-    QVERIFY(second.waitForUsers(1, Wait));
+    QVERIFY(second.waitForUsers(1, PhoneWait));
     QCOMPARE(second.registeredUsers(), QStringList{QStringLiteral("alice")});
-    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), PhoneWait);
 }
 
 void TestPhoneTransfer::unregisterEmptiesTheTasks()
@@ -272,7 +272,7 @@ void TestPhoneTransfer::unregisterEmptiesTheTasks()
     QCOMPARE(a->controller->taskList()->count(), 0);
     QCOMPARE(a->model.rowCount(), 0);
     QCOMPARE(a->controller->userName(), QStringLiteral("anonymous"));
-    QTRY_COMPARE_WITH_TIMEOUT(unregistered.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(unregistered.size(), 1, PhoneWait);
     QVERIFY(!a->controller->registerTimer().isActive());
     QVERIFY(!a->controller->isLoggedIn());
 }
@@ -296,7 +296,7 @@ void TestPhoneTransfer::directLinkSend()
     QSignalSpy bobFinished(b->controller.get(), &CMainController::downloadFinish);
     std::unique_ptr<QTcpSocket> link;
     QCOMPARE(phone->sendOverLink(QStringLiteral("bob"), QStringLiteral("photo.jpg"), original, &link), 200);
-    QTRY_COMPARE_WITH_TIMEOUT(bobFinished.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(bobFinished.size(), 1, PhoneWait);
     const QString received = b->controller->getDownloadPath() + QStringLiteral("phone/photo.jpg");
     const QString bobGuid = bobFinished.first().at(0).toString();
     QCOMPARE(bobFinished.first(), (QVariantList{bobGuid, true, received}));
@@ -318,9 +318,9 @@ void TestPhoneTransfer::directLinkSend()
     QCOMPARE(offer.seqid, guid);
     QCOMPARE(offer.filesize, original.size());
     QVERIFY(offer.key.isEmpty()); // bob's key is bob's alone
-    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, PhoneWait);
     QCOMPARE(answered.first(), (QVariantList{guid, 200}));
-    QTRY_COMPARE_WITH_TIMEOUT(a->percent(guid), QStringLiteral("100%"), Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(a->percent(guid), QStringLiteral("100%"), PhoneWait);
     const CSendFileItem *sent = a->model.itemAt(a->model.rowOf(guid));
     QCOMPARE(sent->status, 2);
     QCOMPARE(sent->result, 200);
@@ -381,7 +381,7 @@ void TestPhoneTransfer::cloudRoad()
     QString guid;
     QVERIFY(a->controller->sendFile(QStringLiteral("bob"), QStringLiteral("photo.jpg"), path, "Image file", {},
                                     CMainController::SendThroughRelay, guid));
-    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, PhoneWait);
     QCOMPARE(answered.first(), (QVariantList{guid, accept ? 200 : 500}));
     const QList<FakeRequest> uploads = m_fx->fake.requestsTo("/api/v1/upload");
     QCOMPARE(uploads.size(), 1);
@@ -400,7 +400,7 @@ void TestPhoneTransfer::cloudRoad()
         QVERIFY(bobFinished.isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(bobFinished.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(bobFinished.size(), 1, PhoneWait);
     QVERIFY(bobFinished.first().at(1).toBool());
     QCOMPARE(fileBytes(b->controller->getDownloadPath() + QStringLiteral("alice/photo.jpg")), original);
     QCOMPARE(b->percent(guid), QStringLiteral("100%"));
@@ -420,12 +420,12 @@ void TestPhoneTransfer::downloadRetriesThenFails()
                                 "Image file", m_fx->url("/files/gone.jpg"), false, seqid)
                      .toUtf8());
     QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
-    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, PhoneWait);
     QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
     QVERIFY(b->controller->acceptFile(seqid, QStringLiteral("phone"), true, false, QStringLiteral("gone.jpg")));
     QVERIFY(b->controller->downloadFile(seqid, QStringLiteral("phone"), m_fx->url("/files/gone.jpg"),
                                         QStringLiteral("gone.jpg")));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
     QCOMPARE(finished.first().at(1).toBool(), false);
     QCOMPARE(m_fx->fake.requestsTo("/files/gone.jpg").size(), 1 + 5);
     QCOMPARE(b->task(seqid)->result, 502);
@@ -445,18 +445,18 @@ void TestPhoneTransfer::uploadWaitsForRegistration()
     QString guid;
     QVERIFY(a->controller->sendFile(QStringLiteral("bob"), QStringLiteral("pic.png"), path, "Image file", {},
                                     CMainController::SendThroughRelay, guid));
-    QVERIFY(m_fx->fake.waitForRequests("/api/v1/upload", 1, Wait));
+    QVERIFY(m_fx->fake.waitForRequests("/api/v1/upload", 1, PhoneWait));
     // The relay goes away and stays away while the upload finishes.
     QSignalSpy registered(a->controller.get(), &CMainController::userRegister);
     m_relay->setDropOnMethod(QStringLiteral("register"));
     m_relay->dropConnection(QStringLiteral("alice"));
-    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), PhoneWait);
     m_fx->fake.release("/api/v1/upload");
-    QTRY_VERIFY_WITH_TIMEOUT(!a->task(guid)->url.isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!a->task(guid)->url.isEmpty(), PhoneWait);
     QCOMPARE(a->task(guid)->status, -1);
     const int framesBefore = m_relay->frames().size();
     m_relay->setDropOnMethod(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(a->task(guid)->status == 1, Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(a->task(guid)->status == 1, PhoneWait);
     bool sent = false;
     for (const FakeRelayFrame &frame : m_relay->frames().mid(framesBefore))
         sent = sent || (frame.method == QLatin1String("send") && frame.seqid == guid);
@@ -470,10 +470,10 @@ void TestPhoneTransfer::directLinkOnlyWhileOpenAndPaired()
     CMainControllerConfig c = config(QStringLiteral("bob"), 0);
     const quint16 port = freePort();
     c.directLinkPort = port;
-    Side b(c, QStringLiteral("bob"));
+    PhoneSide b(c, QStringLiteral("bob"));
     QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
     b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
-    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), PhoneWait);
     auto phone = rawPeer(QStringLiteral("phone"));
     QVERIFY(phone);
 
@@ -497,7 +497,7 @@ void TestPhoneTransfer::directLinkOnlyWhileOpenAndPaired()
     // exchange's, and a second one from the announced address.
     auto closedByBob = [&](const QString &from) {
         auto link = linkFrom(from, port);
-        return link && QTest::qWaitFor([&] { return link->state() == QAbstractSocket::UnconnectedState; }, Wait);
+        return link && QTest::qWaitFor([&] { return link->state() == QAbstractSocket::UnconnectedState; }, PhoneWait);
     };
     QVERIFY(closedByBob(QStringLiteral("127.0.0.2")));
     phone->pair(QStringLiteral("127.0.0.1"), port, b->pairingKey());
@@ -507,7 +507,7 @@ void TestPhoneTransfer::directLinkOnlyWhileOpenAndPaired()
     QVERIFY(closedByBob(QStringLiteral("127.0.0.1")));
     auto admitted = linkFrom(QStringLiteral("127.0.0.2"), port);
     QVERIFY(admitted);
-    QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, PhoneWait);
     QVERIFY(closedByBob(QStringLiteral("127.0.0.2")));
     QCOMPARE(b->taskList()->count(), 1);
     QCOMPARE(admitted->state(), QAbstractSocket::ConnectedState);
@@ -559,7 +559,7 @@ void TestPhoneTransfer::spoofedExchangesLeaveThePairedPhone()
         }
         return answers;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(answersOf().size(), Spoofed, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(answersOf().size(), Spoofed, PhoneWait);
     for (const P2pMessage &answer : answersOf()) {
         QCOMPARE(answer.status, 405);
         QVERIFY(answer.ipaddr.isEmpty());
@@ -571,7 +571,7 @@ void TestPhoneTransfer::spoofedExchangesLeaveThePairedPhone()
     FakePhone impostor(QStringLiteral("phone"));
     link->write(impostor.offer(QStringLiteral("bob"), QStringLiteral("evil.jpg"), 4, true).toFrame().toUtf8());
     link->write("evil");
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, PhoneWait);
 
     // The phone that scanned the code is still served.
     connect(b->controller.get(), &CMainController::fileSendRequest, b->controller.get(),
@@ -580,7 +580,7 @@ void TestPhoneTransfer::spoofedExchangesLeaveThePairedPhone()
     QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
     std::unique_ptr<QTcpSocket> phoneLink;
     QCOMPARE(phone->sendOverLink(QStringLiteral("bob"), QStringLiteral("a.jpg"), "real", &phoneLink), 200);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
     QVERIFY(finished.first().at(1).toBool());
     QCOMPARE(offered.size(), 1);
     const QString folder = b->controller->getDownloadPath() + QStringLiteral("phone/");
@@ -626,7 +626,7 @@ void TestPhoneTransfer::hostileOfferAnsweredAtOnce()
         QVERIFY(link);
         link->write(offer.toFrame().toUtf8());
         QCOMPARE(answerTo(*link, seqid).status, 500);
-        QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, PhoneWait);
     } else {
         // The relay passes the frame to its userto whatever its userfrom says.
         phone->relay().write(offer.toFrame().toUtf8());
@@ -636,7 +636,7 @@ void TestPhoneTransfer::hostileOfferAnsweredAtOnce()
                     return true;
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(refused(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), PhoneWait);
     }
     // The person is never asked and never sees the offer.
     QTest::qWait(100);
@@ -701,13 +701,13 @@ void TestPhoneTransfer::relayOfferFetchesOnlyStorage()
                                         announced < 0 ? content.size() : announced, "Image file", address, false,
                                         seqid)
                              .toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, PhoneWait);
     QCOMPARE(offered.first().at(2).toString(), shown);
     QCOMPARE(b->model.itemAt(0)->filename, shown);
     QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
     QVERIFY(b->controller->acceptFile(seqid, QStringLiteral("phone"), true, false, shown));
     QCOMPARE(b->controller->downloadFile(seqid, QStringLiteral("phone"), address, shown), requested);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
     const QString path = b->controller->getDownloadPath() + QStringLiteral("phone/") + shown;
     QCOMPARE(finished.first(), (QVariantList{seqid, received, path}));
     if (received) {
@@ -748,10 +748,10 @@ void TestPhoneTransfer::hostileLinkPeer()
     c.linkIdleMs = 300;
     if (freeBytes >= 0)
         c.freeSpace = [freeBytes](const QString &) { return freeBytes; };
-    Side b(c, QStringLiteral("bob"));
+    PhoneSide b(c, QStringLiteral("bob"));
     QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
     b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
-    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), PhoneWait);
     b->setDirectLinkEnabled(true);
     QVERIFY(b->directLinkPort() != 0);
     auto phone = rawPeer(QStringLiteral("phone"), b.controller.get());
@@ -760,10 +760,10 @@ void TestPhoneTransfer::hostileLinkPeer()
 
     auto peer = phone->openLink();
     QVERIFY(peer);
-    QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, PhoneWait);
     if (stayIdle) {
-        QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 0, Wait);
-        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 0, PhoneWait);
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, PhoneWait);
         return;
     }
     const QString folder = b->getDownloadPath() + QStringLiteral("phone/");
@@ -792,16 +792,16 @@ void TestPhoneTransfer::hostileLinkPeer()
     peer->write(content.left(sent) + after);
     // A file cut short, or longer than announced, is not kept.
     if (sent < content.size() || !after.isEmpty()) {
-        QVERIFY(peer->waitForBytesWritten(Wait));
+        QVERIFY(peer->waitForBytesWritten(PhoneWait));
         peer->disconnectFromHost();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
         QCOMPARE(finished.first(), (QVariantList{seqid, false, path}));
         QCOMPARE(b.task(seqid)->result, 600);
         QVERIFY(!b.task(seqid)->file);
         QVERIFY(QDir(folder).isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
     // A repeated name is given a free one; the earlier file stays as it was.
     const QString received = existing.isEmpty() ? path : folder + QStringLiteral("a (2).bin");
     QCOMPARE(finished.first(), (QVariantList{seqid, true, received}));
@@ -833,12 +833,12 @@ void TestPhoneTransfer::linkOutOfProtocolClosedAtOnce()
     QCOMPARE(phone->exchange(QStringLiteral("bob")).status, 200);
     auto link = phone->openLink();
     QVERIFY(link);
-    QTRY_COMPARE_WITH_TIMEOUT(b->controller->taskList()->count(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(b->controller->taskList()->count(), 1, PhoneWait);
     QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
     link->write(frame);
     // Long before the link would go idle.
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, Wait);
-    QVERIFY(CMainControllerConfig::DefaultLinkIdleMs > Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, PhoneWait);
+    QVERIFY(CMainControllerConfig::DefaultLinkIdleMs > PhoneWait);
     QCOMPARE(b->controller->taskList()->count(), 0);
     QVERIFY(offered.isEmpty());
 }
@@ -859,10 +859,10 @@ void TestPhoneTransfer::relayOfferFlood()
     constexpr int LifetimeMs = 6000;
     CMainControllerConfig c = config(QStringLiteral("bob"), 0);
     c.offerLifetimeMs = LifetimeMs;
-    Side b(c, QStringLiteral("bob"));
+    PhoneSide b(c, QStringLiteral("bob"));
     QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
     b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
-    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty() && registered.last().at(0).toBool(), PhoneWait);
     b->setDirectLinkEnabled(true);
     auto phone = rawPeer(QStringLiteral("phone"), b.controller.get());
     auto mallory = rawPeer(QStringLiteral("mallory"));
@@ -878,7 +878,7 @@ void TestPhoneTransfer::relayOfferFlood()
     }
     mallory->relay().write(flood);
     const int kept = senders == 1 ? CIMClient::MaxWaitingPerSender : offers;
-    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept, PhoneWait);
     auto refusedByBob = [&](const QString &seqid) {
         int refused = 0;
         for (const FakeRelayFrame &frame : m_relay->frames())
@@ -887,18 +887,18 @@ void TestPhoneTransfer::relayOfferFlood()
         return refused;
     };
     // What does not fit is refused at once, not left hanging.
-    QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(QString()), offers - kept, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(QString()), offers - kept, PhoneWait);
 
     // The phone's own offer through the relay.
     const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("p.jpg"), 4, false);
     phone->relay().write(offer.toFrame().toUtf8());
     if (senders == 1) {
-        QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept + 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept + 1, PhoneWait);
         QCOMPARE(offered.last().at(1).toString(), QStringLiteral("phone"));
         return;
     }
     // A list full of other names refuses it, until their offers expire...
-    QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(offer.seqid), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(offer.seqid), 1, PhoneWait);
     // ...but offers on the link of the paired phone are counted apart.
     connect(b.controller.get(), &CMainController::fileSendRequest, b.controller.get(),
             [&](const QString &guid, const QString &from, const QString &file, int, const QString &,
@@ -909,7 +909,7 @@ void TestPhoneTransfer::relayOfferFlood()
     QSignalSpy finished(b.controller.get(), &CMainController::downloadFinish);
     std::unique_ptr<QTcpSocket> link;
     QCOMPARE(phone->sendOverLink(QStringLiteral("bob"), QStringLiteral("l.jpg"), "link", &link), 200);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
     QVERIFY(finished.first().at(1).toBool());
     // Offered again, the relay offer finds room once the flood's offers expired.
     const int before = offered.size();
@@ -955,8 +955,8 @@ void TestPhoneTransfer::unknownAnswersChangeNothing()
         answer.ipport = request.ipport;
         phone->relay().write(answer.toFrame().toUtf8());
     }
-    phone->relay().waitForBytesWritten(Wait);
-    QVERIFY(m_relay->waitForFrames(m_relay->frames().size(), Wait));
+    phone->relay().waitForBytesWritten(PhoneWait);
+    QVERIFY(m_relay->waitForFrames(m_relay->frames().size(), PhoneWait));
     QTest::qWait(300);
     QVERIFY(answered.isEmpty());
     QVERIFY(registered.isEmpty());
@@ -979,7 +979,7 @@ void TestPhoneTransfer::unreadableFileEndsWith501()
     P2pMessage offer;
     QVERIFY(phone->receiveOverLink(&offer).isEmpty());
     QCOMPARE(offer.seqid, guid);
-    QTRY_VERIFY_WITH_TIMEOUT(a->task(guid) && a->task(guid)->result == 501, Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(a->task(guid) && a->task(guid)->result == 501, PhoneWait);
     QCOMPARE(a->task(guid)->status, 2);
 }
 
