@@ -683,6 +683,46 @@ private slots:
         QVERIFY(withinOne(inView, m_page->renderPageImage(true, false)));
     }
 
+    // A pass-through group below full opacity fades its members' picture as one: overlapping
+    // members do not show through each other, a multiply member still darkens what lies
+    // below, and the result sits between the page without the group and with it at full
+    // opacity; the view agrees.
+    void passThroughGroupOpacityFadesTheWhole()
+    {
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        addImage(solidImage(20, 60, QColor(255, 255, 0)), QPointF(100, 0));
+        CImageObject *red = addImage(solidImage(40, 40, QColor(255, 0, 0)), QPointF(0, 0));
+        CImageObject *blue = addImage(solidImage(40, 40, QColor(0, 0, 255)), QPointF(20, 0));
+        CImageObject *cyan = addImage(solidImage(40, 20, QColor(0, 255, 255)), QPointF(90, 20));
+        cyan->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        QVERIFY(m_page->groupObjects({red, blue, cyan}));
+        CVDRootObject *group = red->parentObject();
+        QVERIFY(group && group->isGroup());
+        QVERIFY(group->getOtherParams(QStringLiteral("org_blendmode")).toString().isEmpty());
+        QCOMPARE(m_page->renderPageImage(true, false).pixelColor(105, 25), QColor(0, 255, 0));
+        group->setOpacity(50);
+        const QImage render = m_page->renderPageImage(true, false);
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1;
+        };
+        const QColor overlap = render.pixelColor(30, 20);
+        QVERIFY2(near(overlap, QColor(127, 127, 255)), qPrintable(overlap.name()));
+        QVERIFY(near(render.pixelColor(10, 20), QColor(255, 127, 127)));
+        const QColor darkened = render.pixelColor(105, 25);
+        QVERIFY2(near(darkened, QColor(127, 255, 0)), qPrintable(darkened.name()));
+        QVERIFY(near(render.pixelColor(95, 25), QColor(127, 255, 255)));
+        const QImage inView = shownInView(m_page);
+        QVERIFY(!inView.isNull());
+        QVERIFY(withinOne(inView, render));
+        group->setOpacity(100);
+        QCOMPARE(m_page->renderPageImage(true, false).pixelColor(30, 20), QColor(0, 0, 255));
+        QVERIFY(withinOne(shownInView(m_page), m_page->renderPageImage(true, false)));
+    }
+
     // One effect per item: a masked base with a blend mode and a clipped picture above it
     // shows its mask, its clipping and its blend together in the view, as the render does.
     void maskedClippingBaseInTheView()
