@@ -304,6 +304,31 @@ private slots:
         QTRY_VERIFY(shownColour().saturation() > 100);
     }
 
+    // The opacity slider of a picture fades it on the page's thumbnail as on the canvas.
+    void opacityChangeReachesThePageThumbnail()
+    {
+        const int row = looseRow();
+        QVERIFY(row >= 0);
+        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        const QRect box = E2E::windowRect(thumb);
+        const QPoint corner = box.bottomRight() - QPoint(box.width() / 20 + 2, box.height() / 20 + 2);
+        const auto shownColour = [corner] { return E2E::pixelAt(E2E::grabScreen(), corner); };
+        QVERIFY2(shownColour().saturation() > 100, qPrintable(shownColour().name()));
+        CVDRootObject *picture = E2E::window()->getObjectById(rowId(row));
+        QVERIFY(picture);
+        QQuickItem *slider = opacitySliderOf(row);
+        QVERIFY(slider);
+        E2E::shot(QStringLiteral("06-picture-opacity-slider"));
+        E2E::real::click(sliderPoint(slider, 0.05));
+        QTRY_VERIFY2(picture->getOpacityEx() < 20, qPrintable(QString::number(picture->getOpacityEx())));
+        QTRY_VERIFY2(shownColour().saturation() < 40, qPrintable(shownColour().name()));
+        E2E::shot(QStringLiteral("06-faded-on-the-thumbnail"));
+        E2E::real::click(sliderPoint(slider, 1.0) - QPoint(2, 0));
+        QTRY_COMPARE(picture->getOpacityEx(), 100);
+        QTRY_VERIFY2(shownColour().saturation() > 100, qPrintable(shownColour().name()));
+    }
+
     // A group's opacity fades its members' picture as one: where they overlap the upper one
     // shows over the page, with nothing of the lower one through it.
     void groupOpacityFadesItsMembersTogether()
