@@ -821,6 +821,35 @@ private slots:
         QVERIFY(withinOne(shown, expected));
     }
 
+    // A fill covers its rectangle, clipped to the page; anything else in that place, or a
+    // rectangle past the bounds of a page, leaves it covering the page.
+    void fillCoversItsRectangle_data()
+    {
+        QTest::addColumn<QVariant>("rect");
+        QTest::addColumn<QRect>("covered");
+        QTest::newRow("inside the page") << QVariant(QRectF(20, 10, 30, 40)) << QRect(20, 10, 30, 40);
+        QTest::newRow("over the page's edge") << QVariant(QRectF(180, 80, 50, 50)) << QRect(180, 80, 20, 20);
+        QTest::newRow("turned inside out") << QVariant(QRectF(50, 50, -30, -40)) << QRect(20, 10, 30, 40);
+        QTest::newRow("text") << QVariant(QStringLiteral("20,10,30,40")) << QRect(0, 0, 200, 100);
+        QTest::newRow("empty") << QVariant(QRectF(20, 10, 0, 40)) << QRect(0, 0, 200, 100);
+        QTest::newRow("out of range") << QVariant(QRectF(0, 0, 1e300, 1e300)) << QRect(0, 0, 200, 100);
+    }
+    void fillCoversItsRectangle()
+    {
+        QFETCH(QVariant, rect);
+        QFETCH(QRect, covered);
+        addImage(solidImage(200, 100, QColor(10, 20, 30)), QPointF(0, 0));
+        CEffectLayerObject *fill = addLayer(CEffectLayerParams::EL_PureColor);
+        QVERIFY(fill);
+        fill->setOtherParams(CEffectLayerObject::fillRectKey(), rect);
+        const QImage render = m_page->renderPageImage(false, false);
+        const QColor colour = render.pixelColor(covered.center());
+        QVERIFY(colour != QColor(10, 20, 30));
+        for (int y = 0; y < render.height(); y += 5)
+            for (int x = 0; x < render.width(); x += 5)
+                QCOMPARE(render.pixelColor(x, y), covered.contains(x, y) ? colour : QColor(10, 20, 30));
+    }
+
     void savedDocumentRendersAlike()
     {
         QTemporaryDir dir;
@@ -829,13 +858,14 @@ private slots:
         addLayer(CEffectLayerParams::EL_Curve, curveJson());
         CImageObject *top = addImage(solidImage(60, 40, QColor(90, 200, 120)), QPointF(100, 50));
         top->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        addLayer(CEffectLayerParams::EL_PureColor)->setOtherParams(CEffectLayerObject::fillRectKey(), QRectF(5, 5, 20, 20));
         const QImage before = m_page->renderPageImage(true, false);
 
         const QString path = dir.filePath(QStringLiteral("effects.pvd"));
         QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
         IDocument *loaded = m_framework->createDocument(1, QString(), true);
         QVERIFY(loaded->loadFile(path, true));
-        QCOMPARE(loaded->getCurrentPage()->getObjects().size(), 3);
+        QCOMPARE(loaded->getCurrentPage()->getObjects().size(), 4);
         QCOMPARE(loaded->getCurrentPage()->renderPageImage(true, false), before);
     }
 };
